@@ -19,6 +19,8 @@
 
 #include "fenkunit/fenkunit.h"
 #include "platform/files/filesystem.h"
+#include "platform/system/errors.h"
+#include "platform/system/registry.h"
 #include "platform/system/utf.h"
 #include "sampleunit/sampleunit.h"
 #include "sgutil/registry/registry.h"
@@ -39,8 +41,8 @@ std::filesystem::path DefaultFolder() {
 
 // What the user's registry says of the installed unit.
 struct SInstalled {
-  bool present = false;     // a default session whose key exists
-  bool sample = false;      // and it is the sample unit's session
+  bool present = false;          // a default session whose key exists
+  bool sample = false;           // and it is the sample unit's session
   std::filesystem::path folder;  // the sample unit's folder
   bool sessionCurrent = false;   // its session key names both table suppliers
 };
@@ -69,6 +71,18 @@ SInstalled FindInstalledUnit() {
   return installed;
 }
 
+// The user's settings store's file when it cannot be read (damaged, or
+// not readable); empty when it can.
+std::string UnreadableStore() {
+  platform::RegistryKey key;
+  if (platform::RegistryKey::Root(platform::kRegistryUser)
+          .Open(u"Software", platform::kKeyRead, key) != platform::kErrorRegistryCorrupt) {
+    return {};
+  }
+  return platform::RegistryDirectory(platform::kRegistryUser) + "/" +
+         platform::kRegistryStoreFileName;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,9 +107,10 @@ int main(int argc, char** argv) {
         const std::filesystem::path damaged = fenkunit::FindDamagedSampleFile(installed.folder);
         if (damaged.empty() && installed.sessionCurrent) return 0;
         if (!damaged.empty()) {
-          std::printf("The sample FENK unit's file %s is missing, damaged or out of date; the "
-                      "unit is written again.\n",
-                      (installed.folder / damaged).c_str());
+          std::printf(
+              "The sample FENK unit's file %s is missing, damaged or out of date; the "
+              "unit is written again.\n",
+              (installed.folder / damaged).c_str());
         }
       }
       if (folder.empty()) folder = installed.folder;
@@ -110,6 +125,15 @@ int main(int argc, char** argv) {
                 folder.c_str(), platform::ToUtf8(fenkunit::kSampleSessionName).c_str());
     return 0;
   } catch (const std::exception& error) {
+    // A damaged store is the user's to move aside; the registry's own
+    // report is for whoever looks into it further.
+    if (const std::string store = UnreadableStore(); !store.empty()) {
+      std::fprintf(stderr,
+                   "write_sample_unit: the settings store %s is damaged or cannot be read. Move it "
+                   "aside (rename "
+                   "it) and run again: a fresh store is then made.\n",
+                   store.c_str());
+    }
     std::fprintf(stderr, "write_sample_unit: %s\n", error.what());
     return 1;
   }

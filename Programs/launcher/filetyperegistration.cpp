@@ -8,9 +8,9 @@
 #include "platform/processes/process.h"
 #include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/filestream.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ std::string ExecArgument(const std::string& path) {
 std::string MimePackage() {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
-  <mime-type type=")" + platform::ToUtf8(kFavoritesMimeType) + R"(">
+  <mime-type type=")" +
+         platform::ToUtf8(kFavoritesMimeType) + R"(">
     <comment>Sorrelgate Library - Favorite</comment>
     <magic priority="60">
       <match type="string" offset="0" value="HLGS"/>
@@ -53,15 +54,27 @@ std::string MimePackage() {
 )";
 }
 
+// Opening is the entry's own command; printing is its action "Print",
+// which the desktop offers beside it for a favorites file.
 std::string DesktopEntry(const std::string& execArgument) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Tessary\n"
          "Comment=Opens Sorrelgate Library favorites\n"
-         "Exec=" + execArgument + " %f\n"
-         "MimeType=" + platform::ToUtf8(kFavoritesMimeType) + ";\n"
+         "Exec=" +
+         execArgument +
+         " %f\n"
+         "MimeType=" +
+         platform::ToUtf8(kFavoritesMimeType) +
+         ";\n"
          "NoDisplay=true\n"
-         "Terminal=false\n";
+         "Terminal=false\n"
+         "Actions=Print;\n"
+         "\n"
+         "[Desktop Action Print]\n"
+         "Name=Drucken\n"
+         "Exec=" +
+         execArgument + " /p %f\n";
 }
 
 // Writes the file whole, making its folder; false on any failure.

@@ -2,13 +2,14 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/processes/environment.h"
-#include "platform/windows/messagequeue.h"
 #include "platform/processes/messageport.h"
+#include "platform/windows/messagequeue.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/threads/sharedmemory.h"
 #include "sgutil/text/uuid.h"
+#include "sgutil/threads/sharedmemory.h"
 
 namespace {
 
@@ -73,9 +74,21 @@ bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16str
   return HandOverCommand(window, command) == EHandoverAnswer::kExecuted;
 }
 
-std::u16string MakeOpenCommand(const std::u16string& path) {
+namespace {
+
+std::u16string MakeShellCommand(std::u16string_view verb, const std::u16string& path) {
   if (path.find_first_of(u"\"\r\n") != std::u16string::npos) return {};
-  return u"[open(\"" + path + u"\")]";
+  return u"[" + std::u16string(verb) + u"(\"" + path + u"\")]";
+}
+
+}  // namespace
+
+std::u16string MakeOpenCommand(const std::u16string& path) {
+  return MakeShellCommand(u"open", path);
+}
+
+std::u16string MakePrintCommand(const std::u16string& path) {
+  return MakeShellCommand(u"print", path);
 }
 
 bool IsSingleCommand(const std::u16string& text) {
@@ -102,8 +115,7 @@ CHandoverReceiver::CHandoverReceiver(const std::u16string& programPath, Handler 
   uint32_t error = 0;
   m_port = platform::MessagePort::Open(message, programPath, error);
   if (!m_port) {
-    SG_THROW_PLATFORM_FAILURE(sgutil::CException,
-                              u"The handover port cannot be opened.");
+    SG_THROW_PLATFORM_FAILURE(sgutil::CException, u"The handover port cannot be opened.");
   }
 }
 
@@ -147,7 +159,8 @@ bool CHandoverReceiver::HandlePending() {
       // they stand; a bracketed command must stand alone, so that a path
       // cannot carry further commands after its own.
       const bool bracketed = !command.empty() && command.front() == u'[';
-      executed = (!bracketed || IsSingleCommand(command)) && message->SenderWaits() && m_handler(command);
+      executed =
+          (!bracketed || IsSingleCommand(command)) && message->SenderWaits() && m_handler(command);
     }
   }
   units[0] = executed ? kExecuted : kRefused;

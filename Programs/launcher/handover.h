@@ -52,6 +52,8 @@ bool SendOpenCommandToWindow(const SMainProgramWindow& window, const std::u16str
 // "[open("path")]"; empty for a path that cannot stand inside the command's
 // quotation marks (one holding a quotation mark or a line break).
 std::u16string MakeOpenCommand(const std::u16string& path);
+// "[print("path")]", empty as MakeOpenCommand's.
+std::u16string MakePrintCommand(const std::u16string& path);
 
 // Whether text is one command of the handover language: "[", a command
 // whose quoted arguments may hold anything but a quotation mark, and the

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "sgutil/files/versionnote.h"
 #include "sgutil/files/path.h"
+#include "sgutil/files/versionnote.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/text/stringutil.h"
@@ -100,6 +100,17 @@ bool LocateMainProgram(const std::u16string& languageSymbol, std::u16string& pro
   sgutil::CProfile location(sgutil::kRegistryMachine, kLocationKey, sgutil::kRegistryRead);
   if (location.SubKeyExists(languageSymbol)) {
     return LocateEdition(languageSymbol, programPath, workingDirectory);
+  }
+  return LocateRegisteredApplication(programPath, workingDirectory);
+}
+
+bool LocateAnyMainProgram(std::u16string& programPath, std::u16string& workingDirectory) {
+  sgutil::CProfile location(sgutil::kRegistryMachine, kLocationKey, sgutil::kRegistryRead);
+  const uint32_t count = location.GetNumberOfSubKeys();
+  for (uint32_t i = 0; i < count; ++i) {
+    if (LocateEdition(location.GetSubKeyAtPosition(static_cast<int>(i)), programPath,
+                      workingDirectory))
+      return true;
   }
   return LocateRegisteredApplication(programPath, workingDirectory);
 }

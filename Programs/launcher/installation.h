@@ -15,3 +15,9 @@ inline constexpr char16_t kMainProgramFileName[] = u"quillan";
 // registry failure.
 bool LocateMainProgram(const std::u16string& languageSymbol, std::u16string& programPath,
                        std::u16string& workingDirectory);
+
+// For a favorites file whose language the launcher does not know: the first
+// installation of any language (the language keys in the registry's
+// order), else the registered application with the highest version. False
+// when there is none; throws as LocateMainProgram.
+bool LocateAnyMainProgram(std::u16string& programPath, std::u16string& workingDirectory);

@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,15 +18,26 @@
 #include "sgutil/registry/profile.h"
 
 bool StartMainProgram(const std::u16string& programPath, const std::u16string& favoritesPath,
-                      const std::u16string& workingDirectory) {
-  return platform::StartProcess({programPath, favoritesPath}, workingDirectory) == 0;
+                      const std::u16string& workingDirectory, bool print) {
+  std::vector<std::u16string> arguments{programPath};
+  if (print) arguments.push_back(u"/p");
+  arguments.push_back(favoritesPath);
+  return platform::StartProcess(arguments, workingDirectory) == 0;
 }
 
-int RunLauncher(const std::u16string& commandLine, const std::u16string& launcherPath) {
-  if (commandLine.find(u"/register") != std::u16string::npos) {
+int RunLauncher(const std::vector<std::u16string>& arguments, const std::u16string& launcherPath) {
+  if (std::find(arguments.begin(), arguments.end(), u"/register") != arguments.end()) {
     return RegisterFavoritesFileType(launcherPath);
   }
-  std::u16string path = commandLine;
+  const bool print = !arguments.empty() && arguments.front() == u"/p";
+  // The path as the shell's command line would carry it: the arguments
+  // after the switch, joined by blanks.
+  std::u16string path;
+  const std::size_t first = print ? 1 : 0;
+  for (std::size_t i = first; i < arguments.size(); ++i) {
+    if (i > first) path += u' ';
+    path += arguments[i];
+  }
   if (!path.empty() && path.front() == u'"') {
     // The last character goes with the opening quote, whatever it is; a
     // lone quote leaves nothing.
@@ -33,28 +45,38 @@ int RunLauncher(const std::u16string& commandLine, const std::u16string& launche
   }
   if (path.empty()) return 0;
   uint16_t languageIndex = 0xFFFF;
-  if (!sgutil::FileExists(path) || !ReadFavoritesFileHeader(path, languageIndex)) return 0;
+  if (!sgutil::FileExists(path)) return 0;
+  // A favorites file of a version or a language that the launcher does not
+  // know still goes to the program, which tells its user why it cannot
+  // open it; dropped here, the user would be told nothing at all.
+  const bool known = ReadFavoritesFileHeader(path, languageIndex);
+  if (!known && !HasFavoritesMagic(path)) return 0;
   // The running program has a working directory of its own: the path it
   // gets must not depend on the launcher's.
   if (path.front() != u'/' && sgutil::CPath::IsRelative(path)) {
-    path = platform::FromUtf8(platform::ToNativePath(
-        sgutil::CPath::Combine(sgutil::GetCurrentDirectoryPath(), path)));
+    path = platform::FromUtf8(
+        platform::ToNativePath(sgutil::CPath::Combine(sgutil::GetCurrentDirectoryPath(), path)));
   }
   std::u16string languageSymbol;
-  try {
-    languageSymbol = SGLanguageInfoUtil::GetLanguageSymbol(languageIndex);
-  } catch (const sgutil::CException&) {
-    return 1;  // no installation serves a language the table does not know
+  if (known) {
+    try {
+      languageSymbol = SGLanguageInfoUtil::GetLanguageSymbol(languageIndex);
+    } catch (const sgutil::CException&) {
+      // A language the table does not know: any installation says so.
+    }
   }
   std::u16string programPath;
   std::u16string workingDirectory;
   try {
-    if (!LocateMainProgram(languageSymbol, programPath, workingDirectory)) return 1;
+    const bool located = languageSymbol.empty()
+                             ? LocateAnyMainProgram(programPath, workingDirectory)
+                             : LocateMainProgram(languageSymbol, programPath, workingDirectory);
+    if (!located) return 1;
   } catch (const sgutil::CProfileLogicException&) {
     return 1;
   }
   if (programPath.empty()) return 1;
-  const std::u16string command = MakeOpenCommand(path);
+  const std::u16string command = print ? MakePrintCommand(path) : MakeOpenCommand(path);
   // A path that the command cannot quote would let the file's name add
   // commands of its own: such a file is neither handed over nor opened.
   if (command.empty()) return 1;
@@ -74,5 +96,5 @@ int RunLauncher(const std::u16string& commandLine, const std::u16string& launche
       }
     }
   }
-  return StartMainProgram(programPath, path, workingDirectory) ? 0 : 1;
+  return StartMainProgram(programPath, path, workingDirectory, print) ? 0 : 1;
 }

@@ -14,10 +14,9 @@ bool ReadExactly(sgutil::TFileStream<char>& stream, void* destination, uint32_t 
 }
 
 int32_t LittleEndian32(const unsigned char* bytes) {
-  return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) |
-                              static_cast<uint32_t>(bytes[1]) << 8 |
-                              static_cast<uint32_t>(bytes[2]) << 16 |
-                              static_cast<uint32_t>(bytes[3]) << 24);
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
 }
 
 }  // namespace
@@ -56,6 +55,16 @@ bool ReadFavoritesFileHeader(const std::u16string& path, uint16_t& languageIndex
     int32_t value2 = 0;
     int32_t value3 = 0;
     return file.ReadHeader(path, languageIndex, value1, value2, value3);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool HasFavoritesMagic(const std::u16string& path) {
+  try {
+    sgutil::TFileStream<char> stream(path, sgutil::kFileStreamRead);
+    char magic[4];
+    return ReadExactly(stream, magic, sizeof magic) && std::memcmp(magic, "HLGS", 4) == 0;
   } catch (const std::exception&) {
     return false;
   }

@@ -27,3 +27,8 @@ class CLowLevelFavoriteFile {
 // True with the file's language index when the file has a favorites header;
 // false for any other file and for any failure to read it. Never throws.
 bool ReadFavoritesFileHeader(const std::u16string& path, uint16_t& languageIndex);
+
+// Whether the file begins with the favorites magic "HLGS", whatever follows
+// (a favorites file of a version the launcher does not know); false for any
+// failure to read it. Never throws.
+bool HasFavoritesMagic(const std::u16string& path);

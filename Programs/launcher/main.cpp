@@ -1,8 +1,9 @@
 // Tessary: hands a favorites file to a running main program or starts one
-// with it; with "/register", registers the favorites file type. Shows
-// nothing; the exit code tells the outcome.
+// with it (to print it, after "/p"); with "/register", registers the
+// favorites file type. Shows nothing; the exit code tells the outcome.
 
 #include <string>
+#include <vector>
 
 #include "launcher/handover.h"
 #include "launcher/launcher.h"
@@ -18,12 +19,7 @@ const uint32_t g_handoverMessage = InitIpcDdeExecuteMessage();
 
 int main(int argc, char** argv) {
   (void)g_handoverMessage;
-  // The command line as the system's shell hands it over: the arguments
-  // after the program's name, joined by blanks.
-  std::u16string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += u' ';
-    commandLine += platform::FromUtf8(argv[i]);
-  }
-  return RunLauncher(commandLine, sgutil::GetModulePath());
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(platform::FromUtf8(argv[i]));
+  return RunLauncher(arguments, sgutil::GetModulePath());
 }

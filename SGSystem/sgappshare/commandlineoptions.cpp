@@ -15,17 +15,21 @@ std::u16string UpperCase(const std::u16string& text) {
 }  // namespace
 
 void CCommandLineOptions::ParseParam(const std::u16string& param, bool isSwitch, bool isLast) {
+  const bool printing = m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo;
   if (isSwitch) {
     m_pendingName = UpperCase(param);
     m_options[m_pendingName].clear();
     ParseParamFlag(param);
+    // "/p FILE" and "/pt FILE PRINTER DRIVER PORT": the print switches are
+    // followed by the file to print, which is no value of theirs.
+    if (m_pendingName == u"P" || m_pendingName == u"PT") m_pendingName.clear();
   } else if (!m_pendingName.empty()) {
     // An option's value is never the file name, but a print-to command's
     // printer may still come from it.
     m_options[m_pendingName] = param;
     m_pendingName.clear();
     FillPrinter(param);
-  } else if (m_nShellCommand == FileNew && m_strFileName.empty()) {
+  } else if ((m_nShellCommand == FileNew || printing) && m_strFileName.empty()) {
     m_strFileName = param;
   } else {
     FillPrinter(param);

@@ -3,7 +3,9 @@
 // values, besides the file name and flags of the base record. An option is
 // a switch (its name compared in upper case); the plain argument right
 // after it is its value, and a switch with no plain argument after it has
-// the empty value. Not thread-safe; read it after ParseCommandLine.
+// the empty value. The print switches "p" and "pt" are options with the
+// empty value: the plain argument after them is the file to print. Not thread-safe; read it after
+// ParseCommandLine.
 
 #include <map>
 #include <string>

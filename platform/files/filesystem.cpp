@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -80,6 +81,26 @@ std::string ToNativePath(std::u16string_view path) {
     if (c == u'\\') c = u'/';
   }
   return ToUtf8(text);
+}
+
+std::u16string ToNativePathText(std::u16string_view path) { return FromUtf8(ToNativePath(path)); }
+
+bool CanCreateIn(const std::string& nativeFolder) {
+  std::string folder = nativeFolder.empty() ? std::string(".") : nativeFolder;
+  for (;;) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) {
+      return S_ISDIR(status.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    }
+    if (folder == "/" || folder == ".") return false;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) {
+      folder = ".";
+    } else {
+      folder = slash == 0 ? std::string("/") : folder.substr(0, slash);
+    }
+  }
 }
 
 std::u16string FromNativePath(std::string_view nativePath) {

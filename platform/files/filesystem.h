@@ -20,6 +20,9 @@ namespace platform {
 //   //server/share/x, which Linux reads as /server/share/x).
 // A POSIX path comes back unchanged.
 std::string ToNativePath(std::u16string_view path);
+// The same as a text shown to the user: a path in a dialog or a message
+// reads as the desktop's own programs write it.
+std::u16string ToNativePathText(std::u16string_view path);
 
 // The Windows form of a native path that the system hands up (a folder it
 // found, the program's own path): UTF-16, every slash a backslash, so that
@@ -27,6 +30,11 @@ std::string ToNativePath(std::u16string_view path);
 // folders; ToNativePath gives the native path back. A native name that holds
 // a backslash cannot be told apart from a folder separator in this form.
 std::u16string FromNativePath(std::string_view nativePath);
+
+// Whether files can be made in the native folder or, while it does not
+// exist yet, in the nearest folder above it that exists (which would hold
+// it): false on a read-only file system or without write rights.
+bool CanCreateIn(const std::string& nativeFolder);
 
 // ToNativePath, then, when nothing exists under that exact name, each
 // component is looked up in its folder ignoring case (Windows rules, see

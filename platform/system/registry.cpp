@@ -36,7 +36,7 @@ using internal::RegistryChange;
 using internal::RegistryNode;
 using internal::WriteAll;
 
-constexpr const char* kStoreFileName = "registry.txt";
+constexpr const char* kStoreFileName = kRegistryStoreFileName;
 constexpr const char* kJournalFileName = "registry.log";
 constexpr const char* kLockFileName = "registry.lock";
 
@@ -693,7 +693,8 @@ Store& StoreOf(int compartment) {
   const std::string key = std::to_string(compartment) + ":" + directory;
   auto& store = (*stores)[key];
   if (!store) store = std::make_unique<Store>(directory, compartment == kRegistryUser);
-  if (variable != nullptr && directory == variable) named[compartment] = Named{directory, store.get()};
+  if (variable != nullptr && directory == variable)
+    named[compartment] = Named{directory, store.get()};
   return *store;
 }
 

@@ -66,6 +66,8 @@ inline constexpr uint32_t kKeyAllAccess = 0x000F003F;
 // that is unset or not absolute), for the machine /etc/quillan. Empty for an
 // unknown compartment. Read from the environment at every call.
 std::string RegistryDirectory(int compartment);
+// The store's file in that folder (its journal lies beside it).
+inline constexpr const char* kRegistryStoreFileName = "registry.txt";
 
 // Whether two key or value names name the same entry, by the registry's own
 // comparison (case-blind, see above).

@@ -1,6 +1,7 @@
 #include "platform/files/filesystem.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,30 @@ TEST(ToNativePath, WindowsFormsBecomeLinuxPaths) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(platform::ToNativePath(c.input), c.expected);
+    EXPECT_EQ(platform::ToNativePathText(c.input), platform::FromUtf8(c.expected));
   }
+}
+
+TEST(CanCreateIn, AsksTheNearestFolderThatExists) {
+  testenvironment::CTemporaryFolder folder;
+  std::filesystem::create_directories(folder.Native("closed"));
+  std::filesystem::permissions(folder.Native("closed"), std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_exec);
+  const bool root = ::geteuid() == 0;  // root writes in any folder of a writable file system
+  folder.Put("file", "x");
+  const struct {
+    std::string folder;
+    bool can;
+  } cases[] = {
+      {folder.Native("").string(), true},       {folder.Native("not/yet/there").string(), true},
+      {folder.Native("closed").string(), root}, {folder.Native("closed/not/yet").string(), root},
+      {folder.Native("file").string(), false},  {folder.Native("file/below").string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(platform::CanCreateIn(c.folder), c.can);
+  }
+  std::filesystem::permissions(folder.Native("closed"), std::filesystem::perms::owner_all);
 }
 
 TEST(FromNativePath, GivesTheWindowsFormThatToNativePathUndoes) {

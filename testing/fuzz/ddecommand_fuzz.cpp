@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/startup/ddemessagemanager.h"
@@ -30,6 +31,8 @@ class CFuzzManager : public CDDEMessageManager {
     ++calls;
     return answer;
   }
+  // A print runs after its answer: the fuzzer looks at the answer only.
+  void RunLater(std::function<void()>) override {}
 };
 
 }  // namespace

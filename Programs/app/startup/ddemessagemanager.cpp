@@ -3,8 +3,11 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/preferences/applicationpreferencesfacade.h"
+#include "appframework/widgets/display.h"
+#include "sgutil/threads/thread.h"
 #include "ure/collections/ilibrary.h"
 #include "ureappframework/favorites/favoritesuimanager.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
@@ -72,9 +75,12 @@ std::optional<std::u16string> NextQuotedField(std::u16string_view& rest) {
 
 }  // namespace
 
-CDDEMessageManager::CDDEMessageManager(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider,
-                                       std::function<void()> closeAfterPrinting)
-    : m_provider(std::move(provider)), m_closeAfterPrinting(std::move(closeAfterPrinting)) {
+CDDEMessageManager::CDDEMessageManager(
+    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider,
+    std::function<void()> closeAfterPrinting)
+    : m_provider(std::move(provider)),
+      m_closeAfterPrinting(std::move(closeAfterPrinting)),
+      m_self(std::make_shared<CDDEMessageManager*>(this)) {
   if (m_provider.Get() != nullptr) m_library = m_provider->GetLibrary();
 }
 
@@ -153,9 +159,7 @@ bool CDDEMessageManager::OnDDECommand(const std::u16string& command) {
     if (m_kind == kOpen) return OpenFavoriteFile(m_path);
     // The printer, driver and port of printto are the system's default
     // printer's business: printto prints as print does.
-    const bool printed = PrintFavoriteFile(m_path);
-    CloseAfterPrinting();
-    return printed;
+    return PrintFavorite(m_path);
   }
   if (!ParseOwnCommand(command)) return false;
   switch (m_kind) {
@@ -167,6 +171,20 @@ bool CDDEMessageManager::OnDDECommand(const std::u16string& command) {
     default:
       return false;
   }
+}
+
+bool CDDEMessageManager::PrintFavorite(const std::u16string& path) {
+  // A favorite that does not open was reported in the window, which stays
+  // so that its user can read why.
+  if (!OpenFavoriteFile(path)) return false;
+  const std::weak_ptr<CDDEMessageManager*> self = m_self;
+  RunLater([self, path] {
+    const auto manager = self.lock();
+    if (manager == nullptr) return;
+    (*manager)->PrintFavoriteFile(path);
+    (*manager)->CloseAfterPrinting();
+  });
+  return true;
 }
 
 bool CDDEMessageManager::OnDDERequest(const std::u16string& item, std::u16string& answer) {
@@ -195,8 +213,28 @@ bool CDDEMessageManager::OpenFavoriteFile(const std::u16string& path) {
 }
 
 bool CDDEMessageManager::PrintFavoriteFile(const std::u16string& path) {
-  return ureappframework::favorites::CFavoritesUIManager::GetInstance().PrintFavoriteFile(
-      path, GetLibraryLanguage(), m_provider, DocumentEditorId());
+  return ureappframework::favorites::CFavoritesUIManager::GetInstance().PrintShownFavorite(path);
+}
+
+namespace {
+
+class CJobRunner : public sgutil::CThread {
+ public:
+  explicit CJobRunner(std::function<void()> job) : sgutil::CThread(1), m_job(std::move(job)) {}
+  uint32_t Run() override {
+    m_job();
+    return 0;
+  }
+
+ private:
+  std::function<void()> m_job;
+};
+
+}  // namespace
+
+void CDDEMessageManager::RunLater(std::function<void()> job) {
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CJobRunner(std::move(job))));
 }
 
 void CDDEMessageManager::CloseAfterPrinting() {

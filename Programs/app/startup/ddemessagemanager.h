@@ -8,8 +8,11 @@
 // comma-separated arguments, an argument in quotes holding commas:
 //   Connect  Disconnect,arg  SetOutputPath,arg  GetText  Pronounce,arg
 //   Lookup,arg
-// "Disconnect", "SetOutputPath", "Pronounce" and "Lookup" are accepted
-// without effect; "Connect" and "GetText" are refused; a data request for
+// A favorite to print is opened at once, and the answer is whether it
+// opened; the print itself (with its dialog) runs afterwards on the
+// user-interface thread, so that the sender has its answer without waiting
+// for the user. "Disconnect", "SetOutputPath", "Pronounce" and "Lookup" are
+// accepted without effect; "Connect" and "GetText" are refused; a data request for
 // "Connect" is answered "#ID". The manager keeps the parse of the last
 // command until the next one.
 //
@@ -19,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,8 +55,8 @@ class CDDEMessageManager {
 
   // The provider (may be empty) is the research objects the favorites open
   // with; its current library is taken once, here. closeAfterPrinting (may
-  // be empty) runs after every print: a program started only to print ends
-  // there.
+  // be empty) runs after every print, done or cancelled: a program started
+  // only to print ends there.
   explicit CDDEMessageManager(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider,
                               std::function<void()> closeAfterPrinting = {});
   virtual ~CDDEMessageManager();
@@ -64,6 +68,10 @@ class CDDEMessageManager {
   bool OnDDECommand(const std::u16string& command);
   // Answers a data request for the item; false when there is no answer.
   bool OnDDERequest(const std::u16string& item, std::u16string& answer);
+  // Opens the favorites file and, when it opened, has it printed later
+  // (see above); whether it opened. The print command of a shell form, and
+  // of the program's own "/p" switch.
+  bool PrintFavorite(const std::u16string& path);
 
   // The last parse.
   ECommandKind GetCommandKind() const { return m_kind; }
@@ -75,11 +83,15 @@ class CDDEMessageManager {
   const std::vector<std::u16string>& GetArguments() const { return m_arguments; }
 
  protected:
-  // Where the manager meets the favorites code and the main window (tests
-  // replace these). Each answers whether it succeeded.
+  // Where the manager meets the favorites code, the main window and the
+  // user-interface thread's queue (tests replace these). Each answers
+  // whether it succeeded. PrintFavoriteFile prints the favorite that
+  // OpenFavoriteFile showed; RunLater runs the job once the current message
+  // is done.
   virtual bool OpenFavoriteFile(const std::u16string& path);
   virtual bool PrintFavoriteFile(const std::u16string& path);
   virtual void CloseAfterPrinting();
+  virtual void RunLater(std::function<void()> job);
 
  private:
   bool ParseShellForm(const std::u16string& text);
@@ -96,4 +108,7 @@ class CDDEMessageManager {
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;
   sgutil::TMngPointer<ure::ILibrary> m_library;
   std::function<void()> m_closeAfterPrinting;
+  // Jobs queued by RunLater hold it weakly: one that runs after the manager
+  // has gone does nothing.
+  std::shared_ptr<CDDEMessageManager*> m_self;
 };

@@ -54,6 +54,8 @@
 #include "platform/files/filesystem.h"
 #include "platform/files/locations.h"
 #include "platform/processes/thread.h"
+#include "platform/system/errors.h"
+#include "platform/system/registry.h"
 #include "platform/system/systeminfo.h"
 #include "platform/system/utf.h"
 #include "platform/windows/display.h"
@@ -116,7 +118,8 @@ std::u16string CauseOf(const sgutil::CException& error) {
   std::u16string text = error.sgutil::CException::GetMessage();
   if (text.empty()) text = error.GetMessage();
   if (const auto* file = dynamic_cast<const sgutil::CFileException*>(&error);
-      file != nullptr && !file->GetFileName().empty() && text.find(file->GetFileName()) == std::u16string::npos) {
+      file != nullptr && !file->GetFileName().empty() &&
+      text.find(file->GetFileName()) == std::u16string::npos) {
     text = file->GetFileName() + u": " + text;
   }
   if (!error.GetNativeCause().empty()) text += u" (" + error.GetNativeCause() + u")";
@@ -138,7 +141,8 @@ std::u16string CauseOf(const sgutil::CException& error) {
 bool IsStorageFailure(const std::exception& error) {
   return dynamic_cast<const sgdas::CFileStorageNotAvailableException*>(&error) != nullptr ||
          dynamic_cast<const ure::CPublicationNotAvailableException*>(&error) != nullptr ||
-         dynamic_cast<const sgdas::CStreamBufferCreatorBufferNotAvailableException*>(&error) != nullptr ||
+         dynamic_cast<const sgdas::CStreamBufferCreatorBufferNotAvailableException*>(&error) !=
+             nullptr ||
          dynamic_cast<const sgutil::CFileStreamLogicException*>(&error) != nullptr;
 }
 
@@ -174,8 +178,8 @@ bool CopySettingsTree(const std::u16string& from, const std::u16string& to) {
   return true;
 }
 
-bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection, ure::ILibrary& library,
-                                 const fenk::CFENKString& librarySymbol) {
+bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection,
+                                 ure::ILibrary& library, const fenk::CFENKString& librarySymbol) {
   const sgutil::TMngPointer<ure::IMultimediaManager> manager = library.GetMultimediaManager();
   if (manager.Get() == nullptr) return false;
   return collection.AddMultimediaManager(librarySymbol, manager);
@@ -212,7 +216,8 @@ CSorrelgateLibraryApp::CSorrelgateLibraryApp() : m_installation(u"X") {
 CSorrelgateLibraryApp::~CSorrelgateLibraryApp() {
   // No notification reaches the object while it goes, nor one in progress.
   CloseHandlerFacade();
-  if (m_watchHook != 0) platform::UnhookWindowsHookEx(static_cast<platform::HookHandle>(m_watchHook));
+  if (m_watchHook != 0)
+    platform::UnhookWindowsHookEx(static_cast<platform::HookHandle>(m_watchHook));
   if (m_maintenanceTimer != 0) platform::KillTimer(platform::kNoWindow, m_maintenanceTimer);
   if (m_notifyWindow != platform::kNoWindow) {
     g_notifyWindow.store(platform::kNoWindow);
@@ -267,7 +272,8 @@ bool CSorrelgateLibraryApp::InitInstance() {
     ShowStartupError(kIdsProblem, MessageOf(error), CauseOf(error));
   } catch (const std::exception& error) {
     m_threw = true;
-    ShowStartupError(kIdsProblem, platform::FromUtf8(error.what()), platform::FromUtf8(error.what()));
+    ShowStartupError(kIdsProblem, platform::FromUtf8(error.what()),
+                     platform::FromUtf8(error.what()));
   } catch (...) {
     m_threw = true;
     ShowStartupError(kIdsProblem, u"");
@@ -281,9 +287,36 @@ bool CSorrelgateLibraryApp::InitInstance() {
   CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations();
   // The timer runs also after a start-up that threw; ExitInstance stops it.
   if (started || m_threw) {
-    m_maintenanceTimer = platform::SetTimer(platform::kNoWindow, 0, m_maintenanceInterval, &OnMaintenanceTimer);
+    m_maintenanceTimer =
+        platform::SetTimer(platform::kNoWindow, 0, m_maintenanceInterval, &OnMaintenanceTimer);
   }
   return started;
+}
+
+std::u16string CSorrelgateLibraryApp::SettingsStoreText(EStoreProblem problem,
+                                                        const std::u16string& place) {
+  std::u16string text = LoadText(problem == EStoreProblem::kDamaged ? kIdsSettingsStoreDamaged
+                                                                    : kIdsSettingsStoreUnwritable);
+  const std::size_t at = text.find(u"%s");
+  if (at != std::u16string::npos) text.replace(at, 2, platform::ToNativePathText(place));
+  return text;
+}
+
+CSorrelgateLibraryApp::EStoreProblem CSorrelgateLibraryApp::FindSettingsStoreProblem(
+    std::u16string& place) {
+  const std::string folder = platform::RegistryDirectory(platform::kRegistryUser);
+  if (folder.empty()) return EStoreProblem::kNone;
+  platform::RegistryKey key;
+  if (platform::RegistryKey::Root(platform::kRegistryUser)
+          .Open(u"Software", platform::kKeyRead, key) == platform::kErrorRegistryCorrupt) {
+    place = platform::FromUtf8(folder + "/" + platform::kRegistryStoreFileName);
+    return EStoreProblem::kDamaged;
+  }
+  if (!platform::CanCreateIn(folder)) {
+    place = platform::FromUtf8(folder);
+    return EStoreProblem::kUnwritable;
+  }
+  return EStoreProblem::kNone;
 }
 
 void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& detail,
@@ -291,9 +324,16 @@ void CSorrelgateLibraryApp::ShowStartupError(uint16_t id, const std::u16string& 
   std::u16string text = LoadText(id);
   if (m_detail && !detail.empty()) text = detail;
   if (!named.empty()) text += u"\n\n" + named;
+  // A store that cannot be used fails many steps, each in its own words;
+  // the user is told the one thing to mend.
+  std::u16string place;
+  if (const EStoreProblem problem = FindSettingsStoreProblem(place);
+      problem != EStoreProblem::kNone && !m_detail) {
+    text = SettingsStoreText(problem, place);
+  }
   std::fprintf(stderr, "Quillan cannot start: %s%s%s%s%s\n", platform::ToUtf8(LoadText(id)).c_str(),
-               detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str(), named.empty() ? "" : "\n",
-               platform::ToUtf8(named).c_str());
+               detail.empty() ? "" : " ", platform::ToUtf8(detail).c_str(),
+               named.empty() ? "" : "\n", platform::ToUtf8(named).c_str());
   ShowStartupBox(text, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
 }
 
@@ -311,8 +351,8 @@ std::u16string CSorrelgateLibraryApp::LoadProblemsText() {
   return text;
 }
 
-void CSorrelgateLibraryApp::ShowStartupBox(const std::u16string& text, const std::u16string& caption,
-                                           uint32_t type) {
+void CSorrelgateLibraryApp::ShowStartupBox(const std::u16string& text,
+                                           const std::u16string& caption, uint32_t type) {
   // The splash is always on top: a box behind it could not be read or
   // answered.
   m_splash.reset();
@@ -341,9 +381,10 @@ void CSorrelgateLibraryApp::ApplyDesktopLanguage() {
   // Dates and the framework's own texts follow the same language; the code
   // page stays the process's.
   const auto current = appframework::ext::CLocale::GetDefault();
-  appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
-      new appframework::ext::CLocale(current.Get() != nullptr ? current->GetCodePage() : sgutil::GetThreadCodePage(),
-                                     m_resourceLanguage)));
+  appframework::ext::CLocale::SetDefault(
+      sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(
+          current.Get() != nullptr ? current->GetCodePage() : sgutil::GetThreadCodePage(),
+          m_resourceLanguage)));
 }
 
 bool CSorrelgateLibraryApp::InitSteps() {
@@ -359,7 +400,8 @@ bool CSorrelgateLibraryApp::InitSteps() {
 
   std::u16string shutdownText;
   if (m_commandLine.GetOption(u"shutdownmsg", shutdownText)) {
-    ShowBox(shutdownText, LoadText(kIdsTitle) + u" Shutdown", platform::kMbOk | platform::kMbIconError);
+    ShowBox(shutdownText, LoadText(kIdsTitle) + u" Shutdown",
+            platform::kMbOk | platform::kMbIconError);
     m_quietEnd = true;
     return false;
   }
@@ -433,9 +475,10 @@ bool CSorrelgateLibraryApp::InitSteps() {
     if (!asked.empty() && HasConfiguration(asked)) {
       name = asked;
     } else if (m_detail) {
-      ShowStartupBox(u"The specified research configuration, " + asked + u", could not be located." +
-                  u"\nThe default research configuration will be used instead.",
-              LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(u"The specified research configuration, " + asked +
+                         u", could not be located." +
+                         u"\nThe default research configuration will be used instead.",
+                     LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
     }
   }
   if (!HasConfiguration(name)) {
@@ -487,18 +530,23 @@ bool CSorrelgateLibraryApp::InitSteps() {
     if (!failures.empty()) named += (named.empty() ? u"" : u"\n") + failures;
     if (named.empty()) {
       // Nothing was left out: the configuration names no library at all.
-      ShowStartupError(kIdsDataUnavailable,
-                       libraries == 0 ? u"The default research configuration does not have any libraries available."
-                                      : u"The library could not be loaded.",
-                       named);
+      ShowStartupError(
+          kIdsDataUnavailable,
+          libraries == 0
+              ? u"The default research configuration does not have any libraries available."
+              : u"The library could not be loaded.",
+          named);
       return false;
     }
     // Damaged files are the user's to mend (a copy, a new build): the
     // program opens without a library and says which files kept it out,
     // so that its menus, its options and its help stay at hand.
-    const std::u16string sentence = u"Quillan opens without a library: these files could not be read:";
-    std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(), platform::ToUtf8(named).c_str());
-    ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconWarning);
+    const std::u16string sentence =
+        u"Quillan opens without a library: these files could not be read:";
+    std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(),
+                 platform::ToUtf8(named).c_str());
+    ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle),
+                   platform::kMbOk | platform::kMbIconWarning);
     if (StopRequested()) return false;
     // The settings stay those of the library asked for, so that they are
     // there again once it is mended.
@@ -512,12 +560,15 @@ bool CSorrelgateLibraryApp::InitSteps() {
     const std::u16string sentence =
         failures.empty() ? u"Quillan opens without these files, which could not be read:"
                          : u"Quillan opens without the library that could not be read:";
-    std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(), platform::ToUtf8(named).c_str());
-    ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconWarning);
+    std::fprintf(stderr, "%s\n%s\n", platform::ToUtf8(sentence).c_str(),
+                 platform::ToUtf8(named).c_str());
+    ShowStartupBox(sentence + u"\n\n" + named, LoadText(kIdsTitle),
+                   platform::kMbOk | platform::kMbIconWarning);
     if (StopRequested()) return false;
   }
   if (IsMaintenancePending()) {
-    StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
+    StartNewInstance(ShutdownArguments(
+        u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
     m_quietEnd = true;
     return false;
   }
@@ -599,7 +650,8 @@ bool CSorrelgateLibraryApp::InitSteps() {
   OfferStartUpHelp();
 
   if (IsMaintenancePending()) {
-    StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
+    StartNewInstance(ShutdownArguments(
+        u"Due to maintenance on the research data, Sorrelgate Library is unavailable."));
     m_quietEnd = true;
     return false;
   }
@@ -615,7 +667,8 @@ void CSorrelgateLibraryApp::ReadFeaturesFile() {
     path = current + u"\\" + kFeaturesFileName;
   }
   std::error_code error;
-  if (path.empty() || !std::filesystem::is_regular_file(platform::ToNativePath(path), error)) return;
+  if (path.empty() || !std::filesystem::is_regular_file(platform::ToNativePath(path), error))
+    return;
   // The file is optional: one that cannot be read or parsed leaves every
   // feature as it was, and start-up goes on.
   try {
@@ -623,17 +676,22 @@ void CSorrelgateLibraryApp::ReadFeaturesFile() {
     CFeaturesConfigurationParser::ParseFile(path, features);
     CApplicationFeatures::GetInstance().Apply(features);
   } catch (const sgutil::CException& failure) {
-    if (m_detail) ShowStartupBox(MessageOf(failure), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+    if (m_detail)
+      ShowStartupBox(MessageOf(failure), LoadText(kIdsTitle),
+                     platform::kMbOk | platform::kMbIconError);
   } catch (const std::exception& failure) {
     if (m_detail) {
-      ShowStartupBox(platform::FromUtf8(failure.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(platform::FromUtf8(failure.what()), LoadText(kIdsTitle),
+                     platform::kMbOk | platform::kMbIconError);
     }
   }
 }
 
 void CSorrelgateLibraryApp::ChooseSettingsKey() {
-  const std::u16string registryKey = std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\";
-  std::u16string settings = m_languageSymbol + u"\\" + kDefaultSettingsName + u"\\" + m_librarySymbol;
+  const std::u16string registryKey =
+      std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\";
+  std::u16string settings =
+      m_languageSymbol + u"\\" + kDefaultSettingsName + u"\\" + m_librarySymbol;
   const std::u16string defaultKey = registryKey + settings;
   std::u16string name;
   if (m_commandLine.GetOption(u"AppSettingsName", name)) {
@@ -644,19 +702,21 @@ void CSorrelgateLibraryApp::ChooseSettingsKey() {
       if (name == u"ACCESSIBILITY") {
         // Takes effect only with the accessibility string, which the
         // shipped table lacks; then the name only chooses the key.
-        const std::optional<std::u16string> mode = sgutil::LoadApplicationString(kIdsAccessibilityMode);
+        const std::optional<std::u16string> mode =
+            sgutil::LoadApplicationString(kIdsAccessibilityMode);
         if (mode.has_value()) CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(true);
         // A set of that name made now starts with accessibility on; the
         // preferences exist only once the plug-ins have started.
-        m_accessibilityDefaultsPending =
-            mode.has_value() && *mode != u"0" && !sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key);
+        m_accessibilityDefaultsPending = mode.has_value() && *mode != u"0" &&
+                                         !sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key);
       } else if (!sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, key) &&
                  sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, defaultKey)) {
         CopySettingsTree(defaultKey, key);
       }
     } else if (m_detail) {
-      ShowStartupBox(u"The settings set \"" + name + u"\" cannot be used; the default settings are used instead.",
-              LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(u"The settings set \"" + name +
+                         u"\" cannot be used; the default settings are used instead.",
+                     LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
     }
   }
   m_settingsKey = settings;
@@ -671,7 +731,8 @@ void CSorrelgateLibraryApp::TakeFavoritesManager(const std::u16string& folder) {
   } catch (const sgutil::CPathLogicException&) {
     // A folder that could not be made: the program goes on without
     // favorites to list.
-    std::fprintf(stderr, "The favorites folder %s cannot be used.\n", platform::ToUtf8(folder).c_str());
+    std::fprintf(stderr, "The favorites folder %s cannot be used.\n",
+                 platform::ToUtf8(folder).c_str());
   }
   const std::u16string extension = LoadText(kIdsFavoritesExtension);
   manager.SetExtension(extension.empty() ? std::u16string(kFavoritesExtension) : extension);
@@ -694,7 +755,8 @@ void CSorrelgateLibraryApp::RegisterResourceBundles() {
   // language; the keys the table lacks (the read-aloud texts) come from the
   // framework's own texts.
   appframework::ext::CResourceBundle::RegisterBundle(
-      sgutil::TMngPointer<appframework::ext::CResourceBundle>(new CUREAppFrameworkResourceBundle()));
+      sgutil::TMngPointer<appframework::ext::CResourceBundle>(
+          new CUREAppFrameworkResourceBundle()));
 }
 
 // --- Splash screen -------------------------------------------------------------
@@ -739,7 +801,7 @@ bool CSorrelgateLibraryApp::StartSpeech() {
   if (m_speech->Initialize() != sgctls::accessibility::S_OK) {
     if (!IsWebBrowserComponentNewerThan4()) {
       ShowStartupBox(LoadText(kIdsSpeechUnavailable), LoadText(kIdsTitle),
-              platform::kMbOk | platform::kMbIconError);
+                     platform::kMbOk | platform::kMbIconError);
     } else if (AskToStartSpeechSupportSetup()) {
       // The setup installs speech support for the next start; this one
       // ends cleanly. On no, the program runs without speech.
@@ -775,7 +837,9 @@ void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    return elapsed >= static_cast<long long>(kFarewellWaitMs) ? 0 : static_cast<uint32_t>(kFarewellWaitMs - elapsed);
+    return elapsed >= static_cast<long long>(kFarewellWaitMs)
+               ? 0
+               : static_cast<uint32_t>(kFarewellWaitMs - elapsed);
   };
   if (settings.accessibility && settings.readingAutomatically) {
     MakeSpeechEngineIfNone();
@@ -786,8 +850,8 @@ void CSorrelgateLibraryApp::SayFarewell(const SSpeechSettings& settings) {
     // without waiting; only the wait for its end is bounded.
     const std::u16string farewell = LoadText(kIdsFarewell);
     if (!farewell.empty() &&
-        m_speech->Speak(settings.voiceSettings + sgctls::accessibility::EscapeForSpeechMarkup(farewell)) ==
-            sgctls::accessibility::S_OK &&
+        m_speech->Speak(settings.voiceSettings + sgctls::accessibility::EscapeForSpeechMarkup(
+                                                     farewell)) == sgctls::accessibility::S_OK &&
         !m_speech->WaitUntilDone(left())) {
       spent = true;
     }
@@ -831,11 +895,14 @@ void CSorrelgateLibraryApp::OfferStartUpHelp() {
     try {
       PrintStartUpHelpDocument();
     } catch (const sgutil::CException& error) {
-      ShowStartupBox(MessageOf(error), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(MessageOf(error), LoadText(kIdsTitle),
+                     platform::kMbOk | platform::kMbIconError);
     } catch (const std::exception& error) {
-      ShowStartupBox(platform::FromUtf8(error.what()), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(platform::FromUtf8(error.what()), LoadText(kIdsTitle),
+                     platform::kMbOk | platform::kMbIconError);
     } catch (...) {
-      ShowStartupBox(LoadText(kIdsProblem), LoadText(kIdsTitle), platform::kMbOk | platform::kMbIconError);
+      ShowStartupBox(LoadText(kIdsProblem), LoadText(kIdsTitle),
+                     platform::kMbOk | platform::kMbIconError);
     }
   }
   SwitchOffStartUpHelpPrinting();
@@ -850,7 +917,9 @@ bool CSorrelgateLibraryApp::IsDefaultPrinterAvailable() {
   return CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable();
 }
 
-void CSorrelgateLibraryApp::PrintStartUpHelpDocument() { ::PrintStartUpHelpDocument(m_researchObjects); }
+void CSorrelgateLibraryApp::PrintStartUpHelpDocument() {
+  ::PrintStartUpHelpDocument(m_researchObjects);
+}
 
 void CSorrelgateLibraryApp::SwitchOffStartUpHelpPrinting() {
   // Printing the start-up help is a one-time offer: whatever happens to
@@ -915,7 +984,8 @@ int CSorrelgateLibraryApp::RunMessageLoop() {
   if (m_quitPosted) return m_quitCode;
   platform::Message message{};
   for (;;) {
-    for (int idle = 0; !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);) {
+    for (int idle = 0;
+         !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);) {
       if (!OnIdle(idle++)) break;
     }
     const int32_t taken = platform::GetMessage(message, platform::kNoWindow, 0, 0);
@@ -931,9 +1001,10 @@ void CSorrelgateLibraryApp::DispatchLoopMessage(const platform::Message& message
   // While this loop dispatches, a timer or notification that reaches the
   // program through another loop (a dialog's, a message box's, a menu's)
   // runs inside that nested loop.
-  const bool own = (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
-                    message.wParam == m_maintenanceTimer) ||
-                   (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
+  const bool own =
+      (message.message == platform::kWmTimer && message.window == platform::kNoWindow &&
+       message.wParam == m_maintenanceTimer) ||
+      (m_notifyWindow != platform::kNoWindow && message.window == m_notifyWindow);
   const bool outerOwn = m_ownDispatch;
   ++m_dispatchDepth;
   m_ownDispatch = own;
@@ -963,12 +1034,13 @@ bool CSorrelgateLibraryApp::OnIdle(int count) {
 }
 
 platform::LResult CSorrelgateLibraryApp::WatchMainWindow(int32_t code, platform::WParam wParam,
-                                                        platform::LParam lParam) {
+                                                         platform::LParam lParam) {
   CSorrelgateLibraryApp* app = GetCurrent();
   if (code == platform::kHcAction && app != nullptr) {
     const auto* data = reinterpret_cast<const platform::CallWindowProcedureData*>(lParam);
     // The main window gone ends the loop, as it ends the program.
-    if (data->message == platform::kWmNcDestroy && data->window == app->m_mainWindow && !app->m_quitPosted) {
+    if (data->message == platform::kWmNcDestroy && data->window == app->m_mainWindow &&
+        !app->m_quitPosted) {
       app->m_quitPosted = true;
       app->m_quitCode = 0;
       platform::PostQuitMessage(0);
@@ -979,7 +1051,8 @@ platform::LResult CSorrelgateLibraryApp::WatchMainWindow(int32_t code, platform:
 
 // --- Maintenance and notifications -------------------------------------------
 
-void CSorrelgateLibraryApp::OnMaintenanceTimer(platform::WindowHandle, uint32_t message, uintptr_t id, uint32_t) {
+void CSorrelgateLibraryApp::OnMaintenanceTimer(platform::WindowHandle, uint32_t message,
+                                               uintptr_t id, uint32_t) {
   CSorrelgateLibraryApp* app = GetCurrent();
   if (app == nullptr || message != platform::kWmTimer || id != app->m_maintenanceTimer) return;
   app->OnTimer();
@@ -1006,7 +1079,8 @@ void CSorrelgateLibraryApp::OnTimer() {
 void CSorrelgateLibraryApp::CheckMaintenance() {
   if (m_stopSeen || !IsMaintenancePending()) return;
   m_stopSeen = true;
-  StartNewInstance(ShutdownArguments(u"Due to maintenance on the research data, Sorrelgate Library was shut down."));
+  StartNewInstance(ShutdownArguments(
+      u"Due to maintenance on the research data, Sorrelgate Library was shut down."));
   RequestMainWindowClose();
 }
 
@@ -1046,8 +1120,9 @@ void CSorrelgateLibraryApp::MakeNotifyWindow() {
   g_notifyWindow.store(m_notifyWindow);
 }
 
-platform::LResult CSorrelgateLibraryApp::NotifyProcedure(platform::WindowHandle window, uint32_t message,
-                                                        platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CSorrelgateLibraryApp::NotifyProcedure(platform::WindowHandle window,
+                                                         uint32_t message, platform::WParam wParam,
+                                                         platform::LParam lParam) {
   if (message == kNotifyMessage) {
     if (CSorrelgateLibraryApp* app = GetCurrent()) app->DrainNotifications();
     return 0;
@@ -1078,7 +1153,8 @@ void CSorrelgateLibraryApp::HandleNotification(const fenk::CFENKSystemMessage& m
     case fenk::CFENKSystemMessage::kBlockedForMaintenance:
       if (m_stopSeen) break;
       m_stopSeen = true;
-      StartNewInstance(ShutdownArguments(u"Due to maintenance on the FENK system files, " + title + u" is unavailable."));
+      StartNewInstance(ShutdownArguments(u"Due to maintenance on the FENK system files, " + title +
+                                         u" is unavailable."));
       RequestMainWindowClose();
       break;
     default:
@@ -1113,7 +1189,8 @@ int CSorrelgateLibraryApp::ExitInstance() {
   ShutdownWorkbench();
   m_ddeManager.reset();
   CApplicationDisplaySettings::GetInstance().ForgetFontDecisions();
-  if (m_favoritesTaken) ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
+  if (m_favoritesTaken)
+    ureappframework::favorites::win32::CFavoritesManager::GetInstance().CloseChangeNotification();
   // The engine and the screen reader stop however start-up ended; only a
   // program that started says farewell.
   SayFarewell(speech);
@@ -1135,17 +1212,22 @@ void CSorrelgateLibraryApp::InitializeAccessibilityDefaults() {
   facade->SetAccessibilityDisplay(true);
 }
 
-void CSorrelgateLibraryApp::ShutdownPreferences() { appframework::internal::CPreferencesService::Shutdown(); }
+void CSorrelgateLibraryApp::ShutdownPreferences() {
+  appframework::internal::CPreferencesService::Shutdown();
+}
 
 // --- Where the program meets the system --------------------------------------
 
 bool CSorrelgateLibraryApp::IsDetailKeyDown() {
-  return platform::GetKeyState(platform::kVkShift) < 0 && platform::GetKeyState(platform::kVkControl) < 0;
+  return platform::GetKeyState(platform::kVkShift) < 0 &&
+         platform::GetKeyState(platform::kVkControl) < 0;
 }
 
-void CSorrelgateLibraryApp::ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t type) {
+void CSorrelgateLibraryApp::ShowBox(const std::u16string& text, const std::u16string& caption,
+                                    uint32_t type) {
   if (!platform::IsDisplayOpen()) {
-    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(),
+                 platform::ToUtf8(text).c_str());
     return;
   }
   if ((type & platform::kMbIconMask) == platform::kMbIconError) {
@@ -1155,13 +1237,15 @@ void CSorrelgateLibraryApp::ShowBox(const std::u16string& text, const std::u16st
   }
 }
 
-void CSorrelgateLibraryApp::ShowNotification(const std::u16string& text, const std::u16string& caption,
-                                             uint32_t type) {
+void CSorrelgateLibraryApp::ShowNotification(const std::u16string& text,
+                                             const std::u16string& caption, uint32_t type) {
   if (!platform::IsDisplayOpen()) {
-    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(), platform::ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::ToUtf8(caption).c_str(),
+                 platform::ToUtf8(text).c_str());
     return;
   }
-  if (m_notificationBox == nullptr) m_notificationBox = std::make_unique<sgappshare::CThreadedMessageBox::CMBRunner>();
+  if (m_notificationBox == nullptr)
+    m_notificationBox = std::make_unique<sgappshare::CThreadedMessageBox::CMBRunner>();
   m_notificationBox->Show(m_mainWindow, text, caption, type);
 }
 
@@ -1215,9 +1299,10 @@ bool CSorrelgateLibraryApp::IsSessionKnown(const std::u16string& id) {
 }
 
 std::u16string CSorrelgateLibraryApp::ReadRegisteredSessionId() {
-  sgutil::CRegistry key(sgutil::kRegistryMachine,
-                        std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + m_languageSymbol + u"\\App",
-                        sgutil::kRegistryRead);
+  sgutil::CRegistry key(
+      sgutil::kRegistryMachine,
+      std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + m_languageSymbol + u"\\App",
+      sgutil::kRegistryRead);
   std::u16string id;
   key.GetStringValue(u"SessionId", id);
   return id;
@@ -1231,7 +1316,8 @@ void CSorrelgateLibraryApp::OpenSession(const std::u16string& id) {
   // hidden behind the library lists that would fail on it next, each
   // under its own name.
   fenk::CFENKSystemObjectsProvider::GetScriptsInfo(GetSession());
-  fenk::ConvertFENKToWString(GetSession(), fenk::ConvertWStringToFENK(GetSession(), u"a", 0, 0), 0, 0);
+  fenk::ConvertFENKToWString(GetSession(), fenk::ConvertWStringToFENK(GetSession(), u"a", 0, 0), 0,
+                             0);
 }
 
 void CSorrelgateLibraryApp::CloseSession() {
@@ -1240,7 +1326,9 @@ void CSorrelgateLibraryApp::CloseSession() {
 
 sgutil::CSession* CSorrelgateLibraryApp::GetSession() { return m_session.GetSession(); }
 
-bool CSorrelgateLibraryApp::StartResearchEngine() { return ure::InitializeResearchConfigurations(GetSession()); }
+bool CSorrelgateLibraryApp::StartResearchEngine() {
+  return ure::InitializeResearchConfigurations(GetSession());
+}
 
 bool CSorrelgateLibraryApp::HasConfiguration(const std::u16string& name) {
   return !name.empty() && ure::HasResearchConfiguration(GetSession(), name);
@@ -1259,8 +1347,9 @@ void CSorrelgateLibraryApp::OpenConfiguration(const std::u16string& name) {
 uint32_t CSorrelgateLibraryApp::GetLibraryCount() { return m_configuration->GetLibraryCount(); }
 
 std::u16string CSorrelgateLibraryApp::GetLibrarySymbol(uint32_t index) {
-  return fenk::ConvertFENKToWString(GetSession(), m_configuration->GetCollectionSymbol(m_configuration->GetLibraryID(index)),
-                                    0xFFFF, 0);
+  return fenk::ConvertFENKToWString(
+      GetSession(), m_configuration->GetCollectionSymbol(m_configuration->GetLibraryID(index)),
+      0xFFFF, 0);
 }
 
 void CSorrelgateLibraryApp::OpenLibrary(uint32_t index) {
@@ -1274,12 +1363,14 @@ bool CSorrelgateLibraryApp::IsMaintenancePending() {
   return m_configuration.Get() != nullptr && m_configuration->IsBlocked();
 }
 
-bool CSorrelgateLibraryApp::CurrentLibraryInformation(fenk::CFENKString& title, fenk::CFENKString& symbol,
+bool CSorrelgateLibraryApp::CurrentLibraryInformation(fenk::CFENKString& title,
+                                                      fenk::CFENKString& symbol,
                                                       uint16_t& language) {
   // With no library open (every one left out) there is none to tell of.
   if (m_configuration.Get() == nullptr) return false;
   try {
-    return m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title, symbol, language);
+    return m_configuration->GetLibraryInformation(m_configuration->GetCurrentLibraryID(), title,
+                                                  symbol, language);
   } catch (const sgutil::CException&) {
     return false;
   }
@@ -1307,7 +1398,8 @@ std::u16string CSorrelgateLibraryApp::GetLibraryLanguageName() {
   fenk::CFENKString symbol;
   uint16_t language = 0;
   if (!CurrentLibraryInformation(title, symbol, language)) return u"English";
-  const auto info = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguage(language);
+  const auto info =
+      fenk::CFENKSystemObjectsProvider::GetLanguagesInfo(GetSession())->GetLanguage(language);
   const std::u16string name = info.Get() == nullptr ? std::u16string() : info->GetDisplayName();
   return name.empty() ? u"English" : name;
 }
@@ -1344,15 +1436,22 @@ void CSorrelgateLibraryApp::StartPlugins() {
 void CSorrelgateLibraryApp::OpenCommandLineFile() {
   // A file named on the command line ("quillan /home/u/a.sgfav", or the
   // launcher's start for a file) is what the user asked to see: it opens
-  // over the first documents, in front.
-  if (m_commandLine.m_nShellCommand != sgappshare::CCommandLineInfo::FileOpen || m_commandLine.m_strFileName.empty()) {
+  // over the first documents, in front. After "/p" it is printed, and the
+  // program, started for that alone, ends once it has printed.
+  const auto command = m_commandLine.m_nShellCommand;
+  if (m_commandLine.m_strFileName.empty()) return;
+  if ((command == sgappshare::CCommandLineInfo::FilePrint ||
+       command == sgappshare::CCommandLineInfo::FilePrintTo) &&
+      m_ddeManager != nullptr) {
+    m_ddeManager->PrintFavorite(m_commandLine.m_strFileName);
     return;
   }
+  if (command != sgappshare::CCommandLineInfo::FileOpen) return;
   try {
     OpenFavoritesFile(m_commandLine.m_strFileName);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "The file %s cannot be opened: %s\n", platform::ToUtf8(m_commandLine.m_strFileName).c_str(),
-                 error.what());
+    std::fprintf(stderr, "The file %s cannot be opened: %s\n",
+                 platform::ToUtf8(m_commandLine.m_strFileName).c_str(), error.what());
   }
 }
 
@@ -1373,10 +1472,13 @@ void CSorrelgateLibraryApp::OpenFavoritesFile(const std::u16string& path) {
   }
   // A file that does not open is reported in the information bar; the
   // program goes on.
-  ureappframework::favorites::CFavoritesUIManager::GetInstance().OpenFavoriteFile(path, language, provider, editorId);
+  ureappframework::favorites::CFavoritesUIManager::GetInstance().OpenFavoriteFile(
+      path, language, provider, editorId);
 }
 
-void CSorrelgateLibraryApp::CheckDefaultPrinter() { CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter(); }
+void CSorrelgateLibraryApp::CheckDefaultPrinter() {
+  CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter();
+}
 
 bool CSorrelgateLibraryApp::HasDisplay() { return platform::IsDisplayOpen(); }
 
@@ -1446,7 +1548,8 @@ int32_t CSorrelgateLibraryApp::CreateWorkbench() {
       new CApplicationWorkbenchAdvisor(LoadText(kIdsTitle), m_researchObjects));
   m_advisor->SetCascade(m_cascade);
   return appframework::CPlatformUI::CreateWorkbench(
-      appframework::CPlatformUI::GetDefaultDisplay(), sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
+      appframework::CPlatformUI::GetDefaultDisplay(),
+      sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
 }
 
 platform::WindowHandle CSorrelgateLibraryApp::FindMainWindow() {
@@ -1499,7 +1602,8 @@ bool CSorrelgateLibraryApp::OnDDERequest(const std::u16string& item, std::u16str
 
 void CSorrelgateLibraryApp::ShutdownWorkbench() {
   if (m_advisor.Get() == nullptr) return;
-  appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
+  appframework::CPlatformUI::Shutdown(
+      sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(m_advisor));
   m_advisor = {};
 }
 
@@ -1511,5 +1615,6 @@ void CSorrelgateLibraryApp::OpenFirstDocuments() {
   const auto page = window->GetActivePage();
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
   if (workbenchPage == nullptr) return;
-  ::OpenFirstDocuments(*workbenchPage, m_researchObjects, researchbrowserplugin::kDocumentEditorId, stdout, stderr);
+  ::OpenFirstDocuments(*workbenchPage, m_researchObjects, researchbrowserplugin::kDocumentEditorId,
+                       stdout, stderr);
 }

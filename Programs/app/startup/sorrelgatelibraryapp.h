@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/runningapplication.h"
 #include "app/startup/applicationcommandline.h"
 #include "app/startup/applicationinstallation.h"
-#include "app/shell/runningapplication.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemmessage.h"
 #include "fenkbase/system/fenksystemsession.h"
@@ -44,7 +44,7 @@ namespace ure {
 class ILibrary;
 class IMultimediaManagerCollection;
 class IResearchConfiguration;
-}
+}  // namespace ure
 namespace ureapputil {
 class IResearchObjectsProvider;
 }
@@ -84,6 +84,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // Whether the "ACCESSIBILITY" settings set makes an accessibility mode
   // ("0": no); the shipped table has none.
   static constexpr uint16_t kIdsAccessibilityMode = 32081;
+  // Start-up stopped by the user's settings store: damaged or unreadable
+  // (its file for %s), or in a folder that cannot be written (the folder).
+  static constexpr uint16_t kIdsSettingsStoreDamaged = 32190;
+  static constexpr uint16_t kIdsSettingsStoreUnwritable = 32191;
   static constexpr uint16_t kIdbSplash = 1000;
 
   // The farewell is waited for at most this long: a hung synthesizer or
@@ -176,12 +180,23 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   // A string of the application's table (empty when it has none).
   static std::u16string LoadText(uint16_t id);
 
+  // What keeps the user's settings store from being used.
+  enum class EStoreProblem { kNone, kDamaged, kUnwritable };
+  // The start-up box's text for a store problem (not kNone) at the place
+  // (the store's file, or its folder), with the place in its native form.
+  static std::u16string SettingsStoreText(EStoreProblem problem, const std::u16string& place);
+
  protected:
   // --- Where the program meets the system (tests replace these) ----------
   // Shift and Ctrl both held.
   virtual bool IsDetailKeyDown();
+  // The user's settings store looked at after start-up failed: damaged or
+  // unreadable (place: its file), its folder not writable (place: the
+  // folder), or fine.
+  virtual EStoreProblem FindSettingsStoreProblem(std::u16string& place);
   virtual void ShowBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
-  virtual void ShowNotification(const std::u16string& text, const std::u16string& caption, uint32_t type);
+  virtual void ShowNotification(const std::u16string& text, const std::u16string& caption,
+                                uint32_t type);
   virtual bool StartNewInstance(const std::u16string& arguments);
   // Ends the process at once (after a failure escaped the loop).
   [[noreturn]] virtual void EndProcessNow(int code);
@@ -297,14 +312,18 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   bool PreTranslateInMainWindow(const platform::Message& message);
   // The box shows the resource text (the detail instead when the detail
   // keys were held) and, always, the files named: what start-up could not
-  // read; stderr gets all three.
-  void ShowStartupError(uint16_t id, const std::u16string& detail, const std::u16string& named = {});
+  // read; stderr gets all three. When the user's settings store is what
+  // fails, the box says so instead, with its file or folder and what the
+  // user can do; stderr still gets the technical text.
+  void ShowStartupError(uint16_t id, const std::u16string& detail,
+                        const std::u16string& named = {});
   // The files of the opened configuration that were left out, one line
   // each with its cause; empty when none was.
   std::u16string LoadProblemsText();
   // The open library's information; false when it has none or no library
   // is open.
-  bool CurrentLibraryInformation(fenk::CFENKString& title, fenk::CFENKString& symbol, uint16_t& language);
+  bool CurrentLibraryInformation(fenk::CFENKString& title, fenk::CFENKString& symbol,
+                                 uint16_t& language);
   // A box of start-up: the splash goes first.
   void ShowStartupBox(const std::u16string& text, const std::u16string& caption, uint32_t type);
   bool StopRequested();
@@ -316,8 +335,10 @@ class CSorrelgateLibraryApp : public sgutil::TAbstractMessageHandler<fenk::CFENK
   void MakeNotifyWindow();
   static platform::LResult NotifyProcedure(platform::WindowHandle window, uint32_t message,
                                            platform::WParam wParam, platform::LParam lParam);
-  static void OnMaintenanceTimer(platform::WindowHandle window, uint32_t message, uintptr_t id, uint32_t time);
-  static platform::LResult WatchMainWindow(int32_t code, platform::WParam wParam, platform::LParam lParam);
+  static void OnMaintenanceTimer(platform::WindowHandle window, uint32_t message, uintptr_t id,
+                                 uint32_t time);
+  static platform::LResult WatchMainWindow(int32_t code, platform::WParam wParam,
+                                           platform::LParam lParam);
 
   bool m_initialised = false;
   bool m_detail = false;
@@ -384,8 +405,8 @@ bool IsInternetExplorerNewerThan4();
 // Registers the library's own multimedia manager in the collection for the
 // library's symbol; false when the library has none, or the collection
 // keeps one of that name already.
-bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection, ure::ILibrary& library,
-                                 const fenk::CFENKString& librarySymbol);
+bool AddLibraryMultimediaManager(ure::IMultimediaManagerCollection& collection,
+                                 ure::ILibrary& library, const fenk::CFENKString& librarySymbol);
 // A program file's name without folder and extension ("/opt/q/quillan" and
 // "C:\\Q\\Quillan.exe" give "quillan" and "Quillan"); a name that is only
 // an extension keeps it.

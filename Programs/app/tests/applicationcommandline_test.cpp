@@ -45,9 +45,10 @@ TEST(ApplicationCommandLine, OptionsValuesAndTheFileToOpen) {
       {{u"/Session", tooLong, u"a.sgfav"}, "SESSION=;file=a.sgfav"},
       {{u"/Features", longest}, "FEATURES=" + platform::ToUtf8(longest) + ";file="},
       {{tooLong, u"b.sgfav"}, "file=b.sgfav"},
-      // Standard switches are switches, and take the plain argument after
-      // them as their value.
-      {{u"/p", u"a.sgfav"}, "P=a.sgfav;file="},
+      // Standard switches are switches; the print switch takes the plain
+      // argument after it as the file to print.
+      {{u"/p", u"a.sgfav"}, "P=;file=a.sgfav"},
+      {{u"/dde", u"a.sgfav"}, "DDE=a.sgfav;file="},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -76,7 +77,8 @@ TEST(ApplicationCommandLine, MainsArgumentsAreBoundedBeforeTheyAreConverted) {
   const std::string huge(5 * CApplicationCommandLine::kMaxArgumentLength, 'a');
   std::vector<const char*> argv = {"quillan", "/Lib", huge.c_str(), "a.sgfav"};
   for (int i = 0; i < 100; ++i) argv.push_back("x");
-  const auto arguments = CApplicationCommandLine::ArgumentsOfMain(static_cast<int>(argv.size()), argv.data());
+  const auto arguments =
+      CApplicationCommandLine::ArgumentsOfMain(static_cast<int>(argv.size()), argv.data());
   ASSERT_EQ(arguments.size(), CApplicationCommandLine::kMaxArguments + 1);
   EXPECT_GT(arguments[1].size(), CApplicationCommandLine::kMaxArgumentLength);
   CApplicationCommandLine line;

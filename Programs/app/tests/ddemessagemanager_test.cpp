@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ class CRecordingManager : public CDDEMessageManager {
     printed.push_back(path);
     return printResult;
   }
+  // Held until the test lets them run, or run at once.
+  void RunLater(std::function<void()> job) override {
+    if (holdJobs) {
+      jobs.push_back(std::move(job));
+    } else {
+      job();
+    }
+  }
+
+ public:
+  bool holdJobs = false;
+  std::vector<std::function<void()>> jobs;
 };
 
 struct SCase {
@@ -55,8 +68,8 @@ TEST(DDEMessageManager, CommandsAreParsedAnsweredAndCarriedOut) {
       {u"[open(x)]", false, M::kNone, nullptr, nullptr, {}},
       {u"[open(\"", false, M::kNone, nullptr, nullptr, {}},
       {u"[open(\"no closing quote)]", false, M::kNone, nullptr, nullptr, {}},
-      {u"[print(\"f.sgfav\")]", true, M::kPrint, nullptr, u"f.sgfav", {}},
-      {u"[printto(\"f.sgfav\",\"P\",\"D\",\"O\")]", true, M::kPrintTo, nullptr, u"f.sgfav", {}},
+      {u"[print(\"f.sgfav\")]", true, M::kPrint, u"f.sgfav", u"f.sgfav", {}},
+      {u"[printto(\"f.sgfav\",\"P\",\"D\",\"O\")]", true, M::kPrintTo, u"f.sgfav", u"f.sgfav", {}},
       {u"[printto(\"f.sgfav\")]", false, M::kNone, nullptr, nullptr, {}},
       {u"[printto(\"f.sgfav\",\"P\",\"D\")]", false, M::kNone, nullptr, nullptr, {}},
       {u"[printto(\"f.sgfav\",\"P\",\"D\",\"O", false, M::kNone, nullptr, nullptr, {}},
@@ -78,8 +91,10 @@ TEST(DDEMessageManager, CommandsAreParsedAnsweredAndCarriedOut) {
     CRecordingManager manager;
     EXPECT_EQ(manager.OnDDECommand(c.text), c.answer);
     EXPECT_EQ(manager.GetCommandKind(), c.kind);
-    EXPECT_EQ(manager.opened, c.opened ? std::vector<std::u16string>{c.opened} : std::vector<std::u16string>{});
-    EXPECT_EQ(manager.printed, c.printed ? std::vector<std::u16string>{c.printed} : std::vector<std::u16string>{});
+    EXPECT_EQ(manager.opened,
+              c.opened ? std::vector<std::u16string>{c.opened} : std::vector<std::u16string>{});
+    EXPECT_EQ(manager.printed,
+              c.printed ? std::vector<std::u16string>{c.printed} : std::vector<std::u16string>{});
     if (c.kind >= M::kConnect) {
       EXPECT_EQ(manager.GetArguments(), c.arguments);
       EXPECT_EQ(manager.GetArgument(), c.argument);
@@ -99,14 +114,49 @@ TEST(DDEMessageManager, PrintToPrintsAsPrintDoesAndKeepsItsFields) {
   EXPECT_EQ(manager.closes, 2);
 }
 
-TEST(DDEMessageManager, TheAnswerIsWhatOpeningAndPrintingReport) {
+TEST(DDEMessageManager, TheAnswerIsWhetherTheFavoriteOpened) {
   CRecordingManager manager;
   manager.openResult = false;
-  manager.printResult = false;
   EXPECT_FALSE(manager.OnDDECommand(u"[open(\"a.sgfav\")]"));
-  // A print that fails is not reported as done.
+  // A favorite that does not open is neither printed nor reported as
+  // printed, and the window that says why stays.
   EXPECT_FALSE(manager.OnDDECommand(u"[print(\"a.sgfav\")]"));
   EXPECT_FALSE(manager.OnDDECommand(u"[printto(\"a.sgfav\",\"P\",\"D\",\"O\")]"));
+  EXPECT_TRUE(manager.printed.empty());
+  EXPECT_EQ(manager.closes, 0);
+}
+
+// The sender waits for the answer a short while only: the print, whose
+// dialog waits for the user, runs after the answer, and the close after
+// the print.
+TEST(DDEMessageManager, APrintRunsAfterTheAnswerAndTheCloseAfterThePrint) {
+  CRecordingManager manager;
+  manager.holdJobs = true;
+  manager.printResult = false;  // cancelled: the program started to print still goes
+  EXPECT_TRUE(manager.OnDDECommand(u"[print(\"a.sgfav\")]"));
+  EXPECT_EQ(manager.opened, std::vector<std::u16string>{u"a.sgfav"});
+  EXPECT_TRUE(manager.printed.empty());
+  EXPECT_EQ(manager.closes, 0);
+  ASSERT_EQ(manager.jobs.size(), 1u);
+  manager.jobs.front()();
+  EXPECT_EQ(manager.printed, std::vector<std::u16string>{u"a.sgfav"});
+  EXPECT_EQ(manager.closes, 1);
+  EXPECT_TRUE(manager.PrintFavorite(u"/home/u/b.sgfav"));
+  ASSERT_EQ(manager.jobs.size(), 2u);
+  manager.jobs.back()();
+  EXPECT_EQ(manager.printed, (std::vector<std::u16string>{u"a.sgfav", u"/home/u/b.sgfav"}));
+}
+
+TEST(DDEMessageManager, APrintQueuedWhenTheManagerGoesDoesNothing) {
+  std::vector<std::function<void()>> jobs;
+  {
+    CRecordingManager manager;
+    manager.holdJobs = true;
+    EXPECT_TRUE(manager.OnDDECommand(u"[print(\"a.sgfav\")]"));
+    jobs.swap(manager.jobs);
+  }
+  ASSERT_EQ(jobs.size(), 1u);
+  jobs.front()();  // no use of the manager that went: the sanitizer would say
 }
 
 TEST(DDEMessageManager, ARefusedTextKeepsThePreviousParse) {
@@ -124,8 +174,9 @@ TEST(DDEMessageManager, ADataRequestForConnectIsAnsweredWithTheId) {
   const struct {
     const char16_t* item;
     bool answered;
-  } cases[] = {{u"Connect", true}, {u"Connect,anything", true}, {u"GetText", false},
-               {u"Pronounce,x", false}, {u"", false}, {u"[open(\"a\")]", false}};
+  } cases[] = {{u"Connect", true},  {u"Connect,anything", true},
+               {u"GetText", false}, {u"Pronounce,x", false},
+               {u"", false},        {u"[open(\"a\")]", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.item));
     CRecordingManager manager;
@@ -138,11 +189,13 @@ TEST(DDEMessageManager, ADataRequestForConnectIsAnsweredWithTheId) {
 
 TEST(DDEMessageManager, OverlongTextsAreRefusedUnread) {
   CRecordingManager manager;
-  std::u16string text = u"[open(\"" + std::u16string(CDDEMessageManager::kMaxCommandLength, u'a') + u"\")]";
+  std::u16string text =
+      u"[open(\"" + std::u16string(CDDEMessageManager::kMaxCommandLength, u'a') + u"\")]";
   EXPECT_FALSE(manager.OnDDECommand(text));
   EXPECT_TRUE(manager.opened.empty());
   std::u16string answer;
-  EXPECT_FALSE(manager.OnDDERequest(u"Connect," + std::u16string(CDDEMessageManager::kMaxCommandLength, u'x'), answer));
+  EXPECT_FALSE(manager.OnDDERequest(
+      u"Connect," + std::u16string(CDDEMessageManager::kMaxCommandLength, u'x'), answer));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ constexpr char kTitle[] = "Sorrelgate Library";
 
 // The program's first window once it is drawn (at start-up failures, its
 // box), saved under NAME for the eye; empty when none came.
-std::optional<STopLevel> SaveItsFirstWindow(COutsideView& server, CProgram& quillan, const std::string& name) {
+std::optional<STopLevel> SaveItsFirstWindow(COutsideView& server, CProgram& quillan,
+                                            const std::string& name) {
   std::optional<STopLevel> shown;
   EXPECT_TRUE(WaitFor([&] {
     shown = server.WindowOf(quillan.Pid(), "");
@@ -51,17 +52,33 @@ std::optional<STopLevel> SaveItsFirstWindow(COutsideView& server, CProgram& quil
   return shown;
 }
 
+// Whether the box shows the text: the program's own box for a text given
+// on its command line shows exactly that text, so the two boxes are drawn
+// alike pixel for pixel. Saves the box it drew under NAME.
+bool BoxShowsText(COutsideView& server, const platform::Image& shown, const std::u16string& text,
+                  const std::vector<std::string>& environment, const std::string& name) {
+  CProgram alike(SG_QUILLAN_PROGRAM, {"/shutdownmsg", platform::ToUtf8(text)}, environment);
+  if (!alike.Started()) return false;
+  const std::optional<STopLevel> given = SaveItsFirstWindow(server, alike, name);
+  if (!given.has_value()) return false;
+  const platform::Image expected = server.SettledPixels(given->id);
+  alike.Kill();
+  return shown.width == expected.width && shown.height == expected.height &&
+         shown.pixels == expected.pixels;
+}
+
 TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "quillan-window");
   std::string report;
-  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                     {{"KJV.txt",
-                                       "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-                                       "$$$Genesis 1:2\nAnd the earth was without form, and void.\n"
-                                       "$$$John 1:1\nIn the beginning was the Word.\n"}},
-                                     &report))
+  ASSERT_TRUE(user.MakeSampleLibrary(
+      SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+      {{"KJV.txt",
+        "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+        "$$$Genesis 1:2\nAnd the earth was without form, and void.\n"
+        "$$$John 1:1\nIn the beginning was the Word.\n"}},
+      &report))
       << report;
 
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -72,8 +89,9 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   ASSERT_TRUE(quillan.Started());
   // Its report is read as it comes, so that a program that stops at a box
   // fails the test rather than holding it.
-  ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
-              !quillan.Ended())
+  ASSERT_TRUE(
+      WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
+      !quillan.Ended())
       << "the workbench window did not open:\n"
       << quillan.Output();
 
@@ -92,7 +110,8 @@ TEST(QuillanWindow, ANewUserSeesTheWorkbenchWindowAndClosingItEndsTheProgram) {
   // The splash picture's window (320 by 120) was made while the program
   // started; it is gone now.
   const std::vector<std::pair<uint16_t, uint16_t>> made = server.MadeSizes();
-  EXPECT_NE(std::find(made.begin(), made.end(), std::pair<uint16_t, uint16_t>(320, 120)), made.end());
+  EXPECT_NE(std::find(made.begin(), made.end(), std::pair<uint16_t, uint16_t>(320, 120)),
+            made.end());
 
   server.AskToClose(window->id);
   EXPECT_EQ(quillan.Wait(), 0);
@@ -107,11 +126,12 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "quillan-research-area");
   std::string report;
-  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                     {{"KJV.txt",
-                                       "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-                                       "$$$John 1:1\nIn the beginning was the Word.\n"}},
-                                     &report))
+  ASSERT_TRUE(user.MakeSampleLibrary(
+      SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+      {{"KJV.txt",
+        "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+        "$$$John 1:1\nIn the beginning was the Word.\n"}},
+      &report))
       << report;
 
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -121,9 +141,10 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
   ASSERT_TRUE(quillan.Started());
   std::optional<STopLevel> window;
   ASSERT_TRUE(WaitFor([&] {
-    window = server.WindowOf(quillan.Pid(), kTitle);
-    return window.has_value() || quillan.Ended();
-  }) && window.has_value())
+                window = server.WindowOf(quillan.Pid(), kTitle);
+                return window.has_value() || quillan.Ended();
+              }) &&
+              window.has_value())
       << "the workbench window did not open:\n"
       << quillan.Output();
   const bool open = WaitFor([&] { return quillan.Said("Showing \""); });
@@ -135,14 +156,17 @@ TEST(QuillanWindow, TheResearchAreaListsTheLibraryLeftOfTheEditors) {
     }
   };
   platform::Image picture;
-  const bool painted = open && WaitFor([&] {
-    clearView();
-    const platform::Image now = server.Pixels(window->id);
-    const size_t black = static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
-    const bool settled = !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();
-    picture = now;
-    return settled;
-  });
+  const bool painted =
+      open && WaitFor([&] {
+        clearView();
+        const platform::Image now = server.Pixels(window->id);
+        const size_t black =
+            static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
+        const bool settled =
+            !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();
+        picture = now;
+        return settled;
+      });
   const std::string saved = testsupport::SaveSurface("quillan_research_area", picture);
   std::cout << saved << "\n";
   EXPECT_TRUE(painted) << saved;
@@ -183,17 +207,18 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
                {"lib", "Sample/Sample.lib", EDamage::kGarbled, false},
                {"list", "Libraries.list", EDamage::kCut, false},
                {"lidx", "Sample/Sample.lidx", EDamage::kRemoved, false},
+               {"media", "Multimedia.list", EDamage::kCut, true},
                {"language", "Sample/Sample.lib", EDamage::kForeignLanguage, false}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.file);
     CProgramUser user(display.GetName(), std::string("quillan-damaged-") + each.name);
     std::string report;
-    ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                       {{"KJV.txt",
-                                         "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"},
-                                        {"Nave.txt",
-                                         "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n"}},
-                                       &report))
+    ASSERT_TRUE(user.MakeSampleLibrary(
+        SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+        {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"},
+         {"Nave.txt",
+          "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n"}},
+        &report))
         << report;
     const std::filesystem::path folder = user.Folder().Native("data/quillan/library");
     const std::filesystem::path file = folder / each.file;
@@ -212,16 +237,18 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
         // The library's list names it in Hebrew, whose alphabet the unit
         // no longer holds.
         std::optional<std::filesystem::path> alphabet;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(user.Folder().Native(""))) {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(user.Folder().Native(""))) {
           const std::filesystem::path& path = entry.path();
-          if (path.filename() == "ALPHABET" && path.parent_path().filename() == "HEB") alphabet = path;
+          if (path.filename() == "ALPHABET" && path.parent_path().filename() == "HEB")
+            alphabet = path;
         }
         ASSERT_TRUE(alphabet.has_value());
         std::filesystem::remove(*alphabet);
         std::ofstream list(folder / "Libraries.list", std::ios::binary | std::ios::trunc);
         const std::string bytes = librarywriter::ListFile(librarywriter::LibrariesListParagraphs(
-            fenkunit::LatinCodes("HEB"),
-            {{u"Sample", u"Sample", fenkunit::LatinCodes("Sample"), fenkunit::LatinCodes("SAMPLE")}}));
+            fenkunit::LatinCodes("HEB"), {{u"Sample", u"Sample", fenkunit::LatinCodes("Sample"),
+                                           fenkunit::LatinCodes("SAMPLE")}}));
         list.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         break;
       }
@@ -245,17 +272,23 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
     if (each.library) {
       EXPECT_TRUE(quillan.Said("Quillan opens without these files")) << quillan.Output();
       ASSERT_TRUE(server.Focus(box->id) && programdriver::PressKeys({programdriver::kReturn}));
-      ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
+      ASSERT_TRUE(WaitFor([&] {
+                    return quillan.Said("The workbench window is open") || quillan.Ended();
+                  }) &&
                   !quillan.Ended())
           << quillan.Output();
       EXPECT_TRUE(quillan.Said("Left out: ")) << quillan.Output();
       std::optional<STopLevel> window;
       ASSERT_TRUE(WaitFor([&] {
-        window = server.WindowOf(quillan.Pid(), kTitle);
-        return (window.has_value() && programdriver::DrawnPixels(server.Pixels(window->id)) > 0) || quillan.Ended();
-      }) && window.has_value())
+                    window = server.WindowOf(quillan.Pid(), kTitle);
+                    return (window.has_value() &&
+                            programdriver::DrawnPixels(server.Pixels(window->id)) > 0) ||
+                           quillan.Ended();
+                  }) &&
+                  window.has_value())
           << quillan.Output();
-      std::cout << testsupport::SaveSurface(shot + "_window", server.SettledPixels(window->id)) << "\n";
+      std::cout << testsupport::SaveSurface(shot + "_window", server.SettledPixels(window->id))
+                << "\n";
       server.AskToClose(window->id);
       EXPECT_EQ(quillan.Wait(), 0) << quillan.Output();
       continue;
@@ -263,38 +296,48 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
     EXPECT_TRUE(quillan.Said("Quillan opens without a library")) << quillan.Output();
     // The box, answered with its OK.
     ASSERT_TRUE(server.Focus(box->id) && programdriver::PressKeys({programdriver::kReturn}));
-    ASSERT_TRUE(WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
-                !quillan.Ended())
+    ASSERT_TRUE(
+        WaitFor([&] { return quillan.Said("The workbench window is open") || quillan.Ended(); }) &&
+        !quillan.Ended())
         << quillan.Output();
     std::optional<STopLevel> window;
     ASSERT_TRUE(WaitFor([&] {
-      window = server.WindowOf(quillan.Pid(), kTitle);
-      return (window.has_value() && programdriver::DrawnPixels(server.Pixels(window->id)) > 0) || quillan.Ended();
-    }) && window.has_value())
+                  window = server.WindowOf(quillan.Pid(), kTitle);
+                  return (window.has_value() &&
+                          programdriver::DrawnPixels(server.Pixels(window->id)) > 0) ||
+                         quillan.Ended();
+                }) &&
+                window.has_value())
         << quillan.Output();
-    std::cout << testsupport::SaveSurface(shot + "_window", server.SettledPixels(window->id)) << "\n";
+    std::cout << testsupport::SaveSurface(shot + "_window", server.SettledPixels(window->id))
+              << "\n";
     // The library menu (Alt+B) opens, and its options entry (O) opens the
     // options; Escape closes them.
     server.Raise(window->id);
     ASSERT_TRUE(server.Focus(window->id) && programdriver::PressKeys({programdriver::kAlt, 'b'}));
-    const auto menu = programdriver::DrawnMenu(server, quillan.Pid(), window->id, [&] { return quillan.Ended(); });
+    const auto menu = programdriver::DrawnMenu(server, quillan.Pid(), window->id,
+                                               [&] { return quillan.Ended(); });
     ASSERT_TRUE(menu.has_value()) << quillan.Output();
     std::cout << testsupport::SaveSurface(shot + "_menu", server.Pixels(server.Root())) << "\n";
     ASSERT_TRUE(programdriver::PressKeys({'o'}));
     std::optional<STopLevel> options;
     ASSERT_TRUE(WaitFor([&] {
-      for (const STopLevel& other : server.WindowsOf(quillan.Pid())) {
-        if (other.id != window->id && other.id != menu->first.id && other.width > 200) options = other;
-      }
-      return options.has_value() || quillan.Ended();
-    }) && options.has_value())
+                  for (const STopLevel& other : server.WindowsOf(quillan.Pid())) {
+                    if (other.id != window->id && other.id != menu->first.id && other.width > 200)
+                      options = other;
+                  }
+                  return options.has_value() || quillan.Ended();
+                }) &&
+                options.has_value())
         << quillan.Output();
-    std::cout << testsupport::SaveSurface(shot + "_options", server.SettledPixels(options->id)) << "\n";
+    std::cout << testsupport::SaveSurface(shot + "_options", server.SettledPixels(options->id))
+              << "\n";
     ASSERT_TRUE(server.Focus(options->id) && programdriver::PressKeys({programdriver::kEscape}));
     ASSERT_TRUE(WaitFor([&] {
       const std::vector<STopLevel> now = server.WindowsOf(quillan.Pid());
-      return quillan.Ended() || std::none_of(now.begin(), now.end(),
-                                             [&](const STopLevel& other) { return other.id == options->id; });
+      return quillan.Ended() || std::none_of(now.begin(), now.end(), [&](const STopLevel& other) {
+               return other.id == options->id;
+             });
     }));
     ASSERT_FALSE(quillan.Ended()) << quillan.Output();
     server.AskToClose(window->id);
@@ -314,9 +357,10 @@ TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
   ASSERT_TRUE(server.IsConnected());
   CProgramUser user(display.GetName(), "quillan-damaged-store");
   std::string report;
-  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                     {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
-                                     &report))
+  ASSERT_TRUE(user.MakeSampleLibrary(
+      SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+      {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
+      &report))
       << report;
   const std::filesystem::path store = user.Folder().Native("user") / "registry.txt";
   ASSERT_TRUE(std::filesystem::exists(store));
@@ -327,12 +371,23 @@ TEST(QuillanWindow, ADamagedSettingsStoreIsNamed) {
   }
   CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM}, user.Environment());
   ASSERT_TRUE(quillan.Started());
-  ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
+  ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); }))
+      << quillan.Output();
   EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
-  EXPECT_TRUE(quillan.Said(store.string() + ": not a store of a known version, or damaged")) << quillan.Output();
+  EXPECT_TRUE(quillan.Said(store.string() + ": not a store of a known version, or damaged"))
+      << quillan.Output();
   EXPECT_FALSE(quillan.Said("neu installieren")) << quillan.Output();
   EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
-  SaveItsFirstWindow(server, quillan, "quillan_damaged_store");
+  // The box says, in the interface's language, which file is damaged and
+  // that moving it aside lets a fresh store be made.
+  const std::optional<STopLevel> box = SaveItsFirstWindow(server, quillan, "quillan_damaged_store");
+  ASSERT_TRUE(box.has_value());
+  const std::u16string text = ::CSorrelgateLibraryApp::SettingsStoreText(
+      ::CSorrelgateLibraryApp::EStoreProblem::kDamaged, platform::FromUtf8(store.string()));
+  EXPECT_NE(text.find(u"Verschiebe die Datei"), std::u16string::npos);
+  EXPECT_TRUE(BoxShowsText(server, server.SettledPixels(box->id), text, user.Environment(),
+                           "quillan_damaged_store_alike"))
+      << "the box does not show: " << platform::ToUtf8(text);
   quillan.Kill();
 }
 
@@ -349,9 +404,10 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
   ASSERT_TRUE(server.IsConnected());
   CProgramUser user(display.GetName(), "quillan-read-only-home");
   std::string report;
-  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                     {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
-                                     &report))
+  ASSERT_TRUE(user.MakeSampleLibrary(
+      SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+      {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
+      &report))
       << report;
   std::vector<std::string> folders;
   for (const char* name : {"home", "data", "config", "user"}) {
@@ -364,14 +420,17 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
   if (root) {
     program = "/usr/bin/unshare";
     arguments = {"-m", "/bin/sh", "-c",
-                 "for d in \"$@\"; do mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro \"$d\" \"$d\" || "
+                 "for d in \"$@\"; do mount --bind \"$d\" \"$d\" && mount -o remount,bind,ro "
+                 "\"$d\" \"$d\" || "
                  "exit 97; done; echo folders read-only; exec \"$0\" 2>&1",
                  SG_QUILLAN_PROGRAM};
     arguments.insert(arguments.end(), folders.begin(), folders.end());
   } else {
     for (const std::string& folder : folders) {
-      std::filesystem::permissions(folder, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                               std::filesystem::perms::others_write,
+      std::filesystem::permissions(folder,
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
                                    std::filesystem::perm_options::remove);
     }
     program = "/bin/sh";
@@ -384,23 +443,36 @@ TEST(QuillanWindow, AReadOnlyHomeIsNamed) {
     ~SWritableAgain() {
       for (const std::string& folder : folders) {
         std::error_code ignored;
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                                     ignored);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
       }
     }
   } writableAgain{folders};
   if (root && !std::filesystem::exists(program)) GTEST_SKIP() << "no unshare here";
   CProgram quillan(program, arguments, user.Environment());
   ASSERT_TRUE(quillan.Started());
-  ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); })) << quillan.Output();
-  if (!quillan.Said("folders read-only")) GTEST_SKIP() << "no read-only mount here: " << quillan.Output();
+  ASSERT_TRUE(WaitFor([&] { return quillan.Said("Quillan cannot start") || quillan.Ended(); }))
+      << quillan.Output();
+  if (!quillan.Said("folders read-only"))
+    GTEST_SKIP() << "no read-only mount here: " << quillan.Output();
   EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
   EXPECT_TRUE(quillan.Said("The preferences store cannot be used")) << quillan.Output();
   EXPECT_TRUE(quillan.Said(user.Folder().Native("user").string())) << quillan.Output();
-  EXPECT_TRUE(quillan.Said(root ? "Read-only file system" : "Permission denied")) << quillan.Output();
+  EXPECT_TRUE(quillan.Said(root ? "Read-only file system" : "Permission denied"))
+      << quillan.Output();
   EXPECT_FALSE(quillan.Said(".cpp")) << quillan.Output();
-  SaveItsFirstWindow(server, quillan, "quillan_read_only_home");
+  // The box names the folder that cannot be written and asks for a
+  // writable home, in the interface's language.
+  const std::optional<STopLevel> box =
+      SaveItsFirstWindow(server, quillan, "quillan_read_only_home");
+  ASSERT_TRUE(box.has_value());
+  const platform::Image shown = server.SettledPixels(box->id);
   quillan.Kill();
+  const std::u16string text = ::CSorrelgateLibraryApp::SettingsStoreText(
+      ::CSorrelgateLibraryApp::EStoreProblem::kUnwritable,
+      platform::FromUtf8(user.Folder().Native("user").string()));
+  EXPECT_TRUE(BoxShowsText(server, shown, text, user.Environment(), "quillan_read_only_home_alike"))
+      << "the box does not show: " << platform::ToUtf8(text);
 }
 
 // A FENK unit file the program cannot use keeps it from starting: the
@@ -424,10 +496,10 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
     SCOPED_TRACE(each.file);
     CProgramUser user(display.GetName(), std::string("quillan-damaged-unit-") + each.name);
     std::string report;
-    ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                       {{"KJV.txt",
-                                         "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
-                                       &report))
+    ASSERT_TRUE(user.MakeSampleLibrary(
+        SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+        {{"KJV.txt", "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"}},
+        &report))
         << report;
     const std::filesystem::path file = user.Folder().Native("data/quillan/unit") / each.file;
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -438,10 +510,12 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
       std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
     }
     // Only its error output is read.
-    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1 >/dev/null", SG_QUILLAN_PROGRAM}, user.Environment());
+    CProgram quillan("/bin/sh", {"-c", "exec \"$0\" 2>&1 >/dev/null", SG_QUILLAN_PROGRAM},
+                     user.Environment());
     ASSERT_TRUE(quillan.Started());
     const std::string named = file.string() + each.cause;
-    ASSERT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); })) << quillan.Output();
+    ASSERT_TRUE(WaitFor([&] { return quillan.Said(named) || quillan.Ended(); }))
+        << quillan.Output();
     EXPECT_TRUE(quillan.Said("Quillan cannot start")) << quillan.Output();
     EXPECT_TRUE(quillan.Said(named)) << quillan.Output();
     const std::optional<STopLevel> box =
@@ -458,8 +532,8 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
     // line, and what the error output names on the lines after its first.
     // The program's own box for a text given on its command line shows
     // exactly that text: the two boxes are drawn alike pixel for pixel.
-    const std::string problem =
-        platform::ToUtf8(::CSorrelgateLibraryApp::LoadText(::CSorrelgateLibraryApp::kIdsSystemFilesUnavailable));
+    const std::string problem = platform::ToUtf8(
+        ::CSorrelgateLibraryApp::LoadText(::CSorrelgateLibraryApp::kIdsSystemFilesUnavailable));
     const std::string said = quillan.Output();
     const size_t first = said.find("Quillan cannot start: " + problem);
     ASSERT_NE(first, std::string::npos) << said;
@@ -469,15 +543,17 @@ TEST(QuillanWindow, ADamagedUnitFileStopsTheStartAndIsNamed) {
     while (!after.empty() && after.front() == '\n') after.erase(0, 1);
     while (!after.empty() && after.back() == '\n') after.pop_back();
     EXPECT_NE(after.find(named), std::string::npos) << said;
-    CProgram alike(SG_QUILLAN_PROGRAM, {"/shutdownmsg", problem + "\n\n" + after}, user.Environment());
+    CProgram alike(SG_QUILLAN_PROGRAM, {"/shutdownmsg", problem + "\n\n" + after},
+                   user.Environment());
     ASSERT_TRUE(alike.Started());
-    const std::optional<STopLevel> given =
-        SaveItsFirstWindow(server, alike, std::string("quillan_damaged_unit_") + each.name + "_alike");
+    const std::optional<STopLevel> given = SaveItsFirstWindow(
+        server, alike, std::string("quillan_damaged_unit_") + each.name + "_alike");
     ASSERT_TRUE(given.has_value());
     const platform::Image expected = server.SettledPixels(given->id);
     EXPECT_EQ(shown.width, expected.width);
     EXPECT_EQ(shown.height, expected.height);
-    EXPECT_TRUE(shown.pixels == expected.pixels) << "the box does not show the problem and \"" << after << "\"";
+    EXPECT_TRUE(shown.pixels == expected.pixels)
+        << "the box does not show the problem and \"" << after << "\"";
     alike.Kill();
   }
 }

@@ -16,8 +16,8 @@
 #include "launcherfixture.h"
 #include "platform/processes/messageport.h"
 #include "platform/system/utf.h"
-#include "sgutil/threads/sharedmemory.h"
 #include "sgutil/text/uuid.h"
+#include "sgutil/threads/sharedmemory.h"
 
 namespace launchertest {
 namespace {
@@ -53,10 +53,13 @@ class Receiver {
   int m_pid = 0;
 };
 
-// The launcher program, run to its end on one argument.
-int RunTessary(const std::string& argument) {
-  childprocess::ChildProgram tessary(SG_TESSARY, {argument});
+// The launcher program, run to its end on its arguments.
+int RunTessary(const std::vector<std::string>& arguments) {
+  childprocess::ChildProgram tessary(SG_TESSARY, arguments);
   return tessary.Wait();
+}
+int RunTessary(const std::string& argument) {
+  return RunTessary(std::vector<std::string>{argument});
 }
 
 class HandoverTest : public LauncherTest {
@@ -81,6 +84,21 @@ TEST_F(HandoverTest, FirstReceiverThatAnswersGetsTheCommandOnce) {
 
 // A program that refused the file (and told its user why) has answered:
 // the file goes to no other program and no new one starts to say the same.
+// "/p" before the file asks for it to be printed: a running program gets
+// the print command; with none running, one starts to print it.
+TEST_F(HandoverTest, APrintGoesToTheRunningProgramOrStartsOneToPrint) {
+  const std::string path = Favorites("print.sgfav", 0);
+  Receiver accepting(ProgramPath(), "T");
+  EXPECT_EQ(RunTessary({"/p", path}), 0);
+  EXPECT_EQ(accepting.Commands(),
+            (std::vector<std::string>{"command [print(\"" + path + "\")]", "count 1"}));
+  accepting.Kill();
+  EXPECT_EQ(RunTessary({"/p", path}), 0);
+  EXPECT_EQ(StartReport(), "started /p " + path + " in " + InstallFolder());
+  EXPECT_EQ(MakePrintCommand(u"/a/b.sgfav"), u"[print(\"/a/b.sgfav\")]");
+  EXPECT_EQ(MakePrintCommand(u"/a/x\")][open(\"y"), u"");
+}
+
 TEST_F(HandoverTest, RefusalEndsTheHandoverWithoutANewProgram) {
   const std::string path = Favorites("refused.sgfav", 0);
   const std::string command = "command [open(\"" + path + "\")]";
@@ -268,7 +286,7 @@ TEST(HandoverReceiver, RefusesBlocksItCannotTrust) {
   const std::u16string unended = u"[open(\"a\")]";
   ASSERT_EQ(unended.size(), 11u);
   EXPECT_EQ(handOver(unended, 22), u'F');
-  EXPECT_EQ(handOver(good + u'\0', 1024 * 1024), u'F');      // larger than a handover
+  EXPECT_EQ(handOver(good + u'\0', 1024 * 1024), u'F');  // larger than a handover
   // A bracketed command stands alone: nothing may follow it. A text in
   // the program's own comma-separated form goes to the handler as it is.
   const std::u16string two = u"[open(\"/a\")][open(\"/b\")]";
@@ -317,14 +335,14 @@ TEST(HandoverReceiver, CommandOfASenderThatGaveUpIsNotExecuted) {
   ASSERT_EQ(uuid.Generate(), 0);
   const std::u16string name = uuid.ToString();
   const std::u16string command = u"[open(\"/a.sgfav\")]";
-  const auto block = sgutil::CreateSharedMemory<char16_t>(
-      name, static_cast<uint32_t>(2 * (command.size() + 1)));
+  const auto block =
+      sgutil::CreateSharedMemory<char16_t>(name, static_cast<uint32_t>(2 * (command.size() + 1)));
   ASSERT_NE(block.Get(), nullptr);
   std::memcpy(block.Get(), command.c_str(), 2 * (command.size() + 1));
   // The sender's time runs out before the receiver looks at its port.
   uint8_t answer = 0;
-  EXPECT_NE(platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0,
-                                      name, 1, answer),
+  EXPECT_NE(platform::SendPortMessage(windows[0].port, InitIpcDdeExecuteMessage(), program, 0, name,
+                                      1, answer),
             0u);
   EXPECT_TRUE(receiver.HandlePending());
   EXPECT_EQ(handled, 0);

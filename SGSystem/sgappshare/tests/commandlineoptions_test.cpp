@@ -40,8 +40,11 @@ TEST(CommandLineOptionsTest, Cases) {
     std::u16string fileName;
   };
   const Case cases[] = {
-      {{u"/shutdownmsg", u"Closing for the update"}, u"ShutDownMsg", true,
-       u"Closing for the update", u""},
+      {{u"/shutdownmsg", u"Closing for the update"},
+       u"ShutDownMsg",
+       true,
+       u"Closing for the update",
+       u""},
       {{u"-features", u"a.fenkxml"}, u"FEATURES", true, u"a.fenkxml", u""},
       {{u"/FEATURES", u"a.fenkxml"}, u"features", true, u"a.fenkxml", u""},
       {{u"x.fav", u"/Lib"}, u"Lib", true, u"", u"x.fav"},
@@ -53,7 +56,8 @@ TEST(CommandLineOptionsTest, Cases) {
       {{u"/Lib", u"A", u"b.fav", u"c.fav"}, u"Lib", true, u"A", u"b.fav"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.arguments.front()) + " " + std::to_string(c.arguments.size()));
+    SCOPED_TRACE(testing::PrintToString(c.arguments.front()) + " " +
+                 std::to_string(c.arguments.size()));
     Parsed parsed(c.arguments);
     EXPECT_EQ(parsed.options.HasOption(c.name), c.present);
     std::u16string value = u"?";
@@ -69,11 +73,27 @@ TEST(CommandLineOptionsTest, ServerSwitchesSuppressTheSplashScreen) {
 }
 
 TEST(CommandLineOptionsTest, PrintToFillsPrinterDriverAndPort) {
-  Parsed parsed({u"/pt", u"Laser", u"drv", u"lpt"});
+  Parsed parsed({u"/pt", u"a.fav", u"Laser", u"drv", u"lpt"});
   EXPECT_EQ(parsed.options.m_nShellCommand, CCommandLineInfo::FilePrintTo);
+  EXPECT_EQ(parsed.options.m_strFileName, u"a.fav");
   EXPECT_EQ(parsed.options.m_strPrinterName, u"Laser");
   EXPECT_EQ(parsed.options.m_strDriverName, u"drv");
   EXPECT_EQ(parsed.options.m_strPortName, u"lpt");
+}
+
+// The file after a print switch is the file to print, in either order.
+TEST(CommandLineOptionsTest, ThePrintSwitchTakesTheFileToPrint) {
+  for (const std::vector<std::u16string>& arguments : {std::vector<std::u16string>{u"/p", u"a.fav"},
+                                                       {u"a.fav", u"-P"},
+                                                       {u"/Lib", u"x", u"/p", u"a.fav"}}) {
+    SCOPED_TRACE(testing::PrintToString(arguments.front()));
+    Parsed parsed(arguments);
+    EXPECT_EQ(parsed.options.m_nShellCommand, CCommandLineInfo::FilePrint);
+    EXPECT_EQ(parsed.options.m_strFileName, u"a.fav");
+    std::u16string value = u"?";
+    EXPECT_TRUE(parsed.options.GetOption(u"p", value));
+    EXPECT_EQ(value, u"");
+  }
 }
 
 }  // namespace

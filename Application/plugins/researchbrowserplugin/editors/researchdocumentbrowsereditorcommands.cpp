@@ -61,7 +61,8 @@ constexpr char16_t kEditorContextMenu[] = u"sg_ui_researchBrowserPlugin_contextM
 // missing or damaged.
 platform::MenuHandle LoadContextMenuEntries() {
   RegisterResearchBrowserPluginResources();
-  const platform::MenuHandle bar = sgctls::LoadMenuResource(std::u16string_view(kEditorContextMenu));
+  const platform::MenuHandle bar =
+      sgctls::LoadMenuResource(std::u16string_view(kEditorContextMenu));
   if (bar == platform::kNoMenu) return bar;
   const platform::MenuHandle entries = platform::GetSubMenu(bar, 0);
   if (entries != platform::kNoMenu) platform::RemoveMenu(bar, 0);
@@ -69,8 +70,11 @@ platform::MenuHandle LoadContextMenuEntries() {
   return entries;
 }
 
-std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) { return factory->GetId(); }
-std::u16string GlobalId(const ureappframework::accessibility::CResearchAccessibilityActionFactory* factory) {
+std::u16string GlobalId(const ureappframework::CResearchActionFactory* factory) {
+  return factory->GetId();
+}
+std::u16string GlobalId(
+    const ureappframework::accessibility::CResearchAccessibilityActionFactory* factory) {
   return factory->GetId();
 }
 
@@ -111,13 +115,15 @@ void CResearchDocumentBrowserEditor::CSynchronizeLinkAction::Run() {
   if (view != nullptr) m_editor->SynchronizeLinkAt(view->GetSelectionCaret(), false);
 }
 
-CResearchDocumentBrowserEditor::CFindNextAction::CFindNextAction(CResearchDocumentBrowserEditor* editor)
+CResearchDocumentBrowserEditor::CFindNextAction::CFindNextAction(
+    CResearchDocumentBrowserEditor* editor)
     : CEditorAction(editor) {
   SetId(GlobalId(ureappframework::kFindNextFactory));
   SetActionDefinitionId(GetId());
 }
 
-CResearchDocumentBrowserEditor::CFindPreviousAction::CFindPreviousAction(CResearchDocumentBrowserEditor* editor)
+CResearchDocumentBrowserEditor::CFindPreviousAction::CFindPreviousAction(
+    CResearchDocumentBrowserEditor* editor)
     : CEditorAction(editor) {
   SetId(GlobalId(ureappframework::kFindPreviousFactory));
   SetActionDefinitionId(GetId());
@@ -132,7 +138,8 @@ using SourceRanges = std::vector<std::pair<int32_t, int32_t>>;
 // anchor is a link), reference footnotes whose text holds it and range
 // links whose target holds it; each as its link's start and length. With
 // `first` the search stops at the first kind that answers.
-bool FindLinkSources(ure::IDocumentIndex& index, int32_t position, bool first, SourceRanges* ranges) {
+bool FindLinkSources(ure::IDocumentIndex& index, int32_t position, bool first,
+                     SourceRanges* ranges) {
   std::vector<ure::IDocumentIndex::CElementInfo> found;
   const auto take = [&found, ranges](bool linksOnly) {
     for (const auto& element : found) {
@@ -212,7 +219,8 @@ bool CResearchDocumentBrowserEditor::COpenLinkAction::IsEnabled() const {
   const int32_t end = browser->GetView()->GetSelectionCaret();
   if (end < 0) return false;
   std::vector<fenk::CTextLink> found;
-  links->GetLinksOverlappingRange(static_cast<uint32_t>(end), static_cast<uint32_t>(end) + 2, found);
+  links->GetLinksOverlappingRange(static_cast<uint32_t>(end), static_cast<uint32_t>(end) + 2,
+                                  found);
   return !found.empty();
 }
 
@@ -225,9 +233,10 @@ void CResearchDocumentBrowserEditor::COpenLinkAction::Run() {
 
 CResearchDocumentBrowserEditor::CPrintAction::CPrintAction(CResearchDocumentBrowserEditor* editor)
     : CEditorAction(editor) {
-  // The printer is first asked for when the manager reports a change: asking
-  // at once would start the printer watch for every editor, and printing
-  // without a printer is refused by the print dialogs anyway.
+  // Printing, its preview and the page setup are offered only while there
+  // is a default printer, as everywhere else in the program; the answer is
+  // asked once per process and kept until the printers change.
+  SetEnabled(appframework::ext::GetDefaultPrinterData() != nullptr);
   appframework::ext::CDefaultPrinterManager::GetInstance().AddListener(this);
 }
 
@@ -257,12 +266,20 @@ void CResearchDocumentBrowserEditor::CreateCommandTable() {
     m_commands.push_back({std::move(id), sgutil::TMngPointer<appframework::IAction>(action)});
     return action;
   };
-  const auto adopt = [this](std::u16string id, const sgutil::TMngPointer<appframework::IAction>& action) {
+  const auto adopt = [this](std::u16string id,
+                            const sgutil::TMngPointer<appframework::IAction>& action) {
     m_commands.push_back({std::move(id), action});
   };
-  const auto selection = [this](appframework::IAction* action) { m_selectionCommands.push_back(action); };
-  const auto reference = [this](appframework::IAction* action) { m_referenceCommands.push_back(action); };
-  const auto print = [this](CEditorAction* action) { m_printCommands.push_back(action); return action; };
+  const auto selection = [this](appframework::IAction* action) {
+    m_selectionCommands.push_back(action);
+  };
+  const auto reference = [this](appframework::IAction* action) {
+    m_referenceCommands.push_back(action);
+  };
+  const auto print = [this](CEditorAction* action) {
+    m_printCommands.push_back(action);
+    return action;
+  };
 
   adopt({}, m_backAction);
   adopt({}, m_forwardAction);
@@ -271,7 +288,8 @@ void CResearchDocumentBrowserEditor::CreateCommandTable() {
   selection(m_copyAction.Get());
   selection(add(GlobalId(factories::kCopyWithCaptionFactory), new CCopyWithCaptionAction(this)));
   add(u"selectAll", new CSelectAllAction(this));
-  selection(add(GlobalId(factories::kReverseSelectionEndpointFactory), new CReverseSelectionEndpointAction(this)));
+  selection(add(GlobalId(factories::kReverseSelectionEndpointFactory),
+                new CReverseSelectionEndpointAction(this)));
   adopt(GlobalId(factories::kSynchronizeFactory), m_synchronizeAction);
   reference(m_synchronizeAction.Get());
   m_synchronizeLinkAction.Reset(new CSynchronizeLinkAction(this));
@@ -286,41 +304,54 @@ void CResearchDocumentBrowserEditor::CreateCommandTable() {
   add(GlobalId(factories::kFindNextFactory), new CFindNextAction(this));
   add(GlobalId(factories::kFindPreviousFactory), new CFindPreviousAction(this));
   const factories::CResearchActionFactory* const sizes[kTextSizeCount] = {
-      factories::kLargestTextSizeFactory, factories::kLargerTextSizeFactory, factories::kMediumTextSizeFactory,
-      factories::kSmallerTextSizeFactory, factories::kSmallestTextSizeFactory};
+      factories::kLargestTextSizeFactory, factories::kLargerTextSizeFactory,
+      factories::kMediumTextSizeFactory, factories::kSmallerTextSizeFactory,
+      factories::kSmallestTextSizeFactory};
   for (int32_t size = 0; size < kTextSizeCount; ++size) {
-    adopt(GlobalId(sizes[size]), m_textSizeActions[static_cast<size_t>(size)].DynamicCast<appframework::IAction>());
+    adopt(GlobalId(sizes[size]),
+          m_textSizeActions[static_cast<size_t>(size)].DynamicCast<appframework::IAction>());
   }
   add(GlobalId(factories::kOpenLinkSourceFactory), new COpenLinkSourceAction(this));
   add(GlobalId(factories::kOpenLinkFactory), new COpenLinkAction(this));
   add(u"print", print(new CPrintAction(this)));
   adopt({}, m_printDirectAction);
-  if (auto* direct = dynamic_cast<CEditorAction*>(m_printDirectAction.Get()); direct != nullptr) print(direct);
+  if (auto* direct = dynamic_cast<CEditorAction*>(m_printDirectAction.Get()); direct != nullptr)
+    print(direct);
   add(GlobalId(factories::kPrintPreviewFactory), print(new CPrintPreviewAction(this)));
   add(GlobalId(factories::kPageSetupFactory), print(new CPageSetupAction(this)));
-  add(GlobalId(factories::kDragAsResearchHyperlinkFactory), new CDragAsResearchHyperlinkAction(this));
+  add(GlobalId(factories::kDragAsResearchHyperlinkFactory),
+      new CDragAsResearchHyperlinkAction(this));
   selection(add(GlobalId(factories::kCopySourceFenkFactory), new CCopySourceFENKAction(this)));
-  selection(add(GlobalId(factories::kCopySourceFenkWithCaptionFactory), new CCopySourceFENKWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kCopySourceFenkWithCaptionFactory),
+                new CCopySourceFENKWithCaptionAction(this)));
   selection(add(GlobalId(factories::kCopyFenkFactory), new CCopyFENKAction(this)));
-  selection(add(GlobalId(factories::kCopyFenkWithCaptionFactory), new CCopyFENKWithCaptionAction(this)));
+  selection(
+      add(GlobalId(factories::kCopyFenkWithCaptionFactory), new CCopyFENKWithCaptionAction(this)));
   selection(add(GlobalId(factories::kCopyRtfFactory), new CCopyRTFAction(this)));
-  selection(add(GlobalId(factories::kCopyRtfWithCaptionFactory), new CCopyRTFWithCaptionAction(this)));
+  selection(
+      add(GlobalId(factories::kCopyRtfWithCaptionFactory), new CCopyRTFWithCaptionAction(this)));
   selection(add(GlobalId(factories::kSourceCopyRtfFactory), new CCopySourceRTFAction(this)));
-  selection(add(GlobalId(factories::kCopySourceRtfWithCaptionFactory), new CCopySourceRTFWithCaptionAction(this)));
+  selection(add(GlobalId(factories::kCopySourceRtfWithCaptionFactory),
+                new CCopySourceRTFWithCaptionAction(this)));
   selection(add(GlobalId(factories::kCopyUnicodeFactory), new CCopyUnicodeAction(this)));
-  selection(add(GlobalId(factories::kCopyUnicodeWithCaptionFactory), new CCopyUnicodeWithCaptionAction(this)));
-  selection(add(GlobalId(factories::kSourceCopyUnicodeFactory), new CCopySourceUnicodeAction(this)));
+  selection(add(GlobalId(factories::kCopyUnicodeWithCaptionFactory),
+                new CCopyUnicodeWithCaptionAction(this)));
+  selection(
+      add(GlobalId(factories::kSourceCopyUnicodeFactory), new CCopySourceUnicodeAction(this)));
   selection(add(GlobalId(factories::kCopySourceUnicodeWithCaptionFactory),
                 new CCopySourceUnicodeWithCaptionAction(this)));
-  reference(add(GlobalId(factories::kCopyAsResearchHyperlinkFactory), new CCopyResearchHyperLinkAction(this)));
-  reference(add(GlobalId(factories::kCopyAsStandardReferenceFactory), new CCopyStandardReferenceAction(this)));
+  reference(add(GlobalId(factories::kCopyAsResearchHyperlinkFactory),
+                new CCopyResearchHyperLinkAction(this)));
+  reference(add(GlobalId(factories::kCopyAsStandardReferenceFactory),
+                new CCopyStandardReferenceAction(this)));
   reference(add(GlobalId(factories::kCopyAsRtfStandardReferenceLinkFactory),
                 new CCopyRtfStandardReferenceLinkAction(this)));
   add(GlobalId(reading::kReadFromCursorFactory), new CReadFromCursorAction(this));
   add(GlobalId(reading::kReadLinkFactory), new CReadLinkAction(this));
   add(GlobalId(reading::kReadLinksInParagraphFactory), new CReadLinksInParagraphAction(this));
   add(GlobalId(reading::kReadSelectionFactory), new CReadSelectionAction(this));
-  add(GlobalId(reading::kReadSelectionToAudioFileFactory), new CReadSelectionToAudioFileAction(this));
+  add(GlobalId(reading::kReadSelectionToAudioFileFactory),
+      new CReadSelectionToAudioFileAction(this));
   add(GlobalId(reading::kRewindToPreviousItemFactory), new CRewindToPreviousItemAction(this));
   add(GlobalId(reading::kSkipToNextItemFactory), new CSkipToNextItemAction(this));
   add(GlobalId(reading::kStopReadingFactory), new CStopAction(this));
@@ -331,7 +362,8 @@ void CResearchDocumentBrowserEditor::CreateCommandTable() {
 void CResearchDocumentBrowserEditor::ForgetDefaultPrinter() {
   for (CEditorAction* each : m_printCommands) {
     appframework::ext::CDefaultPrinterManager::GetInstance().RemoveListener(
-        dynamic_cast<appframework::ext::CDefaultPrinterManager::IDefaultPrinterChangeListener*>(each));
+        dynamic_cast<appframework::ext::CDefaultPrinterManager::IDefaultPrinterChangeListener*>(
+            each));
   }
   m_printCommands.clear();
 }
@@ -343,12 +375,14 @@ void CResearchDocumentBrowserEditor::SetGlobalActionHandlers() {
   if (bars == nullptr) return;
   bars->ClearGlobalActionHandlers();
   for (const SCommand& each : m_commands) {
-    if (!each.globalId.empty() && each.action != nullptr) bars->SetGlobalActionHandler(each.globalId, each.action);
+    if (!each.globalId.empty() && each.action != nullptr)
+      bars->SetGlobalActionHandler(each.globalId, each.action);
   }
   bars->UpdateActionBars();
 }
 
-appframework::IAction* CResearchDocumentBrowserEditor::GetCommand(std::u16string_view globalId) const {
+appframework::IAction* CResearchDocumentBrowserEditor::GetCommand(
+    std::u16string_view globalId) const {
   for (const SCommand& each : m_commands) {
     if (each.globalId == globalId) return each.action.Get();
   }
@@ -362,7 +396,8 @@ void CResearchDocumentBrowserEditor::UpdateCommandStates() {
   if (view != nullptr) view->GetSelection(anchor, caret);
   for (appframework::IAction* each : m_selectionCommands) each->SetEnabled(anchor != caret);
   const int32_t document = HasDocumentIndex() ? m_contentProvider->GetDocumentId() : -1;
-  for (appframework::IAction* each : m_referenceCommands) each->SetEnabled(document != -1 && document != 0);
+  for (appframework::IAction* each : m_referenceCommands)
+    each->SetEnabled(document != -1 && document != 0);
   if (m_synchronizeLinkAction != nullptr) {
     m_synchronizeLinkAction->SetEnabled(view != nullptr && IsSynchronizableLinkAt(caret));
   }
@@ -373,7 +408,8 @@ void CResearchDocumentBrowserEditor::UpdateCommandStates() {
 void CResearchDocumentBrowserEditor::SelectAll() {
   fenk::IBrowserView* view = GetBrowserView();
   const sgutil::TMngPointer<fenk::IDocument> document =
-      m_contentProvider != nullptr ? m_contentProvider->GetDocument() : sgutil::TMngPointer<fenk::IDocument>();
+      m_contentProvider != nullptr ? m_contentProvider->GetDocument()
+                                   : sgutil::TMngPointer<fenk::IDocument>();
   if (view == nullptr || document == nullptr) return;
   const int32_t start = 0;
   int32_t end = GetTextLength();
@@ -382,7 +418,8 @@ void CResearchDocumentBrowserEditor::SelectAll() {
     uint32_t first = 0;
     uint32_t after = 0;
     char16_t last = 0;
-    if (document->GetPreviousCharacter(static_cast<uint32_t>(end), first, after, last) && last == kEndOfDocument) {
+    if (document->GetPreviousCharacter(static_cast<uint32_t>(end), first, after, last) &&
+        last == kEndOfDocument) {
       end = static_cast<int32_t>(first);
     }
   }
@@ -393,8 +430,8 @@ void CResearchDocumentBrowserEditor::Find() {
   ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
   if (browser == nullptr) return;
   const fenk::CFENKString initial = ureappframework::GetFindTextFromSelection(*browser);
-  if (GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox, initial, GetDocumentLanguage(),
-                                    browser->GetHookedWindow()) == 1) {
+  if (GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox, initial,
+                                    GetDocumentLanguage(), browser->GetHookedWindow()) == 1) {
     FindAgain(true);
   }
 }
@@ -405,14 +442,18 @@ void CResearchDocumentBrowserEditor::FindAgain(bool forward) {
   const fenk::CFENKString pattern = dialog.GetSearchPattern();
   const fenk::CFENKString text = dialog.GetSearchText();
   if (browser == nullptr || (pattern.empty() && text.empty())) return;
-  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, forward)) return;
+  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, forward))
+    return;
   std::u16string format;
-  if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kPluginBundle); bundle != nullptr) {
+  if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kPluginBundle);
+      bundle != nullptr) {
     format = bundle->GetString(u"FIND_NOTHING");
   }
   if (format.empty()) format = u"\"%s\" kann nicht gefunden werden";
-  const std::u16string shown = fenk::FENKToUnicode(text.empty() ? pattern : text, GetDocumentLanguage(), 1);
-  if (const size_t at = format.find(u"%s"); at != std::u16string::npos) format.replace(at, 2, shown);
+  const std::u16string shown =
+      fenk::FENKToUnicode(text.empty() ? pattern : text, GetDocumentLanguage(), 1);
+  if (const size_t at = format.find(u"%s"); at != std::u16string::npos)
+    format.replace(at, 2, shown);
   dialog.ShowNothingFound(browser->GetHookedWindow(), format);
 }
 
@@ -425,10 +466,12 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
   if (platform::GetFocus() != window) return;
   // A tip showing belongs to the place under the pointer, not to the menu.
   if (fenkctls::CFENKToolTipListener* tips = browser->GetToolTipListener(); tips != nullptr) {
-    tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(), false);
+    tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(),
+                             false);
   }
   const auto site = GetSite();
-  appframework::IWorkbenchWindow* workbenchWindow = site != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::IWorkbenchWindow* workbenchWindow =
+      site != nullptr ? site->GetWorkbenchWindow() : nullptr;
   appframework::ext::win32::CWin32Shell* shell =
       workbenchWindow != nullptr ? workbenchWindow->GetShell() : nullptr;
   if (shell == nullptr) return;
@@ -462,25 +505,29 @@ void CResearchDocumentBrowserEditor::ShowContextMenu(platform::Point point) {
   platform::Point at = point;
   if (point.x == -1 && point.y == -1) {
     fenk::IBrowserView* view = GetBrowserView();
-    const sggui::CRect caret = view != nullptr ? view->GetCaretRect(view->GetSelectionCaret()) : sggui::CRect();
+    const sggui::CRect caret =
+        view != nullptr ? view->GetCaretRect(view->GetSelectionCaret()) : sggui::CRect();
     at = {caret.x, caret.y + caret.height};
   }
   platform::ClientToScreen(window, at);
-  const sgutil::TMngPointer<appframework::IAction> chosen =
-      shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), at, 0);
+  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(
+      menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), at, 0);
   menu->Dispose();
-  if (chosen == nullptr && GetBrowser() != nullptr) platform::SetFocus(GetBrowser()->GetHookedWindow());
+  if (chosen == nullptr && GetBrowser() != nullptr)
+    platform::SetFocus(GetBrowser()->GetHookedWindow());
 }
 
 bool CResearchDocumentBrowserEditor::HandleBrowserKey(uint32_t key, bool shift) {
   if (key == kVkBack) {
-    const sgutil::TMngPointer<appframework::IAction>& history = shift ? m_forwardAction : m_backAction;
+    const sgutil::TMngPointer<appframework::IAction>& history =
+        shift ? m_forwardAction : m_backAction;
     if (history != nullptr && history->IsEnabled()) history->Run();
     return true;
   }
   if (key == kVkReturn) {
     const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
-    if (store == nullptr || !store->GetBoolean(u"AccessibilityDocumentNavigationEnabled")) return false;
+    if (store == nullptr || !store->GetBoolean(u"AccessibilityDocumentNavigationEnabled"))
+      return false;
     ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
     if (!m_reader->IsReading() && (browser == nullptr || !browser->IsReading())) {
       if (appframework::IAction* read = GetCommand(u"ReadFromCursor"); read != nullptr) read->Run();

@@ -6,7 +6,6 @@
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditorcommands.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstdio>
@@ -34,6 +33,7 @@
 #include "librarywriter/picturewriter.h"
 #include "platform/files/filesystem.h"
 #include "platform/windows/menu.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "printfixture/browserfixtures.h"
@@ -66,8 +66,8 @@ using sgctls::accessibility::testkit::SFakeEngine;
 // A find dialog that answers as the test says and remembers the notices.
 class CFakeFindDialog : public IEditorFindDialog {
  public:
-  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString& initial, uint16_t,
-                  platform::WindowHandle) override {
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId,
+                  const fenk::CFENKString& initial, uint16_t, platform::WindowHandle) override {
     shownTemplate = dialogTemplate;
     shownComboBox = comboBoxId;
     shownInitial = initial;
@@ -76,7 +76,9 @@ class CFakeFindDialog : public IEditorFindDialog {
   }
   fenk::CFENKString GetSearchPattern() override { return pattern; }
   fenk::CFENKString GetSearchText() override { return text; }
-  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override { notices.push_back(message); }
+  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override {
+    notices.push_back(message);
+  }
 
   int32_t answer = 2;
   fenk::CFENKString accepted;
@@ -99,9 +101,11 @@ class EditorCommandTable : public plugintest::PluginTest {
   }
 
   static sgutil::TMngPointer<CFakeProvider> Provider(fenk::IDocument* document) {
-    return sgutil::TMngPointer<CFakeProvider>(new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(document)));
+    return sgutil::TMngPointer<CFakeProvider>(
+        new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(document)));
   }
-  static sgutil::TMngPointer<CFakeProvider> Provider(const std::vector<std::u16string>& paragraphs) {
+  static sgutil::TMngPointer<CFakeProvider> Provider(
+      const std::vector<std::u16string>& paragraphs) {
     return Provider(new printfixture::CTextDocument(paragraphs));
   }
   // A document of the text's codes as they stand, in one style.
@@ -110,7 +114,8 @@ class EditorCommandTable : public plugintest::PluginTest {
   }
 
   void Open(const sgutil::TMngPointer<CFakeProvider>& provider, bool fakeVoice = true) {
-    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*,
+                                       appframework::IEditorInput*,
                                        appframework::IProgressMonitor&) {
       return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
@@ -131,7 +136,8 @@ class EditorCommandTable : public plugintest::PluginTest {
 
   void Run(const char16_t* globalId) {
     appframework::IAction* command = editor->GetCommand(globalId);
-    ASSERT_NE(command, nullptr) << std::string(globalId, globalId + std::char_traits<char16_t>::length(globalId));
+    ASSERT_NE(command, nullptr) << std::string(
+        globalId, globalId + std::char_traits<char16_t>::length(globalId));
     command->Run();
   }
 
@@ -147,22 +153,56 @@ class EditorCommandTable : public plugintest::PluginTest {
 
 TEST_F(EditorCommandTable, ActivationSetsTheHandlersInTheTablesOrderAndDisposeTakesThemBack) {
   Open(Provider({u"In the beginning was the word."}));
-  host.bars->SetGlobalActionHandler(u"paste", sgutil::TMngPointer<appframework::IAction>(new appframework::CAction()));
+  host.bars->SetGlobalActionHandler(
+      u"paste", sgutil::TMngPointer<appframework::IAction>(new appframework::CAction()));
   editor->SetGlobalActionHandlers();
-  const std::vector<std::u16string> expected = {
-      u"copy", u"CopyWithCaption", u"selectAll", u"sg.ui.ureappframework.reverseSelectionEndpoint", u"Synchronize",
-      u"sg.ui.ureappframework.synchronizeLink", u"sg.ui.ureappframework.multimedia",
-      u"sg.ui.ureappframework.singleColumn", u"sg.ui.ureappframework.multipleColumns",
-      u"sg.ui.ureappframework.toggleColumns", u"find", u"sg.ui.ureappframework.findNext",
-      u"sg.ui.ureappframework.findPrevious", u"LargestTextSizeAction", u"LargerTextSizeAction",
-      u"MediumTextSizeAction", u"SmallerTextSizeAction", u"SmallestTextSizeAction",
-      u"sg.ui.ureappframework.openLinkSource", u"sg.ui.ureappframework.openLink", u"print", u"PrintPreview",
-      u"sg.ui.ureappframework.pageSetup", u"sg.ui.ureappframework.dragAsResearchHyperlink", u"CopySourceFenk",
-      u"CopySourceFenkWith Caption", u"CopyFenk", u"CopyFenkWithCaption", u"CopyRtf", u"CopyRtfWithCaption",
-      u"SourceCopyRtf", u"CopySourceRtfWithCaption", u"CopyUnicode", u"CopyUnicodeWithCaption", u"SourceCopyUnicode",
-      u"CopySourceUnicodeWithCaption", u"CopyAsResearchHyperlink", u"CopyAsStandardReference",
-      u"CopyAsRtfStandardReferenceLink", u"ReadFromCursor", u"ReadLink", u"ReadLinksInParagraph", u"ReadSelection",
-      u"ReadSelectionToAudioFile", u"RewindToPreviousItem", u"SkipToNextItem", u"StopReading"};
+  const std::vector<std::u16string> expected = {u"copy",
+                                                u"CopyWithCaption",
+                                                u"selectAll",
+                                                u"sg.ui.ureappframework.reverseSelectionEndpoint",
+                                                u"Synchronize",
+                                                u"sg.ui.ureappframework.synchronizeLink",
+                                                u"sg.ui.ureappframework.multimedia",
+                                                u"sg.ui.ureappframework.singleColumn",
+                                                u"sg.ui.ureappframework.multipleColumns",
+                                                u"sg.ui.ureappframework.toggleColumns",
+                                                u"find",
+                                                u"sg.ui.ureappframework.findNext",
+                                                u"sg.ui.ureappframework.findPrevious",
+                                                u"LargestTextSizeAction",
+                                                u"LargerTextSizeAction",
+                                                u"MediumTextSizeAction",
+                                                u"SmallerTextSizeAction",
+                                                u"SmallestTextSizeAction",
+                                                u"sg.ui.ureappframework.openLinkSource",
+                                                u"sg.ui.ureappframework.openLink",
+                                                u"print",
+                                                u"PrintPreview",
+                                                u"sg.ui.ureappframework.pageSetup",
+                                                u"sg.ui.ureappframework.dragAsResearchHyperlink",
+                                                u"CopySourceFenk",
+                                                u"CopySourceFenkWith Caption",
+                                                u"CopyFenk",
+                                                u"CopyFenkWithCaption",
+                                                u"CopyRtf",
+                                                u"CopyRtfWithCaption",
+                                                u"SourceCopyRtf",
+                                                u"CopySourceRtfWithCaption",
+                                                u"CopyUnicode",
+                                                u"CopyUnicodeWithCaption",
+                                                u"SourceCopyUnicode",
+                                                u"CopySourceUnicodeWithCaption",
+                                                u"CopyAsResearchHyperlink",
+                                                u"CopyAsStandardReference",
+                                                u"CopyAsRtfStandardReferenceLink",
+                                                u"ReadFromCursor",
+                                                u"ReadLink",
+                                                u"ReadLinksInParagraph",
+                                                u"ReadSelection",
+                                                u"ReadSelectionToAudioFile",
+                                                u"RewindToPreviousItem",
+                                                u"SkipToNextItem",
+                                                u"StopReading"};
   std::vector<std::u16string> ids;
   for (const auto& [id, handler] : host.bars->handlers) {
     ids.push_back(id);
@@ -174,7 +214,8 @@ TEST_F(EditorCommandTable, ActivationSetsTheHandlersInTheTablesOrderAndDisposeTa
   // The find commands stand for the global ones under their ids.
   EXPECT_EQ(editor->GetCommand(u"sg.ui.ureappframework.findNext")->GetActionDefinitionId(),
             u"sg.ui.ureappframework.findNext");
-  EXPECT_EQ(editor->GetCommand(u"sg.ui.ureappframework.findPrevious")->GetId(), u"sg.ui.ureappframework.findPrevious");
+  EXPECT_EQ(editor->GetCommand(u"sg.ui.ureappframework.findPrevious")->GetId(),
+            u"sg.ui.ureappframework.findPrevious");
 
   // Another editor's handlers stay when this one goes; its own do not.
   const int clears = host.bars->clears;
@@ -186,25 +227,30 @@ TEST_F(EditorCommandTable, ActivationSetsTheHandlersInTheTablesOrderAndDisposeTa
 
 TEST_F(EditorCommandTable, CommandsFollowTheSelectionAndTheContent) {
   Open(Provider({u"In the beginning was the word, and the word was light."}));
-  const std::vector<const char16_t*> withSelection = {u"copy", u"CopyRtf", u"CopySourceUnicodeWithCaption",
-                                                      u"sg.ui.ureappframework.reverseSelectionEndpoint"};
+  const std::vector<const char16_t*> withSelection = {
+      u"copy", u"CopyRtf", u"CopySourceUnicodeWithCaption",
+      u"sg.ui.ureappframework.reverseSelectionEndpoint"};
   for (const auto& [start, end] : {std::pair{0, 0}, std::pair{3, 12}, std::pair{5, 5}}) {
     SCOPED_TRACE(start);
     editor->GetBrowserView()->SetSelection(start, end, false, false);
-    for (const char16_t* id : withSelection) EXPECT_EQ(editor->GetCommand(id)->IsEnabled(), start != end);
+    for (const char16_t* id : withSelection)
+      EXPECT_EQ(editor->GetCommand(id)->IsEnabled(), start != end);
   }
   // Content without an index cannot be referenced or synchronized.
-  for (const char16_t* id : {u"Synchronize", u"CopyAsResearchHyperlink", u"CopyAsStandardReference",
-                             u"CopyAsRtfStandardReferenceLink", u"sg.ui.ureappframework.synchronizeLink",
-                             u"sg.ui.ureappframework.multimedia", u"sg.ui.ureappframework.openLinkSource"}) {
-    EXPECT_FALSE(editor->GetCommand(id)->IsEnabled()) << std::string(id, id + std::char_traits<char16_t>::length(id));
+  for (const char16_t* id :
+       {u"Synchronize", u"CopyAsResearchHyperlink", u"CopyAsStandardReference",
+        u"CopyAsRtfStandardReferenceLink", u"sg.ui.ureappframework.synchronizeLink",
+        u"sg.ui.ureappframework.multimedia", u"sg.ui.ureappframework.openLinkSource"}) {
+    EXPECT_FALSE(editor->GetCommand(id)->IsEnabled())
+        << std::string(id, id + std::char_traits<char16_t>::length(id));
   }
   // Reversing the ends keeps the range and moves the caret to the other end.
   editor->GetBrowserView()->SetSelection(3, 12, false, false);
   Run(u"sg.ui.ureappframework.reverseSelectionEndpoint");
   EXPECT_EQ(Selection(), (std::pair{12, 3}));
   // Dragging as a research link is switched by each run.
-  appframework::IAction* drag = editor->GetCommand(u"sg.ui.ureappframework.dragAsResearchHyperlink");
+  appframework::IAction* drag =
+      editor->GetCommand(u"sg.ui.ureappframework.dragAsResearchHyperlink");
   EXPECT_FALSE(drag->IsChecked());
   drag->Run();
   EXPECT_TRUE(drag->IsChecked());
@@ -215,7 +261,9 @@ TEST_F(EditorCommandTable, CommandsFollowTheSelectionAndTheContent) {
 TEST_F(EditorCommandTable, SelectAllSelectsTheTextWithoutAFinalEndCode) {
   // Positions count bytes of the 16-bit text.
   const std::u16string word(editorfakes::Fenk(u"Light").c_str());
-  const auto bytes = [](const std::u16string& codes) { return static_cast<int32_t>(2 * codes.size()); };
+  const auto bytes = [](const std::u16string& codes) {
+    return static_cast<int32_t>(2 * codes.size());
+  };
   struct Case {
     const char* name;
     std::u16string codes;
@@ -258,7 +306,8 @@ TEST_F(EditorCommandTable, ToggleColumnsTwiceReturnsAndStoresBothTimes) {
 // --- find ---
 
 TEST_F(EditorCommandTable, FindAcceptsTheSelectionsTextAndFindNextMovesOnUntilNothingIsLeft) {
-  Open(Codes(std::u16string(editorfakes::Fenk(u"Let there be light: and there was light. God saw the light.").c_str())));
+  Open(Codes(std::u16string(
+      editorfakes::Fenk(u"Let there be light: and there was light. God saw the light.").c_str())));
   // Before any text was accepted, Find Next does nothing and says nothing.
   // (Positions count bytes: "there" is codes 4 to 9.)
   editor->GetBrowserView()->SetSelection(8, 18, false, false);
@@ -287,7 +336,8 @@ TEST_F(EditorCommandTable, FindAcceptsTheSelectionsTextAndFindNextMovesOnUntilNo
   for (const auto& [start, end] : found) EXPECT_EQ(std::abs(end - start), 10);
   // Backwards from the last goes to the one before.
   Run(u"sg.ui.ureappframework.findPrevious");
-  EXPECT_EQ(std::min(Selection().first, Selection().second), std::min(found[1].first, found[1].second));
+  EXPECT_EQ(std::min(Selection().first, Selection().second),
+            std::min(found[1].first, found[1].second));
   EXPECT_TRUE(dialog.notices.empty());
 
   // A text nowhere in the document: the user is told, the selection stays.
@@ -301,7 +351,8 @@ TEST_F(EditorCommandTable, FindAcceptsTheSelectionsTextAndFindNextMovesOnUntilNo
 
 // --- keys of the browser ---
 
-TEST_F(EditorCommandTable, BackspaceWithoutHistoryAndEnterWithoutVoiceNavigationAreLeftOrDoNothing) {
+TEST_F(EditorCommandTable,
+       BackspaceWithoutHistoryAndEnterWithoutVoiceNavigationAreLeftOrDoNothing) {
   Open(Provider({u"In the beginning."}));
   // Backspace is taken whether or not there is a place to go back to.
   EXPECT_TRUE(editor->HandleBrowserKey(0x08, false));
@@ -401,7 +452,8 @@ TEST(EditorMultimedia, MatchingReferencesAreGroupedByItemWithEachMediaIdOnce) {
       reference(7, 0, 12, 120), reference(2, 4, 10, 101), reference(5, 4, 13, 130)};
   using SEntry = ureappframework::CMultipleMultimediaEditorInput::SEntry;
   EXPECT_EQ(multimedia::GroupMatches(references, place, u"Pictures", u"PIC"),
-            (std::vector<SEntry>{{u"Pictures", u"PIC", 10, {100, 101}}, {u"Pictures", u"PIC", 12, {120}}}));
+            (std::vector<SEntry>{{u"Pictures", u"PIC", 10, {100, 101}},
+                                 {u"Pictures", u"PIC", 12, {120}}}));
 }
 
 TEST_F(EditorCommandTable, TheMultimediaCommandOnContentThatNamesNoPlaceOpensNothing) {
@@ -463,17 +515,23 @@ class CMediaCollection : public ure::IMultimediaManagerCollection {
     return managers.at(index);
   }
   bool FindMultimediaManager(const fenk::CFENKString&, uint32_t&) override { return false; }
-  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&,
+                      int32_t&) override {}
   bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return true;
   }
   bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return false;
   }
-  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
-  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     return false;
   }
   bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
@@ -481,8 +539,8 @@ class CMediaCollection : public ure::IMultimediaManagerCollection {
     return false;
   }
   bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
-  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
-                                           int32_t) override {
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t,
+                                           const fenk::CFENKString&, int32_t) override {
     return false;
   }
   void RemoveAllLibraryMultimediaManagers() override {}
@@ -493,7 +551,10 @@ class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration
  public:
   sgutil::TMngPointer<CMediaCollection> media{new CMediaCollection};
   uint32_t GetMultimediaCollectionCount() override { return 1; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t) override { return media; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t) override {
+    return media;
+  }
 };
 
 // A content over a document of the library's whose objects know the
@@ -502,9 +563,12 @@ class CMediaContent : public CFakeProvider {
  public:
   using CFakeProvider::CFakeProvider;
   bool HasResearchObjectsProvider() override { return true; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override { return objects; }
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
+    return objects;
+  }
   int32_t GetDocumentId() override { return 7; }
-  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects{new ureappframework::content_fakes::CObjects};
+  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects{
+      new ureappframework::content_fakes::CObjects};
 };
 
 TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocument) {
@@ -517,8 +581,8 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
   };
   sgutil::TMngPointer<CMediaManager> indexed(new CMediaManager);
   indexed->index.Reset(new CMediaIndex);
-  indexed->index->records = {{7, {always(1)}}, {1, {always(2)}}, {66, {always(3)}}, {0, {always(4)}},
-                             {67, {always(5)}}};
+  indexed->index->records = {
+      {7, {always(1)}}, {1, {always(2)}}, {66, {always(3)}}, {0, {always(4)}}, {67, {always(5)}}};
   // An index without its data file (a set half removed) adds nothing.
   sgutil::TMngPointer<CMediaManager> withoutData(new CMediaManager);
   withoutData->index.Reset(new CMediaIndex);
@@ -531,7 +595,8 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
     int32_t book;
     std::vector<int32_t> items;
   };
-  for (const Case& each : {Case{1, {2, 1}}, Case{66, {3, 1}}, Case{0, {1}}, Case{67, {1}}, Case{-1, {1}}}) {
+  for (const Case& each :
+       {Case{1, {2, 1}}, Case{66, {3, 1}}, Case{0, {1}}, Case{67, {1}}, Case{-1, {1}}}) {
     SCOPED_TRACE(each.book);
     multimedia::SPlace place;
     place.book = each.book;
@@ -550,8 +615,9 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
 
   // The command is enabled by the document's references; content that
   // names no place still opens nothing when it runs.
-  auto content = sgutil::TMngPointer<CMediaContent>(new CMediaContent(
-      sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument({u"A file of its own."}))));
+  auto content =
+      sgutil::TMngPointer<CMediaContent>(new CMediaContent(sgutil::TMngPointer<fenk::IDocument>(
+          new printfixture::CTextDocument({u"A file of its own."}))));
   content->objects->configuration = configuration;
   Open(content);
   appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.multimedia");
@@ -613,8 +679,8 @@ class CPictureContent : public CFakeProvider {
 TEST_F(EditorCommandTable, APictureLinkingOnceElsewhereShowsAsItselfUnlessActualSizesArePreferred) {
   sgutil::TMngPointer<picturefakes::CPictureData> data(new picturefakes::CPictureData);
   const std::string map = librarywriter::ContentBlock(
-      1, {{0, librarywriter::ItemList({librarywriter::MultipleLinkItem(u"Chart", u"", 1, {0, 0, 20, 20},
-                                                                       librarywriter::NumberTarget(1))})}});
+      1, {{0, librarywriter::ItemList({librarywriter::MultipleLinkItem(
+                  u"Chart", u"", 1, {0, 0, 20, 20}, librarywriter::NumberTarget(1))})}});
   data->items = {{librarywriter::GreyGridJpeg(40, 30), map, u"Chart", 100},
                  {librarywriter::GreyGridJpeg(30, 20), "", u"Detail", 101}};
   sgutil::TMngPointer<CMediaManager> manager(new CMediaManager);
@@ -628,8 +694,9 @@ TEST_F(EditorCommandTable, APictureLinkingOnceElsewhereShowsAsItselfUnlessActual
     return entry;
   };
   manager->index->records[7] = {atParagraphOne(0), atParagraphOne(1)};
-  auto content = sgutil::TMngPointer<CPictureContent>(new CPictureContent(sgutil::TMngPointer<fenk::IDocument>(
-      new printfixture::CTextDocument({u"In the beginning God created the heaven and the earth."}))));
+  auto content = sgutil::TMngPointer<CPictureContent>(
+      new CPictureContent(sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(
+          {u"In the beginning God created the heaven and the earth."}))));
   content->library->manager = manager;
 
   struct Case {
@@ -638,7 +705,9 @@ TEST_F(EditorCommandTable, APictureLinkingOnceElsewhereShowsAsItselfUnlessActual
   };
   // The default first: nothing stored yet.
   for (const Case& each : {Case{std::nullopt, 0}, Case{true, 1}, Case{false, 0}}) {
-    SCOPED_TRACE(each.preferActualSize.has_value() ? (*each.preferActualSize ? "actual size" : "kept") : "default");
+    SCOPED_TRACE(each.preferActualSize.has_value()
+                     ? (*each.preferActualSize ? "actual size" : "kept")
+                     : "default");
     if (each.preferActualSize.has_value()) Put(u"PreferActualSizeImages", *each.preferActualSize);
     Open(content);
     urectls::CMultimediaBrowserModelAdapter* model = editor->GetBrowser()->GetMultimediaModel();
@@ -662,19 +731,21 @@ TEST_F(EditorCommandTable, APictureLinkingOnceElsewhereShowsAsItselfUnlessActual
 TEST_F(EditorCommandTable, TheReadingSwitchesAreTheAccessibilitySettings) {
   Open(Provider({u"Let there be light: and there was light."}));
   const auto options = editor->MakeReadingOptions();
-  EXPECT_FALSE(options.paragraphNumbers || options.verseNumbers || options.footnotes || options.questions ||
-               options.bibleCitations || options.marginals);
+  EXPECT_FALSE(options.paragraphNumbers || options.verseNumbers || options.footnotes ||
+               options.questions || options.bibleCitations || options.marginals);
   EXPECT_TRUE(options.chapterNumbers);
-  appframework::IEclipsePreferences* accessibility = appframework::CInstanceScope().GetNode(u"sg.ui.researchAccPlugin");
-  for (const char16_t* key : {u"ReadingParagraphNumbersEnabled", u"ReadingVerseNumbersEnabled", u"ReadingFootnotesEnabled",
-                              u"ReadingQuestionsEnabled", u"ReadingBibleCitationsEnabled", u"ReadingMarginalsEnabled"}) {
+  appframework::IEclipsePreferences* accessibility =
+      appframework::CInstanceScope().GetNode(u"sg.ui.researchAccPlugin");
+  for (const char16_t* key : {u"ReadingParagraphNumbersEnabled", u"ReadingVerseNumbersEnabled",
+                              u"ReadingFootnotesEnabled", u"ReadingQuestionsEnabled",
+                              u"ReadingBibleCitationsEnabled", u"ReadingMarginalsEnabled"}) {
     accessibility->PutBoolean(key, true);
   }
   // The same keys in this plug-in's own node change nothing.
   Put(u"ReadingVerseNumbersEnabled", false);
   const auto on = editor->MakeReadingOptions();
-  EXPECT_TRUE(on.paragraphNumbers && on.verseNumbers && on.footnotes && on.questions && on.bibleCitations &&
-              on.marginals);
+  EXPECT_TRUE(on.paragraphNumbers && on.verseNumbers && on.footnotes && on.questions &&
+              on.bibleCitations && on.marginals);
 }
 
 // --- saved readings ---
@@ -683,11 +754,14 @@ class EditorSavedReadings : public EditorCommandTable {
  protected:
   EditorSavedReadings() {
     CResearchDocumentBrowserEditor::SetReadingFailureNotice(
-        [this](platform::WindowHandle, const std::u16string& message) { notices.push_back(message); });
+        [this](platform::WindowHandle, const std::u16string& message) {
+          notices.push_back(message);
+        });
   }
   ~EditorSavedReadings() override { CResearchDocumentBrowserEditor::SetReadingFailureNotice({}); }
 
-  sgutil::TMngPointer<CFakeProvider> Named(const std::u16string& name, const std::u16string& title) {
+  sgutil::TMngPointer<CFakeProvider> Named(const std::u16string& name,
+                                           const std::u16string& title) {
     auto provider = Provider({u"Let there be light: and there was light."});
     provider->documentFirst = editorfakes::Fenk(name);
     provider->documentSecond = editorfakes::Fenk(title);
@@ -777,7 +851,8 @@ TEST_F(EditorSavedReadings, AReadingThatCannotBeWrittenLeavesNoFile) {
 TEST_F(EditorSavedReadings, AReadingCutShortByClosingTheEditorIsToldWithoutItsBrowser) {
   Put(u"AccessibilityAudioFilesOutputFolder", folder.Windows());
   engine->finishesOnWait = true;
-  auto provider = Provider({u"Let there be light.", u"And there was light.", u"And God saw the light."});
+  auto provider =
+      Provider({u"Let there be light.", u"And there was light.", u"And God saw the light."});
   provider->documentFirst = editorfakes::Fenk(u"N");
   provider->documentSecond = editorfakes::Fenk(u"T");
   Open(provider);
@@ -808,7 +883,8 @@ TEST_F(EditorSavedReadings, AReadingCutShortByClosingTheEditorIsToldWithoutItsBr
                     weak = std::weak_ptr<SClosing>(closing)](const std::u16string&) {
     if (!*posted) {
       *posted = true;
-      appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CClose(weak)));
+      appframework::CDisplay::GetDefault()->RunLater(
+          sgutil::TMngPointer<sgutil::CThread>(new CClose(weak)));
     }
     return 0u;
   };
@@ -826,7 +902,9 @@ TEST_F(EditorSavedReadings, AReadingThatStopsOnAnErrorLeavesNoFileAndIsTold) {
   engine->finishesOnWait = true;
   Open(Named(u"N", u"T"));
   editor->GetBrowserView()->SetSelection(0, 12, false, false);
-  engine->answer = [](const std::u16string&) -> uint32_t { throw sgutil::CException(u"fake voice", __LINE__); };
+  engine->answer = [](const std::u16string&) -> uint32_t {
+    throw sgutil::CException(u"fake voice", __LINE__);
+  };
   EXPECT_TRUE(editor->ReadSelectionToAudioFile().empty());
   engine->answer = [](const std::u16string&) { return 0u; };
   EXPECT_TRUE(std::filesystem::is_empty(folder.Native()));
@@ -835,7 +913,8 @@ TEST_F(EditorSavedReadings, AReadingThatStopsOnAnErrorLeavesNoFileAndIsTold) {
 }
 
 TEST_F(EditorSavedReadings, TheSpeechPreprocessorsFollowTheUserInterfaceLanguageAndAreMadeOnce) {
-  const sgutil::TMngPointer<fenkappframework::CFENKLocale> previous = fenkappframework::CFENKLocale::GetInstance();
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> previous =
+      fenkappframework::CFENKLocale::GetInstance();
   namespace speech = ureappframework::accessibility;
   struct Case {
     int32_t language;
@@ -843,22 +922,24 @@ TEST_F(EditorSavedReadings, TheSpeechPreprocessorsFollowTheUserInterfaceLanguage
   };
   for (const Case& each : {Case{0, true}, Case{2, false}}) {
     SCOPED_TRACE(each.language);
-    fenkappframework::CFENKLocale::SetInstance(
-        sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(each.language)));
-    CResearchDocumentBrowserEditor fresh([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    fenkappframework::CFENKLocale::SetInstance(sgutil::TMngPointer<fenkappframework::CFENKLocale>(
+        new fenkappframework::CFENKLocale(each.language)));
+    CResearchDocumentBrowserEditor fresh(
+        [engine = engine] { return std::make_unique<CFakeVoice>(engine); });
     fresh.CreateSpeechPreprocessors();
-    EXPECT_EQ(dynamic_cast<speech::CEnglishDocumentTextToSpeechPreprocessor*>(fresh.GetDocumentSpeechPreprocessor()) !=
-                  nullptr,
+    EXPECT_EQ(dynamic_cast<speech::CEnglishDocumentTextToSpeechPreprocessor*>(
+                  fresh.GetDocumentSpeechPreprocessor()) != nullptr,
               each.english);
-    EXPECT_EQ(dynamic_cast<speech::CEnglishTextToSpeechPreprocessor*>(fresh.GetTextSpeechPreprocessor()) != nullptr,
+    EXPECT_EQ(dynamic_cast<speech::CEnglishTextToSpeechPreprocessor*>(
+                  fresh.GetTextSpeechPreprocessor()) != nullptr,
               each.english);
-    EXPECT_EQ(dynamic_cast<speech::CLanguageNeutralTextToSpeechPreprocessor*>(fresh.GetTextSpeechPreprocessor()) !=
-                  nullptr,
+    EXPECT_EQ(dynamic_cast<speech::CLanguageNeutralTextToSpeechPreprocessor*>(
+                  fresh.GetTextSpeechPreprocessor()) != nullptr,
               !each.english);
     // Made once: a later language keeps them.
     auto* made = fresh.GetDocumentSpeechPreprocessor();
-    fenkappframework::CFENKLocale::SetInstance(
-        sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(each.english ? 2 : 0)));
+    fenkappframework::CFENKLocale::SetInstance(sgutil::TMngPointer<fenkappframework::CFENKLocale>(
+        new fenkappframework::CFENKLocale(each.english ? 2 : 0)));
     fresh.CreateSpeechPreprocessors();
     EXPECT_EQ(fresh.GetDocumentSpeechPreprocessor(), made);
   }
@@ -895,18 +976,48 @@ TEST_F(EditorSavedReadings, TwoSavesOfTheSelectionAreTwoValidWaveFiles) {
   }
 }
 
-
 // --- the default printer ---
 
 bool NoPrinter(platform::PrinterSettings&) { return false; }
 
+bool FilePrinter(platform::PrinterSettings& settings) {
+  settings.outputFile = "/tmp/unused.pdf";
+  return true;
+}
+
 TEST_F(EditorCommandTable, PrintCommandsFollowTheDefaultPrinterUntilTheEditorGoes) {
-  const appframework::ext::DefaultPrinterQuery previous = appframework::ext::SetDefaultPrinterQuery(&NoPrinter);
+  // The printers as the system's settings change tells them: the
+  // provider's window drops its answer, asks again and tells the listeners.
+  const auto printersChange = [] {
+    platform::WindowHandle provider = platform::kNoWindow;
+    platform::EnumThreadWindows(
+        platform::CurrentThreadId(),
+        [](platform::WindowHandle window, platform::LParam data) {
+          if (platform::GetWindowText(window) != u"DefaultPrinterDataProviderMessageReceiver")
+            return true;
+          *reinterpret_cast<platform::WindowHandle*>(data) = window;
+          return false;
+        },
+        reinterpret_cast<platform::LParam>(&provider));
+    ASSERT_NE(provider, platform::kNoWindow);
+    platform::SendMessage(provider, platform::kWmSettingChange, 0, 0);
+  };
+  const appframework::ext::DefaultPrinterQuery previous =
+      appframework::ext::SetDefaultPrinterQuery(&NoPrinter);
+  appframework::ext::GetDefaultPrinterData();
+  printersChange();
+  // Without a printer they are grey from the start.
   Open(Provider({u"In the beginning."}));
-  const std::vector<const char16_t*> printing = {u"print", u"PrintPreview", u"sg.ui.ureappframework.pageSetup"};
+  const std::vector<const char16_t*> printing = {u"print", u"PrintPreview",
+                                                 u"sg.ui.ureappframework.pageSetup"};
+  for (const char16_t* id : printing) EXPECT_FALSE(editor->GetCommand(id)->IsEnabled());
+  // A printer came.
+  appframework::ext::SetDefaultPrinterQuery(&FilePrinter);
+  printersChange();
   for (const char16_t* id : printing) EXPECT_TRUE(editor->GetCommand(id)->IsEnabled());
   // The printers changed: there is none now.
-  appframework::ext::CDefaultPrinterManager::GetInstance().NotifyListeners();
+  appframework::ext::SetDefaultPrinterQuery(&NoPrinter);
+  printersChange();
   for (const char16_t* id : printing) EXPECT_FALSE(editor->GetCommand(id)->IsEnabled());
   // A disposed editor hears no more (its commands may be gone).
   editor->Dispose();
@@ -927,8 +1038,8 @@ struct SShownMenu {
 };
 SShownMenu g_menu;
 
-bool ShootTheContextMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                         platform::LParam lParam, platform::LResult*) {
+bool ShootTheContextMenu(uint32_t, platform::WindowHandle window, uint32_t message,
+                         platform::WParam, platform::LParam lParam, platform::LResult*) {
   if (message != sgctls::controls::kWmEnterIdle || !g_menu.wanted) return false;
   g_menu.wanted = false;
   const auto popup = static_cast<platform::WindowHandle>(lParam);
@@ -938,7 +1049,8 @@ bool ShootTheContextMenu(uint32_t, platform::WindowHandle window, uint32_t messa
       static_cast<uint32_t>(platform::SendMessage(popup, sgctls::controls::kMnGetHMenu, 0, 0)));
   if (menu != platform::kNoMenu) {
     g_menu.entries = platform::GetMenuItemCount(menu);
-    g_menu.copyEnabled = (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
+    g_menu.copyEnabled =
+        (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
   }
   platform::PostMessage(window, platform::kWmKeyDown, sgctls::controls::kVkEscape, 0);
   return false;
@@ -951,8 +1063,9 @@ TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip
   printfixture::CPrintSession shown(fenksystem::kTestSessionName);
   std::vector<std::u16string> paragraphs;
   for (int verse = 1; verse <= 12; ++verse) {
-    paragraphs.push_back(editorfakes::Text({CFakeProvider::Number(verse),
-                                            u" And God said, Let there be light: and there was light."}));
+    paragraphs.push_back(
+        editorfakes::Text({CFakeProvider::Number(verse),
+                           u" And God said, Let there be light: and there was light."}));
   }
   auto provider = Provider(paragraphs);
   provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
@@ -963,15 +1076,18 @@ TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip
                                      appframework::IProgressMonitor&) {
     return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
   });
-  const sgutil::TMngPointer<appframework::IEditorInput> opened(new ureappframework::CExtractEditorInput({}, {}, false));
+  const sgutil::TMngPointer<appframework::IEditorInput> opened(
+      new ureappframework::CExtractEditorInput({}, {}, false));
   {
-    CResearchDocumentBrowserEditor shownEditor([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    CResearchDocumentBrowserEditor shownEditor(
+        [engine = engine] { return std::make_unique<CFakeVoice>(engine); });
     shownEditor.Init(host->Site(), opened);
     shownEditor.CreatePartControl(&host->composite);
     shownEditor.Size(sggui::CSize(640, 480));
     const platform::WindowHandle browser = shownEditor.GetBrowser()->GetHookedWindow();
     platform::SetForegroundWindow(host->shell.GetHandle());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == host->shell.GetHandle(); }));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return platform::GetForegroundWindow() == host->shell.GetHandle(); }));
     testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
     platform::SetFocus(browser);
     ASSERT_EQ(platform::GetFocus(), browser);
@@ -994,10 +1110,11 @@ TEST_F(EditorCommandTable, AKeyboardContextMenuOpensAtTheCaretAfterClosingTheTip
     EXPECT_FALSE(tip->IsTipVisible()) << "the tip went before the menu came";
     EXPECT_EQ(g_menu.entries, 17);
     EXPECT_TRUE(g_menu.copyEnabled) << "copy follows the selection";
-    std::cout << testsupport::SaveSurface("research-document-editor-context-menu", g_menu.picture) << "\n";
+    std::cout << testsupport::SaveSurface("research-document-editor-context-menu", g_menu.picture)
+              << "\n";
     // At the caret: the menu's corner is at the bottom of the caret.
-    const sggui::CRect caret =
-        shownEditor.GetBrowserView()->GetCaretRect(shownEditor.GetBrowserView()->GetSelectionCaret());
+    const sggui::CRect caret = shownEditor.GetBrowserView()->GetCaretRect(
+        shownEditor.GetBrowserView()->GetSelectionCaret());
     platform::Point corner{caret.x, caret.y + caret.height};
     platform::ClientToScreen(browser, corner);
     EXPECT_NEAR(g_menu.place.left, corner.x, 2);

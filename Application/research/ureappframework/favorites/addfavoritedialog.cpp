@@ -1,5 +1,6 @@
 #include "ureappframework/favorites/addfavoritedialog.h"
 
+#include "platform/files/filesystem.h"
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
 #include "sgutil/files/filesystem.h"
@@ -18,15 +19,29 @@ sgctls::controls::SDialogTemplate AddFavoriteTemplate(const SAddFavoriteRequest&
   dialog.width = 420;
   dialog.height = 150;
   dialog.items = {
-      {EDialogItemKind::kStaticText, 1100, {12, 16, 100, 34}, FavoritesText(u"ADD_FAVORITE_DIALOG_FOLDER")},
+      {EDialogItemKind::kStaticText,
+       1100,
+       {12, 16, 100, 34},
+       FavoritesText(u"ADD_FAVORITE_DIALOG_FOLDER")},
       {EDialogItemKind::kComboBox, kAddFavoriteFolderId, {104, 12, 408, 36}, {}},
-      {EDialogItemKind::kStaticText, 1102, {12, 50, 100, 68}, FavoritesText(u"ADD_FAVORITE_DIALOG_NAME")},
+      {EDialogItemKind::kStaticText,
+       1102,
+       {12, 50, 100, 68},
+       FavoritesText(u"ADD_FAVORITE_DIALOG_NAME")},
       {EDialogItemKind::kEdit, kAddFavoriteNameId, {104, 46, 408, 70}, request.proposedName},
-      {EDialogItemKind::kStaticText, 1104, {12, 84, 100, 102}, FavoritesText(u"ADD_FAVORITE_DIALOG_TYPE")},
+      {EDialogItemKind::kStaticText,
+       1104,
+       {12, 84, 100, 102},
+       FavoritesText(u"ADD_FAVORITE_DIALOG_TYPE")},
       {EDialogItemKind::kComboBox, kAddFavoriteTypeId, {104, 80, 408, 104}, {}},
-      {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, {216, 116, 308, 142},
+      {EDialogItemKind::kDefaultButton,
+       sgctls::controls::kIdOk,
+       {216, 116, 308, 142},
        FavoritesText(u"ADD_FAVORITE_DIALOG_ADD_BUTTON")},
-      {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {316, 116, 408, 142}, FavoritesText(u"CANCEL")},
+      {EDialogItemKind::kButton,
+       sgctls::controls::kIdCancel,
+       {316, 116, 408, 142},
+       FavoritesText(u"CANCEL")},
   };
   return dialog;
 }
@@ -38,7 +53,9 @@ std::u16string FolderNameOf(const std::u16string& path) {
 
 }  // namespace
 
-std::u16string FilterDescription(const std::u16string& filter) { return filter.substr(0, filter.find(u'|')); }
+std::u16string FilterDescription(const std::u16string& filter) {
+  return filter.substr(0, filter.find(u'|'));
+}
 
 CAddFavoriteDialog::CAddFavoriteDialog(const SAddFavoriteRequest& request)
     : CDialog(AddFavoriteTemplate(request)), m_request(request) {
@@ -54,7 +71,8 @@ bool CAddFavoriteDialog::OnInitDialog() {
   if (auto* folders = dynamic_cast<sgctls::controls::CComboBox*>(GetItem(kAddFavoriteFolderId))) {
     for (size_t i = 0; i < m_folders.size(); ++i) {
       // The given folder by its path; its sub-folders by their names.
-      folders->AddString(i == 0 ? m_folders[i] : FolderNameOf(m_folders[i]));
+      folders->AddString(i == 0 ? platform::ToNativePathText(m_folders[i])
+                                : FolderNameOf(m_folders[i]));
     }
     folders->SetCurSel(0);
   }
@@ -70,10 +88,13 @@ void CAddFavoriteDialog::OnOK() {
   auto* folders = dynamic_cast<sgctls::controls::CComboBox*>(GetItem(kAddFavoriteFolderId));
   if (edit == nullptr) return;
   const std::u16string name = edit->GetText();
-  if (name.empty() || name.find_first_of(u"/\\") != std::u16string::npos || name == u"." || name == u"..") return;
+  if (name.empty() || name.find_first_of(u"/\\") != std::u16string::npos || name == u"." ||
+      name == u"..")
+    return;
   const int32_t chosen = folders != nullptr ? folders->GetCurSel() : 0;
-  const std::u16string& folder =
-      m_folders.at(chosen >= 0 && static_cast<size_t>(chosen) < m_folders.size() ? static_cast<size_t>(chosen) : 0);
+  const std::u16string& folder = m_folders.at(
+      chosen >= 0 && static_cast<size_t>(chosen) < m_folders.size() ? static_cast<size_t>(chosen)
+                                                                    : 0);
   if (!sgutil::DirectoryExists(folder)) return;
   std::u16string path = folder;
   if (!path.empty() && path.back() != u'\\' && path.back() != u'/') path.push_back(u'\\');

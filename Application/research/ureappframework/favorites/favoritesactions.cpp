@@ -79,12 +79,14 @@ std::u16string FileNameOf(const std::u16string& path) {
 
 // The favorite in the folder, written through the folder manager, which
 // reports its own failures; whether it was written.
-bool WriteFavorite(const SFavoritePlace& place, const std::u16string& path, platform::WindowHandle owner) {
-  const sgutil::TMngPointer<ure::ILibrary> library =
-      place.provider != nullptr ? place.provider->GetLibrary() : sgutil::TMngPointer<ure::ILibrary>();
+bool WriteFavorite(const SFavoritePlace& place, const std::u16string& path,
+                   platform::WindowHandle owner) {
+  const sgutil::TMngPointer<ure::ILibrary> library = place.provider != nullptr
+                                                         ? place.provider->GetLibrary()
+                                                         : sgutil::TMngPointer<ure::ILibrary>();
   if (library == nullptr) return false;
-  return win32::CFavoritesManager::GetInstance().CreateFavorite(path, place.documentId, place.start, place.length,
-                                                                *library, owner);
+  return win32::CFavoritesManager::GetInstance().CreateFavorite(path, place.documentId, place.start,
+                                                                place.length, *library, owner);
 }
 
 }  // namespace
@@ -104,7 +106,8 @@ bool CanStoreAsFavorite(appframework::IAdaptable* input) {
     const sgutil::TMngPointer<ure::ILibrary> library = provider->GetLibrary();
     ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
     ure::CDocumentReference resolved;
-    return librarian != nullptr && librarian->GetDocumentReference(static_cast<uint32_t>(id), resolved);
+    return librarian != nullptr &&
+           librarian->GetDocumentReference(static_cast<uint32_t>(id), resolved);
   } catch (const sgutil::CException&) {
     // A document whose index cannot be read cannot be a favorite.
     return false;
@@ -121,7 +124,8 @@ std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor)
   auto* model = AdapterOf<fenk::IBrowserModel>(editor);
   auto* view = AdapterOf<fenk::IBrowserView>(editor);
   auto* researchModel = AdapterOf<IResearchBrowserModel>(editor);
-  if (reference == nullptr || model == nullptr || view == nullptr || researchModel == nullptr) return std::nullopt;
+  if (reference == nullptr || model == nullptr || view == nullptr || researchModel == nullptr)
+    return std::nullopt;
 
   SFavoritePlace place;
   place.provider = reference->GetResearchObjectsProvider();
@@ -146,7 +150,8 @@ std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor)
   view->GetSelection(anchor, caret);
   place.start = static_cast<uint32_t>(std::min(anchor, caret));
   place.length = static_cast<uint32_t>(std::max(anchor, caret) - std::min(anchor, caret));
-  if (const sgutil::TMngPointer<ure::IDocumentIndex> index = researchModel->GetDocumentIndex(); index != nullptr) {
+  if (const sgutil::TMngPointer<ure::IDocumentIndex> index = researchModel->GetDocumentIndex();
+      index != nullptr) {
     int32_t id = -1;
     if (index->GetDocumentID(id)) place.documentId = static_cast<uint32_t>(id);
   }
@@ -156,36 +161,43 @@ std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor)
 void SetFavoritePlaceSource(FavoritePlaceSource source) { PlaceSourceSlot() = std::move(source); }
 
 std::u16string ProposeFavoritePath(const SFavoritePlace& place, const std::u16string& folder) {
-  std::u16string name = win32::CFavoritesManager::FavoriteNameFromText(place.nameText, place.language);
+  std::u16string name =
+      win32::CFavoritesManager::FavoriteNameFromText(place.nameText, place.language);
   // A name without text would make a hidden file that no menu lists.
-  if (name.empty() || name.find_first_not_of(u". ") == std::u16string::npos) name = FavoritesText(u"FAVORITES_DEFAULTNAME");
+  if (name.empty() || name.find_first_not_of(u". ") == std::u16string::npos)
+    name = FavoritesText(u"FAVORITES_DEFAULTNAME");
   return win32::CFavoritesManager::MakeUniqueFavoritePath(folder, name, kFavoritesExtension);
 }
 
 std::u16string WithFavoritesExtension(const std::u16string& path) {
   const std::u16string name = FileNameOf(path);
   const std::u16string extension = kFavoritesExtension;
-  if (name.size() >= extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
+  if (name.size() >= extension.size() &&
+      name.compare(name.size() - extension.size(), extension.size(), extension) == 0) {
     return path;
   }
   return path + extension;
 }
 
-void SetAddFavoriteDialogRunner(AddFavoriteDialogRunner runner) { DialogSlot() = std::move(runner); }
+void SetAddFavoriteDialogRunner(AddFavoriteDialogRunner runner) {
+  DialogSlot() = std::move(runner);
+}
 void SetFavoritesShiftKeyState(ShiftKeyState state) { ShiftSlot() = std::move(state); }
-void SetFavoritesOverwriteQuestion(OverwriteQuestion question) { OverwriteSlot() = std::move(question); }
+void SetFavoritesOverwriteQuestion(OverwriteQuestion question) {
+  OverwriteSlot() = std::move(question);
+}
 
 bool AskFavoritesOverwrite(platform::WindowHandle owner, const std::u16string& path) {
   if (OverwriteSlot()) return OverwriteSlot()(owner, path);
-  return appframework::OpenQuestion(owner, FavoritesText(u"ADD_FAVORITE_DIALOG_TITLE"),
-                                    FormatFavoritesText(u"FAVORITES_REPLACEQUESTION", FileNameOf(path)));
+  return appframework::OpenQuestion(
+      owner, FavoritesText(u"ADD_FAVORITE_DIALOG_TITLE"),
+      FormatFavoritesText(u"FAVORITES_REPLACEQUESTION", FileNameOf(path)));
 }
 
 // --- CFavoritesSubfolderPartEventAction ---------------------------------------
 
-CFavoritesSubfolderPartEventAction::CFavoritesSubfolderPartEventAction(const std::u16string& id,
-                                                                       const std::u16string& text,
-                                                                       appframework::IWorkbenchWindow* window)
+CFavoritesSubfolderPartEventAction::CFavoritesSubfolderPartEventAction(
+    const std::u16string& id, const std::u16string& text, appframework::IWorkbenchWindow* window)
     : CPartEventAction(text), m_window(window) {
   SetId(id);
   SetEnabled(false);
@@ -269,8 +281,8 @@ void CAddFavoriteToSubfolderAction::AddFavoriteToSubfolder(const std::u16string&
 
 // --- CAddToFavoritesFolderAction ------------------------------------------------
 
-CAddToFavoritesFolderAction::CAddToFavoritesFolderAction(const std::u16string& folder,
-                                                         const sgutil::TMngPointer<IFavoritesSubfolderAction>& action)
+CAddToFavoritesFolderAction::CAddToFavoritesFolderAction(
+    const std::u16string& folder, const sgutil::TMngPointer<IFavoritesSubfolderAction>& action)
     : m_folder(folder), m_action(action) {
   SetId(kAddFavoriteToSubfolderId);
   if (m_action == nullptr) {
@@ -302,15 +314,17 @@ void CAddToFavoritesFolderAction::PropertyChange(const appframework::CPropertyCh
 
 // --- COpenFavoriteFileAction ------------------------------------------------------
 
-COpenFavoriteFileAction::COpenFavoriteFileAction(const std::u16string& text, const std::u16string& path,
+COpenFavoriteFileAction::COpenFavoriteFileAction(const std::u16string& text,
+                                                 const std::u16string& path,
                                                  const FavoritesProviderPointer& provider,
                                                  const std::u16string& editorId)
     : CAction(text), m_path(path), m_provider(provider), m_editorId(editorId) {}
 
 void COpenFavoriteFileAction::Run() {
   const std::u16string extension = kFavoritesExtension;
-  const bool favorite = m_path.size() >= extension.size() &&
-                        m_path.compare(m_path.size() - extension.size(), extension.size(), extension) == 0;
+  const bool favorite =
+      m_path.size() >= extension.size() &&
+      m_path.compare(m_path.size() - extension.size(), extension.size(), extension) == 0;
   if (!favorite) {
     platform::OpenWithDefaultApplication(m_path);
     return;
@@ -331,7 +345,7 @@ void CExploreFavoritesAction::Run() {
   // A desktop without a file manager for folders opens nothing: the user
   // is told where the favorites are instead of seeing nothing happen.
   if (!platform::OpenWithDefaultApplication(folder)) {
-    ShowFavoritesInfo(FormatFavoritesText(u"FAVORITES_FOLDERNOTOPENED", folder));
+    ShowFavoritesInfo(FormatFavoritesPathText(u"FAVORITES_FOLDERNOTOPENED", folder));
   }
 }
 

@@ -57,9 +57,9 @@ bool CFavoritesFilter::ValidateName(const std::u16string& name,
 
 int CFavoritesFilter::ReportPathTooLong(const std::u16string& path, int kind) const {
   ShowFavoritesWarning(m_owner, FavoritesText(u"FAVORITES_APPLICATIONNAME"),
-                       FormatFavoritesText(kind == kFolder ? u"ERROR_FOLDERPATHTOOLONGTOCREATE"
-                                                           : u"ERROR_FILEPATHTOOLONGTOCREATE",
-                                           path));
+                       FormatFavoritesPathText(kind == kFolder ? u"ERROR_FOLDERPATHTOOLONGTOCREATE"
+                                                               : u"ERROR_FILEPATHTOOLONGTOCREATE",
+                                               path));
   return 0;
 }
 

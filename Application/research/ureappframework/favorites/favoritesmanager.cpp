@@ -72,7 +72,7 @@ std::u16string FavoritesApplicationName() { return FavoritesText(u"FAVORITES_APP
 // (permission, a folder gone, a locked file), never as a path too long.
 void ReportUnwritable(const std::u16string& path, const sgutil::CException& failure,
                       platform::WindowHandle owner) {
-  std::u16string text = FormatFavoritesText(u"ERROR_FILECANNOTBECREATED", path);
+  std::u16string text = FormatFavoritesPathText(u"ERROR_FILECANNOTBECREATED", path);
   if (!failure.GetNativeCause().empty()) text += u": " + failure.GetNativeCause();
   ShowFavoritesWarning(owner, FavoritesApplicationName(), text);
 }
@@ -129,10 +129,10 @@ bool CFavoritesManager::CreateFavorite(const std::u16string& path, uint32_t docu
     return true;
   } catch (const sgutil::CPathTooLongException&) {
     ShowFavoritesWarning(owner, FavoritesApplicationName(),
-                         FormatFavoritesText(u"ERROR_FILEPATHTOOLONGTOCREATE", path));
+                         FormatFavoritesPathText(u"ERROR_FILEPATHTOOLONGTOCREATE", path));
   } catch (const sgutil::CFileStreamDiskFullException&) {
     ShowFavoritesWarning(owner, FavoritesApplicationName(),
-                         FormatFavoritesText(u"ERROR_DISKSPACEISFULL", m_folder));
+                         FormatFavoritesPathText(u"ERROR_DISKSPACEISFULL", m_folder));
   } catch (const ureapputil::CInvalidFavoriteFileException&) {
     // The favorite's own check told the user already.
   } catch (const sgutil::CFileStreamOpenFailedException& failure) {

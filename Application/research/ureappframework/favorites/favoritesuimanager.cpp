@@ -194,7 +194,8 @@ bool CFavoritesUIManager::OpenFavorite(ureapputil::CFavoriteFile& favorite,
     // moved; the marks made on the first input go with it.
     InputPointer opened = MakeFavoriteInput(favorite, provider);
     opened->SetAnnotationModel(input->GetAnnotationModel());
-    const sgutil::TMngPointer<appframework::IEditorPart> editor = OpenEditorInActivePage(opened, editorId);
+    const sgutil::TMngPointer<appframework::IEditorPart> editor =
+        OpenEditorInActivePage(opened, editorId);
     if (editor == nullptr) return false;
     // An editor that already showed the document (not the active one) was
     // brought forward instead of a new one; when it kept its own input, the
@@ -237,10 +238,29 @@ bool CFavoritesUIManager::PrepareFavorite(ureapputil::CFavoriteFile& favorite,
 bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t language,
                                             const ProviderPointer& provider,
                                             const std::u16string& editorId) {
-  // Opening reports its own failures; a favorite that opened but was not
-  // printed is said to be so, never answered as printed.
+  // Opening reports its own failures; one that throws is reported as not
+  // printed.
+  bool threw = false;
   try {
     if (!OpenFavoriteFile(path, language, provider, editorId)) return false;
+  } catch (...) {
+    threw = true;
+  }
+  if (threw) {
+    try {
+      ShowInFavoritesInfoBar(u"FAVORITES_NOTPRINTED", path);
+    } catch (...) {
+      // No info bar to tell: nothing more can be done.
+    }
+    return false;
+  }
+  return PrintShownFavorite(path);
+}
+
+bool CFavoritesUIManager::PrintShownFavorite(const std::u16string& path) {
+  // A favorite that opened but was not printed is said to be so, never
+  // answered as printed.
+  try {
     const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
     if (editor != nullptr && FavoritesPrintSlot() && FavoritesPrintSlot()(*editor)) return true;
   } catch (...) {

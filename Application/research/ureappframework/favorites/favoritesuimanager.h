@@ -64,6 +64,11 @@ class CFavoritesUIManager {
   // printed it (no handler, or the handler declined). Never throws.
   bool PrintFavoriteFile(const std::u16string& path, uint16_t language,
                          const ProviderPointer& provider, const std::u16string& editorId);
+  // The second half of PrintFavoriteFile, for a favorites file (path) that
+  // OpenFavoriteFile showed already: runs the print handler on the active
+  // editor; false, reported in the information bar, when nothing printed
+  // it. Never throws.
+  bool PrintShownFavorite(const std::u16string& path);
   // Puts the failure text with the file's title in the information bar.
   void ReportNotFoundInLibrary(const std::u16string& path);
 

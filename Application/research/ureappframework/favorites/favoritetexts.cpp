@@ -3,6 +3,7 @@
 #include <map>
 
 #include "appframework/dialogs/messagebox.h"
+#include "platform/files/filesystem.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
 namespace ureappframework::favorites {
@@ -64,6 +65,10 @@ std::u16string FormatFavoritesText(const std::u16string& key, const std::u16stri
   const std::size_t at = text.find(u"%s");
   if (at != std::u16string::npos) text.replace(at, 2, argument);
   return text;
+}
+
+std::u16string FormatFavoritesPathText(const std::u16string& key, const std::u16string& path) {
+  return FormatFavoritesText(key, platform::ToNativePathText(path));
 }
 
 void ShowFavoritesWarning(platform::WindowHandle owner, const std::u16string& title,

@@ -15,6 +15,8 @@ namespace ureappframework::favorites {
 std::u16string FavoritesText(const std::u16string& key);
 // The text of the key with its first "%s" replaced by the argument.
 std::u16string FormatFavoritesText(const std::u16string& key, const std::u16string& argument);
+// The same with a file or folder path, shown in its native form.
+std::u16string FormatFavoritesPathText(const std::u16string& key, const std::u16string& path);
 
 using FavoritesWarningSink = std::function<void(
     platform::WindowHandle owner, const std::u16string& title, const std::u16string& text)>;

@@ -6,10 +6,11 @@
 //     command its handler is given. Reads lines on standard input: "count"
 //     answers "count N" with the number of commands so far. Ends at the end
 //     of its input.
-//   fakequillan FILE
+//   fakequillan [/p] FILE
 //     Started by the launcher: writes "started FILE in FOLDER" (its
-//     arguments and working folder) to the file that
-//     $SG_FAKE_QUILLAN_REPORT names (a pipe the test reads) and ends.
+//     arguments and working folder), or "started /p FILE in FOLDER", to the
+//     file that $SG_FAKE_QUILLAN_REPORT names (a pipe the test reads) and
+//     ends.
 
 #include <poll.h>
 #include <unistd.h>
@@ -60,14 +61,14 @@ int Receive(const char* programPath, bool accept) {
   }
 }
 
-int ReportStart(const char* file) {
+int ReportStart(const std::string& arguments) {
   const char* report = std::getenv("SG_FAKE_QUILLAN_REPORT");
   if (!report) return 2;
   char folder[4096];
   if (!getcwd(folder, sizeof folder)) return 2;
   FILE* out = std::fopen(report, "w");
   if (!out) return 2;
-  std::fprintf(out, "started %s in %s\n", file, folder);
+  std::fprintf(out, "started %s in %s\n", arguments.c_str(), folder);
   std::fclose(out);
   return 0;
 }
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
       return Receive(argv[2], std::strcmp(argv[3], "T") == 0);
     }
     if (argc == 2) return ReportStart(argv[1]);
+    if (argc == 3) return ReportStart(std::string(argv[1]) + " " + argv[2]);
   } catch (const sgutil::CException& error) {
     std::fprintf(stderr, "%s\n", error.what());
   }

@@ -13,6 +13,7 @@
 #include "favoritesactionfakes.h"
 #include "fenksystem/conversionsystem.h"
 #include "platform/desktop/defaultapplication.h"
+#include "platform/system/utf.h"
 #include "platform/windows/filedroptarget.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/screen.h"
@@ -44,14 +45,18 @@ const testenvironment::CTemporaryFolder& Desktop() {
   static const testenvironment::CTemporaryFolder* desktop = [] {
     auto* folder = new testenvironment::CTemporaryFolder();
     folder->Put("data/applications/sgtest-viewer.desktop",
-                "[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=true %f\nMimeType=text/plain;\n");
-    folder->Put("config/mimeapps.list", "[Default Applications]\ntext/plain=sgtest-viewer.desktop\n");
+                "[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=true "
+                "%f\nMimeType=text/plain;\n");
+    folder->Put("config/mimeapps.list",
+                "[Default Applications]\ntext/plain=sgtest-viewer.desktop\n");
     // The registry is read with the first question; the variables go back
     // at once, for the tests that find their own folders through them.
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> oldData = data != nullptr ? std::optional<std::string>(data) : std::nullopt;
-    const std::optional<std::string> oldConfig = config != nullptr ? std::optional<std::string>(config) : std::nullopt;
+    const std::optional<std::string> oldData =
+        data != nullptr ? std::optional<std::string>(data) : std::nullopt;
+    const std::optional<std::string> oldConfig =
+        config != nullptr ? std::optional<std::string>(config) : std::nullopt;
     setenv("XDG_DATA_HOME", folder->Native("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", folder->Native("config").c_str(), 1);
     folder->Put("probe.txt", "x");
@@ -78,7 +83,8 @@ bool Greyed(platform::MenuHandle menu, int32_t position) {
 
 // Chooses the entry as the window's menu handling would.
 void Choose(platform::MenuHandle menu, int32_t position) {
-  auto* action = dynamic_cast<appframework::IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, position));
+  auto* action = dynamic_cast<appframework::IAction*>(
+      CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, position));
   ASSERT_NE(action, nullptr) << "no item at " << position;
   action->Run();
 }
@@ -98,14 +104,14 @@ class FavoritesMenuTest : public ::testing::Test {
     manager.SetAcceptOtherFiles(false);
     manager.SetChanged(true);
     SetFavoritesInfoBar([this](const std::u16string& text) { m_bar_texts.push_back(text); });
-    SetFavoritesWarningSink([this](platform::WindowHandle, const std::u16string&, const std::u16string& text) {
-      m_warnings.push_back(text);
-    });
-    SetAddFavoriteDialogRunner([this](const SAddFavoriteRequest& request) -> std::optional<std::u16string> {
-      m_dialogs.push_back(request);
-      if (!m_dialogAnswer) return std::nullopt;
-      return *m_dialogAnswer;
-    });
+    SetFavoritesWarningSink([this](platform::WindowHandle, const std::u16string&,
+                                   const std::u16string& text) { m_warnings.push_back(text); });
+    SetAddFavoriteDialogRunner(
+        [this](const SAddFavoriteRequest& request) -> std::optional<std::u16string> {
+          m_dialogs.push_back(request);
+          if (!m_dialogAnswer) return std::nullopt;
+          return *m_dialogAnswer;
+        });
     SetFavoritesShiftKeyState([this] { return m_shift; });
     SetFavoritePlaceSource([this](appframework::IAdaptable&) -> std::optional<SFavoritePlace> {
       SFavoritePlace place;
@@ -135,11 +141,12 @@ class FavoritesMenuTest : public ::testing::Test {
 
   CFavoritesMenuMediator& Mediator() {
     if (!m_mediator) {
-      m_mediator = std::make_unique<CFavoritesMenuMediator>(&FavoritesWindow(), kEditorId, SFavoritesCommandIds{},
-                                                            m_objects);
+      m_mediator = std::make_unique<CFavoritesMenuMediator>(&FavoritesWindow(), kEditorId,
+                                                            SFavoritesCommandIds{}, m_objects);
       m_mediator->SetMenuBar(m_bar);
       m_mediator->GetAddFavoriteAction();
-      m_menu = m_mediator->GetFavoritesMenu(sgutil::TMngPointer<appframework::IAction>(new CExploreFavoritesAction()));
+      m_menu = m_mediator->GetFavoritesMenu(
+          sgutil::TMngPointer<appframework::IAction>(new CExploreFavoritesAction()));
     }
     return *m_mediator;
   }
@@ -160,11 +167,13 @@ class FavoritesMenuTest : public ::testing::Test {
 
   fenksystem::CConversionFENKSystem m_system;
   testenvironment::CTemporaryFolder m_folder;
-  favoritefixtures::CFavoriteLibrary* m_library = new favoritefixtures::CFavoriteLibrary("Psalm one\nAmen");
+  favoritefixtures::CFavoriteLibrary* m_library =
+      new favoritefixtures::CFavoriteLibrary("Psalm one\nAmen");
   sgutil::TMngPointer<CActionObjects> m_objects{new CActionObjects(m_library)};
   sgutil::TMngPointer<appframework::IWorkbenchPart> m_editor{
       new CResearchTestEditor(&FavoritesWindow().Page(), favoritestest::FixtureInput(m_objects))};
-  sgutil::TMngPointer<appframework::IWorkbenchPart> m_view{new appframework::commandfakes::CCommandView(&FavoritesWindow().Page())};
+  sgutil::TMngPointer<appframework::IWorkbenchPart> m_view{
+      new appframework::commandfakes::CCommandView(&FavoritesWindow().Page())};
   platform::MenuHandle m_bar;
   platform::MenuHandle m_popup;
   std::unique_ptr<CFavoritesMenuMediator> m_mediator;
@@ -187,8 +196,9 @@ TEST_F(FavoritesMenuTest, TheTopLevelMirrorsTheFolderAndItsEntriesOpenAndAdd) {
   m_folder.Put("notes.txt", "some notes\n");
 
   Open();
-  EXPECT_EQ(Texts(m_popup), (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer",
-                                                          u"-", u"Sub", u"A&&B"}));
+  EXPECT_EQ(Texts(m_popup),
+            (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer",
+                                         u"-", u"Sub", u"A&&B"}));
   EXPECT_EQ(platform::GetMenuItemID(m_popup, 4), 30008u);
   EXPECT_NE(platform::GetSubMenu(m_popup, 3), platform::kNoMenu);
   EXPECT_FALSE(CFavoritesManager::GetInstance().HasChanged());
@@ -198,7 +208,8 @@ TEST_F(FavoritesMenuTest, TheTopLevelMirrorsTheFolderAndItsEntriesOpenAndAdd) {
   CFavoritesManager::GetInstance().SetAcceptOtherFiles(true);
   CFavoritesManager::GetInstance().SetChanged(true);
   Open();
-  std::vector<std::u16string> expected = {u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer", u"-", u"Sub", u"A&&B"};
+  std::vector<std::u16string> expected = {u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer",
+                                          u"-", u"Sub", u"A&&B"};
   // A desktop without the plain-text type lists no viewer for it.
   const bool viewer = platform::HasDefaultApplication(m_folder.Windows("notes.txt"));
   if (viewer) expected.push_back(u"notes.txt");
@@ -213,7 +224,8 @@ TEST_F(FavoritesMenuTest, TheTopLevelMirrorsTheFolderAndItsEntriesOpenAndAdd) {
   // Choosing the favorite reaches the favorites UI manager, which reports
   // that this one cannot be opened.
   Choose(m_popup, 4);
-  EXPECT_EQ(m_bar_texts, (std::vector<std::u16string>{u"Favorit konnte nicht geöffnet werden: A&B"}));
+  EXPECT_EQ(m_bar_texts,
+            (std::vector<std::u16string>{u"Favorit konnte nicht geöffnet werden: A&B"}));
 
   // The sub-folder opens with its add entry and a separator.
   CFavoritesFolderMenuManager* sub = SubManager(0);
@@ -249,12 +261,13 @@ TEST_F(FavoritesMenuTest, TheTopLevelMirrorsTheFolderAndItsEntriesOpenAndAdd) {
 
 TEST_F(FavoritesMenuTest, AnEmptyFolderDropsTheSeparatorAndRemovedPopupsGo) {
   Open();
-  EXPECT_EQ(Texts(m_popup), (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer"}));
+  EXPECT_EQ(Texts(m_popup),
+            (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer"}));
   std::filesystem::create_directories(m_folder.Native("One/Two"));
   CFavoritesManager::GetInstance().SetChanged(true);
   Open();
-  EXPECT_EQ(Texts(m_popup),
-            (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer", u"-", u"One"}));
+  EXPECT_EQ(Texts(m_popup), (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...",
+                                                         u"Favoriten-&Explorer", u"-", u"One"}));
   // Rebuilds and openings of sub-folders leave no menus behind.
   SubManager(0)->FireMenuAboutToShow();
   const size_t live = platform::GetLiveMenuCount();
@@ -267,7 +280,7 @@ TEST_F(FavoritesMenuTest, AnEmptyFolderDropsTheSeparatorAndRemovedPopupsGo) {
 }
 
 // A folder that no program opens (here: gone) is named in the info bar
-// rather than nothing happening.
+// rather than nothing happening, by its path as the desktop writes it.
 TEST_F(FavoritesMenuTest, ManagingAFolderThatNothingOpensSaysWhereTheFavoritesAre) {
   std::filesystem::create_directories(m_folder.Native("gone"));
   CFavoritesManager::GetInstance().SetFavoritesFolder(m_folder.Windows() + u"\\gone");
@@ -275,7 +288,10 @@ TEST_F(FavoritesMenuTest, ManagingAFolderThatNothingOpensSaysWhereTheFavoritesAr
   CExploreFavoritesAction().Run();
   ASSERT_EQ(m_bar_texts.size(), 1u);
   EXPECT_NE(m_bar_texts[0].find(u"Favoritenordner"), std::u16string::npos);
-  EXPECT_NE(m_bar_texts[0].find(u"gone"), std::u16string::npos);
+  EXPECT_NE(m_bar_texts[0].find(platform::FromUtf8(m_folder.Native("gone").string())),
+            std::u16string::npos)
+      << platform::ToUtf8(m_bar_texts[0]);
+  EXPECT_EQ(m_bar_texts[0].find(u'\\'), std::u16string::npos);
 }
 
 TEST_F(FavoritesMenuTest, AMenuBarWithoutTheAnchorIsLeftAloneUntilItHasOne) {
@@ -286,8 +302,8 @@ TEST_F(FavoritesMenuTest, AMenuBarWithoutTheAnchorIsLeftAloneUntilItHasOne) {
   EXPECT_TRUE(CFavoritesManager::GetInstance().HasChanged());
   platform::InsertMenu(m_popup, 0, 0, 30009, u"&Zu Favoriten hinzufügen...");
   Open();
-  EXPECT_EQ(Texts(m_popup),
-            (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...", u"Favoriten-&Explorer", u"-", u"A"}));
+  EXPECT_EQ(Texts(m_popup), (std::vector<std::u16string>{u"&Zu Favoriten hinzufügen...",
+                                                         u"Favoriten-&Explorer", u"-", u"A"}));
 }
 
 TEST_F(FavoritesMenuTest, TheDialogsNameGetsTheExtensionOnlyWhenItsFileNameLacksIt) {
@@ -302,7 +318,8 @@ TEST_F(FavoritesMenuTest, TheDialogsNameGetsTheExtensionOnlyWhenItsFileNameLacks
       {u"\\f\\Note.sgfav", u"\\f\\Note.sgfav"},
   };
   for (const SRow& row : rows) {
-    SCOPED_TRACE(std::string(row.chosen, row.chosen + std::char_traits<char16_t>::length(row.chosen)));
+    SCOPED_TRACE(
+        std::string(row.chosen, row.chosen + std::char_traits<char16_t>::length(row.chosen)));
     EXPECT_EQ(WithFavoritesExtension(row.chosen), row.saved);
   }
 
@@ -368,7 +385,8 @@ TEST(AddFavoriteActionFactory, BothActionsAreMadeOnceAndKeptApart) {
   EXPECT_EQ(factory.Create(&window).Get(), first.Get());
   EXPECT_EQ(first->GetText(), u"Add Favorite");
   EXPECT_EQ(window.PageListenerCount(), 1u);
-  const sgutil::TMngPointer<IFavoritesSubfolderAction> subfolder = factory.CreateSubfolderAction(&window);
+  const sgutil::TMngPointer<IFavoritesSubfolderAction> subfolder =
+      factory.CreateSubfolderAction(&window);
   ASSERT_NE(subfolder, nullptr);
   EXPECT_EQ(factory.CreateSubfolderAction(&window).Get(), subfolder.Get());
   EXPECT_EQ(subfolder->Action().GetText(), FavoritesText(u"ADD_TO_FAVORITES"));
@@ -390,7 +408,8 @@ TEST(AddFavoriteActionFactory, BothActionsAreMadeOnceAndKeptApart) {
 // An editor body showing its input's annotations.
 class CDroppedEditor : public appframework::IAdaptable {
  public:
-  explicit CDroppedEditor(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  explicit CDroppedEditor(sgutil::TMngPointer<appframework::IEditorInput> input)
+      : m_input(std::move(input)) {}
   void* GetAdapter(const std::type_info& type) override {
     return dynamic_cast<appframework::IAdaptable*>(m_input.Get())->GetAdapter(type);
   }
@@ -402,18 +421,21 @@ class CDroppedEditor : public appframework::IAdaptable {
 // The drop target takes exactly one favorites file of the library's
 // language, and none while a modal dialog disables the window.
 TEST_F(FavoritesMenuTest, TheDropTargetOpensOneFavoriteOfTheLibrarysLanguage) {
-  const platform::WindowHandle frame = platform::CreateWindowEx(0, u"Static", u"frame", 0, 0, 0, 100, 100,
-                                                                platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle frame = platform::CreateWindowEx(
+      0, u"Static", u"frame", 0, 0, 0, 100, 100, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(frame, platform::kNoWindow);
   ureapputil::CFavoriteFile favorite;
-  favorite.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
-  favorite.Create(m_folder.Windows("Other.sgfav"), *m_library, 7, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
+  favorite.Create(m_folder.Windows("Psalm.sgfav"), *m_library, 0,
+                  favoritefixtures::kFavoriteDocumentId, 2, 4, {});
+  favorite.Create(m_folder.Windows("Other.sgfav"), *m_library, 7,
+                  favoritefixtures::kFavoriteDocumentId, 2, 4, {});
   size_t opened = 0;
   workbencheditors::CloseAllEditors();
-  workbencheditors::RegisterTestEditor(kEditorId, [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    ++opened;
-    return workbencheditors::Body(new CDroppedEditor(input));
-  });
+  workbencheditors::RegisterTestEditor(
+      kEditorId, [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+        ++opened;
+        return workbencheditors::Body(new CDroppedEditor(input));
+      });
   {
     CResearchFavoritesOleDropTarget target(frame, m_objects, kEditorId);
     ASSERT_TRUE(target.IsRegistered());
@@ -431,15 +453,18 @@ TEST_F(FavoritesMenuTest, TheDropTargetOpensOneFavoriteOfTheLibrarysLanguage) {
     };
     for (const SRow& row : rows) {
       SCOPED_TRACE(row.what);
-      EXPECT_EQ(platform::SimulateFileDrop(frame, row.files, {5, 5}, platform::kDropEffectCopy), row.effect);
+      EXPECT_EQ(platform::SimulateFileDrop(frame, row.files, {5, 5}, platform::kDropEffectCopy),
+                row.effect);
     }
     EXPECT_TRUE(m_bar_texts.empty());
     platform::EnableWindow(frame, false);
-    EXPECT_EQ(platform::SimulateFileDrop(frame, {psalm}, {5, 5}, platform::kDropEffectCopy), platform::kDropEffectNone);
+    EXPECT_EQ(platform::SimulateFileDrop(frame, {psalm}, {5, 5}, platform::kDropEffectCopy),
+              platform::kDropEffectNone);
     platform::EnableWindow(frame, true);
     EXPECT_EQ(opened, 0u);
     // The drop opens the favorite in an editor.
-    EXPECT_EQ(platform::SimulateFileDrop(frame, {psalm}, {5, 5}, platform::kDropEffectCopy), platform::kDropEffectCopy);
+    EXPECT_EQ(platform::SimulateFileDrop(frame, {psalm}, {5, 5}, platform::kDropEffectCopy),
+              platform::kDropEffectCopy);
     EXPECT_EQ(opened, 1u);
     EXPECT_TRUE(m_bar_texts.empty());
   }
