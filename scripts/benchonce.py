@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs every case of a benchmark program once, to show that it still runs.
 
-    benchonce.py PROGRAM [ARGUMENT...]
+    benchonce.py [--sample-library TEXTS WRITE_UNIT BUILD_LIBRARY REGISTER PROGRAM_FOLDER]
+                 PROGRAM [ARGUMENT...]
 
 Each benchmark runs one iteration (--benchmark_min_time=0) of its first
 case, which is its smallest where it measures growth over several sizes:
@@ -11,7 +12,13 @@ code 0, or when a case reports an error, except the errors of a case that
 skips because something from outside is missing here (a display, a font,
 the Xapian yardstick, a sample library): those are listed and pass. The
 program gets a settings store and data folders of the run's own, so that
-no case reads or changes the user's. Figures from such a run mean nothing;
+no case reads or changes the user's. With --sample-library the run's user
+also gets a runtime folder, machine compartment and synchronization scope
+of its own, the sample unit (WRITE_UNIT), a sample library built from the
+exported texts in the folder TEXTS (BUILD_LIBRARY) and the program folder
+recorded as the installation (REGISTER), as scripts/run does for a user:
+benchmarks that start the program then run on it, and one that cannot
+start it fails. Figures from such a run mean nothing;
 it only proves the program can measure. The tests of a tree with
 benchmarks run it for each of them.
 """
@@ -60,8 +67,33 @@ def FirstCases(program, environment):
     return list(first.values()) or None
 
 
+def SampleLibrary(folder, environment, texts, write_unit, build_library, register, program_folder):
+    """Gives the run's user the sample unit, a library built from `texts`
+    and the installation record; False, with the tools' output shown,
+    when a tool fails."""
+    for variable, below in (("HOME", "home"), ("XDG_RUNTIME_DIR", "run"),
+                            ("SG_REGISTRY_MACHINE_DIR", "machine")):
+        environment[variable] = os.path.join(folder, below)
+        os.makedirs(environment[variable], mode=0o700)
+    # Two runs at once (CTest runs tests in parallel) never meet each
+    # other's instances.
+    environment["SG_SYNCHRONIZER_SCOPE"] = "benchonce-" + os.path.basename(folder)
+    for command in ([write_unit], [build_library, "--source", texts, "--partial"], [register, program_folder]):
+        run = subprocess.run(command, env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             text=True, timeout=LIMIT_SECONDS)
+        if run.returncode != 0:
+            print(f"benchonce: {os.path.basename(command[0])} failed ({run.returncode}):\n{run.stdout}",
+                  file=sys.stderr)
+            return False
+    return True
+
+
 def main(argv):
-    if len(argv) < 2:
+    library = None
+    if len(argv) > 1 and argv[1] == "--sample-library":
+        library = argv[2:7]
+        argv = argv[:1] + argv[7:]
+    if len(argv) < 2 or (library is not None and len(library) < 5):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program = argv[1]
@@ -74,29 +106,55 @@ def main(argv):
         for variable, below in (("SG_REGISTRY_USER_DIR", "registry"), ("XDG_CONFIG_HOME", "config"),
                                 ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache")):
             environment[variable] = os.path.join(folder, below)
-        command = [program, "--benchmark_min_time=0", "--benchmark_repetitions=1",
-                   "--benchmark_out_format=json", "--benchmark_out=" + report]
-        first = FirstCases(program, environment)
-        if first is None:
-            print(f"benchonce: {name} does not list its cases", file=sys.stderr)
-            return 1
-        command.append("--benchmark_filter=^(" + "|".join(map(Literal, first)) + ")$")
-        command += argv[2:]
-        try:
-            status = subprocess.run(command, env=environment, timeout=LIMIT_SECONDS).returncode
-        except subprocess.TimeoutExpired:
-            print(f"benchonce: {name} did not end within {LIMIT_SECONDS} s", file=sys.stderr)
-            return 1
-        if status != 0:
-            how = f"signal {-status}" if status < 0 else f"exit code {status}"
-            print(f"benchonce: {name} ended with {how}", file=sys.stderr)
+        if library is not None and not SampleLibrary(folder, environment, *library):
             return 1
         try:
-            with open(report, encoding="utf-8") as stream:
-                cases = json.load(stream).get("benchmarks", [])
-        except (OSError, ValueError) as error:
-            print(f"benchonce: {name} wrote no readable report: {error}", file=sys.stderr)
-            return 1
+            return Run(program, name, report, environment, argv[2:])
+        finally:
+            if library is not None:
+                RemoveSynchronizationBlocks(environment["SG_SYNCHRONIZER_SCOPE"])
+
+
+def RemoveSynchronizationBlocks(scope):
+    """The blocks of the run's scope that a killed instance left behind."""
+    try:
+        names = os.listdir("/dev/shm")
+    except OSError:
+        return
+    for block in names:
+        if block.endswith("-" + scope):
+            try:
+                os.remove(os.path.join("/dev/shm", block))
+            except OSError:
+                pass
+
+
+def Run(program, name, report, environment, arguments):
+    """Runs the first case of each benchmark once and reads the report; the
+    run's exit code."""
+    command = [program, "--benchmark_min_time=0", "--benchmark_repetitions=1",
+               "--benchmark_out_format=json", "--benchmark_out=" + report]
+    first = FirstCases(program, environment)
+    if first is None:
+        print(f"benchonce: {name} does not list its cases", file=sys.stderr)
+        return 1
+    command.append("--benchmark_filter=^(" + "|".join(map(Literal, first)) + ")$")
+    command += arguments
+    try:
+        status = subprocess.run(command, env=environment, timeout=LIMIT_SECONDS).returncode
+    except subprocess.TimeoutExpired:
+        print(f"benchonce: {name} did not end within {LIMIT_SECONDS} s", file=sys.stderr)
+        return 1
+    if status != 0:
+        how = f"signal {-status}" if status < 0 else f"exit code {status}"
+        print(f"benchonce: {name} ended with {how}", file=sys.stderr)
+        return 1
+    try:
+        with open(report, encoding="utf-8") as stream:
+            cases = json.load(stream).get("benchmarks", [])
+    except (OSError, ValueError) as error:
+        print(f"benchonce: {name} wrote no readable report: {error}", file=sys.stderr)
+        return 1
     failed = 0
     skipped = 0
     for case in cases:

@@ -125,6 +125,12 @@ sg_missing_packages() {
   exit 1
 }
 
+# The options of the user's Release build (scripts/run), which CI configures
+# and checks source by source too: no tests or benchmarks, and warnings
+# that do not stop the build (a compiler release or optimisation level
+# that warns where CI's does not leaves a user with a program all the same).
+SG_RELEASE_OPTIONS=(-DSG_BUILD_TESTS=OFF -DSG_BUILD_BENCH=OFF -DSG_WERROR=OFF)
+
 # sg_build BUILD_DIR BUILD_TYPE [extra cmake arguments...]
 sg_build() {
   local dir=$1 type=$2

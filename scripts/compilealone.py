@@ -13,7 +13,15 @@ Sources generated into the build tree are left out.
 
 Prints each source that fails with its first errors and exits 1 if any did.
 
-Usage: compilealone.py [-j JOBS] [--build BUILD_DIR] [--since REVISION] [SUBSTRING...]
+With --configured, BUILD_DIR is a tree configured already whose compile
+commands are checked as they stand: scripts/test checks the user's Release
+tree (build/configure-check, configured as scripts/run configures its
+build) this way, every source of it, so that a source that compiles only
+in a unity batch or after a precompiled header cannot reach a user. With
+--werror, a warning fails the check too, as it does CI's own builds.
+
+Usage: compilealone.py [-j JOBS] [--build BUILD_DIR] [--configured] [--werror]
+                       [--since REVISION] [SUBSTRING...]
        (only sources whose path holds one of the SUBSTRINGs, if given, in
        the order of the first SUBSTRING each holds)
 
@@ -45,6 +53,9 @@ def configure(build):
          "-DSG_BUILD_TESTS=ON", "-DSG_BUILD_BENCH=ON", "-DCMAKE_UNITY_BUILD=OFF",
          "-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"],
         check=True, stdout=subprocess.DEVNULL)
+
+
+def make_generated(build):
     subprocess.run(["ninja", "-C", build] + GENERATED_INCLUDES, check=True,
                    stdout=subprocess.DEVNULL)
 
@@ -80,8 +91,9 @@ def changed_since(revision):
     return sources
 
 
-def syntax_only(command):
-    """The compile command without its output, checking syntax only."""
+def syntax_only(command, werror):
+    """The compile command without its output (object and dependency
+    file), checking syntax only."""
     args = shlex.split(command)
     result = []
     skip = False
@@ -89,17 +101,17 @@ def syntax_only(command):
         if skip:
             skip = False
             continue
-        if arg == "-o":
+        if arg in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
             continue
-        if arg == "-c":
+        if arg in ("-c", "-MD", "-MMD"):
             continue
         result.append(arg)
-    return result + ["-fsyntax-only"]
+    return result + ["-fsyntax-only"] + (["-Werror"] if werror else [])
 
 
-def check(entry):
-    run = subprocess.run(syntax_only(entry["command"]), cwd=entry["directory"],
+def check(entry, werror):
+    run = subprocess.run(syntax_only(entry["command"], werror), cwd=entry["directory"],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return entry["file"], run.returncode, run.stdout
 
@@ -108,6 +120,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("-j", "--jobs", type=int, default=2)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "alone"))
+    parser.add_argument("--configured", action="store_true")
+    parser.add_argument("--werror", action="store_true")
     parser.add_argument("--since", metavar="REVISION")
     parser.add_argument("only", nargs="*")
     options = parser.parse_args()
@@ -117,7 +131,9 @@ def main():
         return 0
 
     build = os.path.abspath(options.build)
-    configure(build)
+    if not options.configured:
+        configure(build)
+    make_generated(build)
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     seen = set()
@@ -141,7 +157,7 @@ def main():
 
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        for path, code, output in pool.map(check, chosen):
+        for path, code, output in pool.map(lambda entry: check(entry, options.werror), chosen):
             if code != 0:
                 failed.append(path)
                 print(f"compilealone: {os.path.relpath(path, ROOT)} does not compile alone:")

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -24,7 +25,7 @@ constexpr long kEnglish = 1033;
 
 struct Resource {
   uint16_t kind = 0;
-  std::string name;  // a number or a text
+  std::string name;   // a number or a text
   long language = 0;  // 0 but for strings
   std::vector<uint8_t> bytes;
   int line = 0;
@@ -55,10 +56,17 @@ std::vector<uint8_t> Utf16Bytes(const std::string& text, const std::string& file
       c = e == 'n' ? '\n' : e == 't' ? '\t' : static_cast<uint8_t>(e);
       i += 2;
     } else {
-      if (c >= 0xF0) { c &= 0x07; more = 3; }
-      else if (c >= 0xE0) { c &= 0x0F; more = 2; }
-      else if (c >= 0xC0) { c &= 0x1F; more = 1; }
-      else if (c >= 0x80) Fail(file, line, "bad UTF-8");
+      if (c >= 0xF0) {
+        c &= 0x07;
+        more = 3;
+      } else if (c >= 0xE0) {
+        c &= 0x0F;
+        more = 2;
+      } else if (c >= 0xC0) {
+        c &= 0x1F;
+        more = 1;
+      } else if (c >= 0x80)
+        Fail(file, line, "bad UTF-8");
       ++i;
       for (; more > 0; --more, ++i) {
         if (i >= text.size() || (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
@@ -124,11 +132,14 @@ std::vector<uint8_t> Bitmap(int bits, int width, const std::vector<std::string>&
       for (size_t p = 0; p < palette.size(); ++p) {
         if (palette[p].first == rows[y][x]) index = p;
       }
-      if (index == palette.size()) Fail(file, line, std::string("no colour for '") + rows[y][x] + "'");
+      if (index == palette.size())
+        Fail(file, line, std::string("no colour for '") + rows[y][x] + "'");
       const uint32_t color = palette[index].second;
       const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
       switch (bits) {
-        case 1: case 4: case 8: {
+        case 1:
+        case 4:
+        case 8: {
           const size_t bit = static_cast<size_t>(x) * bits;
           row[bit / 8] |= static_cast<uint8_t>(index << (8 - bits - bit % 8));
           break;
@@ -162,14 +173,15 @@ bool IsNumber(const std::string& name) {
 std::string CheckName(const std::string& name, const std::string& file, int line) {
   if (IsNumber(name)) {
     const size_t digits = name.find_first_not_of('0');
-    if (digits == std::string::npos || name.size() - digits > 5 || std::stoul(name.substr(digits)) > 0xFFFF) {
+    if (digits == std::string::npos || name.size() - digits > 5 ||
+        std::stoul(name.substr(digits)) > 0xFFFF) {
       Fail(file, line, "a numeric name lies in 1 to 65535");
     }
     return name.substr(digits);
   }
-  if (name.empty() || name.find_first_not_of(
-                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
-                          std::string::npos) {
+  if (name.empty() ||
+      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+          std::string::npos) {
     Fail(file, line, "a name is a number or letters, digits and underscores");
   }
   return name;
@@ -178,13 +190,15 @@ std::string CheckName(const std::string& name, const std::string& file, int line
 // Names are found without regard to case.
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
 // A palette line "C #RRGGBB": its character and colour.
 std::pair<char, uint32_t> Colour(const std::string& line, const std::string& file, int number) {
-  if (line.size() != 9 || line.find_first_not_of("0123456789abcdefABCDEF", 3) != std::string::npos) {
+  if (line.size() != 9 ||
+      line.find_first_not_of("0123456789abcdefABCDEF", 3) != std::string::npos) {
     Fail(file, number, "a colour is 'C #RRGGBB'");
   }
   return {line[0], static_cast<uint32_t>(std::stoul(line.substr(3), nullptr, 16))};
@@ -192,7 +206,8 @@ std::pair<char, uint32_t> Colour(const std::string& line, const std::string& fil
 
 // A palette line of an icon or cursor, "C #RRGGBB" (opaque) or
 // "C #AARRGGBB": its character and 0xAARRGGBB colour.
-std::pair<char, uint32_t> AlphaColour(const std::string& line, const std::string& file, int number) {
+std::pair<char, uint32_t> AlphaColour(const std::string& line, const std::string& file,
+                                      int number) {
   if ((line.size() != 9 && line.size() != 11) ||
       line.find_first_not_of("0123456789abcdefABCDEF", 3) != std::string::npos) {
     Fail(file, number, "a colour is 'C #RRGGBB' or 'C #AARRGGBB'");
@@ -204,13 +219,15 @@ std::pair<char, uint32_t> AlphaColour(const std::string& line, const std::string
 // An icon's compiled form: u16 width, u16 height, then the pixels as
 // 0xAARRGGBB words, rows top down, all little-endian.
 std::vector<uint8_t> Icon(int width, const std::vector<std::string>& rows,
-                          const std::vector<std::pair<char, uint32_t>>& palette, const std::string& file, int line) {
+                          const std::vector<std::pair<char, uint32_t>>& palette,
+                          const std::string& file, int line) {
   std::vector<uint8_t> out;
   Put16(out, static_cast<uint32_t>(width));
   Put16(out, static_cast<uint32_t>(rows.size()));
   for (const std::string& row : rows) {
     for (int x = 0; x < width; ++x) {
-      const auto found = std::find_if(palette.begin(), palette.end(), [&](const auto& p) { return p.first == row[x]; });
+      const auto found = std::find_if(palette.begin(), palette.end(),
+                                      [&](const auto& p) { return p.first == row[x]; });
       if (found == palette.end()) Fail(file, line, std::string("no colour for '") + row[x] + "'");
       Put32(out, found->second);
     }
@@ -278,10 +295,12 @@ std::vector<Resource> Parse(const std::string& file) {
     } else if (keyword == "icon" || keyword == "cursor") {
       const bool cursor = keyword == "cursor";
       int width = 0, height = 0, hotX = 0, hotY = 0;
-      if (!(words >> resource.name >> width >> height) || (cursor && !(words >> hotX >> hotY)) || width <= 0 ||
-          height <= 0 || width > 256 || height > 256 || hotX < 0 || hotY < 0 || hotX >= width || hotY >= height) {
-        Fail(file, number, cursor ? "cursor NAME WIDTH HEIGHT HOTX HOTY (sizes up to 256, the hot spot inside)"
-                                  : "icon NAME WIDTH HEIGHT (sizes up to 256)");
+      if (!(words >> resource.name >> width >> height) || (cursor && !(words >> hotX >> hotY)) ||
+          width <= 0 || height <= 0 || width > 256 || height > 256 || hotX < 0 || hotY < 0 ||
+          hotX >= width || hotY >= height) {
+        Fail(file, number,
+             cursor ? "cursor NAME WIDTH HEIGHT HOTX HOTY (sizes up to 256, the hot spot inside)"
+                    : "icon NAME WIDTH HEIGHT (sizes up to 256)");
       }
       resource.name = CheckName(resource.name, file, number);
       const int header = number;
@@ -363,7 +382,8 @@ std::vector<Resource> Parse(const std::string& file) {
           record(1, 0, text);
         } else if (kind == "item") {
           long id = -1;
-          if (!(item >> id) || id < 1 || id > 0xFFFF) Fail(file, number, "item ID \"TEXT\" (ID 1 to 65535)");
+          if (!(item >> id) || id < 1 || id > 0xFFFF)
+            Fail(file, number, "item ID \"TEXT\" (ID 1 to 65535)");
           const std::vector<uint8_t> text = Utf16Bytes(Quoted(line, file, number), file, number);
           if (text.size() / 2 > 0xFFFF) Fail(file, number, "a text of at most 65535 units");
           record(0, static_cast<uint32_t>(id), text);
@@ -372,7 +392,8 @@ std::vector<Resource> Parse(const std::string& file) {
         }
       }
     } else if (keyword == "string") {
-      if (!(words >> resource.name) || !IsNumber(resource.name)) Fail(file, number, "string ID \"TEXT\"");
+      if (!(words >> resource.name) || !IsNumber(resource.name))
+        Fail(file, number, "string ID \"TEXT\"");
       resource.name = CheckName(resource.name, file, number);
       resource.kind = 6;
       resource.language = language;
@@ -385,7 +406,8 @@ std::vector<Resource> Parse(const std::string& file) {
           SameName(other.name, resource.name)) {
         Fail(file, number,
              "a second resource of this kind named " + resource.name +
-                 (resource.language != 0 ? " in language " + std::to_string(resource.language) : ""));
+                 (resource.language != 0 ? " in language " + std::to_string(resource.language)
+                                         : ""));
       }
     }
     resources.push_back(std::move(resource));
@@ -393,9 +415,10 @@ std::vector<Resource> Parse(const std::string& file) {
   // English is what every lookup falls back on, so each string has it.
   for (const Resource& string : resources) {
     if (string.kind != 6 || string.language == kEnglish) continue;
-    const bool english = std::any_of(resources.begin(), resources.end(), [&](const Resource& other) {
-      return other.kind == 6 && other.language == kEnglish && other.name == string.name;
-    });
+    const bool english =
+        std::any_of(resources.begin(), resources.end(), [&](const Resource& other) {
+          return other.kind == 6 && other.language == kEnglish && other.name == string.name;
+        });
     if (!english) Fail(file, string.line, "string " + string.name + " has no English (1033) text");
   }
   return resources;
@@ -410,7 +433,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<Resource> resources = Parse(argv[1]);
   std::ostringstream out;
-  out << "// Generated by gen_resources from " << argv[1] << "; do not edit.\n"
+  // The input by its file name alone: a path of the tree would make the
+  // source differ between two clones, which then share no compile of it.
+  out << "// Generated by gen_resources from " << std::filesystem::path(argv[1]).filename().string()
+      << "; do not edit.\n"
       << "#include \"sgutil/resources/applicationresources.h\"\n\nnamespace {\n\n";
   for (size_t i = 0; i < resources.size(); ++i) {
     out << "const uint8_t kBytes" << i << "[] = {";
@@ -431,8 +457,8 @@ int main(int argc, char** argv) {
   out << "};\n\n";
   if (argc == 4) {
     out << "}  // namespace\n\nvoid " << argv[3] << "() {\n"
-        << "  static const sgutil::CResourceRegistration registration{{kEntries, " << resources.size()
-        << "}};\n}\n";
+        << "  static const sgutil::CResourceRegistration registration{{kEntries, "
+        << resources.size() << "}};\n}\n";
   } else {
     out << "const sgutil::CResourceRegistration kRegistration{{kEntries, " << resources.size()
         << "}};\n\n}  // namespace\n";

@@ -1,7 +1,10 @@
 # One helper per target kind, so that every library, test program, benchmark
 # and program is built with the same warnings and settings.
 
-set(SG_WARNINGS -Wall -Wextra -Werror)
+set(SG_WARNINGS -Wall -Wextra)
+if(SG_WERROR)
+  list(APPEND SG_WARNINGS -Werror)
+endif()
 # Fuzz builds use clang++, whose warnings differ from those of the g++ that
 # holds the code to -Werror; there they warn without failing the build.
 if(SG_BUILD_FUZZ)
@@ -166,9 +169,12 @@ function(sg_benchmark_options target)
   endif()
 endfunction()
 
-# sg_benchmark(NAME SOURCES ... DEPS ...)
+# sg_benchmark(NAME [SAMPLE_LIBRARY] SOURCES ... DEPS ...)
+# SAMPLE_LIBRARY: the program's cases start the program, which the run of
+# the tests gives a user with the sample unit and a small library
+# (testing/bench/app/samplesource), as scripts/run gives one.
 function(sg_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SAMPLE_LIBRARY" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   sg_benchmark_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
@@ -179,8 +185,15 @@ function(sg_benchmark name)
   # A tree with tests runs every case of the program once (label benchonce),
   # so that a benchmark that can no longer run fails the tests.
   if(SG_BUILD_TESTS)
+    set(library)
+    if(ARG_SAMPLE_LIBRARY)
+      set(library --sample-library "${CMAKE_SOURCE_DIR}/testing/bench/app/samplesource"
+        $<TARGET_FILE:write_sample_unit> $<TARGET_FILE:build_sample_library>
+        $<TARGET_FILE:register_installation> $<TARGET_FILE_DIR:Quillan>)
+      add_dependencies(${name} write_sample_unit build_sample_library register_installation)
+    endif()
     sg_add_test(benchonce.${name}
-      COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/benchonce.py" $<TARGET_FILE:${name}>)
+      COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/benchonce.py" ${library} $<TARGET_FILE:${name}>)
     set_tests_properties(benchonce.${name} PROPERTIES LABELS benchonce)
   endif()
 endfunction()

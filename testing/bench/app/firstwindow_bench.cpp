@@ -13,12 +13,13 @@
 // killed afterwards.
 //
 // Runs on the server that SG_TEST_DISPLAY (else DISPLAY) names, with the
-// user's installed unit and the sample library that scripts/run builds.
+// user's installed unit and the sample library that scripts/run builds
+// (the tests' run of it writes a small library of its own).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,7 +95,8 @@ size_t Ink(xcb_connection_t* connection, xcb_window_t window) {
 // The window's title as the program set it (WM_NAME, Latin-1 or UTF-8).
 std::string Title(xcb_connection_t* connection, xcb_window_t window) {
   xcb_get_property_reply_t* property = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      connection,
+      xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
       nullptr);
   if (property == nullptr) return {};
   std::string title(static_cast<const char*>(xcb_get_property_value(property)),
@@ -120,16 +122,17 @@ bool Painted(xcb_connection_t* connection, xcb_window_t window) {
   const uint16_t height = geometry->height;
   std::free(geometry);
   if (width < 200 || height < 200) return false;
-  xcb_get_image_reply_t* image =
-      xcb_get_image_reply(connection,
-                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
-                                        static_cast<int16_t>((height - kBand) / 2), width, kBand, ~0u),
-                          nullptr);
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                    static_cast<int16_t>((height - kBand) / 2), width, kBand, ~0u),
+      nullptr);
   if (image == nullptr) return false;
   size_t light = 0;
   const uint8_t* data = xcb_get_image_data(image);
   const int length = xcb_get_image_data_length(image);
-  for (int i = 0; i + 3 < length; i += 4) light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
+  for (int i = 0; i + 3 < length; i += 4)
+    light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
   std::free(image);
   return 4 * light >= 3 * size_t{width} * kBand;
 }
@@ -149,10 +152,13 @@ bool PublicationListPainted(xcb_connection_t* connection, xcb_window_t window) {
   std::free(geometry);
   if (width < 200 || height < 200) return false;
   xcb_get_image_reply_t* image = xcb_get_image_reply(
-      connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u), nullptr);
+      connection,
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+      nullptr);
   if (image == nullptr) return false;
   const uint8_t* data = xcb_get_image_data(image);
-  const bool complete = static_cast<size_t>(xcb_get_image_data_length(image)) >= size_t{width} * height * 4;
+  const bool complete =
+      static_cast<size_t>(xcb_get_image_data_length(image)) >= size_t{width} * height * 4;
   const auto at = [&](uint32_t x, uint32_t y) { return data + (size_t{y} * width + x) * 4; };
   const auto white = [&](uint32_t x, uint32_t y) {
     const uint8_t* pixel = at(x, y);
@@ -171,7 +177,8 @@ bool PublicationListPainted(xcb_connection_t* connection, xcb_window_t window) {
       }
       x = end + 1;
     }
-    if (right - left < 250 || left == 0 || right + 20 >= width || y == 0 || white((left + right) / 2, y - 1)) {
+    if (right - left < 250 || left == 0 || right + 20 >= width || y == 0 ||
+        white((left + right) / 2, y - 1)) {
       continue;
     }
     size_t ink = 0;
@@ -202,7 +209,8 @@ enum class EWaitedFor { kInk, kTitlePainted, kPublicationList };
 // The window the run waits for: any window with two lines of text in its
 // last band; the painted window of that title; or that window showing the
 // publication list.
-bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, EWaitedFor what, const char* title) {
+bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, EWaitedFor what,
+                 const char* title) {
   if (what == EWaitedFor::kInk) return Ink(connection, window) >= kInk;
   // The title may name the editor the window shows first: "<editor> - <title>".
   const std::string shown = Title(connection, window);
@@ -215,7 +223,8 @@ bool IsWaitedFor(xcb_connection_t* connection, xcb_window_t window, EWaitedFor w
 uint8_t DamageEvents(xcb_connection_t* connection) {
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_damage_id);
   if (extension == nullptr || extension->present == 0) return 0;
-  std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+  std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1),
+                                           nullptr));
   return extension->first_event;
 }
 
@@ -225,13 +234,15 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
   xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
   // The server may still be taking down the connections of the previous
   // case's last program, killed a moment ago: it is asked again for a while.
-  for (int attempt = 0; !name.empty() && xcb_connection_has_error(connection) != 0 && attempt < 50; ++attempt) {
+  for (int attempt = 0; !name.empty() && xcb_connection_has_error(connection) != 0 && attempt < 50;
+       ++attempt) {
     xcb_disconnect(connection);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     connection = xcb_connect(name.c_str(), nullptr);
   }
   if (name.empty() || xcb_connection_has_error(connection) != 0) {
-    const std::string why = "no display (connection error " + std::to_string(xcb_connection_has_error(connection)) + ")";
+    const std::string why = "no display (connection error " +
+                            std::to_string(xcb_connection_has_error(connection)) + ")";
     xcb_disconnect(connection);
     state.SkipWithError(why.c_str());
     return;
@@ -271,7 +282,8 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
     auto now = start;
     while (!painted && !ended && now - start < kGiveUp) {
       pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kGiveUp - (now - start)).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(kGiveUp - (now - start)).count();
       // The program's end is looked for at least every 100 ms.
       ::poll(&descriptor, 1, static_cast<int>(std::min<int64_t>(left, 100)));
       while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
@@ -280,7 +292,8 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
           const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
           if (created->parent == root && damages.count(created->window) == 0) {
             const xcb_damage_damage_t damage = xcb_generate_id(connection);
-            xcb_damage_create(connection, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            xcb_damage_create(connection, damage, created->window,
+                              XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             damages[created->window] = damage;
           }
         } else if (type == damageEvents + XCB_DAMAGE_NOTIFY && !painted) {
@@ -319,7 +332,8 @@ void FirstPaintedWindow(benchmark::State& state, const char* program, EWaitedFor
   if (!times.empty()) {
     std::sort(times.begin(), times.end());
     const size_t middle = times.size() / 2;
-    const double median = times.size() % 2 != 0 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    const double median =
+        times.size() % 2 != 0 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
     state.counters["median_ms"] = median * 1000;
     state.counters["min_ms"] = times.front() * 1000;
     state.counters["max_ms"] = times.back() * 1000;
@@ -345,9 +359,18 @@ void BM_FirstWindow_PlainXcbHarfBuzzCairo(benchmark::State& state) {
   FirstPaintedWindow(state, SG_PLAIN_WINDOW_PATH, EWaitedFor::kInk);
 }
 
-BENCHMARK(BM_FirstWindow_Workbench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
-BENCHMARK(BM_FirstWindow_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
-BENCHMARK(BM_FirstWindow_PublicationList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_Workbench)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_Program)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_FirstWindow_PublicationList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(10));
 BENCHMARK(BM_FirstWindow_PlainXcbHarfBuzzCairo)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -4,10 +4,12 @@
 // painted), beside an empty round trip, a command the program accepts
 // without effect ("Disconnect,x"), handed over as the launcher does.
 //
-// Runs on the server that SG_TEST_DISPLAY (else DISPLAY) names, with the
-// user's installed unit, the sample library that scripts/run builds and an
-// installation record that names the program's folder (scripts/run writes
-// it); the program is started once and ended at the end.
+// Runs on the server that SG_TEST_DISPLAY (else DISPLAY) names, on a
+// desktop with a window manager or without one, with the user's installed
+// unit, the sample library that scripts/run builds and an installation
+// record that names the program's folder (scripts/run writes it; the
+// tests' run of it writes a small library of its own); the program is
+// started once and ended at the end.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,15 +21,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "testing/bench/fixediterations.h"
 #include "launcher/handover.h"
 #include "launcherwriters/launcherwriters.h"
 #include "platform/system/utf.h"
+#include "testing/bench/fixediterations.h"
 
 extern char** environ;
 
@@ -38,20 +42,94 @@ constexpr uint16_t kBand = 60;
 constexpr char kApplication[] = "Sorrelgate Library";
 
 std::string DisplayName() {
-  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0') return test;
+  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0')
+    return test;
   if (const char* display = std::getenv("DISPLAY"); display != nullptr) return display;
   return {};
 }
 
 std::string Title(xcb_connection_t* connection, xcb_window_t window) {
   xcb_get_property_reply_t* property = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      connection,
+      xcb_get_property(connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
       nullptr);
   if (property == nullptr) return {};
   std::string title(static_cast<const char*>(xcb_get_property_value(property)),
                     static_cast<size_t>(xcb_get_property_value_length(property)));
   std::free(property);
   return title;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+std::vector<xcb_window_t> Children(xcb_connection_t* connection, xcb_window_t window) {
+  std::vector<xcb_window_t> children;
+  if (xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr)) {
+    const xcb_window_t* first = xcb_query_tree_children(tree);
+    children.assign(first, first + xcb_query_tree_children_length(tree));
+    std::free(tree);
+  }
+  return children;
+}
+
+bool HasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection,
+      xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+  const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
+  std::free(reply);
+  return has;
+}
+
+// The programs' top-level windows as a window manager's clients are found:
+// the manager's list of its clients, and the windows with a WM_STATE at or
+// below the root's children (a manager's frames hold the clients they
+// decorate); with no manager at all, the root's children. (A list left on
+// the root by a manager that has gone names no window of the program.)
+std::vector<xcb_window_t> ClientWindows(xcb_connection_t* connection, xcb_window_t root) {
+  std::vector<xcb_window_t> listed;
+  if (const xcb_atom_t list = Atom(connection, "_NET_CLIENT_LIST"); list != XCB_ATOM_NONE) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply != nullptr && reply->format == 32) {
+      const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+      listed.assign(first, first + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+  }
+  const std::vector<xcb_window_t> tops = Children(connection, root);
+  const xcb_atom_t state = Atom(connection, "WM_STATE");
+  std::vector<xcb_window_t> clients;
+  if (state != XCB_ATOM_NONE) {
+    for (const xcb_window_t top : tops) {
+      std::vector<xcb_window_t> below{top};
+      // Frames nest a few windows deep; a client's own children are not
+      // looked into.
+      for (int depth = 0; depth < 4 && !below.empty(); ++depth) {
+        std::vector<xcb_window_t> next;
+        for (const xcb_window_t window : below) {
+          if (HasProperty(connection, window, state)) {
+            clients.push_back(window);
+          } else {
+            const std::vector<xcb_window_t> children = Children(connection, window);
+            next.insert(next.end(), children.begin(), children.end());
+          }
+        }
+        below = std::move(next);
+      }
+    }
+  }
+  listed.insert(listed.end(), clients.empty() ? tops.begin() : clients.begin(),
+                clients.empty() ? tops.end() : clients.end());
+  return listed;
 }
 
 // Viewable and light across its middle band: the server shows it painted.
@@ -65,14 +143,15 @@ bool Painted(xcb_connection_t* connection, xcb_window_t window) {
   if (width < 200 || height < 200) return false;
   xcb_get_image_reply_t* image = xcb_get_image_reply(
       connection,
-      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, static_cast<int16_t>((height - kBand) / 2),
-                    width, kBand, ~0u),
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                    static_cast<int16_t>((height - kBand) / 2), width, kBand, ~0u),
       nullptr);
   if (image == nullptr) return false;
   size_t light = 0;
   const uint8_t* data = xcb_get_image_data(image);
   const int length = xcb_get_image_data_length(image);
-  for (int i = 0; i + 3 < length; i += 4) light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
+  for (int i = 0; i + 3 < length; i += 4)
+    light += data[i] >= 0xB0 && data[i + 1] >= 0xB0 && data[i + 2] >= 0xB0;
   std::free(image);
   return 2 * light >= size_t{width} * kBand;
 }
@@ -115,17 +194,20 @@ class CProgram {
     }
     m_folder = pattern;
     // The sample library's first two Bible books (document ids 1 and 2).
-    for (const auto& [file, document] : {std::pair{"genesis.sgfav", 1u}, std::pair{"exodus.sgfav", 2u}}) {
+    for (const auto& [file, document] :
+         {std::pair{"genesis.sgfav", 1u}, std::pair{"exodus.sgfav", 2u}}) {
       launcherwriters::SFavoriteFile favorite;
       favorite.documentId = document;
       favorite.start = 0xFFFFFFFF;
-      std::ofstream(m_folder + "/" + file, std::ios::binary) << launcherwriters::FavoriteFileBytes(favorite);
+      std::ofstream(m_folder + "/" + file, std::ios::binary)
+          << launcherwriters::FavoriteFileBytes(favorite);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(SG_PROGRAM_PATH), nullptr};
-    const bool started = posix_spawn(&m_pid, SG_PROGRAM_PATH, &actions, nullptr, argv, environ) == 0;
+    const bool started =
+        posix_spawn(&m_pid, SG_PROGRAM_PATH, &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!started) {
       m_error = "cannot start the program";
@@ -134,16 +216,11 @@ class CProgram {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     const auto start = std::chrono::steady_clock::now();
     while (m_window == XCB_NONE && std::chrono::steady_clock::now() - start < kGiveUp) {
-      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
-      if (tree != nullptr) {
-        const xcb_window_t* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-          if (Title(m_connection, children[i]).find(kApplication) != std::string::npos &&
-              Painted(m_connection, children[i])) {
-            m_window = children[i];
-          }
+      for (const xcb_window_t window : ClientWindows(m_connection, root)) {
+        if (Title(m_connection, window).find(kApplication) != std::string::npos &&
+            Painted(m_connection, window)) {
+          m_window = window;
         }
-        std::free(tree);
       }
       if (m_window == XCB_NONE) usleep(10000);
     }
@@ -217,7 +294,12 @@ void BM_Handover_EmptyRoundTrip(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Handover_TessaryToFavoritePainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(10));
-BENCHMARK(BM_Handover_EmptyRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(100));
+BENCHMARK(BM_Handover_TessaryToFavoritePainted)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(10));
+BENCHMARK(BM_Handover_EmptyRoundTrip)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(100));
 
 }  // namespace
