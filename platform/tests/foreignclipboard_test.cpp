@@ -190,7 +190,8 @@ TEST(ForeignClipboard, TheClipboardCallsReadAnotherProgramsText) {
   }
   {
     // Unicode text offered only under its media-type name.
-    const COtherProgram other(display.GetName(), {{"text/plain;charset=utf-8", "Ps 23:1 \xC3\xA9"}});
+    const COtherProgram other(display.GetName(),
+                              {{"text/plain;charset=utf-8", "Ps 23:1 \xC3\xA9"}});
     ASSERT_TRUE(other.Owns());
     ASSERT_TRUE(OpenClipboard(kNoWindow));
     EXPECT_EQ(UnicodeOf(GetClipboardData(kCfUnicodeText)), u"Ps 23:1 \u00E9");

@@ -244,10 +244,6 @@ inline constexpr LResult kMaNoActivateAndEat = 4;
 bool ClickActivate(WindowHandle window, uint32_t buttonMessage);
 
 // --- Mouse and keyboard state ------------------------------------------------
-// Two presses of a button make a double click when the second comes within
-// this time of the first and this many pixels of it either way.
-inline constexpr uint32_t kDoubleClickTimeMs = 500;
-inline constexpr int32_t kDoubleClickDistance = 4;
 bool GetCursorPos(Point& screen);
 // The backend's pointer moves there (the headless pointer is a value).
 bool SetCursorPos(int32_t x, int32_t y);

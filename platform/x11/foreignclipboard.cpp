@@ -124,9 +124,9 @@ enum class EAnswer { kText, kRefused, kFailed };
 // Asks the owner for the selection as one target and reads the answer
 // into bytes: refused when the owner has no such target, failed when it
 // breaks the rules or does not answer in time.
-EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_t clipboard, xcb_atom_t target,
-                   xcb_atom_t property, xcb_atom_t incremental, std::chrono::milliseconds answerTime,
-                   std::string& bytes) {
+EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_t clipboard,
+                   xcb_atom_t target, xcb_atom_t property, xcb_atom_t incremental,
+                   std::chrono::milliseconds answerTime, std::string& bytes) {
   xcb_connection_t* const c = connection.Get();
   xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
   xcb_flush(c);
@@ -172,8 +172,9 @@ EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& display, uint32_t ownWindow,
-                                                         uint32_t format, std::chrono::milliseconds answerTime) {
+std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& display,
+                                                         uint32_t ownWindow, uint32_t format,
+                                                         std::chrono::milliseconds answerTime) {
   if (format != kCfUnicodeText && format != kCfText) return std::nullopt;
   const CConnection connection(display);
   if (!connection.IsOpen()) return std::nullopt;
@@ -182,7 +183,8 @@ std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& disp
   // Unicode text goes by two names: programs offer one or both.
   const std::vector<xcb_atom_t> targets =
       format == kCfUnicodeText
-          ? std::vector<xcb_atom_t>{connection.Atom("UTF8_STRING"), connection.Atom("text/plain;charset=utf-8")}
+          ? std::vector<xcb_atom_t>{connection.Atom("UTF8_STRING"),
+                                    connection.Atom("text/plain;charset=utf-8")}
           : std::vector<xcb_atom_t>{XCB_ATOM_STRING};
   const xcb_atom_t incremental = connection.Atom("INCR");
   const xcb_atom_t property = connection.Atom("SG_CLIPBOARD_TEXT");
@@ -199,11 +201,12 @@ std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& disp
   if (screen == nullptr) return std::nullopt;
   const xcb_window_t window = xcb_generate_id(c);
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   std::string bytes;
   for (const xcb_atom_t target : targets) {
-    switch (ReadTarget(connection, window, clipboard, target, property, incremental, answerTime, bytes)) {
+    switch (ReadTarget(connection, window, clipboard, target, property, incremental, answerTime,
+                       bytes)) {
       case EAnswer::kText:
         return ForeignClipboardBlock(format, bytes);
       case EAnswer::kRefused:

@@ -42,6 +42,7 @@
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/display.h"
+#include "platform/windows/doubleclick.h"
 #include "platform/windows/dragdrop.h"
 #include "platform/windows/filedroptarget.h"
 #include "platform/windows/messagequeue.h"

@@ -172,6 +172,7 @@ class CSearchBarCtrl::CHistoryCombo : public sgctls::CSGHistoryCombo {
     }
     return handled;
   }
+
  private:
   CSearchBarCtrl& m_bar;
 };

@@ -198,8 +198,10 @@ void CComboBox::RestoreFieldText(std::u16string_view text) {
 
 bool CComboBox::IsFieldEnabled() const { return platform::IsWindowEnabled(GetHandle()); }
 
-platform::LResult CComboBox::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result)) return result;
+platform::LResult CComboBox::WindowProc(uint32_t message, platform::WParam wParam,
+                                        platform::LParam lParam) {
+  if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result))
+    return result;
   // The default asks for the context menu.
   if (message == platform::kWmRButtonUp) return Default(message, wParam, lParam);
   return CControl::WindowProc(message, wParam, lParam);

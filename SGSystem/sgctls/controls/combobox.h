@@ -80,7 +80,8 @@ class CComboBox : public CControl, private ITextField {
  protected:
   // The font a string of the open list is drawn in; null: the combo's own.
   virtual std::shared_ptr<const platform::Font> GetItemFont(int32_t /*index*/) { return nullptr; }
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   bool OnKeyDown(int32_t key) override;
   bool OnChar(char16_t unit) override;

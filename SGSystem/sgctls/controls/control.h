@@ -57,7 +57,6 @@ inline constexpr int32_t kVkLeft = 0x25;
 inline constexpr int32_t kVkUp = 0x26;
 inline constexpr int32_t kVkRight = 0x27;
 inline constexpr int32_t kVkDown = 0x28;
-inline constexpr int32_t kVkInsert = 0x2D;
 inline constexpr int32_t kVkDelete = 0x2E;
 inline constexpr int32_t kVkF4 = 0x73;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/graphics/textlayout.h"
+#include "platform/windows/doubleclick.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -92,7 +93,8 @@ void CEdit::TypeText(std::u16string_view text) {
 }
 
 platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result)) return result;
+  if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result))
+    return result;
   switch (message) {
     case platform::kWmRButtonUp:
       // The default asks for the context menu.
@@ -159,7 +161,8 @@ bool CEdit::OnKeyDown(int32_t key) {
 }
 
 bool CEdit::EndsTripleClick(platform::Point point) const {
-  return m_doubleClicked && platform::GetMessageTime() - m_doubleClickTime <= platform::kDoubleClickTimeMs &&
+  return m_doubleClicked &&
+         platform::GetMessageTime() - m_doubleClickTime <= platform::kDoubleClickTimeMs &&
          std::abs(point.x - m_doubleClickPoint.x) <= platform::kDoubleClickDistance &&
          std::abs(point.y - m_doubleClickPoint.y) <= platform::kDoubleClickDistance;
 }

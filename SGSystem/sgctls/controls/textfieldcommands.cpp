@@ -73,7 +73,8 @@ std::optional<std::u16string> CTextFieldCommands::ReadClipboardLine() {
   return FirstLine(*text);
 }
 
-bool CTextFieldCommands::WriteClipboardText(platform::WindowHandle owner, std::u16string_view text) {
+bool CTextFieldCommands::WriteClipboardText(platform::WindowHandle owner,
+                                            std::u16string_view text) {
   std::vector<uint8_t> block((text.size() + 1) * sizeof(char16_t), 0);
   if (!text.empty()) std::memcpy(block.data(), text.data(), text.size() * sizeof(char16_t));
   if (!platform::OpenClipboard(owner)) return false;
@@ -158,13 +159,24 @@ bool CTextFieldCommands::OnKeyDown(int32_t key) {
   if (Held(platform::kVkMenu)) return false;
   if (control && !shift) {
     switch (key) {
-      case 'Z': Undo(); return true;
-      case 'X': Cut(); return true;
+      case 'Z':
+        Undo();
+        return true;
+      case 'X':
+        Cut();
+        return true;
       case 'C':
-      case kVkInsert: Copy(); return true;
-      case 'V': Paste(); return true;
-      case 'A': SelectAll(); return true;
-      default: return false;
+      case kVkInsert:
+        Copy();
+        return true;
+      case 'V':
+        Paste();
+        return true;
+      case 'A':
+        SelectAll();
+        return true;
+      default:
+        return false;
     }
   }
   if (shift && !control) {
@@ -184,10 +196,18 @@ bool CTextFieldCommands::OnMessage(uint32_t message, platform::WParam, platform:
                                    platform::LResult& result) {
   result = 0;
   switch (message) {
-    case kWmCut: Cut(); return true;
-    case kWmCopy: Copy(); return true;
-    case kWmPaste: Paste(); return true;
-    case kWmClear: Clear(); return true;
+    case kWmCut:
+      Cut();
+      return true;
+    case kWmCopy:
+      Copy();
+      return true;
+    case kWmPaste:
+      Paste();
+      return true;
+    case kWmClear:
+      Clear();
+      return true;
     case kWmUndo:
     case kEmUndo:
       result = m_canUndo ? 1 : 0;
@@ -231,13 +251,26 @@ void CTextFieldCommands::ShowContextMenu(platform::Point screen) {
       {kTextSelectAllCommand, state(all), u"&Alles auswählen\tStrg+A"},
   }};
   switch (TrackPopupMenu(entries, kTpmReturnCmd | kTpmRightButton, screen, window, nullptr)) {
-    case kTextUndoCommand: Undo(); break;
-    case kTextCutCommand: Cut(); break;
-    case kTextCopyCommand: Copy(); break;
-    case kTextPasteCommand: Paste(); break;
-    case kTextDeleteCommand: Clear(); break;
-    case kTextSelectAllCommand: SelectAll(); break;
-    default: break;
+    case kTextUndoCommand:
+      Undo();
+      break;
+    case kTextCutCommand:
+      Cut();
+      break;
+    case kTextCopyCommand:
+      Copy();
+      break;
+    case kTextPasteCommand:
+      Paste();
+      break;
+    case kTextDeleteCommand:
+      Clear();
+      break;
+    case kTextSelectAllCommand:
+      SelectAll();
+      break;
+    default:
+      break;
   }
 }
 

@@ -23,6 +23,8 @@
 
 namespace sgctls::controls {
 
+inline constexpr int32_t kVkInsert = 0x2D;
+
 inline constexpr uint32_t kWmCut = 0x0300;
 inline constexpr uint32_t kWmCopy = 0x0301;
 inline constexpr uint32_t kWmPaste = 0x0302;

@@ -2,6 +2,8 @@
 // the field of the combo box): keys, edit messages, the context menu,
 // undo, and the clipboard's text as another program or this one left it.
 
+#include "sgctls/controls/textfieldcommands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +17,6 @@
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/popupmenu.h"
-#include "sgctls/controls/textfieldcommands.h"
 
 namespace sgctls::controls {
 namespace {
@@ -57,9 +58,11 @@ class CMenuTyping : public Field {
   std::vector<int32_t> menuKeys;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == kWmEnterIdle && !menuKeys.empty()) {
-      for (const int32_t key : menuKeys) platform::PostMessage(this->GetHandle(), platform::kWmKeyDown, key, 0);
+      for (const int32_t key : menuKeys)
+        platform::PostMessage(this->GetHandle(), platform::kWmKeyDown, key, 0);
       menuKeys.clear();
     }
     return Field::WindowProc(message, wParam, lParam);
@@ -68,7 +71,10 @@ class CMenuTyping : public Field {
 
 class CParent : public CControl {
  public:
-  CParent() { CreateControl(0, platform::kWsPopup | platform::kWsVisible, {20, 20, 320, 120}, platform::kNoWindow, 0); }
+  CParent() {
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {20, 20, 320, 120},
+                  platform::kNoWindow, 0);
+  }
 };
 
 // Each field as the tests drive it.
@@ -76,7 +82,8 @@ struct SEditField {
   CParent parent;
   CMenuTyping<CEdit> field;
   SEditField() {
-    field.CreateControl(0, platform::kWsChild | platform::kWsVisible, {10, 10, 210, 34}, parent.GetHandle(), 5);
+    field.CreateControl(0, platform::kWsChild | platform::kWsVisible, {10, 10, 210, 34},
+                        parent.GetHandle(), 5);
   }
   std::u16string Text() const { return field.GetText(); }
   void SetText(std::u16string_view text) { field.SetText(text); }
@@ -113,11 +120,14 @@ class TextFieldCommands : public testing::Test {
   void Key(int32_t key, bool control = false, bool shift = false) {
     platform::SetKeyDown(platform::kVkControl, control);
     platform::SetKeyDown(platform::kVkShift, shift);
-    platform::SendMessage(f.field.GetHandle(), platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
+    platform::SendMessage(f.field.GetHandle(), platform::kWmKeyDown,
+                          static_cast<platform::WParam>(key), 0);
     platform::SetKeyDown(platform::kVkControl, false);
     platform::SetKeyDown(platform::kVkShift, false);
   }
-  platform::LResult Send(uint32_t message) { return platform::SendMessage(f.field.GetHandle(), message, 0, 0); }
+  platform::LResult Send(uint32_t message) {
+    return platform::SendMessage(f.field.GetHandle(), message, 0, 0);
+  }
   // Opens the context menu as the user would (the right button or the menu
   // key) and types the keys into it.
   void Menu(std::vector<int32_t> keys, bool byMouse) {
@@ -183,12 +193,14 @@ TYPED_TEST(TextFieldCommands, PastedTextIsTheClipboardsFirstLineInAnyTextFormat)
     std::u16string pasted;
   };
   const SRow rows[] = {
-      {"Unicode text, one line of several", platform::kCfUnicodeText, UnicodeBlock(u"Ps 23\r\nsecond line"),
-       u"Ps 23"},
-      {"Unicode text with a tab", platform::kCfUnicodeText, UnicodeBlock(u"Mose\tAaron"), u"Mose Aaron"},
+      {"Unicode text, one line of several", platform::kCfUnicodeText,
+       UnicodeBlock(u"Ps 23\r\nsecond line"), u"Ps 23"},
+      {"Unicode text with a tab", platform::kCfUnicodeText, UnicodeBlock(u"Mose\tAaron"),
+       u"Mose Aaron"},
       {"code-page text in UTF-8", platform::kCfText, NarrowBlock("caf\xC3\xA9"), u"caf\u00E9"},
       {"code-page text in Latin-1", platform::kCfText, NarrowBlock("caf\xE9\n"), u"caf\u00E9"},
-      {"a block without its end", platform::kCfUnicodeText, std::vector<uint8_t>{'a', 0, 'b'}, u"a"},
+      {"a block without its end", platform::kCfUnicodeText, std::vector<uint8_t>{'a', 0, 'b'},
+       u"a"},
       {"no text at all", 0xC123, NarrowBlock("x"), u""},
   };
   auto& f = this->f;
