@@ -198,6 +198,16 @@ TEST(ForeignClipboard, TheClipboardCallsReadAnotherProgramsText) {
     CloseClipboard();
   }
   {
+    // An owner that answers one name of Unicode text with the other, as
+    // xclip does.
+    const COtherProgram other(display.GetName(), {{"UTF8_STRING", "Jon 1:1"}}, 0, false,
+                              {false, "text/plain;charset=utf-8", 8});
+    ASSERT_TRUE(other.Owns());
+    ASSERT_TRUE(OpenClipboard(kNoWindow));
+    EXPECT_EQ(UnicodeOf(GetClipboardData(kCfUnicodeText)), u"Jon 1:1");
+    CloseClipboard();
+  }
+  {
     // An owner without UTF8_STRING: only the narrow form.
     const COtherProgram other(display.GetName(), {{"STRING", "caf\xE9"}});
     ASSERT_TRUE(other.Owns());

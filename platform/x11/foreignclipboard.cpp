@@ -123,10 +123,15 @@ enum class EAnswer { kText, kRefused, kFailed };
 
 // Asks the owner for the selection as one target and reads the answer
 // into bytes: refused when the owner has no such target, failed when it
-// breaks the rules or does not answer in time.
+// breaks the rules or does not answer in time. The answer's type is one of
+// `types` (an owner may answer one name of Unicode text with another).
 EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_t clipboard,
-                   xcb_atom_t target, xcb_atom_t property, xcb_atom_t incremental,
-                   std::chrono::milliseconds answerTime, std::string& bytes) {
+                   xcb_atom_t target, const std::vector<xcb_atom_t>& types, xcb_atom_t property,
+                   xcb_atom_t incremental, std::chrono::milliseconds answerTime,
+                   std::string& bytes) {
+  const auto typed = [&types](xcb_atom_t type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+  };
   xcb_connection_t* const c = connection.Get();
   xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
   xcb_flush(c);
@@ -142,7 +147,7 @@ EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_
   std::optional<SProperty> first = TakeProperty(c, window, property, 0);
   if (!first) return EAnswer::kFailed;
   if (first->type != incremental) {
-    if (first->type != target || first->format != 8) return EAnswer::kFailed;
+    if (!typed(first->type) || first->format != 8) return EAnswer::kFailed;
     bytes = std::move(first->bytes);
     return EAnswer::kText;
   }
@@ -164,7 +169,7 @@ EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_
     if (!piece) return EAnswer::kFailed;
     // A notice about a value already taken finds no property: wait on.
     if (piece->type == XCB_ATOM_NONE) continue;
-    if (piece->type != target || piece->format != 8) return EAnswer::kFailed;
+    if (!typed(piece->type) || piece->format != 8) return EAnswer::kFailed;
     if (piece->bytes.empty()) return EAnswer::kText;
     bytes += piece->bytes;
   }
@@ -205,8 +210,8 @@ std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& disp
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   std::string bytes;
   for (const xcb_atom_t target : targets) {
-    switch (ReadTarget(connection, window, clipboard, target, property, incremental, answerTime,
-                       bytes)) {
+    switch (ReadTarget(connection, window, clipboard, target, targets, property, incremental,
+                       answerTime, bytes)) {
       case EAnswer::kText:
         return ForeignClipboardBlock(format, bytes);
       case EAnswer::kRefused:
