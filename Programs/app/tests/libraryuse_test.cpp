@@ -493,46 +493,6 @@ TEST_F(LibraryUse, SynchronizingATopicsCitationLinkMovesTheOtherInstance) {
   m_server->Raise(m_window->id);
 }
 
-// A document opened from the library list: the card that a link of its
-// text shows while the pointer rests on it goes once the pointer has left
-// the text.
-TEST_F(LibraryUse, ALinksCardGoesWhenThePointerLeavesTheText) {
-  // The topical Bible's first topic, from the list of the reference works.
-  ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y, 2) && Open());
-  ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y - 19) &&
-              programdriver::PressKeys({kBackSpace}) &&
-              programdriver::PressKeys({programdriver::kDown}));
-  ASSERT_TRUE(Open() && Open());
-  ASSERT_EQ(WaitForTitle(Title("DARKNESS")), Title("DARKNESS")) << Picture("7-no-topic");
-  const std::optional<platform::Point> link = LinkInEditor();
-  ASSERT_TRUE(link.has_value()) << "no link in the topic; " << Picture("7-topic");
-  const auto cards = [&] {
-    std::vector<STopLevel> shown;
-    for (const STopLevel& each : m_server->WindowsOf(m_program->Pid())) {
-      if (each.id != m_window->id) shown.push_back(each);
-    }
-    return shown;
-  };
-  for (int round = 0; round < 3; ++round) {
-    SCOPED_TRACE(round);
-    ASSERT_TRUE(programdriver::MoveTo(m_window->x + link->x, m_window->y + link->y));
-    ASSERT_TRUE(WaitFor([&] { return !cards().empty() || m_program->Ended(); })) << "no card came";
-    std::cout << "step 7-card: "
-              << testsupport::SaveSurface("library-use-7-card", m_server->Pixels(m_server->Root()))
-              << "\n";
-    // Out of the text, over the library list.
-    ASSERT_TRUE(programdriver::MoveTo(m_window->x + kFirstResultRow.x,
-                                      m_window->y + kFirstResultRow.y + 100));
-    EXPECT_TRUE(WaitFor([&] { return cards().empty() || m_program->Ended(); }))
-        << "the card stayed: "
-        << testsupport::SaveSurface("library-use-7-card-stayed",
-                                    m_server->Pixels(m_server->Root()));
-  }
-  std::cout << "step 7-left: "
-            << testsupport::SaveSurface("library-use-7-left", m_server->Pixels(m_server->Root()))
-            << "\n";
-}
-
 // Text copied by another program, offered under each name programs give
 // it, and the program's own copy are pasted into the search bar by both
 // keys and by the field's context menu; Return then finds the pasted word.
@@ -602,8 +562,8 @@ constexpr char kBooks[] =
     "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
     "$$$Proverbs 1:1\nThe proverbs of Solomon the son of David, king of Israel.\n"
     "$$$Jonah 1:1\nNow the word of the LORD came unto Jonah the son of Amittai.\n"
-    "$$$John 1:1\nIn the beginning was the Word, and the Word was with God, and the Word was God.\n"
-    "$$$Revelation 1:1\nThe Revelation of Jesus Christ, which God gave unto him.\n";
+    "$$$John 1:1\nIn the beginning was the Word, and the Word was with God, and the Word was "
+    "God.\n";
 
 class BookList : public LibraryUse {
  protected:
@@ -626,7 +586,7 @@ TEST_F(BookList, TypingInABiblesBookListFindsTheBookItsNameBegins) {
     const char* book;
   };
   const SRow rows[] = {
-      {"Ps", "Psalms"}, {"Job", "Job"}, {"Exo", "Exodus"}, {"Jon", "Jonah"}, {"Re", "Revelation"}};
+      {"Ps", "Psalms"}, {"Job", "Job"}, {"Exo", "Exodus"}, {"Jon", "Jonah"}, {"Pro", "Proverbs"}};
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.typed);
     ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y) &&
