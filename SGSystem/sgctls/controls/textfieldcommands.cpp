@@ -7,6 +7,7 @@
 
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
@@ -250,7 +251,16 @@ void CTextFieldCommands::ShowContextMenu(platform::Point screen) {
       {0, platform::kMfSeparator, u""},
       {kTextSelectAllCommand, state(all), u"&Alles auswählen\tStrg+A"},
   }};
-  switch (TrackPopupMenu(entries, kTpmReturnCmd | kTpmRightButton, screen, window, nullptr)) {
+  const uint32_t chosen =
+      TrackPopupMenu(entries, kTpmReturnCmd | kTpmRightButton, screen, window, nullptr);
+  if (!platform::IsWindow(window)) return;
+  // The character of a key that chose an entry is the menu's, not text
+  // for the field.
+  platform::Message typed;
+  while (platform::PeekMessage(typed, window, platform::kWmChar, platform::kWmChar,
+                               platform::kPmRemove)) {
+  }
+  switch (chosen) {
     case kTextUndoCommand:
       Undo();
       break;

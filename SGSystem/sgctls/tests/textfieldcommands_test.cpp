@@ -51,7 +51,7 @@ std::u16string ClipboardText() {
 }
 
 // A field that, while its context menu waits, types the keys it was given
-// into the menu.
+// into the menu: each a key and its character, as the display sends them.
 template <class Field>
 class CMenuTyping : public Field {
  public:
@@ -61,8 +61,10 @@ class CMenuTyping : public Field {
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override {
     if (message == kWmEnterIdle && !menuKeys.empty()) {
-      for (const int32_t key : menuKeys)
+      for (const int32_t key : menuKeys) {
         platform::PostMessage(this->GetHandle(), platform::kWmKeyDown, key, 0);
+        platform::PostMessage(this->GetHandle(), platform::kWmChar, key - 'A' + 'a', 0);
+      }
       menuKeys.clear();
     }
     return Field::WindowProc(message, wParam, lParam);
