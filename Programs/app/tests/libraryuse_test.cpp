@@ -589,6 +589,8 @@ TEST_F(BookList, TypingInABiblesBookListFindsTheBookItsNameBegins) {
       {"Ps", "Psalms"}, {"Job", "Job"}, {"Exo", "Exodus"}, {"Jon", "Jonah"}, {"Pro", "Proverbs"}};
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.typed);
+    // The book opened last has taken the focus; the list takes it back.
+    Settle();
     ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y) &&
                 programdriver::PressKeys({kHome}) && programdriver::TypeText(row.typed));
     Picture(std::string("5-typed-") + row.typed);
