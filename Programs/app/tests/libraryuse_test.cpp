@@ -585,8 +585,10 @@ TEST_F(BookList, TypingInABiblesBookListFindsTheBookItsNameBegins) {
     const char* typed;
     const char* book;
   };
-  const SRow rows[] = {
-      {"Ps", "Psalms"}, {"Job", "Job"}, {"Exo", "Exodus"}, {"Jon", "Jonah"}, {"Pro", "Proverbs"}};
+  // Psalms stands after Job and before Jonah: a halving search of the
+  // unsorted list ended elsewhere. (The other prefixes are the find's own
+  // test's rows.)
+  const SRow rows[] = {{"Ps", "Psalms"}};
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.typed);
     // The book opened last has taken the focus; the list takes it back.
