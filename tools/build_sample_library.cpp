@@ -5,7 +5,7 @@
 //   build_sample_library --is-current [FOLDER]
 //       exit code 0 when FOLDER holds a library of this builder's version,
 //       1 when it must be built
-//   build_sample_library [--source DIR [--partial]] [FOLDER]
+//   build_sample_library [--source DIR [--partial] [--entries FILE=COUNT]...] [FOLDER]
 //       with DIR: builds the library from DIR/KJV.txt (and DIR/WEB.txt and
 //       the Spanish DIR/RV.txt when there) into FOLDER, with the reference
 //       works of DIR/Nave.txt (the topical Bible's raw text) and
@@ -13,10 +13,15 @@
 //       that the machine can make (samplelibrary/samplemedia.h); then removes
 //       what an interrupted build left beside FOLDER and names FOLDER in
 //       the sample session
-//       A Bible text that holds no verse, or fewer than the 66 books of the
-//       canon, is refused (an export cut short) and nothing is written,
-//       unless --partial is given, which builds a Bible of the books there
-//       are (a library of a few books on purpose)
+//       An export cut short is refused and nothing is written (the library
+//       and the Bible text index there were stay): a Bible text that holds
+//       no verse, fewer than the 66 books of the canon, or a book that ends
+//       before its last chapter and verse; a reference work without
+//       entries, a commentary whose sections end before the Bible's last
+//       chapter, or a work with fewer than nine in ten of its module's
+//       entries (--entries FILE=COUNT, as the module counts them); unless
+//       --partial is given, which builds a Bible of the books there are and
+//       the entries there are (a library of a few books on purpose)
 //   build_sample_library --source DIR --bible-index PROGRAM [FOLDER]
 //       as above, and writes the King James Version's text index (the
 //       words of each verse, numbered by the verse table) into the folder
@@ -86,6 +91,7 @@
 #include "samplelibrary/biblebooknames.h"
 #include "samplelibrary/citationcheck.h"
 #include "samplelibrary/commentaryreader.h"
+#include "samplelibrary/exportcheck.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/librarycheck.h"
@@ -242,6 +248,20 @@ void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::files
               target.c_str());
 }
 
+// "FILE=COUNT": the number of entries the module of an exported text has.
+bool ParseEntries(const std::string& argument, std::map<std::string, uint32_t>& entries) {
+  const size_t equals = argument.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == argument.size()) return false;
+  uint64_t count = 0;
+  for (size_t k = equals + 1; k < argument.size(); ++k) {
+    if (argument[k] < '0' || argument[k] > '9') return false;
+    count = count * 10 + static_cast<uint64_t>(argument[k] - '0');
+    if (count > UINT32_MAX) return false;
+  }
+  entries[argument.substr(0, equals)] = static_cast<uint32_t>(count);
+  return true;
+}
+
 std::filesystem::path DefaultFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
     return std::filesystem::path(data) / "quillan" / "library";
@@ -251,7 +271,8 @@ std::filesystem::path DefaultFolder() {
          "library";
 }
 
-void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder, bool partial) {
+void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder, bool partial,
+           const std::map<std::string, uint32_t>& moduleEntries) {
   fenk::CFENKSystemSession session;
   session.OpenDefault();
   sgutil::CSession* handle = session.GetSession();
@@ -299,10 +320,12 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   };
   SWorkReaders workReaders = OpenWorks(sourceFolder, handle);
   std::vector<samplelibrary::SReferenceWork> works;
+  std::vector<std::unique_ptr<samplelibrary::CReferenceSourceTally>> tallies;
   for (size_t i = 0; i < workReaders.readers.size(); ++i) {
     const SWorkSource& source = *workReaders.sources[i];
+    tallies.push_back(std::make_unique<samplelibrary::CReferenceSourceTally>(*workReaders.readers[i]));
     works.push_back(
-        {source.symbol, source.title, workReaders.readers[i].get(), kEnglish, !source.commentary});
+        {source.symbol, source.title, tallies.back().get(), kEnglish, !source.commentary});
   }
   std::printf("Building the sample library in %s:\n", folder.c_str());
   const samplelibrary::SSampleMedia media = samplelibrary::MakeSampleMedia(context.stage);
@@ -321,6 +344,11 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   // An export cut short (a killed exporter, a file another build removed
   // while it was read) must not become the library: it would be stamped
   // current and kept.
+  const samplelibrary::SBibleShape shape{
+      [handle](uint32_t book) { return samplelibrary::BibleChapterCount(handle, book); },
+      [handle](uint32_t book, uint32_t chapter) {
+        return samplelibrary::BibleVerseCount(handle, book, chapter);
+      }};
   for (size_t i = 0; i < translations.size(); ++i) {
     const uint32_t read = books[translations[i].symbol];
     const std::string file = (sourceFolder / files[i]).string();
@@ -332,6 +360,24 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
                                std::to_string(kCanonBooks) +
                                " books (an export cut short?): no library is written "
                                "(--partial builds the books there are)");
+    }
+    const std::string shortBook =
+        partial ? std::string() : samplelibrary::ShortBibleBook(readers[i]->GetLastKeys(), shape);
+    if (!shortBook.empty()) {
+      throw std::runtime_error(file + ": " + shortBook +
+                               " (an export cut short?): no library is written");
+    }
+  }
+  for (size_t i = 0; i < tallies.size(); ++i) {
+    const SWorkSource& source = *workReaders.sources[i];
+    const auto entries = moduleEntries.find(source.file);
+    const std::string incomplete =
+        partial ? (tallies[i]->GetDocuments() == 0 ? std::string("it holds no entry") : std::string())
+                : samplelibrary::IncompleteWork(*tallies[i], source.commentary, shape,
+                                                entries == moduleEntries.end() ? 0 : entries->second);
+    if (!incomplete.empty()) {
+      throw std::runtime_error((sourceFolder / source.file).string() + ": " + incomplete +
+                               " (an export cut short?): no library is written");
     }
   }
   std::printf("  writing %zu files\n", libraryFiles.size());
@@ -494,6 +540,7 @@ int main(int argc, char** argv) {
   std::filesystem::path bibleIndex;
   std::filesystem::path folder;
   std::vector<std::filesystem::path> citations;
+  std::map<std::string, uint32_t> moduleEntries;
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
     if (argument == "--is-current") {
@@ -502,6 +549,8 @@ int main(int argc, char** argv) {
       source = argv[++index];
     } else if (argument == "--partial") {
       partial = true;
+    } else if (argument == "--entries" && index + 1 < argc && ParseEntries(argv[index + 1], moduleEntries)) {
+      ++index;
     } else if (argument == "--bible-index" && index + 1 < argc) {
       bibleIndex = argv[++index];
     } else if (argument == "--verify" && index + 1 < argc) {
@@ -514,7 +563,7 @@ int main(int argc, char** argv) {
       folder = argument;
     } else {
       std::fprintf(stderr,
-                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--partial] [--bible-index PROGRAM]] [FOLDER]\n"
+                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--partial] [--entries FILE=COUNT]... [--bible-index PROGRAM]] [FOLDER]\n"
                    "       %s --verify DIR\n       %s --check-queries DIR\n"
                    "       %s --check-citations FILE [--check-citations FILE ...]\n",
                    argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -528,7 +577,7 @@ int main(int argc, char** argv) {
     if (!verify.empty()) return Verify(verify);
     if (!queries.empty()) return CheckQueries(queries);
     if (!citations.empty()) return CheckCitations(citations);
-    if (!source.empty()) Build(source, folder, partial);
+    if (!source.empty()) Build(source, folder, partial, moduleEntries);
     if (!source.empty() && !bibleIndex.empty()) WriteBibleIndex(source, std::filesystem::absolute(bibleIndex));
     samplelibrary::RemoveInterruptedBuilds(folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {

@@ -18,6 +18,7 @@ namespace fenkctls {
 namespace browserwnd {
 
 constexpr uint32_t kWmSysColorChange = 0x0015;
+constexpr uint32_t kWmSettingChange = 0x001A;
 
 }  // namespace browserwnd
 
@@ -388,6 +389,9 @@ platform::LResult CBrowserWnd::WindowProc(uint32_t message, platform::WParam wPa
   }
   if (message == browserwnd::kWmSysColorChange && IsDocumentOpen())
     m_view->SetBackgroundColor(WindowColor());
+  // The desktop's fonts or resolution changed: the text is measured anew
+  // in the fonts the faces now get, as it is drawn in them.
+  if (message == browserwnd::kWmSettingChange && IsDocumentOpen()) m_view->RebuildLayout();
   if (message == platform::kWmDestroy) {
     m_destroying = true;
     if (IsDocumentOpen()) CloseDocument();

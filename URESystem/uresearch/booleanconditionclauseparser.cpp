@@ -424,7 +424,11 @@ fenk::CFENKString CBooleanConditionClauseParser::PrepareQueryText(
 }
 
 fenk::CFENKString CBooleanConditionClauseParser::NormalizeQuery(const fenk::CFENKString& query) {
-  if (m_index.normalizerName.empty()) return query;
+  // A system without the normaliser folds neither its indexes nor queries.
+  if (m_index.normalizerName.empty() ||
+      fenk::CFENKSystemObjectsProvider::GetNormalize(m_index.normalizerName) == nullptr) {
+    return query;
+  }
   return fenk::NormalizeFENK(query, m_index.normalizerName, m_index.language, 0);
 }
 
@@ -1157,7 +1161,8 @@ bool CBooleanConditionClauseParser::Parse(const fenk::CFENKString& query,
   SParseContext context{text, callback, cancelled, assistant};
   const int32_t size = static_cast<int32_t>(text.size());
   if (size > kMaxQueryLength) {
-    ThrowOperatorError(context, kMaxQueryLength, size - kMaxQueryLength, kInvalidPosition, 575);
+    ThrowOperatorError(context, kMaxQueryLength, size - kMaxQueryLength,
+                       u"The query is too long.", 575);
   }
   uint32_t used = 0;
   int32_t consumed = 0;

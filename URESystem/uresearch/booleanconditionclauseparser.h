@@ -20,9 +20,10 @@
 //
 // Errors are thrown as CSearchOperatorLogicException or
 // CSearchTermInvalidException with the offending range of the query.
-// Queries longer than kMaxQueryLength, groups nested deeper than
-// kMaxGroupDepth and trees deeper than kMaxTreeDepth are refused with
-// "Invalid operator position." over the part beyond the bound.
+// Queries longer than kMaxQueryLength are refused with "The query is too
+// long.", groups nested deeper than kMaxGroupDepth and trees deeper than
+// kMaxTreeDepth with "Invalid operator position.", each over the part
+// beyond the bound.
 //
 // Configure first (SetSearchMode, SetOperatorSet, SetDefaultOperator),
 // then parse any number of queries. The index parts are borrowed and must

@@ -47,6 +47,7 @@ void COr::Insert(SEntry* entry) {
 
 bool COr::Prepare(const COccurrence& start, bool collect, int32_t limitScope) {
   m_scope.NotePrepared(collect, limitScope);
+  m_documentOccurrences = collect && limitScope == kDocumentScope;
   // Places are told apart by the operands' occurrences.
   if (m_distinctPlaces && limitScope != kWordByWordLimit) collect = true;
   m_scope.start = start;
@@ -172,14 +173,19 @@ bool COr::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList* 
 bool COr::MergedCore(COccurrence& out, bool limited, int32_t& count, COccurrenceList* list) {
   count = 0;
   if (list != nullptr) list->Clear();
-  // Walked by documents at publication scope, a call gathers the hits of
-  // one document: the publication's unit would take in those of the
-  // documents after it.
-  const bool byLimit = m_scope.LimitInsideOwn();
+  // Walked by documents at publication scope, a call that collects a
+  // document's occurrences gathers the hits of that document alone: the
+  // publication's unit would take in those of the documents after it. A
+  // call that counts gathers the whole publication, as the other operators
+  // do, and reports it at its start.
+  const bool inside = m_scope.LimitInsideOwn();
+  const bool byLimit = inside && m_documentOccurrences;
   SEntry* n = m_order.Take();
   while (n != nullptr) {
     if (m_scope.PastLimit(n->position, limited, count, out)) break;
-    if (count == 0) out = m_scope.LimitUnit(n->position);
+    if (count == 0) {
+      out = m_scope.LimitUnit(inside && !byLimit ? m_scope.OwnUnit(n->position) : n->position);
+    }
     const COccurrence mark = byLimit ? m_scope.LimitUnit(n->position) : m_scope.OwnUnit(n->position);
     // Every operand's hits in the unit, in the order of their positions.
     SEntry* m = nullptr;

@@ -74,6 +74,9 @@ class COr final : public ITerm {
   std::vector<SEntry*> m_entries;
   internal::TOrderHeap<SEntry> m_order;
   bool m_distinctPlaces = false;
+  // Prepared by a walk that collects one document's occurrences at a wider
+  // own scope (a document's hits shown at publication scope).
+  bool m_documentOccurrences = false;
   // The occurrences of a find that its caller does not collect, when
   // counting distinct places.
   COccurrenceList m_places;

@@ -8,6 +8,7 @@
 #include "ure/search/isearchcancelledcallback.h"
 #include "uresearch/booleanresultset.h"
 #include "uresearch/internal/cancelprobe.h"
+#include "uresearch/occurrenceutil.h"
 #include "uresearch/sorteddatafilter.h"
 
 namespace ure {
@@ -114,7 +115,18 @@ void CSearchHitTable::Record(const COccurrence& hit, int32_t count) {
   }
   const uint32_t hits = static_cast<uint32_t>(count);
   publication.hits += hits;
-  m_rows.push_back(SRow{hit.publication, hit.document, hits});
+  if (!m_byPublication) {
+    m_rows.push_back(SRow{hit.publication, hit.document, hits});
+    return;
+  }
+  // At publication scope a row is the publication, at its start, whichever
+  // of its documents the expression reports its hits in (a word walked by
+  // documents reports each one).
+  if (!m_rows.empty() && m_rows.back().publication == hit.publication) {
+    m_rows.back().hits += hits;
+  } else {
+    m_rows.push_back(SRow{hit.publication, 0, hits});
+  }
 }
 
 CSearchHitTable::EWalk CSearchHitTable::Walk(IExpression& expression, uint32_t indexPublications,
@@ -123,6 +135,8 @@ CSearchHitTable::EWalk CSearchHitTable::Walk(IExpression& expression, uint32_t i
                                              const sgutil::TMngPointer<IQueryCondition>& condition,
                                              int32_t scope) {
   Reset(indexPublications);
+  // Numbers past the adjacent scope count as the publication scope.
+  m_byPublication = scope == kPublicationScope || scope > kAdjacentScope;
   // The terms ask the callback as their cursors step, so that a walk that
   // finds few documents among many occurrences is cancelled too.
   const internal::CCancelProbe probe(callback);

@@ -125,6 +125,8 @@ class CSearchHitTable {
   int32_t m_scope = 0;
   bool m_filtered = false;
   fenk::CModificationInfo m_filterIdentity;
+  // The walk under way counts at publication scope: one row a publication.
+  bool m_byPublication = false;
 };
 
 }  // namespace ure

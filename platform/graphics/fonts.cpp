@@ -157,6 +157,8 @@ std::vector<SPrivateFontFace> ListPrivateFonts() {
   return faces;
 }
 
+uint64_t GetFontConfigurationGeneration() { return internal::FontConfigurationGeneration(); }
+
 bool HasFontFamily(std::u16string_view faceName) {
   const std::string family = ToUtf8(faceName);
   const auto lock = internal::LockFontConfiguration();

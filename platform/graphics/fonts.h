@@ -40,6 +40,13 @@ struct SPrivateFontFace {
 };
 std::vector<SPrivateFontFace> ListPrivateFonts();
 
+// Counts the changes of the font configuration: loaded anew after its
+// files or a user's configuration changed, or application fonts added or
+// removed. A font made, or a face answered, under an earlier count may
+// name another file than the same request names now: what callers keep of
+// them holds while the count stays the same. Starts at 0.
+uint64_t GetFontConfigurationGeneration();
+
 // --- What the Windows font registry keys answer -------------------------------
 // Face names are compared as fontconfig compares families (case and blanks
 // ignored). Installed and application fonts count alike.

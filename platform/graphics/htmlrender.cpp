@@ -2,6 +2,7 @@
 
 #include "platform/internal/backendmodule.h"
 #include "platform/internal/documentbackends.h"
+#include "platform/internal/renderprocess.h"
 
 namespace platform {
 
@@ -33,5 +34,12 @@ std::optional<std::string> HtmlPage::Click(int32_t x, int32_t y) {
 }
 
 void HtmlPage::Stop() { m_data->page->Stop(); }
+
+std::optional<Image> RenderHtmlWithin(std::string_view html, int32_t width, int32_t height,
+                                      std::stop_token stop, const RenderBudget& budget) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(html.data()), html.size());
+  return internal::RenderInHelper({internal::ERenderKind::kHtml, 1, width, height, bytes}, budget,
+                                  std::move(stop));
+}
 
 }  // namespace platform

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
+#include "platform/graphics/documentrender.h"
 #include "platform/graphics/image.h"
 
 namespace platform {
@@ -43,5 +45,12 @@ class HtmlPage {
   explicit HtmlPage(std::unique_ptr<Data> data);
   std::unique_ptr<Data> m_data;
 };
+
+// The page of the UTF-8 text laid out for the width and drawn from its top,
+// width × height, as Load, Layout and Render give it, but by a helper
+// process within the budget (documentrender.h): nothing for a page
+// refused, over the budget or stopped. The drawing waits for its helper.
+std::optional<Image> RenderHtmlWithin(std::string_view html, int32_t width, int32_t height,
+                                      std::stop_token stop = {}, const RenderBudget& budget = {});
 
 }  // namespace platform

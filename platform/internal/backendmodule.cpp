@@ -23,7 +23,9 @@ std::string BackendProgramFolder() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-std::vector<std::string> BackendFolders() {
+}  // namespace
+
+std::vector<std::string> BackendModuleFolders() {
   std::vector<std::string> folders;
   if (std::string own = BackendProgramFolder(); !own.empty()) folders.push_back(own);
 #ifdef SG_BACKEND_MODULE_DIR
@@ -33,10 +35,12 @@ std::vector<std::string> BackendFolders() {
   return folders;
 }
 
+namespace {
+
 const void* OpenBackend(const char* file, const char* entry) {
   std::string reasons;
   std::string looked;
-  for (const std::string& folder : BackendFolders()) {
+  for (const std::string& folder : BackendModuleFolders()) {
     const std::string path = folder + file;
     looked += (looked.empty() ? "" : ", ") + folder;
     // Bound at once: a library missing underneath shows here, not at the

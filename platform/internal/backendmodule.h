@@ -11,7 +11,14 @@
 // folder the build puts the modules in (so that tests and tools built
 // elsewhere find them).
 
+#include <string>
+#include <vector>
+
 namespace platform::internal {
+
+// The folders modules are looked for in, in that order, each with a
+// trailing slash. Helper programs of the modules are looked for there too.
+std::vector<std::string> BackendModuleFolders();
 
 // The table the module exports under the entry name, looked for once per
 // module and entry in a process; null when the module or its libraries cannot be loaded, after a

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,8 +73,9 @@ class CHtmlContainer : public litehtml::document_container {
     m_height = height;
   }
 
-  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight, litehtml::font_style italic,
-                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+  litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight,
+                                 litehtml::font_style italic, unsigned int decoration,
+                                 litehtml::font_metrics* fm) override {
     ThrowIfStopped();
     auto* font = new SHtmlFont;
     font->face = "DejaVu Sans";
@@ -126,11 +129,13 @@ class CHtmlContainer : public litehtml::document_container {
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     SetColor(cr, marker.color);
     const double size = std::max(1, marker.pos.width);
-    cairo_arc(cr, marker.pos.x + size / 2, marker.pos.y + marker.pos.height / 2.0, size / 2, 0, 6.2832);
+    cairo_arc(cr, marker.pos.x + size / 2, marker.pos.y + marker.pos.height / 2.0, size / 2, 0,
+              6.2832);
     cairo_fill(cr);
   }
   void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
-  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& size) override {
+  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*,
+                      litehtml::size& size) override {
     size.width = 0;
     size.height = 0;
   }
@@ -141,8 +146,8 @@ class CHtmlContainer : public litehtml::document_container {
     cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
     cairo_fill(cr);
   }
-  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& box,
-                    bool) override {
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                    const litehtml::position& box, bool) override {
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     const auto side = [&](const litehtml::border& border, double x, double y, double w, double h) {
       if (border.width <= 0 || border.style == litehtml::border_style_none ||
@@ -154,7 +159,8 @@ class CHtmlContainer : public litehtml::document_container {
       cairo_fill(cr);
     };
     side(borders.top, box.x, box.y, box.width, borders.top.width);
-    side(borders.bottom, box.x, box.bottom() - borders.bottom.width, box.width, borders.bottom.width);
+    side(borders.bottom, box.x, box.bottom() - borders.bottom.width, box.width,
+         borders.bottom.width);
     side(borders.left, box.x, box.y, borders.left.width, box.height);
     side(borders.right, box.right() - borders.right.width, box.y, borders.right.width, box.height);
   }
@@ -167,8 +173,10 @@ class CHtmlContainer : public litehtml::document_container {
   void set_cursor(const litehtml::tchar_t*) override {}
   void transform_text(litehtml::tstring& text, litehtml::text_transform transform) override {
     for (char& unit : text) {
-      if (transform == litehtml::text_transform_uppercase && unit >= 'a' && unit <= 'z') unit = char(unit - 32);
-      if (transform == litehtml::text_transform_lowercase && unit >= 'A' && unit <= 'Z') unit = char(unit + 32);
+      if (transform == litehtml::text_transform_uppercase && unit >= 'a' && unit <= 'z')
+        unit = char(unit - 32);
+      if (transform == litehtml::text_transform_lowercase && unit >= 'A' && unit <= 'Z')
+        unit = char(unit + 32);
     }
   }
   // Style sheets of other files are not read: a page shows with its own.
@@ -182,8 +190,9 @@ class CHtmlContainer : public litehtml::document_container {
     client.width = m_width;
     client.height = m_height;
   }
-  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-                                                    const std::shared_ptr<litehtml::document>&) override {
+  std::shared_ptr<litehtml::element> create_element(
+      const litehtml::tchar_t*, const litehtml::string_map&,
+      const std::shared_ptr<litehtml::document>&) override {
     return nullptr;
   }
   void get_media_features(litehtml::media_features& media) const override {
@@ -207,12 +216,14 @@ class CHtmlContainer : public litehtml::document_container {
     if (stopped.load(std::memory_order_relaxed)) throw SHtmlStopped{};
   }
   static void Select(cairo_t* cr, const SHtmlFont& font) {
-    cairo_select_font_face(cr, font.face.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, font.face.c_str(),
+                           font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                            font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, font.size);
   }
   static void SetColor(cairo_t* cr, const litehtml::web_color& color) {
-    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                          color.alpha / 255.0);
   }
 
   cairo_surface_t* m_surface = nullptr;
@@ -262,6 +273,16 @@ constexpr int32_t kMaxTableDepth = 4;
 // The budget is the thread's processor time, not the clock's, so that a
 // busy machine does not refuse a page that a quiet one shows.
 constexpr std::chrono::milliseconds kMaxParseTime{500};
+// What one element costs litehtml's layout by the number of tables around
+// it: each table measures its cells more than once, and everything in them
+// with them, so the work grows about sixfold with every level. A page over
+// the budget takes seconds to lay out; long pages of the library's kind
+// (thousands of rows of a table or two deep) stay well below it.
+constexpr uint64_t kTableWorkFactor[kMaxTableDepth + 1] = {1, 6, 36, 216, 1296};
+constexpr uint64_t kMaxLayoutWork = 250'000;
+// The largest spans browsers give cells.
+constexpr int64_t kMaxColumnSpan = 1000;
+constexpr int64_t kMaxRowSpan = 65534;
 constexpr size_t kMaxParseBytes = size_t(256) << 20;
 
 // The memory of one parse, taken in large chunks and given back whole at
@@ -278,6 +299,13 @@ struct SParseArena {
 };
 
 struct SParseOverBudget {};
+
+// Text of the page replaced in litehtml's copy: length bytes at the offset.
+struct SSpanEdit {
+  size_t at;
+  size_t length;
+  std::string text;
+};
 
 std::chrono::nanoseconds ThreadTime() {
   timespec now{};
@@ -321,18 +349,82 @@ void ArenaRelease(SParseArena& arena) {
 
 const GumboVector* Children(const GumboNode& node) {
   if (node.type == GUMBO_NODE_DOCUMENT) return &node.v.document.children;
-  if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE) return &node.v.element.children;
+  if (node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE)
+    return &node.v.element.children;
   return nullptr;
 }
 
+// A span attribute's value as a browser reads it: leading blanks, an
+// optional plus, then digits; nothing for anything else. Large values stop
+// growing past the largest any span takes.
+std::optional<int64_t> SpanNumber(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' ||
+                              text[at] == '\f' || text[at] == '\r')) {
+    ++at;
+  }
+  if (at < text.size() && text[at] == '+') ++at;
+  if (at == text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
+  int64_t number = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    number = std::min<int64_t>(number * 10 + (text[at] - '0'), int64_t(1) << 32);
+  }
+  return number;
+}
+
+// The value a cell's span takes: colspan 1 to 1000 (1 when missing or not
+// a number, 0 included), rowspan 0 to 65534 (1 when missing or not a
+// number). litehtml builds one grid cell per spanned column and row, so a
+// span of millions costs seconds and gigabytes before any layout.
+int64_t ClampedSpan(std::string_view name, const char* value) {
+  const std::optional<int64_t> number = SpanNumber(value != nullptr ? value : "");
+  if (name == "colspan")
+    return number && *number > 0 ? std::min<int64_t>(*number, kMaxColumnSpan) : 1;
+  return number ? std::min<int64_t>(*number, kMaxRowSpan) : 1;
+}
+
+// The cell's span attributes whose text does not already read as its
+// clamped value, with that value, for the copy litehtml is given.
+// The cell's columns: litehtml's grid holds one cell per column a cell
+// spans, each measured at every layout.
+int64_t CollectSpanEdits(const GumboElement& element, std::string_view html,
+                         std::vector<SSpanEdit>& edits) {
+  int64_t columns = 1;
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    const std::string_view name = attribute->name != nullptr ? attribute->name : "";
+    if (name != "colspan" && name != "rowspan") continue;
+    const int64_t span = ClampedSpan(name, attribute->value);
+    if (name == "colspan") columns = span;
+    const std::string clamped = std::to_string(span);
+    if (attribute->value != nullptr && clamped == attribute->value) continue;
+    const GumboStringPiece& original = attribute->original_value;
+    // Only text of the page itself is rewritten; an attribute without a
+    // value gets one after its name.
+    const char* at = original.length > 0
+                         ? original.data
+                         : attribute->original_name.data + attribute->original_name.length;
+    const size_t length = original.length > 0 ? original.length : 0;
+    if (at < html.data() || size_t(at - html.data()) > html.size() ||
+        length > html.size() - size_t(at - html.data())) {
+      continue;
+    }
+    edits.push_back(
+        {size_t(at - html.data()), length, (original.length > 0 ? "\"" : "=\"") + clamped + "\""});
+  }
+  return columns;
+}
+
 // The deepest element and the deepest table nesting of the parsed tree,
-// walked without recursion.
-bool TreeFits(const GumboNode& root) {
+// and the layout work its elements stand for, walked without recursion;
+// the span attributes to clamp are collected on the way.
+bool TreeFits(const GumboNode& root, std::string_view html, std::vector<SSpanEdit>& edits) {
   struct SOpen {
     const GumboNode* node;
     int32_t depth;
     int32_t tables;
   };
+  uint64_t work = 0;
   std::vector<SOpen> pending{{&root, 0, 0}};
   while (!pending.empty()) {
     const SOpen open = pending.back();
@@ -343,19 +435,27 @@ bool TreeFits(const GumboNode& root) {
     for (unsigned i = 0; i < children->length; ++i) {
       const auto* child = static_cast<const GumboNode*>(children->data[i]);
       if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE) continue;
-      const bool table = child->v.element.tag == GUMBO_TAG_TABLE;
-      pending.push_back({child, open.depth + 1, open.tables + (table ? 1 : 0)});
+      const GumboElement& element = child->v.element;
+      const bool table = element.tag == GUMBO_TAG_TABLE;
+      const int32_t tables = open.tables + (table ? 1 : 0);
+      const bool cell = element.tag == GUMBO_TAG_TD || element.tag == GUMBO_TAG_TH;
+      const int64_t columns = cell ? CollectSpanEdits(element, html, edits) : 1;
+      work += uint64_t(columns) * kTableWorkFactor[std::min(tables, kMaxTableDepth)];
+      if (work > kMaxLayoutWork) return false;
+      pending.push_back({child, open.depth + 1, tables});
     }
   }
   return true;
 }
 
-// Whether litehtml may take the page: its elements nest no deeper than
-// kMaxDepth and its tables no deeper than kMaxTableDepth, as the HTML
-// parser litehtml builds on reads the page (end tags that close nothing,
-// comments, raw text and quotes all count as that parser counts them).
-// False too for a page the parse cannot measure within its budget.
-bool NestingFits(std::string_view html) {
+// The page as litehtml is given it: nothing when its elements nest deeper
+// than kMaxDepth, its tables deeper than kMaxTableDepth, or its elements
+// stand for more layout work than kMaxLayoutWork, as the HTML parser
+// litehtml builds on reads the page (end tags that close nothing,
+// comments, raw text and quotes all count as that parser counts them);
+// nothing too for a page the parse cannot measure within its budget.
+// Cell spans are clamped in the copy as browsers clamp them.
+std::optional<std::string> FittedPage(std::string_view html) {
   SParseArena arena;
   arena.deadline = ThreadTime() + kMaxParseTime;
   GumboOptions options = kGumboDefaultOptions;
@@ -365,31 +465,48 @@ bool NestingFits(std::string_view html) {
   // Each recorded error copies the open elements: a deep page would spend
   // its time there.
   options.max_errors = 0;
-  bool fits = false;
+  std::optional<std::string> fitted;
   try {
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    fits = output != nullptr && output->document != nullptr && TreeFits(*output->document);
+    std::vector<SSpanEdit> edits;
+    if (output != nullptr && output->document != nullptr &&
+        TreeFits(*output->document, html, edits)) {
+      std::sort(edits.begin(), edits.end(),
+                [](const SSpanEdit& a, const SSpanEdit& b) { return a.at < b.at; });
+      std::string copy;
+      size_t done = 0;
+      for (const SSpanEdit& edit : edits) {
+        // Two edits of one place (the parser's own repairs) keep the first.
+        if (edit.at < done) continue;
+        copy.append(html.substr(done, edit.at - done));
+        copy += edit.text;
+        done = edit.at + edit.length;
+      }
+      copy.append(html.substr(done));
+      fitted = std::move(copy);
+    }
   } catch (...) {
     // Over budget, or out of memory for the arena's own list.
-    fits = false;
+    fitted.reset();
   }
   // The whole tree goes at once, however far the parse came.
   ArenaRelease(arena);
-  return fits;
+  return fitted;
 }
 
 }  // namespace html_nesting
 
 std::unique_ptr<HtmlBackend> LoadLitehtmlPage(std::string_view html) {
-  if (!html_nesting::NestingFits(html)) return nullptr;
+  const std::optional<std::string> text = html_nesting::FittedPage(html);
+  if (!text) return nullptr;
   auto page = std::make_unique<CLitehtmlPage>();
   // litehtml reports damaged style sheets and pages by throwing standard
   // exceptions from deep inside (a range error for a cut-off media rule):
   // every call into it answers "no page" or an empty picture instead.
   try {
     page->context.load_master_stylesheet(kHtmlMasterStyles);
-    const std::string text(html);
-    page->document = litehtml::document::createFromUTF8(text.c_str(), &page->container, &page->context);
+    page->document =
+        litehtml::document::createFromUTF8(text->c_str(), &page->container, &page->context);
   } catch (...) {
     return nullptr;
   }
@@ -415,7 +532,8 @@ int32_t CLitehtmlPage::Layout(int32_t width) {
 
 Image CLitehtmlPage::Render(int32_t width, int32_t height, int32_t top) {
   Image image;
-  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels) return image;
+  if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxImagePixels)
+    return image;
   if (laidOutWidth != width) Layout(width);
   if (broken) return image;
   container.SetViewport(width, height);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace htmlrender_test {
@@ -53,8 +55,9 @@ TEST(HtmlPageTest, NestingIsCountedAsTheParserBuildsTheTree) {
     EXPECT_EQ(HtmlPage::Load(row.html), nullptr);
   }
   // The same elements shallow enough load.
-  for (const std::string& html : {Repeat("<div/>", 300) + "x", "<!-->" + Repeat("<div>", 300) + "x-->",
-                                  "<script>a</SCRIPT>" + Repeat("<div>", 300) + "x"}) {
+  for (const std::string& html :
+       {Repeat("<div/>", 300) + "x", "<!-->" + Repeat("<div>", 300) + "x-->",
+        "<script>a</SCRIPT>" + Repeat("<div>", 300) + "x"}) {
     EXPECT_NE(HtmlPage::Load(html), nullptr) << html.substr(0, 40);
   }
 }
@@ -69,8 +72,79 @@ TEST(HtmlPageTest, TablesNestOnlyAFewLevels) {
   ASSERT_NE(three, nullptr);
   EXPECT_GT(three->Layout(300), 0);
   // Unclosed tables nest as well.
-  for (const std::string& html : {nested(8), Repeat("<table><tr><td>", 8) + "x", Repeat("<table><td>", 40)}) {
+  for (const std::string& html :
+       {nested(8), Repeat("<table><tr><td>", 8) + "x", Repeat("<table><td>", 40)}) {
     EXPECT_EQ(HtmlPage::Load(html), nullptr) << html.substr(0, 60);
+  }
+}
+
+// Cells span as browsers let them: colspan 1 to 1000, rowspan 0 to 65534,
+// a value that is no number as 1. A span of millions, which would cost
+// litehtml a grid cell per spanned column, draws as the largest span.
+TEST(HtmlPageTest, CellSpansAreClampedAsBrowsersClampThem) {
+  const auto table = [](const std::string& span) {
+    return "<body style='margin:0'><table cellspacing=0><tr><td " + span +
+           " style='background:#00ff00'>x</td><td style='background:#0000ff'>y</td></tr>"
+           "<tr><td>a</td><td>b</td><td>c</td></tr></table>";
+  };
+  const auto picture = [](const std::string& html) {
+    const std::unique_ptr<HtmlPage> page = HtmlPage::Load(html);
+    EXPECT_NE(page, nullptr) << html;
+    return page != nullptr ? page->Render(200, 60, 0).pixels : std::vector<uint32_t>{};
+  };
+  const struct {
+    const char* span;
+    const char* as;
+  } rows[] = {
+      {"colspan=10000000", "colspan=1000"},
+      {"colspan='2147483647'", "colspan=1000"},
+      {"colspan=99999999999999999999", "colspan=1000"},
+      {"colspan=0", "colspan=1"},
+      {"colspan=-3", "colspan=1"},
+      {"colspan=abc", "colspan=1"},
+      {"colspan", "colspan=1"},
+      {"colspan=' +2x'", "colspan=2"},
+      {"colspan=&#50;", "colspan=2"},
+      {"rowspan=99999999", "rowspan=65534"},
+      {"rowspan=x", "rowspan=1"},
+      {"colspan=5000000 rowspan=5000000", "colspan=1000 rowspan=65534"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.span);
+    const std::vector<uint32_t> shown = picture(table(row.span));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown, picture(table(row.as)));
+  }
+  // Spans count: a span of two differs from one.
+  EXPECT_NE(picture(table("colspan=2")), picture(table("colspan=1")));
+}
+
+// Layout work grows about sixfold with every table around an element: what
+// a page's elements stand for by their tables is bounded, not only how deep
+// they nest. The same elements in fewer tables load.
+TEST(HtmlPageTest, PagesStandingForTooMuchTableWorkAreRefused) {
+  const auto inTables = [](int tables, const std::string& inside) {
+    return Repeat("<table><tr><td>", tables) + inside + Repeat("</td></tr></table>", tables);
+  };
+  const std::string chain = inTables(4, "x");
+  const std::string items = "<ul>" + Repeat("<li>item</li>", 200) + "</ul>";
+  const struct {
+    const char* name;
+    std::string refused;
+    std::string loaded;
+  } rows[] = {
+      {"many four-deep chains", Repeat(chain, 200), Repeat(chain, 10)},
+      {"a long list four tables deep", inTables(4, items), inTables(1, items)},
+      {"wide spans in many rows",
+       "<table>" + Repeat("<tr><td colspan=1000>x</td></tr>", 1000) + "</table>",
+       "<table>" + Repeat("<tr><td colspan=2>x</td></tr>", 1000) + "</table>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(HtmlPage::Load(row.refused), nullptr);
+    const std::unique_ptr<HtmlPage> page = HtmlPage::Load(row.loaded);
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->Layout(300), 0);
   }
 }
 
@@ -88,7 +162,8 @@ TEST(HtmlPageTest, PagesTheLibraryThrowsOnAreNoPage) {
 // A page given up stops drawing, whichever thread says so: its layout
 // and drawing, at a new width or at the old one, come back empty.
 TEST(HtmlPageTest, AStoppedPageLaysOutAndDrawsNothing) {
-  const std::unique_ptr<HtmlPage> page = HtmlPage::Load("<p>first</p><table><tr><td>cell</td></tr></table>");
+  const std::unique_ptr<HtmlPage> page =
+      HtmlPage::Load("<p>first</p><table><tr><td>cell</td></tr></table>");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Render(200, 50, 0).width, 200u);
   std::thread([&page] { page->Stop(); }).join();

@@ -79,5 +79,10 @@ bool SynthesizeKey(uint32_t keyCode, bool down);
 // The X key code that produces the key symbol in the current layout, 0
 // for none.
 uint32_t KeyCodeOfKeySymbol(uint32_t keySymbol);
+// Gives the key symbol (with its upper case under Shift) a key code that
+// had no symbol, as a keyboard layout holding it does; every client of the
+// server reads the new mapping. Its key code (the one it had, when it had
+// one); 0 without a display or a free key code.
+uint32_t BindKeySymbol(uint32_t keySymbol);
 
 }  // namespace platform

@@ -491,6 +491,33 @@ class X11Display final : public internal::DisplayBackend {
     return 0;
   }
 
+  // Puts the symbol on a key code that has none, as a layout holding it
+  // has it; every client is told of the new mapping.
+  uint32_t BindKeySymbol(uint32_t symbol) {
+    if (const uint32_t code = KeyCodeOf(symbol); code != 0) return code;
+    uint32_t spare = 0;
+    uint32_t perKey = 0;
+    {
+      std::lock_guard<std::recursive_mutex> guard(m_lock);
+      perKey = m_symbolsPerKey;
+      // From the last key code down: the low ones are the keyboard's own.
+      for (size_t row = m_keySymbols.size() / perKey; row-- > 0 && spare == 0;) {
+        bool empty = true;
+        for (uint32_t k = 0; k < perKey; ++k) empty = empty && m_keySymbols[row * perKey + k] == 0;
+        if (empty) spare = m_firstKeyCode + static_cast<uint32_t>(row);
+      }
+    }
+    if (spare == 0 || spare > 255) return 0;
+    std::vector<xcb_keysym_t> symbols(perKey, 0);
+    symbols[0] = symbol;
+    if (perKey > 1) symbols[1] = xkb_keysym_to_upper(symbol);
+    xcb_change_keyboard_mapping(m_connection, 1, static_cast<xcb_keycode_t>(spare), static_cast<uint8_t>(perKey),
+                                symbols.data());
+    Sync();
+    ReadKeyboardMapping();
+    return KeyCodeOf(symbol);
+  }
+
  private:
   struct TopWindow {
     xcb_window_t id = 0;
@@ -2488,6 +2515,11 @@ bool SynthesizeKey(uint32_t keyCode, bool down) {
 uint32_t KeyCodeOfKeySymbol(uint32_t keySymbol) {
   X11Display* display = Opened();
   return display != nullptr ? display->KeyCodeOf(keySymbol) : 0;
+}
+
+uint32_t BindKeySymbol(uint32_t keySymbol) {
+  X11Display* display = Opened();
+  return display != nullptr ? display->BindKeySymbol(keySymbol) : 0;
 }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
-// Any bytes as a page of the document viewer: loaded, laid out at a width
-// the first byte picks, drawn and clicked. A page either loads or is
-// refused; nothing it holds may throw past the viewer or run for long.
+// Any bytes as a page of the document viewer: loaded, drawn within the
+// viewer's budget (held to a second) at a width the first byte picks and,
+// as the viewer does with a page drawn so, laid out, drawn and clicked
+// here. A page either loads or is refused; nothing it holds may throw past
+// the viewer or run for long.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view html(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::unique_ptr<platform::HtmlPage> page = platform::HtmlPage::Load(html);
   if (page == nullptr) return 0;
+  const platform::RenderBudget budget{std::chrono::milliseconds(800)};
+  const std::optional<platform::Image> drawn =
+      platform::RenderHtmlWithin(html, width, 64, {}, budget);
+  if (!drawn) return 0;
+  if (drawn->width != uint32_t(width) || drawn->height != 64) __builtin_trap();
   const int32_t height = page->Layout(width);
   if (height < 0) __builtin_trap();
   const platform::Image shown = page->Render(width, 64, height / 2);

@@ -36,4 +36,11 @@ uint32_t BibleVerseCount(sgutil::CSession* session, uint32_t book, uint32_t chap
   return bible->GetVerseCount(book, chapter);
 }
 
+uint32_t BibleChapterCount(sgutil::CSession* session, uint32_t book) {
+  if (session == nullptr) return 0;
+  const fenk::IBibleInfo* bible = fenk::GetBibleInfo(kBibleVersion, session);
+  if (bible == nullptr || book == 0 || book > bible->GetBookCount()) return 0;
+  return bible->GetChapterCount(book);
+}
+
 }  // namespace samplelibrary

@@ -25,5 +25,7 @@ std::string BibleBookName(sgutil::CSession* session, uint32_t book, uint16_t lan
 // The number of verses of a chapter of a book (1 to 66) in that numbering;
 // 0 when the session does not know the chapter.
 uint32_t BibleVerseCount(sgutil::CSession* session, uint32_t book, uint32_t chapter);
+// The number of chapters of a book (1 to 66); 0 when unknown.
+uint32_t BibleChapterCount(sgutil::CSession* session, uint32_t book);
 
 }  // namespace samplelibrary

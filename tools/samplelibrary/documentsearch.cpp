@@ -46,7 +46,9 @@ sgutil::TMngPointer<ure::IQueryCondition> ParseQuery(ure::ILibrarian& librarian,
   CNeverCancelled never;
   CStrictAssistant assistant;
   sgutil::TMngPointer<ure::IQueryCondition> condition;
-  if (!librarian.GetConditionClauseParser(strategy).Parse(query, never, condition, assistant) ||
+  // Folded first, as the program folds what the user types.
+  ure::IConditionClauseParser& parser = librarian.GetConditionClauseParser(strategy);
+  if (!parser.Parse(parser.NormalizeQuery(query), never, condition, assistant) ||
       condition == nullptr) {
     throw std::runtime_error("the query does not parse");
   }

@@ -198,6 +198,10 @@ uint32_t BookNumber(const std::string& exportedName) {
   return found == std::end(kBooks) ? 0 : static_cast<uint32_t>(found - std::begin(kBooks) + 1);
 }
 
+std::string ExportedBookName(uint32_t book) {
+  return book >= 1 && book <= std::size(kBooks) ? kBooks[book - 1] : std::string();
+}
+
 std::string NormalizeWhitespace(const std::string& text) {
   std::string out;
   bool blank = false;
@@ -241,6 +245,10 @@ bool CExportedModuleReader::Next(SVerse& verse) {
       continue;
     }
     if (chapter == 0 || number == 0) continue;
+    SChapterVerse& last = m_lastKeys[bookNumber];
+    if (chapter > last.chapter || (chapter == last.chapter && number > last.verse)) {
+      last = {chapter, number};
+    }
     std::string text = NormalizeWhitespace(WithoutMarkers(VerseText(body)));
     while (text.rfind(kPilcrow, 0) == 0) text = NormalizeWhitespace(text.substr(2));
     if (text.empty()) continue;

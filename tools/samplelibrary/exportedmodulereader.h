@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "samplelibrary/exportcheck.h"
 #include "samplelibrary/internal/exportedentries.h"
 #include "samplelibrary/versesource.h"
 
@@ -30,6 +32,8 @@ std::string VerseText(const std::string& markup);
 // "Song of Solomon", "Revelation of John"); 0 for a book outside the
 // 66-book canon.
 uint32_t BookNumber(const std::string& exportedName);
+// The exporter's name of a canonical book (1 to 66); empty for any other.
+std::string ExportedBookName(uint32_t book);
 
 // Reads the exporter's output, the verses' markup read by VerseText. Headings of the module and its
 // testaments ("$$$[ ... ]"), entries of verse 0 (chapter and book
@@ -44,10 +48,14 @@ class CExportedModuleReader final : public IVerseSource {
   bool Next(SVerse& verse) override;
   // The books left out so far, in the order met.
   const std::vector<std::string>& GetOmittedBooks() const { return m_omitted; }
+  // Each canonical book's last key read so far (chapter and verse), empty
+  // verses included: where the export of the book ends.
+  const std::map<uint32_t, SChapterVerse>& GetLastKeys() const { return m_lastKeys; }
 
  private:
   internal::CExportedEntries m_entries;
   std::vector<std::string> m_omitted;
+  std::map<uint32_t, SChapterVerse> m_lastKeys;
 };
 
 }  // namespace samplelibrary

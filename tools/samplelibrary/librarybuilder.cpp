@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "fenkbase/strings/fenktextcase.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
@@ -85,7 +87,8 @@ void IndexVerse(const std::vector<SVerseWord>& words, uint32_t publication, uint
   bool cited = false;
   for (const SVerseWord& word : words) {
     const COccurrence place{publication, document, 0, paragraph, word.sentence, word.word, 1, 0};
-    index.words[context.toCodes(word.text, language)].push_back(place);
+    const std::u16string codes = IndexedWordCodes(context, word.text, language);
+    if (!codes.empty()) index.words[codes].push_back(place);
     if (!cited) {
       index.citations[verse].push_back(place);
       cited = true;
@@ -569,6 +572,17 @@ std::vector<SVerseWord> VerseWords(const std::u16string& text) {
     words.push_back({std::move(unicode), sentence, word++, start, static_cast<uint32_t>(i)});
   }
   return words;
+}
+
+std::u16string IndexedWordCodes(const SLibraryContext& context, const std::u16string& word,
+                                uint16_t language) {
+  const std::u16string codes = context.toCodes(word, language);
+  if (fenk::CFENKSystemObjectsProvider::GetNormalize(fenk::kIndexedWordNormalizerName) == nullptr) {
+    return codes;
+  }
+  const fenk::CFENKString folded = fenk::NormalizeFENK(
+      fenk::CFENKString(codes.data(), codes.size()), fenk::kIndexedWordNormalizerName, language, 0);
+  return std::u16string(folded.data(), folded.size());
 }
 
 std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>& translations,

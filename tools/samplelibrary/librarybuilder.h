@@ -59,7 +59,7 @@ namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
 // that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 20;
+inline constexpr uint32_t kWriterVersion = 21;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).
@@ -155,6 +155,13 @@ struct SVerseWord {
   uint32_t end = 0;
 };
 std::vector<SVerseWord> VerseWords(const std::u16string& text);
+
+// A word's stored codes as the index lists them: folded as the query parser
+// folds a typed query (ligatures split, "æ" as "ae"), so that a word finds
+// every spelling of it the text prints. Without the session's word
+// normaliser, the codes as they are.
+std::u16string IndexedWordCodes(const SLibraryContext& context, const std::u16string& word,
+                                uint16_t language);
 
 // The library's files by their paths relative to the folder ('/' between
 // folders), the stamp left out. The reference works are the publications

@@ -110,7 +110,9 @@ std::vector<SVerseWord> IndexReferenceParagraph(const std::u16string& text,
   if (found != nullptr) found->clear();
   std::vector<SVerseWord> words = VerseWords(text);
   for (const SVerseWord& word : words) {
-    index.words[context.toCodes(word.text, language)].push_back(
+    const std::u16string codes = IndexedWordCodes(context, word.text, language);
+    if (codes.empty()) continue;
+    index.words[codes].push_back(
         {place.publication, place.document, 0, place.paragraph, word.sentence, word.word, 1, 0});
   }
   if (citations == nullptr || words.empty()) return words;

@@ -21,9 +21,8 @@ void CHtmlLayoutWorker::SetBeforeDrawForTesting(std::function<void(std::stop_tok
   g_beforeDraw = std::move(hook);
 }
 
-CHtmlLayoutWorker::CHtmlLayoutWorker(platform::WindowHandle window, uint32_t message, Draw draw)
-    : m_window(window), m_message(message), m_draw(std::move(draw)),
-      m_thread([this](std::stop_token stop) { Run(stop); }) {}
+CHtmlLayoutWorker::CHtmlLayoutWorker(platform::WindowHandle window, uint32_t message)
+    : m_window(window), m_message(message), m_thread([this](std::stop_token stop) { Run(stop); }) {}
 
 CHtmlLayoutWorker::~CHtmlLayoutWorker() {
   // The stop callback below cuts short the page being drawn; the thread
@@ -32,15 +31,16 @@ CHtmlLayoutWorker::~CHtmlLayoutWorker() {
   m_thread.join();
 }
 
-void CHtmlLayoutWorker::Request(std::shared_ptr<CSharedHtmlPage> page, const SKey& key) {
+void CHtmlLayoutWorker::Request(std::shared_ptr<CSharedHtmlPage> page, const SKey& key, Draw draw) {
   {
     std::lock_guard lock(m_lock);
-    m_pending.emplace(std::move(page), key);
+    m_pending = SRequest{std::move(page), key, std::move(draw)};
   }
   m_wake.notify_one();
 }
 
-std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>> CHtmlLayoutWorker::Take() {
+std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>>
+CHtmlLayoutWorker::Take() {
   std::lock_guard lock(m_lock);
   auto done = std::move(m_done);
   m_done.reset();
@@ -49,26 +49,27 @@ std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>
 
 void CHtmlLayoutWorker::Run(std::stop_token stop) {
   for (;;) {
-    std::shared_ptr<CSharedHtmlPage> page;
-    SKey key;
+    SRequest request;
     {
       std::unique_lock lock(m_lock);
       if (!m_wake.wait(lock, stop, [this] { return m_pending.has_value(); })) return;
-      page = std::move(m_pending->first);
-      key = m_pending->second;
+      request = std::move(*m_pending);
       m_pending.reset();
     }
     std::optional<platform::Image> picture;
     {
-      std::lock_guard pageLock(page->lock);
-      const std::stop_callback cut(stop, [&page] { page->page->Stop(); });
+      std::unique_lock<std::mutex> pageLock;
+      if (request.page != nullptr) pageLock = std::unique_lock(request.page->lock);
+      const std::stop_callback cut(stop, [&request] {
+        if (request.page != nullptr) request.page->page->Stop();
+      });
       if (const auto hook = BeforeDraw()) hook(stop);
-      picture = m_draw(*page->page, key);
+      picture = request.draw(stop);
     }
     if (stop.stop_requested()) return;
     {
       std::lock_guard lock(m_lock);
-      m_done.emplace(key, std::move(picture));
+      m_done.emplace(request.key, std::move(picture));
     }
     platform::PostMessage(m_window, m_message, 0, 0);
   }

@@ -1,10 +1,11 @@
 #pragma once
-// CHtmlLayoutWorker: lays HTML pages out and draws them on a thread of its
-// own, so that a page that takes long to lay out never holds the window
-// that shows it: the window goes on painting, answering and closing, and
-// shows the picture once it is ready.
+// CHtmlLayoutWorker: lays HTML pages out and draws them, and draws PDF
+// pages and SVG pictures, on a thread of its own, so that a document that
+// takes long to draw never holds the window that shows it: the window goes
+// on painting, answering and closing, and shows the picture once it is
+// ready.
 //
-// The window asks for a picture of a page (Request); when it is drawn, the
+// The window asks for a picture of a document (Request); when it is drawn, the
 // worker posts the window's message (no parameters), and the window takes
 // the picture on its own thread (Take). A request replaces one that has not
 // begun; one under way finishes first (stop the page to cut it short).
@@ -12,8 +13,10 @@
 // the thread, which then ends soon. Request, Take and destruction belong to
 // the window's thread.
 //
-// A page is shared with the window through CSharedHtmlPage: whoever draws
-// it or clicks in it holds its lock, the worker included.
+// An HTML page is shared with the window through CSharedHtmlPage: whoever
+// draws it or clicks in it holds its lock, the worker included; the worker
+// stops it when the worker is stopped. Other documents travel in the
+// drawing call, which the worker's stop token reaches.
 
 #include <condition_variable>
 #include <cstdint>
@@ -39,24 +42,28 @@ struct CSharedHtmlPage {
 
 class CHtmlLayoutWorker {
  public:
-  // What a picture is asked for: the page (by the window's own number for
-  // it), the client size and the text scale.
+  // What a picture is asked for: the document (by the window's own number
+  // for it), the client size, the text scale and the page of a PDF.
   struct SKey {
     uint64_t page = 0;
     int32_t width = 0;
     int32_t height = 0;
     double scale = 1.0;
+    int32_t part = 0;
     bool operator==(const SKey&) const = default;
   };
-  // Draws the page for the key; runs on the worker's thread, page locked.
-  using Draw = std::function<std::optional<platform::Image>(platform::HtmlPage& page, const SKey& key)>;
+  // Draws the picture asked for; runs on the worker's thread, the page (if
+  // any) locked, with the thread's stop token. Nothing for a document that
+  // cannot be drawn.
+  using Draw = std::function<std::optional<platform::Image>(std::stop_token stop)>;
 
-  CHtmlLayoutWorker(platform::WindowHandle window, uint32_t message, Draw draw);
+  CHtmlLayoutWorker(platform::WindowHandle window, uint32_t message);
   ~CHtmlLayoutWorker();
   CHtmlLayoutWorker(const CHtmlLayoutWorker&) = delete;
   CHtmlLayoutWorker& operator=(const CHtmlLayoutWorker&) = delete;
 
-  void Request(std::shared_ptr<CSharedHtmlPage> page, const SKey& key);
+  // page may be null for a document that is not an HTML page.
+  void Request(std::shared_ptr<CSharedHtmlPage> page, const SKey& key, Draw draw);
   // The last picture drawn since the last Take, with its key.
   std::optional<std::pair<SKey, std::optional<platform::Image>>> Take();
 
@@ -70,10 +77,14 @@ class CHtmlLayoutWorker {
 
   const platform::WindowHandle m_window;
   const uint32_t m_message;
-  const Draw m_draw;
   std::mutex m_lock;
   std::condition_variable_any m_wake;
-  std::optional<std::pair<std::shared_ptr<CSharedHtmlPage>, SKey>> m_pending;
+  struct SRequest {
+    std::shared_ptr<CSharedHtmlPage> page;
+    SKey key;
+    Draw draw;
+  };
+  std::optional<SRequest> m_pending;
   std::optional<std::pair<SKey, std::optional<platform::Image>>> m_done;
   // Last: the thread starts once everything above exists, and is joined
   // before any of it goes.

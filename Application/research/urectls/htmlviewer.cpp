@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/graphics/devicecontext.h"
 #include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"
@@ -96,15 +97,20 @@ bool CHTMLViewer::Create(uint32_t style, platform::WindowHandle parent, int32_t 
 
 void CHTMLViewer::Clear() {
   m_pdf.reset();
-  m_svg.clear();
+  m_svg.reset();
   SetHtml(nullptr);
   m_page = 1;
+  m_refused = false;
 }
 
-void CHTMLViewer::SetHtml(std::unique_ptr<platform::HtmlPage> page) {
+void CHTMLViewer::SetHtml(std::unique_ptr<platform::HtmlPage> page, std::string source) {
   // A layout of the page given up that is still under way ends soon.
   if (m_html != nullptr) m_html->page->Stop();
   m_html = page != nullptr ? std::make_shared<CSharedHtmlPage>(std::move(page)) : nullptr;
+  m_htmlSource =
+      m_html != nullptr ? std::make_shared<const std::string>(std::move(source)) : nullptr;
+  // Every document shown gets a number of its own, whatever its kind: a
+  // picture drawn for one given up meanwhile is dropped.
   ++m_htmlNumber;
   m_drawn.reset();
   m_asked.reset();
@@ -126,7 +132,9 @@ std::string HtmlAsUtf8(std::string bytes) {
 
 void CHTMLViewer::SetDocumentText(const std::u16string& text) {
   Clear();
-  SetHtml(platform::HtmlPage::Load(platform::ToUtf8(text)));
+  std::string page = platform::ToUtf8(text);
+  SetHtml(platform::HtmlPage::Load(page), page);
+  m_refused = m_html == nullptr;
   Invalidate();
 }
 
@@ -141,7 +149,8 @@ void CHTMLViewer::OnMouse(uint32_t message, platform::Point point, platform::WPa
     link = m_html->page->Click(point.x, point.y);
   }
   // Only research links lead anywhere: pages never navigate by themselves.
-  if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:")) Navigate(platform::FromUtf8(*link), 0);
+  if (link && HtmlStartsWithoutCase(platform::FromUtf8(*link), u"fenkrs:"))
+    Navigate(platform::FromUtf8(*link), 0);
 }
 
 void CHTMLViewer::ShowBlank() {
@@ -174,13 +183,14 @@ void CHTMLViewer::Navigate(const std::u16string& url, uint32_t) {
   }
   if (!HtmlStartsWithoutCase(url, u"file://")) return;
   const size_t hash = url.find(u'#');
-  const std::u16string path = HtmlPercentDecode(url.substr(7, hash == std::u16string::npos ? std::u16string::npos : hash - 7));
+  const std::u16string path = HtmlPercentDecode(
+      url.substr(7, hash == std::u16string::npos ? std::u16string::npos : hash - 7));
   const std::u16string fragment = hash == std::u16string::npos ? u"" : url.substr(hash);
   const std::u16string extension = HtmlLowerExtension(path);
-  const uint8_t format = extension == u".pdf"   ? kPdf
-                         : extension == u".svg" ? kSvg
+  const uint8_t format = extension == u".pdf"                             ? kPdf
+                         : extension == u".svg"                           ? kSvg
                          : extension == u".mht" || extension == u".mhtml" ? kMht
-                                                                           : kHtmlText;
+                                                                          : kHtmlText;
   std::ifstream in(platform::ToUtf8(path), std::ios::binary);
   if (!in) return;
   in.seekg(0, std::ios::end);
@@ -201,8 +211,8 @@ void CHTMLViewer::NavigateFile(const std::u16string& url, const std::u16string& 
   m_hasContent = true;
 }
 
-void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& fragment,
-                                     uint32_t) {
+void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item,
+                                     const std::u16string& fragment, uint32_t) {
   m_hasContent = false;
   m_title.clear();
   m_subtitle.clear();
@@ -223,27 +233,34 @@ void CHTMLViewer::ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, 
   Invalidate();
 }
 
-bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const std::u16string& fragment) {
+bool CHTMLViewer::ShowBytes(std::vector<uint8_t> bytes, uint8_t format,
+                            const std::u16string& fragment) {
   Clear();
   bool shown = false;
   if (format == kPdf) {
     m_pdf = platform::PdfDocument::Load(bytes);
     shown = m_pdf != nullptr;
     if (shown) ApplyFragment(fragment);
+    m_refused = !shown;
   } else if (format == kSvg) {
-    m_svg = std::move(bytes);
-    shown = !m_svg.empty();
+    shown = !bytes.empty();
+    if (shown) m_svg = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    m_refused = !shown;
   } else if (format == kHtmlText || format == kMht) {
     std::string page(bytes.begin(), bytes.end());
     if (format == kMht) {
       try {
         page = ReadMhtPage(page);
       } catch (const sgutil::CException&) {
+        m_refused = true;
+        Invalidate();
         return false;
       }
     }
-    SetHtml(platform::HtmlPage::Load(HtmlAsUtf8(std::move(page))));
+    page = HtmlAsUtf8(std::move(page));
+    SetHtml(platform::HtmlPage::Load(page), page);
     shown = m_html != nullptr;
+    m_refused = !shown;
   }
   Invalidate();
   return shown;
@@ -268,8 +285,10 @@ void CHTMLViewer::ApplyFragment(const std::u16string& fragment) {
       int64_t number = 0;
       bool digits = !value.empty() && value.size() <= 9;
       for (const char16_t unit : value) {
-        if (unit < u'0' || unit > u'9') digits = false;
-        else number = number * 10 + (unit - u'0');
+        if (unit < u'0' || unit > u'9')
+          digits = false;
+        else
+          number = number * 10 + (unit - u'0');
       }
       if (digits) page = static_cast<int32_t>(number);
     } else if (name == u"nameddest") {
@@ -284,14 +303,16 @@ void CHTMLViewer::ApplyFragment(const std::u16string& fragment) {
 
 namespace {
 
-// The page laid out for width / scale and drawn scaled up (or down) to
-// width × height, nearest pixel: text and boxes grow together.
-std::optional<platform::Image> RenderHtml(platform::HtmlPage& html, int32_t width, int32_t height, double scale) {
-  if (scale == 1.0) return html.Render(width, height, 0);
-  const int32_t laidWidth = std::max(1, static_cast<int32_t>(width / scale));
-  const int32_t laidHeight = std::max(1, static_cast<int32_t>(height / scale));
-  const platform::Image laid = html.Render(laidWidth, laidHeight, 0);
-  if (laid.width == 0 || laid.height == 0) return laid;
+// The size an HTML page is laid out and drawn at for width × height at the
+// scale: text and boxes grow together.
+std::pair<int32_t, int32_t> HtmlLaidSize(int32_t width, int32_t height, double scale) {
+  return {std::max(1, static_cast<int32_t>(width / scale)),
+          std::max(1, static_cast<int32_t>(height / scale))};
+}
+
+// The picture drawn at HtmlLaidSize scaled to width × height, nearest pixel.
+platform::Image HtmlScaled(platform::Image laid, int32_t width, int32_t height, double scale) {
+  if (scale == 1.0 || laid.width == 0 || laid.height == 0) return laid;
   platform::Image scaled{uint32_t(width), uint32_t(height), {}};
   scaled.pixels.resize(size_t(scaled.width) * scaled.height);
   for (uint32_t y = 0; y < scaled.height; ++y) {
@@ -315,25 +336,67 @@ void CHTMLViewer::SetTextScale(double scale) {
 
 int32_t CHTMLViewer::GetPrintPageCount() const {
   if (m_pdf != nullptr) return m_pdf->GetPageCount();
-  return !m_svg.empty() || m_html != nullptr ? 1 : 0;
+  return m_svg != nullptr || m_html != nullptr ? 1 : 0;
 }
 
-std::optional<platform::Image> CHTMLViewer::RenderPrintPage(int32_t page, int32_t width, int32_t height) {
+CHtmlLayoutWorker::SKey CHTMLViewer::KeyFor(int32_t width, int32_t height) const {
+  return {m_htmlNumber, width, height, m_html != nullptr ? m_textScale : 1.0,
+          m_pdf != nullptr ? m_page : 0};
+}
+
+CHtmlLayoutWorker::Draw CHTMLViewer::DrawFor(const CHtmlLayoutWorker::SKey& key,
+                                             bool layOut) const {
+  // Everything the drawing needs goes with it: the window may show another
+  // document before it is done.
+  if (m_pdf != nullptr) {
+    return [pdf = m_pdf, key](std::stop_token stop) {
+      return pdf->RenderPage(key.part, key.width, key.height, stop);
+    };
+  }
+  if (m_svg != nullptr) {
+    return [svg = m_svg, key](std::stop_token stop) {
+      return platform::RenderSvg(*svg, key.width, key.height, stop);
+    };
+  }
+  if (m_html == nullptr) return [](std::stop_token) { return std::optional<platform::Image>(); };
+  return [html = m_html, source = m_htmlSource, key,
+          layOut](std::stop_token stop) -> std::optional<platform::Image> {
+    const auto [laidWidth, laidHeight] = HtmlLaidSize(key.width, key.height, key.scale);
+    // Drawn apart first, where a page over the budget is stopped; one that
+    // is drawn there lays out here as fast, for the clicks in it.
+    std::optional<platform::Image> laid =
+        platform::RenderHtmlWithin(*source, laidWidth, laidHeight, stop);
+    if (!laid) return std::nullopt;
+    if (layOut) html->page->Layout(laidWidth);
+    return HtmlScaled(std::move(*laid), key.width, key.height, key.scale);
+  };
+}
+
+std::optional<platform::Image> CHTMLViewer::RenderPrintPage(int32_t page, int32_t width,
+                                                            int32_t height) {
   if (page < 1 || page > GetPrintPageCount() || width <= 0 || height <= 0) return std::nullopt;
-  if (m_pdf != nullptr) return m_pdf->RenderPage(page, width, height);
-  if (!m_svg.empty()) return platform::RenderSvg(m_svg, width, height);
-  // Waits for a layout under way on the layout thread.
-  const std::lock_guard lock(m_html->lock);
-  return RenderHtml(*m_html->page, width, height, m_textScale);
+  CHtmlLayoutWorker::SKey key = KeyFor(width, height);
+  if (m_pdf != nullptr) key.part = page;
+  return DrawFor(key, false)(std::stop_token());
 }
 
-namespace {
-
-// The client area: the page centred on white, or on grey for a PDF page.
-platform::Image ComposeClient(int32_t width, int32_t height, bool pdf, const std::optional<platform::Image>& page) {
+platform::Image CHTMLViewer::Compose(int32_t width, int32_t height,
+                                     const std::optional<platform::Image>& page, bool refused) {
+  const bool pdf = m_pdf != nullptr;
   platform::Image picture{uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0)), {}};
-  picture.pixels.assign(size_t(picture.width) * picture.height, pdf ? 0xFF000000 | kDocumentBackground : 0xFFFFFFFF);
-  if (width <= 0 || height <= 0 || !page) return picture;
+  picture.pixels.assign(size_t(picture.width) * picture.height,
+                        pdf ? 0xFF000000 | kDocumentBackground : 0xFFFFFFFF);
+  if (width <= 0 || height <= 0) return picture;
+  if (refused) {
+    // The message on white, centred, in the window's font.
+    platform::DeviceContext context(width, height, std::move(picture.pixels));
+    sgctls::controls::FillSolid(context, {0, 0, width, height}, 0xFFFFFF);
+    context.SelectFont(GetFont());
+    sgctls::controls::DrawTextLine(context, {0, 0, width, height}, kCannotShowText, 0x000000,
+                                   sgctls::controls::ETextAlign::kCenter, true);
+    return std::move(context.surface);
+  }
+  if (!page) return picture;
   // Centred.
   const uint32_t left = (picture.width - std::min(page->width, picture.width)) / 2;
   const uint32_t top = (picture.height - std::min(page->height, picture.height)) / 2;
@@ -344,42 +407,42 @@ platform::Image ComposeClient(int32_t width, int32_t height, bool pdf, const std
   return picture;
 }
 
-}  // namespace
-
 platform::Image CHTMLViewer::Render(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return ComposeClient(width, height, false, std::nullopt);
+  if (width <= 0 || height <= 0 || !HasDocument())
+    return Compose(width, height, std::nullopt, m_refused);
   std::optional<platform::Image> page;
-  if (m_pdf != nullptr) {
-    page = m_pdf->RenderPage(m_page, width, height);
-  } else if (!m_svg.empty()) {
-    page = platform::RenderSvg(m_svg, width, height);
-  } else if (m_html != nullptr) {
+  if (m_html != nullptr) {
+    // Waits for a layout under way on the layout thread.
     const std::lock_guard lock(m_html->lock);
-    page = RenderHtml(*m_html->page, width, height, m_textScale);
+    page = DrawFor(KeyFor(width, height), true)(std::stop_token());
+  } else {
+    page = DrawFor(KeyFor(width, height), false)(std::stop_token());
   }
-  return ComposeClient(width, height, m_pdf != nullptr, page);
+  return Compose(width, height, page, !page);
 }
 
-platform::Image CHTMLViewer::PaintedHtml(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return ComposeClient(width, height, false, std::nullopt);
-  const CHtmlLayoutWorker::SKey key{m_htmlNumber, width, height, m_textScale};
-  if (m_drawn && m_drawn->first == key) return ComposeClient(width, height, false, m_drawn->second);
+platform::Image CHTMLViewer::Painted(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || !HasDocument())
+    return Compose(width, height, std::nullopt, m_refused);
+  const CHtmlLayoutWorker::SKey key = KeyFor(width, height);
+  // Drawn once for each size, a failure included.
+  if (m_drawn && m_drawn->first == key)
+    return Compose(width, height, m_drawn->second, !m_drawn->second);
   if (m_asked != key) {
-    if (m_layout == nullptr) {
-      m_layout = std::make_unique<CHtmlLayoutWorker>(
-          GetHandle(), kHtmlDrawnMessage, [](platform::HtmlPage& page, const CHtmlLayoutWorker::SKey& asked) {
-            return RenderHtml(page, asked.width, asked.height, asked.scale);
-          });
-    }
-    m_layout->Request(m_html, key);
+    if (m_layout == nullptr)
+      m_layout = std::make_unique<CHtmlLayoutWorker>(GetHandle(), kHtmlDrawnMessage);
+    m_layout->Request(m_html, key, DrawFor(key, true));
     m_asked = key;
   }
-  // Meanwhile the page's last picture, drawn for another size, or white.
-  if (m_drawn && m_drawn->first.page == m_htmlNumber) return ComposeClient(width, height, false, m_drawn->second);
-  return ComposeClient(width, height, false, std::nullopt);
+  // Meanwhile the document's last picture, drawn for another size, or white.
+  if (m_drawn && m_drawn->first.page == m_htmlNumber) {
+    return Compose(width, height, m_drawn->second, !m_drawn->second);
+  }
+  return Compose(width, height, std::nullopt, false);
 }
 
-platform::LResult CHTMLViewer::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CHTMLViewer::WindowProc(uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam) {
   if (message != kHtmlDrawnMessage) return CControl::WindowProc(message, wParam, lParam);
   if (m_layout == nullptr) return 0;
   auto drawn = m_layout->Take();
@@ -394,8 +457,7 @@ platform::LResult CHTMLViewer::WindowProc(uint32_t message, platform::WParam wPa
 void CHTMLViewer::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
   const int32_t width = client.right - client.left;
   const int32_t height = client.bottom - client.top;
-  const platform::Image picture =
-      m_pdf == nullptr && m_svg.empty() && m_html != nullptr ? PaintedHtml(width, height) : Render(width, height);
+  const platform::Image picture = Painted(width, height);
   platform::DrawImage(context, picture, {0, 0, int32_t(picture.width), int32_t(picture.height)},
                       {client.left, client.top, int32_t(picture.width), int32_t(picture.height)});
 }

@@ -14,10 +14,14 @@
 // window, lParam: the address of a std::u16string).
 //
 // Document text that arrives before a page can show it is kept and shown
-// when the page is drawn; no call waits for anything. An HTML page is laid
-// out and drawn for the window on a thread of its own (CHtmlLayoutWorker):
-// until its picture is ready the window shows the last one it had (or
-// white), and a click there follows nothing. User-interface thread only.
+// when the page is drawn; no call waits for anything. Every document is
+// drawn for the window on a thread of its own (CHtmlLayoutWorker), once for
+// each size, by the platform's renderers within their budget of time and
+// memory: until its picture is ready the window shows the last one it had
+// (or white), and a click there follows nothing. A document that cannot
+// be read, or whose drawing fails or goes over the budget, shows
+// kCannotShowText in its place; a failed drawing is not tried again at
+// the same size. User-interface thread only.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +39,8 @@
 namespace urectls {
 
 inline constexpr uint32_t kResearchLinkMessage = 0x0400 + 250;
+// Shown in place of a document that cannot be shown.
+inline constexpr char16_t kCannotShowText[] = u"Dieses Dokument kann nicht angezeigt werden.";
 
 class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
  public:
@@ -52,8 +58,8 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   // "about:blank", "FENKRS:…" or a "file://" URL (percent-encoded) with
   // open parameters after "#" ("page=", "nameddest=").
   void Navigate(const std::u16string& url, uint32_t flags);
-  void NavigateFile(const std::u16string& url, const std::u16string& title, const std::u16string& subtitle,
-                    uint32_t flags);
+  void NavigateFile(const std::u16string& url, const std::u16string& title,
+                    const std::u16string& subtitle, uint32_t flags);
   bool HasContent() const { return m_hasContent; }
   std::u16string GetTitle() const { return m_title; }
   std::u16string GetSubtitle() const { return m_subtitle; }
@@ -63,8 +69,9 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   // Shows the HTML text as the current page.
   void SetDocumentText(const std::u16string& text);
   bool HasPage() const { return m_html != nullptr; }
-  // What the viewer draws in its client area once its page is drawn; an
-  // HTML page is laid out here and now, on the caller's thread.
+  // What the viewer draws in its client area once its page is drawn; the
+  // page is drawn here and now, within the renderers' budget (the caller
+  // waits for it).
   platform::Image Render(int32_t width, int32_t height);
   // The scale of an HTML page's text and everything laid out with it (1
   // is the page's own size); clamped to 0.5 to 3. PDF pages and pictures
@@ -74,15 +81,18 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   // The pages that printing gives: a PDF's pages, one for an HTML page or
   // a picture, none when nothing is shown.
   int32_t GetPrintPageCount() const;
-  // The 1-based page drawn to fit width × height for the printer; nothing
-  // outside the pages.
+  // The 1-based page drawn to fit width × height for the printer, within
+  // the renderers' budget (the caller waits for it); nothing outside the
+  // pages, and for a page that cannot be drawn.
   std::optional<platform::Image> RenderPrintPage(int32_t page, int32_t width, int32_t height);
 
   // --- IDocumentView ---
   platform::WindowHandle GetWindow() const override { return GetHandle(); }
   void ShowBlank() override;
   void StopNavigation() override {}
-  void NavigateFile(const std::u16string& url, uint32_t flags) override { NavigateFile(url, u"", u"", flags); }
+  void NavigateFile(const std::u16string& url, uint32_t flags) override {
+    NavigateFile(url, u"", u"", flags);
+  }
   void ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& fragment,
                           uint32_t flags) override;
 
@@ -93,30 +103,47 @@ class CHTMLViewer : public sgctls::controls::CControl, public IDocumentView {
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
   void OnDestroy() override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   void Clear();
   // Shows a document of the bytes by its kind; false when it cannot.
   bool ShowBytes(std::vector<uint8_t> bytes, uint8_t format, const std::u16string& fragment);
   void ApplyFragment(const std::u16string& fragment);
-  void SetHtml(std::unique_ptr<platform::HtmlPage> page);
-  // The picture of the HTML page for the client area, as Render gives it;
-  // asked of the layout thread when it is not drawn yet.
-  platform::Image PaintedHtml(int32_t width, int32_t height);
+  void SetHtml(std::unique_ptr<platform::HtmlPage> page, std::string source = {});
+  // The key of the document's picture at the size.
+  CHtmlLayoutWorker::SKey KeyFor(int32_t width, int32_t height) const;
+  // Draws the document for the key: on the layout thread for the window,
+  // or here for Render and printing (layOut: the page is laid out for
+  // clicks too, its lock held by the caller).
+  CHtmlLayoutWorker::Draw DrawFor(const CHtmlLayoutWorker::SKey& key, bool layOut) const;
+  // The client area's picture, as Render gives it; asked of the layout
+  // thread when it is not drawn yet.
+  platform::Image Painted(int32_t width, int32_t height);
+  // The page composed into the client area; the message in place of a
+  // document that cannot be shown (refused).
+  platform::Image Compose(int32_t width, int32_t height, const std::optional<platform::Image>& page,
+                          bool refused);
+  bool HasDocument() const { return m_pdf != nullptr || m_svg != nullptr || m_html != nullptr; }
 
   std::u16string m_title;
   std::u16string m_subtitle;
   bool m_hasContent = false;
   std::u16string m_researchLink;
-  std::unique_ptr<platform::PdfDocument> m_pdf;
+  std::shared_ptr<const platform::PdfDocument> m_pdf;
   int32_t m_page = 1;
-  std::vector<uint8_t> m_svg;
+  std::shared_ptr<const std::vector<uint8_t>> m_svg;
   std::shared_ptr<CSharedHtmlPage> m_html;
+  // The page's UTF-8 text, which the renderers draw from.
+  std::shared_ptr<const std::string> m_htmlSource;
+  // Set when the last document given could not be read.
+  bool m_refused = false;
   // The number of the page m_html holds: every page shown gets a new one.
   uint64_t m_htmlNumber = 0;
   double m_textScale = 1.0;
-  // The last picture the layout thread drew, and the one asked of it.
+  // The last picture the layout thread drew (nothing: it could not be
+  // drawn), and the one asked of it.
   std::optional<std::pair<CHtmlLayoutWorker::SKey, std::optional<platform::Image>>> m_drawn;
   std::optional<CHtmlLayoutWorker::SKey> m_asked;
   std::unique_ptr<CHtmlLayoutWorker> m_layout;

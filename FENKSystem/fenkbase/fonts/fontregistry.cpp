@@ -110,6 +110,13 @@ void CFontRegistry::GetSubstituteFaceName(const std::u16string& faceName, std::u
 }
 
 std::u16string CFontRegistry::SubstituteFaceName(const std::u16string& faceName) {
+  // A changed font configuration (a user's fonts.conf) may name other
+  // substitutes.
+  if (const uint64_t generation = platform::GetFontConfigurationGeneration();
+      generation != m_substituteGeneration) {
+    m_substituteFaces.clear();
+    m_substituteGeneration = generation;
+  }
   auto found = m_substituteFaces.find(faceName);
   if (found == m_substituteFaces.end()) {
     found = m_substituteFaces.emplace(faceName, platform::FindFontSubstitute(faceName)).first;

@@ -106,6 +106,7 @@ class CFontRegistry {
   // Run-time fonts: (face name, style) at index 50000 + position.
   std::vector<std::pair<std::u16string, int32_t>> m_runTimeFonts;
   std::map<std::u16string, std::u16string> m_substituteFaces;
+  uint64_t m_substituteGeneration = 0;
   // Font index -> the font itself, then the fonts linked to it.
   std::map<int32_t, std::vector<int32_t>> m_links;
   std::map<std::u16string, std::unique_ptr<platform::CFontGlyphCoverage>> m_coverages;

@@ -79,10 +79,21 @@ CTrueTypeFont& CTrueTypeFont::GetInstance() {
   return *service;
 }
 
+void CTrueTypeFont::FollowConfigurationLocked() {
+  const uint64_t generation = platform::GetFontConfigurationGeneration();
+  if (generation == m_generation) return;
+  m_generation = generation;
+  m_last.reset();
+  m_lastKey = {-1, 0};
+  m_fonts.Clear();
+  m_faces.clear();
+}
+
 FontHandle CTrueTypeFont::GetFont(const CFontInfo& font, int32_t pixelSize) {
   const Key key{font.GetFontIndex(), pixelSize};
   {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    FollowConfigurationLocked();
     if (m_last && key == m_lastKey) return m_last;
     if (FontHandle kept = m_fonts.Find(key)) {
       m_lastKey = key;
@@ -124,6 +135,7 @@ SFaceFacts CTrueTypeFont::GetFaceFacts(const CFontInfo& font) {
   if (font.GetState() != CFontInfo::kValid) return {};
   {
     const std::lock_guard<std::mutex> lock(m_mutex);
+    FollowConfigurationLocked();
     const auto found = m_faces.find(font.GetFontIndex());
     if (found != m_faces.end()) return found->second;
   }

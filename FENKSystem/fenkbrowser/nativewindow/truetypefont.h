@@ -64,6 +64,10 @@ class TRecentFonts {
     m_fonts[key] = {std::move(font), m_order.begin()};
   }
   std::size_t size() const { return m_fonts.size(); }
+  void Clear() {
+    m_fonts.clear();
+    m_order.clear();
+  }
 
  private:
   std::size_t m_limit;
@@ -91,6 +95,9 @@ class CTrueTypeFont {
   // names for it) is installed, whether it has fixed pitch, and its
   // character set; {false, false, 1} for a font not in state 1. Remembered
   // per font index.
+  // Both remember their answers while the platform's font configuration
+  // stays the same: a changed configuration (a user's fonts.conf) may give
+  // a face another font, and text is then measured and drawn anew in it.
   SFaceFacts GetFaceFacts(const CFontInfo& font);
   bool IsInstalled(const CFontInfo& font) { return GetFaceFacts(font).faceMatches; }
   bool IsFixedPitch(const CFontInfo& font) { return GetFaceFacts(font).fixedPitch; }
@@ -99,7 +106,12 @@ class CTrueTypeFont {
   CTrueTypeFont() = default;
   using Key = std::pair<int32_t, int32_t>;  // font index, pixel size
 
+  // Forgets what was kept under an earlier font configuration. Caller
+  // holds the mutex.
+  void FollowConfigurationLocked();
+
   std::mutex m_mutex;
+  uint64_t m_generation = 0;
   Key m_lastKey{-1, 0};
   FontHandle m_last;
   TRecentFonts<Key> m_fonts{kKeptFonts};

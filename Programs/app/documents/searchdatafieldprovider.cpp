@@ -18,6 +18,29 @@ constexpr uint16_t kIdsNoResults = 32086;
 constexpr uint16_t kIdsWrongPart = 32087;
 constexpr uint16_t kIdsReplaceWrongPart = 32088;
 constexpr uint16_t kIdsOperatorHint = 33050;
+constexpr uint16_t kIdsWildcardsInQuotes = 33063;
+constexpr uint16_t kIdsWordNumber = 33072;
+
+// The parser's messages and the lines that explain them.
+struct SRefusal {
+  std::u16string_view message;
+  uint16_t id;
+};
+constexpr std::array<SRefusal, 13> kRefusals{{
+    {u"The query is too long.", 33060},
+    {u"Too many words match the wildcards.", 33061},
+    {u"The query is too large to search.", 33062},
+    {u"Invalid word.", 33064},
+    {u"Invalid phrase.", 33065},
+    {u"Invalid context expression.", 33065},
+    {u"Wildcard is missing.", 33066},
+    {u"Invalid wildcard.", 33067},
+    {u"Invalid wildcard expression.", 33068},
+    {u"Invalid operator position.", 33069},
+    {u"Invalid Bible citation.", 33070},
+    {u"Word id is missing.", 33071},
+    {u"Operator must follow escape sequence.", 33073},
+}};
 
 // Runs the word-list search of the active page's research area view once
 // the link event that asked for it has returned. It carries its own copy
@@ -67,13 +90,31 @@ bool HoldsWordOperator(const fenk::CFENKString& query, uint16_t language) {
 
 std::u16string OperatorHint() { return sgutil::LoadApplicationString(kIdsOperatorHint).value_or(std::u16string()); }
 
+std::u16string RefusalReason(const std::u16string& parserMessage, bool wildcardInQuotes) {
+  uint16_t id = 0;
+  if (wildcardInQuotes) {
+    id = kIdsWildcardsInQuotes;
+  } else {
+    for (const SRefusal& refusal : kRefusals) {
+      if (refusal.message == parserMessage) id = refusal.id;
+    }
+    // The other refusals of a word's number ("#12").
+    if (id == 0 && (parserMessage.rfind(u"Word id", 0) == 0 || parserMessage == u"Invalid word ID")) {
+      id = kIdsWordNumber;
+    }
+  }
+  if (id == 0) return {};
+  return sgutil::LoadApplicationString(id).value_or(std::u16string());
+}
+
 CSearchDataFieldProvider::CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser,
                                                    const fenk::CFENKString& query, int32_t wrongStart,
-                                                   int32_t wrongEnd)
+                                                   int32_t wrongEnd, std::u16string reason)
     : m_browser(browser),
       m_query(query),
       m_wrongStart(wrongStart),
       m_wrongEnd(wrongEnd),
+      m_reason(std::move(reason)),
       m_hasWrongPart(wrongStart != -1 && wrongEnd != -1) {}
 
 void CSearchDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
@@ -96,6 +137,11 @@ void CSearchDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldNa
   }
   m_queryStart = static_cast<int32_t>(builder.GetTextEnd());
   builder.AppendText(language, m_query);
+  if (m_hasWrongPart && !m_reason.empty()) {
+    fenk::CFENKString reason{datafieldtexts::kLineBreak, datafieldtexts::kLineBreak};
+    reason += fenk::UnicodeToFENK(m_reason, language, 1);
+    builder.AppendText(language, reason);
+  }
   if (HoldsWordOperator(m_query, language)) {
     fenk::CFENKString hint{datafieldtexts::kLineBreak, datafieldtexts::kLineBreak};
     hint += datafieldtexts::ResourceText(kIdsOperatorHint, language);

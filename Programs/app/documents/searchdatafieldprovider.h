@@ -31,6 +31,10 @@ bool HoldsWordOperator(const std::u16string& query);
 bool HoldsWordOperator(const fenk::CFENKString& query, uint16_t language);
 // That line, in the interface's words.
 std::u16string OperatorHint();
+// The line that says why the parser refused a query, in the interface's
+// words, for the parser's message; `wildcardInQuotes` when the refused part
+// holds a wildcard inside quotes. Empty for a message it does not know.
+std::u16string RefusalReason(const std::u16string& parserMessage, bool wildcardInQuotes);
 
 class CSearchDataFieldProvider : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider,
                                  public fenk::ITextLinkEventListener,
@@ -38,9 +42,10 @@ class CSearchDataFieldProvider : public ureappframework::CCompositeIndexedDocume
  public:
   // browser: the search-results browser's own link listener, not owned,
   // may be null. The wrong part is [wrongStart, wrongEnd) in codes of the
-  // query; -1 for either means the query has none.
+  // query; -1 for either means the query has none. A reason (RefusalReason)
+  // is written below the query of a query with a wrong part.
   CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser, const fenk::CFENKString& query, int32_t wrongStart,
-                           int32_t wrongEnd);
+                           int32_t wrongEnd, std::u16string reason = {});
 
   // Writes the body when the field is the body field; any other field
   // leaves the builder untouched.
@@ -74,6 +79,7 @@ class CSearchDataFieldProvider : public ureappframework::CCompositeIndexedDocume
   fenk::CFENKString m_query;
   int32_t m_wrongStart;
   int32_t m_wrongEnd;
+  std::u16string m_reason;
   int32_t m_queryStart = -1;
   bool m_hasContent = false;
   bool m_hasWrongPart;

@@ -136,7 +136,8 @@ void CReadAloudProxyAction::StopListening() {
 }
 
 void CReadAloudProxyAction::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
-  if (event.GetKey() == kPrefReadAloudActivated) UpdateEnablement();
+  const std::u16string key = event.GetKey();
+  if (key == kPrefReadAloudActivated || key == kPrefAccessibilityEnabled) UpdateEnablement();
 }
 
 void CReadAloudProxyAction::PropertyChange(const appframework::CPropertyChangeEvent& event) {
@@ -150,7 +151,11 @@ void CReadAloudProxyAction::PropertyChange(const appframework::CPropertyChangeEv
 
 void CReadAloudProxyAction::UpdateEnablement() {
   const auto service = appframework::internal::CPreferencesService::GetPreferencesService();
+  // Switching accessibility on is how a user asks for reading aloud: the
+  // Accessibility menu it brings must not be all grey.
   const bool activated =
-      service.Get() != nullptr && service->GetBoolean(kApplicationPluginId, kPrefReadAloudActivated, false, {});
+      service.Get() != nullptr &&
+      (service->GetBoolean(kApplicationPluginId, kPrefReadAloudActivated, false, {}) ||
+       service->GetBoolean(kApplicationPluginId, kPrefAccessibilityEnabled, false, {}));
   SetEnabled(activated && m_inner->IsEnabled());
 }

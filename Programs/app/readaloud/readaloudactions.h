@@ -10,10 +10,9 @@
 // CReadAloudProxyAction shows a read-aloud command of the research plug-ins
 // to the workbench: it runs the inner command, follows its enabled and
 // checked states, and is enabled only while the application's
-// "ReadAloudActivated" is on. It keeps the inner command alive and listens
-// to it and to the instance-scope node "SorrelgateLibrary" until Dispose
-// (or its destruction, should Dispose never run), so no later change
-// reaches a proxy that is gone.
+// "ReadAloudActivated" or "AccessibilityEnabled" is on. It keeps the inner command alive and
+// listens to it and to the instance-scope node "SorrelgateLibrary" until Dispose (or its
+// destruction, should Dispose never run), so no later change reaches a proxy that is gone.
 //
 // User-interface thread only; listeners run inside the setter that changed
 // the value.

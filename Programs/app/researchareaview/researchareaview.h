@@ -778,6 +778,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   fenk::CFENKString m_currentQuery;
   int32_t m_parseErrorStart = -1;
   int32_t m_parseErrorEnd = -1;
+  // Why the parser refused the query, in the interface's words; empty
+  // without a parse error.
+  std::u16string m_parseErrorReason;
   // Shared with result navigation: the cursor of the citations group (the
   // topics group's is the topics documents').
   int32_t m_citationsCursor = -1;

@@ -165,7 +165,8 @@ void CResearchAreaView::BuildSearchResultsDocument() {
   fenk::ITextLinkEventListener* browserListener =
       dynamic_cast<fenk::ITextLinkEventListener*>(&m_browsers[generated_documents::kSearchResults]);
   sgutil::TMngPointer<CSearchDataFieldProvider> provider(
-      new CSearchDataFieldProvider(browserListener, m_currentQuery, m_parseErrorStart, m_parseErrorEnd));
+      new CSearchDataFieldProvider(browserListener, m_currentQuery, m_parseErrorStart, m_parseErrorEnd,
+                                   m_parseErrorReason));
   SComposition composition;
   if (!ComposeResultDocument(generated_documents::kSearchResults, *provider, [&] { return provider->HasContent(); },
                              generated_documents::kIdsSearchResultsTitle, composition)) {
@@ -260,6 +261,7 @@ void CResearchAreaView::ShowHelp() {
   m_currentQuery.clear();
   m_parseErrorStart = -1;
   m_parseErrorEnd = -1;
+  m_parseErrorReason.clear();
   m_currentGroup = generated_documents::kTopics;
   ShowOnlyResultBrowser(generated_documents::kTopics);
   BuildHelpDocument(help, static_cast<int32_t>(entry), collectionId);

@@ -39,6 +39,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/search/iconditionclauseparser.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
@@ -290,6 +291,7 @@ int32_t CResearchAreaView::CountHits(const ureapputil::CLookupItemList& items) c
 bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk::CFENKString& filter) {
   m_parseErrorStart = -1;
   m_parseErrorEnd = -1;
+  m_parseErrorReason.clear();
   m_searchTypeInUse = 0;
   m_parsedQuery.Reset();
   if (m_researchObjects.Get() == nullptr) return false;
@@ -307,8 +309,20 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
   bool found = false;
   try {
     ure::IConditionClauseParser& parser = library->GetLibrarian()->GetConditionClauseParser(*m_strategy);
+    std::u16string refusal;
     found = ureapputil::CResearchQueryParseUtility::ParseQuery(query, parser, *m_cancel, m_parsedQuery,
-                                                              m_parseErrorStart, m_parseErrorEnd);
+                                                              m_parseErrorStart, m_parseErrorEnd, &refusal);
+    if (!found && !refusal.empty()) {
+      // A wildcard typed inside quotes is word text there, which no word
+      // holds: say so rather than that the word is missing.
+      const int32_t length = static_cast<int32_t>(query.size());
+      const int32_t start = std::clamp(m_parseErrorStart, 0, length);
+      const int32_t end = std::clamp(m_parseErrorEnd, start, length);
+      const bool wildcardInQuotes =
+          refusal == u"Invalid word." && parser.IsInsidePhrase(query, start) &&
+          parser.ContainsWildcard(fenk::CFENKString(query.substr(start, end - start)));
+      m_parseErrorReason = RefusalReason(refusal, wildcardInQuotes);
+    }
   } catch (const sgutil::CException& failure) {
     Report("The query cannot be parsed", failure);
     found = false;
@@ -316,6 +330,7 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
   if (found && !IsCancelled()) {
     m_parseErrorStart = -1;
     m_parseErrorEnd = -1;
+    m_parseErrorReason.clear();
     m_searchTypeInUse = GetSearchTypePreference() == 1 ? 1 : 0;
     m_resultCursors[0] = -1;
     m_resultCursors[1] = -1;
@@ -579,6 +594,7 @@ void CResearchAreaView::ClearResults() {
   for (int32_t& cursor : m_resultCursors) cursor = -1;
   m_parseErrorStart = -1;
   m_parseErrorEnd = -1;
+  m_parseErrorReason.clear();
   m_searchFound = false;
   ResetResultNavigation();
   m_citationsCursor = -1;

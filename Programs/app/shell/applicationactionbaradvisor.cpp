@@ -87,11 +87,14 @@ struct SAccelerator {
   uint8_t modifiers;
   uint32_t command;
 };
-// Table 31201's own keys, over those of table 31206.
+// Table 31201's own keys, over those of table 31206. Strg+Umschalt+P
+// stays Page Setup's, as its menu entry and tool tip say in either mode:
+// Read Links In Paragraph is reached through its menu entry.
 constexpr SAccelerator kAccessibilityAccelerators[] = {
-    {'A', kControl | kShift, 32879}, {'L', kControl | kShift, 32880}, {'P', kControl | kShift, 32882},
-    {'H', kControl | kShift, 32883}, {'Q', kControl | kShift, 30000}, {'N', kControl | kShift, 32884},
-    {'B', kControl | kShift, 32885}, {'X', kControl | kShift, 32886},
+    {'A', kControl | kShift, 32879}, {'L', kControl | kShift, 32880},
+    {'H', kControl | kShift, 32883}, {'Q', kControl | kShift, 30000},
+    {'N', kControl | kShift, 32884}, {'B', kControl | kShift, 32885},
+    {'X', kControl | kShift, 32886},
 };
 
 ActionPtr FromResearchFactory(ureappframework::CResearchActionFactory* factory, appframework::IWorkbenchWindow* window) {
@@ -653,14 +656,11 @@ void CApplicationActionBarAdvisor::PropertyChange(const appframework::CPropertyC
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   if (facade == nullptr) return;
   if (name == kCategoryAccessibility) {
-    const bool enabled = facade->GetAccessibilityEnabled();
-    ShowAccessibilityMenu(enabled || ReadAloudActivated());
-    if (enabled != m_accessibility) {
-      m_accessibility = enabled;
-      if (appframework::CDisplay* display = appframework::CDisplay::GetDefault(); display != nullptr) {
-        display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CCloseEditorAndClearHistoryRunner(m_provider)));
-      }
-    }
+    // The open document and the history stay as they are: documents open
+    // in the same editor in either mode, and the user is told that the
+    // history is kept.
+    m_accessibility = facade->GetAccessibilityEnabled();
+    ShowAccessibilityMenu(m_accessibility || ReadAloudActivated());
   } else if (name == kPrefReadAloudActivated) {
     ShowAccessibilityMenu(AccessibilityMenuWanted());
   } else if (name == kPrefSearchType) {

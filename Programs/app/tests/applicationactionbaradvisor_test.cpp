@@ -302,6 +302,85 @@ TEST_F(WorkbenchWindowFrameMenus, TheAccessibilityMenuFollowsThePreferencesWithI
   Pump();
 }
 
+// The key a menu entry shows after its tab ("Strg+Umschalt+P"): the
+// virtual key and modifiers; none for a key the test does not spell.
+struct SShownKey {
+  uint32_t key = 0;
+  bool control = false;
+  bool shift = false;
+  bool alt = false;
+};
+std::optional<SShownKey> ShownKey(const std::u16string& entry) {
+  const std::size_t tab = entry.find(u'\t');
+  if (tab == std::u16string::npos) return std::nullopt;
+  SShownKey shown;
+  std::u16string rest = entry.substr(tab + 1);
+  for (std::size_t plus = rest.find(u'+'); plus != std::u16string::npos && plus + 1 < rest.size();
+       plus = rest.find(u'+')) {
+    const std::u16string modifier = rest.substr(0, plus);
+    if (modifier == u"Strg")
+      shown.control = true;
+    else if (modifier == u"Umschalt")
+      shown.shift = true;
+    else if (modifier == u"Alt")
+      shown.alt = true;
+    else
+      return std::nullopt;
+    rest.erase(0, plus + 1);
+  }
+  if (rest.size() == 1 &&
+      ((rest[0] >= u'A' && rest[0] <= u'Z') || (rest[0] >= u'0' && rest[0] <= u'9'))) {
+    shown.key = rest[0];
+  } else if (rest.size() >= 2 && rest.size() <= 3 && rest[0] == u'F') {
+    shown.key = 0x70 + static_cast<uint32_t>(std::stoi(platform::ToUtf8(rest.substr(1)))) - 1;
+  } else {
+    return std::nullopt;
+  }
+  return shown;
+}
+
+// While the Accessibility menu shows, its keys come before the window's:
+// each of them runs the entry that shows it, and none takes a key that
+// another entry of the menu bar shows (Strg+Umschalt+P stays Page
+// Setup's).
+TEST_F(WorkbenchWindowFrameMenus, TheAccessibilityKeysRunTheEntriesThatShowThem) {
+  CApplicationFeatures::GetInstance().Apply({{u"readSelectionToAudioFile", u"true"}});
+  CApplicationPreferencesFacade::GetInstance()->SetAccessibilityEnabled(true);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(AccessibilityPopupShown());
+  const bool accessible =
+      GetFrameAcceleratorTable(shell->GetHandle()) == kAccessibilityAcceleratorTable;
+  EXPECT_TRUE(accessible);
+  size_t checked = 0;
+  const std::function<void(platform::MenuHandle)> walk = [&](platform::MenuHandle menu) {
+    for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) {
+      if (const platform::MenuHandle sub = platform::GetSubMenu(menu, i);
+          sub != platform::kNoMenu) {
+        walk(sub);
+        continue;
+      }
+      const std::u16string entry = platform::GetMenuString(menu, i);
+      const std::optional<SShownKey> shown = ShownKey(entry);
+      if (!shown.has_value()) continue;
+      SCOPED_TRACE(platform::ToUtf8(entry));
+      const uint32_t command =
+          FindAccessibilityAcceleratorCommand(shown->key, shown->control, shown->shift, shown->alt);
+      if (command == 0) continue;
+      // An entry the menu manager made carries an id of its own: the key
+      // then runs the entry's action.
+      const uint32_t id = platform::GetMenuItemID(menu, i);
+      EXPECT_TRUE(command == id || (ActionOfCommand(id) != nullptr &&
+                                    ActionOfCommand(command) == ActionOfCommand(id)))
+          << "the key runs " << command << ", the entry is " << id;
+      ++checked;
+    }
+  };
+  walk(NativeBar());
+  // The reading entries' keys.
+  EXPECT_GE(checked, 7u);
+  CApplicationFeatures::GetInstance().ResetForTest();
+}
+
 TEST_F(WorkbenchWindowFrameMenus, TheAudioFileFeatureKeepsItsEntryPairedWithItsProxy) {
   CApplicationFeatures::GetInstance().Apply({{u"readSelectionToAudioFile", u"true"}});
   // Reading aloud alone shows the menu at start.

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +27,9 @@
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
+#include "platform/system/registry.h"
 #include "programdriver/programdriver.h"
 #include "programdriver/runningprogram.h"
-#include "platform/system/registry.h"
 #include "samplelibrary/samplemedia.h"
 #include "sgutil/registry/registry.h"
 #include "surfacecheck/surfacecheck.h"
@@ -44,13 +46,16 @@ using programdriver::WaitFor;
 constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kPsalm[] =
     "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
-    "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still waters.\n"
-    "$$$Psalms 23:3\nHe restoreth my soul: he leadeth me in the paths of righteousness for his name's sake.\n";
+    "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still "
+    "waters.\n"
+    "$$$Psalms 23:3\nHe restoreth my soul: he leadeth me in the paths of righteousness for his "
+    "name's sake.\n";
 // Genesis 1 whole, where a Bible shows its media, and Psalm 23.
 std::string Bible() {
   std::string text =
       "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-      "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+      "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+      "the deep.\n"
       "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n";
   for (int verse = 4; verse <= 31; ++verse) {
     text += "$$$Genesis 1:" + std::to_string(verse) + "\nAnd the evening and the morning, verse " +
@@ -59,13 +64,15 @@ std::string Bible() {
   return text + kPsalm;
 }
 constexpr char kTopics[] =
-    "$$$BIBLE\n<entryFree n=\"BIBLE\"> <def> <lb/>See LAW OF MOSES <lb/>See WORD OF GOD</def> </entryFree>\n"
+    "$$$BIBLE\n<entryFree n=\"BIBLE\"> <def> <lb/>See LAW OF MOSES <lb/>See WORD OF GOD</def> "
+    "</entryFree>\n"
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 // The colour a region of the chart is filled with.
 uint32_t RegionColour(const std::string& label) {
   const std::vector<samplelibrary::SChartRegion>& regions = samplelibrary::ChartRegions();
-  static const uint32_t colours[] = {0xc9822f, 0x8c6d3f, 0x5f8f4e, 0x4e6f8f, 0x8f4e6f, 0xa0522d, 0x4e8f8a, 0x6f4e8f};
+  static const uint32_t colours[] = {0xc9822f, 0x8c6d3f, 0x5f8f4e, 0x4e6f8f,
+                                     0x8f4e6f, 0xa0522d, 0x4e8f8a, 0x6f4e8f};
   for (size_t i = 0; i < regions.size(); ++i) {
     if (regions[i].label == label) return colours[i];
   }
@@ -73,8 +80,11 @@ uint32_t RegionColour(const std::string& label) {
 }
 
 bool Near(uint32_t pixel, uint32_t colour) {
-  const auto channel = [](uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFF); };
-  return std::abs(channel(pixel, 16) - channel(colour, 16)) < 12 && std::abs(channel(pixel, 8) - channel(colour, 8)) < 12 &&
+  const auto channel = [](uint32_t value, int shift) {
+    return static_cast<int>((value >> shift) & 0xFF);
+  };
+  return std::abs(channel(pixel, 16) - channel(colour, 16)) < 12 &&
+         std::abs(channel(pixel, 8) - channel(colour, 8)) < 12 &&
          std::abs(channel(pixel, 0) - channel(colour, 0)) < 12;
 }
 
@@ -91,10 +101,12 @@ class CRunningQuillan : public programdriver::CRunningProgram {
   // The window's title once it holds the text.
   bool WaitForTitle(const std::string& text) {
     return WaitFor([&] {
-      const std::optional<STopLevel> window = m_server.WindowOf(m_program.Pid(), kTitle);
-      if (window.has_value()) m_window = window;
-      return m_program.Ended() || (window.has_value() && window->name.find(text) != std::string::npos);
-    }) && !m_program.Ended();
+             const std::optional<STopLevel> window = m_server.WindowOf(m_program.Pid(), kTitle);
+             if (window.has_value()) m_window = window;
+             return m_program.Ended() ||
+                    (window.has_value() && window->name.find(text) != std::string::npos);
+           }) &&
+           !m_program.Ended();
   }
   // The window's title once it no longer names the editor titled `text`
   // (a viewer's own title may hold that text too); empty when it keeps
@@ -156,7 +168,8 @@ class LibraryMedia : public testing::Test {
   // is not shown.
   std::optional<platform::Rect> Region(const std::string& label) {
     const uint32_t colour = RegionColour(label);
-    return programdriver::BoundsOf(m_quillan->Settle(), [colour](uint32_t pixel) { return Near(pixel, colour); });
+    return programdriver::BoundsOf(m_quillan->Settle(),
+                                   [colour](uint32_t pixel) { return Near(pixel, colour); });
   }
 
   // The lowest row of the chart's regions; none when one of them is not
@@ -180,10 +193,12 @@ class LibraryMedia : public testing::Test {
 // down to `bottom`, where the chart stood.
 size_t InkBelow(const platform::Image& image, const platform::Rect& first, int32_t bottom) {
   size_t dark = 0;
-  for (uint32_t y = static_cast<uint32_t>(first.top); y < static_cast<uint32_t>(bottom) && y < image.height; ++y) {
+  for (uint32_t y = static_cast<uint32_t>(first.top);
+       y < static_cast<uint32_t>(bottom) && y < image.height; ++y) {
     for (uint32_t x = static_cast<uint32_t>(first.left); x + 40 < image.width; ++x) {
       const uint32_t pixel = image.At(x, y);
-      if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60) ++dark;
+      if ((pixel & 0xFF) < 0x60 && ((pixel >> 8) & 0xFF) < 0x60 && ((pixel >> 16) & 0xFF) < 0x60)
+        ++dark;
     }
   }
   return dark;
@@ -215,14 +230,17 @@ TEST_F(LibraryMedia, GenesisShowsTheChartWhoseRegionsLeadToTheirPassages) {
 
   // The Law leads to Genesis 1:1-5, which the open editor shows marked.
   ASSERT_TRUE(quillan.Click((law->left + law->right) / 2, (law->top + law->bottom) / 2));
-  EXPECT_TRUE(WaitFor([&] { return MarkedPixels(quillan.Settle()) > unmarked + 500 || quillan.Program().Ended(); }));
+  EXPECT_TRUE(WaitFor([&] {
+    return MarkedPixels(quillan.Settle()) > unmarked + 500 || quillan.Program().Ended();
+  }));
   EXPECT_TRUE(quillan.WaitForTitle("Genesis"));
   quillan.Picture("2-genesis-marked");
 
   // Poetry leads to Psalm 23, in the editor of the Psalms.
   const std::optional<platform::Rect> poetry = Region("Poetry");
   ASSERT_TRUE(poetry.has_value());
-  ASSERT_TRUE(quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  ASSERT_TRUE(
+      quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
   EXPECT_TRUE(quillan.WaitForTitle("Psalms")) << quillan.Program().Output();
   quillan.Picture("3-psalm-23");
   EXPECT_GT(MarkedPixels(quillan.Settle()), unmarked + 300);
@@ -232,9 +250,11 @@ TEST_F(LibraryMedia, GenesisShowsTheChartWhoseRegionsLeadToTheirPassages) {
 // The icons the Bible shows in the text's left edge below the chart, top
 // first: boxes whose top and bottom edges are dark lines at least eight
 // pixels long (a verse number has none).
-std::vector<platform::Rect> IconsBelow(const platform::Image& image, int32_t left, int32_t right, int32_t top) {
+std::vector<platform::Rect> IconsBelow(const platform::Image& image, int32_t left, int32_t right,
+                                       int32_t top) {
   const auto dark = [&](int32_t x, int32_t y) {
-    const uint32_t pixel = image.pixels[static_cast<size_t>(y) * image.width + static_cast<size_t>(x)];
+    const uint32_t pixel =
+        image.pixels[static_cast<size_t>(y) * image.width + static_cast<size_t>(x)];
     return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 130;
   };
   std::vector<platform::Rect> icons;
@@ -267,7 +287,8 @@ TEST_F(LibraryMedia, ThePictureIconOpensTheChartInThePictureViewer) {
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
   // The two pages beside verses 2 and 3, then the chart's icon.
-  const std::vector<platform::Rect> icons = IconsBelow(quillan.Settle(), law->left - 24, law->left, chartBottom + 8);
+  const std::vector<platform::Rect> icons =
+      IconsBelow(quillan.Settle(), law->left - 24, law->left, chartBottom + 8);
   ASSERT_GE(icons.size(), 3u) << "the icons are not shown: " << quillan.Picture("icons-missing");
   const platform::Rect* icon = &icons[2];
   ASSERT_TRUE(quillan.Click((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2));
@@ -288,12 +309,14 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   CRunningQuillan& quillan = *m_quillan;
   const std::optional<platform::Rect> poetry = Region("Poetry");
   ASSERT_TRUE(poetry.has_value());
-  ASSERT_TRUE(quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  ASSERT_TRUE(
+      quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
   ASSERT_TRUE(quillan.WaitForTitle("Psalms")) << quillan.Program().Output();
   quillan.Settle();
   // View, Multimedia.
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
-  ASSERT_TRUE(WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
   std::cout << testsupport::SaveSurface("library_media_5-view-menu",
                                         quillan.Server().Pixels(quillan.Server().Root()))
             << "\n";
@@ -326,12 +349,14 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   size_t mostRuns = 0;
   for (uint32_t y = 60; y < viewer.height && y < 200; ++y) {
     // The selected row's light ground is left out.
-    if ((viewer.pixels[static_cast<size_t>(y) * viewer.width + viewer.width - 8] & 0xFF) > 0x80) continue;
+    if ((viewer.pixels[static_cast<size_t>(y) * viewer.width + viewer.width - 8] & 0xFF) > 0x80)
+      continue;
     size_t runs = 0;
     uint32_t run = 0;
     for (uint32_t x = viewer.width / 4 * 3 + 40; x + 60 < viewer.width; ++x) {
       const uint32_t pixel = viewer.pixels[static_cast<size_t>(y) * viewer.width + x];
-      const bool light = (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
+      const bool light =
+          (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
       run = light ? run + 1 : 0;
       if (run == 4) ++runs;
     }
@@ -351,8 +376,10 @@ TEST_F(LibraryMedia, ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
   const int32_t chartBottom = *bottom;
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
-  const std::vector<platform::Rect> icons = IconsBelow(quillan.Settle(), law->left - 24, law->left, chartBottom + 8);
-  ASSERT_GE(icons.size(), 2u) << "the icons are not shown: " << quillan.Picture("page-icons-missing");
+  const std::vector<platform::Rect> icons =
+      IconsBelow(quillan.Settle(), law->left - 24, law->left, chartBottom + 8);
+  ASSERT_GE(icons.size(), 2u) << "the icons are not shown: "
+                              << quillan.Picture("page-icons-missing");
   const struct {
     const char* step;
     size_t icon;
@@ -366,19 +393,23 @@ TEST_F(LibraryMedia, ThePageIconsOpenTheLibrarysPageAsHtmlAndAsPdf) {
     // The page's heading and text in dark ink on white, where the chart
     // stood; the viewer lays the page out apart from the window, which
     // shows white until then.
-    const auto ink = [&](const platform::Image& image) { return InkBelow(image, *law, chartBottom); };
+    const auto ink = [&](const platform::Image& image) {
+      return InkBelow(image, *law, chartBottom);
+    };
     platform::Image settled;
     WaitFor([&] {
       settled = quillan.Settle();
       return ink(settled) > 200 || quillan.Program().Ended();
     });
-    const std::string shown = testsupport::SaveSurface(std::string("library_media_") + page.step, settled);
+    const std::string shown =
+        testsupport::SaveSurface(std::string("library_media_") + page.step, settled);
     std::cout << "step " << page.step << ": " << shown << "\n";
     ASSERT_FALSE(title.empty()) << shown << "\n" << quillan.Program().Output();
     EXPECT_TRUE(quillan.OtherWindows().empty()) << shown;
     // The page stands in place of Genesis: the chart at its top is gone.
     EXPECT_FALSE(Region("Law").has_value()) << shown;
-    EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << shown << "\n" << quillan.Program().Output();
+    EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << shown << "\n"
+                                  << quillan.Program().Output();
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kLeft}));
     ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
     quillan.Settle();
@@ -392,20 +423,76 @@ class LibraryMediaUserActions : public LibraryMedia {
  protected:
   static constexpr char kAction[] = "Library notes";
 
+  // The user's commands (the lines of USER_ACTIONS), with the files they
+  // need put into the user's folder.
+  virtual std::string UserActions(const testenvironment::CTemporaryFolder& folder) {
+    folder.Put(
+        "notes/notes.html",
+        "<html><head><title>Notes</title></head><body><h1>Notes on the library</h1>"
+        "<p>Written by the reader beside the Bible: the chart, the reading of the Psalm and the "
+        "pages about the library, all of them kept on this computer.</p>"
+        "<h1>More notes</h1><p>Every line of this page is dark ink on white.</p></body></html>");
+    return std::string("url\tall\tnotes\t") + kAction + "\tfile://" +
+           folder.Native("notes/notes.html").string() + "\n" + "shell\tall\tnote\tWrite a note\t" +
+           folder.Native("note.sh").string() + "\tGenesis $(DocId)\n";
+  }
+
+  // Opens the Help menu by its title, the menu bar's last (the rightmost
+  // text along its top rows), and clicks the menu's row of text `row` of
+  // the `rows` it shows; kCloseMenu closes the menu with Escape instead.
+  static constexpr size_t kCloseMenu = ~size_t{0};
+  testing::AssertionResult ChooseHelpRow(size_t row, size_t rows, const std::string& step) {
+    CRunningQuillan& quillan = *m_quillan;
+    const platform::Image window = quillan.Settle();
+    int32_t helpRight = -1;
+    for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
+      for (uint32_t x = 0; x < window.width / 2; ++x) {
+        const uint32_t pixel = window.At(x, y);
+        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
+          helpRight = std::max(helpRight, static_cast<int32_t>(x));
+        }
+      }
+    }
+    if (helpRight < 0)
+      return testing::AssertionFailure() << "no menu bar: " << quillan.Picture("no-menu-bar");
+    if (!quillan.Click(helpRight - 6, 11)) return testing::AssertionFailure() << "no click";
+    const auto menu =
+        programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
+                                 [&] { return quillan.Program().Ended(); });
+    std::cout << testsupport::SaveSurface("library_media_" + step,
+                                          quillan.Server().Pixels(quillan.Server().Root()))
+              << "\n";
+    if (!menu.has_value()) {
+      return testing::AssertionFailure() << "the Help menu did not open\n"
+                                         << quillan.Program().Output();
+    }
+    const STopLevel& popup = menu->first;
+    // The rows of text: the help's two entries, then the user's commands.
+    const std::vector<int32_t> shown = programdriver::MenuTextRows(menu->second);
+    if (shown.size() != rows) {
+      return testing::AssertionFailure()
+             << "the menu shows " << shown.size() << " rows, not " << rows;
+    }
+    if (row == kCloseMenu) {
+      if (!programdriver::PressKeys({programdriver::kEscape}))
+        return testing::AssertionFailure() << "no key";
+      return testing::AssertionSuccess();
+    }
+    if (!programdriver::ClickAt(popup.x + static_cast<int32_t>(popup.width) / 2,
+                                popup.y + shown[row])) {
+      return testing::AssertionFailure() << "no click";
+    }
+    return testing::AssertionSuccess();
+  }
+
   void Prepare() override {
     const testenvironment::CTemporaryFolder& folder = m_user->Folder();
-    folder.Put("notes/notes.html",
-               "<html><head><title>Notes</title></head><body><h1>Notes on the library</h1>"
-               "<p>Written by the reader beside the Bible: the chart, the reading of the Psalm and the "
-               "pages about the library, all of them kept on this computer.</p>"
-               "<h1>More notes</h1><p>Every line of this page is dark ink on white.</p></body></html>");
-    folder.Put("personal/USER_ACTIONS", std::string("# the reader's own commands\n") + "url\tall\tnotes\t" +
-                                            kAction + "\tfile://" + folder.Native("notes/notes.html").string() +
-                                            "\n" + "shell\tall\tnote\tWrite a note\t" +
-                                            folder.Native("note.sh").string() + "\tGenesis $(DocId)\n");
+    folder.Put("personal/USER_ACTIONS", "# the reader's own commands\n" + UserActions(folder));
     // A command of the user's: it writes what it is given.
-    folder.Put("note.sh", "#!/bin/sh\nprintf '%s ' \"$@\" > '" + folder.Native("note.txt").string() + ".part'\nmv '" +
-                              folder.Native("note.txt").string() + ".part' '" + folder.Native("note.txt").string() + "'\n");
+    folder.Put("note.sh", "#!/bin/sh\nprintf '%s ' \"$@\" > '" +
+                              folder.Native("note.txt").string() + ".part'\nmv '" +
+                              folder.Native("note.txt").string() + ".part' '" +
+                              folder.Native("note.txt").string() + "'\n");
     ::chmod(folder.Native("note.sh").c_str(), 0755);
     // The session's personal data folder, as the user's settings name it.
     const char* previous = std::getenv(platform::kRegistryUserDirVariable);
@@ -413,9 +500,10 @@ class LibraryMediaUserActions : public LibraryMedia {
     ::setenv(platform::kRegistryUserDirVariable, folder.Native("user").c_str(), 1);
     bool written = false;
     try {
-      sgutil::CRegistry key(sgutil::kRegistryUser,
-                            u"SOFTWARE\\Sorrelgate\\FENK\\System\\2.4\\Configurations\\Sample\\DAS Keys\\PERSONAL",
-                            sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+      sgutil::CRegistry key(
+          sgutil::kRegistryUser,
+          u"SOFTWARE\\Sorrelgate\\FENK\\System\\2.4\\Configurations\\Sample\\DAS Keys\\PERSONAL",
+          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
       key.SetStringValue(u"Creator", u"FENKFileCreator (Single)");
       key.SetStringValue(u"Value", folder.Windows("personal"));
       written = true;
@@ -443,36 +531,8 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   const std::optional<platform::Rect> law = Region("Law");
   ASSERT_TRUE(law.has_value());
 
-  // Opens the Help menu by its title, the menu bar's last (the rightmost
-  // text along its top rows), and clicks the menu's row of text `row`.
-  const auto choose = [&](size_t row, const std::string& step) -> testing::AssertionResult {
-    const platform::Image window = quillan.Settle();
-    int32_t helpRight = -1;
-    for (uint32_t y = 4; y < 18 && y < window.height; ++y) {
-      for (uint32_t x = 0; x < window.width / 2; ++x) {
-        const uint32_t pixel = window.At(x, y);
-        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) {
-          helpRight = std::max(helpRight, static_cast<int32_t>(x));
-        }
-      }
-    }
-    if (helpRight < 0) return testing::AssertionFailure() << "no menu bar: " << quillan.Picture("no-menu-bar");
-    if (!quillan.Click(helpRight - 6, 11)) return testing::AssertionFailure() << "no click";
-    const auto menu = programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
-                                               [&] { return quillan.Program().Ended(); });
-    std::cout << testsupport::SaveSurface("library_media_" + step, quillan.Server().Pixels(quillan.Server().Root()))
-              << "\n";
-    if (!menu.has_value()) {
-      return testing::AssertionFailure() << "the Help menu did not open\n" << quillan.Program().Output();
-    }
-    const STopLevel& popup = menu->first;
-    // The rows of text: the help's two entries, then the user's commands.
-    const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
-    if (rows.size() != 4) return testing::AssertionFailure() << "the menu shows " << rows.size() << " rows, not 4";
-    if (!programdriver::ClickAt(popup.x + static_cast<int32_t>(popup.width) / 2, popup.y + rows[row])) {
-      return testing::AssertionFailure() << "no click";
-    }
-    return testing::AssertionSuccess();
+  const auto choose = [&](size_t row, const std::string& step) {
+    return ChooseHelpRow(row, 4, step);
   };
 
   // The command started with the open document's number.
@@ -482,13 +542,15 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
       << quillan.Program().Output();
   // "Genesis", then the number: two arguments, each followed by a space.
   const std::string written = m_user->Folder().Get("note.txt");
-  const std::string number = written.size() > 9 ? written.substr(8, written.size() - 9) : std::string();
+  const std::string number =
+      written.size() > 9 ? written.substr(8, written.size() - 9) : std::string();
   EXPECT_TRUE(written.starts_with("Genesis ") && written.ends_with(" ") && !number.empty() &&
               number.find_first_not_of("0123456789") == std::string::npos)
       << written;
 
   ASSERT_TRUE(choose(2, "10-help-menu"));
-  EXPECT_TRUE(quillan.WaitForTitle(kAction)) << quillan.Window().name << "\n" << quillan.Program().Output();
+  EXPECT_TRUE(quillan.WaitForTitle(kAction)) << quillan.Window().name << "\n"
+                                             << quillan.Program().Output();
   // The page's text in dark ink on white where the chart stood; the viewer
   // lays the page out apart from the window, which shows white until then.
   const auto ink = [&](const platform::Image& image) { return InkBelow(image, *law, chartBottom); };
@@ -497,21 +559,93 @@ TEST_F(LibraryMediaUserActions, AWebAddressAmongTheUsersCommandsOpensInThePageVi
   platform::Image settled;
   WaitFor([&] {
     settled = quillan.Settle();
-    const bool chartShown =
-        programdriver::BoundsOf(settled, [chart](uint32_t pixel) { return Near(pixel, chart); }).has_value();
+    const bool chartShown = programdriver::BoundsOf(settled, [chart](uint32_t pixel) {
+                              return Near(pixel, chart);
+                            }).has_value();
     return (ink(settled) > 200 && !chartShown) || quillan.Program().Ended();
   });
   const std::string page = testsupport::SaveSurface("library_media_11-users-page", settled);
   std::cout << "step 11-users-page: " << page << "\n";
   EXPECT_TRUE(quillan.OtherWindows().empty()) << page;
   EXPECT_FALSE(Region("Law").has_value()) << page;
-  EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << page << "\n" << quillan.Program().Output();
+  EXPECT_GT(ink(settled), 200u) << "the page is not drawn: " << page << "\n"
+                                << quillan.Program().Output();
+  quillan.Close();
+}
+
+// Documents from outside that cost more to draw than the viewer allows
+// (testing/fuzz/corpus/): a PDF page of forms each drawing the one below
+// ten times, an SVG picture of groups each using the one below ten times,
+// an HTML page of two hundred chains of four nested tables.
+class LibraryMediaCostlyDocuments : public LibraryMediaUserActions {
+ protected:
+  static constexpr const char* kDocuments[][2] = {{"Costly PDF", "pdfpage/forms-drawn-tenfold.pdf"},
+                                                  {"Costly picture", "svgpicture/uses-tenfold.svg"},
+                                                  {"Costly page", "htmlpage/table-chains"}};
+
+  std::string UserActions(const testenvironment::CTemporaryFolder& folder) override {
+    std::string actions;
+    for (const auto& [name, seed] : kDocuments) {
+      std::ifstream in(std::filesystem::path(SG_FUZZ_CORPUS) / seed, std::ios::binary);
+      std::string bytes{std::istreambuf_iterator<char>(in), {}};
+      const std::string file = std::filesystem::path(seed).filename().string();
+      // A page's seed starts with its fuzz target's width byte.
+      const bool page = file.find('.') == std::string::npos;
+      const std::string path = "costly/" + file + (page ? ".html" : "");
+      folder.Put(path, page ? bytes.substr(1) : bytes);
+      actions += std::string("url\tall\tcostly\t") + name + "\tfile://" +
+                 folder.Native(path).string() + "\n";
+    }
+    return actions;
+  }
+};
+
+// Each document opens in the page viewer under its command's name and
+// shows the viewer's message where the chart stood, the window answering
+// all the while: the Help menu opens on a click while the document is
+// drawn elsewhere, and the window closes when asked.
+TEST_F(LibraryMediaCostlyDocuments, DocumentsTooCostlyToDrawShowTheMessageAndTheWindowAnswers) {
+  CRunningQuillan& quillan = *m_quillan;
+  ASSERT_TRUE(ChartBottom().has_value()) << "the chart is not shown";
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value());
+  // The message stands in the middle of the viewer, lower than the chart
+  // reached: ink down to the status bar.
+  const auto ink = [&](const platform::Image& image) {
+    return InkBelow(image, *law, static_cast<int32_t>(image.height) - 30);
+  };
+  const uint32_t chart = RegionColour("Law");
+  for (size_t document = 0; document < std::size(kDocuments); ++document) {
+    const std::string name = kDocuments[document][0];
+    SCOPED_TRACE(name);
+    const std::string step = std::to_string(12 + document) + "-costly";
+    ASSERT_TRUE(ChooseHelpRow(2 + document, 2 + std::size(kDocuments), step + "-menu"));
+    EXPECT_TRUE(quillan.WaitForTitle(name)) << quillan.Window().name << "\n"
+                                            << quillan.Program().Output();
+    EXPECT_TRUE(ChooseHelpRow(kCloseMenu, 2 + std::size(kDocuments), step + "-answers"));
+    platform::Image settled;
+    WaitFor([&] {
+      settled = quillan.Settle();
+      const bool chartShown = programdriver::BoundsOf(settled, [chart](uint32_t pixel) {
+                                return Near(pixel, chart);
+                              }).has_value();
+      return (ink(settled) > 200 && !chartShown) || quillan.Program().Ended();
+    });
+    const std::string picture = testsupport::SaveSurface("library_media_" + step, settled);
+    std::cout << "step " << step << ": " << picture << "\n";
+    EXPECT_GT(ink(settled), 200u) << "the message is not shown: " << picture << "\n"
+                                  << quillan.Program().Output();
+    EXPECT_LT(ink(settled), 3000u) << "more than a line of text: " << picture;
+    EXPECT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
+  }
   quillan.Close();
 }
 
 // The window's pixels as they are now: a playing video never lets them
 // settle.
-platform::Image PixelsNow(CRunningQuillan& quillan) { return quillan.Server().Pixels(quillan.Window().id); }
+platform::Image PixelsNow(CRunningQuillan& quillan) {
+  return quillan.Server().Pixels(quillan.Window().id);
+}
 
 // Pixels of the test pattern's cyan and magenta bars left of the playlist,
 // the fewer of the two.
@@ -566,7 +700,8 @@ TEST_F(LibraryMedia, GenesisListsTheVideoClipWhichPlaysInTheMultimediaViewer) {
   quillan.Settle();
   // View, Multimedia.
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
-  ASSERT_TRUE(WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
   ASSERT_TRUE(programdriver::PressKeys({'u'}));
   const std::string title = quillan.WaitForTitleOtherThan("Genesis");
   ASSERT_FALSE(title.empty()) << quillan.Program().Output();
@@ -574,13 +709,16 @@ TEST_F(LibraryMedia, GenesisListsTheVideoClipWhichPlaysInTheMultimediaViewer) {
   platform::Image shown;
   const auto bars = [&] {
     return WaitFor([&] {
-      shown = PixelsNow(quillan);
-      // The playlist beside the video, painted too.
-      return (ColourBars(shown) > 2000 && !PlaylistRows(shown).empty()) || quillan.Program().Ended();
-    }) && !quillan.Program().Ended();
+             shown = PixelsNow(quillan);
+             // The playlist beside the video, painted too.
+             return (ColourBars(shown) > 2000 && !PlaylistRows(shown).empty()) ||
+                    quillan.Program().Ended();
+           }) &&
+           !quillan.Program().Ended();
   };
   const bool clipShown = bars();
-  std::cout << "step 12-genesis-media: " << testsupport::SaveSurface("library_media_12-genesis-media", shown) << "\n";
+  std::cout << "step 12-genesis-media: "
+            << testsupport::SaveSurface("library_media_12-genesis-media", shown) << "\n";
   ASSERT_TRUE(clipShown) << "the clip does not play: " << quillan.Program().Output();
   const std::vector<int32_t> rows = PlaylistRows(shown);
   // The clip, the chart and its region of Genesis 1.
@@ -591,17 +729,18 @@ TEST_F(LibraryMedia, GenesisListsTheVideoClipWhichPlaysInTheMultimediaViewer) {
   EXPECT_TRUE(WaitFor([&] {
     shown = PixelsNow(quillan);
     return (ColourBars(shown) < 100 &&
-            programdriver::BoundsOf(shown, [](uint32_t pixel) { return Near(pixel, RegionColour("Law")); })
+            programdriver::BoundsOf(shown,
+                                    [](uint32_t pixel) { return Near(pixel, RegionColour("Law")); })
                 .has_value()) ||
            quillan.Program().Ended();
   })) << "the chart is not shown";
-  std::cout << "step 13-the-chart-chosen: " << testsupport::SaveSurface("library_media_13-the-chart-chosen", shown)
-            << "\n";
+  std::cout << "step 13-the-chart-chosen: "
+            << testsupport::SaveSurface("library_media_13-the-chart-chosen", shown) << "\n";
 
   ASSERT_TRUE(quillan.Click(listX, rows[0]) && programdriver::PressKeys({programdriver::kReturn}));
   const bool again = bars();
-  std::cout << "step 14-the-clip-again: " << testsupport::SaveSurface("library_media_14-the-clip-again", shown)
-            << "\n";
+  std::cout << "step 14-the-clip-again: "
+            << testsupport::SaveSurface("library_media_14-the-clip-again", shown) << "\n";
   EXPECT_TRUE(again) << "the clip does not play again";
   EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
   quillan.Close();
@@ -621,16 +760,20 @@ TEST_F(LibraryMediaSoundToAFile, ThePsalmsMultimediaListPlaysTheFirstVerse) {
   CRunningQuillan& quillan = *m_quillan;
   const std::optional<platform::Rect> poetry = Region("Poetry");
   ASSERT_TRUE(poetry.has_value());
-  ASSERT_TRUE(quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  ASSERT_TRUE(
+      quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
   ASSERT_TRUE(quillan.WaitForTitle("Psalms")) << quillan.Program().Output();
   quillan.Settle();
   ASSERT_FALSE(std::filesystem::exists(Played())) << "sound before the list opened";
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
-  ASSERT_TRUE(WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
   ASSERT_TRUE(programdriver::PressKeys({'u'}));
   EXPECT_FALSE(quillan.WaitForTitleOtherThan("Psalms").empty()) << quillan.Program().Output();
-  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(Played()) || quillan.Program().Ended(); }))
-      << "nothing played: " << quillan.Program().Output();
+  EXPECT_TRUE(WaitFor([&] {
+    return std::filesystem::exists(Played()) || quillan.Program().Ended();
+  })) << "nothing played: "
+      << quillan.Program().Output();
   quillan.Picture("15-psalm-23-played");
   // The file: RIFF header, the 16-byte format (bytes per second at 28),
   // then the data's length at 40.
@@ -677,7 +820,8 @@ TEST_F(LibraryMedia, TheTopicOfTheBibleShowsTheChartsIconWhichOpensThePictureVie
   // The picture viewer shows the chart in place of the topic, its
   // regions in their colours, with no message in the way.
   EXPECT_TRUE(WaitFor([&] { return Region("Law").has_value() || quillan.Program().Ended(); }))
-      << quillan.Picture("chart-not-shown") << "\n" << quillan.Program().Output();
+      << quillan.Picture("chart-not-shown") << "\n"
+      << quillan.Program().Output();
   quillan.Picture("17-the-chart-from-the-topic");
   EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
   quillan.Close();

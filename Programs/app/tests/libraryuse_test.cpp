@@ -48,7 +48,11 @@ constexpr char kBible[] =
     "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
     "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
     "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the darkness.\n"
-    "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night.\n";
+    "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night.\n"
+    // Caesar, printed with its ligature and spelled out.
+    "$$$Matthew 22:17\nIs it lawful to give tribute unto C\u00e6sar, or not?\n"
+    "$$$Luke 2:1\nThere went out a decree from Caesar Augustus.\n"
+    "$$$John 19:12\nIf thou let this man go, thou art not C\u00e6sar's friend.\n";
 // Two topics; "figurative" stands only in LIGHT, which cites Genesis 1:3.
 constexpr char kTopics[] =
     "$$$DARKNESS\n<entryFree n=\"DARKNESS\"> <def> <lb/>Divided from the light, "
@@ -600,6 +604,38 @@ TEST_F(BookList, TypingInABiblesBookListFindsTheBookItsNameBegins) {
     EXPECT_EQ(WaitForTitle(Title(row.book)), Title(row.book))
         << Picture(std::string("5-opened-") + row.typed);
   }
+}
+
+// A word printed with a ligature is found however it is typed: "Caesar"
+// and "Cæsar" each find the verse that spells it out and those that print
+// it with "æ", one book after the other. A phrase with a wildcard is
+// refused, its word marked, with the reason below the query.
+TEST_F(LibraryUse, CaesarTypedEitherWayFindsEveryCaesarAndAPhraseWildcardSaysWhyItIsRefused) {
+  for (const std::string query : {"Caesar", "C\u00e6sar"}) {
+    SCOPED_TRACE(query);
+    ASSERT_TRUE(Search(query));
+    Picture("caesar-found-" + std::string(query == "Caesar" ? "ae" : "ligature"));
+    bool first = true;
+    for (const std::string book : {"Matthew", "Luke", "John"}) {
+      ASSERT_TRUE((first || programdriver::PressKeys({programdriver::kDown})) && Open());
+      first = false;
+      EXPECT_EQ(WaitForTitle(Title(book)), Title(book)) << Picture("caesar-" + book);
+    }
+  }
+  // The refused query: its wrong part shows on the synchronization ground.
+  Settle();
+  ASSERT_TRUE(Click(kSearchBar.x, kSearchBar.y) && programdriver::PressKeys({programdriver::kControl, 'a'}) &&
+              programdriver::TypeText("\"in the begin*\"") && programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(WaitFor([&] {
+    const platform::Image shown = m_server->Pixels(m_window->id);
+    size_t marked = 0;
+    for (uint32_t y = kFirstResultRow.y - 60; y < shown.height; ++y) {
+      for (uint32_t x = 0; x < kEditorLeft && x < shown.width; ++x) marked += (shown.At(x, y) & 0xFFFFFF) == kSynchronizedGround;
+    }
+    return marked > 20 || m_program->Ended();
+  }, std::chrono::seconds(60)) && !m_program->Ended())
+      << "the refused phrase was not marked: " << Picture("phrase-wildcard");
+  Picture("phrase-wildcard-refused");
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/system/utf.h"
+#include "sgutil/resources/applicationresources.h"
 #include "resourcewriters/menutemplatewriter.h"
 
 void RegisterResearchBrowserPluginResources();
@@ -93,6 +95,32 @@ TEST(MenuResource, TheEditorsContextMenuNamesACommandAsTheMainMenuDoes) {
   platform::DestroyMenu(main);
   platform::DestroyMenu(context);
   EXPECT_EQ(platform::GetLiveMenuCount(), before);
+}
+
+// The library menu's commands that choose a result group are labelled
+// with the group's own title, as the groups bar shows it: a label of
+// another group's name sends the user to a group that stays grey.
+TEST(MenuResource, EachResultGroupCommandIsLabelledWithItsGroupsTitle) {
+  const platform::MenuHandle main = sgctls::LoadMenuResource(31206);
+  ASSERT_NE(main, platform::kNoMenu);
+  std::map<uint32_t, std::u16string> texts;
+  CollectTexts(platform::GetSubMenu(main, 0), texts);
+  const struct {
+    uint32_t command;
+    uint16_t title;
+    const char16_t* key;
+  } groups[] = {{30038, 32128, u"Strg+E"}, {30037, 32127, u"Strg+B"}, {30036, 32126, u"Strg+Q"},
+                {30040, 32129, u"Strg+G"}, {30029, 32124, u"Strg+L"}};
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.command);
+    ASSERT_EQ(texts.count(group.command), 1u);
+    std::u16string label = texts.at(group.command);
+    std::erase(label, u'&');
+    const std::optional<std::u16string> title = sgutil::LoadApplicationString(group.title);
+    ASSERT_TRUE(title.has_value());
+    EXPECT_EQ(platform::ToUtf8(label), platform::ToUtf8(*title + u"\t" + group.key));
+  }
+  platform::DestroyMenu(main);
 }
 
 CMenuTemplateWriter Nested(int popups) {

@@ -183,6 +183,7 @@ TEST(QuillanWindow, ADamagedLibraryFileIsNamedAndTheProgramOpens) {
                {"lib", "Sample/Sample.lib", EDamage::kGarbled, false},
                {"list", "Libraries.list", EDamage::kCut, false},
                {"lidx", "Sample/Sample.lidx", EDamage::kRemoved, false},
+               {"media", "Multimedia.list", EDamage::kCut, true},
                {"language", "Sample/Sample.lib", EDamage::kForeignLanguage, false}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.file);

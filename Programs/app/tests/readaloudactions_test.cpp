@@ -133,6 +133,11 @@ TEST_F(ReadAloudActionsTest, TheProxyIsEnabledOnlyWhileReadAloudIsActivatedAndFo
   EXPECT_TRUE(proxy.IsEnabled());
   SetReadAloudActivated(false);
   EXPECT_FALSE(proxy.IsEnabled());
+  // Accessibility switched on asks for reading aloud as well.
+  facade.SetAccessibilityEnabled(true);
+  EXPECT_TRUE(proxy.IsEnabled());
+  facade.SetAccessibilityEnabled(false);
+  EXPECT_FALSE(proxy.IsEnabled());
 
   inner->SetChecked(false);
   EXPECT_FALSE(proxy.IsChecked());

@@ -147,10 +147,12 @@ std::u16string ReadAll(fenk::IDocument& document) {
 // word-list search recorded.
 class CDocumentsView : public CResearchAreaView {
  public:
-  void SetQuery(const fenk::CFENKString& query, int32_t wrongStart, int32_t wrongEnd) {
+  void SetQuery(const fenk::CFENKString& query, int32_t wrongStart, int32_t wrongEnd,
+                std::u16string reason = {}) {
     m_currentQuery = query;
     m_parseErrorStart = wrongStart;
     m_parseErrorEnd = wrongEnd;
+    m_parseErrorReason = std::move(reason);
   }
   bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t start, int32_t end) override {
     wordListSearches.emplace_back(query, start, end);
@@ -255,6 +257,44 @@ TEST_F(ResultDocuments, AQueryWithAWrongPartOffersTheWordListAfterTheLinkEvent) 
   appframework::CDisplay::GetDefault()->DispatchPending();
   ASSERT_EQ(view->wordListSearches.size(), 1u);
   EXPECT_EQ(view->wordListSearches[0], std::make_tuple(query, 10, 11));
+}
+
+// A refused query's page says below the query why its highlighted part is
+// refused, in the interface's words, for each of the parser's messages.
+TEST_F(ResultDocuments, ARefusedQueryShowsItsReasonBelowTheQuery) {
+  const struct {
+    const char16_t* message;
+    bool wildcardInQuotes;
+    const char16_t* reason;
+  } cases[] = {
+      {u"The query is too long.", false, u"Grund: Die Anfrage ist zu lang; gesucht werden höchstens 4096 Zeichen."},
+      {u"Too many words match the wildcards.", false, u"Grund: Zu viele Wörter passen zu den Platzhaltern."},
+      {u"Invalid word.", true, u"Grund: Zwischen Anführungszeichen sind * und ? keine Platzhalter."},
+      {u"Invalid word.", false, u"Grund: Dieses Wort kommt in der Bibliothek nicht vor."},
+      {u"Invalid phrase.", false, u"Grund: Diese Wörter kommen so in der Bibliothek nicht vor."},
+      {u"Wildcard is missing.", false, u"Grund: Kein Wort der Bibliothek passt zu den Platzhaltern."},
+      {u"Invalid operator position.", false, u"Grund: Hier fehlt ein Wort"},
+      {u"Word id is missing.", false, u"Grund: Diese Bibelstelle ist in der Bibliothek nicht erfasst."},
+      {u"Invalid word ID", false, u"Grund: Die Wortnummer ist ungültig."},
+      {u"An unknown refusal.", false, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.message));
+    const std::u16string reason = RefusalReason(c.message, c.wildcardInQuotes);
+    EXPECT_EQ(reason.substr(0, std::u16string(c.reason).size()), c.reason);
+    EXPECT_EQ(reason.empty(), std::u16string(c.reason).empty());
+  }
+
+  const fenk::CFENKString query = F(u"\"in the begin*\"");
+  const std::u16string reason = RefusalReason(u"Invalid word.", true);
+  view->SetQuery(query, 8, 14, reason);
+  view->BuildSearchResultsDocument();
+  ASSERT_EQ(view->loaded.size(), 1u);
+  const std::u16string expected =
+      F(u"Der hervorgehobene Teil der Anfrage ist nicht zulässig.") + u"\xFB61" +
+      F(u"Öffne diesen Link um den hervorgehobenen Teil durch ein gültiges Wort zu ersetzen.") +
+      u"\xFB68\xFB68" + query + u"\xFB68\xFB68" + F(reason) + u"\xFB6A";
+  EXPECT_EQ(ReadAll(*Last().document), expected);
 }
 
 TEST_F(ResultDocuments, AQueryWithoutHitsShowsTheSentenceAndTheQueryAndMovesNoCursor) {

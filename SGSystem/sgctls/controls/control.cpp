@@ -285,6 +285,11 @@ platform::LResult CControl::WindowProc(uint32_t message, platform::WParam wParam
       Invalidate();
       return result;
     }
+    case platform::kWmEnable:
+      // Every control draws its disabled state itself: a control enabled
+      // or disabled is drawn anew, or it keeps the look of its old state.
+      Invalidate();
+      return 0;
     case platform::kWmKeyDown:
       if (OnKeyDown(static_cast<int32_t>(wParam))) return 0;
       // Keys a control leaves reach its dialog, which takes Enter and Esc.

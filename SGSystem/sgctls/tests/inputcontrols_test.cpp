@@ -144,6 +144,24 @@ TEST(InputControlsTest, CheckBoxTurnsOverBeforeItsParentHearsAndAnswersMessages)
   EXPECT_EQ(dialog.Check().GetCheck(), kBstChecked);
 }
 
+// A control enabled or disabled is painted anew, in either direction;
+// a call that changes nothing asks for no painting.
+TEST(InputControlsTest, EnablingOrDisablingAControlPaintsItAnew) {
+  CRecordingDialog dialog;
+  ASSERT_TRUE(dialog.Create(platform::kNoWindow));
+  for (const int32_t id : {kCheckId, kEditId, kIdOk}) {
+    SCOPED_TRACE(id);
+    const platform::WindowHandle item = dialog.GetDlgItem(id);
+    for (const bool enable : {false, false, true}) {
+      platform::ValidateRect(item, nullptr);
+      const bool changes = platform::IsWindowEnabled(item) != enable;
+      platform::EnableWindow(item, enable);
+      platform::Rect invalid{};
+      EXPECT_EQ(platform::GetUpdateRect(item, invalid), changes) << "enable " << enable;
+    }
+  }
+}
+
 TEST(InputControlsTest, UpDownStepsItsBuddyWithinTheRange) {
   CRecordingDialog dialog;
   ASSERT_TRUE(dialog.Create(platform::kNoWindow));

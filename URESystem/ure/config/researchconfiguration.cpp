@@ -209,6 +209,7 @@ std::vector<std::u16string> CResearchConfiguration::GetLoadProblems() {
   LoadReferenceWorks();
   LoadLibraries();
   LoadPublicationCollections();
+  OwnMultimedia();
   std::vector<std::u16string> texts;
   for (const auto& problem : m_loadProblems) texts.push_back(problem.second);
   return texts;
@@ -558,12 +559,16 @@ namespace ure {
 
 const sgutil::TMngPointer<IMultimediaManagerCollection>& CResearchConfiguration::OwnMultimedia() {
   if (m_multimedia == nullptr) {
-    CMultimediaManagerCollectionFactory factory(m_session, true);
-    if (factory.Exists()) {
-      sgutil::TMngPointer<IMultimediaManagerCollection> listed =
-          factory.CreateMultimediaManagerCollection(true);
-      if (listed->GetCount() != 0) m_multimedia = listed;
-    }
+    // A damaged list is left out as the other lists are: the program goes
+    // on with the default collection, and the list is named.
+    LoadList(kMultimediaListFile, [&] {
+      CMultimediaManagerCollectionFactory factory(m_session, true);
+      if (factory.Exists()) {
+        sgutil::TMngPointer<IMultimediaManagerCollection> listed =
+            factory.CreateMultimediaManagerCollection(true);
+        if (listed->GetCount() != 0) m_multimedia = listed;
+      }
+    });
     if (m_multimedia == nullptr) {
       m_multimedia = sgutil::TMngPointer<IMultimediaManagerCollection>(
           new CRegisterOnlyMultimediaManagerCollection(

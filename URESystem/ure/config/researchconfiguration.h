@@ -107,8 +107,9 @@ class CResearchConfiguration : public IResearchConfiguration {
   // again by the next operation that needs it; the other kinds load), and,
   // with verified entries, a library whose information file or a
   // publication whose file is missing or cannot be read (after the name of
-  // the list that lists it). An absent list file is no problem: its kind is
-  // empty. Each is also written to the trace. Loads what is not loaded
+  // the list that lists it). A multimedia list that cannot be read leaves
+  // the default multimedia collection. An absent list file is no problem:
+  // its kind is empty. Each is also written to the trace. Loads what is not loaded
   // yet; empty while closed.
   std::vector<std::u16string> GetLoadProblems();
 

@@ -1363,6 +1363,27 @@ TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocume
   EXPECT_THAT(platform::ToUtf8(loaded->GetLoadProblems()[0]),
               ::testing::EndsWith(platform::ToUtf8(u"/Refworks.list: The Title keyword is in an invalid" +
                                                    kGap16 + u"location in the Refworks.list file")));
+
+  // A damaged multimedia list is left out and named as the other lists
+  // are: the default multimedia collection stands in, and the library
+  // still opens.
+  for (const std::string& bytes : {std::string("\xA5\xA5\xA5\xA5\xA5\xA5\xA5\xA5"),
+                                   librarywriter::ListFile({Language(), P(K::kTitle, "T")})}) {
+    configuration->Close();
+    m_research->Put("RESEARCH", "Multimedia.list", bytes);
+    ASSERT_TRUE(configuration->Open(GetCollectionIDProvider()));
+    sgutil::TMngPointer<IMultimediaManagerCollection> media;
+    ASSERT_NO_THROW(media = configuration->GetCurrentMultimediaCollection());
+    ASSERT_NE(media.Get(), nullptr);
+    EXPECT_EQ(media->GetCount(), 0u);
+    EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, configuration->GetLibraryID(0))),
+              uretest::TextBytes(24));
+    std::vector<std::string> named;
+    for (const std::u16string& problem : loaded->GetLoadProblems()) {
+      if (problem.find(u"/Multimedia.list: ") != std::u16string::npos) named.push_back(platform::ToUtf8(problem));
+    }
+    EXPECT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
+  }
 }
 
 }  // namespace

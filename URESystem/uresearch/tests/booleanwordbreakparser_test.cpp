@@ -160,6 +160,12 @@ TEST_F(WordbreakParserTest, RunsFollowTheSpaceOperatorAndTheScript) {
       {true, P::kModeBoolean, 6, u"a b \"a b\"", "\"\"a b\" \"a b\"\""},
       // An empty phrase inside a run is passed over.
       {false, P::kModeExactPhrase, 0, u"ab \"\" cd", "\"ab cd\""},
+      // Inside quotes a wildcard is no wildcard: the word that holds it is
+      // refused, not searched without it.
+      {true, P::kModeBoolean, 0, u"\"a b*\"", "invalid 3 2 1837"},
+      {true, P::kModeBoolean, 6, u"\"*a* b\"", "invalid 1 3 1837"},
+      {true, P::kModeExactPhrase, 0, u"\"new yo?k\"", "invalid 5 4 1837"},
+      {false, P::kModeBoolean, 0, u"\"ab?\"", "invalid 1 3 1837"},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(wordbreaktest::Narrow(test.query) + " mode " + std::to_string(test.mode) +
@@ -202,7 +208,11 @@ TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
              hit = expression.FindNextDocument(out, count)) {
           counts.push_back(count);
         }
-        EXPECT_EQ(counts, (std::vector<int32_t>{2, 2})) << "scope " << scope;
+        // At publication scope the walk by documents reports the
+        // publication once, with the hits of both documents.
+        const std::vector<int32_t> expected =
+            scope == ure::kPublicationScope ? std::vector<int32_t>{4} : std::vector<int32_t>{2, 2};
+        EXPECT_EQ(counts, expected) << "scope " << scope;
         ure::COccurrenceList list;
         ASSERT_TRUE(expression.FindFirstDocumentOccurrences(ure::COccurrence(), true, out, count,
                                                             list));

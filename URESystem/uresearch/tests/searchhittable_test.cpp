@@ -191,7 +191,9 @@ TEST(SearchHitTable, RandomCorporaAgreeWithTheBruteForceCount) {
     for (int q = 0; q < 50; ++q) {
       SQuery query;
       query.isAnd = random() % 2 == 0;
-      query.scope = 1 + static_cast<int32_t>(random() % 4);
+      // Publication scope too, where a document filter has no meaning of
+      // its own (the publication's hits are reported at its start).
+      query.scope = static_cast<int32_t>(random() % (q % 3 == 1 ? 4 : 5)) + (q % 3 == 1 ? 1 : 0);
       for (int w = 1 + random() % 2; w >= 0; --w)
         query.words.push_back(std::u16string(1, static_cast<char16_t>(u'a' + letter(random))));
       SCOPED_TRACE("corpus " + std::to_string(corpus) + " query " + std::to_string(q));
@@ -240,6 +242,38 @@ TEST(SearchHitTable, RandomCorporaAgreeWithTheBruteForceCount) {
       for (const auto& [p, hits] : perPublication) publicationRows.emplace_back(p, hits, 0);
       EXPECT_EQ(Read(*table.MakePublications(publications)), publicationRows);
     }
+  }
+}
+
+// At publication scope every operator reports one row per publication at
+// its start, with the hits of all its documents, whether the words are
+// joined by AND or by OR.
+TEST(SearchHitTable, APublicationScopeQueryIsOneRowPerPublication) {
+  miniindex::CMiniIndexBuilder builder;
+  builder.BeginPublication();
+  builder.AddSentence(u"a b a");
+  builder.BeginDocument();
+  builder.AddSentence(u"d");
+  builder.BeginDocument();
+  builder.AddSentence(u"c a");
+  builder.BeginPublication();
+  builder.AddSentence(u"b");
+  builder.BeginDocument();
+  builder.AddSentence(u"d a");
+  builder.AddSentence(u"a d d");
+  const auto index = builder.Build();
+  const struct {
+    bool isAnd;
+    Rows rows;
+  } cases[] = {{false, {{0, 0, 4}, {1, 0, 5}}}, {true, {{0, 0, 4}, {1, 0, 5}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.isAnd ? "a & d" : "a / d");
+    const SQuery query{c.isAnd, {u"a", u"d"}, ure::kPublicationScope};
+    CSearchHitTable table;
+    const ure::TExpressionPointer expression = Build(*index, query);
+    table.Walk(*expression, 2, 2, nullptr, nullptr, NewCondition(), query.scope);
+    EXPECT_EQ(Read(*table.MakeDocuments()), c.rows);
+    EXPECT_EQ(Read(*table.MakeDocuments()), Model(*index, query, [](uint32_t, uint32_t) { return true; }));
   }
 }
 

@@ -191,6 +191,16 @@ bool CBooleanWordbreakParser::CollectRun(SParseContext& context, int32_t start, 
           ScanWordToken(context, d, kPhraseFlags, piece);
           if (context.cancelled) return false;
           if (piece.kind == kTokenWord) {
+            // Inside quotes a wildcard is the word's own text, which no word
+            // of the index holds: left out, it would search another phrase.
+            for (int32_t p = d; p < d + piece.length; ++p) {
+              int32_t operatorLength = 0;
+              int32_t kind = 0;
+              if (MatchOperator(context.query, p, operatorLength, kind) &&
+                  (kind == kTokenAnyCharacters || kind == kTokenOneCharacter)) {
+                ThrowTermError(context, d, piece.length, u"Invalid word.", 1837);
+              }
+            }
             AddWordRecords(d, piece.length, piece.text, records);
           } else if (piece.kind == kTokenSeparator) {
             records.push_back(Record(d, kTokenSeparator, piece.length));

@@ -242,17 +242,18 @@ fenk::IStringCompare* CUnitFENKSystem::GetStringCompare(uint16_t language) {
                      [&] { return std::make_unique<fenk::CStringCompare>(language); });
 }
 
-#define NOT_OFFERED(Type, Method, ...) \
-  Type CUnitFENKSystem::Method(__VA_ARGS__) { NotOffered(); }
 // No case services: callers lower with the language's character
 // information, as they do on a system that lacks them.
 fenk::IFENKCharCaseConversion* CUnitFENKSystem::GetCharCaseConversion(sgutil::CSession*) {
   return nullptr;
 }
 fenk::IFENKCharCaseConversion* CUnitFENKSystem::GetCharCaseConversion() { return nullptr; }
-NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&, sgutil::CSession*)
-NOT_OFFERED(fenk::IFENKNormalize*, GetNormalize, const std::u16string&)
-#undef NOT_OFFERED
+// No normalisers: words are indexed and queries searched as they are
+// lowered, as on a system that lacks them.
+fenk::IFENKNormalize* CUnitFENKSystem::GetNormalize(const std::u16string&, sgutil::CSession*) {
+  return nullptr;
+}
+fenk::IFENKNormalize* CUnitFENKSystem::GetNormalize(const std::u16string&) { return nullptr; }
 
 // A language is available when the unit gives its character information
 // (the entry cleaners ask before they use the language's rules).

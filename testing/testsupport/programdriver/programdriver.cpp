@@ -451,9 +451,17 @@ bool TypeText(const std::string& text) {
   // The characters a US layout types with Shift.
   static constexpr char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
   static constexpr char kUnshifted[] = "`1234567890-=[]\\;',./";
-  for (const char character : text) {
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char character = text[at];
     bool ok = false;
-    if (character == '\n') {
+    const auto lead = static_cast<unsigned char>(character);
+    if ((lead & 0xE0) == 0xC0 && at + 1 < text.size()) {
+      // A Latin-1 letter (two UTF-8 bytes), whose key symbol is its code:
+      // typed on a key of its own, as on a layout that holds it.
+      const uint32_t symbol = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[++at]) & 0x3Fu);
+      if (symbol > 0xFF || platform::BindKeySymbol(symbol) == 0) return false;
+      ok = PressKeys({symbol});
+    } else if (character == '\n') {
       ok = PressKeys({kReturn});
     } else if (character >= 'A' && character <= 'Z') {
       ok = PressKeys({kShift, static_cast<uint32_t>(character - 'A' + 'a')});

@@ -207,7 +207,9 @@ bool MoveTo(int32_t x, int32_t y);
 // Presses the keys (X key symbols) in order and lets them go in the
 // opposite order: {kControl, 'a'} is Ctrl+A.
 bool PressKeys(const std::vector<uint32_t>& keySymbols);
-// Types the text's characters (printable ASCII, and '\n' as Return).
+// Types the text's characters (printable ASCII, '\n' as Return, and
+// Latin-1 letters in UTF-8, such as "æ", each on a key the server's layout
+// is given for it when it has none).
 bool TypeText(const std::string& text);
 
 // X key symbols the tests use.

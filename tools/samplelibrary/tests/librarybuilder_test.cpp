@@ -852,6 +852,43 @@ TEST_F(SampleUnitLibraryTest, ASpanishTranslationReadsBackAndItsAccentedWordsAre
   EXPECT_EQ(result.ranges.unknownWords, 0u);
 }
 
+// A word printed with a ligature ("Cæsar") and the same word spelled out
+// ("Caesar") are one word of the index: each spelling, typed either way and
+// in capitals, finds the verses of both, as a wildcard does.
+TEST_F(SampleUnitLibraryTest, ALigatureAndItsLettersFindTheSameVerses) {
+  const std::vector<SVerse> verses = {
+      {40, "Matthew", 22, 17, "Is it lawful to give tribute unto Cæsar, or not?"},
+      {40, "Matthew", 22, 21, "They say unto him, Cæsar's."},
+      {42, "Luke", 2, 1, "There went out a decree from Caesar Augustus."},
+      {42, "Luke", 3, 1, "In the fifteenth year of the reign of Tiberius."},
+      {44, "Acts", 9, 30, "They brought him down to Cæsarea."},
+      {44, "Acts", 27, 1, "A centurion of Augustus' band, and the manœuvre of the ship."}};
+  CVerseList source(verses);
+  const auto library = Open(Build({{"KJV", "King James Version", &source, 0}}));
+  const auto search = [&](const std::u16string& query) {
+    return SearchDocuments(*library->GetLibrarian(),
+                           fenk::ConvertWStringToFENK(m_system.Session(), query, 0, 0), 3);
+  };
+  const struct {
+    std::u16string query;
+    Rows rows;
+  } cases[] = {
+      {u"Caesar", {{0, 0, 2}, {0, 1, 1}}},
+      {u"Cæsar", {{0, 0, 2}, {0, 1, 1}}},
+      {u"CÆSAR", {{0, 0, 2}, {0, 1, 1}}},
+      {u"caesar", {{0, 0, 2}, {0, 1, 1}}},
+      {u"Cæs*", {{0, 0, 2}, {0, 1, 1}, {0, 2, 1}}},
+      {u"caes*", {{0, 0, 2}, {0, 1, 1}, {0, 2, 1}}},
+      {u"Caesarea", {{0, 2, 1}}},
+      {u"manoeuvre", {{0, 2, 1}}},
+      {u"manœuvre", {{0, 2, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.query));
+    EXPECT_EQ(search(c.query), c.rows);
+  }
+}
+
 // Typed queries of each kind give the verses that the brute-force
 // evaluation of their meaning finds; a meaning the query does not have is
 // told apart.

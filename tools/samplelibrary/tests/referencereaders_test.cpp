@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "samplelibrary/commentaryreader.h"
+#include "samplelibrary/exportcheck.h"
+#include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/topicreader.h"
 
 namespace samplelibrary {
@@ -226,6 +229,119 @@ TEST(ReferenceReaders, DamagedTextIsRefusedWithTheKeysLine) {
     SCOPED_TRACE(row.name);
     EXPECT_THAT([&] { row.read(row.text); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr(row.message)));
+  }
+}
+
+// A numbering of 66 books of two chapters of three verses each.
+SBibleShape SmallShape() {
+  return {[](uint32_t) { return 2u; }, [](uint32_t, uint32_t) { return 3u; }};
+}
+
+// A Bible export is whole when each book reaches its last chapter and verse
+// (an empty verse, written as its key alone, counts as reached); a book
+// that stops early or is missing is named.
+TEST(ExportCheck, ABibleExportCutShortNamesTheBookWhereItStops) {
+  std::map<uint32_t, SChapterVerse> whole;
+  for (uint32_t book = 1; book <= 66; ++book) whole[book] = {2, 3};
+  const struct {
+    const char* name;
+    std::function<void(std::map<uint32_t, SChapterVerse>&)> change;
+    std::string expected;
+  } cases[] = {
+      {"whole", [](auto&) {}, ""},
+      {"more verses than numbered",
+       [](auto& keys) {
+         keys[5] = {2, 4};
+       },
+       ""},
+      {"more chapters than numbered",
+       [](auto& keys) {
+         keys[5] = {3, 1};
+       },
+       ""},
+      {"last book cut",
+       [](auto& keys) {
+         keys[66] = {2, 2};
+       },
+       "book 66 ends at 2:2, before its last verse 2:3"},
+      {"last chapter missing",
+       [](auto& keys) {
+         keys[40] = {1, 3};
+       },
+       "book 40 ends at 1:3, before its last verse 2:3"},
+      {"book missing", [](auto& keys) { keys.erase(10); }, "book 10 is missing"},
+      {"cut after a few books", [](auto& keys) { keys.erase(keys.find(20), keys.end()); },
+       "book 20 is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<uint32_t, SChapterVerse> keys = whole;
+    c.change(keys);
+    EXPECT_EQ(ShortBibleBook(keys, SmallShape()), c.expected);
+  }
+  // The reader notes each book's last key, an empty verse's too.
+  std::istringstream in(
+      "$$$Genesis 1:1\nIn the beginning.\n$$$Genesis 1:2\n\n$$$Exodus 2:3\nNow.\n"
+      "$$$Exodus 2:4\n\n");
+  CExportedModuleReader reader(in);
+  SVerse verse;
+  while (reader.Next(verse)) {
+  }
+  ASSERT_EQ(reader.GetLastKeys().size(), 2u);
+  EXPECT_EQ(reader.GetLastKeys().at(1).chapter, 1u);
+  EXPECT_EQ(reader.GetLastKeys().at(1).verse, 2u);
+  EXPECT_EQ(reader.GetLastKeys().at(2).chapter, 2u);
+  EXPECT_EQ(reader.GetLastKeys().at(2).verse, 4u);
+}
+
+// A reference work's export is refused when it holds no entry, when a
+// commentary's sections stop before the Bible's last chapter, or when it
+// holds far fewer entries than its module.
+TEST(ExportCheck, AReferenceWorkCutShortIsToldApart) {
+  const auto section = [](uint32_t book, uint32_t chapter) {
+    return SReferenceDocument{"Section", {"Section"}, {{"Section", book, chapter, 1, 3}}};
+  };
+  const auto topics = [](uint32_t count) {
+    std::vector<SReferenceDocument> documents;
+    for (uint32_t k = 0; k < count; ++k) {
+      documents.push_back({"TOPIC" + std::to_string(k), {"TOPIC"}, {{"TOPIC"}}});
+    }
+    return documents;
+  };
+  const struct {
+    const char* name;
+    std::vector<SReferenceDocument> documents;
+    bool commentary;
+    uint32_t moduleEntries;
+    std::string expected;
+  } cases[] = {
+      {"empty topics", {}, false, 0, "it holds no entry"},
+      {"empty commentary", {}, true, 0, "it holds no entry"},
+      {"whole commentary", {section(1, 1), section(66, 2)}, true, 0, ""},
+      {"commentary cut",
+       {section(1, 1), section(30, 2)},
+       true,
+       0,
+       "its sections end at book 30 chapter 2, before book 66 chapter 2"},
+      {"commentary cut in its last book",
+       {section(66, 1)},
+       true,
+       0,
+       "its sections end at book 66 chapter 1, before book 66 chapter 2"},
+      {"topics as many as the module's", topics(50), false, 50, ""},
+      {"topics nine in ten", topics(45), false, 50, ""},
+      {"topics far fewer", topics(44), false, 50, "it holds 44 of the module's 50 entries"},
+      {"topics of a module not counted", topics(3), false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CReferenceList list(c.documents);
+    CReferenceSourceTally tally(list);
+    SReferenceDocument document;
+    uint32_t handed = 0;
+    while (tally.Next(document)) ++handed;
+    EXPECT_EQ(handed, c.documents.size());
+    EXPECT_EQ(IncompleteWork(tally, c.commentary, SmallShape(), c.moduleEntries), c.expected);
   }
 }
 

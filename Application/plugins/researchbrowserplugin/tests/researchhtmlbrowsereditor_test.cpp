@@ -6,6 +6,8 @@
 // the parent composite once disposed. Under a test
 // display the PDF page it shows is saved as a screenshot.
 
+#include "researchbrowserplugin/editors/researchhtmlbrowsereditor.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,11 +15,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <optional>
-#include <tuple>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "appframework/parts/partinitexception.h"
@@ -32,7 +34,6 @@
 #include "platform/windows/winevent.h"
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/editoractionbarcontributors.h"
-#include "researchbrowserplugin/editors/researchhtmlbrowsereditor.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/htmleditorfakes.h"
@@ -58,11 +59,13 @@ std::string EditorText(const std::u16string& text) { return platform::ToUtf8(tex
 // Action bars that keep the handlers set behind each id.
 class CRecordingBars : public editorfakes::CStatusBars {
  public:
-  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(const std::u16string& id) override {
+  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(
+      const std::u16string& id) override {
     const auto found = handlers.find(id);
     return found == handlers.end() ? sgutil::TMngPointer<appframework::IAction>() : found->second;
   }
-  void SetGlobalActionHandler(const std::u16string& id, const sgutil::TMngPointer<appframework::IAction>& handler) override {
+  void SetGlobalActionHandler(const std::u16string& id,
+                              const sgutil::TMngPointer<appframework::IAction>& handler) override {
     handlers[id] = handler;
   }
   void UpdateActionBars() override { ++updates; }
@@ -74,17 +77,21 @@ class CRecordingBars : public editorfakes::CStatusBars {
 class CHost {
  public:
   CHost() : window(&shell) {
-    shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {0, 0, 640, 480}, platform::kNoWindow);
+    shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {0, 0, 640, 480},
+                 platform::kNoWindow);
     composite.Create(shell.GetHandle(), sggui::CRect{0, 0, 640, 480}, false, false,
                      platform::kWsChild | platform::kWsVisible, 0, 0, false);
-    site.Reset(new appframework::internal::CEditorSite(&page, &composite, &window, u"editor", u"Research HTML Browser",
-                                                       kPluginId, bars.DynamicCast<appframework::IActionBars2>()));
+    site.Reset(new appframework::internal::CEditorSite(
+        &page, &composite, &window, u"editor", u"Research HTML Browser", kPluginId,
+        bars.DynamicCast<appframework::IActionBars2>()));
   }
   ~CHost() {
     site->Dispose();
     platform::DestroyWindow(composite.GetHWND());
   }
-  sgutil::TMngPointer<appframework::IEditorSite> Site() { return site.DynamicCast<appframework::IEditorSite>(); }
+  sgutil::TMngPointer<appframework::IEditorSite> Site() {
+    return site.DynamicCast<appframework::IEditorSite>();
+  }
 
   appframework::ext::win32::CWin32Shell shell;
   appframework::ext::win32::CWin32Composite composite;
@@ -104,9 +111,11 @@ class CRecordingValidator : public ureappshare::ISynchronizationRequestValidator
     bool automatic;
     bool operator==(const SEvent&) const = default;
   };
-  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
+  bool IsRequestValid(ureappshare::CSynchronizer&,
+                      const ureapputil::CSynchronizationEvent& event) override {
     const fenk::CFENKString title = event.GetTitle();
-    events.push_back({event.GetFirstItemId(), std::u16string(title.begin(), title.end()), event.IsAutomatic()});
+    events.push_back(
+        {event.GetFirstItemId(), std::u16string(title.begin(), title.end()), event.IsAutomatic()});
     return true;
   }
   std::vector<SEvent> events;
@@ -158,14 +167,17 @@ class HTMLBrowserEditor : public plugintest::PluginTest {
   static std::string Map(const std::vector<std::pair<uint32_t, std::u16string>>& records) {
     std::vector<std::string> items;
     for (const auto& [page, name] : records) {
-      items.push_back(librarywriter::StyledTextFields(u"Section", u"", page, name, librarywriter::NumberTarget(1)));
+      items.push_back(librarywriter::StyledTextFields(u"Section", u"", page, name,
+                                                      librarywriter::NumberTarget(1)));
     }
     return librarywriter::ContentBlock(1, {{0, librarywriter::ItemList(items)}});
   }
 
   sgutil::TMngPointer<appframework::IEditorInput> ItemInput(int32_t item, int32_t map) {
-    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
-        objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"Item", u"mm1", item, map));
+    return sgutil::TMngPointer<appframework::IEditorInput>(
+        new ureappframework::CMultimediaEditorInput(
+            objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"Item", u"mm1", item,
+            map));
   }
 
   void Open(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
@@ -210,18 +222,20 @@ TEST_F(HTMLBrowserEditor, APdfItemOpensAtTheDestinationItsMapRecordNames) {
       {"a.pdf", u"ch3", 12, "#toolbar=0&navpanes=0&nameddest=ch3&page=12", destinations.at("ch3")},
       // One file and one destination: the destination's own "page=9" is
       // not a parameter, and the file's "#" does not end its path.
-      {"a#b %.pdf", u"x&page=9", 0, "#toolbar=0&navpanes=0&nameddest=x%26page%3D9", destinations.at("x&page=9")},
+      {"a#b %.pdf", u"x&page=9", 0, "#toolbar=0&navpanes=0&nameddest=x%26page%3D9",
+       destinations.at("x&page=9")},
       // No named destination of that name: the record's page.
       {"a.pdf", u"", 11, "#toolbar=0&navpanes=0&page=11", 11},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.file);
     objects->data->items = {htmlfakes::Item(3, 0, 0, Reference(each.file),
-                                  Map({{1, u"first"}, {each.page, each.destination}}))};
+                                            Map({{1, u"first"}, {each.page, each.destination}}))};
     Open(ItemInput(0, 1));
     const std::string address = EditorText(editor->GetShownAddress());
     EXPECT_EQ(address.substr(address.find('#')), each.parameters);
-    EXPECT_EQ(EditorText(sgutil::UrlDecode(editor->GetShownAddress().substr(0, editor->GetShownAddress().find(u'#')))),
+    EXPECT_EQ(EditorText(sgutil::UrlDecode(
+                  editor->GetShownAddress().substr(0, editor->GetShownAddress().find(u'#')))),
               "" + folder.Native(each.file).string());
     EXPECT_TRUE(editor->GetViewer().HasContent());
     EXPECT_EQ(editor->GetViewer().GetShownPage(), each.shown);
@@ -247,7 +261,8 @@ TEST_F(HTMLBrowserEditor, TheMapIndexAndTheToolBarPreferenceChooseTheParameters)
   for (const Case& each : cases) {
     SCOPED_TRACE(each.map);
     Put(u"ShowPDFToolbar", each.toolbar);
-    objects->data->items = {htmlfakes::Item(each.kind, 0, 0, Reference("a.pdf"), Map({{0, u"ch3"}}))};
+    objects->data->items = {
+        htmlfakes::Item(each.kind, 0, 0, Reference("a.pdf"), Map({{0, u"ch3"}}))};
     Open(ItemInput(0, each.map));
     const std::string address = EditorText(editor->GetShownAddress());
     EXPECT_EQ(address.substr(address.find('#')), each.parameters);
@@ -257,7 +272,8 @@ TEST_F(HTMLBrowserEditor, TheMapIndexAndTheToolBarPreferenceChooseTheParameters)
 }
 
 TEST_F(HTMLBrowserEditor, AReferenceWithoutFileOrToAMissingFileShowsNothing) {
-  for (const std::u16string& reference : {std::u16string(u"http://example.org/a.pdf"), Reference("missing.pdf")}) {
+  for (const std::u16string& reference :
+       {std::u16string(u"http://example.org/a.pdf"), Reference("missing.pdf")}) {
     SCOPED_TRACE(EditorText(reference));
     objects->data->items = {htmlfakes::Item(3, 0, 0, reference, Map({{3, u"ch3"}}))};
     Open(ItemInput(0, 0));
@@ -277,7 +293,8 @@ TEST_F(HTMLBrowserEditor, OnlyAnItemWhoseRecordCannotBeReadOffersNoCopyPrintOrTe
     bool damaged;
   };
   int printers = 0;
-  for (const Case& each : {Case{"damaged record", 0, true}, Case{"PDF", 2, false}, Case{"HTML", 0, false}}) {
+  for (const Case& each :
+       {Case{"damaged record", 0, true}, Case{"PDF", 2, false}, Case{"HTML", 0, false}}) {
     SCOPED_TRACE(each.name);
     objects->data->items = {htmlfakes::Item(3, each.format, 77, Reference("a.pdf"), Map({}))};
     objects->data->items[0].damaged = each.damaged;
@@ -288,7 +305,8 @@ TEST_F(HTMLBrowserEditor, OnlyAnItemWhoseRecordCannotBeReadOffersNoCopyPrintOrTe
       platform::PrinterSettings settings;
       settings.outputFile = output.Native("out.pdf").string();
       settings.pixelsPerInch = 30;
-      return ureappframework::CResearchHTMLViewer::SPrintJob{std::make_unique<platform::Printer>(settings), 1, -1};
+      return ureappframework::CResearchHTMLViewer::SPrintJob{
+          std::make_unique<platform::Printer>(settings), 1, -1};
     });
     const bool restricted = each.damaged;
     printers = 0;
@@ -327,13 +345,16 @@ TEST_F(HTMLBrowserEditor, InputsItCannotShowAreRefused) {
   const auto provider = objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
   using Input = sgutil::TMngPointer<appframework::IEditorInput>;
   const std::vector<std::pair<const char*, Input>> inputs = {
-      {"a manager nobody has", Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"gone", 0, -1))},
+      {"a manager nobody has",
+       Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"gone", 0, -1))},
       // The manager's symbol, but of a collection the research objects do
       // not have.
-      {"a collection nobody has",
-       Input(new ureappframework::CMultimediaEditorInput(provider, u"other", u"mm1", 0, -1, false))},
-      {"an item beyond the data", Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"mm1", 1, -1))},
-      {"no research objects", Input(new ureappframework::CMultimediaEditorInput({}, u"x", u"mm1", 0, -1))},
+      {"a collection nobody has", Input(new ureappframework::CMultimediaEditorInput(
+                                      provider, u"other", u"mm1", 0, -1, false))},
+      {"an item beyond the data",
+       Input(new ureappframework::CMultimediaEditorInput(provider, u"x", u"mm1", 1, -1))},
+      {"no research objects",
+       Input(new ureappframework::CMultimediaEditorInput({}, u"x", u"mm1", 0, -1))},
       {"a document path", Input(new editorfakes::CPathInput(u"/x.fenk"))},
   };
   for (const auto& [name, input] : inputs) {
@@ -343,13 +364,15 @@ TEST_F(HTMLBrowserEditor, InputsItCannotShowAreRefused) {
       refusing.Init(Host().Site(), input);
       ADD_FAILURE() << "accepted";
     } catch (const appframework::CPartInitException& error) {
-      EXPECT_NE(EditorText(error.GetMessage()).find("Invalid editor input for CResearchHTMLBrowserEditor"),
+      EXPECT_NE(EditorText(error.GetMessage())
+                    .find("Invalid editor input for CResearchHTMLBrowserEditor"),
                 std::string::npos);
     }
   }
   // The collection named, and the research objects' own (no name): shown.
   for (const std::u16string& collection : {std::u16string(u"lib"), std::u16string()}) {
-    Open(Input(new ureappframework::CMultimediaEditorInput(provider, collection, u"mm1", 0, -1, false)));
+    Open(Input(
+        new ureappframework::CMultimediaEditorInput(provider, collection, u"mm1", 0, -1, false)));
     EXPECT_FALSE(editor->GetShownAddress().empty()) << EditorText(collection);
     editor->Dispose();
     editor.reset();
@@ -358,7 +381,8 @@ TEST_F(HTMLBrowserEditor, InputsItCannotShowAreRefused) {
 
 TEST_F(HTMLBrowserEditor, AUrlInputShowsItsAddressAndHandsWebAddressesOnlyToTheOpener) {
   const std::u16string file = u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")).substr(0);
-  Open(sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(file, u"A file")));
+  Open(sgutil::TMngPointer<appframework::IEditorInput>(
+      new ureappframework::CURLEditorInput(file, u"A file")));
   EXPECT_TRUE(editor->IsUrlMode());
   EXPECT_EQ(EditorText(Host().bars->Message()), EditorText(file));
   EXPECT_TRUE(editor->GetViewer().HasContent());
@@ -369,8 +393,8 @@ TEST_F(HTMLBrowserEditor, AUrlInputShowsItsAddressAndHandsWebAddressesOnlyToTheO
     opened.push_back(url);
     return true;
   });
-  for (const char16_t* url : {u"https://example.org/a b", u"file:///usr/bin/xterm-not-here", u"/bin/sh",
-                              u"javascript:x", u"HTTP://X"}) {
+  for (const char16_t* url : {u"https://example.org/a b", u"file:///usr/bin/xterm-not-here",
+                              u"/bin/sh", u"javascript:x", u"HTTP://X"}) {
     editor->GetViewer().Navigate(url, u"", u"", 4);
   }
   EXPECT_EQ(opened, (std::vector<std::u16string>{u"https://example.org/a b", u"HTTP://X"}));
@@ -395,8 +419,8 @@ TEST_F(HTMLBrowserEditor, TheItemsSynchronizationIdIsPublished) {
   editor->Synchronize(false);
   editor->Dispose();
   editor.reset();
-  Open(sgutil::TMngPointer<appframework::IEditorInput>(
-      new ureappframework::CURLEditorInput(u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
+  Open(sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(
+      u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
   editor->Synchronize(false);
   EXPECT_TRUE(validator.events.empty());
 }
@@ -411,7 +435,8 @@ TEST_F(HTMLBrowserEditor, ASmallParentGivesNoWindowANegativeSize) {
     // The viewer sits 4 pixels below the 30-pixel tool-bar strip (or the
     // top) and 4 above the bottom; the re-bar right of the strip's line.
     const int32_t top = toolBar ? 30 : 0;
-    for (const sggui::CSize size : {sggui::CSize(10, 6), sggui::CSize(-5, -5), sggui::CSize(300, 200)}) {
+    for (const sggui::CSize size :
+         {sggui::CSize(10, 6), sggui::CSize(-5, -5), sggui::CSize(300, 200)}) {
       SCOPED_TRACE(size.cx);
       editor->Size(size);
       platform::Rect rect{};
@@ -440,7 +465,8 @@ TEST_F(HTMLBrowserEditor, AScreenReaderHearsTheViewerAsItsStandardObjectDescribe
   platform::SetWindowText(viewer, u"Seite");
   // The viewer answers for its client area with an object of its own,
   // the same on every request.
-  const platform::LResult own = platform::SendMessage(viewer, acc::kWmGetObject, 0, platform::kObjIdClient);
+  const platform::LResult own =
+      platform::SendMessage(viewer, acc::kWmGetObject, 0, platform::kObjIdClient);
   ASSERT_NE(own, 0);
   EXPECT_EQ(platform::SendMessage(viewer, acc::kWmGetObject, 0, platform::kObjIdClient), own);
   std::shared_ptr<acc::IAccessibleObject> object;
@@ -459,7 +485,8 @@ TEST_F(HTMLBrowserEditor, AScreenReaderHearsTheViewerAsItsStandardObjectDescribe
       EXPECT_EQ(text, expectedText);
       EXPECT_EQ(object->GetDescription(child, text), standard->GetDescription(child, expectedText));
       EXPECT_EQ(text, expectedText);
-      EXPECT_EQ(object->GetKeyboardShortcut(child, text), standard->GetKeyboardShortcut(child, expectedText));
+      EXPECT_EQ(object->GetKeyboardShortcut(child, text),
+                standard->GetKeyboardShortcut(child, expectedText));
       EXPECT_EQ(text, expectedText);
       int32_t role = -1, expectedRole = -2;
       EXPECT_EQ(object->GetRole(child, role), standard->GetRole(child, expectedRole));
@@ -491,19 +518,23 @@ TEST_F(HTMLBrowserEditor, TheToolBarCarriesTheEditorsCommandsAndFollowsTheItem) 
     uint32_t synchronizationId;
     bool damaged;
   };
-  for (const Case& each : {Case{"with an id", 77, false}, Case{"without an id", 0, false}, Case{"damaged", 77, true}}) {
+  for (const Case& each : {Case{"with an id", 77, false}, Case{"without an id", 0, false},
+                           Case{"damaged", 77, true}}) {
     SCOPED_TRACE(each.name);
-    objects->data->items = {htmlfakes::Item(3, 2, each.synchronizationId, Reference("a.pdf"), Map({}))};
+    objects->data->items = {
+        htmlfakes::Item(3, 2, each.synchronizationId, Reference("a.pdf"), Map({}))};
     objects->data->items[0].damaged = each.damaged;
     validator.events.clear();
     Open(ItemInput(0, -1));
     sgctls::CSGToolBar& bar = *editor->GetToolBar();
     std::vector<uint32_t> commands;
     for (int32_t i = 0; i < bar.GetButtonCount(); ++i) commands.push_back(bar.GetButton(i).command);
-    EXPECT_EQ(commands, (std::vector<uint32_t>{32786, 32785, 33002, 0, 57634, 0, 57608, 0, 32795, 0, 32796}));
+    EXPECT_EQ(commands,
+              (std::vector<uint32_t>{32786, 32785, 33002, 0, 57634, 0, 57608, 0, 32795, 0, 32796}));
     ASSERT_EQ(editor->GetToolBarManager()->GetItems().size(), commands.size());
     for (const uint32_t arrow : {32786u, 32785u, 32795u}) {
-      EXPECT_NE(bar.GetButton(bar.CommandToIndex(arrow)).style & sgctls::kTbStyleDropDown, 0) << arrow;
+      EXPECT_NE(bar.GetButton(bar.CommandToIndex(arrow)).style & sgctls::kTbStyleDropDown, 0)
+          << arrow;
     }
     const auto enabled = [&bar](uint32_t command) {
       return (bar.GetButtonState(bar.CommandToIndex(command)) & sgctls::kTbStateEnabled) != 0;
@@ -517,16 +548,20 @@ TEST_F(HTMLBrowserEditor, TheToolBarCarriesTheEditorsCommandsAndFollowsTheItem) 
     // A menu or accelerator command of a button runs its action when it is
     // enabled and is the bar's either way; the text-size button runs
     // nothing through the bar, other commands are not the bar's.
-    const auto command = [](uint32_t id, uint32_t code) { return static_cast<platform::WParam>(code << 16 | id); };
+    const auto command = [](uint32_t id, uint32_t code) {
+      return static_cast<platform::WParam>(code << 16 | id);
+    };
     const auto hook = [&](uint32_t message, platform::WParam wParam, platform::LParam lParam) {
       platform::LResult result = 7;
       const bool handled = CResearchHTMLBrowserEditor::HandleCompositeMessage(
-          Host().composite.GetHookData(), Host().composite.GetHWND(), message, wParam, lParam, &result);
+          Host().composite.GetHookData(), Host().composite.GetHWND(), message, wParam, lParam,
+          &result);
       return handled ? std::optional<platform::LResult>(result) : std::nullopt;
     };
     validator.events.clear();
     EXPECT_EQ(hook(platform::kWmCommand, command(32796, 1), 0), 0);
-    const std::vector<SEvent> published = synchronizes ? std::vector<SEvent>{{77, u"Title", false}} : std::vector<SEvent>{};
+    const std::vector<SEvent> published =
+        synchronizes ? std::vector<SEvent>{{77, u"Title", false}} : std::vector<SEvent>{};
     EXPECT_EQ(validator.events, published);
     EXPECT_EQ(hook(platform::kWmCommand, command(57634, 0), 0), 0);
     EXPECT_EQ(hook(platform::kWmCommand, command(32795, 0), 0), std::nullopt);
@@ -534,14 +569,16 @@ TEST_F(HTMLBrowserEditor, TheToolBarCarriesTheEditorsCommandsAndFollowsTheItem) 
     EXPECT_EQ(hook(platform::kWmCommand, command(4711, 0), 0), std::nullopt);
     // The history buttons' arrows and the menus' items are the frame's.
     for (const auto& [control, button, handled] :
-         {std::tuple{0xE800u, 32786u, true}, std::tuple{0xE800u, 32785u, true}, std::tuple{0xE800u, 32796u, false},
-          std::tuple{0xE801u, 32786u, false}}) {
+         {std::tuple{0xE800u, 32786u, true}, std::tuple{0xE800u, 32785u, true},
+          std::tuple{0xE800u, 32796u, false}, std::tuple{0xE801u, 32786u, false}}) {
       sgctls::NmToolBar notice;
       notice.header.from = bar.GetHandle();
       notice.header.idFrom = control;
       notice.header.code = sgctls::kTbnDropDown;
       notice.command = button;
-      EXPECT_EQ(hook(platform::kWmNotify, control, reinterpret_cast<platform::LParam>(&notice)).has_value(), handled)
+      EXPECT_EQ(hook(platform::kWmNotify, control, reinterpret_cast<platform::LParam>(&notice))
+                    .has_value(),
+                handled)
           << button;
     }
     EXPECT_TRUE(hook(platform::kWmDrawItem, 0, 0).has_value());
@@ -583,9 +620,10 @@ TEST_F(HTMLBrowserEditor, EachActivationPutsNewCopyAndPrintHandlersBehindTheIds)
     const bool renewed = id == u"copy" || id == u"selectAll" || id == u"print";
     EXPECT_EQ(first.at(id).Get() != handler.Get(), renewed) << EditorText(id);
   }
-  EXPECT_EQ(ids, (std::set<std::string>{"copy", "selectAll", "print", "Synchronize", "LargestTextSizeAction",
-                                        "LargerTextSizeAction", "MediumTextSizeAction", "SmallerTextSizeAction",
-                                        "SmallestTextSizeAction", "sg.ui.ureappframework.openLink"}));
+  EXPECT_EQ(ids, (std::set<std::string>{
+                     "copy", "selectAll", "print", "Synchronize", "LargestTextSizeAction",
+                     "LargerTextSizeAction", "MediumTextSizeAction", "SmallerTextSizeAction",
+                     "SmallestTextSizeAction", "sg.ui.ureappframework.openLink"}));
   EXPECT_EQ(Host().bars->updates, 2);
   EXPECT_EQ(second.at(u"LargestTextSizeAction").Get(), editor->GetTextSizeAction(0));
   // Another editor class is passed over.
@@ -595,8 +633,9 @@ TEST_F(HTMLBrowserEditor, EachActivationPutsNewCopyAndPrintHandlersBehindTheIds)
 
 TEST_F(HTMLBrowserEditor, LocationsCarryThePartNameAndMergeForTheSameInput) {
   objects->data->items = {htmlfakes::Item(3, 2, 0, Reference("a.pdf"), Map({}))};
-  const auto input = sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
-      objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"A&B", u"mm1", 0, -1));
+  const auto input =
+      sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
+          objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"A&B", u"mm1", 0, -1));
   Open(input);
   const auto present = editor->CreateNavigationLocation();
   const auto empty = editor->CreateEmptyNavigationLocation();
@@ -607,8 +646,9 @@ TEST_F(HTMLBrowserEditor, LocationsCarryThePartNameAndMergeForTheSameInput) {
   // The same page marked again is no new entry; a URL's page is another.
   EXPECT_TRUE(present->MergeInto(empty.Get()));
   CResearchHTMLBrowserEditor other;
-  other.Init(Host().Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(
-                                u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
+  other.Init(Host().Site(),
+             sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CURLEditorInput(
+                 u"file://" + sgutil::PathToFileUrl(folder.Windows("a.pdf")), u"A")));
   const auto elsewhere = other.CreateNavigationLocation();
   EXPECT_FALSE(present->MergeInto(elsewhere.Get()));
   for (const auto& location : {present, empty, elsewhere}) location->Dispose();
@@ -622,21 +662,28 @@ TEST_F(HTMLBrowserEditor, ThePdfPageShowsOnTheDisplay) {
   objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({{12, u"ch3"}}))};
   Open(ItemInput(0, 0));
   editor->Size(sggui::CSize(640, 480));
-  const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle());
-  testsupport::SaveSurface("htmlbrowsereditor_pdfpage", picture);
-  ASSERT_EQ(picture.width, 640u);
   // The strip above the viewer is the button face; the page (a blue bar
   // as wide as the page's number tells) lies on the grey document ground.
   // Across the middle, the bar of page 5 (the destination's) is 50 of the
-  // page's 200 points.
+  // page's 200 points. The page is drawn apart from the window, which
+  // shows the ground until then.
+  platform::Image picture;
   int blue = 0;
   int page = 0;
-  for (uint32_t x = 0; x < picture.width; ++x) {
-    const uint32_t pixel = picture.At(x, picture.height / 2);
-    const bool bar = (pixel & 0xFF) > 0xA0 && ((pixel >> 16) & 0xFF) < 0x60;
-    blue += bar;
-    page += bar || (pixel & 0xFFFFFF) == 0xFFFFFF;
-  }
+  testsupport::PumpUntil([&] {
+    picture = testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle());
+    blue = 0;
+    page = 0;
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const uint32_t pixel = picture.At(x, picture.height / 2);
+      const bool bar = (pixel & 0xFF) > 0xA0 && ((pixel >> 16) & 0xFF) < 0x60;
+      blue += bar;
+      page += bar || (pixel & 0xFFFFFF) == 0xFFFFFF;
+    }
+    return page > 100;
+  });
+  testsupport::SaveSurface("htmlbrowsereditor_pdfpage", picture);
+  ASSERT_EQ(picture.width, 640u);
   ASSERT_GT(page, 100);
   EXPECT_NEAR(double(blue) / page, 0.25, 0.05);
   // The windows go while the display is open.
@@ -659,8 +706,8 @@ struct SShownHtmlMenu {
 };
 SShownHtmlMenu g_htmlMenu;
 
-bool ShootTheHtmlMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
-                  platform::LResult*) {
+bool ShootTheHtmlMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                      platform::LParam lParam, platform::LResult*) {
   if (message != sgctls::controls::kWmEnterIdle || !g_htmlMenu.wanted) return false;
   g_htmlMenu.wanted = false;
   const auto popup = static_cast<platform::WindowHandle>(lParam);
@@ -670,9 +717,11 @@ bool ShootTheHtmlMenu(uint32_t, platform::WindowHandle window, uint32_t message,
       static_cast<uint32_t>(platform::SendMessage(popup, sgctls::controls::kMnGetHMenu, 0, 0)));
   if (menu != platform::kNoMenu) {
     g_htmlMenu.entries = platform::GetMenuItemCount(menu);
-    g_htmlMenu.firstEnabled = (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
+    g_htmlMenu.firstEnabled =
+        (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
   }
-  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_htmlMenu.key), 0);
+  platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(g_htmlMenu.key),
+                        0);
   return false;
 }
 
@@ -688,9 +737,11 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   Open(ItemInput(0, 0));
   editor->Size(sggui::CSize(640, 480));
   platform::SetForegroundWindow(Host().shell.GetHandle());
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::GetForegroundWindow() == Host().shell.GetHandle(); }));
-  std::cout << testsupport::SaveSurface("htmlbrowsereditor_toolbar",
-                                        testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle()))
+  ASSERT_TRUE(testsupport::PumpUntil(
+      [&] { return platform::GetForegroundWindow() == Host().shell.GetHandle(); }));
+  std::cout << testsupport::SaveSurface(
+                   "htmlbrowsereditor_toolbar",
+                   testsupport::ReadDisplayedWindowWhenPainted(Host().shell.GetHandle()))
             << "\n";
 
   // The text-size button's arrow: the menu opens under the button; its
@@ -709,7 +760,8 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   platform::SendMessage(Host().composite.GetHWND(), platform::kWmNotify, 0xE800,
                         reinterpret_cast<platform::LParam>(&notice));
   EXPECT_FALSE(g_htmlMenu.wanted) << "the menu was shown";
-  std::cout << testsupport::SaveSurface("htmlbrowsereditor_textsizemenu", g_htmlMenu.picture) << "\n";
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_textsizemenu", g_htmlMenu.picture)
+            << "\n";
   platform::Point corner{notice.button.left, notice.button.bottom};
   platform::ClientToScreen(bar.GetHandle(), corner);
   EXPECT_NEAR(g_htmlMenu.place.left, corner.x, 2);
@@ -717,7 +769,8 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 3);
   EXPECT_TRUE(editor->GetTextSizeAction(3)->IsChecked());
   EXPECT_FALSE(editor->GetTextSizeAction(2)->IsChecked());
-  EXPECT_DOUBLE_EQ(editor->GetViewer().GetTextScale(), ureappframework::CResearchHTMLViewer::TextScaleOf(3));
+  EXPECT_DOUBLE_EQ(editor->GetViewer().GetTextScale(),
+                   ureappframework::CResearchHTMLViewer::TextScaleOf(3));
 
   // The keyboard's context menu over the viewer: copy greyed (the viewer
   // keeps no selection); its mnemonic Y synchronizes.
@@ -729,7 +782,8 @@ TEST_F(HTMLBrowserEditor, TheTextSizeArrowAndTheContextMenuRunTheChosenCommand) 
   platform::SendMessage(view, platform::kWmContextMenu, static_cast<platform::WParam>(view),
                         static_cast<platform::LParam>(0xFFFFFFFFu));
   EXPECT_FALSE(g_htmlMenu.wanted) << "the menu was shown";
-  std::cout << testsupport::SaveSurface("htmlbrowsereditor_contextmenu", g_htmlMenu.picture) << "\n";
+  std::cout << testsupport::SaveSurface("htmlbrowsereditor_contextmenu", g_htmlMenu.picture)
+            << "\n";
   EXPECT_EQ(g_htmlMenu.entries, 6);
   EXPECT_FALSE(g_htmlMenu.firstEnabled);
   EXPECT_EQ(validator.events, (std::vector<SEvent>{{77, u"Title", false}}));

@@ -28,7 +28,8 @@ bool StartsWithoutCase(const std::u16string& text, std::u16string_view prefix) {
 // pages) in the print dialog over the viewer, which then becomes the
 // application's printer. No printer when there is none or the user
 // cancelled.
-CResearchHTMLViewer::SPrintJob ChooseApplicationPrinter(bool prompt, int32_t pages, platform::WindowHandle owner) {
+CResearchHTMLViewer::SPrintJob ChooseApplicationPrinter(bool prompt, int32_t pages,
+                                                        platform::WindowHandle owner) {
   CResearchHTMLViewer::SPrintJob job;
   platform::PrinterSettings settings;
   const bool hasPrinter = sgappshare::CApplicationPrinter::GetSettings(settings);
@@ -90,7 +91,8 @@ void CResearchHTMLViewer::SetTextSize(int32_t size) {
 bool CResearchHTMLViewer::ExecutePrint(bool prompt) {
   const int32_t pages = GetPrintPageCount();
   if (pages <= 0) return false;
-  SPrintJob job = m_chooser ? m_chooser(prompt, pages) : ChooseApplicationPrinter(prompt, pages, GetHandle());
+  SPrintJob job =
+      m_chooser ? m_chooser(prompt, pages) : ChooseApplicationPrinter(prompt, pages, GetHandle());
   if (job.printer == nullptr) return false;
   const int32_t first = std::clamp(job.first, 1, pages);
   const int32_t last = job.last < 0 ? pages : std::clamp(job.last, first, pages);
@@ -107,12 +109,18 @@ bool CResearchHTMLViewer::ExecutePrint(bool prompt) {
     const int32_t margin = static_cast<int32_t>(printer.GetSettings().pixelsPerInch / 2);
     const int32_t width = std::max(1, context.GetDeviceCaps(platform::kHorzRes) - 2 * margin);
     const int32_t height = std::max(1, context.GetDeviceCaps(platform::kVertRes) - 2 * margin);
-    if (const std::optional<platform::Image> picture = RenderPrintPage(page, width, height)) {
-      const int32_t left = margin + (width - int32_t(picture->width)) / 2;
-      const int32_t top = margin + (height - int32_t(picture->height)) / 2;
-      platform::DrawImage(context, *picture, {0, 0, int32_t(picture->width), int32_t(picture->height)},
-                          {left, top, int32_t(picture->width), int32_t(picture->height)});
+    // A page that cannot be drawn (damaged, or over the renderers'
+    // budget) ends the print: a blank sheet would pass for the page.
+    const std::optional<platform::Image> picture = RenderPrintPage(page, width, height);
+    if (!picture) {
+      printer.AbortDoc();
+      return false;
     }
+    const int32_t left = margin + (width - int32_t(picture->width)) / 2;
+    const int32_t top = margin + (height - int32_t(picture->height)) / 2;
+    platform::DrawImage(context, *picture,
+                        {0, 0, int32_t(picture->width), int32_t(picture->height)},
+                        {left, top, int32_t(picture->width), int32_t(picture->height)});
     if (printer.EndPage() <= 0) {
       printer.AbortDoc();
       return false;

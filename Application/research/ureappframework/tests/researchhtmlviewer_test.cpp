@@ -16,6 +16,7 @@
 #include "guiwindow/windowdriver.h"
 #include "pdfcheck/pdfcheck.h"
 #include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
 #include "platform/windows/screen.h"
 #include "sgappshare/applicationprinter.h"
 #include "sgctls/controls/control.h"
@@ -27,14 +28,17 @@ namespace {
 
 class CViewerParent : public sgctls::controls::CControl {
  public:
-  CViewerParent() { CreateControl(0, platform::kWsPopup, {0, 0, 300, 300}, platform::kNoWindow, 0); }
+  CViewerParent() {
+    CreateControl(0, platform::kWsPopup, {0, 0, 300, 300}, platform::kNoWindow, 0);
+  }
   ~CViewerParent() override { DestroyControl(); }
 };
 
 // Pixels darker than light grey: the page's text.
 int Ink(const platform::Image& image) {
   int ink = 0;
-  for (const uint32_t pixel : image.pixels) ink += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128;
+  for (const uint32_t pixel : image.pixels)
+    ink += ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128;
   return ink;
 }
 
@@ -97,6 +101,21 @@ TEST_F(ResearchHTMLViewer, PrintingPrintsTheShownPagesAndNothingBeforeADocument)
   EXPECT_FALSE(viewer.Print());
 }
 
+// A document over the renderers' budget (a PDF page of forms each drawing
+// the one below ten times) is not printed: no blank sheet stands for it.
+TEST_F(ResearchHTMLViewer, ADocumentThatCannotBeDrawnIsNotPrinted) {
+  int calls = 0;
+  bool prompted = false;
+  viewer.SetPrinterChooser(FilePrinter(calls, prompted));
+  const std::filesystem::path costly =
+      std::filesystem::path(SG_FUZZ_CORPUS) / "pdfpage" / "forms-drawn-tenfold.pdf";
+  viewer.Navigate(u"file://" + platform::FromUtf8(costly.string()), u"", u"", 0);
+  ASSERT_EQ(viewer.GetPrintPageCount(), 1);
+  EXPECT_FALSE(viewer.PrintWithoutPrompt());
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.Native("printed.pdf")));
+}
+
 TEST_F(ResearchHTMLViewer, WithoutAChooserItPrintsOnTheApplicationsPrinterAskingInThePrintDialog) {
   const std::string path = folder.Native("application.pdf").string();
   platform::PrinterSettings file;
@@ -107,16 +126,18 @@ TEST_F(ResearchHTMLViewer, WithoutAChooserItPrintsOnTheApplicationsPrinterAsking
 
   // Cancelled in the dialog: nothing printed.
   {
-    const testsupport::CWindowDriver cancel(
-        u"Print", [](platform::WindowHandle window) { testsupport::dialogtest::PostKey(window, sgctls::controls::kVkEscape); });
+    const testsupport::CWindowDriver cancel(u"Print", [](platform::WindowHandle window) {
+      testsupport::dialogtest::PostKey(window, sgctls::controls::kVkEscape);
+    });
     EXPECT_FALSE(viewer.Print());
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   }
   EXPECT_FALSE(std::filesystem::exists(path));
   // Accepted: the page goes to the printer the dialog offered.
   {
-    const testsupport::CWindowDriver accept(
-        u"Print", [](platform::WindowHandle window) { testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn); });
+    const testsupport::CWindowDriver accept(u"Print", [](platform::WindowHandle window) {
+      testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn);
+    });
     EXPECT_TRUE(viewer.Print());
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   }

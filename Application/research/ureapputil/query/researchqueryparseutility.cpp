@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fenkbase/parsing/parseexception.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkboimp/bible/elqbiblecitationparser.h"
@@ -156,17 +157,26 @@ bool CResearchQueryParseUtility::ParseQuery(const fenk::CFENKString& query,
                                             ure::IConditionClauseParser& parser,
                                             ure::ISearchCancelledCallback& callback,
                                             sgutil::TMngPointer<ure::IQueryCondition>& clause,
-                                            int32_t& errorStart, int32_t& errorEnd) {
+                                            int32_t& errorStart, int32_t& errorEnd,
+                                            std::u16string* reason) {
   if (query.empty()) return false;
   try {
     const fenk::CFENKString normalized = parser.NormalizeQuery(query);
     ure::CDefaultParserAssistant assistant(false);
-    int32_t position = 0;
-    int32_t length = 0;
-    if (parser.TryParse(normalized, callback, clause, position, length, assistant)) return true;
-    errorStart = position;
-    errorEnd = position + std::max(length, 0);
-    return false;
+    try {
+      return parser.Parse(normalized, callback, clause, assistant);
+    } catch (const fenk::CParseException& refused) {
+      // The range selects what is refused; the message says why.
+      errorStart = refused.GetStart();
+      errorEnd = std::max(refused.GetEnd(), refused.GetStart());
+      if (reason != nullptr) {
+        // The parser's own words, without the kind's heading or line ends.
+        *reason = refused.sgutil::CException::GetMessage();
+        while (!reason->empty() && (reason->back() == u'\r' || reason->back() == u'\n'))
+          reason->pop_back();
+      }
+      return false;
+    }
   } catch (...) {
     // A query the parser cannot take is no search; the search bar shows
     // nothing selected.

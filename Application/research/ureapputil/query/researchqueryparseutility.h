@@ -17,6 +17,7 @@
 // language's ELQ parser; the others make the ELQ parser per call.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
@@ -95,11 +96,12 @@ class CResearchQueryParseUtility {
 
   // An empty query answers false with the outputs untouched; a parse error
   // answers false with the range [errorStart, errorEnd) of the normalised
-  // query; any exception answers false.
+  // query and, when `reason` is given, the parser's message (why the range
+  // is refused); any exception answers false.
   static bool ParseQuery(const fenk::CFENKString& query, ure::IConditionClauseParser& parser,
                          ure::ISearchCancelledCallback& callback,
                          sgutil::TMngPointer<ure::IQueryCondition>& clause, int32_t& errorStart,
-                         int32_t& errorEnd);
+                         int32_t& errorEnd, std::u16string* reason = nullptr);
 
   // Appends the citations found to the collection and their text to the
   // citation text (joined by the language's list separator and a space).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/parsing/parseexception.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkboimp/bible/elqbiblecitationparser.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
@@ -214,7 +215,9 @@ class CScriptedQueryParser final : public ure::IConditionClauseParser {
   CFENKString NormalizeQuery(const CFENKString& query) override { return query; }
   bool Parse(const CFENKString&, ure::ISearchCancelledCallback&,
              sgutil::TMngPointer<ure::IQueryCondition>&, IParserAssistant&) override {
-    return false;
+    if (m_answer == EAnswer::kThrow) throw std::runtime_error("broken index");
+    if (m_answer == EAnswer::kParse) return true;
+    throw fenk::CParseException(4, 7, u"Invalid operator position.", u"scripted", 1);
   }
   bool TryParse(const CFENKString&, ure::ISearchCancelledCallback&,
                 sgutil::TMngPointer<ure::IQueryCondition>&, int32_t& errorPosition,
@@ -246,12 +249,13 @@ TEST_F(QueryParseUtilityTest, ParseQueryGivesTheErrorRangeAndSwallowsExceptions)
     bool result;
     int32_t start;
     int32_t end;
+    std::u16string reason;
   };
   const SCase cases[] = {
-      {EAnswer::kParse, "love", true, -1, -1},
-      {EAnswer::kError, "love AND", false, 4, 7},
-      {EAnswer::kThrow, "love", false, -1, -1},
-      {EAnswer::kParse, "", false, -1, -1},
+      {EAnswer::kParse, "love", true, -1, -1, u""},
+      {EAnswer::kError, "love AND", false, 4, 7, u"Invalid operator position."},
+      {EAnswer::kThrow, "love", false, -1, -1, u""},
+      {EAnswer::kParse, "", false, -1, -1, u""},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.query);
@@ -260,11 +264,13 @@ TEST_F(QueryParseUtilityTest, ParseQueryGivesTheErrorRangeAndSwallowsExceptions)
     sgutil::TMngPointer<ure::IQueryCondition> clause;
     int32_t start = -1;
     int32_t end = -1;
-    EXPECT_EQ(
-        CResearchQueryParseUtility::ParseQuery(Text(c.query), parser, callback, clause, start, end),
-        c.result);
+    std::u16string reason;
+    EXPECT_EQ(CResearchQueryParseUtility::ParseQuery(Text(c.query), parser, callback, clause, start,
+                                                     end, &reason),
+              c.result);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
+    EXPECT_EQ(reason, c.reason);
   }
 }
 

@@ -3,14 +3,16 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stop_token>
-#include <filesystem>
 #include <string_view>
-#include <fstream>
 
 #include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
@@ -35,7 +37,8 @@ class Parent : public sgctls::controls::CControl {
   std::vector<std::u16string> links;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == kResearchLinkMessage) {
       links.push_back(*reinterpret_cast<const std::u16string*>(lParam));
       return 0;
@@ -58,7 +61,9 @@ uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 
 class HTMLViewerTest : public testing::Test {
  protected:
-  HTMLViewerTest() { EXPECT_TRUE(m_viewer.Create(platform::kWsVisible, m_parent.GetHandle(), 5506)); }
+  HTMLViewerTest() {
+    EXPECT_TRUE(m_viewer.Create(platform::kWsVisible, m_parent.GetHandle(), 5506));
+  }
   Parent m_parent;
   CHTMLViewer m_viewer;
 };
@@ -77,8 +82,13 @@ TEST_F(HTMLViewerTest, AnEmbeddedPdfOpensAtItsNamedDestinationOrPage) {
   const struct {
     const char16_t* fragment;
     int32_t page;
-  } rows[] = {{u"#nameddest=d2&page=1", 2}, {u"#page=2", 2}, {u"#page=1", 1}, {u"#nameddest=none", 1},
-              {u"#page=99", 2}, {u"#page=x", 1}, {u"", 1}};
+  } rows[] = {{u"#nameddest=d2&page=1", 2},
+              {u"#page=2", 2},
+              {u"#page=1", 1},
+              {u"#nameddest=none", 1},
+              {u"#page=99", 2},
+              {u"#page=x", 1},
+              {u"", 1}};
   for (const auto& row : rows) {
     SCOPED_TRACE(platform::ToUtf8(row.fragment));
     m_viewer.ShowMultimediaItem(&data, 0, row.fragment, 14);
@@ -93,15 +103,29 @@ TEST_F(HTMLViewerTest, AnEmbeddedPdfOpensAtItsNamedDestinationOrPage) {
 
   // The same from the file, whose name needs escaping.
   std::ofstream(folder.Native("a#b %.pdf"), std::ios::binary) << pdf;
-  m_viewer.NavigateFile(DocumentFileUrl(platform::FromUtf8(folder.Native("a#b %.pdf").string()), false, 0, u"d2"),
-                        14);
+  m_viewer.NavigateFile(
+      DocumentFileUrl(platform::FromUtf8(folder.Native("a#b %.pdf").string()), false, 0, u"d2"),
+      14);
   EXPECT_EQ(m_viewer.GetShownPage(), 2);
   m_viewer.ShowBlank();
   EXPECT_FALSE(m_viewer.HasContent());
   EXPECT_EQ(m_viewer.GetShownPage(), 0);
 }
 
-TEST_F(HTMLViewerTest, DamagedDocumentsShowNothing) {
+// The dark pixels: the message's letters where the viewer shows no
+// document (a PDF's background is a lighter grey).
+size_t Ink(const platform::Image& image) {
+  size_t ink = 0;
+  for (const uint32_t pixel : image.pixels) {
+    ink +=
+        Channel(pixel, 0) < 0x60 && Channel(pixel, 8) < 0x60 && Channel(pixel, 16) < 0x60 ? 1 : 0;
+  }
+  return ink;
+}
+
+// A document that cannot be read shows the message; an item of no document
+// kind, or none at all, shows white.
+TEST_F(HTMLViewerTest, DamagedDocumentsShowTheMessageAndUnknownOnesNothing) {
   CFakeMultimediaData data;
   std::string pdf = tests::TwoPagePdf();
   data.items.push_back({1, 3, CHTMLViewer::kPdf, pdf.substr(0, pdf.size() / 3), "", u""});
@@ -110,8 +134,13 @@ TEST_F(HTMLViewerTest, DamagedDocumentsShowNothing) {
   for (uint32_t item = 0; item < 4; ++item) {
     SCOPED_TRACE(item);
     m_viewer.ShowMultimediaItem(&data, item, u"#page=1", 14);
-    const platform::Image shown = m_viewer.Render(50, 40);
-    EXPECT_EQ(shown.At(25, 20), 0xFFFFFFFFu);
+    const platform::Image shown = m_viewer.Render(300, 40);
+    if (item < 2) {
+      testsupport::SaveSurface("htmlviewer-damaged-" + std::to_string(item), shown);
+      EXPECT_GT(Ink(shown), 50u) << "the message";
+    } else {
+      EXPECT_EQ(Ink(shown), 0u);
+    }
   }
 }
 
@@ -124,12 +153,14 @@ TEST_F(HTMLViewerTest, PdfPagesOfAnySizeAreScaledToFitNotCropped) {
     uint32_t left, right, row;  // a red and a blue point of the shown page
   } rows[] = {
       {"a page of miles",
-       tests::OnePagePdf("0 0 14400000 14400000",
-                         "1 0 0 rg 0 0 7200000 14400000 re f 0 0 1 rg 7200000 0 7200000 14400000 re f\n"),
+       tests::OnePagePdf(
+           "0 0 14400000 14400000",
+           "1 0 0 rg 0 0 7200000 14400000 re f 0 0 1 rg 7200000 0 7200000 14400000 re f\n"),
        70, 130, 50},
       {"a wide page",
-       tests::OnePagePdf("0 0 20000 1000", "1 0 0 rg 0 0 10000 1000 re f 0 0 1 rg 10000 0 10000 1000 re f\n"), 80,
-       120, 50},
+       tests::OnePagePdf("0 0 20000 1000",
+                         "1 0 0 rg 0 0 10000 1000 re f 0 0 1 rg 10000 0 10000 1000 re f\n"),
+       80, 120, 50},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -138,7 +169,8 @@ TEST_F(HTMLViewerTest, PdfPagesOfAnySizeAreScaledToFitNotCropped) {
     m_viewer.ShowMultimediaItem(&data, 0, u"", 14);
     ASSERT_TRUE(m_viewer.HasContent());
     const platform::Image shown = m_viewer.Render(200, 100);
-    testsupport::SaveSurface(std::string("htmlviewer-pdf-") + (row.left == 70 ? "huge" : "wide"), shown);
+    testsupport::SaveSurface(std::string("htmlviewer-pdf-") + (row.left == 70 ? "huge" : "wide"),
+                             shown);
     EXPECT_EQ(shown.At(row.left, row.row) & 0xFFFFFF, 0xFF0000u) << "the left half";
     EXPECT_EQ(shown.At(row.right, row.row) & 0xFFFFFF, 0x0000FFu) << "the right half, not cut off";
   }
@@ -149,12 +181,13 @@ TEST_F(HTMLViewerTest, PdfPagesOfAnySizeAreScaledToFitNotCropped) {
 TEST_F(HTMLViewerTest, DocumentsThatOnceStoppedTheViewerOpenFromDisk) {
   testenvironment::CTemporaryFolder copies;
   int opened = 0;
-  for (const char* folder : {"htmlpage", "pdfpage"}) {
+  for (const char* folder : {"htmlpage", "pdfpage", "svgpicture"}) {
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator(std::filesystem::path(SG_FUZZ_CORPUS) / folder)) {
       SCOPED_TRACE(entry.path().string());
       // Seeds of pages carry no extension; the viewer reads ".html" as HTML.
-      const std::string name = entry.path().filename().string() + (std::string_view(folder) == "htmlpage" ? ".html" : "");
+      const std::string name = entry.path().filename().string() +
+                               (std::string_view(folder) == "htmlpage" ? ".html" : "");
       std::filesystem::copy_file(entry.path(), copies.Native(name));
       const std::u16string path = platform::FromUtf8(copies.Native(name).string());
       m_viewer.NavigateFile(DocumentFileUrl(path, false, 0, u""), u"", u"", 14);
@@ -174,7 +207,10 @@ TEST_F(HTMLViewerTest, AnSvgItemShowsAsRsvgConvertDrawsIt) {
   const std::string svg = tests::CircleSvg();
   std::ofstream(folder.Native("circle.svg"), std::ios::binary) << svg;
   const std::string png = folder.Native("circle.png").string();
-  ASSERT_EQ(std::system(("rsvg-convert -w 100 -h 80 -o '" + png + "' '" + folder.Native("circle.svg").string() + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("rsvg-convert -w 100 -h 80 -o '" + png + "' '" +
+                         folder.Native("circle.svg").string() + "'")
+                            .c_str()),
+            0);
   cairo_surface_t* reference = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS);
   ASSERT_EQ(cairo_image_surface_get_width(reference), 100);
@@ -217,27 +253,31 @@ TEST_F(HTMLViewerTest, ResearchLinksAreSentInOrderAndNavigateNowhere) {
   EXPECT_EQ(m_viewer.GetShownPage(), 2) << "the page stays";
   // Sent, not posted: nothing of the viewer's waits in the queue.
   platform::Message message;
-  EXPECT_FALSE(platform::PeekMessage(message, m_parent.GetHandle(), kResearchLinkMessage, kResearchLinkMessage,
-                                     platform::kPmRemove));
+  EXPECT_FALSE(platform::PeekMessage(message, m_parent.GetHandle(), kResearchLinkMessage,
+                                     kResearchLinkMessage, platform::kPmRemove));
 }
 
 TEST_F(HTMLViewerTest, AClickOnAResearchLinkInAPageIsSentAndTheViewerStays) {
   platform::MoveWindow(m_viewer.GetHandle(), 0, 0, 300, 200, true);
   CFakeMultimediaData data;
-  data.items.push_back({1, 3, CHTMLViewer::kHtmlText,
-                        "<html><body style=\"margin:0\"><a href=\"FENKRS:abc\" style=\"display:block;height:40px\">"
-                        "Research</a><p><a href=\"https://example.invalid/\">Web</a></p></body></html>",
-                        "", u""});
+  data.items.push_back(
+      {1, 3, CHTMLViewer::kHtmlText,
+       "<html><body style=\"margin:0\"><a href=\"FENKRS:abc\" style=\"display:block;height:40px\">"
+       "Research</a><p><a href=\"https://example.invalid/\">Web</a></p></body></html>",
+       "", u""});
   m_viewer.ShowMultimediaItem(&data, 0, u"", 0);
   ASSERT_TRUE(m_viewer.HasPage());
   const platform::Image before = m_viewer.Render(300, 200);
   testsupport::SaveSurface("htmlviewer-page", before);
-  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonDown, 0, sgctls::controls::LParamFromPoint({20, 10}));
-  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonDown, 0,
+                        sgctls::controls::LParamFromPoint({20, 10}));
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0,
+                        sgctls::controls::LParamFromPoint({20, 10}));
   EXPECT_EQ(m_parent.links, std::vector<std::u16string>{u"abc"});
   EXPECT_TRUE(m_viewer.HasPage()) << "navigates nowhere";
   // A web link in the page leads nowhere either.
-  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({15, 70}));
+  platform::SendMessage(m_viewer.GetHandle(), platform::kWmLButtonUp, 0,
+                        sgctls::controls::LParamFromPoint({15, 70}));
   EXPECT_EQ(m_parent.links.size(), 1u);
   EXPECT_EQ(m_viewer.Render(300, 200).pixels, before.pixels);
 }
@@ -249,14 +289,15 @@ TEST_F(HTMLViewerTest, DocumentTextShowsAtOnceWithoutWaitingForAPage) {
   EXPECT_TRUE(m_viewer.HasPage());
   EXPECT_EQ(m_viewer.Render(40, 30).At(35, 25) & 0xFFFFFF, 0x00FF00u);
   platform::Message message;
-  EXPECT_TRUE(platform::PeekMessage(message, m_parent.GetHandle(), platform::kWmUser + 7, platform::kWmUser + 7,
-                                    platform::kPmRemove));
+  EXPECT_TRUE(platform::PeekMessage(message, m_parent.GetHandle(), platform::kWmUser + 7,
+                                    platform::kWmUser + 7, platform::kPmRemove));
 }
 
 TEST_F(HTMLViewerTest, AnMhtItemShowsItsPage) {
   const std::string mht =
       "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/html\r\n"
-      "Content-Transfer-Encoding: quoted-printable\r\n\r\n<html><body style=3D\"background:#204080\">"
+      "Content-Transfer-Encoding: quoted-printable\r\n\r\n<html><body "
+      "style=3D\"background:#204080\">"
       "Page</body></html>\r\n--b--\r\n";
   CFakeMultimediaData data;
   data.items.push_back({1, 3, CHTMLViewer::kMht, mht, "", u""});
@@ -337,7 +378,8 @@ TEST_F(HTMLViewerTest, TheWindowPaintsAndAnswersWhileItsPageIsLaidOutElsewhere) 
   m_viewer.Invalidate();
   platform::UpdateWindow(window);
   EXPECT_EQ(platform::CaptureWindow(window).At(100, 70), 0xFFFFFFFFu);
-  platform::SendMessage(window, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  platform::SendMessage(window, platform::kWmLButtonUp, 0,
+                        sgctls::controls::LParamFromPoint({20, 10}));
   EXPECT_TRUE(m_parent.links.empty());
 
   gate.Open();
@@ -345,7 +387,8 @@ TEST_F(HTMLViewerTest, TheWindowPaintsAndAnswersWhileItsPageIsLaidOutElsewhere) 
   const platform::Image shown = platform::CaptureWindow(window);
   testsupport::SaveSurface("htmlviewer-laid-out-elsewhere", shown);
   EXPECT_EQ(shown.pixels, m_viewer.Render(120, 80).pixels) << "the same picture as drawn here";
-  platform::SendMessage(window, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({20, 10}));
+  platform::SendMessage(window, platform::kWmLButtonUp, 0,
+                        sgctls::controls::LParamFromPoint({20, 10}));
   EXPECT_EQ(m_parent.links, std::vector<std::u16string>{u"abc"});
   EXPECT_FALSE(gate.WasStopped());
 }
@@ -377,6 +420,53 @@ TEST_F(HTMLViewerTest, AWindowClosedOrGivenAnotherPageWhileItsPageIsLaidOutStops
       EXPECT_EQ(platform::CaptureWindow(window).pixels, viewer.Render(120, 80).pixels);
     }
   }
+}
+
+// Documents that cost more than the renderers' budget (testing/fuzz/corpus/):
+// the window goes on answering while each is drawn elsewhere, then shows
+// the message, and paints again without drawing the document again;
+// printing it gives nothing.
+TEST_F(HTMLViewerTest, DocumentsOverTheBudgetShowTheMessageWhileTheWindowAnswers) {
+  const auto seed = [](const char* path) {
+    std::ifstream in(std::filesystem::path(SG_FUZZ_CORPUS) / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  CFakeMultimediaData data;
+  data.items.push_back({1, 3, CHTMLViewer::kPdf, seed("pdfpage/forms-drawn-tenfold.pdf"), "", u""});
+  data.items.push_back({1, 3, CHTMLViewer::kSvg, seed("svgpicture/uses-tenfold.svg"), "", u""});
+  data.items.push_back(
+      {1, 3, CHTMLViewer::kHtmlText, seed("htmlpage/table-chains").substr(1), "", u""});
+  std::atomic<int> draws = 0;
+  CHtmlLayoutWorker::SetBeforeDrawForTesting([&draws](std::stop_token) { ++draws; });
+  const platform::WindowHandle window = m_viewer.GetHandle();
+  platform::MoveWindow(window, 0, 0, 300, 80, true);
+  for (uint32_t item = 0; item < data.items.size(); ++item) {
+    SCOPED_TRACE(item);
+    draws = 0;
+    m_viewer.ShowMultimediaItem(&data, item, u"", 14);
+    // A message posted behind the paint is handled while the document is
+    // drawn: the loop below handles the thread's messages in order.
+    platform::PostMessage(m_parent.GetHandle(), platform::kWmUser + 9, 0, 0);
+    platform::Image shown;
+    platform::Message message;
+    bool answered = false;
+    for (;;) {
+      platform::UpdateWindow(window);
+      shown = platform::CaptureWindow(window);
+      if (Ink(shown) > 50) break;
+      ASSERT_GT(platform::GetMessage(message, platform::kNoWindow, 0, 0), 0);
+      if (message.message == platform::kWmUser + 9) answered = true;
+      platform::DispatchMessage(message);
+    }
+    EXPECT_TRUE(answered || item == 2) << "the window answered before the drawing was given up";
+    testsupport::SaveSurface("htmlviewer-over-budget-" + std::to_string(item), shown);
+    m_viewer.Invalidate();
+    platform::UpdateWindow(window);
+    EXPECT_EQ(platform::CaptureWindow(window).pixels, shown.pixels);
+    EXPECT_LE(draws.load(), 1) << "a failed drawing is not tried again at the same size";
+    EXPECT_EQ(m_viewer.RenderPrintPage(1, 300, 80), std::nullopt);
+  }
+  CHtmlLayoutWorker::SetBeforeDrawForTesting(nullptr);
 }
 
 }  // namespace htmlviewer_test
