@@ -130,7 +130,10 @@ bool CSGHistoryCombo::OnCommandReflect(uint32_t code) {
 }
 
 void CSGHistoryCombo::AutoComplete() {
+  // Only the character the last key typed completes: text pasted or
+  // brought back by undo stays as it came.
   if (!m_autoCompleteNow) return;
+  m_autoCompleteNow = false;
   const std::u16string typed = GetText();
   const int32_t length = static_cast<int32_t>(typed.size());
   int32_t start = 0, end = 0;
@@ -144,7 +147,10 @@ void CSGHistoryCombo::AutoComplete() {
 }
 
 bool CSGHistoryCombo::OnKeyDown(int32_t key) {
-  m_autoCompleteNow = m_autoComplete;
+  // Keys with Strg, and Umschalt+Einfg, paste or edit rather than type.
+  const bool control = (platform::GetKeyState(platform::kVkControl) & 0x8000) != 0;
+  const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
+  m_autoCompleteNow = m_autoComplete && !control && !(shift && key == controls::kVkInsert);
   const bool focused = platform::GetFocus() == GetHandle();
   if (key == controls::kVkBack || key == controls::kVkDelete) {
     // The edit the key makes must not be completed again.

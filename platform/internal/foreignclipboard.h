@@ -1,6 +1,7 @@
 #pragma once
 // Reading the CLIPBOARD selection of another program on an X display: the
-// Unicode text as UTF8_STRING, the code-page text as STRING, each handed
+// Unicode text as UTF8_STRING (or, from an owner that offers only that,
+// text/plain;charset=utf-8), the code-page text as STRING, each handed
 // back as the clipboard block of its format (terminator included). Large
 // data arrive in pieces (INCR). Bounded by a time limit for each answer of
 // the owner and by a size limit for the whole text, because the owner is

@@ -189,6 +189,25 @@ TEST(ForeignClipboard, TheClipboardCallsReadAnotherProgramsText) {
     CloseClipboard();
   }
   {
+    // Unicode text offered only under its media-type name.
+    const COtherProgram other(display.GetName(),
+                              {{"text/plain;charset=utf-8", "Ps 23:1 \xC3\xA9"}});
+    ASSERT_TRUE(other.Owns());
+    ASSERT_TRUE(OpenClipboard(kNoWindow));
+    EXPECT_EQ(UnicodeOf(GetClipboardData(kCfUnicodeText)), u"Ps 23:1 \u00E9");
+    CloseClipboard();
+  }
+  {
+    // An owner that answers one name of Unicode text with the other, as
+    // xclip does.
+    const COtherProgram other(display.GetName(), {{"UTF8_STRING", "Jon 1:1"}}, 0, false,
+                              {false, "text/plain;charset=utf-8", 8});
+    ASSERT_TRUE(other.Owns());
+    ASSERT_TRUE(OpenClipboard(kNoWindow));
+    EXPECT_EQ(UnicodeOf(GetClipboardData(kCfUnicodeText)), u"Jon 1:1");
+    CloseClipboard();
+  }
+  {
     // An owner without UTF8_STRING: only the narrow form.
     const COtherProgram other(display.GetName(), {{"STRING", "caf\xE9"}});
     ASSERT_TRUE(other.Owns());

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
@@ -115,17 +117,86 @@ std::vector<uint8_t> ForeignClipboardBlock(uint32_t format, const std::string& b
   return block;
 }
 
-std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& display, uint32_t ownWindow,
-                                                         uint32_t format, std::chrono::milliseconds answerTime) {
+namespace {
+
+enum class EAnswer { kText, kRefused, kFailed };
+
+// Asks the owner for the selection as one target and reads the answer
+// into bytes: refused when the owner has no such target, failed when it
+// breaks the rules or does not answer in time. The answer's type is one of
+// `types` (an owner may answer one name of Unicode text with another).
+EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_t clipboard,
+                   xcb_atom_t target, const std::vector<xcb_atom_t>& types, xcb_atom_t property,
+                   xcb_atom_t incremental, std::chrono::milliseconds answerTime,
+                   std::string& bytes) {
+  const auto typed = [&types](xcb_atom_t type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+  };
+  xcb_connection_t* const c = connection.Get();
+  xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+  xcb_flush(c);
+
+  const auto notified = connection.WaitFor(Clock::now() + answerTime, [&](xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
+    return reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor == window;
+  });
+  if (!notified) return EAnswer::kFailed;
+  if (reinterpret_cast<xcb_selection_notify_event_t*>(notified.get())->property == XCB_ATOM_NONE) {
+    return EAnswer::kRefused;
+  }
+  std::optional<SProperty> first = TakeProperty(c, window, property, 0);
+  if (!first) return EAnswer::kFailed;
+  if (first->type != incremental) {
+    if (!typed(first->type) || first->format != 8) return EAnswer::kFailed;
+    bytes = std::move(first->bytes);
+    return EAnswer::kText;
+  }
+  // In pieces: deleting the INCR property asked for the first; each new
+  // value is the next, and an empty one ends the transfer. An owner that
+  // keeps sending small pieces in time is still stopped: the whole
+  // transfer gets a bounded number of answer times.
+  const Clock::time_point transferEnd = Clock::now() + answerTime * kForeignClipboardTransferAnswers;
+  bytes.clear();
+  for (;;) {
+    const Clock::time_point deadline = std::min(Clock::now() + answerTime, transferEnd);
+    const auto changed = connection.WaitFor(deadline, [&](xcb_generic_event_t* event) {
+      if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+      const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+      return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
+    });
+    if (!changed) return EAnswer::kFailed;
+    std::optional<SProperty> piece = TakeProperty(c, window, property, bytes.size());
+    if (!piece) return EAnswer::kFailed;
+    // A notice about a value already taken finds no property: wait on.
+    if (piece->type == XCB_ATOM_NONE) continue;
+    if (!typed(piece->type) || piece->format != 8) return EAnswer::kFailed;
+    if (piece->bytes.empty()) return EAnswer::kText;
+    bytes += piece->bytes;
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& display,
+                                                         uint32_t ownWindow, uint32_t format,
+                                                         std::chrono::milliseconds answerTime) {
   if (format != kCfUnicodeText && format != kCfText) return std::nullopt;
   const CConnection connection(display);
   if (!connection.IsOpen()) return std::nullopt;
   xcb_connection_t* const c = connection.Get();
   const xcb_atom_t clipboard = connection.Atom("CLIPBOARD");
-  const xcb_atom_t target = format == kCfUnicodeText ? connection.Atom("UTF8_STRING") : xcb_atom_t{XCB_ATOM_STRING};
+  // Unicode text goes by two names: programs offer one or both.
+  const std::vector<xcb_atom_t> targets =
+      format == kCfUnicodeText
+          ? std::vector<xcb_atom_t>{connection.Atom("UTF8_STRING"),
+                                    connection.Atom("text/plain;charset=utf-8")}
+          : std::vector<xcb_atom_t>{XCB_ATOM_STRING};
   const xcb_atom_t incremental = connection.Atom("INCR");
   const xcb_atom_t property = connection.Atom("SG_CLIPBOARD_TEXT");
-  if (clipboard == XCB_ATOM_NONE || target == XCB_ATOM_NONE || property == XCB_ATOM_NONE) return std::nullopt;
+  if (clipboard == XCB_ATOM_NONE || property == XCB_ATOM_NONE ||
+      std::find(targets.begin(), targets.end(), xcb_atom_t{XCB_ATOM_NONE}) != targets.end()) {
+    return std::nullopt;
+  }
 
   Reply<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
@@ -135,48 +206,21 @@ std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& disp
   if (screen == nullptr) return std::nullopt;
   const xcb_window_t window = xcb_generate_id(c);
   const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
-  xcb_flush(c);
-
-  const auto notified = connection.WaitFor(Clock::now() + answerTime, [&](xcb_generic_event_t* event) {
-    if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
-    return reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor == window;
-  });
-  if (!notified) return std::nullopt;
-  if (reinterpret_cast<xcb_selection_notify_event_t*>(notified.get())->property == XCB_ATOM_NONE) {
-    return std::nullopt;
-  }
-  std::optional<SProperty> first = TakeProperty(c, window, property, 0);
-  if (!first) return std::nullopt;
-  if (first->type != incremental) {
-    if (first->type != target || first->format != 8) return std::nullopt;
-    return ForeignClipboardBlock(format, first->bytes);
-  }
-  // In pieces: deleting the INCR property asked for the first; each new
-  // value is the next, and an empty one ends the transfer. An owner that
-  // keeps sending small pieces in time is still stopped: the whole
-  // transfer gets a bounded number of answer times.
-  const Clock::time_point transferEnd = Clock::now() + answerTime * kForeignClipboardTransferAnswers;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   std::string bytes;
-  for (;;) {
-    const Clock::time_point deadline = std::min(Clock::now() + answerTime, transferEnd);
-    const auto changed = connection.WaitFor(deadline, [&](xcb_generic_event_t* event) {
-      if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
-      const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-      return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
-    });
-    if (!changed) return std::nullopt;
-    std::optional<SProperty> piece = TakeProperty(c, window, property, bytes.size());
-    if (!piece) return std::nullopt;
-    // A notice about a value already taken finds no property: wait on.
-    if (piece->type == XCB_ATOM_NONE) continue;
-    if (piece->type != target || piece->format != 8) return std::nullopt;
-    if (piece->bytes.empty()) break;
-    bytes += piece->bytes;
+  for (const xcb_atom_t target : targets) {
+    switch (ReadTarget(connection, window, clipboard, target, targets, property, incremental,
+                       answerTime, bytes)) {
+      case EAnswer::kText:
+        return ForeignClipboardBlock(format, bytes);
+      case EAnswer::kRefused:
+        continue;  // the next name, if any
+      case EAnswer::kFailed:
+        return std::nullopt;  // an owner that breaks the rules or hangs is not asked again
+    }
   }
-  return ForeignClipboardBlock(format, bytes);
+  return std::nullopt;
 }
 
 }  // namespace platform::internal

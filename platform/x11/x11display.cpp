@@ -42,6 +42,7 @@
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/display.h"
+#include "platform/windows/doubleclick.h"
 #include "platform/windows/dragdrop.h"
 #include "platform/windows/filedroptarget.h"
 #include "platform/windows/messagequeue.h"
@@ -53,8 +54,6 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kErrorDeviceNotConnected = 1167;
-constexpr uint32_t kDoubleClickMs = 500;
-constexpr int32_t kDoubleClickDistance = 4;
 constexpr uint32_t kMkLButton = 0x01;
 constexpr uint32_t kMkRButton = 0x02;
 constexpr uint32_t kMkShift = 0x04;
@@ -2235,7 +2234,7 @@ class X11Display final : public internal::DisplayBackend {
       // The press activates first; an answer that eats it ends it here.
       if (!ClickActivate(target, message)) return;
       const bool twice = m_lastClick.window == target && m_lastClick.button == button->detail &&
-                         button->time - m_lastClick.time <= kDoubleClickMs &&
+                         button->time - m_lastClick.time <= kDoubleClickTimeMs &&
                          std::abs(button->root_x - m_lastClick.x) <= kDoubleClickDistance &&
                          std::abs(button->root_y - m_lastClick.y) <= kDoubleClickDistance &&
                          (GetClassLongPtr(target, kGclStyle) & internal::kCsDblClks) != 0;

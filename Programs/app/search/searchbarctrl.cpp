@@ -172,34 +172,8 @@ class CSearchBarCtrl::CHistoryCombo : public sgctls::CSGHistoryCombo {
     }
     return handled;
   }
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
-    if (message == kWmCopy) {
-      CopySelection();
-      return 0;
-    }
-    return CSGHistoryCombo::WindowProc(message, wParam, lParam);
-  }
 
  private:
-  // The field's selected text onto the clipboard as Unicode text; nothing
-  // selected leaves the clipboard as it is.
-  void CopySelection() {
-    int32_t start = 0, end = 0;
-    GetEditSel(start, end);
-    const std::u16string text = GetText();
-    if (start < 0 || end <= start || static_cast<size_t>(end) > text.size()) return;
-    std::vector<uint8_t> bytes((static_cast<size_t>(end - start) + 1) * sizeof(char16_t), 0);
-    for (int32_t i = start; i < end; ++i) {
-      const size_t at = static_cast<size_t>(i - start) * 2;
-      bytes[at] = static_cast<uint8_t>(text[static_cast<size_t>(i)] & 0xFF);
-      bytes[at + 1] = static_cast<uint8_t>(text[static_cast<size_t>(i)] >> 8);
-    }
-    if (!platform::OpenClipboard(GetHandle())) return;
-    platform::EmptyClipboard();
-    platform::SetClipboardData(platform::kCfUnicodeText, std::move(bytes));
-    platform::CloseClipboard();
-  }
-
   CSearchBarCtrl& m_bar;
 };
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,8 +91,7 @@ class LibraryUse : public testing::Test {
     if (!m_display.IsNamed()) GTEST_SKIP() << "no test display";
     m_user = std::make_unique<CProgramUser>(m_display.GetName(), "library-use");
     std::string report;
-    ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                          {{"KJV.txt", kBible}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}},
+    ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY, Sources(),
                                           &report))
         << report;
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
@@ -106,6 +106,11 @@ class LibraryUse : public testing::Test {
         << "the workbench window did not open:\n"
         << m_program->Output();
     Settle();
+  }
+
+  // The texts the sample library is built from.
+  virtual std::map<std::string, std::string> Sources() const {
+    return {{"KJV.txt", kBible}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}};
   }
 
   void TearDown() override {
@@ -163,10 +168,16 @@ class LibraryUse : public testing::Test {
   // keys are typed once: the program takes them in order, so a query that
   // does not arrive whole is a fault to report, not to type again.
   bool Search(const std::string& query) {
+    return SearchWith(query, [&] { return programdriver::TypeText(query); });
+  }
+  // The same with the query given by `enter` (which finds the bar's text
+  // selected), named `query` in the report.
+  bool SearchWith(const std::string& query, const std::function<bool()>& enter) {
     const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
     const platform::Image before = Settle();
-    if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
-        !programdriver::TypeText(query) || !programdriver::PressKeys({programdriver::kReturn})) {
+    if (!Click(kSearchBar.x, kSearchBar.y) ||
+        !programdriver::PressKeys({programdriver::kControl, 'a'}) || !enter() ||
+        !programdriver::PressKeys({programdriver::kReturn})) {
       return false;
     }
     // The bar changes once the program has taken the click (a window that
@@ -486,6 +497,115 @@ TEST_F(LibraryUse, SynchronizingATopicsCitationLinkMovesTheOtherInstance) {
   EXPECT_GT(marked, 100u) << followed;
   EXPECT_EQ(m_server->Name(secondWindow->id), Title("Genesis")) << followed;
   m_server->Raise(m_window->id);
+}
+
+// Text copied by another program, offered under each name programs give
+// it, and the program's own copy are pasted into the search bar by both
+// keys and by the field's context menu; Return then finds the pasted word.
+TEST_F(LibraryUse, TextPastedIntoTheSearchBarIsSearched) {
+  constexpr uint32_t kInsert = 0xFF63;
+  const auto byControlV = [] { return programdriver::PressKeys({programdriver::kControl, 'v'}); };
+  const auto byShiftInsert = [] {
+    return programdriver::PressKeys({programdriver::kShift, kInsert});
+  };
+  // The right button on the bar, then "Einfügen" by its mnemonic once the
+  // menu is drawn.
+  const auto byMenu = [&] {
+    if (!Click(kSearchBar.x, kSearchBar.y) ||
+        !programdriver::ClickAt(m_window->x + kSearchBar.x, m_window->y + kSearchBar.y, 3)) {
+      return false;
+    }
+    const auto menu = programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id,
+                                               [&] { return m_program->Ended(); });
+    if (!menu.has_value()) return false;
+    std::cout << "step 6-field-menu: "
+              << testsupport::SaveSurface("library-use-6-field-menu",
+                                          m_server->Pixels(m_server->Root()))
+              << "\n";
+    return programdriver::PressKeys({'e'});
+  };
+  struct SRow {
+    const char* target;
+    const char* word;
+    std::function<bool()> paste;
+    const char* document;
+  };
+  const SRow rows[] = {
+      {"UTF8_STRING", "happiness", byControlV, kCommentaryDocument},
+      {"text/plain;charset=utf-8", "figurative", byShiftInsert, "LIGHT"},
+      {"STRING", "creatures", byMenu, kCommentaryDocument},
+  };
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.target);
+    ASSERT_TRUE(programdriver::CopyAsAnotherProgram(m_display.GetName(), row.target, row.word))
+        << "xclip did not take the text";
+    ASSERT_TRUE(SearchWith(row.word, row.paste)) << Picture(std::string("6-pasted-") + row.word);
+    Picture(std::string("6-found-") + row.word);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(WaitForTitle(Title(row.document)), Title(row.document))
+        << Picture(std::string("6-opened-") + row.word);
+  }
+  // The program's own copy: a word cut from the bar with Strg+X (which
+  // other programs can then paste) and pasted back.
+  ASSERT_TRUE(SearchWith("figurative", [] {
+    return programdriver::TypeText("figurative") &&
+           programdriver::PressKeys({programdriver::kControl, 'a'}) &&
+           programdriver::PressKeys({programdriver::kControl, 'x'}) &&
+           programdriver::PressKeys({programdriver::kControl, 'v'});
+  })) << Picture("6-own-copy");
+  EXPECT_EQ(programdriver::Paste(m_display.GetName()), "figurative");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("6-own-copy-opened");
+}
+
+// A Bible whose books stand in the canon's order, not the alphabet's.
+constexpr char kBooks[] =
+    "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+    "$$$Exodus 1:1\nNow these are the names of the children of Israel, which came into Egypt.\n"
+    "$$$Leviticus 1:1\nAnd the LORD called unto Moses, and spake unto him out of the tabernacle.\n"
+    "$$$Esther 1:1\nNow it came to pass in the days of Ahasuerus.\n"
+    "$$$Job 1:1\nThere was a man in the land of Uz, whose name was Job.\n"
+    "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
+    "$$$Proverbs 1:1\nThe proverbs of Solomon the son of David, king of Israel.\n"
+    "$$$Jonah 1:1\nNow the word of the LORD came unto Jonah the son of Amittai.\n"
+    "$$$John 1:1\nIn the beginning was the Word, and the Word was with God, and the Word was "
+    "God.\n";
+
+class BookList : public LibraryUse {
+ protected:
+  std::map<std::string, std::string> Sources() const override {
+    return {{"KJV.txt", kBooks}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}};
+  }
+};
+
+// In the Bible's book list the typed letters find the first book whose
+// name begins with them, in the list's order, and Return opens it.
+TEST_F(BookList, TypingInABiblesBookListFindsTheBookItsNameBegins) {
+  constexpr uint32_t kHome = 0xFF50;
+  // "Alle Publikationen": the Bibles, the first of them.
+  ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y - 19, 2));
+  Picture("5-bibles");
+  ASSERT_TRUE(Open());
+  Picture("5-books");
+  struct SRow {
+    const char* typed;
+    const char* book;
+  };
+  // Psalms stands after Job and before Jonah: a halving search of the
+  // unsorted list ended elsewhere. (The other prefixes are the find's own
+  // test's rows.)
+  const SRow rows[] = {{"Ps", "Psalms"}};
+  for (const SRow& row : rows) {
+    SCOPED_TRACE(row.typed);
+    // The book opened last has taken the focus; the list takes it back.
+    Settle();
+    ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y) &&
+                programdriver::PressKeys({kHome}) && programdriver::TypeText(row.typed));
+    Picture(std::string("5-typed-") + row.typed);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(WaitForTitle(Title(row.book)), Title(row.book))
+        << Picture(std::string("5-opened-") + row.typed);
+  }
 }
 
 // A word printed with a ligature is found however it is typed: "Caesar"

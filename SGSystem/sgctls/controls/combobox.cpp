@@ -156,6 +156,7 @@ int32_t CComboBox::SetCurSel(int32_t index) {
 std::u16string CComboBox::GetText() const { return platform::GetWindowText(GetHandle()); }
 
 void CComboBox::SetText(std::u16string_view text) {
+  m_commands.Forget();
   platform::SetWindowText(GetHandle(), text);
   m_selStart = m_selEnd = static_cast<int32_t>(text.size());
   Invalidate();
@@ -175,6 +176,35 @@ void CComboBox::SetEditSel(int32_t start, int32_t end) {
     m_selEnd = end < 0 ? length : std::clamp(end, m_selStart, length);
   }
   Invalidate();
+}
+
+void CComboBox::GetFieldSelection(int32_t& start, int32_t& end) const {
+  start = std::min(m_selStart, m_selEnd);
+  end = std::max(m_selStart, m_selEnd);
+}
+
+void CComboBox::SetFieldSelection(int32_t anchor, int32_t caret) {
+  const int32_t length = static_cast<int32_t>(GetText().size());
+  m_selStart = std::clamp(anchor, 0, length);
+  m_selEnd = std::clamp(caret, 0, length);
+  Invalidate();
+}
+
+void CComboBox::RestoreFieldText(std::u16string_view text) {
+  platform::SetWindowText(GetHandle(), text);
+  m_selStart = m_selEnd = static_cast<int32_t>(text.size());
+  EditChanged();
+}
+
+bool CComboBox::IsFieldEnabled() const { return platform::IsWindowEnabled(GetHandle()); }
+
+platform::LResult CComboBox::WindowProc(uint32_t message, platform::WParam wParam,
+                                        platform::LParam lParam) {
+  if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result))
+    return result;
+  // The default asks for the context menu.
+  if (message == platform::kWmRButtonUp) return Default(message, wParam, lParam);
+  return CControl::WindowProc(message, wParam, lParam);
 }
 
 void CComboBox::ShowDropDown(bool show) {
@@ -258,6 +288,7 @@ void CComboBox::TypeText(std::u16string_view text) {
 
 bool CComboBox::OnChar(char16_t unit) {
   if (unit < 0x20) return false;
+  m_commands.RecordChange(true);
   ReplaceSelection(std::u16string_view(&unit, 1));
   return true;
 }
@@ -267,10 +298,13 @@ bool CComboBox::OnKeyDown(int32_t key) {
   const bool alt = (platform::GetKeyState(platform::kVkMenu) & 0x8000) != 0;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
   bool remove = false;
+  if (m_commands.OnKeyDown(key)) return true;
   if (TextFieldKey(key, length, shift, m_selStart, m_selEnd, remove)) {
-    if (remove) {
+    if (remove && m_selStart != m_selEnd) {
+      m_commands.RecordChange(false);
       ReplaceSelection(u"");
     } else {
+      m_commands.EndTyping();
       Invalidate();
     }
     return true;
@@ -303,14 +337,21 @@ bool CComboBox::OnKeyDown(int32_t key) {
 }
 
 void CComboBox::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+  if (message == platform::kWmRButtonDown) {
+    platform::SetFocus(GetHandle());
+    return;
+  }
   if (message != platform::kWmLButtonDown && message != platform::kWmLButtonDblClk) return;
   platform::SetFocus(GetHandle());
+  m_commands.EndTyping();
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
   if (point.x >= client.right - kButtonWidth) {
     ShowDropDown(!m_dropped);
   } else if (m_dropped) {
     Close(false);
+  } else if (message == platform::kWmLButtonDblClk) {
+    SetEditSel(0, -1);
   }
 }
 

@@ -9,7 +9,10 @@
 // from the program send no notification, except that closing an open list
 // sends close-up. Typing into the field takes the list's selection to the
 // first string that begins with the text while the list is open, and
-// clears it while the list is closed. String searches ignore case.
+// clears it while the list is closed. String searches ignore case. The
+// field cuts, copies, pastes, deletes, selects all and undoes its last
+// change as a one-line edit field does (CTextFieldCommands); a double click
+// in it selects its text.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/textfieldcommands.h"
 
 namespace sgctls::controls {
 
@@ -29,7 +33,7 @@ inline constexpr uint32_t kCbnSelEndOk = 9;
 inline constexpr uint32_t kCbnSelEndCancel = 10;
 inline constexpr int32_t kCbErr = -1;
 
-class CComboBox : public CControl {
+class CComboBox : public CControl, private ITextField {
  public:
   CComboBox();
   ~CComboBox() override;
@@ -76,6 +80,8 @@ class CComboBox : public CControl {
  protected:
   // The font a string of the open list is drawn in; null: the combo's own.
   virtual std::shared_ptr<const platform::Font> GetItemFont(int32_t /*index*/) { return nullptr; }
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   bool OnKeyDown(int32_t key) override;
   bool OnChar(char16_t unit) override;
@@ -93,12 +99,22 @@ class CComboBox : public CControl {
   void Close(bool accept);
   void MoveSelection(int32_t index);
 
+  // What the commands see of the field.
+  platform::WindowHandle GetFieldWindow() const override { return GetHandle(); }
+  std::u16string GetFieldText() const override { return GetText(); }
+  void GetFieldSelection(int32_t& start, int32_t& end) const override;
+  void SetFieldSelection(int32_t anchor, int32_t caret) override;
+  void ReplaceFieldSelection(std::u16string_view text) override { ReplaceSelection(text); }
+  void RestoreFieldText(std::u16string_view text) override;
+  bool IsFieldEnabled() const override;
+
   std::vector<std::u16string> m_strings;
   int32_t m_current = -1;
   bool m_dropped = false;
   int32_t m_selStart = 0;
   int32_t m_selEnd = 0;
   std::unique_ptr<CDropList> m_list;
+  CTextFieldCommands m_commands{*this};
 };
 
 }  // namespace sgctls::controls

@@ -1,9 +1,11 @@
 #include "sgctls/controls/edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/graphics/textlayout.h"
+#include "platform/windows/doubleclick.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -27,6 +29,7 @@ void CEdit::StoreText(const std::u16string& text) {
 }
 
 void CEdit::SetText(std::u16string_view text) {
+  m_commands.Forget();
   std::u16string value(text.substr(0, static_cast<size_t>(m_limit)));
   m_anchor = m_caret = static_cast<int32_t>(value.size());
   StoreText(value);
@@ -60,6 +63,29 @@ void CEdit::ReplaceSel(std::u16string_view text) {
   StoreText(value);
 }
 
+void CEdit::SetFieldSelection(int32_t anchor, int32_t caret) {
+  const int32_t length = Length();
+  m_anchor = std::clamp(anchor, 0, length);
+  m_caret = std::clamp(caret, 0, length);
+  Invalidate();
+}
+
+void CEdit::ReplaceFieldSelection(std::u16string_view text) {
+  std::u16string accepted;
+  for (const char16_t unit : text) {
+    if (Accepts(unit)) accepted.push_back(unit);
+  }
+  ReplaceSel(accepted);
+}
+
+void CEdit::RestoreFieldText(std::u16string_view text) {
+  const std::u16string value(text.substr(0, static_cast<size_t>(m_limit)));
+  m_anchor = m_caret = static_cast<int32_t>(value.size());
+  StoreText(value);
+}
+
+bool CEdit::IsFieldEnabled() const { return platform::IsWindowEnabled(GetHandle()); }
+
 void CEdit::SetLimitText(int32_t limit) { m_limit = limit <= 0 ? kDefaultLimit : limit; }
 
 void CEdit::TypeText(std::u16string_view text) {
@@ -67,7 +93,12 @@ void CEdit::TypeText(std::u16string_view text) {
 }
 
 platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result))
+    return result;
   switch (message) {
+    case platform::kWmRButtonUp:
+      // The default asks for the context menu.
+      return Default(message, wParam, lParam);
     case platform::kWmSetText:
       SetText(lParam != 0 ? std::u16string_view(reinterpret_cast<const char16_t*>(lParam)) : u"");
       return 1;
@@ -94,11 +125,15 @@ platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam, p
 
 bool CEdit::OnChar(char16_t unit) {
   if (unit < 0x20) return false;
-  if (Accepts(unit)) ReplaceSel(std::u16string_view(&unit, 1));
+  if (Accepts(unit)) {
+    m_commands.RecordChange(true);
+    ReplaceSel(std::u16string_view(&unit, 1));
+  }
   return true;
 }
 
 bool CEdit::OnKeyDown(int32_t key) {
+  if (m_commands.OnKeyDown(key)) return true;
   if (key == kVkBack && !Accepts(u'\b')) return true;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
   bool remove = false;
@@ -110,22 +145,43 @@ bool CEdit::OnKeyDown(int32_t key) {
     m_caret = static_cast<int32_t>(layout.MoveVisually(static_cast<size_t>(std::clamp(m_caret, 0, Length())),
                                                        key == kVkRight));
     if (!shift) m_anchor = m_caret;
+    m_commands.EndTyping();
     Invalidate();
     return true;
   }
   if (!TextFieldKey(key, Length(), shift, m_anchor, m_caret, remove)) return false;
-  if (remove) {
+  if (remove && m_anchor != m_caret) {
+    m_commands.RecordChange(false);
     ReplaceSel(u"");
   } else {
+    m_commands.EndTyping();
     Invalidate();
   }
   return true;
 }
 
+bool CEdit::EndsTripleClick(platform::Point point) const {
+  return m_doubleClicked &&
+         platform::GetMessageTime() - m_doubleClickTime <= platform::kDoubleClickTimeMs &&
+         std::abs(point.x - m_doubleClickPoint.x) <= platform::kDoubleClickDistance &&
+         std::abs(point.y - m_doubleClickPoint.y) <= platform::kDoubleClickDistance;
+}
+
 void CEdit::OnMouse(uint32_t message, platform::Point point, platform::WParam) {
+  if (message == platform::kWmRButtonDown) {
+    platform::SetFocus(GetHandle());
+    return;
+  }
   if (message != platform::kWmLButtonDown && message != platform::kWmLButtonDblClk) return;
   platform::SetFocus(GetHandle());
-  if (message == platform::kWmLButtonDblClk) {
+  m_commands.EndTyping();
+  const bool third = message == platform::kWmLButtonDown && EndsTripleClick(point);
+  m_doubleClicked = message == platform::kWmLButtonDblClk;
+  m_doubleClickTime = platform::GetMessageTime();
+  m_doubleClickPoint = point;
+  // A double click selects the whole one-line text, and so does the third
+  // click of a triple click, which would otherwise put the caret down.
+  if (message == platform::kWmLButtonDblClk || third) {
     SetSel(0, -1);
     return;
   }

@@ -7,7 +7,10 @@
 // WM_COMMAND with kEnChange to the parent. An owner may filter what is
 // typed: the filter sees each character and Backspace (u'\b') and refuses
 // what it returns false for. Text wider than the field scrolls to keep the
-// caret in view.
+// caret in view. A double or triple click selects the whole text. Cut,
+// copy, paste, delete, select all and undo of the last change work by their
+// keys, by the edit messages and from the field's context menu
+// (CTextFieldCommands); text the program sets cannot be undone.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "sgctls/controls/control.h"
+#include "sgctls/controls/textfieldcommands.h"
 
 namespace sgctls::controls {
 
@@ -32,7 +36,7 @@ inline constexpr uint32_t kEmSetSel = 0x00B1;
 inline constexpr uint32_t kEmReplaceSel = 0x00C2;
 inline constexpr uint32_t kEmLimitText = 0x00C5;
 
-class CEdit : public CControl {
+class CEdit : public CControl, private ITextField {
  public:
   using CharacterFilter = std::function<bool(char16_t)>;
 
@@ -45,6 +49,7 @@ class CEdit : public CControl {
   void SetSel(int32_t start, int32_t end);
   // Replaces the selection as typing would, but unfiltered.
   void ReplaceSel(std::u16string_view text);
+  bool CanUndo() const { return m_commands.CanUndo(); }
   void SetLimitText(int32_t limit);
   void SetCharacterFilter(CharacterFilter filter) { m_filter = std::move(filter); }
 
@@ -61,6 +66,9 @@ class CEdit : public CControl {
   bool OnChar(char16_t unit) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
   void OnSetFocus() override { Invalidate(); }
+  // Whether the press ends a triple click: it follows a double click in
+  // the double-click time, near where that was.
+  bool EndsTripleClick(platform::Point point) const;
   void OnKillFocus() override { Invalidate(); }
 
  private:
@@ -68,6 +76,15 @@ class CEdit : public CControl {
   // Stores the text without the WM_SETTEXT path, then reports the change.
   void StoreText(const std::u16string& text);
   int32_t Length() const;
+
+  // What the commands see of the field.
+  platform::WindowHandle GetFieldWindow() const override { return GetHandle(); }
+  std::u16string GetFieldText() const override { return GetText(); }
+  void GetFieldSelection(int32_t& start, int32_t& end) const override { GetSel(start, end); }
+  void SetFieldSelection(int32_t anchor, int32_t caret) override;
+  void ReplaceFieldSelection(std::u16string_view text) override;
+  void RestoreFieldText(std::u16string_view text) override;
+  bool IsFieldEnabled() const override;
 
   int32_t m_anchor = 0;
   int32_t m_caret = 0;
@@ -78,6 +95,11 @@ class CEdit : public CControl {
   // The font the text was last drawn in, which lays it out for the arrows.
   std::shared_ptr<const platform::Font> m_font;
   CharacterFilter m_filter;
+  CTextFieldCommands m_commands{*this};
+  // The last double click: its message time and place, for a third click.
+  bool m_doubleClicked = false;
+  uint32_t m_doubleClickTime = 0;
+  platform::Point m_doubleClickPoint{};
 };
 
 }  // namespace sgctls::controls

@@ -94,6 +94,11 @@ void CleanedSearch(const fenk::CFENKString& text, ICleanedEntrySetSupplier& set)
   FindInCleanedEntrySet(text, set);
 }
 
+// The table of contents lists its entries in the publication's order.
+void CleanedListSearch(const fenk::CFENKString& text, ICleanedEntrySetSupplier& set) {
+  FindInCleanedEntryList(text, set);
+}
+
 void PlainSearch(const fenk::CFENKString& text, fenk::IFENKStringSetSupplier& set) {
   fenk::SelectStringSetMatches(text, set);
 }
@@ -629,7 +634,7 @@ bool CVolumeSet::FindCleanedTitles(const fenk::CFENKString& text, const CPositio
   const CPosition runs{position.first, kRunMode, position.third};
   CFindCleanedTOCEntrySetSupplier set(GetLanguage(), cleaner, CTOCEntries(*this, runs));
   if (set.GetCount() == 0) return false;
-  CleanedSearch(text, set);
+  CleanedListSearch(text, set);
   return TOCResults(*this, set, position, runs, entries);
 }
 

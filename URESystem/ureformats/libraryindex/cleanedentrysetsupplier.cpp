@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "ureformats/publication/markedranges.h"
 
 namespace ure {
@@ -76,6 +78,63 @@ void FindInCleanedEntrySet(const fenk::CFENKString& text, ICleanedEntrySetSuppli
   }
   if (best != 0) {
     supplier.ClearSelection();
+    supplier.SetMatchFound(false);
+    supplier.SetMatchLength(best);
+    supplier.Select(bestEntry);
+  }
+}
+
+void FindInCleanedEntryList(const fenk::CFENKString& text, ICleanedEntrySetSupplier& supplier) {
+  const IEntryCleaner& cleaner = supplier.GetEntryCleaner();
+  const uint32_t levels = cleaner.GetLevelCount();
+  const uint32_t count = supplier.GetCount();
+  fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+  supplier.ClearSelection();
+  fenk::CFENKString s = text;
+  s.TrimWhiteSpace();
+
+  uint32_t best = 0;
+  uint32_t bestEntry = 0;
+  fenk::CFENKString entry;
+  for (uint32_t level = 0; level <= levels; ++level) {
+    fenk::CFENKString cleaned;
+    if (level > 0 && cleaner.CleanLevel(s, level, cleaned)) s = cleaned;
+    supplier.SetCleaningLevel(level);
+    const uint32_t characters = scripts.CountCharacters(s.data(), static_cast<uint32_t>(s.size()));
+    if (characters == 0) continue;
+    bool found = false;
+    for (uint32_t index = 0; index < count; ++index) {
+      supplier.GetEntry(index, entry);
+      uint32_t textPosition = 0;
+      uint32_t entryPosition = 0;
+      uint32_t common = 0;
+      supplier.CommonPrefix(s, textPosition, entry, entryPosition, common);
+      if (common == characters) {
+        supplier.Select(index);
+        found = true;
+      }
+      if (common > best) {
+        best = common;
+        bestEntry = index;
+      }
+    }
+    if (found) {
+      supplier.SetMatchFound(true);
+      supplier.SetMatchLength(characters);
+      return;
+    }
+  }
+
+  const fenk::CFENKString unmarked = fenk::RemoveMarkedRanges(text);
+  if (unmarked.size() != text.size()) {
+    for (uint32_t index = 0; index < count; ++index) {
+      if (!supplier.MatchesEntry(unmarked, index)) continue;
+      supplier.Select(index);
+      supplier.SetMatchFound(true);
+      return;
+    }
+  }
+  if (best != 0) {
     supplier.SetMatchFound(false);
     supplier.SetMatchLength(best);
     supplier.Select(bestEntry);

@@ -56,4 +56,13 @@ class CAbstractCleanedEntrySetSupplier
 // length. The supplier's level is the last one tried.
 void FindInCleanedEntrySet(const fenk::CFENKString& text, ICleanedEntrySetSupplier& supplier);
 
+// The same for entries in an order of their own (a table of contents lists
+// its entries as the publication does, not sorted): at the first cleaning
+// level where any entry begins with the text, selects every such entry in
+// the list's order, with the match flag set and the text's length;
+// otherwise (a marked range removed from the text making it equal an entry
+// aside) the first entry that shares the longest start with the text at
+// any level, with the match flag clear. Reads each entry once a level.
+void FindInCleanedEntryList(const fenk::CFENKString& text, ICleanedEntrySetSupplier& supplier);
+
 }  // namespace ure

@@ -123,7 +123,7 @@ bool CPublicationFile::FindCleanedTitles(const CFENKString& text, uint32_t kind,
                                              CTitleEntries(*this, kind, subKind));
   return FindEntries(
       *this, text, kind, subKind, resultMode, set,
-      [&](const CFENKString& t, fenk::IFENKStringSetSupplier&) { FindInCleanedEntrySet(t, set); },
+      [&](const CFENKString& t, fenk::IFENKStringSetSupplier&) { FindInCleanedEntryList(t, set); },
       entries);
 }
 

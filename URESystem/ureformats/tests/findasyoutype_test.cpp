@@ -150,6 +150,40 @@ TEST_F(FindAsYouType, TheLevelThatMatchesAndTheMatchLength) {
   }
 }
 
+// A table of contents lists its entries in the publication's order: the
+// entries found are those the text begins, in that order, never the entry
+// a halving search of an unsorted list happens to end on.
+TEST_F(FindAsYouType, AListInItsOwnOrderFindsTheEntriesTheTextBegins) {
+  CTestEntryCleaner cleaner = Cleaner();
+  CCleanedList books(cleaner,
+                     {L("Genesis"), L("Exodus"), L("Leviticus"), L("Esther"), L("Job"), L("Psalms"),
+                      L("Proverbs"), L("Jonah"), L("John"), L("Jude"), L("Revelation")});
+  struct SCase {
+    const char* text;
+    std::vector<uint32_t> selection;
+    bool found;
+    uint32_t level;
+    uint32_t length;
+  };
+  const SCase cases[] = {
+      {"Ps", {5}, true, 0, 2},       {"Job", {4}, true, 0, 3},        {"Exo", {1}, true, 0, 3},
+      {"Es", {3}, true, 0, 2},       {"Psalms", {5}, true, 0, 6},     {" Pr ", {6}, true, 0, 2},
+      {"Jo", {4, 7, 8}, true, 0, 2}, {"J", {4, 7, 8, 9}, true, 0, 1}, {"Ge-n1", {0}, true, 2, 3},
+      {"Psz", {5}, false, 3, 2},     {"Jox", {4, 7, 8}, true, 3, 2},  {"zzz", {}, false, 3, 0},
+      {"", {}, false, 3, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    FindInCleanedEntryList(L(c.text), books);
+    std::vector<uint32_t> selection;
+    books.GetSelection(selection);
+    EXPECT_EQ(selection, c.selection);
+    EXPECT_EQ(books.IsMatchFound(), c.found);
+    EXPECT_EQ(books.GetCleaningLevel(), c.level);
+    EXPECT_EQ(books.GetMatchLength(), c.length);
+  }
+}
+
 TEST_F(FindAsYouType, AMarkedRangeInTheTypedTextIsDroppedWhenNothingElseMatches) {
   CTestEntryCleaner cleaner = Cleaner();
   fenk::CFENKString text = L("omega");

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -483,6 +484,12 @@ bool ClickAt(int32_t x, int32_t y, uint32_t button) {
   return true;
 }
 
+bool MoveTo(int32_t x, int32_t y) {
+  if (!platform::SynthesizePointerMove(x, y)) return false;
+  platform::SyncDisplay();
+  return true;
+}
+
 bool PressKeys(const std::vector<uint32_t>& keySymbols) {
   std::vector<uint32_t> codes;
   for (const uint32_t symbol : keySymbols) {
@@ -618,6 +625,36 @@ std::string Paste(const std::string& display) {
     ::pclose(pipe);
   }
   return text;
+}
+
+bool CopyAsAnotherProgram(const std::string& display, const std::string& target,
+                          const std::string& text) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) return false;
+  // The text goes through a file of bytes, so that no shell reads it.
+  char path[] = "/tmp/sg-copy-XXXXXX";
+  const int file = ::mkstemp(path);
+  if (file < 0) return false;
+  const bool written = ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(file);
+  const std::string command = "DISPLAY='" + display +
+                              "' timeout 120 xclip -quiet -selection clipboard -t '" + target +
+                              "' -i '" + path + "' >/dev/null 2>&1 &";
+  const bool started = written && std::system(command.c_str()) == 0;
+  const std::string read = "DISPLAY='" + display +
+                           "' timeout 20 xclip -o -selection clipboard -t '" + target +
+                           "' 2>/dev/null";
+  const bool held = started && WaitFor([&] {
+                      std::string now;
+                      if (FILE* pipe = ::popen(read.c_str(), "r"); pipe != nullptr) {
+                        char buffer[4096];
+                        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                          now.append(buffer, got);
+                        ::pclose(pipe);
+                      }
+                      return now == text;
+                    });
+  ::unlink(path);
+  return held;
 }
 
 }  // namespace programdriver

@@ -211,6 +211,8 @@ class COutsideView {
 // Input, through the display the test opened, at screen coordinates.
 // False when the server has no test extension.
 bool ClickAt(int32_t x, int32_t y, uint32_t button = 1);
+// Moves the pointer there without a click.
+bool MoveTo(int32_t x, int32_t y);
 // Presses the keys (X key symbols) in order and lets them go in the
 // opposite order: {kControl, 'a'} is Ctrl+A.
 bool PressKeys(const std::vector<uint32_t>& keySymbols);
@@ -261,5 +263,11 @@ std::vector<int32_t> MenuTextRows(const platform::Image& menu);
 // The display's clipboard as UTF-8 text, as another program pastes it
 // (empty without xclip).
 std::string Paste(const std::string& display);
+// Copies the text as another program does, offering it as the one target
+// (UTF8_STRING, "text/plain;charset=utf-8", STRING …) until another
+// program takes the clipboard, for two minutes at most; false without
+// xclip. Returns once the clipboard holds it.
+bool CopyAsAnotherProgram(const std::string& display, const std::string& target,
+                          const std::string& text);
 
 }  // namespace programdriver
