@@ -1192,6 +1192,7 @@ std::optional<uint16_t> CSorrelgateLibraryApp::FindUserInterfaceLanguage() {
           u"The FENK system has no language \"%s\"; the interface keeps the system's locale.",
           m_languageSymbol.c_str());
     } catch (const sgutil::CException&) {
+      // The note is for a developer's trace: the start goes on without it.
     }
     return std::nullopt;
   }
