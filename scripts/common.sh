@@ -7,6 +7,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Packages the build, the tests and the benchmarks need.
 SG_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config python3
+  # The format of changed sources is checked against .clang-format.
+  clang-format
   # LLVM's linker, which links the programs in a fraction of the GNU linker's time.
   lld
   libgtest-dev libgmock-dev libbenchmark-dev libmarisa-dev libpcre2-dev

@@ -90,6 +90,7 @@ void CFENKToolTipListener::UpdateContinuationText(uint16_t language) {
         m_tip->SetContinuationText(ContinuationText(0));
       }
     } catch (const sgutil::CException&) {
+      // The continuation text stays as it was.
     }
   }
   m_continuationLanguage = language;

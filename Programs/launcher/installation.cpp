@@ -40,6 +40,7 @@ void ReadEditionWorkingDirectory(int32_t year, const std::u16string& programPath
       location.GetStringValue(u"FENKCommon", workingDirectory);
     }
   } catch (const sgutil::CException&) {
+    // An unreadable record leaves the working directory as it was.
   }
 }
 

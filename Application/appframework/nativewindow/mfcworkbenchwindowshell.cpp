@@ -510,6 +510,7 @@ void CMFCWorkbenchWindowShell::ClosePageWithoutCancel() {
   try {
     page->CloseUnrefused(true);
   } catch (...) {
+    // The frame is torn down all the same.
   }
 }
 

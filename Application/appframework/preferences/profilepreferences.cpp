@@ -268,6 +268,7 @@ TPreferenceValue CProfilePreferences::ReadLocal(const std::u16string& key, EPref
         break;
     }
   } catch (const sgutil::CProfileLogicException&) {
+    // An unreadable value reads as the default.
   }
   return defaultValue;
 }
@@ -518,6 +519,7 @@ void CProfilePreferences::RemoveNode() {
       try {
         child->RemoveNode();
       } catch (const CBackingStoreException&) {
+        // A child that cannot go stays; the others still go.
       }
     }
     return;

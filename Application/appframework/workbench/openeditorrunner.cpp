@@ -49,6 +49,7 @@ void ShowRunnerFailure() {
   } catch (const std::exception& failure) {
     message = sgutil::Utf8ToUtf16(failure.what());
   } catch (...) {
+    // A failure of no known kind is shown with the general text below.
   }
   // The box itself may fail (no display left at the end of a session);
   // the runner then ends quietly.
@@ -56,6 +57,7 @@ void ShowRunnerFailure() {
     if (message.empty()) message = internal::win32::FrameworkText(u"COMMAND_FAILED");
     OpenError(platform::kNoWindow, internal::win32::FrameworkText(u"ERROR_TITLE"), message);
   } catch (...) {
+    // No box can be shown: the runner ends quietly.
   }
 }
 

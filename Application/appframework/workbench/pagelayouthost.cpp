@@ -136,6 +136,7 @@ void CPageLayoutHost::AddPaneToStack(const LayoutPart& stack, const sgutil::TMng
   try {
     view->GetView(true);
   } catch (const std::exception&) {
+    // The view stays out of the stack.
   }
   const sgutil::TMngPointer<CPresentablePart> part = view->GetPresentablePart();
   if (part.Get() == nullptr) {

@@ -241,6 +241,7 @@ CWorkbenchPage::~CWorkbenchPage() {
   try {
     m_viewFactory.ReleaseAll();
   } catch (...) {
+    // The views are let go all the same.
   }
 }
 
@@ -453,6 +454,7 @@ void CWorkbenchPage::CloseUnrefused(bool prompt) {
     try {
       SaveAllEditors(true);
     } catch (...) {
+      // That editor's changes are lost; closing goes on.
     }
     m_promptWithoutCancel = withoutCancel;
   }
@@ -492,6 +494,7 @@ void CWorkbenchPage::FinishClose() {
   try {
     m_viewFactory.ReleaseAll();
   } catch (...) {
+    // That view's state is lost; closing goes on.
   }
 }
 
@@ -1102,6 +1105,7 @@ bool CWorkbenchPage::CloseEditor(IEditorPart* editor, bool save) {
       try {
         successor = next->GetEditor(true);
       } catch (const std::exception&) {
+        // An editor that cannot be made is not the successor.
       }
       if (successor.Get() != nullptr) {
         SetActiveEditor(successor.Get());

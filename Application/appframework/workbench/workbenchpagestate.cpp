@@ -136,6 +136,7 @@ void CWorkbenchPage::SaveState() {
     try {
       RemoveSavedPerspectives();
     } catch (const sgutil::CException&) {
+      // What is left is rebuilt at the next start.
     }
   }
 }

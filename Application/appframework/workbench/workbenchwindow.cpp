@@ -253,10 +253,12 @@ void CWorkbenchWindow::CloseAtWorkbenchEnd() {
   try {
     SaveWindowState();
   } catch (...) {
+    // The window closes without its state.
   }
   try {
     page->CloseUnrefused(false);
   } catch (...) {
+    // Closing goes on whatever the page does.
   }
 }
 

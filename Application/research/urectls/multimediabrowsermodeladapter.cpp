@@ -221,7 +221,9 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
       AddWithMerging(model_adapter::MakeEntry(adornment, id, start, end, model_adapter::Alignment(entry),
                                               model_adapter::Placement(entry), point, flag));
     } catch (const sgutil::CException&) {
+      // An entry that cannot be read is left out; the others show.
     } catch (const std::out_of_range&) {
+      // An entry that cannot be read is left out; the others show.
     }
   }
 }

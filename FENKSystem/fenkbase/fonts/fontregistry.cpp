@@ -150,6 +150,7 @@ const std::vector<int32_t>& CFontRegistry::LinksOf(int32_t fontIndex) {
       links.push_back(FontIndexOf(linked, style));
     }
   } catch (const sgutil::CException&) {
+    // A face without fallbacks links to none.
   }
   return links;
 }

@@ -94,6 +94,7 @@ void CSessionKeyReplacement::DropBackup() {
     DeleteSubKey(m_compartment, SessionBackupsKeyPath(), m_sessionName);
     DeleteKeyIfEmpty(m_compartment, SessionBackupsKeyPath());
   } catch (const std::exception&) {
+    // The unmarked copy is never read again.
   }
 }
 

@@ -153,6 +153,7 @@ bool CFENKRegularExpression::SearchFrom(IBuffer& buffer, ITextPresentation* pres
       position = after;
     }
   } catch (const CStepBudgetSpent&) {
+    // A spent budget finds nothing.
   }
   captures.clear();
   return false;
@@ -184,6 +185,7 @@ bool CFENKRegularExpression::Search(IBuffer& buffer, ITextPresentation* presenta
       }
     }
   } catch (const CStepBudgetSpent&) {
+    // A spent budget finds nothing.
   }
   if (buffer.IsStepBudgetSpent()) captures.clear();
   return !captures.empty();

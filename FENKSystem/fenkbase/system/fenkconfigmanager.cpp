@@ -36,6 +36,7 @@ void TryDeletion(Deletion deletion) {
   try {
     deletion();
   } catch (const sgutil::CException&) {
+    // Only this deletion is skipped.
   }
 }
 
@@ -86,6 +87,7 @@ void CarryOutPendingDeletions() {
       }
     }
   } catch (const sgutil::CException&) {
+    // Unreadable requests stay for the next start.
   }
 }
 

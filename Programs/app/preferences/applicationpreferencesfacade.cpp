@@ -99,6 +99,7 @@ void SetFallbackGlyphFont(const std::u16string& face) {
   try {
     fenkappframework::SetMissingGlyphFont(face);
   } catch (const std::exception&) {
+    // The mark stays as it was.
   }
 }
 

@@ -720,6 +720,7 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> LibraryStyle(ure::ILibrary& librar
     const sgutil::TMngPointer<ure::ILibraryTheme> theme = library.GetTheme(0);
     if (theme != nullptr) return theme->GetDefaultStyle();
   } catch (const sgutil::CException&) {
+    // No theme style: the browser's own.
   }
   return {};
 }

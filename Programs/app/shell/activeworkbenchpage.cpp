@@ -149,6 +149,7 @@ bool FindHelpPublicationEntry(
     }
     return false;
   } catch (...) {
+    // A publication that cannot be opened is not the page's.
     publication = {};
     return false;
   }

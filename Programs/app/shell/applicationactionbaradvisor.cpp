@@ -242,6 +242,7 @@ std::vector<SUserActionLine> ParseUserActions(std::string_view bytes, const std:
       if (shell) entry.parameters = sgutil::Utf8ToUtf16(std::string_view(fields[5]));
       entries.push_back(std::move(entry));
     } catch (const sgutil::CFormatException&) {
+      // A line that cannot be read makes no entry.
     }
   }
   return entries;

@@ -94,6 +94,8 @@ void RegisterProduct() {
   for (const auto& product : products->GetProducts()) {
     if (product->GetId() == kApplicationProductId) return;
   }
+  // The registered description is the product record's literal text,
+  // kept as stored for whatever reads the record; no window shows it.
   products->AddProduct(sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
       kApplicationProductId, u"Sorrelgate Library", kApplicationPluginId, u"TODO: description",
       {{u"org.eclipse.ui/presentationFactoryId", kNominalEditorPresentationId},

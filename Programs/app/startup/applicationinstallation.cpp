@@ -96,6 +96,7 @@ std::u16string CApplicationInstallation::GetInstallFolder() const {
     std::u16string folder;
     if (location.GetStringValue(kApplicationId, folder)) return folder;
   } catch (const std::exception&) {
+    // An unreadable record is no installation.
   }
   return {};
 }

@@ -276,6 +276,7 @@ bool CResearchConfiguration::IsCollectionAvailable(uint32_t id) {
     return !(storage == nullptr) &&
            sgdas::GetRedirector(m_session)->Exists(u"FILE_SYSTEM", storage->GetPath());
   } catch (...) {
+    // A library whose storage cannot be reached is not there.
     return false;
   }
 }
@@ -414,6 +415,7 @@ bool CResearchConfiguration::GetLibraryInformation(uint32_t id, fenk::CFENKStrin
       return false;
     }
   } catch (...) {
+    // Unreadable properties: the library has no information to give.
     return false;
   }
   title = properties.GetText(0);

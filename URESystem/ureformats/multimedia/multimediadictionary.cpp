@@ -205,7 +205,9 @@ fenk::IStringCompare* CMultimediaDictionary::Collation() {
     }
     return fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
   } catch (const fenk::CInvalidLanguageIndexException&) {
+    // An unknown language has no collation.
   } catch (const fenk::CFENKConfigurationInvalidException&) {
+    // A damaged configuration has no collation.
   }
   return nullptr;
 }

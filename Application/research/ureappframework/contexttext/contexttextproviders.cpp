@@ -293,6 +293,7 @@ bool CPublicationReferenceContextTextProvider::IsSingleBlock() {
     try {
       Gather();
     } catch (const ure::CPublicationNotAvailableException&) {
+      // An unavailable publication gathers nothing.
     }
   }
   return m_wraps;

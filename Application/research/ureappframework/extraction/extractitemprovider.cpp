@@ -80,6 +80,7 @@ void CExtractItemProvider::SetLocation(CExtractEditorInput::ExtractItem& item, i
       item.paragraph = static_cast<int32_t>(ordinal) + 1;
     }
   } catch (const sgutil::CNotSupportedException&) {
+    // A document without pages gives the item no page.
   }
 }
 

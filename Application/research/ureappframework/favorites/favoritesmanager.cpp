@@ -134,6 +134,7 @@ bool CFavoritesManager::CreateFavorite(const std::u16string& path, uint32_t docu
     ShowFavoritesWarning(owner, FavoritesApplicationName(),
                          FormatFavoritesText(u"ERROR_DISKSPACEISFULL", m_folder));
   } catch (const ureapputil::CInvalidFavoriteFileException&) {
+    // The favorite's own check told the user already.
   } catch (const sgutil::CFileStreamOpenFailedException& failure) {
     ReportUnwritable(path, failure, owner);
   } catch (const sgutil::CFileStreamLogicException& failure) {

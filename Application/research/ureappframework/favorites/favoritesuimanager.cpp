@@ -244,10 +244,12 @@ bool CFavoritesUIManager::PrintFavoriteFile(const std::u16string& path, uint16_t
     const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
     if (editor != nullptr && FavoritesPrintSlot() && FavoritesPrintSlot()(*editor)) return true;
   } catch (...) {
+    // The user is told below that it was not printed.
   }
   try {
     ShowInFavoritesInfoBar(u"FAVORITES_NOTPRINTED", path);
   } catch (...) {
+    // No info bar to tell: nothing more can be done.
   }
   return false;
 }

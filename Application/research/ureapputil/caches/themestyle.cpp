@@ -10,7 +10,9 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetInstalledThemeStyle(IResearchOb
   try {
     return objects.GetThemeStyle(reference);
   } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {
+    // No installed theme: the default style below.
   } catch (const sgdas::CRedirectorAssocMissingException&) {
+    // No installed theme: the default style below.
   }
   return {};
 }

@@ -372,6 +372,7 @@ bool ReadFavoriteFileLanguage(const std::u16string& path, uint16_t& language) {
     uint32_t length = 0;
     return favorite.Read(path, language, documentId, start, length);
   } catch (...) {
+    // A file that cannot be read has no language to tell.
     return false;
   }
 }
