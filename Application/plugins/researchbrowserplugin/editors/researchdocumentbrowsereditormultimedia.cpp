@@ -1,7 +1,6 @@
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditormultimedia.h"
 
 #include <algorithm>
-#include <set>
 
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/widgets/display.h"
@@ -25,13 +24,9 @@ constexpr int32_t kMatchInput = 1;
 
 // Calls visit(collection, manager, index) for every manager that has an
 // index, collections and managers in their order. A manager whose data
-// file is missing hands out no index (and could show no item). A set that
-// two collections hold (the configuration's own and one registered from a
-// list name the same set) is visited once, in the first: its items are
-// one set's, listed once.
+// file is missing hands out no index (and could show no item).
 template <class Visit>
 void ForEachIndex(ure::IResearchConfiguration& configuration, Visit visit) {
-  std::set<fenk::CFENKString> visited;
   for (uint32_t i = 0; i < configuration.GetMultimediaCollectionCount(); ++i) {
     const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = configuration.GetMultimediaCollection(i);
     if (collection == nullptr) continue;
@@ -40,8 +35,6 @@ void ForEachIndex(ure::IResearchConfiguration& configuration, Visit visit) {
       if (manager == nullptr || !manager->HasData() || !manager->HasIndex()) continue;
       const sgutil::TMngPointer<ure::IMultimediaIndex> index = manager->GetIndex();
       if (index == nullptr) continue;
-      const fenk::CFENKString symbol = manager->GetSymbol();
-      if (!symbol.empty() && !visited.insert(symbol).second) continue;
       if (!visit(*collection, *manager, *index)) return;
     }
   }

@@ -492,32 +492,9 @@ class CMediaCollection : public ure::IMultimediaManagerCollection {
 class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration {
  public:
   sgutil::TMngPointer<CMediaCollection> media{new CMediaCollection};
-  // The configuration's own collection and one registered from a list may
-  // hold the same set.
-  uint32_t collections = 1;
-  uint32_t GetMultimediaCollectionCount() override { return collections; }
+  uint32_t GetMultimediaCollectionCount() override { return 1; }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t) override { return media; }
 };
-
-// A set that two collections hold is one set: its items are gathered
-// once, from the first collection.
-TEST_F(EditorCommandTable, ASetHeldByTwoCollectionsIsListedOnce) {
-  auto configuration = sgutil::TMngPointer<CMediaConfiguration>(new CMediaConfiguration);
-  sgutil::TMngPointer<CMediaManager> indexed(new CMediaManager);
-  indexed->index.Reset(new CMediaIndex);
-  ure::CMultimediaIndexEntry reading = Reference(7, 0, 0);
-  reading.itemIndex = 4;
-  reading.value = 40;
-  indexed->index->records = {{7, {reading}}};
-  configuration->media->managers = {indexed.DynamicCast<ure::IMultimediaManager>()};
-  configuration->collections = 2;
-  multimedia::SPlace place;
-  place.documentId = 7;
-  const auto entries = multimedia::Gather(*configuration, place);
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries.front().item, 4);
-  EXPECT_EQ(entries.front().media, std::vector<int32_t>{40});
-}
 
 // A content over a document of the library's whose objects know the
 // multimedia sets; it names no place for other windows.
