@@ -6,6 +6,7 @@
 #include <string>
 
 #include "appframework/widgets/iselection.h"
+#include "appframework/widgets/selectionchangedevent.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {
@@ -22,12 +23,12 @@ class ITextSelection : public ISelection {
   virtual std::u16string GetText() const = 0;
 };
 
-// Told after the provider's selection changed; never owned by it.
+// Told after the provider's selection changed, with the provider and its
+// new selection; never owned by it.
 class ISelectionChangedListener {
  public:
   virtual ~ISelectionChangedListener() = default;
-  virtual void SelectionChanged(ISelectionProvider* source,
-                                const sgutil::TMngPointer<ISelection>& selection) = 0;
+  virtual void SelectionChanged(const CSelectionChangedEvent& event) = 0;
 };
 
 class ISelectionProvider {

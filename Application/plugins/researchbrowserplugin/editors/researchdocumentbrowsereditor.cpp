@@ -797,10 +797,10 @@ void CResearchDocumentBrowserEditor::RefreshAnnotations() {
 void CResearchDocumentBrowserEditor::SelectionChanged() {
   UpdateSelectionActions();
   UpdateStatusTexts(false);
-  const sgutil::TMngPointer<appframework::ISelection> selection = GetSelection();
+  const appframework::CSelectionChangedEvent event(this, GetSelection());
   // A listener may remove itself or others while it is told.
   const std::vector<appframework::ISelectionChangedListener*> listeners = m_selectionListeners;
-  for (appframework::ISelectionChangedListener* listener : listeners) listener->SelectionChanged(this, selection);
+  for (appframework::ISelectionChangedListener* listener : listeners) listener->SelectionChanged(event);
 }
 
 void CResearchDocumentBrowserEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {

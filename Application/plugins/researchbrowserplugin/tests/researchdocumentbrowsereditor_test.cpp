@@ -57,7 +57,8 @@ class CPropertyCounter : public appframework::IPropertyListener {
 class CSelectionRecorder : public appframework::ISelectionChangedListener {
  public:
   CSelectionRecorder(std::vector<int>& order, int id) : m_order(order), m_id(id) {}
-  void SelectionChanged(appframework::ISelectionProvider*, const sgutil::TMngPointer<appframework::ISelection>&) override {
+  void SelectionChanged(const appframework::CSelectionChangedEvent& event) override {
+    EXPECT_NE(event.GetSource(), nullptr);
     m_order.push_back(m_id);
   }
 
