@@ -120,6 +120,13 @@ void CFENKToolTip::SetLanguage(uint16_t language, bool forced) {
   m_rightToLeft = false;
   try {
     fenk::ILanguagesInfo* languages = fenk::GetLanguagesInfo();
+    // Text of no language the system has (the pictures of a set that
+    // serves every language carry none) is laid out as the system's
+    // first language: the deciders and the layout need a language of it.
+    if (languages != nullptr && language >= languages->GetLanguageCount() &&
+        languages->GetLanguageCount() > 0) {
+      language = 0;
+    }
     const auto info = languages != nullptr ? languages->GetLanguage(language)
                                            : sgutil::TMngPointer<fenk::ILanguage>();
     if (info.Get() != nullptr) {

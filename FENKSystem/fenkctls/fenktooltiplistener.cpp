@@ -107,8 +107,14 @@ void CFENKToolTipListener::TimerExpired() {
   if (text.empty()) {
     m_tip->HideTip();
   } else if (platform::IsWindow(m_window)) {
-    m_tip->ShowTip(m_window, text, static_cast<uint16_t>(m_provider->GetLanguage() & 0xFFFF),
-                   m_point, m_provider->IsSingleBlock());
+    // A tip that cannot be laid out is left unshown: it runs from the
+    // timer, where a failure would end the program over a hint.
+    try {
+      m_tip->ShowTip(m_window, text, static_cast<uint16_t>(m_provider->GetLanguage() & 0xFFFF),
+                     m_point, m_provider->IsSingleBlock());
+    } catch (const sgutil::CException&) {
+      m_tip->HideTip();
+    }
   }
   m_shown = true;
   m_shownLatch = true;

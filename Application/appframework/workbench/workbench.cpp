@@ -1,5 +1,6 @@
 #include "appframework/workbench/workbench.h"
 
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/layout/layoutpresentationfactory.h"
 #include "appframework/nativewindow/coolbarmanager.h"
 #include "appframework/nativewindow/imenumanager.h"
@@ -24,6 +25,20 @@
 #include "platform/windows/screen.h"
 
 namespace appframework::internal {
+
+namespace {
+
+// The boxes that name no parent belong to the window the user works in.
+platform::WindowHandle ActiveWindowShell() {
+  const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
+  const sgutil::TMngPointer<IWorkbenchWindow> window =
+      workbench != nullptr ? workbench->GetActiveWorkbenchWindow()
+                           : sgutil::TMngPointer<IWorkbenchWindow>();
+  ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
+  return shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
+}
+
+}  // namespace
 
 sgutil::TMngPointer<CAbstractPresentationFactory> CWorkbench::ChoosePresentationFactory(
     const std::u16string& storedId, const std::vector<sgutil::TMngPointer<IProduct>>& products) {
@@ -50,9 +65,11 @@ CWorkbench::CWorkbench(const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor)
                                                       ext::CProductExtensions::GetInstance()->GetProducts())) {
   // The page's stacks make their presentations with it.
   SetLayoutPresentationFactory(m_presentationFactory);
+  SetDefaultParentShellSource(&ActiveWindowShell);
 }
 
 CWorkbench::~CWorkbench() {
+  SetDefaultParentShellSource(nullptr);
   if (GetLayoutPresentationFactory().Get() == m_presentationFactory.Get()) SetLayoutPresentationFactory({});
   m_presentationFactory = {};
   m_windows.clear();

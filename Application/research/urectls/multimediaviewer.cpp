@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -12,6 +13,7 @@
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
 #include "platform/system/utf.h"
+#include "platform/windows/messagebox.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -1359,6 +1361,20 @@ uint32_t CMultimediaViewer::ChooseMenuCommand(const std::vector<sgctls::controls
 }
 
 void CMultimediaViewer::ContextMenu(platform::Point screen) {
+  // Whatever fails while the menu is made or its command runs, the user is
+  // told and the program goes on.
+  try {
+    ShowEntryMenu(screen);
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The multimedia list's menu failed: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
+    platform::MessageBox(
+        GetHandle(), u"Der Befehl kann nicht ausgef\u00FChrt werden.\n\n" + failure.GetMessage(),
+        u"Sorrelgate Library", platform::kMbOk | platform::kMbIconError);
+  }
+}
+
+void CMultimediaViewer::ShowEntryMenu(platform::Point screen) {
   sgctls::controls::CTreeCtrl& tree = m_tree.GetTreeCtrl();
   platform::Point at = screen;
   platform::ScreenToClient(tree.GetHandle(), at);

@@ -210,7 +210,9 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
 
  private:
   void NotifyOwner(uint32_t code);
+  // The entry menu at the point; a failure is told to the user.
   void ContextMenu(platform::Point screen);
+  void ShowEntryMenu(platform::Point screen);
   void Layout();
   void FitColumns();
   platform::Rect MediaArea() const;

@@ -9,6 +9,7 @@
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/controls/stringtextselection.h"
 #include "app/navigation/collectionsviewsupplier.h"
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/nativewindow/mfcmenumanager.h"
 #include "appframework/nativewindow/profilememento.h"
 #include "appframework/nativewindow/shell.h"
@@ -703,6 +704,25 @@ void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEdit
     page->OpenEditor(input, m_editorId, true);
   } catch (const sgutil::CException& failure) {
     std::fprintf(stderr, "The document cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    // The user chose it and waits for it: a document whose publication
+    // cannot be read (a library moved away, a file damaged) is named.
+    std::u16string name;
+    try {
+      name = input.Get() != nullptr ? input->GetName() : std::u16string();
+    } catch (const sgutil::CException&) {
+      name.clear();
+    }
+    std::u16string message =
+        ureappframework::FrameworkBundleText(u"ERROR_PUBLICATIONCANNOTBEACCESSED");
+    if (const size_t at = message.find(u"%s"); at != std::u16string::npos) {
+      message.replace(
+          at, 2,
+          name.empty() ? ureappframework::FrameworkBundleText(u"ERROR_PUBLICATIONNOTAVAILABLETITLE")
+                       : name);
+    }
+    appframework::OpenWarning(
+        platform::kNoWindow,
+        ureappframework::FrameworkBundleText(u"ERROR_PUBLICATIONCANNOTBEACCESSEDTITLE"), message);
   }
 }
 

@@ -76,6 +76,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/files/path.h"
+#include "sgutil/messages/trace.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/filestreamexceptions.h"
@@ -1267,11 +1268,16 @@ std::optional<uint16_t> CSorrelgateLibraryApp::FindUserInterfaceLanguage() {
         ->GetLanguageIndex(m_languageSymbol);
   } catch (const fenk::CLanguageSymbolNotFoundException&) {
     // A system without the table's language still serves its libraries:
-    // the interface keeps the process's locale.
-    std::fprintf(
-        stderr,
-        "The FENK system has no language \"%s\"; the interface keeps the system's locale.\n",
-        platform::ToUtf8(m_languageSymbol).c_str());
+    // the interface keeps the process's locale. Nothing is wrong for the
+    // user, so the note goes to the trace only.
+    try {
+      sgutil::CTrace::Trace(
+          SG_SOURCE_FILE, __LINE__, u"\\\\Quillan\\Startup\\Language",
+          u"The FENK system has no language \"%s\"; the interface keeps the system's locale.",
+          m_languageSymbol.c_str());
+    } catch (const sgutil::CException&) {
+      // The note is for a developer's trace: the start goes on without it.
+    }
     return std::nullopt;
   }
 }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,7 +150,8 @@ class LibraryMedia : public testing::Test {
     m_user->SetVariable("SG_WAVE_OUT", "null");
     std::string report;
     ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                          {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}}, &report))
+                                          {{"KJV.txt", BibleText()}, {"Nave.txt", kTopics}},
+                                          &report))
         << report;
     ASSERT_NO_FATAL_FAILURE(Prepare());
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
@@ -163,6 +165,8 @@ class LibraryMedia : public testing::Test {
   // What the user's installation holds beyond the sample library, made
   // before the program starts.
   virtual void Prepare() {}
+  // The Bible's text the library is built from.
+  virtual std::string BibleText() { return Bible(); }
 
   // Where the region of the chart shows in the window; none when the chart
   // is not shown.
@@ -795,6 +799,53 @@ TEST_F(LibraryMediaSoundToAFile, ThePsalmsMultimediaListPlaysTheFirstVerse) {
   quillan.Close();
 }
 
+// Psalms that start long before Psalm 23, as a whole Bible's do: the
+// chart's Poetry opens the book at Psalm 23, marked, with the caret left at
+// the book's first verse; the Multimedia command lists the Psalm's reading
+// all the same and plays it.
+class LibraryMediaWholePsalms : public LibraryMediaSoundToAFile {
+ protected:
+  std::string BibleText() override {
+    const std::string bible = Bible();
+    const size_t psalm = bible.find("$$$Psalms 23:1");
+    std::string before;
+    for (const int chapter : {1, 2, 22}) {
+      for (int verse = 1; verse <= 3; ++verse) {
+        before += "$$$Psalms " + std::to_string(chapter) + ":" + std::to_string(verse) +
+                  "\nBlessed is the man, psalm " + std::to_string(chapter) + " verse " +
+                  std::to_string(verse) + ".\n";
+      }
+    }
+    return bible.substr(0, psalm) + before + bible.substr(psalm) +
+           "$$$Psalms 24:1\nThe earth is the LORD's, and the fulness thereof.\n";
+  }
+};
+
+TEST_F(LibraryMediaWholePsalms, ThePsalmsMultimediaCommandPlaysTheReadingOfPsalm23) {
+  CRunningQuillan& quillan = *m_quillan;
+  const std::optional<platform::Rect> poetry = Region("Poetry");
+  ASSERT_TRUE(poetry.has_value());
+  ASSERT_TRUE(
+      quillan.Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
+  ASSERT_TRUE(quillan.WaitForTitle("Psalms")) << quillan.Program().Output();
+  quillan.Picture("18-whole-psalms-at-psalm-23");
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
+  ASSERT_TRUE(
+      WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(programdriver::PressKeys({'u'}));
+  const std::string title = quillan.WaitForTitleOtherThan("Psalms");
+  EXPECT_FALSE(title.empty()) << "the multimedia viewer did not open: "
+                              << quillan.Picture("19-no-psalm-media") << "\n"
+                              << quillan.Program().Output();
+  std::cout << "multimedia viewer: " << title << "\n";
+  EXPECT_TRUE(WaitFor([&] {
+    return std::filesystem::exists(Played()) || quillan.Program().Ended();
+  })) << "nothing played: "
+      << quillan.Program().Output();
+  quillan.Picture("19-whole-psalms-played");
+  quillan.Close();
+}
+
 // The topical Bible's topic of the Bible shows an icon of the chart beside
 // its heading: a click on it opens the chart in the picture viewer.
 TEST_F(LibraryMedia, TheTopicOfTheBibleShowsTheChartsIconWhichOpensThePictureViewer) {
@@ -826,6 +877,84 @@ TEST_F(LibraryMedia, TheTopicOfTheBibleShowsTheChartsIconWhichOpensThePictureVie
       << quillan.Program().Output();
   quillan.Picture("17-the-chart-from-the-topic");
   EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
+  quillan.Close();
+}
+
+// A right click on every region of the chart and on every entry of the
+// multimedia list leaves the program running: the chart of the Bible's own
+// set has no language of its own, which the region's tip, shown while the
+// pointer rests there, must not ask the system for. Escape closes what the
+// click opened.
+TEST_F(LibraryMedia, ARightClickOnEveryRegionAndMediaItemLeavesTheProgramRunning) {
+  CRunningQuillan& quillan = *m_quillan;
+  const auto rightClick = [&](int32_t x, int32_t y, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(quillan.Click(x, y, 3));
+    // The region's tip or a menu comes up, unless the program ends; a
+    // place that shows neither is left after a while.
+    WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); },
+            std::chrono::seconds(20));
+    const std::string screen = testsupport::SaveSurface(
+        "library_media_right-click-" + what, quillan.Server().Pixels(quillan.Server().Root()));
+    ASSERT_FALSE(quillan.Program().Ended()) << screen << "\n" << quillan.Program().Output();
+    ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
+    quillan.Settle();
+    ASSERT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
+  };
+  const auto everyRegion = [&](const std::string& where) {
+    for (const samplelibrary::SChartRegion& each : samplelibrary::ChartRegions()) {
+      const std::optional<platform::Rect> region = Region(each.label);
+      ASSERT_TRUE(region.has_value())
+          << each.label << ": " << quillan.Picture("region-missing-" + where);
+      ASSERT_NO_FATAL_FAILURE(rightClick((region->left + region->right) / 2,
+                                         (region->top + region->bottom) / 2,
+                                         where + "-" + each.label));
+    }
+  };
+
+  // The picture viewer, from the chart's icon below Genesis 1:3.
+  const std::optional<int32_t> bottom = ChartBottom();
+  ASSERT_TRUE(bottom.has_value()) << "the chart is not shown";
+  const std::optional<platform::Rect> law = Region("Law");
+  ASSERT_TRUE(law.has_value());
+  const std::vector<platform::Rect> icons =
+      IconsBelow(quillan.Settle(), law->left - 24, law->left, *bottom + 8);
+  ASSERT_GE(icons.size(), 3u) << "the icons are not shown: " << quillan.Picture("icons-missing");
+  ASSERT_TRUE(
+      quillan.Click((icons[2].left + icons[2].right) / 2, (icons[2].top + icons[2].bottom) / 2));
+  ASSERT_FALSE(quillan.WaitForTitleOtherThan("Genesis").empty()) << quillan.Program().Output();
+  ASSERT_TRUE(WaitFor([&] { return Region("Law").has_value() || quillan.Program().Ended(); }));
+  ASSERT_NO_FATAL_FAILURE(everyRegion("picture-viewer"));
+
+  // The multimedia viewer of Genesis 1: every entry of its list, then the
+  // chart's regions shown there.
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kLeft}));
+  ASSERT_TRUE(quillan.WaitForTitle("Genesis"));
+  ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
+  ASSERT_TRUE(
+      WaitFor([&] { return !quillan.OtherWindows().empty() || quillan.Program().Ended(); }));
+  ASSERT_TRUE(programdriver::PressKeys({'u'}));
+  ASSERT_FALSE(quillan.WaitForTitleOtherThan("Genesis").empty()) << quillan.Program().Output();
+  platform::Image shown;
+  ASSERT_TRUE(WaitFor([&] {
+                shown = PixelsNow(quillan);
+                return PlaylistRows(shown).size() >= 2 || quillan.Program().Ended();
+              }) &&
+              !quillan.Program().Ended())
+      << quillan.Program().Output();
+  const std::vector<int32_t> rows = PlaylistRows(shown);
+  const int32_t listX = static_cast<int32_t>(shown.width) / 8 * 7;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    ASSERT_NO_FATAL_FAILURE(rightClick(listX, rows[row], "multimedia-list-" + std::to_string(row)));
+  }
+  ASSERT_TRUE(quillan.Click(listX, rows[1]) && programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(WaitFor([&] {
+    return programdriver::BoundsOf(PixelsNow(quillan),
+                                   [](uint32_t pixel) { return Near(pixel, RegionColour("Law")); })
+               .has_value() ||
+           quillan.Program().Ended();
+  })) << quillan.Program().Output();
+  ASSERT_NO_FATAL_FAILURE(everyRegion("multimedia-viewer"));
   quillan.Close();
 }
 

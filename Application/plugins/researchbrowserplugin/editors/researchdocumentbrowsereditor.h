@@ -318,6 +318,12 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildSynchronizationEvent(bool automatic,
                                                                                      int32_t& rangeStart,
                                                                                      int32_t& rangeEnd);
+  // The automatic event of the place the reader is at, for the commands
+  // that gather what belongs to it: as BuildSynchronizationEvent (true),
+  // except that a caret still at the document's first stop in a document
+  // opened at a cited passage stands for that passage.
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildReadingPlaceEvent(int32_t& rangeStart,
+                                                                                int32_t& rangeEnd);
   // Synchronize (true, false) unless start-up holds synchronization back.
   void SynchronizeIfAllowed();
   // Replaces the synchronization annotation by one over [start, end]
@@ -522,6 +528,10 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   appframework::IAction* GetToggleColumnsAction() const;
 
  private:
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildPlaceEvent(bool automatic,
+                                                                         bool openedPassage,
+                                                                         int32_t& rangeStart,
+                                                                         int32_t& rangeEnd);
   class CPartSpecificBrowser;
   class CBrowserTextToSpeechListener;
   class CSpeakingRequestListener;

@@ -183,7 +183,7 @@ void CResearchDocumentBrowserEditor::CMultimediaAction::Run() {
   int32_t end = 0;
   // Content that cannot name its place has no event: nothing belongs to it.
   const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
-      m_editor->BuildSynchronizationEvent(true, start, end);
+      m_editor->BuildReadingPlaceEvent(start, end);
   if (event == nullptr) return;
   ureappframework::IResearchBrowserContentProvider* content = m_editor->GetContentProvider();
   const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = ConfigurationOf(content);

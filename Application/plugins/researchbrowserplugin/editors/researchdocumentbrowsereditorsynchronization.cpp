@@ -133,6 +133,17 @@ void CResearchDocumentBrowserEditor::Synchronize(bool automatic, bool mark) {
 
 sgutil::TMngPointer<ureapputil::CSynchronizationEvent> CResearchDocumentBrowserEditor::BuildSynchronizationEvent(
     bool automatic, int32_t& rangeStart, int32_t& rangeEnd) {
+  return BuildPlaceEvent(automatic, false, rangeStart, rangeEnd);
+}
+
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent>
+CResearchDocumentBrowserEditor::BuildReadingPlaceEvent(int32_t& rangeStart, int32_t& rangeEnd) {
+  return BuildPlaceEvent(true, true, rangeStart, rangeEnd);
+}
+
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent>
+CResearchDocumentBrowserEditor::BuildPlaceEvent(bool automatic, bool openedPassage,
+                                                int32_t& rangeStart, int32_t& rangeEnd) {
   fenk::IBrowserView* view = GetBrowserView();
   if (m_contentProvider == nullptr || !m_contentProvider->HasLibrary() || view == nullptr) return {};
   ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
@@ -178,11 +189,37 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> CResearchDocumentBrowserE
     }
     if (!decided) {
       // A caret at the document's first stop stands for the whole document.
+      // For the reader's place, a document opened at a cited passage is
+      // read there: the caret never moved from where opening put it, and
+      // the passage shown and marked is the place (the Psalm a chart's
+      // region leads to, not the book's first verse).
       const sgutil::TMngPointer<fenk::IBrowserModel> model = view->GetModel();
       fenk::IBrowserDocument* shown = model != nullptr ? model->GetBrowserDocument() : nullptr;
       if (shown != nullptr) {
         fenk::CFENKCaretPositionIterator stops(nullptr, shown, shown->GetStartPosition());
-        if (stops.Normalize() == static_cast<uint32_t>(start)) start = end = 0;
+        if (stops.Normalize() == static_cast<uint32_t>(start)) {
+          start = end = 0;
+          const int64_t length = document->GetTextLength();
+          for (auto at = m_annotationModel.GetAnnotationsBegin();
+               openedPassage && at != m_annotationModel.GetAnnotationsEnd(); ++at) {
+            const auto& [annotation, position] = at->second;
+            if (annotation == nullptr || position == nullptr ||
+                annotation->GetType() != ureappframework::kCitationAnnotationType) {
+              continue;
+            }
+            const int64_t first = std::clamp<int64_t>(position->GetOffset(), 0, length);
+            const int64_t last = std::clamp<int64_t>(first + position->GetLength(), 0, length);
+            const bool trailingBlank =
+                last - 2 >= 0 && last - 2 <= INT32_MAX &&
+                fenk::IsBlankCode(CodeAt(*document, static_cast<int32_t>(last - 2)));
+            const int64_t cut = trailingBlank ? last - 2 : last;
+            if (first < cut && cut <= INT32_MAX) {
+              start = static_cast<int32_t>(first);
+              end = static_cast<int32_t>(cut);
+            }
+            break;
+          }
+        }
       }
     }
   }

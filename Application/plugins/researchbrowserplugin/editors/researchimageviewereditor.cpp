@@ -1,8 +1,7 @@
 #include "researchbrowserplugin/editors/researchimageviewereditor.h"
 
-#include "researchbrowserplugin/editors/editortoolbar.h"
-
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "appframework/actions/actionfactory.h"
 #include "appframework/actions/groupmarker.h"
 #include "appframework/actions/separator.h"
+#include "appframework/dialogs/messagebox.h"
 #include "appframework/nativewindow/menumanager.h"
 #include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/nativewindow/win32shell.h"
@@ -28,12 +28,14 @@
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/system/utf.h"
 #include "platform/windows/message.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
 #include "platform/windows/winevent.h"
 #include "researchbrowserplugin/editors/dailytexthome.h"
+#include "researchbrowserplugin/editors/editortoolbar.h"
 #include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
@@ -575,7 +577,13 @@ void CResearchImageViewerEditor::Synchronize(bool automatic) {
   const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent(sender));
   event->SetItemId(static_cast<int32_t>(std::min<uint32_t>(id, INT32_MAX)));
   event->SetTitle(fenk::CFENKString(title));
-  event->SetLanguage(data->GetLanguage());
+  // A set shared by every language of the library has none of its own:
+  // the receivers read the title in the library's.
+  uint16_t language = data->GetLanguage();
+  if (language == 0xFFFF && m_provider != nullptr && m_provider->GetLibrary() != nullptr) {
+    language = m_provider->GetLibrary()->GetLanguage();
+  }
+  event->SetLanguage(language);
   if (manager->GetKind() == 2) {
     // A periodical's pictures: the card names the publication.
     fenk::CFENKString symbol;
@@ -778,9 +786,19 @@ bool CResearchImageViewerEditor::CPartSpecificImageViewer::PrepareContextMenu(pl
 }
 
 void CResearchImageViewerEditor::CPartSpecificImageViewer::ContextMenu(const sggui::CPoint& point) {
-  platform::Point menuPoint{0, 0};
-  if (!PrepareContextMenu(platform::Point{point.x, point.y}, menuPoint)) return;
-  m_editor->ShowContextMenu(menuPoint);
+  // Whatever fails while the menu is made or its command runs, the user is
+  // told and the program goes on: nothing of it is left half done.
+  try {
+    platform::Point menuPoint{0, 0};
+    if (!PrepareContextMenu(platform::Point{point.x, point.y}, menuPoint)) return;
+    m_editor->ShowContextMenu(menuPoint);
+  } catch (const sgutil::CException& failure) {
+    std::fprintf(stderr, "The picture's menu failed: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
+    appframework::OpenError(
+        platform::kNoWindow, u"Sorrelgate Library",
+        u"Der Befehl kann nicht ausgef\u00FChrt werden.\n\n" + failure.GetMessage());
+  }
 }
 
 std::shared_ptr<sgctls::accessibility::IAccessibleObject>

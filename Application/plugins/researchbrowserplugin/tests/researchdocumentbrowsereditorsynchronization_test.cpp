@@ -408,6 +408,12 @@ TEST_F(EditorSynchronization, AutomaticSynchronizationPublishesTheCitationAtTheC
   ASSERT_NE(editor->BuildSynchronizationEvent(true, start, end).Get(), nullptr);
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 0);
+  // The reader's place, which the Multimedia command gathers for, is the
+  // cited passage the document shows marked, not the document's start.
+  const TMngPointer<CSynchronizationEvent> place = editor->BuildReadingPlaceEvent(start, end);
+  ASSERT_NE(place.Get(), nullptr);
+  EXPECT_EQ(place->GetSelectionStart(), paragraph + 36);
+  EXPECT_EQ(place->GetSelectionEnd(), paragraph + 74);
 }
 
 TEST_F(EditorSynchronization, ACitationMarkReachingOutOfTheTextPublishesOnlyItsPartInTheText) {

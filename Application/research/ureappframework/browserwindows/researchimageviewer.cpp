@@ -6,9 +6,11 @@
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
 #include "platform/windows/message.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureappframework/contexttext/contexttextproviders.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
@@ -60,6 +62,12 @@ void CResearchImageViewer::SetImage(const sgutil::TMngPointer<ure::IMultimediaMa
   m_menuRegistered = true;
   m_noRegion = noRegion;
   m_language = data->GetLanguage();
+  // A set that serves every language of the library (its pictures and
+  // their maps are the same in each) has none of its own: its region texts
+  // are shown in the library's.
+  if (m_language == 0xFFFF && provider != nullptr && provider->GetLibrary() != nullptr) {
+    m_language = provider->GetLibrary()->GetLanguage();
+  }
   // Kind-4 links (plain regions) stay quiet unless the picture is shown
   // for one of its regions.
   CImageViewer::SetImage(data.Get(), static_cast<uint32_t>(item), styleInfo, zoom, x, y, fitToWidth, noRegion,

@@ -71,11 +71,10 @@ sgutil::TMngPointer<fenk::IBibleCitationParser> CExtractFromClipboardAction::Cre
 }
 
 void CExtractFromClipboardAction::ReportNothingFound() {
-  appframework::CMessageBox box(appframework::GetDefaultParentShell(),
-                                appframework::kIconWarning | appframework::kButtonOk);
-  box.SetText(FrameworkBundleText(u"EXTRACTFROMCLIPBOARD_TITLE"));
-  box.SetMessage(FrameworkBundleText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND"));
-  box.Open();
+  // Over the active window, or on its own when there is none: a box that
+  // needs a parent would throw and leave the user without a word.
+  appframework::OpenWarning(platform::kNoWindow, FrameworkBundleText(u"EXTRACTFROMCLIPBOARD_TITLE"),
+                            FrameworkBundleText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND"));
 }
 
 void CExtractFromClipboardAction::Run() {
