@@ -66,6 +66,8 @@
 // (~/.local/share/quillan/library). The build runs in the default FENK
 // session (the sample unit), whose tables convert and order the text.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -79,13 +81,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bibleindexwriter/bibleindexwriter.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
+#include "fenkboimp/languages/ilanguage.h"
+#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "platform/files/filesystem.h"
 #include "platform/system/utf.h"
 #include "samplelibrary/biblebooknames.h"
@@ -104,8 +106,6 @@
 #include "sgutil/sessions/session.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/uresystem.h"
-#include "fenkboimp/languages/ilanguage.h"
-#include "fenkboimp/languages/ilanguagesinfo.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "wholefile/wholefile.h"
 
@@ -194,14 +194,16 @@ std::vector<std::string> IndexWords(const std::string& text) {
 // The King James Version's text index beside the program: "postings"
 // (word -> verses -> places) and "rank" (every verse, in canonical order),
 // written into a new folder that then replaces the old one.
-void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::filesystem::path& programFolder) {
+void WriteBibleIndex(const std::filesystem::path& sourceFolder,
+                     const std::filesystem::path& programFolder) {
   fenk::CFENKSystemSession session;
   session.OpenDefault();
   const std::filesystem::path path = sourceFolder / kSources[0].file;
   std::ifstream in = wholefile::OpenForReading(path);
   const sgutil::TMngPointer<fenk::ILanguage> language =
       fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguage(kSources[0].language);
-  if (language == nullptr) throw std::runtime_error("the FENK session has no language for the Bible index");
+  if (language == nullptr)
+    throw std::runtime_error("the FENK session has no language for the Bible index");
   std::string name = "BIBLEINDEX_";
   for (const char c : platform::ToUtf8(language->GetSymbol())) {
     name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -220,23 +222,27 @@ void WriteBibleIndex(const std::filesystem::path& sourceFolder, const std::files
     }
     rank.push_back(number);
     uint32_t place = 0;
-    for (const std::string& word : IndexWords(verse.text)) postings[word][number].push_back(place++);
+    for (const std::string& word : IndexWords(verse.text))
+      postings[word][number].push_back(place++);
   }
   std::sort(rank.begin(), rank.end());
   rank.erase(std::unique(rank.begin(), rank.end()), rank.end());
   if (rank.empty()) {
-    throw std::runtime_error(path.string() + " holds no verse: the Bible text index is not written");
+    throw std::runtime_error(path.string() +
+                             " holds no verse: the Bible text index is not written");
   }
   // Written under a name of this build's own and renamed into place, so
   // that a build beside it or a killed one never leaves a half index under
   // the name the program reads, and builds at once all succeed.
   const std::filesystem::path target = programFolder / name;
-  const std::string suffix = std::to_string(::getpid()) + "-" + std::to_string(std::random_device()());
+  const std::string suffix =
+      std::to_string(::getpid()) + "-" + std::to_string(std::random_device()());
   const std::filesystem::path building = programFolder / (name + ".new-" + suffix);
   samplelibrary::RemoveInterruptedBuilds(target);
   std::filesystem::create_directories(building);
   try {
-    bibleindexwriter::WriteFile((building / "postings").string(), bibleindexwriter::WritePostings(postings));
+    bibleindexwriter::WriteFile((building / "postings").string(),
+                                bibleindexwriter::WritePostings(postings));
     bibleindexwriter::WriteFile((building / "rank").string(), bibleindexwriter::WriteRank(rank));
     samplelibrary::PutFolderInPlace(building, target, ".old-" + suffix);
   } catch (...) {
@@ -271,8 +277,8 @@ std::filesystem::path DefaultFolder() {
          "library";
 }
 
-void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder, bool partial,
-           const std::map<std::string, uint32_t>& moduleEntries) {
+void Build(const std::filesystem::path& sourceFolder, const std::filesystem::path& folder,
+           bool partial, const std::map<std::string, uint32_t>& moduleEntries) {
   fenk::CFENKSystemSession session;
   session.OpenDefault();
   sgutil::CSession* handle = session.GetSession();
@@ -323,7 +329,8 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
   std::vector<std::unique_ptr<samplelibrary::CReferenceSourceTally>> tallies;
   for (size_t i = 0; i < workReaders.readers.size(); ++i) {
     const SWorkSource& source = *workReaders.sources[i];
-    tallies.push_back(std::make_unique<samplelibrary::CReferenceSourceTally>(*workReaders.readers[i]));
+    tallies.push_back(
+        std::make_unique<samplelibrary::CReferenceSourceTally>(*workReaders.readers[i]));
     works.push_back(
         {source.symbol, source.title, tallies.back().get(), kEnglish, !source.commentary});
   }
@@ -372,9 +379,10 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
     const SWorkSource& source = *workReaders.sources[i];
     const auto entries = moduleEntries.find(source.file);
     const std::string incomplete =
-        partial ? (tallies[i]->GetDocuments() == 0 ? std::string("it holds no entry") : std::string())
-                : samplelibrary::IncompleteWork(*tallies[i], source.commentary, shape,
-                                                entries == moduleEntries.end() ? 0 : entries->second);
+        partial
+            ? (tallies[i]->GetDocuments() == 0 ? std::string("it holds no entry") : std::string())
+            : samplelibrary::IncompleteWork(*tallies[i], source.commentary, shape,
+                                            entries == moduleEntries.end() ? 0 : entries->second);
     if (!incomplete.empty()) {
       throw std::runtime_error((sourceFolder / source.file).string() + ": " + incomplete +
                                " (an export cut short?): no library is written");
@@ -467,8 +475,7 @@ int Verify(const std::filesystem::path& sourceFolder) {
                  result.differingSearches == 0 && wanting == 0 &&
                  worksResult.differingDocuments == 0 && worksResult.differingKeywordFinds == 0 &&
                  worksResult.differingTitleFinds == 0 && worksResult.differingSearches == 0 &&
-                 worksResult.ranges.differingDocuments == 0 &&
-                 result.ranges.differingDocuments == 0
+                 worksResult.ranges.differingDocuments == 0 && result.ranges.differingDocuments == 0
              ? 0
              : 1;
 }
@@ -549,7 +556,8 @@ int main(int argc, char** argv) {
       source = argv[++index];
     } else if (argument == "--partial") {
       partial = true;
-    } else if (argument == "--entries" && index + 1 < argc && ParseEntries(argv[index + 1], moduleEntries)) {
+    } else if (argument == "--entries" && index + 1 < argc &&
+               ParseEntries(argv[index + 1], moduleEntries)) {
       ++index;
     } else if (argument == "--bible-index" && index + 1 < argc) {
       bibleIndex = argv[++index];
@@ -563,7 +571,8 @@ int main(int argc, char** argv) {
       folder = argument;
     } else {
       std::fprintf(stderr,
-                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--partial] [--entries FILE=COUNT]... [--bible-index PROGRAM]] [FOLDER]\n"
+                   "usage: %s --is-current [FOLDER]\n       %s [--source DIR [--partial] "
+                   "[--entries FILE=COUNT]... [--bible-index PROGRAM]] [FOLDER]\n"
                    "       %s --verify DIR\n       %s --check-queries DIR\n"
                    "       %s --check-citations FILE [--check-citations FILE ...]\n",
                    argv[0], argv[0], argv[0], argv[0], argv[0]);
@@ -578,7 +587,8 @@ int main(int argc, char** argv) {
     if (!queries.empty()) return CheckQueries(queries);
     if (!citations.empty()) return CheckCitations(citations);
     if (!source.empty()) Build(source, folder, partial, moduleEntries);
-    if (!source.empty() && !bibleIndex.empty()) WriteBibleIndex(source, std::filesystem::absolute(bibleIndex));
+    if (!source.empty() && !bibleIndex.empty())
+      WriteBibleIndex(source, std::filesystem::absolute(bibleIndex));
     samplelibrary::RemoveInterruptedBuilds(folder);
     if (!samplelibrary::IsLibraryCurrent(folder)) {
       std::fprintf(stderr, "build_sample_library: no current library in %s\n", folder.c_str());

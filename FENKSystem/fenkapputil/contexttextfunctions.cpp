@@ -1,6 +1,7 @@
 #include "fenkapputil/contexttextfunctions.h"
 
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
@@ -8,7 +9,6 @@
 namespace fenkapputil {
 namespace {
 
-constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t kMarkEnd = 0xFBE5;
 // The marked text starts after the mark's opening code and its kind.
 constexpr std::size_t kMarkedTextStart = 2;
@@ -22,8 +22,9 @@ bool IsOrdinalSeparator(char16_t code) {
 
 fenk::CFENKString ApplyOrdinals(const fenk::CFENKString& text, const fenk::IOrdinalsInfo& ordinals,
                                 int32_t form, sgutil::CSession* session) {
-  fenk::IScriptsInfo* scripts = session != nullptr ? fenk::CFENKSystemObjectsProvider::GetScriptsInfo(session)
-                                                   : fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
+  fenk::IScriptsInfo* scripts = session != nullptr
+                                    ? fenk::CFENKSystemObjectsProvider::GetScriptsInfo(session)
+                                    : fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
   if (scripts == nullptr) return text;
   fenk::CFENKString result;
   std::size_t i = 0;
@@ -37,12 +38,14 @@ fenk::CFENKString ApplyOrdinals(const fenk::CFENKString& text, const fenk::IOrdi
     const std::u16string_view run(text.data() + i, end - i);
     fenk::CFENKString word;
     // No ordinal is that long; the run would not fit a number either.
-    if (run.size() > kLongestOrdinalDigits || !ordinals.GetOrdinal(fenk::FENKStringToLong(run), form, word)) {
+    if (run.size() > kLongestOrdinalDigits ||
+        !ordinals.GetOrdinal(fenk::FENKStringToLong(run), form, word)) {
       result.append(run);
     } else {
-      if (i > 0 && !IsOrdinalSeparator(text[i - 1])) result.push_back(kSpace);
+      if (i > 0 && !IsOrdinalSeparator(text[i - 1])) result.push_back(fenk::kRegularSpaceCode);
       result += word;
-      if (end < text.size() && !IsOrdinalSeparator(text[end])) result.push_back(kSpace);
+      if (end < text.size() && !IsOrdinalSeparator(text[end]))
+        result.push_back(fenk::kRegularSpaceCode);
     }
     i = end;
   }

@@ -187,7 +187,8 @@ void CBrowserWnd::TellDocumentClosed() {
   // have deleted) is not told.
   const std::vector<IDocumentClosedListener*> listeners = m_closedListeners;
   for (IDocumentClosedListener* listener : listeners) {
-    if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) == m_closedListeners.end()) {
+    if (std::find(m_closedListeners.begin(), m_closedListeners.end(), listener) ==
+        m_closedListeners.end()) {
       continue;
     }
     listener->DocumentClosed();

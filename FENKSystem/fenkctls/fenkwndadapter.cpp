@@ -3,6 +3,7 @@
 #include "fenkbase/conversion/codepagetextconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/substitutechardatatransform.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "platform/graphics/font.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"
@@ -14,7 +15,6 @@ namespace {
 // The converters' mode that marks right-to-left runs for the control.
 constexpr int32_t kControlConversionMode = 1;
 constexpr char16_t kFirstMarkupCode = 0xFA00;
-constexpr char16_t kPlainSpace = 0xFB61;
 
 }  // namespace
 
@@ -53,7 +53,7 @@ fenk::CFENKString CFENKWndAdapter::FilterDisplayCodes(const fenk::CFENKString& t
     if (code < kFirstMarkupCode) {
       shown.push_back(code);
     } else if (fenk::IsWhiteSpaceCode(code) && code != 0xFB57 && code != 0xFB58) {
-      shown.push_back(kPlainSpace);
+      shown.push_back(fenk::kRegularSpaceCode);
     }
   }
   return shown;

@@ -67,8 +67,9 @@ void CSGHistoryCombo::LoadHistory(const std::u16string& keyPath, const std::u16s
 }
 
 void CSGHistoryCombo::SaveHistory(const std::u16string& keyPath, const std::u16string& valueName) {
-  sgutil::CRegistry registry(sgutil::kRegistryUser, keyPath,
-                             sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+  sgutil::CRegistry registry(
+      sgutil::kRegistryUser, keyPath,
+      sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
   registry.SetBinaryValue(valueName, internal::WriteHistoryValue(m_entries));
 }
 

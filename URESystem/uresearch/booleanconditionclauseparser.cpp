@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenksystem.h"
@@ -44,7 +45,6 @@ namespace ure {
 namespace {
 
 constexpr char16_t kSourceFile[] = u"booleanconditionclauseparser";
-constexpr char16_t kSpaceCode = 0xFB61;
 constexpr char16_t kWordIdMarkerCode = 0x0180;
 constexpr char16_t kInvalidPosition[] = u"Invalid operator position.";
 
@@ -543,7 +543,7 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
   const int32_t size = static_cast<int32_t>(text.size());
   int32_t e = position;
 
-  while (e < size && text[e] == kSpaceCode) {
+  while (e < size && text[e] == fenk::kRegularSpaceCode) {
     token.kind = kTokenSeparator;
     ++e;
   }
@@ -599,7 +599,7 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
         kind = kTokenSeparator;
       } else if (kind == kTokenAnd) {
         int32_t f = e;
-        while (f < size && text[f] == kSpaceCode) ++f;
+        while (f < size && text[f] == fenk::kRegularSpaceCode) ++f;
         int32_t nextLength = 0;
         int32_t nextKind = 0;
         if (MatchOperator(text, f, nextLength, nextKind) &&
@@ -626,7 +626,7 @@ bool CBooleanConditionClauseParser::NextToken(SParseContext& context, int32_t po
   if (token.kind == kTokenEnd) {
     while (e < size) {
       const char16_t code = text[e];
-      if (code == kSpaceCode && (!inPhrase || (flags & kEndAtSpace) != 0)) break;
+      if (code == fenk::kRegularSpaceCode && (!inPhrase || (flags & kEndAtSpace) != 0)) break;
       if (MatchOperator(text, e, length, kind)) {
         bool endsWord = false;
         if (inPhrase) {
@@ -984,7 +984,7 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
       for (int32_t k = first; k < first + length && single; ++k) {
         int32_t operatorLength = 0;
         int32_t kind = kTokenEnd;
-        single = text[k] != kSpaceCode;
+        single = text[k] != fenk::kRegularSpaceCode;
         if (MatchOperator(text, k, operatorLength, kind)) {
           wildcard |= kind == kTokenAnyCharacters || kind == kTokenOneCharacter;
           single &= kind == kTokenAnyCharacters || kind == kTokenOneCharacter;
@@ -1044,7 +1044,8 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
       }
     }
     const int32_t operandLength = pos - operandStart;
-    if (operands > 0 && joinsSiblings(currentOperator) && repeatsSibling(operandStart, operandLength)) {
+    if (operands > 0 && joinsSiblings(currentOperator) &&
+        repeatsSibling(operandStart, operandLength)) {
       repeated = true;
     }
 
@@ -1134,7 +1135,7 @@ void CBooleanConditionClauseParser::ParseClauseList(SParseContext& context, int3
     if (currentOperator == kTokenAdjacency) {
       if (((used | inner) & (kUsedAnd | kUsedXor | kUsedNot)) != 0) {
         int32_t s = operatorStart;
-        if (operatorStart == tokenStart && s != 0 && text[s - 1] == kSpaceCode) --s;
+        if (operatorStart == tokenStart && s != 0 && text[s - 1] == fenk::kRegularSpaceCode) --s;
         ThrowOperatorError(context, s, tokenStart - s, kInvalidPosition, 1310);
       }
     } else if (OperatorBit(currentOperator) == 0) {
@@ -1161,8 +1162,8 @@ bool CBooleanConditionClauseParser::Parse(const fenk::CFENKString& query,
   SParseContext context{text, callback, cancelled, assistant};
   const int32_t size = static_cast<int32_t>(text.size());
   if (size > kMaxQueryLength) {
-    ThrowOperatorError(context, kMaxQueryLength, size - kMaxQueryLength,
-                       u"The query is too long.", 575);
+    ThrowOperatorError(context, kMaxQueryLength, size - kMaxQueryLength, u"The query is too long.",
+                       575);
   }
   uint32_t used = 0;
   int32_t consumed = 0;
@@ -1240,7 +1241,7 @@ bool CBooleanConditionClauseParser::RequiresQuotes(const fenk::CFENKString& text
   for (int32_t p = 0; p < static_cast<int32_t>(text.size()); ++p) {
     int32_t length = 0;
     int32_t kind = 0;
-    if (text[p] == kSpaceCode) return true;
+    if (text[p] == fenk::kRegularSpaceCode) return true;
     if (MatchOperator(text, p, length, kind) && kind != kTokenNotSign) return true;
   }
   return false;

@@ -4,9 +4,7 @@ namespace ure {
 
 COr::COr(int32_t scope) { SetScope(scope); }
 
-COr::COr(int32_t scope, bool distinctPlaces) : m_distinctPlaces(distinctPlaces) {
-  SetScope(scope);
-}
+COr::COr(int32_t scope, bool distinctPlaces) : m_distinctPlaces(distinctPlaces) { SetScope(scope); }
 
 COr::~COr() {
   while (!m_entries.empty()) {
@@ -98,8 +96,8 @@ bool COr::FindFirstDocumentOccurrences(const COccurrence& start, bool limited, C
   // back to its publication's.
   const IOccurrenceUtil& truncation =
       m_scope.ownKeys == 1 ? GetOccurrenceUtil(kDocumentScope) : *m_scope.own;
-  return Find(m_scope.Prepared(*this, start, truncation, true, kDocumentScope), limited, out,
-              count, &list);
+  return Find(m_scope.Prepared(*this, start, truncation, true, kDocumentScope), limited, out, count,
+              &list);
 }
 
 bool COr::FindFirst(const COccurrence& start, bool limited, COccurrence& out, int32_t& count) {
@@ -186,7 +184,8 @@ bool COr::MergedCore(COccurrence& out, bool limited, int32_t& count, COccurrence
     if (count == 0) {
       out = m_scope.LimitUnit(inside && !byLimit ? m_scope.OwnUnit(n->position) : n->position);
     }
-    const COccurrence mark = byLimit ? m_scope.LimitUnit(n->position) : m_scope.OwnUnit(n->position);
+    const COccurrence mark =
+        byLimit ? m_scope.LimitUnit(n->position) : m_scope.OwnUnit(n->position);
     // Every operand's hits in the unit, in the order of their positions.
     SEntry* m = nullptr;
     for (;;) {

@@ -3,17 +3,16 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
-#include <stdexcept>
 
 namespace ure {
 
 namespace {
-
-constexpr char16_t kSpaceCode = 0xFB61;
 
 // One group of codes of the fixed list: its opening and closing quotation
 // marks and its XOR codes (two-code strings written as 0xHHHHLLLL).
@@ -116,7 +115,7 @@ fenk::CFENKString& CStandardBooleanSearchOperatorSet::GetOperator(fenk::CFENKStr
   const SEntry& entry = m_entries[index];
   text = entry.text;
   kind = entry.kind;
-  singleBlank = entry.text.size() == 1 && entry.text[0] == kSpaceCode;
+  singleBlank = entry.text.size() == 1 && entry.text[0] == fenk::kRegularSpaceCode;
   return text;
 }
 

@@ -22,7 +22,7 @@ namespace platform {
 namespace {
 
 bool IsRegularFile(const std::string& nativePath) {
-  struct stat status{};
+  struct stat status {};
   return ::stat(nativePath.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -176,8 +176,8 @@ std::u16string FindFontSubstitute(std::u16string_view faceName) {
   // bound; the generic fall-back families follow weakly bound.
   FcValue value;
   FcValueBinding binding = FcValueBindingWeak;
-  for (int index = 1; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, index, &value,
-                                              &binding) == FcResultMatch;
+  for (int index = 1;
+       FcPatternGetWithBinding(pattern.get(), FC_FAMILY, index, &value, &binding) == FcResultMatch;
        ++index) {
     if (binding == FcValueBindingWeak || value.type != FcTypeString) break;
     const std::string name = AsText(value.u.s);
@@ -200,8 +200,9 @@ std::vector<std::u16string> GetFontFallbackFaces(std::u16string_view faceName) {
   for (int index = 0; index < sorted->nfont; ++index) {
     const std::string name = FamilyOf(sorted->fonts[index]);
     if (name.empty()) continue;
-    const bool known = std::any_of(seen.begin(), seen.end(),
-                                   [&](const std::string& other) { return SameFamily(name, other); });
+    const bool known = std::any_of(seen.begin(), seen.end(), [&](const std::string& other) {
+      return SameFamily(name, other);
+    });
     if (known) continue;
     seen.push_back(name);
     // The first font is the one chosen for the face itself.
@@ -238,23 +239,40 @@ namespace {
 // The language whose coverage stands for a character set.
 const char* LanguageOfCharSet(uint8_t charSet) {
   switch (charSet) {
-    case 0: return "en";        // ANSI
-    case 77: return "en";       // Mac
-    case 128: return "ja";      // Shift-JIS
-    case 129: return "ko";      // Hangul
-    case 130: return "ko";      // Johab
-    case 134: return "zh-cn";   // GB 2312
-    case 136: return "zh-tw";   // Big5
-    case 161: return "el";      // Greek
-    case 162: return "tr";      // Turkish
-    case 163: return "vi";      // Vietnamese
-    case 177: return "he";      // Hebrew
-    case 178: return "ar";      // Arabic
-    case 186: return "lt";      // Baltic
-    case 204: return "ru";      // Russian
-    case 222: return "th";      // Thai
-    case 238: return "pl";      // Eastern Europe
-    default: return nullptr;
+    case 0:
+      return "en";  // ANSI
+    case 77:
+      return "en";  // Mac
+    case 128:
+      return "ja";  // Shift-JIS
+    case 129:
+      return "ko";  // Hangul
+    case 130:
+      return "ko";  // Johab
+    case 134:
+      return "zh-cn";  // GB 2312
+    case 136:
+      return "zh-tw";  // Big5
+    case 161:
+      return "el";  // Greek
+    case 162:
+      return "tr";  // Turkish
+    case 163:
+      return "vi";  // Vietnamese
+    case 177:
+      return "he";  // Hebrew
+    case 178:
+      return "ar";  // Arabic
+    case 186:
+      return "lt";  // Baltic
+    case 204:
+      return "ru";  // Russian
+    case 222:
+      return "th";  // Thai
+    case 238:
+      return "pl";  // Eastern Europe
+    default:
+      return nullptr;
   }
 }
 

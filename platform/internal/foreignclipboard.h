@@ -26,10 +26,9 @@ inline constexpr int kForeignClipboardTransferAnswers = 10;
 // not answer within the limit (a transfer in pieces: within the limit for
 // each piece and ten times the limit for all), or sends text of another
 // type or not in 8-bit units. Any thread; uses a connection of its own.
-std::optional<std::vector<uint8_t>> ReadForeignClipboard(const std::string& display, uint32_t ownWindow,
-                                                         uint32_t format,
-                                                         std::chrono::milliseconds answerTime =
-                                                             kForeignClipboardAnswerTime);
+std::optional<std::vector<uint8_t>> ReadForeignClipboard(
+    const std::string& display, uint32_t ownWindow, uint32_t format,
+    std::chrono::milliseconds answerTime = kForeignClipboardAnswerTime);
 
 // The block of a format from the bytes of its target: UTF-8 as UTF-16
 // units, STRING as they stand, each with its terminator; bytes after a

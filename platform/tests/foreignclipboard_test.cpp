@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+      nullptr);
   const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return atom;
@@ -47,8 +48,8 @@ struct SMisbehaviour {
 
 class COtherProgram {
  public:
-  COtherProgram(const std::string& display, std::map<std::string, std::string> texts, size_t piece = 0,
-                bool silent = false, SMisbehaviour misbehaviour = {})
+  COtherProgram(const std::string& display, std::map<std::string, std::string> texts,
+                size_t piece = 0, bool silent = false, SMisbehaviour misbehaviour = {})
       : m_connection(xcb_connect(display.c_str(), nullptr)),
         m_piece(piece),
         m_silent(silent),
@@ -63,8 +64,8 @@ class COtherProgram {
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_set_selection_owner(m_connection, m_window, m_clipboard, XCB_CURRENT_TIME);
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr);
     m_owns = owner != nullptr && owner->owner == m_window;
     std::free(owner);
     m_thread = std::thread([this] { Serve(); });
@@ -109,12 +110,13 @@ class COtherProgram {
         const uint32_t size = static_cast<uint32_t>(text->second.size());
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(m_connection, request->requestor, XCB_CW_EVENT_MASK, &events);
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property, m_incremental, 32, 1,
-                            &size);
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                            m_incremental, 32, 1, &size);
         m_transfer = STransfer{request->requestor, property, TypeOf(request->target), text->second};
       } else {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
-                            TypeOf(request->target), m_format, Units(text->second.size()), text->second.data());
+                            TypeOf(request->target), m_format, Units(text->second.size()),
+                            text->second.data());
       }
       xcb_selection_notify_event_t notify{};
       notify.response_type = XCB_SELECTION_NOTIFY;
@@ -134,8 +136,9 @@ class COtherProgram {
         return;
       }
       const size_t length = std::min(m_piece, m_transfer->rest.size());
-      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_transfer->requestor, m_transfer->property,
-                          m_transfer->target, m_format, Units(length), m_transfer->rest.data());
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_transfer->requestor,
+                          m_transfer->property, m_transfer->target, m_format, Units(length),
+                          m_transfer->rest.data());
       m_transfer->ended = length == 0;
       if (!m_endless) m_transfer->rest.erase(0, length);
       xcb_flush(m_connection);
@@ -181,7 +184,8 @@ TEST(ForeignClipboard, TheClipboardCallsReadAnotherProgramsText) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
   {
-    const COtherProgram other(display.GetName(), {{"UTF8_STRING", "Joh 3:16 \xC3\xA9\xD7\x90"}, {"STRING", "x"}});
+    const COtherProgram other(display.GetName(),
+                              {{"UTF8_STRING", "Joh 3:16 \xC3\xA9\xD7\x90"}, {"STRING", "x"}});
     ASSERT_TRUE(other.Owns());
     ASSERT_TRUE(OpenClipboard(kNoWindow));
     EXPECT_EQ(UnicodeOf(GetClipboardData(kCfUnicodeText)), u"Joh 3:16 \u00E9\u05D0");
@@ -233,13 +237,15 @@ TEST(ForeignClipboard, LargeTextsArriveInPiecesAndSilentOwnersTimeOut) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
   std::string large;
-  for (int i = 0; large.size() < 300000; ++i) large += "Ro 5:" + std::to_string(i % 20 + 1) + "; \xC3\xA9 ";
+  for (int i = 0; large.size() < 300000; ++i)
+    large += "Ro 5:" + std::to_string(i % 20 + 1) + "; \xC3\xA9 ";
   {
     const COtherProgram other(display.GetName(), {{"UTF8_STRING", large}}, 65536);
     ASSERT_TRUE(other.Owns());
     // The owner answers on a thread of this process: a loaded machine may
     // keep it waiting, so its answers get a generous limit here.
-    const auto block = internal::ReadForeignClipboard(display.GetName(), 0, kCfUnicodeText, std::chrono::seconds(60));
+    const auto block = internal::ReadForeignClipboard(display.GetName(), 0, kCfUnicodeText,
+                                                      std::chrono::seconds(60));
     const std::u16string expected = FromUtf8(large);
     EXPECT_EQ(UnicodeOf(block), expected);
   }
@@ -250,7 +256,8 @@ TEST(ForeignClipboard, LargeTextsArriveInPiecesAndSilentOwnersTimeOut) {
                                                 std::chrono::milliseconds(200))
                      .has_value());
     // The owner's own window is this process: nothing to read elsewhere.
-    EXPECT_FALSE(internal::ReadForeignClipboard(display.GetName(), silent.Window(), kCfUnicodeText).has_value());
+    EXPECT_FALSE(internal::ReadForeignClipboard(display.GetName(), silent.Window(), kCfUnicodeText)
+                     .has_value());
   }
 }
 
@@ -272,8 +279,8 @@ TEST(ForeignClipboard, OwnersThatBreakTheRulesGiveNothing) {
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);
-    const COtherProgram other(display.GetName(), {{"UTF8_STRING", "Joh 3:16 Ro 5:8"}}, row.piece, false,
-                              row.misbehaviour);
+    const COtherProgram other(display.GetName(), {{"UTF8_STRING", "Joh 3:16 Ro 5:8"}}, row.piece,
+                              false, row.misbehaviour);
     ASSERT_TRUE(other.Owns());
     EXPECT_FALSE(internal::ReadForeignClipboard(display.GetName(), 0, kCfUnicodeText,
                                                 std::chrono::milliseconds(200))

@@ -1,7 +1,5 @@
 #include "platform/graphics/image.h"
 
-#include "platform/graphics/devicecontext.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "mediawriters/bmpwriter.h"
+#include "platform/graphics/devicecontext.h"
 #include "platform/internal/bmpreader.h"
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
@@ -38,11 +37,21 @@ std::vector<SCase> Cases() {
                                          0x123456, 0xABCDEF, 0x808080, 0xFFFFFF};
   std::vector<SCase> cases;
   // 3 × 2 at 24 bits: rows of 9 bytes padded to 12, stored bottom-up.
-  cases.push_back({"24 bits", {3, 2, 24, 40, 0, 0, {}, {}, {0x010203, 0x040506, 0x070809,
-                                                           0x0A0B0C, 0x0D0E0F, 0x101112}, {}},
-                   {kOpaque | 0x010203, kOpaque | 0x040506, kOpaque | 0x070809,
-                    kOpaque | 0x0A0B0C, kOpaque | 0x0D0E0F, kOpaque | 0x101112}});
-  cases.push_back({"24 bits top-down", {2, -2, 24, 40, 0, 0, {}, {}, {1, 2, 3, 4}, {}},
+  cases.push_back({"24 bits",
+                   {3,
+                    2,
+                    24,
+                    40,
+                    0,
+                    0,
+                    {},
+                    {},
+                    {0x010203, 0x040506, 0x070809, 0x0A0B0C, 0x0D0E0F, 0x101112},
+                    {}},
+                   {kOpaque | 0x010203, kOpaque | 0x040506, kOpaque | 0x070809, kOpaque | 0x0A0B0C,
+                    kOpaque | 0x0D0E0F, kOpaque | 0x101112}});
+  cases.push_back({"24 bits top-down",
+                   {2, -2, 24, 40, 0, 0, {}, {}, {1, 2, 3, 4}, {}},
                    {kOpaque | 1, kOpaque | 2, kOpaque | 3, kOpaque | 4}});
   // 10 pixels of 1 bit: two bytes of a row used, padded to 4.
   {
@@ -54,41 +63,83 @@ std::vector<SCase> Cases() {
     cases.push_back(c);
   }
   // A palette of 3 of 16 entries; an index past it is black.
-  cases.push_back({"4 bits, short palette",
-                   {5, 1, 4, 40, 0, 3, {0x112233, 0x445566, 0x778899}, {}, {0, 1, 2, 15, 1}, {}},
-                   {kOpaque | 0x112233, kOpaque | 0x445566, kOpaque | 0x778899, kOpaque,
-                    kOpaque | 0x445566}});
-  cases.push_back({"8 bits", {2, 2, 8, 40, 0, 8, palette, {}, {7, 6, 5, 4}, {}},
-                   {kOpaque | 0xFFFFFF, kOpaque | 0x808080, kOpaque | 0xABCDEF, kOpaque | 0x123456}});
-  cases.push_back({"core header", {2, 1, 8, 12, 0, 0, std::vector<uint32_t>(256, 0x102030), {}, {0, 255}, {}},
+  cases.push_back(
+      {"4 bits, short palette",
+       {5, 1, 4, 40, 0, 3, {0x112233, 0x445566, 0x778899}, {}, {0, 1, 2, 15, 1}, {}},
+       {kOpaque | 0x112233, kOpaque | 0x445566, kOpaque | 0x778899, kOpaque, kOpaque | 0x445566}});
+  cases.push_back(
+      {"8 bits",
+       {2, 2, 8, 40, 0, 8, palette, {}, {7, 6, 5, 4}, {}},
+       {kOpaque | 0xFFFFFF, kOpaque | 0x808080, kOpaque | 0xABCDEF, kOpaque | 0x123456}});
+  cases.push_back({"core header",
+                   {2, 1, 8, 12, 0, 0, std::vector<uint32_t>(256, 0x102030), {}, {0, 255}, {}},
                    {kOpaque | 0x102030, kOpaque | 0x102030}});
   // 5-5-5: 31 → 255, 16 → 131.
-  cases.push_back({"16 bits", {2, 1, 16, 40, 0, 0, {}, {}, {0x7C00, 0x0210}, {}},
+  cases.push_back({"16 bits",
+                   {2, 1, 16, 40, 0, 0, {}, {}, {0x7C00, 0x0210}, {}},
                    {kOpaque | 0xFF0000, kOpaque | 0x008383}});
-  cases.push_back({"16 bits 5-6-5", {2, 1, 16, 40, 3, 0, {}, {0xF800, 0x07E0, 0x001F, 0}, {0xF800, 0x07FF}, {}},
+  cases.push_back({"16 bits 5-6-5",
+                   {2, 1, 16, 40, 3, 0, {}, {0xF800, 0x07E0, 0x001F, 0}, {0xF800, 0x07FF}, {}},
                    {kOpaque | 0xFF0000, kOpaque | 0x00FFFF}});
   // The fourth byte of a plain 32-bit pixel is not alpha.
-  cases.push_back({"32 bits", {1, 1, 32, 40, 0, 0, {}, {}, {0x00A1B2C3}, {}}, {kOpaque | 0xA1B2C3}});
-  cases.push_back({"32 bits with alpha", {2, 1, 32, 124, 3, 0, {}, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-                                          {0x80102030, 0x00FFFFFF}, {}},
+  cases.push_back(
+      {"32 bits", {1, 1, 32, 40, 0, 0, {}, {}, {0x00A1B2C3}, {}}, {kOpaque | 0xA1B2C3}});
+  cases.push_back({"32 bits with alpha",
+                   {2,
+                    1,
+                    32,
+                    124,
+                    3,
+                    0,
+                    {},
+                    {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                    {0x80102030, 0x00FFFFFF},
+                    {}},
                    {0x80102030, 0x00FFFFFF}});
-  cases.push_back({"alpha bit fields", {1, 1, 32, 40, 6, 0, {}, {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
-                                        {0x40302010}, {}},
+  cases.push_back({"alpha bit fields",
+                   {1, 1, 32, 40, 6, 0, {}, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, {0x40302010}, {}},
                    {0x40102030}});
   // RLE8 on 4 × 3, bottom-up: row 0 (the bottom) a run of 3 then end of row;
   // row 1 literal 2, 3, 4 padded, end of row; row 2 a jump of (1, 0), a run
   // of 1; end.
-  cases.push_back({"RLE8", {4, 3, 8, 40, 1, 8, palette, {}, {},
-                            std::string("\x03\x01\x00\x00" "\x00\x03\x02\x03\x04\x00" "\x00\x00"
-                                        "\x00\x02\x01\x00" "\x01\x07" "\x00\x01", 20)},
-                   {kOpaque, kOpaque | 0xFFFFFF, kOpaque, kOpaque,
-                    kOpaque | 0x00FF00, kOpaque | 0x0000FF, kOpaque | 0x123456, kOpaque,
-                    kOpaque | 0xFF0000, kOpaque | 0xFF0000, kOpaque | 0xFF0000, kOpaque}});
+  cases.push_back({"RLE8",
+                   {4,
+                    3,
+                    8,
+                    40,
+                    1,
+                    8,
+                    palette,
+                    {},
+                    {},
+                    std::string("\x03\x01\x00\x00"
+                                "\x00\x03\x02\x03\x04\x00"
+                                "\x00\x00"
+                                "\x00\x02\x01\x00"
+                                "\x01\x07"
+                                "\x00\x01",
+                                20)},
+                   {kOpaque, kOpaque | 0xFFFFFF, kOpaque, kOpaque, kOpaque | 0x00FF00,
+                    kOpaque | 0x0000FF, kOpaque | 0x123456, kOpaque, kOpaque | 0xFF0000,
+                    kOpaque | 0xFF0000, kOpaque | 0xFF0000, kOpaque}});
   // RLE4: a run of 5 alternating 1, 2; literal 3, 4, 5 (two bytes, padded).
-  cases.push_back({"RLE4", {8, 1, 4, 40, 2, 8, palette, {}, {},
-                            std::string("\x05\x12" "\x00\x03\x34\x50" "\x00\x01", 8)},
-                   {kOpaque | 0xFF0000, kOpaque | 0x00FF00, kOpaque | 0xFF0000, kOpaque | 0x00FF00,
-                    kOpaque | 0xFF0000, kOpaque | 0x0000FF, kOpaque | 0x123456, kOpaque | 0xABCDEF}});
+  cases.push_back(
+      {"RLE4",
+       {8,
+        1,
+        4,
+        40,
+        2,
+        8,
+        palette,
+        {},
+        {},
+        std::string("\x05\x12"
+                    "\x00\x03\x34\x50"
+                    "\x00\x01",
+                    8)},
+       {kOpaque | 0xFF0000, kOpaque | 0x00FF00, kOpaque | 0xFF0000, kOpaque | 0x00FF00,
+        kOpaque | 0xFF0000, kOpaque | 0x0000FF, kOpaque | 0x123456, kOpaque | 0xABCDEF}});
   return cases;
 }
 
@@ -229,7 +280,11 @@ TEST(ImageTest, LeavesWhyAPictureWasRefused) {
 TEST(ImageTest, DecodesRunLengthDataThatStopsEarlyOrOverruns) {
   SBmp bmp = Cases()[11].bmp;
   bmp.palette[0] = 0x336699;
-  bmp.runLengthData = std::string("\xFF\x01" "\x00\x02\xFF\xFF" "\x00\x05\x01", 9);
+  bmp.runLengthData = std::string(
+      "\xFF\x01"
+      "\x00\x02\xFF\xFF"
+      "\x00\x05\x01",
+      9);
   const std::optional<Image> image = Decode(WriteBmp(bmp));
   ASSERT_TRUE(image.has_value());
   // Row 0 (the bottom) filled by the run, clipped at the edge; the jump

@@ -106,7 +106,10 @@ TEST(MessageBoxTest, AnswersTheButtonTheUserChose) {
       {"escape cancels", kMbOkCancel, {{kWmKeyDown, kVkEscape}}, kIdCancel},
       {"escape on OK alone", kMbOk | kMbIconWarning, {{kWmKeyDown, kVkEscape}}, kIdOk},
       {"second default button", kMbOkCancel | kMbDefButton2, {{kWmKeyDown, kVkReturn}}, kIdCancel},
-      {"missing default button is the first", kMbYesNo | kMbDefButton4, {{kWmKeyDown, kVkReturn}}, kIdYes},
+      {"missing default button is the first",
+       kMbYesNo | kMbDefButton4,
+       {{kWmKeyDown, kVkReturn}},
+       kIdYes},
       {"mnemonic", kMbYesNo, {{kWmChar, 'n'}}, kIdNo},
       {"tab then enter", kMbYesNoCancel, {{kWmKeyDown, kVkTab}, {kWmKeyDown, kVkReturn}}, kIdNo},
       {"yes/no ignores escape and closing",
@@ -115,7 +118,10 @@ TEST(MessageBoxTest, AnswersTheButtonTheUserChose) {
        kIdYes},
       {"arrows wrap",
        kMbAbortRetryIgnore,
-       {{kWmKeyDown, kVkRight}, {kWmKeyDown, kVkRight}, {kWmKeyDown, kVkRight}, {kWmKeyDown, kVkReturn}},
+       {{kWmKeyDown, kVkRight},
+        {kWmKeyDown, kVkRight},
+        {kWmKeyDown, kVkRight},
+        {kWmKeyDown, kVkReturn}},
        kIdAbort},
       {"closing OK", kMbOk, {{kWmClose, 0}}, kIdOk},
       {"closing retry/cancel", kMbRetryCancel, {{kWmClose, 0}}, kIdCancel},
@@ -146,41 +152,42 @@ int CountColour(const Image& image, uint32_t colour) {
 }
 
 TEST(MessageBoxTest, ShowsOverItsDisabledOwnerWithCaptionTextIconAndButtons) {
-  const WindowHandle owner =
-      CreateWindowEx(0, u"Static", u"owner", kWsVisible, 100, 100, 600, 400, kNoWindow, 0, 0, nullptr);
+  const WindowHandle owner = CreateWindowEx(0, u"Static", u"owner", kWsVisible, 100, 100, 600, 400,
+                                            kNoWindow, 0, 0, nullptr);
   ASSERT_NE(owner, kNoWindow);
   bool checked = false;
-  const int32_t result = RunBox(owner, u"First line\nSecond line", kMbOkCancel | kMbIconHand,
-                                [&](WindowHandle box) {
-    checked = true;
-    EXPECT_FALSE(IsWindowEnabled(owner));
-    EXPECT_EQ(GetWindow(box, kGwOwner), owner);
-    EXPECT_TRUE(IsWindowVisible(box));
-    EXPECT_EQ(GetWindowText(box), u"Caption");
-    EXPECT_EQ(GetWindowText(ButtonOf(box, kIdOk)), u"OK");
-    EXPECT_EQ(GetWindowText(ButtonOf(box, kIdCancel)), u"Cancel");
-    EXPECT_EQ(GetFocus(), ButtonOf(box, kIdOk));
-    Rect rect;
-    GetWindowRect(box, rect);
-    // Centred on the owner, to the pixel that halving rounds away.
-    EXPECT_NEAR(rect.left + rect.right, 100 + 700, 1);
-    EXPECT_NEAR(rect.top + rect.bottom, 100 + 500, 1);
-    const Image shown = CaptureWindow(box);
-    testsupport::SaveSurface("messagebox", shown);
-    EXPECT_GT(CountColour(shown, 0xFFD02020), 300);  // the red disc of the error icon
-    // Two lines of text: ink in two bands beside the icon.
-    int inkRows = 0;
-    for (uint32_t y = 0; y < shown.height; ++y) {
-      for (uint32_t x = 60; x < shown.width; ++x) {
-        if ((shown.At(x, y) & 0xFF) < 0x60 && y < static_cast<uint32_t>(rect.bottom - rect.top) - 45) {
-          ++inkRows;
-          break;
+  const int32_t result =
+      RunBox(owner, u"First line\nSecond line", kMbOkCancel | kMbIconHand, [&](WindowHandle box) {
+        checked = true;
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetWindow(box, kGwOwner), owner);
+        EXPECT_TRUE(IsWindowVisible(box));
+        EXPECT_EQ(GetWindowText(box), u"Caption");
+        EXPECT_EQ(GetWindowText(ButtonOf(box, kIdOk)), u"OK");
+        EXPECT_EQ(GetWindowText(ButtonOf(box, kIdCancel)), u"Cancel");
+        EXPECT_EQ(GetFocus(), ButtonOf(box, kIdOk));
+        Rect rect;
+        GetWindowRect(box, rect);
+        // Centred on the owner, to the pixel that halving rounds away.
+        EXPECT_NEAR(rect.left + rect.right, 100 + 700, 1);
+        EXPECT_NEAR(rect.top + rect.bottom, 100 + 500, 1);
+        const Image shown = CaptureWindow(box);
+        testsupport::SaveSurface("messagebox", shown);
+        EXPECT_GT(CountColour(shown, 0xFFD02020), 300);  // the red disc of the error icon
+        // Two lines of text: ink in two bands beside the icon.
+        int inkRows = 0;
+        for (uint32_t y = 0; y < shown.height; ++y) {
+          for (uint32_t x = 60; x < shown.width; ++x) {
+            if ((shown.At(x, y) & 0xFF) < 0x60 &&
+                y < static_cast<uint32_t>(rect.bottom - rect.top) - 45) {
+              ++inkRows;
+              break;
+            }
+          }
         }
-      }
-    }
-    EXPECT_GT(inkRows, 12);
-    PostMessage(ButtonOf(box, kIdOk), kWmKeyDown, kVkEscape, 0);
-  });
+        EXPECT_GT(inkRows, 12);
+        PostMessage(ButtonOf(box, kIdOk), kWmKeyDown, kVkEscape, 0);
+      });
   EXPECT_TRUE(checked);
   EXPECT_EQ(result, kIdCancel);
   EXPECT_TRUE(IsWindowEnabled(owner));
@@ -190,17 +197,17 @@ TEST(MessageBoxTest, ShowsOverItsDisabledOwnerWithCaptionTextIconAndButtons) {
 // A dialog that refuses a field focuses it before the box tells why; the
 // field has the keyboard again once the box is closed.
 TEST(MessageBoxTest, TheFocusGoesBackWhereItWasWhenTheBoxCloses) {
-  const WindowHandle owner =
-      CreateWindowEx(0, u"Static", u"owner", kWsVisible, 100, 100, 600, 400, kNoWindow, 0, 0, nullptr);
-  const WindowHandle field =
-      CreateWindowEx(0, u"Static", u"field", kWsChild | kWsVisible, 10, 10, 100, 20, owner, 0, 0, nullptr);
+  const WindowHandle owner = CreateWindowEx(0, u"Static", u"owner", kWsVisible, 100, 100, 600, 400,
+                                            kNoWindow, 0, 0, nullptr);
+  const WindowHandle field = CreateWindowEx(0, u"Static", u"field", kWsChild | kWsVisible, 10, 10,
+                                            100, 20, owner, 0, 0, nullptr);
   ASSERT_NE(field, kNoWindow);
   SetFocus(field);
-  const int32_t result = RunBox(owner, u"The last page must be a page from 1 to 9.", kMbOk,
-                                [&](WindowHandle box) {
-    EXPECT_NE(GetFocus(), field);
-    Post(box, {kWmKeyDown, kVkReturn});
-  });
+  const int32_t result =
+      RunBox(owner, u"The last page must be a page from 1 to 9.", kMbOk, [&](WindowHandle box) {
+        EXPECT_NE(GetFocus(), field);
+        Post(box, {kWmKeyDown, kVkReturn});
+      });
   EXPECT_EQ(result, kIdOk);
   EXPECT_EQ(GetFocus(), field);
   EXPECT_EQ(GetActiveWindow(), owner);
@@ -226,7 +233,8 @@ TEST(MessageBoxTest, EachIconHasItsColour) {
   int none = -1;
   RunBox(kNoWindow, u"Text", kMbOk, [&](WindowHandle box) {
     const Image shown = CaptureWindow(box);
-    none = CountColour(shown, 0xFFD02020) + CountColour(shown, 0xFF2060D0) + CountColour(shown, 0xFFF0C020);
+    none = CountColour(shown, 0xFFD02020) + CountColour(shown, 0xFF2060D0) +
+           CountColour(shown, 0xFFF0C020);
     PostMessage(box, kWmClose, 0, 0);
   });
   EXPECT_EQ(none, 0);
@@ -234,7 +242,8 @@ TEST(MessageBoxTest, EachIconHasItsColour) {
 
 TEST(MessageBoxTest, EndsOnQuitAndWhenTheOwnerGoes) {
   // A quit ends the box and is kept for the loop outside.
-  EXPECT_EQ(RunBox(kNoWindow, u"Text", kMbOkCancel, [](WindowHandle) { PostQuitMessage(3); }), kIdCancel);
+  EXPECT_EQ(RunBox(kNoWindow, u"Text", kMbOkCancel, [](WindowHandle) { PostQuitMessage(3); }),
+            kIdCancel);
   Message message;
   ASSERT_TRUE(PeekMessage(message, kNoWindow, 0, 0, kPmRemove));
   EXPECT_EQ(message.message, kWmQuit);
@@ -243,7 +252,8 @@ TEST(MessageBoxTest, EndsOnQuitAndWhenTheOwnerGoes) {
   // Destroying the owner takes the owned box with it.
   const WindowHandle owner =
       CreateWindowEx(0, u"Static", u"owner", kWsVisible, 0, 0, 100, 100, kNoWindow, 0, 0, nullptr);
-  EXPECT_EQ(RunBox(owner, u"Text", kMbYesNo, [&](WindowHandle) { DestroyWindow(owner); }), kIdCancel);
+  EXPECT_EQ(RunBox(owner, u"Text", kMbYesNo, [&](WindowHandle) { DestroyWindow(owner); }),
+            kIdCancel);
   EXPECT_FALSE(IsWindow(g_box));
 }
 
@@ -300,24 +310,25 @@ TEST(MessageBoxTest, ShowsOnTheDisplayAndTakesItsInput) {
   testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  const WindowHandle owner =
-      CreateWindowEx(0, u"Static", u"owner", kWsVisible, 50, 50, 500, 300, kNoWindow, 0, 0, nullptr);
+  const WindowHandle owner = CreateWindowEx(0, u"Static", u"owner", kWsVisible, 50, 50, 500, 300,
+                                            kNoWindow, 0, 0, nullptr);
   UpdateWindow(owner);
   bool checked = false;
-  const int32_t clicked = RunBox(owner, u"Save the changes?", kMbYesNoCancel | kMbIconWarning,
-                                 [&](WindowHandle box) {
-    const Image shown = testsupport::ReadDisplayedWindowWhenPainted(box);
-    testsupport::SaveSurface("messagebox-on-display", shown);
-    EXPECT_TRUE(testsupport::SurfacesEqual("messagebox-on-display-pixels", shown, CaptureWindow(box)));
-    EXPECT_GT(CountColour(shown, 0xFFF0C020), 200);
-    checked = true;
-    // A click on No, made by the server.
-    Rect rect;
-    GetWindowRect(ButtonOf(box, kIdNo), rect);
-    SynthesizePointerMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    SynthesizeButton(1, true);
-    SynthesizeButton(1, false);
-  });
+  const int32_t clicked =
+      RunBox(owner, u"Save the changes?", kMbYesNoCancel | kMbIconWarning, [&](WindowHandle box) {
+        const Image shown = testsupport::ReadDisplayedWindowWhenPainted(box);
+        testsupport::SaveSurface("messagebox-on-display", shown);
+        EXPECT_TRUE(
+            testsupport::SurfacesEqual("messagebox-on-display-pixels", shown, CaptureWindow(box)));
+        EXPECT_GT(CountColour(shown, 0xFFF0C020), 200);
+        checked = true;
+        // A click on No, made by the server.
+        Rect rect;
+        GetWindowRect(ButtonOf(box, kIdNo), rect);
+        SynthesizePointerMove((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        SynthesizeButton(1, true);
+        SynthesizeButton(1, false);
+      });
   EXPECT_TRUE(checked);
   EXPECT_EQ(clicked, kIdNo);
 

@@ -1,8 +1,8 @@
 #include "platform/windows/screen.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,11 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include <xcb/xcb.h>
-
 #include "childprocess/childprogram.h"
 #include "guiwindow/testdisplay.h"
-#include "surfacecheck/surfacecheck.h"
 #include "platform/internal/display.h"
 #include "platform/media/beep.h"
 #include "platform/processes/thread.h"
@@ -32,6 +29,7 @@
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
 #include "platform/windows/winevent.h"
+#include "surfacecheck/surfacecheck.h"
 #include "windowrecorder.h"
 
 namespace platform {
@@ -50,8 +48,8 @@ bool OpenWhenTheManagerIsQuiet(testsupport::CTestDisplay& display) {
     if (xcb_connection_has_error(connection) != 0) return -1;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     static constexpr char kName[] = "_NET_CLIENT_LIST";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
     const xcb_atom_t list = atom != nullptr ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(atom);
     if (list == XCB_ATOM_NONE) return 0;
@@ -184,7 +182,8 @@ TEST_F(Screen, InvalidRegionsBecomePaintMessagesAfterPostedOnesAndEndWhenValidat
   EXPECT_EQ(pending, part);
   Pump();
   // One paint after the posted message; the default painting validates.
-  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"top:USER+0", "top:PAINT", "top:ERASEBKGND"}));
+  EXPECT_EQ(recorder.Take(),
+            (std::vector<std::string>{"top:USER+0", "top:PAINT", "top:ERASEBKGND"}));
   EXPECT_FALSE(GetUpdateRect(top, pending));
 
   // BeginPaint clips drawing to what was invalid.
@@ -210,13 +209,14 @@ TEST_F(Screen, InvalidRegionsBecomePaintMessagesAfterPostedOnesAndEndWhenValidat
 TEST_F(Screen, NestedChildrenAreComposedAtTheirPlaces) {
   const WindowHandle top = CreateWindowEx(0, u"Static", u"", kWsPopup | kWsVisible, 0, 0, 60, 60,
                                           kNoWindow, 0, 0, nullptr);
-  const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 0, 20, 60, 40,
-                                            top, 0, 0, nullptr);
+  const WindowHandle child =
+      CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 0, 20, 60, 40, top, 0, 0, nullptr);
   const WindowHandle grandchild = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10,
                                                  20, 20, child, 0, 0, nullptr);
   for (const WindowHandle each : {top, child, grandchild}) {
     DeviceContext* context = GetDC(each);
-    context->FillRect({0, 0, 60, 60}, Brush{kBsSolid, each == grandchild ? 0x0000FFu : 0x00FF00u, 0});
+    context->FillRect({0, 0, 60, 60},
+                      Brush{kBsSolid, each == grandchild ? 0x0000FFu : 0x00FF00u, 0});
     ReleaseDC(each, context);
   }
   const Image whole = CaptureWindow(top);
@@ -243,13 +243,23 @@ TEST_F(Screen, AResizedWindowKeepsWhatItDrewWhereItStillLies) {
     }
   }
   ReleaseDC(top, context);
-  for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{
-           {60, 30}, {60, 45}, {25, 45}, {25, 10}, {70, 70}, {10, 80}, {90, 5}, {90, 5}, {1, 1}, {50, 40}}) {
+  for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{{60, 30},
+                                                                                {60, 45},
+                                                                                {25, 45},
+                                                                                {25, 10},
+                                                                                {70, 70},
+                                                                                {10, 80},
+                                                                                {90, 5},
+                                                                                {90, 5},
+                                                                                {1, 1},
+                                                                                {50, 40}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    ASSERT_TRUE(MoveWindow(top, 0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), false));
+    ASSERT_TRUE(
+        MoveWindow(top, 0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), false));
     std::vector<std::vector<uint32_t>> resized(height, std::vector<uint32_t>(width, 0xFFFFFFFFu));
     for (uint32_t y = 0; y < std::min<size_t>(height, model.size()); ++y) {
-      for (uint32_t x = 0; x < std::min<size_t>(width, model[y].size()); ++x) resized[y][x] = model[y][x];
+      for (uint32_t x = 0; x < std::min<size_t>(width, model[y].size()); ++x)
+        resized[y][x] = model[y][x];
     }
     model = std::move(resized);
     const Image shown = CaptureWindow(top);
@@ -268,8 +278,8 @@ TEST_F(Screen, AResizedWindowKeepsWhatItDrewWhereItStillLies) {
 TEST_F(Screen, AChildThatHasNotDrawnShowsWhiteUntilItDraws) {
   const WindowHandle top = CreateWindowEx(0, u"Static", u"", kWsPopup | kWsVisible, 0, 0, 60, 60,
                                           kNoWindow, 0, 0, nullptr);
-  const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10, 30,
-                                            70, top, 0, 0, nullptr);
+  const WindowHandle child =
+      CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10, 30, 70, top, 0, 0, nullptr);
   DeviceContext* context = GetDC(top);
   context->FillRect({0, 0, 60, 60}, Brush{kBsSolid, 0x00FF00u, 0});
   ReleaseDC(top, context);
@@ -296,18 +306,20 @@ TEST_F(Screen, ARightToLeftParentMirrorsItsChildrensPlacesAndItsPoints) {
   const struct {
     const char* name;
     uint32_t parentExStyle;
-    int32_t physicalLeft;   // of the child, in the parent's pixels
+    int32_t physicalLeft;  // of the child, in the parent's pixels
     bool childMirrored;
-  } cases[] = {{"left to right", 0, 10, false},
-               {"right to left", kWsExLayoutRtl, 140, true},
-               {"right to left, not handed down", kWsExLayoutRtl | kWsExNoInheritLayout, 140, false}};
+  } cases[] = {
+      {"left to right", 0, 10, false},
+      {"right to left", kWsExLayoutRtl, 140, true},
+      {"right to left, not handed down", kWsExLayoutRtl | kWsExNoInheritLayout, 140, false}};
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
-    const WindowHandle top = CreateWindowEx(each.parentExStyle, u"Static", u"", kWsPopup | kWsVisible,
-                                            100, 100, 200, 100, kNoWindow, 0, 0, nullptr);
+    const WindowHandle top =
+        CreateWindowEx(each.parentExStyle, u"Static", u"", kWsPopup | kWsVisible, 100, 100, 200,
+                       100, kNoWindow, 0, 0, nullptr);
     m_windows.push_back(top);
-    const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 0, 0, 0, 0,
-                                              top, 0, 0, nullptr);
+    const WindowHandle child =
+        CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 0, 0, 0, 0, top, 0, 0, nullptr);
     ASSERT_TRUE(MoveWindow(child, 10, 10, 50, 20, false));
     EXPECT_EQ((GetWindowLongPtr(child, kGwlExStyle) & kWsExLayoutRtl) != 0, each.childMirrored);
     Rect rect;
@@ -356,8 +368,8 @@ TEST_F(Screen, ARightToLeftWindowDrawsMirroredAndShowsItsChildrenFromTheRight) {
   const WindowHandle top = CreateWindowEx(kWsExLayoutRtl, u"Static", u"", kWsPopup | kWsVisible, 0,
                                           0, 200, 100, kNoWindow, 0, 0, nullptr);
   m_windows.push_back(top);
-  const WindowHandle child = CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10, 50,
-                                            20, top, 0, 0, nullptr);
+  const WindowHandle child =
+      CreateWindowEx(0, u"Static", u"", kWsChild | kWsVisible, 10, 10, 50, 20, top, 0, 0, nullptr);
   DeviceContext* context = GetDC(top);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->GetLayout(), kLayoutRtl);
@@ -420,11 +432,12 @@ TEST_F(Screen, ClicksOnARightToLeftWindowCarryMirroredClientCoordinates) {
   ASSERT_TRUE(SetForegroundWindow(top));
   ASSERT_TRUE(ShownOnTheDisplay(top));
   std::vector<std::pair<WindowHandle, Point>> presses;
-  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam lParam)
-                           -> std::optional<LResult> {
+  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam,
+                           LParam lParam) -> std::optional<LResult> {
     if (message == kWmLButtonDown) {
-      presses.push_back({window, {static_cast<int16_t>(lParam & 0xFFFF),
-                                  static_cast<int16_t>((lParam >> 16) & 0xFFFF)}});
+      presses.push_back(
+          {window,
+           {static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)}});
     }
     return std::nullopt;
   });
@@ -452,24 +465,25 @@ TEST_F(Screen, APressAfterAReleaseInOneBurstFindsTheWindowUnderThePointer) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
-  const WindowHandle first = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible, 10, 10, 50, 20,
-                                            top, 0, 0, nullptr);
-  const WindowHandle second = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible, 100, 10, 50, 20,
-                                             top, 0, 0, nullptr);
+  const WindowHandle first = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible,
+                                            10, 10, 50, 20, top, 0, 0, nullptr);
+  const WindowHandle second = CreateWindowEx(0, Recorder::ClassName(), u"", kWsChild | kWsVisible,
+                                             100, 10, 50, 20, top, 0, 0, nullptr);
   ShowWindow(top, kSwShow);
   ASSERT_TRUE(Foreground(top));
   Pump();
   std::vector<std::pair<WindowHandle, uint32_t>> buttons;
-  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
-    if (message == kWmLButtonDown) {
-      buttons.push_back({window, message});
-      SetCapture(window);
-    } else if (message == kWmLButtonUp) {
-      buttons.push_back({window, message});
-      if (GetCapture() == window) ReleaseCapture();
-    }
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kWmLButtonDown) {
+          buttons.push_back({window, message});
+          SetCapture(window);
+        } else if (message == kWmLButtonUp) {
+          buttons.push_back({window, message});
+          if (GetCapture() == window) ReleaseCapture();
+        }
+        return std::nullopt;
+      });
   auto click = [&](int32_t x, int32_t y) {
     ASSERT_TRUE(SynthesizePointerMove(x, y));
     ASSERT_TRUE(SynthesizeButton(1, true));
@@ -478,26 +492,28 @@ TEST_F(Screen, APressAfterAReleaseInOneBurstFindsTheWindowUnderThePointer) {
   click(130, 120);
   click(220, 120);
   EXPECT_TRUE(testsupport::PumpUntil([&] { return buttons.size() >= 4; }));
-  const std::vector<std::pair<WindowHandle, uint32_t>> expected = {
-      {first, kWmLButtonDown}, {first, kWmLButtonUp}, {second, kWmLButtonDown}, {second, kWmLButtonUp}};
+  const std::vector<std::pair<WindowHandle, uint32_t>> expected = {{first, kWmLButtonDown},
+                                                                   {first, kWmLButtonUp},
+                                                                   {second, kWmLButtonDown},
+                                                                   {second, kWmLButtonUp}};
   EXPECT_EQ(buttons, expected);
   EXPECT_EQ(GetCapture(), kNoWindow);
 }
 
 // Each window paints itself whole in the colour kept in its user data.
 void PaintInUserColour() {
-  Recorder::Get().SetReaction([](WindowHandle window, uint32_t message, WParam, LParam)
-                                  -> std::optional<LResult> {
-    if (message != kWmPaint) return std::nullopt;
-    PaintStruct paint;
-    DeviceContext* context = BeginPaint(window, paint);
-    Rect client;
-    GetClientRect(window, client);
-    const auto colour = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlpUserData));
-    if (context != nullptr) context->FillRect(client, Brush{kBsSolid, colour, 0});
-    EndPaint(window, paint);
-    return 0;
-  });
+  Recorder::Get().SetReaction(
+      [](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message != kWmPaint) return std::nullopt;
+        PaintStruct paint;
+        DeviceContext* context = BeginPaint(window, paint);
+        Rect client;
+        GetClientRect(window, client);
+        const auto colour = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlpUserData));
+        if (context != nullptr) context->FillRect(client, Brush{kBsSolid, colour, 0});
+        EndPaint(window, paint);
+        return 0;
+      });
 }
 
 TEST_F(Screen, MovingAChildWithRepaintInvalidatesWhatItUncovered) {
@@ -631,21 +647,22 @@ TEST_F(Screen, ShrinkingAWindowWithChildrenLeavesNoTraceOnTheDisplay) {
   const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
   testsupport::SaveSurface("shrunk-window-on-display", shown);
   ASSERT_EQ(shown.width, 200u);
-  EXPECT_TRUE(testsupport::SurfaceMatches("shrunk-window-on-display", shown, [&](uint32_t x, uint32_t y) {
-    for (WindowHandle child : children) {
-      Rect rect;
-      GetWindowRect(child, rect);
-      Point at{rect.left, rect.top};
-      ScreenToClient(top, at);
-      const int32_t px = static_cast<int32_t>(x);
-      const int32_t py = static_cast<int32_t>(y);
-      if (px >= at.x && py >= at.y && px < at.x + rect.right - rect.left &&
-          py < at.y + rect.bottom - rect.top) {
-        return 0xFFFF0000u;
-      }
-    }
-    return 0xFFC0C0C0u;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("shrunk-window-on-display", shown, [&](uint32_t x, uint32_t y) {
+        for (WindowHandle child : children) {
+          Rect rect;
+          GetWindowRect(child, rect);
+          Point at{rect.left, rect.top};
+          ScreenToClient(top, at);
+          const int32_t px = static_cast<int32_t>(x);
+          const int32_t py = static_cast<int32_t>(y);
+          if (px >= at.x && py >= at.y && px < at.x + rect.right - rect.left &&
+              py < at.y + rect.bottom - rect.top) {
+            return 0xFFFF0000u;
+          }
+        }
+        return 0xFFC0C0C0u;
+      }));
 }
 
 // A window as large as a program's main window goes to the server in
@@ -656,18 +673,20 @@ TEST_F(Screen, LargeAndSmallWindowsShowEveryRowInItsPlace) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const auto grey = [](uint32_t y) { return ((y * 5) & 0xFF) * 0x010101u; };
-  Recorder::Get().SetReaction([&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
-    if (message != kWmPaint) return std::nullopt;
-    PaintStruct paint;
-    DeviceContext* context = BeginPaint(window, paint);
-    Rect client;
-    GetClientRect(window, client);
-    for (int32_t y = 0; context != nullptr && y < client.bottom; ++y) {
-      context->FillRect({0, y, client.right, y + 1}, Brush{kBsSolid, grey(static_cast<uint32_t>(y)), 0});
-    }
-    EndPaint(window, paint);
-    return 0;
-  });
+  Recorder::Get().SetReaction(
+      [&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message != kWmPaint) return std::nullopt;
+        PaintStruct paint;
+        DeviceContext* context = BeginPaint(window, paint);
+        Rect client;
+        GetClientRect(window, client);
+        for (int32_t y = 0; context != nullptr && y < client.bottom; ++y) {
+          context->FillRect({0, y, client.right, y + 1},
+                            Brush{kBsSolid, grey(static_cast<uint32_t>(y)), 0});
+        }
+        EndPaint(window, paint);
+        return 0;
+      });
   for (const Rect& at : {Rect{20, 20, 1460, 830}, Rect{40, 40, 100, 80}}) {
     // Unframed: a window manager holds a framed window to the least size
     // of a framed window, larger than the small one.
@@ -678,7 +697,8 @@ TEST_F(Screen, LargeAndSmallWindowsShowEveryRowInItsPlace) {
     testsupport::SaveSurface(name, shown);
     ASSERT_EQ(shown.width, static_cast<uint32_t>(at.right - at.left));
     ASSERT_EQ(shown.height, static_cast<uint32_t>(at.bottom - at.top));
-    EXPECT_TRUE(testsupport::SurfaceMatches(name, shown, [&](uint32_t, uint32_t y) { return 0xFF000000u | grey(y); }));
+    EXPECT_TRUE(testsupport::SurfaceMatches(
+        name, shown, [&](uint32_t, uint32_t y) { return 0xFF000000u | grey(y); }));
     DestroyWindow(top);
   }
 }
@@ -738,7 +758,8 @@ TEST_F(Screen, AWindowShowsWhatItPaintedWhileHidden) {
     ShowWindow(top, kSwShow);
     const Image shown = testsupport::ReadDisplayedWindowWhenPainted(top);
     ASSERT_EQ(shown.width, 200u);
-    EXPECT_EQ(shown.At(50, 30) & 0xFFFFFF, (colour & 0xFF) << 16 | (colour & 0xFF00) | colour >> 16);
+    EXPECT_EQ(shown.At(50, 30) & 0xFFFFFF,
+              (colour & 0xFF) << 16 | (colour & 0xFF00) | colour >> 16);
     EXPECT_EQ(shown.At(150, 100) & 0xFFFFFF, kGrey);
     ShowWindow(top, kSwHide);
     SyncDisplay();
@@ -760,7 +781,8 @@ std::string OutputOf(const std::string& command) {
 std::vector<unsigned long> Ids(const std::string& text) {
   std::vector<unsigned long> ids;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9' || (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1])))) {
+    if (text[at] < '0' || text[at] > '9' ||
+        (at > 0 && std::isalnum(static_cast<unsigned char>(text[at - 1])))) {
       continue;
     }
     char* end = nullptr;
@@ -802,7 +824,8 @@ class WindowManager {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
   bool Runs() const {
-    return OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
+    return OutputOf(Tool("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") !=
+           std::string::npos;
   }
   std::string Tool(const std::string& command) const {
     return "DISPLAY='" + m_display + "' timeout 10 " + command + " 2>/dev/null";
@@ -831,8 +854,8 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
   const WindowHandle dialog = CreateWindowEx(0, u"Static", u"Dialog window", kWsPopup, 360, 260,
                                              200, 120, owner, 0, 0, nullptr);
   // A framed window that asks for no least size, titled in Hebrew.
-  const WindowHandle framed = CreateWindowEx(0, u"Static", u"Framed \u05D0\u05D1", kWsOverlapped, 700,
-                                             200, 200, 100, kNoWindow, 0, 0, nullptr);
+  const WindowHandle framed = CreateWindowEx(0, u"Static", u"Framed \u05D0\u05D1", kWsOverlapped,
+                                             700, 200, 200, 100, kNoWindow, 0, 0, nullptr);
   m_windows = {dialog, owner, framed};
   ShowWindow(framed, kSwShow);
   ASSERT_TRUE(SetWindowRole(dialog, WindowRole::kDialog));
@@ -849,14 +872,16 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
   }));
   const std::string ownerId = std::to_string(owners.at(0));
   const std::string dialogId = std::to_string(dialogs.at(0));
-  const std::vector<unsigned long> byClass = Ids(OutputOf(manager.Tool("xdotool search --class quillan")));
+  const std::vector<unsigned long> byClass =
+      Ids(OutputOf(manager.Tool("xdotool search --class quillan")));
   EXPECT_NE(std::find(byClass.begin(), byClass.end(), owners[0]), byClass.end());
   EXPECT_NE(std::find(byClass.begin(), byClass.end(), dialogs[0]), byClass.end());
   const std::string dialogHints = OutputOf(manager.Tool("xprop -id " + dialogId));
-  for (const char* hint : {"_NET_WM_WINDOW_TYPE_DIALOG", "WM_TRANSIENT_FOR(WINDOW): window id",
-                           "WM_CLASS(STRING) = \"quillan\", \"Quillan\"", "_NET_WM_PID(CARDINAL)",
-                           "WM_CLIENT_MACHINE", "_NET_WM_ICON(CARDINAL)", "WM_NAME(STRING) = \"Dialog window\"",
-                           "program specified location: 360, 260", "program specified minimum size"}) {
+  for (const char* hint :
+       {"_NET_WM_WINDOW_TYPE_DIALOG", "WM_TRANSIENT_FOR(WINDOW): window id",
+        "WM_CLASS(STRING) = \"quillan\", \"Quillan\"", "_NET_WM_PID(CARDINAL)", "WM_CLIENT_MACHINE",
+        "_NET_WM_ICON(CARDINAL)", "WM_NAME(STRING) = \"Dialog window\"",
+        "program specified location: 360, 260", "program specified minimum size"}) {
     EXPECT_NE(dialogHints.find(hint), std::string::npos) << hint << "\n" << dialogHints;
   }
 
@@ -878,10 +903,12 @@ TEST_F(Screen, AWindowManagerFindsPlacesAndStacksTheWindowsByTheirHints) {
 
   // The manager frames the window around the place asked for, not at a
   // place of its own choosing (the pointer's corner, or the middle).
-  const std::string geometry = OutputOf(manager.Tool("xdotool getwindowgeometry --shell " + ownerId));
+  const std::string geometry =
+      OutputOf(manager.Tool("xdotool getwindowgeometry --shell " + ownerId));
   const auto value = [&](const char* key) {
     const size_t at = geometry.find(std::string("\n") + key + "=");
-    return at == std::string::npos ? -1000 : std::atoi(geometry.c_str() + at + std::strlen(key) + 2);
+    return at == std::string::npos ? -1000
+                                   : std::atoi(geometry.c_str() + at + std::strlen(key) + 2);
   };
   EXPECT_NEAR(value("X"), 300, 40) << geometry;
   EXPECT_NEAR(value("Y"), 200, 40) << geometry;
@@ -913,8 +940,9 @@ TEST_F(Screen, FocusAndCaptureTellTheWindowsThatLoseThem) {
   EXPECT_EQ(GetCapture(), kNoWindow);
   EXPECT_EQ(recorder.Take(),
             (std::vector<std::string>{"second:ACTIVATEAPP", "first:ACTIVATEAPP", "first:ACTIVATE",
-                                      "first:SETFOCUS", "first:ACTIVATE", "second:ACTIVATE", "first:KILLFOCUS",
-                                      "second:SETFOCUS", "first:CAPTURECHANGED", "second:CAPTURECHANGED"}));
+                                      "first:SETFOCUS", "first:ACTIVATE", "second:ACTIVATE",
+                                      "first:KILLFOCUS", "second:SETFOCUS", "first:CAPTURECHANGED",
+                                      "second:CAPTURECHANGED"}));
   DestroyWindow(second);
   EXPECT_EQ(GetFocus(), kNoWindow);
   EXPECT_TRUE(EnableWindow(first, true) == false);
@@ -968,22 +996,24 @@ TEST_F(Screen, TheThreadsWindowsHearWhenTheProgramGainsOrLosesTheActivation) {
   Make("child", second, kWsChild | kWsVisible, {0, 0, 10, 10});
   SetActiveWindow(kNoWindow);
   std::vector<std::string> told;
-  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam wParam,
-                           LParam) -> std::optional<LResult> {
-    if (message != kWmActivate && message != kWmActivateApp) return std::nullopt;
-    // Windows other tests of the thread left behind hear it too.
-    if (window != first && window != second && window != hidden) return std::nullopt;
-    const std::string name = window == first ? "first" : window == second ? "second" : "hidden";
-    told.push_back(name + (message == kWmActivate ? " activate=" : " app=") + std::to_string(wParam));
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [&](WindowHandle window, uint32_t message, WParam wParam, LParam) -> std::optional<LResult> {
+        if (message != kWmActivate && message != kWmActivateApp) return std::nullopt;
+        // Windows other tests of the thread left behind hear it too.
+        if (window != first && window != second && window != hidden) return std::nullopt;
+        const std::string name = window == first ? "first" : window == second ? "second" : "hidden";
+        told.push_back(name + (message == kWmActivate ? " activate=" : " app=") +
+                       std::to_string(wParam));
+        return std::nullopt;
+      });
   // Every top-level window of the thread, shown or not, newest first (the
   // child hears nothing); none when activation moves between them.
   SetActiveWindow(first);
   SetActiveWindow(second);
   SetActiveWindow(kNoWindow);
-  EXPECT_EQ(told, (std::vector<std::string>{"hidden app=1", "second app=1", "first app=1", "first activate=1",
-                                            "first activate=0", "second activate=1", "second activate=0",
+  EXPECT_EQ(told, (std::vector<std::string>{"hidden app=1", "second app=1", "first app=1",
+                                            "first activate=1", "first activate=0",
+                                            "second activate=1", "second activate=0",
                                             "hidden app=0", "second app=0", "first app=0"}));
   recorder.SetReaction(nullptr);
 }
@@ -1084,7 +1114,8 @@ bool PumpUntilCaretDrawn(bool drawn) {
   g_blinkGuardFired = false;
   const uintptr_t guard = SetTimer(kNoWindow, 0, 10000, BlinkGuard);
   Message message;
-  while (IsCaretDrawn() != drawn && !g_blinkGuardFired && GetMessage(message, kNoWindow, 0, 0) > 0) {
+  while (IsCaretDrawn() != drawn && !g_blinkGuardFired &&
+         GetMessage(message, kNoWindow, 0, 0) > 0) {
     DispatchMessage(message);
   }
   KillTimer(kNoWindow, guard);
@@ -1137,7 +1168,8 @@ TEST_F(Screen, CaretShowsAndHidesByCountAndScrollBarsKeepTheirPositionInRange) {
   EXPECT_TRUE(DestroyCaret());
   EXPECT_FALSE(DestroyCaret());
 
-  const WindowHandle bar = CreateWindowEx(0, u"scrollbar", u"", kWsChild | kSbsVert, 0, 0, 10, 100, top, 1, 0, nullptr);
+  const WindowHandle bar =
+      CreateWindowEx(0, u"scrollbar", u"", kWsChild | kSbsVert, 0, 0, 10, 100, top, 1, 0, nullptr);
   ASSERT_NE(bar, kNoWindow);
   const struct {
     int32_t minimum, maximum;
@@ -1175,12 +1207,14 @@ TEST_F(Screen, AThumbIsNeverShorterThanTheSystemsThumb) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
     const int32_t width = vertical ? least : 200, height = vertical ? 200 : least;
     const uint32_t style = kWsChild | kWsVisible | (vertical ? kSbsVert : kSbsHorz);
-    const WindowHandle bar = CreateWindowEx(0, u"scrollbar", u"", style, 0, 0, width, height, top, 1, 0, nullptr);
+    const WindowHandle bar =
+        CreateWindowEx(0, u"scrollbar", u"", style, 0, 0, width, height, top, 1, 0, nullptr);
     ASSERT_NE(bar, kNoWindow);
     // The pixel at the given distance along the bar, in its middle across.
     const auto along = [&](int32_t at) {
       const Image shown = CaptureWindow(bar);
-      return vertical ? shown.At(uint32_t(least / 2), uint32_t(at)) : shown.At(uint32_t(at), uint32_t(least / 2));
+      return vertical ? shown.At(uint32_t(least / 2), uint32_t(at))
+                      : shown.At(uint32_t(at), uint32_t(least / 2));
     };
     ScrollInfo info;
     info.mask = kSifAll;
@@ -1203,7 +1237,6 @@ TEST_F(Screen, AThumbIsNeverShorterThanTheSystemsThumb) {
   }
 }
 
-
 struct SCaretEvent {
   uint32_t event;
   WindowHandle window;
@@ -1213,8 +1246,8 @@ struct SCaretEvent {
 std::vector<SCaretEvent> g_events;
 WinEventHookHandle g_removeInside{};
 
-void RecordEvent(WinEventHookHandle, uint32_t event, WindowHandle window, int32_t objectId,
-                 int32_t, uint32_t threadId, uint32_t) {
+void RecordEvent(WinEventHookHandle, uint32_t event, WindowHandle window, int32_t objectId, int32_t,
+                 uint32_t threadId, uint32_t) {
   EXPECT_EQ(threadId, CurrentThreadId());
   g_events.push_back({event, window, objectId});
   if (g_removeInside != WinEventHookHandle{}) UnhookWinEvent(std::exchange(g_removeInside, {}));
@@ -1223,7 +1256,8 @@ void RecordEvent(WinEventHookHandle, uint32_t event, WindowHandle window, int32_
 TEST_F(Screen, TheCaretRaisesItsEventsAndIsReadBackInTheThreadsInformation) {
   const WindowHandle top = Make("top", kNoWindow, 0, {0, 0, 10, 10});
   EXPECT_EQ(SetWinEventHook(2, 1, &RecordEvent), WinEventHookHandle{});
-  const WinEventHookHandle hook = SetWinEventHook(kEventObjectCreate, kEventObjectHide, &RecordEvent);
+  const WinEventHookHandle hook =
+      SetWinEventHook(kEventObjectCreate, kEventObjectHide, &RecordEvent);
   ASSERT_NE(hook, WinEventHookHandle{});
   ASSERT_TRUE(CreateCaret(top, false, 2, 12));
   ShowCaret(top);
@@ -1241,8 +1275,10 @@ TEST_F(Screen, TheCaretRaisesItsEventsAndIsReadBackInTheThreadsInformation) {
                                                 {kEventObjectDestroy, top, kObjIdCaret}}));
 
   // A hook removed while another is told hears nothing more.
-  const WinEventHookHandle second = SetWinEventHook(kEventObjectFocus, kEventObjectFocus, &RecordEvent);
-  const WinEventHookHandle third = SetWinEventHook(kEventObjectFocus, kEventObjectFocus, &RecordEvent);
+  const WinEventHookHandle second =
+      SetWinEventHook(kEventObjectFocus, kEventObjectFocus, &RecordEvent);
+  const WinEventHookHandle third =
+      SetWinEventHook(kEventObjectFocus, kEventObjectFocus, &RecordEvent);
   g_events.clear();
   g_removeInside = third;
   NotifyWinEvent(kEventObjectFocus, top, kObjIdClient, 0);
@@ -1320,8 +1356,8 @@ TEST_F(Screen, TheDisplayedScreenHoldsEveryWindowAtItsPlace) {
   // screen where they stand.
   const WindowHandle white =
       CreateWindowEx(0, u"Static", u"", kWsPopup, 300, 200, 40, 30, kNoWindow, 0, 0, nullptr);
-  const WindowHandle grey =
-      CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 360, 200, 40, 30, kNoWindow, 0, 0, nullptr);
+  const WindowHandle grey = CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 360, 200, 40, 30,
+                                           kNoWindow, 0, 0, nullptr);
   m_windows.push_back(white);
   m_windows.push_back(grey);
   SetWindowOpacity(grey, 127);
@@ -1344,8 +1380,8 @@ TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   // Two white windows at half opacity: the layered one's pixels hold white
   // multiplied by the opacity, the other leaves it to the opacity hint.
-  const WindowHandle layered =
-      CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 0, 0, 40, 30, kNoWindow, 0, 0, nullptr);
+  const WindowHandle layered = CreateWindowEx(kWsExLayered, u"Static", u"", kWsPopup, 0, 0, 40, 30,
+                                              kNoWindow, 0, 0, nullptr);
   const WindowHandle plain =
       CreateWindowEx(0, u"Static", u"", kWsPopup, 50, 0, 40, 30, kNoWindow, 0, 0, nullptr);
   m_windows.push_back(layered);
@@ -1615,9 +1651,20 @@ TEST_F(Screen, TheDefaultProcedureTurnsTheRightButtonShiftF10AndTheMenuKeyIntoCo
     bool shift;
     std::vector<std::string> expected;
   } cases[] = {
-      {"right button up on the child", child, kWmRButtonUp, 0, (6 << 16) | 5, false,
+      {"right button up on the child",
+       child,
+       kWmRButtonUp,
+       0,
+       (6 << 16) | 5,
+       false,
        {"child:115,76", "top:115,76 from below"}},
-      {"right button up on the top window", top, kWmRButtonUp, 0, (2 << 16) | 1, false, {"top:101,52"}},
+      {"right button up on the top window",
+       top,
+       kWmRButtonUp,
+       0,
+       (2 << 16) | 1,
+       false,
+       {"top:101,52"}},
       {"right button down", child, kWmRButtonDown, 0, 0, false, {}},
       {"shift+F10", child, kWmKeyDown, kVkF10, 0, true, {"child:-1,-1", "top:-1,-1 from below"}},
       {"shift+F10 as a system key", top, kWmSysKeyDown, kVkF10, 0, true, {"top:-1,-1"}},
@@ -1656,11 +1703,11 @@ TEST_F(Screen, ARightClickAndTheMenuKeyOnTheDisplayAskForAContextMenu) {
   ASSERT_TRUE(Foreground(window));
   Pump();
   std::vector<LParam> heard;
-  recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam,
-                                LParam lParam) -> std::optional<LResult> {
-    if (message == kWmContextMenu) heard.push_back(lParam & 0xFFFFFFFF);
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [&heard](WindowHandle, uint32_t message, WParam, LParam lParam) -> std::optional<LResult> {
+        if (message == kWmContextMenu) heard.push_back(lParam & 0xFFFFFFFF);
+        return std::nullopt;
+      });
   ASSERT_TRUE(SynthesizePointerMove(150, 160));
   ASSERT_TRUE(SynthesizeButton(3, true));
   ASSERT_TRUE(SynthesizeButton(3, false));
@@ -1688,13 +1735,13 @@ TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
   ASSERT_TRUE(Foreground(window));
   Pump();
   std::vector<std::string> heard;
-  recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
-                                LParam) -> std::optional<LResult> {
-    if (message != kWmKeyDown && message != kWmKeyUp) return std::nullopt;
-    heard.push_back((message == kWmKeyDown ? "down " : "up ") + std::to_string(wParam) +
-                    (GetKeyState(kVkControl) < 0 ? " control" : ""));
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [&heard](WindowHandle, uint32_t message, WParam wParam, LParam) -> std::optional<LResult> {
+        if (message != kWmKeyDown && message != kWmKeyUp) return std::nullopt;
+        heard.push_back((message == kWmKeyDown ? "down " : "up ") + std::to_string(wParam) +
+                        (GetKeyState(kVkControl) < 0 ? " control" : ""));
+        return std::nullopt;
+      });
   const uint32_t control = KeyCodeOfKeySymbol(0xFFE3);
   const uint32_t p = KeyCodeOfKeySymbol('p');
   ASSERT_NE(control, 0u);
@@ -1705,7 +1752,8 @@ TEST_F(Screen, KeysReadAsTheyWereWhenTheMessageBeingHandledWasTyped) {
   ASSERT_TRUE(SynthesizeKey(control, false));
   SyncDisplay();
   EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 4; }));
-  EXPECT_EQ(heard, (std::vector<std::string>{"down 17 control", "down 80 control", "up 80 control", "up 17"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"down 17 control", "down 80 control", "up 80 control",
+                                             "up 17"}));
   EXPECT_GE(GetKeyState(kVkControl), 0);
 }
 
@@ -1722,12 +1770,15 @@ TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
   std::vector<std::string> heard;
   recorder.SetReaction([&heard](WindowHandle, uint32_t message, WParam wParam,
                                 LParam lParam) -> std::optional<LResult> {
-    static const std::map<uint32_t, std::string> kNames{{kWmKeyDown, "down"},       {kWmKeyUp, "up"},
-                                                        {kWmSysKeyDown, "sysdown"}, {kWmSysKeyUp, "sysup"},
+    static const std::map<uint32_t, std::string> kNames{{kWmKeyDown, "down"},
+                                                        {kWmKeyUp, "up"},
+                                                        {kWmSysKeyDown, "sysdown"},
+                                                        {kWmSysKeyUp, "sysup"},
                                                         {kWmChar, "char"}};
     const auto name = kNames.find(message);
     if (name == kNames.end()) return std::nullopt;
-    heard.push_back(name->second + " " + std::to_string(wParam) + ((lParam & (LParam{1} << 29)) != 0 ? " alt" : ""));
+    heard.push_back(name->second + " " + std::to_string(wParam) +
+                    ((lParam & (LParam{1} << 29)) != 0 ? " alt" : ""));
     return LResult{0};
   });
   const uint32_t alt = KeyCodeOfKeySymbol(0xFFE9);
@@ -1742,7 +1793,8 @@ TEST_F(Screen, ALetterTypedRightAfterAltIsLetGoIsTyped) {
   ASSERT_TRUE(SynthesizeKey(f, false));
   SyncDisplay();
   EXPECT_TRUE(testsupport::PumpUntil([&] { return heard.size() >= 5; }));
-  EXPECT_EQ(heard, (std::vector<std::string>{"sysdown 18 alt", "sysup 18 alt", "down 70", "char 102", "up 70"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"sysdown 18 alt", "sysup 18 alt", "down 70",
+                                             "char 102", "up 70"}));
   EXPECT_GE(GetKeyState(kVkMenu), 0);
 }
 
@@ -1799,9 +1851,12 @@ TEST_F(Screen, CreatedCursorsShowUntilDestroyedAndBadShapesAreRefused) {
   struct Bad {
     int32_t hotX, hotY, width, height;
   };
-  for (const Bad bad : {Bad{0, 0, 0, 16}, Bad{0, 0, 16, 65}, Bad{16, 0, 16, 16}, Bad{-1, 0, 16, 16}}) {
-    SCOPED_TRACE(testing::Message() << bad.hotX << "," << bad.hotY << " " << bad.width << "x" << bad.height);
-    EXPECT_EQ(CreateCursor(0, bad.hotX, bad.hotY, bad.width, bad.height, planes.andPlane, planes.xorPlane),
+  for (const Bad bad :
+       {Bad{0, 0, 0, 16}, Bad{0, 0, 16, 65}, Bad{16, 0, 16, 16}, Bad{-1, 0, 16, 16}}) {
+    SCOPED_TRACE(testing::Message()
+                 << bad.hotX << "," << bad.hotY << " " << bad.width << "x" << bad.height);
+    EXPECT_EQ(CreateCursor(0, bad.hotX, bad.hotY, bad.width, bad.height, planes.andPlane,
+                           planes.xorPlane),
               kNoCursor);
     EXPECT_EQ(GetLastError(), 87u);
   }

@@ -38,12 +38,15 @@ class CConnection {
   }
   CConnection(const CConnection&) = delete;
   CConnection& operator=(const CConnection&) = delete;
-  bool IsOpen() const { return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0; }
+  bool IsOpen() const {
+    return m_connection != nullptr && xcb_connection_has_error(m_connection) == 0;
+  }
   xcb_connection_t* Get() const { return m_connection; }
 
   xcb_atom_t Atom(const char* name) const {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        m_connection,
+        xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 
@@ -57,7 +60,8 @@ class CConnection {
         if (wanted(held.get())) return held;
       }
       if (xcb_connection_has_error(m_connection) != 0) return nullptr;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return nullptr;
       pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
       poll(&descriptor, 1, static_cast<int>(left.count()));
@@ -76,23 +80,27 @@ struct SProperty {
 
 // The whole property, read in pieces, then deleted (which tells an owner
 // sending in pieces to send the next one). Nothing past the size limit.
-std::optional<SProperty> TakeProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
-                                      size_t already) {
+std::optional<SProperty> TakeProperty(xcb_connection_t* connection, xcb_window_t window,
+                                      xcb_atom_t property, size_t already) {
   constexpr uint32_t kPieceWords = 64 * 1024;
   SProperty taken;
   uint32_t offset = 0;
   for (;;) {
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceWords),
-        nullptr));
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, offset, kPieceWords),
+                               nullptr));
     if (!reply) return std::nullopt;
     taken.type = reply->type;
     taken.format = reply->format;
     const int length = xcb_get_property_value_length(reply.get());
-    if (length < 0 || static_cast<size_t>(length) > kForeignClipboardMaxBytes - already - taken.bytes.size()) {
+    if (length < 0 ||
+        static_cast<size_t>(length) > kForeignClipboardMaxBytes - already - taken.bytes.size()) {
       return std::nullopt;
     }
-    taken.bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), static_cast<size_t>(length));
+    taken.bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<size_t>(length));
     if (reply->bytes_after == 0 || length == 0) break;
     offset += static_cast<uint32_t>(length) / 4;
   }
@@ -136,10 +144,11 @@ EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_
   xcb_convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
   xcb_flush(c);
 
-  const auto notified = connection.WaitFor(Clock::now() + answerTime, [&](xcb_generic_event_t* event) {
-    if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
-    return reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor == window;
-  });
+  const auto notified =
+      connection.WaitFor(Clock::now() + answerTime, [&](xcb_generic_event_t* event) {
+        if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
+        return reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor == window;
+      });
   if (!notified) return EAnswer::kFailed;
   if (reinterpret_cast<xcb_selection_notify_event_t*>(notified.get())->property == XCB_ATOM_NONE) {
     return EAnswer::kRefused;
@@ -155,14 +164,16 @@ EAnswer ReadTarget(const CConnection& connection, xcb_window_t window, xcb_atom_
   // value is the next, and an empty one ends the transfer. An owner that
   // keeps sending small pieces in time is still stopped: the whole
   // transfer gets a bounded number of answer times.
-  const Clock::time_point transferEnd = Clock::now() + answerTime * kForeignClipboardTransferAnswers;
+  const Clock::time_point transferEnd =
+      Clock::now() + answerTime * kForeignClipboardTransferAnswers;
   bytes.clear();
   for (;;) {
     const Clock::time_point deadline = std::min(Clock::now() + answerTime, transferEnd);
     const auto changed = connection.WaitFor(deadline, [&](xcb_generic_event_t* event) {
       if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
       const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-      return notify->window == window && notify->atom == property && notify->state == XCB_PROPERTY_NEW_VALUE;
+      return notify->window == window && notify->atom == property &&
+             notify->state == XCB_PROPERTY_NEW_VALUE;
     });
     if (!changed) return EAnswer::kFailed;
     std::optional<SProperty> piece = TakeProperty(c, window, property, bytes.size());

@@ -64,13 +64,20 @@ constexpr uint32_t kWmMouseHWheel = 0x020E;
 // Glyphs of the server's cursor font for the system cursors.
 uint16_t CursorGlyph(CursorHandle cursor) {
   switch (static_cast<intptr_t>(cursor)) {
-    case kIdcIBeam: return 152;
-    case kIdcWait: return 150;
-    case kIdcCross: return 34;
-    case kIdcSizeWe: return 108;
-    case kIdcSizeNs: return 116;
-    case kIdcHand: return 60;
-    default: return 68;
+    case kIdcIBeam:
+      return 152;
+    case kIdcWait:
+      return 150;
+    case kIdcCross:
+      return 34;
+    case kIdcSizeWe:
+      return 108;
+    case kIdcSizeNs:
+      return 116;
+    case kIdcHand:
+      return 60;
+    default:
+      return 68;
   }
 }
 
@@ -82,41 +89,97 @@ uint32_t VirtualKeyOf(xkb_keysym_t symbol) {
   if (symbol >= XKB_KEY_F1 && symbol <= XKB_KEY_F24) return 0x70 + (symbol - XKB_KEY_F1);
   if (symbol >= XKB_KEY_KP_0 && symbol <= XKB_KEY_KP_9) return 0x60 + (symbol - XKB_KEY_KP_0);
   switch (symbol) {
-    case XKB_KEY_BackSpace: return 0x08;
-    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return 0x09;
-    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return 0x0D;
-    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return 0x10;
-    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return 0x11;
-    case XKB_KEY_Alt_L: case XKB_KEY_Alt_R: case XKB_KEY_Meta_L: case XKB_KEY_Meta_R: return 0x12;
-    case XKB_KEY_Pause: return 0x13;
-    case XKB_KEY_Caps_Lock: return 0x14;
-    case XKB_KEY_Escape: return 0x1B;
-    case XKB_KEY_space: return 0x20;
-    case XKB_KEY_Prior: case XKB_KEY_KP_Prior: return 0x21;
-    case XKB_KEY_Next: case XKB_KEY_KP_Next: return 0x22;
-    case XKB_KEY_End: case XKB_KEY_KP_End: return 0x23;
-    case XKB_KEY_Home: case XKB_KEY_KP_Home: return 0x24;
-    case XKB_KEY_Left: case XKB_KEY_KP_Left: return 0x25;
-    case XKB_KEY_Up: case XKB_KEY_KP_Up: return 0x26;
-    case XKB_KEY_Right: case XKB_KEY_KP_Right: return 0x27;
-    case XKB_KEY_Down: case XKB_KEY_KP_Down: return 0x28;
-    case XKB_KEY_Insert: case XKB_KEY_KP_Insert: return 0x2D;
-    case XKB_KEY_Delete: case XKB_KEY_KP_Delete: return 0x2E;
-    case XKB_KEY_Super_L: return 0x5B;
-    case XKB_KEY_Super_R: return 0x5C;
-    case XKB_KEY_Menu: return 0x5D;
-    case XKB_KEY_plus: case XKB_KEY_equal: return 0xBB;
-    case XKB_KEY_comma: case XKB_KEY_less: return 0xBC;
-    case XKB_KEY_minus: case XKB_KEY_underscore: return 0xBD;
-    case XKB_KEY_period: case XKB_KEY_greater: return 0xBE;
-    case XKB_KEY_KP_Multiply: return 0x6A;
-    case XKB_KEY_KP_Add: return 0x6B;
-    case XKB_KEY_KP_Subtract: return 0x6D;
-    case XKB_KEY_KP_Decimal: return 0x6E;
-    case XKB_KEY_KP_Divide: return 0x6F;
-    case XKB_KEY_Num_Lock: return 0x90;
-    case XKB_KEY_Scroll_Lock: return 0x91;
-    default: return 0;
+    case XKB_KEY_BackSpace:
+      return 0x08;
+    case XKB_KEY_Tab:
+    case XKB_KEY_ISO_Left_Tab:
+      return 0x09;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+      return 0x0D;
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R:
+      return 0x10;
+    case XKB_KEY_Control_L:
+    case XKB_KEY_Control_R:
+      return 0x11;
+    case XKB_KEY_Alt_L:
+    case XKB_KEY_Alt_R:
+    case XKB_KEY_Meta_L:
+    case XKB_KEY_Meta_R:
+      return 0x12;
+    case XKB_KEY_Pause:
+      return 0x13;
+    case XKB_KEY_Caps_Lock:
+      return 0x14;
+    case XKB_KEY_Escape:
+      return 0x1B;
+    case XKB_KEY_space:
+      return 0x20;
+    case XKB_KEY_Prior:
+    case XKB_KEY_KP_Prior:
+      return 0x21;
+    case XKB_KEY_Next:
+    case XKB_KEY_KP_Next:
+      return 0x22;
+    case XKB_KEY_End:
+    case XKB_KEY_KP_End:
+      return 0x23;
+    case XKB_KEY_Home:
+    case XKB_KEY_KP_Home:
+      return 0x24;
+    case XKB_KEY_Left:
+    case XKB_KEY_KP_Left:
+      return 0x25;
+    case XKB_KEY_Up:
+    case XKB_KEY_KP_Up:
+      return 0x26;
+    case XKB_KEY_Right:
+    case XKB_KEY_KP_Right:
+      return 0x27;
+    case XKB_KEY_Down:
+    case XKB_KEY_KP_Down:
+      return 0x28;
+    case XKB_KEY_Insert:
+    case XKB_KEY_KP_Insert:
+      return 0x2D;
+    case XKB_KEY_Delete:
+    case XKB_KEY_KP_Delete:
+      return 0x2E;
+    case XKB_KEY_Super_L:
+      return 0x5B;
+    case XKB_KEY_Super_R:
+      return 0x5C;
+    case XKB_KEY_Menu:
+      return 0x5D;
+    case XKB_KEY_plus:
+    case XKB_KEY_equal:
+      return 0xBB;
+    case XKB_KEY_comma:
+    case XKB_KEY_less:
+      return 0xBC;
+    case XKB_KEY_minus:
+    case XKB_KEY_underscore:
+      return 0xBD;
+    case XKB_KEY_period:
+    case XKB_KEY_greater:
+      return 0xBE;
+    case XKB_KEY_KP_Multiply:
+      return 0x6A;
+    case XKB_KEY_KP_Add:
+      return 0x6B;
+    case XKB_KEY_KP_Subtract:
+      return 0x6D;
+    case XKB_KEY_KP_Decimal:
+      return 0x6E;
+    case XKB_KEY_KP_Divide:
+      return 0x6F;
+    case XKB_KEY_Num_Lock:
+      return 0x90;
+    case XKB_KEY_Scroll_Lock:
+      return 0x91;
+    default:
+      return 0;
   }
 }
 
@@ -132,10 +195,14 @@ uint32_t MouseFlags(uint16_t state) {
 
 uint32_t ButtonFlag(uint8_t button) {
   switch (button) {
-    case 1: return kMkLButton;
-    case 2: return kMkMButton;
-    case 3: return kMkRButton;
-    default: return 0;
+    case 1:
+      return kMkLButton;
+    case 2:
+      return kMkMButton;
+    case 3:
+      return kMkRButton;
+    default:
+      return 0;
   }
 }
 
@@ -195,7 +262,8 @@ class X11Display final : public internal::DisplayBackend {
     if (top == nullptr) return;
     // The manager holds a window to the sizes its hints allow.
     SizeHints(window, top->id, screen);
-    const uint32_t values[] = {static_cast<uint32_t>(screen.left), static_cast<uint32_t>(screen.top),
+    const uint32_t values[] = {static_cast<uint32_t>(screen.left),
+                               static_cast<uint32_t>(screen.top),
                                static_cast<uint32_t>(std::max(screen.right - screen.left, 1)),
                                static_cast<uint32_t>(std::max(screen.bottom - screen.top, 1))};
     xcb_configure_window(m_connection, top->id,
@@ -236,10 +304,11 @@ class X11Display final : public internal::DisplayBackend {
     thread_local Image pixels;
     const int64_t width = int64_t{area.right} - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
-    const bool large = width * (int64_t{area.bottom} - area.top) * 4 > int64_t{kLargestSharedPicture};
-    const int32_t bandRows =
-        large ? static_cast<int32_t>(std::max<int64_t>(1, int64_t{kLargestPlainRequest} / (width * 4)))
-              : area.bottom - area.top;
+    const bool large =
+        width * (int64_t{area.bottom} - area.top) * 4 > int64_t{kLargestSharedPicture};
+    const int32_t bandRows = large ? static_cast<int32_t>(std::max<int64_t>(
+                                         1, int64_t{kLargestPlainRequest} / (width * 4)))
+                                   : area.bottom - area.top;
     uint8_t alpha = 255;
     GetWindowOpacity(topLevel, alpha);
     for (int32_t row = area.top; row < area.bottom; row += bandRows) {
@@ -259,8 +328,8 @@ class X11Display final : public internal::DisplayBackend {
   }
 
   bool GetPointer(Point& screen) override {
-    xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+        m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
     Stash();
     if (reply == nullptr) return false;
     screen = {reply->root_x, reply->root_y};
@@ -406,7 +475,8 @@ class X11Display final : public internal::DisplayBackend {
     const xcb_rectangle_t* each = xcb_shape_get_rectangles_rectangles(reply);
     const int count = xcb_shape_get_rectangles_rectangles_length(reply);
     for (int i = 0; i < count; ++i) {
-      rects.push_back({each[i].x, each[i].y, each[i].x + each[i].width, each[i].y + each[i].height});
+      rects.push_back(
+          {each[i].x, each[i].y, each[i].x + each[i].width, each[i].y + each[i].height});
     }
     std::free(reply);
     return rects;
@@ -464,13 +534,16 @@ class X11Display final : public internal::DisplayBackend {
   std::string ReadResources() {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         m_connection,
-        xcb_get_property(m_connection, 0, m_screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 16384),
+        xcb_get_property(m_connection, 0, m_screen->root, XCB_ATOM_RESOURCE_MANAGER,
+                         XCB_ATOM_STRING, 0, 16384),
         nullptr);
     Stash();
     std::string text;
     if (reply != nullptr && reply->format == 8) {
       const int length = xcb_get_property_value_length(reply);
-      if (length > 0) text.assign(static_cast<const char*>(xcb_get_property_value(reply)), static_cast<size_t>(length));
+      if (length > 0)
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    static_cast<size_t>(length));
     }
     std::free(reply);
     return text;
@@ -486,7 +559,8 @@ class X11Display final : public internal::DisplayBackend {
   uint32_t KeyCodeOf(uint32_t symbol) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (size_t i = 0; i < m_keySymbols.size(); ++i) {
-      if (m_keySymbols[i] == symbol) return m_firstKeyCode + static_cast<uint32_t>(i / m_symbolsPerKey);
+      if (m_keySymbols[i] == symbol)
+        return m_firstKeyCode + static_cast<uint32_t>(i / m_symbolsPerKey);
     }
     return 0;
   }
@@ -511,8 +585,8 @@ class X11Display final : public internal::DisplayBackend {
     std::vector<xcb_keysym_t> symbols(perKey, 0);
     symbols[0] = symbol;
     if (perKey > 1) symbols[1] = xkb_keysym_to_upper(symbol);
-    xcb_change_keyboard_mapping(m_connection, 1, static_cast<xcb_keycode_t>(spare), static_cast<uint8_t>(perKey),
-                                symbols.data());
+    xcb_change_keyboard_mapping(m_connection, 1, static_cast<xcb_keycode_t>(spare),
+                                static_cast<uint8_t>(perKey), symbols.data());
     Sync();
     ReadKeyboardMapping();
     return KeyCodeOf(symbol);
@@ -680,9 +754,11 @@ class X11Display final : public internal::DisplayBackend {
     xcb_atom_t currentDesktop = XCB_ATOM_NONE;
     InternAtoms({{"_NET_WORKAREA", &workArea}, {"_NET_CURRENT_DESKTOP", &currentDesktop}});
     uint32_t desktop = 0;
-    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, m_screen->root, currentDesktop, XCB_ATOM_CARDINAL, 0, 1),
-            nullptr)) {
+    if (xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, m_screen->root, currentDesktop,
+                                                    XCB_ATOM_CARDINAL, 0, 1),
+                                   nullptr)) {
       if (reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
         desktop = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
       }
@@ -691,9 +767,11 @@ class X11Display final : public internal::DisplayBackend {
     Rect area = screen;
     // A desktop number beyond what anyone would set is not asked for.
     if (desktop > 1024) return area;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, m_screen->root, workArea, XCB_ATOM_CARDINAL, 4 * desktop, 4), nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, m_screen->root, workArea,
+                                                XCB_ATOM_CARDINAL, 4 * desktop, 4),
+                               nullptr);
     if (reply == nullptr) return area;
     if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
       const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -716,8 +794,8 @@ class X11Display final : public internal::DisplayBackend {
     for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(m_screen); depth.rem > 0;
          xcb_depth_next(&depth)) {
       if (depth.data->depth != 32) continue;
-      for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
-           xcb_visualtype_next(&visual)) {
+      for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data);
+           visual.rem > 0; xcb_visualtype_next(&visual)) {
         if (visual.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
         m_argbVisual = visual.data->visual_id;
         m_argbColormap = xcb_generate_id(m_connection);
@@ -754,8 +832,9 @@ class X11Display final : public internal::DisplayBackend {
     const size_t row = size_t{code - m_firstKeyCode} * m_symbolsPerKey;
     if (row >= m_keySymbols.size()) return XKB_KEY_NoSymbol;
     const xkb_keysym_t plain = m_keySymbols[row];
-    xkb_keysym_t shifted = m_symbolsPerKey > 1 && row + 1 < m_keySymbols.size() ? m_keySymbols[row + 1]
-                                                                                : XKB_KEY_NoSymbol;
+    xkb_keysym_t shifted = m_symbolsPerKey > 1 && row + 1 < m_keySymbols.size()
+                               ? m_keySymbols[row + 1]
+                               : XKB_KEY_NoSymbol;
     const xkb_keysym_t upper = xkb_keysym_to_upper(plain);
     const bool letter = upper != xkb_keysym_to_lower(plain);
     if (shifted == XKB_KEY_NoSymbol) shifted = letter ? upper : plain;
@@ -772,7 +851,8 @@ class X11Display final : public internal::DisplayBackend {
     std::vector<xcb_intern_atom_cookie_t> cookies;
     cookies.reserve(atoms.size());
     for (const auto& [name, atom] : atoms) {
-      cookies.push_back(xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name));
+      cookies.push_back(
+          xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name));
     }
     auto cookie = cookies.begin();
     for (const auto& [name, atom] : atoms) {
@@ -814,22 +894,23 @@ class X11Display final : public internal::DisplayBackend {
     top.depth = top.translucent ? 32 : m_screen->root_depth;
     // A window of another depth than its parent needs its own border pixel
     // and colour map, which come first and last but one in value order.
-    uint32_t mask = XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
+    uint32_t mask =
+        XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_CURSOR;
     std::vector<uint32_t> values = {
         XCB_GRAVITY_NORTH_WEST, (exStyle & kWsExNoActivate) != 0 ? 1u : 0u,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
             XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
             XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-            XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-            XCB_EVENT_MASK_FOCUS_CHANGE,
+            XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE,
         CursorOf(GetCursor())};
     if (top.translucent) {
       mask |= XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP;
       values.insert(values.begin(), 0);
       values.insert(values.end() - 1, m_argbColormap);
     }
-    xcb_create_window(m_connection, top.translucent ? uint8_t{32} : uint8_t{XCB_COPY_FROM_PARENT}, top.id,
-                      m_screen->root, static_cast<int16_t>(rect.left), static_cast<int16_t>(rect.top),
+    xcb_create_window(m_connection, top.translucent ? uint8_t{32} : uint8_t{XCB_COPY_FROM_PARENT},
+                      top.id, m_screen->root, static_cast<int16_t>(rect.left),
+                      static_cast<int16_t>(rect.top),
                       static_cast<uint16_t>(std::max(rect.right - rect.left, 1)),
                       static_cast<uint16_t>(std::max(rect.bottom - rect.top, 1)), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -854,8 +935,7 @@ class X11Display final : public internal::DisplayBackend {
     const TopWindow* top = Find(window);
     Rect rect;
     if (top == nullptr || !GetWindowRect(window, rect)) return;
-    Describe(window, top->id, rect,
-             static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle)));
+    Describe(window, top->id, rect, static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle)));
     xcb_flush(m_connection);
   }
 
@@ -873,7 +953,8 @@ class X11Display final : public internal::DisplayBackend {
     // whose one segment holds the title in UTF-8 (a compound text reader
     // takes it whole), rather than with letters turned into question marks.
     std::string latin;
-    const bool isLatin = std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; });
+    const bool isLatin =
+        std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x100; });
     if (isLatin) {
       for (char16_t unit : text) latin.push_back(static_cast<char>(unit));
       Property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin.data(), latin.size());
@@ -927,7 +1008,8 @@ class X11Display final : public internal::DisplayBackend {
   // every start.
   void SizeHints(WindowHandle window, xcb_window_t id, const Rect& rect) {
     constexpr uint32_t kUserPosition = 1, kUserSize = 2, kProgramPosition = 4, kProgramSize = 8,
-                       kMinimumSize = 16, kMaximumSize = 32, kWindowGravity = 512, kStaticGravity = 10;
+                       kMinimumSize = 16, kMaximumSize = 32, kWindowGravity = 512,
+                       kStaticGravity = 10;
     const int32_t width = std::max(rect.right - rect.left, 1);
     const int32_t height = std::max(rect.bottom - rect.top, 1);
     Point minimum = internal::GetMinimumTrackSize(window);
@@ -946,7 +1028,14 @@ class X11Display final : public internal::DisplayBackend {
                                 static_cast<uint32_t>(std::max(minimum.y, 1)),
                                 static_cast<uint32_t>(width),
                                 static_cast<uint32_t>(height),
-                                0, 0, 0, 0, 0, 0, 0, 0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
                                 kStaticGravity};
     Property(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
   }
@@ -955,7 +1044,8 @@ class X11Display final : public internal::DisplayBackend {
   // never activates); state: normal or iconic when first mapped; urgency
   // while it waits for the user's attention.
   void WriteHints(WindowHandle window, xcb_window_t id) {
-    constexpr uint32_t kInputHint = 1, kStateHint = 2, kUrgencyHint = 256, kNormalState = 1, kIconicState = 3;
+    constexpr uint32_t kInputHint = 1, kStateHint = 2, kUrgencyHint = 256, kNormalState = 1,
+                       kIconicState = 3;
     const TopWindow* top = Find(window);
     const bool urgent = top != nullptr && top->urgent;
     const uint32_t exStyle = static_cast<uint32_t>(GetWindowLongPtr(window, kGwlExStyle));
@@ -984,11 +1074,11 @@ class X11Display final : public internal::DisplayBackend {
           for (uint32_t x = 0; x < size; ++x) {
             // In sixteenths of the picture, so that both sizes look alike.
             const uint32_t u = x * 16 / size, v = y * 16 / size;
-            uint32_t pixel = 0;  // clear
-            if (u >= 2 && u < 14 && v >= 1 && v < 15) pixel = 0xFF1F3A70;          // cover
-            if (u >= 12 && u < 14 && v >= 2 && v < 14) pixel = 0xFFF4ECD8;         // pages
-            if (u >= 2 && u < 4 && v >= 1 && v < 15) pixel = 0xFF152A52;           // spine
-            if (u >= 6 && u < 10 && v >= 4 && v < 6) pixel = 0xFFD8B040;           // band
+            uint32_t pixel = 0;                                             // clear
+            if (u >= 2 && u < 14 && v >= 1 && v < 15) pixel = 0xFF1F3A70;   // cover
+            if (u >= 12 && u < 14 && v >= 2 && v < 14) pixel = 0xFFF4ECD8;  // pages
+            if (u >= 2 && u < 4 && v >= 1 && v < 15) pixel = 0xFF152A52;    // spine
+            if (u >= 6 && u < 10 && v >= 4 && v < 6) pixel = 0xFFD8B040;    // band
             out.push_back(pixel);
           }
         }
@@ -1067,8 +1157,9 @@ class X11Display final : public internal::DisplayBackend {
                       static_cast<uint16_t>(height));
     const xcb_gcontext_t gc = xcb_generate_id(m_connection);
     xcb_create_gc(m_connection, gc, pixmap, 0, nullptr);
-    xcb_put_image(m_connection, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, gc, static_cast<uint16_t>(width),
-                  static_cast<uint16_t>(height), 0, 0, 0, 1, static_cast<uint32_t>(bits.size()), bits.data());
+    xcb_put_image(m_connection, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, gc,
+                  static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, 0, 0, 1,
+                  static_cast<uint32_t>(bits.size()), bits.data());
     xcb_free_gc(m_connection, gc);
     return pixmap;
   }
@@ -1111,7 +1202,8 @@ class X11Display final : public internal::DisplayBackend {
 
   // A band of a larger area always goes as plain requests, and the caller
   // flushes after its last band.
-  void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y, bool ofLargerArea = false) {
+  void PutPixels(TopWindow& top, const Image& pixels, int32_t x, int32_t y,
+                 bool ofLargerArea = false) {
     const size_t bytes = pixels.pixels.size() * 4;
     // Only small pictures go through the segment. A segment's pages are new
     // to both sides, taken in a fault each, here and in the server: one
@@ -1132,17 +1224,19 @@ class X11Display final : public internal::DisplayBackend {
     }
     // Plain requests, in bands of rows that fit the request size and the
     // buffer the server keeps for its requests.
-    const size_t maximum =
-        std::min(size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64, kLargestPlainRequest);
+    const size_t maximum = std::min(size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64,
+                                    kLargestPlainRequest);
     const size_t rowBytes = size_t{pixels.width} * 4;
-    const uint32_t band = static_cast<uint32_t>(std::max<size_t>(1, maximum / std::max<size_t>(rowBytes, 1)));
+    const uint32_t band =
+        static_cast<uint32_t>(std::max<size_t>(1, maximum / std::max<size_t>(rowBytes, 1)));
     for (uint32_t row = 0; row < pixels.height; row += band) {
       const uint32_t rows = std::min(band, pixels.height - row);
-      xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, top.id, top.gc,
-                    static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(rows),
-                    static_cast<int16_t>(x), static_cast<int16_t>(y + static_cast<int32_t>(row)), 0,
-                    top.depth, static_cast<uint32_t>(rowBytes * rows),
-                    reinterpret_cast<const uint8_t*>(pixels.pixels.data() + size_t{row} * pixels.width));
+      xcb_put_image(
+          m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, top.id, top.gc,
+          static_cast<uint16_t>(pixels.width), static_cast<uint16_t>(rows), static_cast<int16_t>(x),
+          static_cast<int16_t>(y + static_cast<int32_t>(row)), 0, top.depth,
+          static_cast<uint32_t>(rowBytes * rows),
+          reinterpret_cast<const uint8_t*>(pixels.pixels.data() + size_t{row} * pixels.width));
     }
     if (!ofLargerArea) xcb_flush(m_connection);
   }
@@ -1168,7 +1262,8 @@ class X11Display final : public internal::DisplayBackend {
   // name it was registered under; none for other formats.
   xcb_atom_t NamedTarget(uint32_t format) {
     if (format < 0xC000 || format == RtfFormat()) return XCB_ATOM_NONE;
-    if (const auto found = m_namedTargets.find(format); found != m_namedTargets.end()) return found->second;
+    if (const auto found = m_namedTargets.find(format); found != m_namedTargets.end())
+      return found->second;
     std::u16string name;
     if (!GetClipboardFormatName(format, name)) return XCB_ATOM_NONE;
     const xcb_atom_t atom = Atom(ToUtf8(name).c_str());
@@ -1269,7 +1364,8 @@ class X11Display final : public internal::DisplayBackend {
   // Starts a transfer in pieces: the property announces the size with the
   // type INCR; each time the requestor deletes it the next piece follows,
   // and an empty piece ends the transfer.
-  bool StartIncremental(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::string bytes) {
+  bool StartIncremental(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type,
+                        std::string bytes) {
     for (auto at = m_incremental.begin(); at != m_incremental.end(); ++at) {
       if (at->requestor == requestor && at->property == property) {
         EndIncremental(at);
@@ -1302,7 +1398,8 @@ class X11Display final : public internal::DisplayBackend {
     const uint32_t mask = events | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, requestor, XCB_CW_EVENT_MASK, &mask);
     const auto size = static_cast<uint32_t>(std::min<size_t>(bytes.size(), UINT32_MAX));
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, m_incr, 32, 1, &size);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, m_incr, 32, 1,
+                        &size);
     m_incremental.push_back({requestor, property, type, std::move(bytes), 0, events});
     return true;
   }
@@ -1315,8 +1412,8 @@ class X11Display final : public internal::DisplayBackend {
       // A server without big requests takes less than a piece in one.
       const size_t maximum = size_t{xcb_get_maximum_request_length(m_connection)} * 4 - 64;
       const size_t piece = std::min({kIncrementalPiece, maximum, at->bytes.size() - at->sent});
-      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, at->requestor, at->property, at->type, 8,
-                          static_cast<uint32_t>(piece), at->bytes.data() + at->sent);
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, at->requestor, at->property,
+                          at->type, 8, static_cast<uint32_t>(piece), at->bytes.data() + at->sent);
       at->sent += piece;
       if (piece == 0) EndIncremental(at);
       xcb_flush(m_connection);
@@ -1363,23 +1460,25 @@ class X11Display final : public internal::DisplayBackend {
          format = EnumClipboardFormats(format)) {
       formats.push_back(format);
     }
-    return Offer(requestor, property, target, formats,
-                 [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
+    return Offer(
+        requestor, property, target, formats,
+        [](void*, uint32_t format) { return ClipboardBytes(format); }, nullptr);
   }
 
   // A source that fails by throwing refuses the target like one that
   // cannot render it: the drag runs on to its end, and the grabs with it.
   bool OfferDragged(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
     try {
-      return Offer(requestor, property, target, m_dragSource->GetDragFormats(),
-                   [](void* source, uint32_t format) {
-                     std::optional<std::vector<uint8_t>> block;
-                     if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
-                       return std::optional<std::vector<uint8_t>>{};
-                     }
-                     return block;
-                   },
-                   m_dragSource);
+      return Offer(
+          requestor, property, target, m_dragSource->GetDragFormats(),
+          [](void* source, uint32_t format) {
+            std::optional<std::vector<uint8_t>> block;
+            if (!static_cast<IDragSource*>(source)->RenderDragFormat(format, block)) {
+              return std::optional<std::vector<uint8_t>>{};
+            }
+            return block;
+          },
+          m_dragSource);
     } catch (const std::exception&) {
       return false;
     }
@@ -1532,14 +1631,14 @@ class X11Display final : public internal::DisplayBackend {
       Stash();
       return kDropEffectNone;
     }
-    xcb_grab_keyboard_reply_t* keyboardGrab = xcb_grab_keyboard_reply(
-        m_connection,
-        xcb_grab_keyboard(m_connection, 0, m_screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                          XCB_GRAB_MODE_ASYNC),
-        nullptr);
+    xcb_grab_keyboard_reply_t* keyboardGrab =
+        xcb_grab_keyboard_reply(m_connection,
+                                xcb_grab_keyboard(m_connection, 0, m_screen->root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
     std::free(keyboardGrab);
-    xcb_query_pointer_reply_t* pointer =
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
+    xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(
+        m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
     const bool held = pointer != nullptr &&
                       (pointer->mask & (XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
                                         XCB_KEY_BUT_MASK_BUTTON_3)) != 0;
@@ -1554,9 +1653,10 @@ class X11Display final : public internal::DisplayBackend {
     xcb_atom_t acceptedAction = XCB_ATOM_NONE;
     xcb_timestamp_t time = XCB_CURRENT_TIME;
     const auto sendPosition = [&] {
-      SendXdnd(target.window, m_xdndPosition,
-               {0, (static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16) | static_cast<uint16_t>(y),
-                time, action});
+      SendXdnd(
+          target.window, m_xdndPosition,
+          {0, (static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16) | static_cast<uint16_t>(y),
+           time, action});
       awaitingStatus = true;
       movedMeanwhile = false;
     };
@@ -1570,8 +1670,9 @@ class X11Display final : public internal::DisplayBackend {
         if (target.window != 0) {
           uint32_t head[3] = {0, 0, 0};
           std::copy_n(types.begin(), std::min<size_t>(types.size(), 3), head);
-          SendXdnd(target.window, m_xdndEnter,
-                   {(target.version << 24) | (types.size() > 3 ? 1u : 0u), head[0], head[1], head[2]});
+          SendXdnd(
+              target.window, m_xdndEnter,
+              {(target.version << 24) | (types.size() > 3 ? 1u : 0u), head[0], head[1], head[2]});
         }
       }
       if (target.window == 0) return;
@@ -1704,7 +1805,8 @@ class X11Display final : public internal::DisplayBackend {
   void MarkDropAware(xcb_window_t id, bool aware) {
     if (aware) {
       const uint32_t version = kXdndVersion;
-      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_xdndAware, XCB_ATOM_ATOM, 32, 1, &version);
+      xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, m_xdndAware, XCB_ATOM_ATOM, 32,
+                          1, &version);
     } else {
       xcb_delete_property(m_connection, id, m_xdndAware);
     }
@@ -1746,10 +1848,11 @@ class X11Display final : public internal::DisplayBackend {
       }
       return false;
     }
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, message->data.data32[0], m_xdndTypeList, XCB_ATOM_ATOM, 0, 256),
-        nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, message->data.data32[0],
+                                                m_xdndTypeList, XCB_ATOM_ATOM, 0, 256),
+                               nullptr);
     bool offered = false;
     if (reply != nullptr && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
       const int count = xcb_get_property_value_length(reply) / 4;
@@ -1813,7 +1916,8 @@ class X11Display final : public internal::DisplayBackend {
     if (slot == kNoDropSlot) return;
     const xcb_atom_t property = m_dropSlots[slot];
     xcb_delete_property(m_connection, m_incoming.window, property);
-    xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, property, time);
+    xcb_convert_selection(m_connection, m_incoming.window, m_xdndSelection, m_textUriList, property,
+                          time);
     xcb_flush(m_connection);
     const auto deadline = std::chrono::steady_clock::now() + GetFileListWait();
     std::deque<xcb_generic_event_t*> others;
@@ -1828,7 +1932,8 @@ class X11Display final : public internal::DisplayBackend {
           // when it carries the request's time. Refusing a drop is safe;
           // taking another drag's files is not.
           if (notify->property == property ||
-              (notify->property == XCB_ATOM_NONE && notify->time == time && notify->target == m_textUriList)) {
+              (notify->property == XCB_ATOM_NONE && notify->time == time &&
+               notify->target == m_textUriList)) {
             converted = notify->property != XCB_ATOM_NONE;
             m_dropSlotAwaited[slot] = false;
             std::free(event);
@@ -1850,12 +1955,13 @@ class X11Display final : public internal::DisplayBackend {
     if (converted) {
       xcb_get_property_reply_t* reply = xcb_get_property_reply(
           m_connection,
-          xcb_get_property(m_connection, 1, m_incoming.window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                           kMaxDroppedBytes / 4),
+          xcb_get_property(m_connection, 1, m_incoming.window, property, XCB_GET_PROPERTY_TYPE_ANY,
+                           0, kMaxDroppedBytes / 4),
           nullptr);
       // A list sent in pieces (INCR) or cut off by the limit is not taken:
       // half a list could name other files than the ones dragged.
-      if (reply != nullptr && reply->format == 8 && reply->bytes_after == 0 && reply->type != XCB_ATOM_NONE) {
+      if (reply != nullptr && reply->format == 8 && reply->bytes_after == 0 &&
+          reply->type != XCB_ATOM_NONE) {
         const auto length = static_cast<size_t>(xcb_get_property_value_length(reply));
         m_incoming.files = ParseUriList(
             std::string_view(static_cast<const char*>(xcb_get_property_value(reply)), length));
@@ -1883,21 +1989,26 @@ class X11Display final : public internal::DisplayBackend {
       return;
     }
     // Messages of a drag that is not the one entered are not answered.
-    if (m_incoming.source == 0 || source != m_incoming.source || message->window != m_incoming.window) return;
+    if (m_incoming.source == 0 || source != m_incoming.source ||
+        message->window != m_incoming.window)
+      return;
     IFileDropTarget* target = GetFileDropTarget(m_incoming.handle);
     if (message->type == m_xdndPosition) {
       const uint32_t at = message->data.data32[2];
       m_incoming.point = {static_cast<int16_t>(at >> 16), static_cast<int16_t>(at & 0xFFFF)};
       const xcb_atom_t asked = message->data.data32[4];
-      const uint32_t allowed = asked == m_xdndActionMove ? (kDropEffectMove | kDropEffectCopy) : kDropEffectCopy;
+      const uint32_t allowed =
+          asked == m_xdndActionMove ? (kDropEffectMove | kDropEffectCopy) : kDropEffectCopy;
       m_incoming.effect = kDropEffectNone;
       if (target != nullptr && m_incoming.uriList) {
         FetchDroppedFiles(message->data.data32[3]);
-        m_incoming.effect = target->FileDragOver(m_incoming.files, m_incoming.point, allowed) & allowed;
+        m_incoming.effect =
+            target->FileDragOver(m_incoming.files, m_incoming.point, allowed) & allowed;
       }
-      const xcb_atom_t action = (m_incoming.effect & kDropEffectCopy) != 0   ? m_xdndActionCopy
-                                : (m_incoming.effect & kDropEffectMove) != 0 ? m_xdndActionMove
-                                                                              : xcb_atom_t{XCB_ATOM_NONE};
+      const xcb_atom_t action = (m_incoming.effect & kDropEffectCopy) != 0 ? m_xdndActionCopy
+                                : (m_incoming.effect & kDropEffectMove) != 0
+                                    ? m_xdndActionMove
+                                    : xcb_atom_t{XCB_ATOM_NONE};
       // Positions keep coming (bit 1): each one may be answered otherwise.
       SendToSource(m_xdndStatus, {(action != XCB_ATOM_NONE ? 1u : 0u) | 2u, 0, 0, action});
       return;
@@ -1918,7 +2029,7 @@ class X11Display final : public internal::DisplayBackend {
       target->FileDragLeave();
     }
     if (drag.version >= 2) {
-      const xcb_atom_t action = !taken ? xcb_atom_t{XCB_ATOM_NONE}
+      const xcb_atom_t action = !taken                            ? xcb_atom_t{XCB_ATOM_NONE}
                                 : (effect & kDropEffectCopy) != 0 ? m_xdndActionCopy
                                                                   : m_xdndActionMove;
       SendToSource(drag.source, drag.window, m_xdndFinished, {taken ? 1u : 0u, action});
@@ -1967,8 +2078,8 @@ class X11Display final : public internal::DisplayBackend {
         return;
       }
       const uint8_t type = event->response_type & 0x7F;
-      const bool pressed =
-          type == XCB_BUTTON_PRESS && reinterpret_cast<const xcb_button_press_event_t*>(event)->detail <= 3;
+      const bool pressed = type == XCB_BUTTON_PRESS &&
+                           reinterpret_cast<const xcb_button_press_event_t*>(event)->detail <= 3;
       if (pressed && pointerPosted) {
         // A press finds its window by the capture, which the pointer input
         // before it may still give back (a release that came in the same
@@ -2002,8 +2113,8 @@ class X11Display final : public internal::DisplayBackend {
         const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
         const WindowHandle window = HandleOf(expose->window);
         if (window == kNoWindow) return;
-        internal::InvalidateTree(window, {expose->x, expose->y, expose->x + expose->width,
-                                          expose->y + expose->height});
+        internal::InvalidateTree(
+            window, {expose->x, expose->y, expose->x + expose->width, expose->y + expose->height});
         return;
       }
       case XCB_CONFIGURE_NOTIFY: {
@@ -2042,7 +2153,8 @@ class X11Display final : public internal::DisplayBackend {
         return;
       case XCB_SELECTION_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-        if (notify->selection == m_xdndSelection && notify->property != XCB_ATOM_NONE) LateDropAnswer(notify);
+        if (notify->selection == m_xdndSelection && notify->property != XCB_ATOM_NONE)
+          LateDropAnswer(notify);
         return;
       }
       case XCB_PROPERTY_NOTIFY:
@@ -2050,8 +2162,9 @@ class X11Display final : public internal::DisplayBackend {
         return;
       case XCB_CLIENT_MESSAGE: {
         const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-        if (message->format == 32 && (message->type == m_xdndEnter || message->type == m_xdndPosition ||
-                                       message->type == m_xdndLeave || message->type == m_xdndDrop)) {
+        if (message->format == 32 &&
+            (message->type == m_xdndEnter || message->type == m_xdndPosition ||
+             message->type == m_xdndLeave || message->type == m_xdndDrop)) {
           IncomingDragMessage(message);
           return;
         }
@@ -2145,12 +2258,14 @@ class X11Display final : public internal::DisplayBackend {
     {
       std::lock_guard<std::recursive_mutex> guard(m_lock);
       for (const auto& [id, window] : m_byId) {
-        if (GetWindow(window, kGwOwner) == owner && IsWindowVisible(window)) owned.push_back(window);
+        if (GetWindow(window, kGwOwner) == owner && IsWindowVisible(window))
+          owned.push_back(window);
       }
     }
     for (WindowHandle each : owned) {
       if (IsWindowEnabled(each)) return each;
-      if (const WindowHandle inner = EnabledPopupOf(each, depth + 1); inner != kNoWindow) return inner;
+      if (const WindowHandle inner = EnabledPopupOf(each, depth + 1); inner != kNoWindow)
+        return inner;
     }
     return kNoWindow;
   }
@@ -2159,7 +2274,9 @@ class X11Display final : public internal::DisplayBackend {
   // else the deepest visible window there.
   // A disabled window takes no input, whichever thread's modal loop
   // disabled it; a window holding the capture still gets the pointer.
-  static bool TakesPointer(WindowHandle top) { return IsWindowEnabled(top) || GetCapture() != kNoWindow; }
+  static bool TakesPointer(WindowHandle top) {
+    return IsWindowEnabled(top) || GetCapture() != kNoWindow;
+  }
 
   WindowHandle PointerTarget(WindowHandle top, int32_t rootX, int32_t rootY) {
     const WindowHandle capture = GetCapture();
@@ -2173,14 +2290,15 @@ class X11Display final : public internal::DisplayBackend {
 
   // Keeps the top-level's origin where the server has it (a window manager
   // may have moved it).
-  void FollowOrigin(WindowHandle top, int32_t rootX, int32_t rootY, int32_t eventX, int32_t eventY) {
+  void FollowOrigin(WindowHandle top, int32_t rootX, int32_t rootY, int32_t eventX,
+                    int32_t eventY) {
     Rect rect;
     if (!GetWindowRect(top, rect)) return;
     const int32_t left = rootX - eventX;
     const int32_t upper = rootY - eventY;
     if (left == rect.left && upper == rect.top) return;
-    internal::TopLevelMoved(top, {left, upper, left + (rect.right - rect.left),
-                                  upper + (rect.bottom - rect.top)});
+    internal::TopLevelMoved(
+        top, {left, upper, left + (rect.right - rect.left), upper + (rect.bottom - rect.top)});
   }
 
   void Pointer(xcb_window_t id, int32_t rootX, int32_t rootY, int32_t eventX, int32_t eventY,
@@ -2212,7 +2330,8 @@ class X11Display final : public internal::DisplayBackend {
       if (!TakesPointer(top)) return;
       // One notch of the wheel is 120; up and right are positive.
       const bool vertical = button->detail <= 5;
-      const int32_t delta = (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
+      const int32_t delta =
+          (button->detail == 4 || button->detail == 7) ? kWheelDelta : -kWheelDelta;
       const WindowHandle target = PointerTarget(top, button->root_x, button->root_y);
       PostMessage(target, vertical ? kWmMouseWheel : kWmMouseHWheel,
                   (static_cast<WParam>(static_cast<uint16_t>(delta)) << 16) | flags,
@@ -2224,9 +2343,15 @@ class X11Display final : public internal::DisplayBackend {
     flags = down ? (flags | flag) : (flags & ~flag);
     uint32_t message;
     switch (button->detail) {
-      case 1: message = down ? kWmLButtonDown : kWmLButtonUp; break;
-      case 2: message = down ? kWmMButtonDown : kWmMButtonUp; break;
-      default: message = down ? kWmRButtonDown : kWmRButtonUp; break;
+      case 1:
+        message = down ? kWmLButtonDown : kWmLButtonUp;
+        break;
+      case 2:
+        message = down ? kWmMButtonDown : kWmMButtonUp;
+        break;
+      default:
+        message = down ? kWmRButtonDown : kWmRButtonUp;
+        break;
     }
     // A press that is dropped starts no double click.
     if (down && TakesPointer(top)) {
@@ -2284,7 +2409,8 @@ class X11Display final : public internal::DisplayBackend {
     // pointer (no window manager gave it to a window, or it was left on the
     // root): a window that never activates (a tool tip come up under the
     // pointer, a drop-down list) passes them on to the focus.
-    const bool passive = (static_cast<uint32_t>(GetWindowLongPtr(top, kGwlExStyle)) & kWsExNoActivate) != 0;
+    const bool passive =
+        (static_cast<uint32_t>(GetWindowLongPtr(top, kGwlExStyle)) & kWsExNoActivate) != 0;
     const internal::KeyRoute route =
         passive ? internal::KeyRoute::kFocusAnywhere : internal::KeyRoute::kFocusInside;
     const bool alt = (key->state & XCB_KEY_BUT_MASK_MOD_1) != 0 || m_altDown;
@@ -2508,15 +2634,14 @@ bool SynthesizePointerMove(int32_t x, int32_t y) {
 
 bool SynthesizeButton(uint32_t button, bool down) {
   X11Display* display = Opened();
-  return display != nullptr &&
-         display->FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
-                            static_cast<uint8_t>(button), 0, 0);
+  return display != nullptr && display->FakeInput(down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                                                  static_cast<uint8_t>(button), 0, 0);
 }
 
 bool SynthesizeKey(uint32_t keyCode, bool down) {
   X11Display* display = Opened();
-  return display != nullptr &&
-         display->FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, static_cast<uint8_t>(keyCode), 0, 0);
+  return display != nullptr && display->FakeInput(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                                                  static_cast<uint8_t>(keyCode), 0, 0);
 }
 
 uint32_t KeyCodeOfKeySymbol(uint32_t keySymbol) {

@@ -88,8 +88,7 @@ DocumentRows SearchDocuments(ure::ILibrarian& librarian, const fenk::CFENKString
 SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, const fenk::CFENKString& query,
                                 int32_t publication) {
   ure::CBooleanStrategy strategy;
-  return SearchParagraphs(librarian, strategy, ParseQuery(librarian, strategy, query),
-                          publication);
+  return SearchParagraphs(librarian, strategy, ParseQuery(librarian, strategy, query), publication);
 }
 
 SParagraphHits SearchParagraphs(ure::ILibrarian& librarian, ure::CBooleanStrategy& strategy,

@@ -180,7 +180,8 @@ std::string VerseText(const std::string& markup) {
     }
     if (outside > 0 || token.text.empty()) continue;
     const bool afterPunctuation =
-        leftOut && !text.empty() && std::string_view(",;:.!?)]").find(text.back()) != std::string_view::npos;
+        leftOut && !text.empty() &&
+        std::string_view(",;:.!?)]").find(text.back()) != std::string_view::npos;
     if (boundary && (IsWordCharacterAtEdge(text, true) || afterPunctuation) &&
         IsWordCharacterAtEdge(token.text, false)) {
       text += ' ';

@@ -1,5 +1,7 @@
 #include "samplelibrary/librarybuilder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -8,14 +10,12 @@
 #include <string>
 #include <tuple>
 
-#include <unistd.h>
-
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkboimp/bible/ibibleinfo.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/documentindexwriter.h"
@@ -136,10 +136,9 @@ struct SBookDocument {
 
   // Ends the chapter: its text runs from its first verse to its last
   // verse's paragraph end (the export leaves headings out, so no chapter
-  // has lead text); its printed number opens its first verse. The verses up to `verseCount` that the source leaves
-  // empty are placed without text where the verse before them ends (where
-  // the next one starts), so that a citation that begins or ends with one
-  // still has its place.
+  // has lead text); its printed number opens its first verse. The verses up to `verseCount` that
+  // the source leaves empty are placed without text where the verse before them ends (where the
+  // next one starts), so that a citation that begins or ends with one still has its place.
   void EndChapter(uint32_t verseCount) {
     if (chapter.verses.empty()) return;
     std::vector<librarywriter::SIndexedVerse> verses;
@@ -287,11 +286,10 @@ void AddCitationSections(const SIndex& index, librarywriter::CLibraryIndexWriter
     std::vector<COccurrence> places = list;
     std::sort(places.begin(), places.end(),
               [&](const COccurrence& a, const COccurrence& b) { return key(a) < key(b); });
-    places.erase(std::unique(places.begin(), places.end(),
-                             [&](const COccurrence& a, const COccurrence& b) {
-                               return key(a) == key(b);
-                             }),
-                 places.end());
+    places.erase(
+        std::unique(places.begin(), places.end(),
+                    [&](const COccurrence& a, const COccurrence& b) { return key(a) == key(b); }),
+        places.end());
     lists.push_back(std::move(places));
   }
   const librarywriter::SOccurrenceSection section = librarywriter::OccurrenceSection(lists);
@@ -354,7 +352,8 @@ std::string IndexFile(SIndex& index, const SLibraryContext& context) {
     uint32_t place = 0;
     for (size_t at = 0; at < text.size(); ++place) {
       const auto rest = static_cast<uint32_t>(text.size() - at);
-      uint32_t length = scripts != nullptr ? scripts->GetFirstCharacterLength(text.data() + at, rest) : 1;
+      uint32_t length =
+          scripts != nullptr ? scripts->GetFirstCharacterLength(text.data() + at, rest) : 1;
       if (length == 0 || length > rest) length = rest;
       if (w != 0 || place != 0) characters[text.substr(at, length)].push_back({w, place});
       at += length;
@@ -450,7 +449,8 @@ std::string InformationFile(const std::vector<SCatalogueEntry>& catalogue,
   // The categories the library is listed and searched by: a publication
   // in none is neither shown nor searched.
   librarywriter::SGroup bibles{BibleCategory(), context.toCodes(u"Bibles", context.language), {}};
-  librarywriter::SGroup works{ReferenceWorkCategory(), context.toCodes(u"Reference Works", context.language), {}};
+  librarywriter::SGroup works{
+      ReferenceWorkCategory(), context.toCodes(u"Reference Works", context.language), {}};
   for (uint16_t entry = 0; entry < catalogue.size(); ++entry) {
     (catalogue[entry].kind == kBibleCard ? bibles : works).members.push_back(entry);
   }
@@ -474,7 +474,8 @@ bool IsBuildRunning(const std::string& suffix) {
   const size_t dash = suffix.find('-');
   if (dash == std::string::npos || dash == 0) return false;
   const std::string pid = suffix.substr(0, dash);
-  if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
   if (std::to_string(::getpid()) == pid) return false;
   std::error_code error;
   return std::filesystem::exists(std::filesystem::path("/proc") / pid, error);
@@ -523,8 +524,9 @@ void SetCatalogueChunks(librarywriter::CPublicationWriter& writer, uint32_t docu
   librarywriter::SIDRangeMap identity;
   identity.identity = true;
   identity.total = documents;
-  writer.SetChunk(12, librarywriter::DocumentIDChunk(
-                          0, static_cast<uint32_t>(index.ids.size()) - documents + 1, identity, {}));
+  writer.SetChunk(
+      12, librarywriter::DocumentIDChunk(0, static_cast<uint32_t>(index.ids.size()) - documents + 1,
+                                         identity, {}));
   index.documentCounts.push_back(documents);
   writer.SetChunk(0, librarywriter::CTitleInfoRecordWriter()
                          .String(197, title)
@@ -614,7 +616,8 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> wholeGenesis;
     for (const auto& [key, id] : index.books) {
       const auto verses = index.firstChapterVerses.find(key);
-      if (key.second != 1 || (verses != index.firstChapterVerses.end() && verses->second >= kGenesisOneVerses)) {
+      if (key.second != 1 ||
+          (verses != index.firstChapterVerses.end() && verses->second >= kGenesisOneVerses)) {
         wholeGenesis[key] = id;
       }
     }
@@ -678,7 +681,8 @@ void PutFolderInPlace(const std::filesystem::path& fresh, const std::filesystem:
     if (!error) break;
     if ((error != std::errc::directory_not_empty && error != std::errc::file_exists) ||
         round == kMostRounds) {
-      throw std::filesystem::filesystem_error("cannot put the new folder in place", fresh, target, error);
+      throw std::filesystem::filesystem_error("cannot put the new folder in place", fresh, target,
+                                              error);
     }
     const std::filesystem::path old = target.string() + aside + "-" + std::to_string(round);
     std::error_code moved;

@@ -117,8 +117,8 @@ std::vector<SVerseWord> IndexReferenceParagraph(const std::u16string& text,
   }
   if (citations == nullptr || words.empty()) return words;
   std::vector<STextCitation> cited = citations->Find(text);
-  for (const SCitationEntry& entry : citations->CitationEntries(
-           cited, words, place.publication, place.document, place.paragraph)) {
+  for (const SCitationEntry& entry : citations->CitationEntries(cited, words, place.publication,
+                                                                place.document, place.paragraph)) {
     index.citations[{entry.book, entry.chapter, entry.verse}].push_back(entry.place);
   }
   if (found != nullptr) *found = std::move(cited);

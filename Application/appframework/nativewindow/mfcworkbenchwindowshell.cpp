@@ -1,11 +1,8 @@
 #include "appframework/nativewindow/mfcworkbenchwindowshell.h"
 
-#include "appframework/nativewindow/mfcmenumanager.h"
-
+#include <exception>
 #include <functional>
 #include <vector>
-
-#include <exception>
 
 #include "appframework/actions/actioncontributionitem.h"
 #include "appframework/actions/groupmarker.h"
@@ -15,6 +12,7 @@
 #include "appframework/nativewindow/coolbarmanager.h"
 #include "appframework/nativewindow/framelayout.h"
 #include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
 #include "appframework/nativewindow/statuslinemanager.h"
 #include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/parts/editorsite.h"
@@ -46,7 +44,8 @@ namespace {
 // item.
 sgutil::TMngPointer<IAction> ShellActionOfItem(IContributionItem* item) {
   if (item == nullptr) return {};
-  if (auto* actionItem = dynamic_cast<CActionContributionItem*>(item)) return actionItem->GetAction();
+  if (auto* actionItem = dynamic_cast<CActionContributionItem*>(item))
+    return actionItem->GetAction();
   return {};
 }
 
@@ -63,7 +62,8 @@ CToolBarManager* ShellToolBarManagerOf(CWorkbenchWindow* window, ext::win32::CWi
         auto* holder = dynamic_cast<CToolBarContributionItem*>(item.Get());
         if (holder == nullptr) continue;
         auto* manager = dynamic_cast<CToolBarManager*>(holder->GetToolBarManager().Get());
-        if (manager != nullptr && manager->GetControl() != nullptr && manager->GetControl()->GetHandle() == toolBar) {
+        if (manager != nullptr && manager->GetControl() != nullptr &&
+            manager->GetControl()->GetHandle() == toolBar) {
           return manager;
         }
       }
@@ -90,7 +90,8 @@ SShellActive ShellActiveParts(CWorkbenchWindow* window) {
   }
   active.part = active.page->GetActivePart();
   const sgutil::TMngPointer<IEditorPart> editor = active.page->GetActiveEditor();
-  if (editor.Get() != nullptr && active.part.Get() == static_cast<IWorkbenchPart*>(editor.Get())) active.editor = editor;
+  if (editor.Get() != nullptr && active.part.Get() == static_cast<IWorkbenchPart*>(editor.Get()))
+    active.editor = editor;
   return active;
 }
 
@@ -121,7 +122,8 @@ std::u16string ShellMenuPath(const CMenuManager& manager) {
 
 bool ShellHoldsGroupMarker(const CMenuManager& manager) {
   for (const ContributionItemPtr& item : manager.GetItems()) {
-    if (dynamic_cast<const CAbstractGroupMarker*>(item.Get()) != nullptr && item->IsGroupMarker()) return true;
+    if (dynamic_cast<const CAbstractGroupMarker*>(item.Get()) != nullptr && item->IsGroupMarker())
+      return true;
   }
   return false;
 }
@@ -141,7 +143,8 @@ void CMFCWorkbenchWindowShell::OpenCommandPort() {
   std::u16string program;
   if (platform::ProgramPath(program) != 0) return;
   uint32_t error = 0;
-  m_commandPort = platform::MessagePort::Open(platform::RegisterWindowMessage(kCommandPortMessageName), program, error);
+  m_commandPort = platform::MessagePort::Open(
+      platform::RegisterWindowMessage(kCommandPortMessageName), program, error);
   if (m_commandPort == nullptr) return;
   // The port closes with the window, on this thread, and takes the watch
   // with it.
@@ -190,13 +193,15 @@ sgutil::TMngPointer<IAction> CMFCWorkbenchWindowShell::FindActionForCommand(uint
   // An item with that command: its action decides, enabled or not.
   if (IContributionItem* item = FindContributionItem(command); item != nullptr) {
     sgutil::TMngPointer<IAction> action = ShellActionOfItem(item);
-    if (action.Get() != nullptr) return action->IsEnabled() ? action : sgutil::TMngPointer<IAction>();
+    if (action.Get() != nullptr)
+      return action->IsEnabled() ? action : sgutil::TMngPointer<IAction>();
   }
   if (m_window == nullptr) return {};
   const std::u16string id = GetCommandMapper().Lookup(command);
   if (id.empty()) return {};
   sgutil::TMngPointer<IAction> action;
-  if (const auto bars = m_window->GetActionBarConfigurer(); bars.Get() != nullptr) action = bars->FindGlobalAction(id);
+  if (const auto bars = m_window->GetActionBarConfigurer(); bars.Get() != nullptr)
+    action = bars->FindGlobalAction(id);
   if (action.Get() == nullptr) {
     // The active part's handler of the shared command.
     const sgutil::TMngPointer<IWorkbenchPage> page = m_window->GetActivePage();
@@ -205,11 +210,13 @@ sgutil::TMngPointer<IAction> CMFCWorkbenchWindowShell::FindActionForCommand(uint
     const sgutil::TMngPointer<IWorkbenchPartSite> site =
         part.Get() != nullptr ? part->GetSite() : sgutil::TMngPointer<IWorkbenchPartSite>();
     if (const auto editorSite = site.DynamicCast<IEditorSite>(); editorSite.Get() != nullptr) {
-      if (const auto bars = editorSite->GetActionBars(); bars.Get() != nullptr) action = bars->GetGlobalActionHandler(id);
+      if (const auto bars = editorSite->GetActionBars(); bars.Get() != nullptr)
+        action = bars->GetGlobalActionHandler(id);
       // Else the delegate registered for the editor's command, through its
       // proxy.
       const SShellActive active = ShellActiveParts(m_window);
-      if (action.Get() == nullptr && active.editor.Get() != nullptr && active.part.Get() == part.Get()) {
+      if (action.Get() == nullptr && active.editor.Get() != nullptr &&
+          active.part.Get() == part.Get()) {
         const ext::SActionContribution* contribution =
             ext::CEditorActionsRegistry::GetInstance()->FindAction(editorSite->GetId(), id);
         if (contribution != nullptr && contribution->delegate.Get() != nullptr) {
@@ -217,7 +224,8 @@ sgutil::TMngPointer<IAction> CMFCWorkbenchWindowShell::FindActionForCommand(uint
         }
       }
     } else if (const auto viewSite = site.DynamicCast<IViewSite>(); viewSite.Get() != nullptr) {
-      if (const auto bars = viewSite->GetActionBars(); bars.Get() != nullptr) action = bars->GetGlobalActionHandler(id);
+      if (const auto bars = viewSite->GetActionBars(); bars.Get() != nullptr)
+        action = bars->GetGlobalActionHandler(id);
     }
   }
   if (action.Get() == nullptr || !action->IsEnabled()) return {};
@@ -228,7 +236,8 @@ bool CMFCWorkbenchWindowShell::RunCommand(uint32_t command) {
   // An item that is no action leaves the command to the default handling.
   IContributionItem* item = FindContributionItem(command);
   if (item != nullptr && ShellActionOfItem(item).Get() == nullptr) return false;
-  const bool known = item != nullptr || (m_window != nullptr && !GetCommandMapper().Lookup(command).empty());
+  const bool known =
+      item != nullptr || (m_window != nullptr && !GetCommandMapper().Lookup(command).empty());
   const sgutil::TMngPointer<IAction> action = FindActionForCommand(command);
   if (action.Get() != nullptr) action->Run();
   return known;
@@ -242,8 +251,11 @@ void CMFCWorkbenchWindowShell::DropDown(const sgctls::NmToolBar& notification) {
   if (!ext::win32::ToolBarCommandToIndex(toolBar->GetHandle(), notification.command, index)) return;
   const std::vector<ContributionItemPtr> items = manager->GetItems();
   if (static_cast<size_t>(index) >= items.size()) return;
-  const sgutil::TMngPointer<IAction> action = ShellActionOfItem(items[static_cast<size_t>(index)].Get());
-  if (action.Get() == nullptr || action->GetStyle() != kActionStyleDropDownMenu || !action->IsEnabled()) return;
+  const sgutil::TMngPointer<IAction> action =
+      ShellActionOfItem(items[static_cast<size_t>(index)].Get());
+  if (action.Get() == nullptr || action->GetStyle() != kActionStyleDropDownMenu ||
+      !action->IsEnabled())
+    return;
   const sgutil::TMngPointer<IMenuCreator> creator = action->GetMenuCreator();
   if (creator.Get() == nullptr) return;
   const platform::MenuHandle menu = creator->GetMenu(toolBar->GetHandle());
@@ -257,35 +269,38 @@ void CMFCWorkbenchWindowShell::DropDown(const sgctls::NmToolBar& notification) {
   sgctls::controls::TrackMenu(menu, ext::win32::kContextMenuTracking, point, GetHandle(), &choice);
   // The entry names its item, whichever manager built the menu.
   sgutil::TMngPointer<IAction> chosen;
-  if (*alive && choice.menu != platform::kNoMenu) chosen = ShellActionOfItem(FindContributionItem(choice.menu, choice.position));
+  if (*alive && choice.menu != platform::kNoMenu)
+    chosen = ShellActionOfItem(FindContributionItem(choice.menu, choice.position));
   // The menu is built afresh next time.
   creator->Dispose();
   if (chosen.Get() != nullptr && chosen->IsEnabled()) chosen->Run();
 }
 
-sgutil::TMngPointer<IAction> CMFCWorkbenchWindowShell::ProxyFor(const ext::SActionContribution& contribution,
-                                                               IEditorPart* editor) {
+sgutil::TMngPointer<IAction> CMFCWorkbenchWindowShell::ProxyFor(
+    const ext::SActionContribution& contribution, IEditorPart* editor) {
   const IActionDelegate* delegate = contribution.delegate.Get();
   SProxy& proxy = m_proxies[contribution.id];
   // One proxy per command; another editor's contribution under the same
   // command brings its own delegate, and the proxy follows it.
   if (proxy.action.Get() == nullptr || proxy.delegate != delegate) {
     proxy.delegate = delegate;
-    proxy.action = sgutil::TMngPointer<IAction>(new CProxyAction(
-        contribution.id, contribution.text, contribution.actionDefinitionId,
-        sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
+    proxy.action = sgutil::TMngPointer<IAction>(
+        new CProxyAction(contribution.id, contribution.text, contribution.actionDefinitionId,
+                         sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
   }
   contribution.delegate->SetActiveEditor(proxy.action.Get(), editor);
   return proxy.action;
 }
 
 bool CMFCWorkbenchWindowShell::Contribute(CMenuManager& manager, const std::u16string& path,
-                                          const ContributionItemPtr& item, ContributionFrame& frame) {
+                                          const ContributionItemPtr& item,
+                                          ContributionFrame& frame) {
   // "sub/sub/group": the leading segments name sub-menus, the last the
   // group ("additions" when empty).
   CMenuManager* target = &manager;
   size_t start = 0;
-  for (size_t slash = path.find(u'/'); slash != std::u16string::npos; slash = path.find(u'/', start)) {
+  for (size_t slash = path.find(u'/'); slash != std::u16string::npos;
+       slash = path.find(u'/', start)) {
     auto* sub = dynamic_cast<CMenuManager*>(target->Find(path.substr(start, slash - start)).Get());
     if (sub == nullptr) return false;
     target = sub;
@@ -316,7 +331,8 @@ void CMFCWorkbenchWindowShell::MenuBarPopupShows(platform::MenuHandle menu) {
   m_menuBarFrames.emplace_back();
   ContributionFrame& frame = m_menuBarFrames.back();
   const sgutil::TMngPointer<CActionBarConfigurer> bars =
-      m_window != nullptr ? m_window->GetActionBarConfigurer() : sgutil::TMngPointer<CActionBarConfigurer>();
+      m_window != nullptr ? m_window->GetActionBarConfigurer()
+                          : sgutil::TMngPointer<CActionBarConfigurer>();
   const sgutil::TMngPointer<CMenuManager> menuBar =
       bars.Get() != nullptr ? bars->GetMenuBar() : sgutil::TMngPointer<CMenuManager>();
   if (menuBar.Get() == nullptr) return;
@@ -325,22 +341,26 @@ void CMFCWorkbenchWindowShell::MenuBarPopupShows(platform::MenuHandle menu) {
   const SShellActive active = ShellActiveParts(m_window);
   if (active.editor.Get() != nullptr && ShellHoldsGroupMarker(*manager)) {
     const std::u16string path = ShellMenuPath(*manager);
-    for (const auto& entry : ext::CEditorActionsRegistry::GetInstance()->GetEntries(ShellSiteId(active.editor.Get()))) {
+    for (const auto& entry :
+         ext::CEditorActionsRegistry::GetInstance()->GetEntries(ShellSiteId(active.editor.Get()))) {
       bool added = false;
       for (const ext::SActionContribution& contribution : entry->actionContributions) {
         const size_t slash = contribution.menubarPath.rfind(u'/');
         if (contribution.delegate.Get() != nullptr) {
-          if (slash == std::u16string::npos || contribution.menubarPath.substr(0, slash) != path) continue;
-          const sgutil::TMngPointer<IAction> proxy(new CProxyAction(
-              contribution.id, contribution.text, contribution.actionDefinitionId,
-              sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
+          if (slash == std::u16string::npos || contribution.menubarPath.substr(0, slash) != path)
+            continue;
+          const sgutil::TMngPointer<IAction> proxy(
+              new CProxyAction(contribution.id, contribution.text, contribution.actionDefinitionId,
+                               sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
           contribution.delegate->SetActiveEditor(proxy.Get(), active.editor.Get());
           added |= Contribute(*manager, contribution.menubarPath.substr(slash + 1),
                               ContributionItemPtr(new CActionContributionItem(proxy)), frame);
         } else if (contribution.id.empty()) {
-          const std::u16string group =
-              slash == std::u16string::npos ? contribution.menubarPath : contribution.menubarPath.substr(slash + 1);
-          if (slash != std::u16string::npos && contribution.menubarPath.substr(0, slash) != path) continue;
+          const std::u16string group = slash == std::u16string::npos
+                                           ? contribution.menubarPath
+                                           : contribution.menubarPath.substr(slash + 1);
+          if (slash != std::u16string::npos && contribution.menubarPath.substr(0, slash) != path)
+            continue;
           added |= Contribute(*manager, group, ContributionItemPtr(new CSeparator()), frame);
         }
       }
@@ -368,7 +388,8 @@ void CMFCWorkbenchWindowShell::MenuBarPopupCloses(platform::MenuHandle /*menu*/)
   for (SContributed& each : frame) m_retired.push_back(std::move(each.item));
 }
 
-void CMFCWorkbenchWindowShell::AddContextContributions(CMenuManager& manager, ContributionFrame& frame) {
+void CMFCWorkbenchWindowShell::AddContextContributions(CMenuManager& manager,
+                                                       ContributionFrame& frame) {
   const SShellActive active = ShellActiveParts(m_window);
   if (active.part.Get() == nullptr) return;
   const sgutil::TMngPointer<IWorkbenchPartSite> site = active.part->GetSite();
@@ -380,12 +401,14 @@ void CMFCWorkbenchWindowShell::AddContextContributions(CMenuManager& manager, Co
   }
   if (menuId.empty()) return;
   for (const auto& entry : ext::CPopupMenuRegistry::GetInstance()->GetEntries(menuId)) {
-    for (const ext::CPopupMenuRegistry::CItemContribution& contribution : entry->actionContributions) {
+    for (const ext::CPopupMenuRegistry::CItemContribution& contribution :
+         entry->actionContributions) {
       if (contribution.delegate.Get() != nullptr) {
         const sgutil::TMngPointer<IAction> proxy(
             new CProxyAction(contribution.id, contribution.text, contribution.actionDefinitionId,
                              sgutil::TMngPointer<IActionDelegate>(contribution.delegate)));
-        if (active.editor.Get() != nullptr) contribution.delegate->SetActiveEditor(proxy.Get(), active.editor.Get());
+        if (active.editor.Get() != nullptr)
+          contribution.delegate->SetActiveEditor(proxy.Get(), active.editor.Get());
         const ContributionItemPtr item(new CActionContributionItem(proxy));
         // The test looks at the editor the delegate was just given. A
         // manager over a native menu keeps a hidden item in its order, so
@@ -422,8 +445,8 @@ void CMFCWorkbenchWindowShell::AddContextContributions(CMenuManager& manager, Co
 }
 
 sgutil::TMngPointer<IAction> CMFCWorkbenchWindowShell::TrackContextMenu(
-    const sgutil::TMngPointer<CMenuManager>& manager, platform::WindowHandle owner, platform::Point screen,
-    uint32_t flags) {
+    const sgutil::TMngPointer<CMenuManager>& manager, platform::WindowHandle owner,
+    platform::Point screen, uint32_t flags) {
   if (manager.Get() == nullptr) return {};
   const sgutil::TMngPointer<CMenuManager> held = manager;
   m_contextFrames.emplace_back();
@@ -467,19 +490,22 @@ void CMFCWorkbenchWindowShell::MenuSelect(platform::WParam wParam, platform::LPa
 
 void CMFCWorkbenchWindowShell::SetMessageString(platform::WParam command, platform::LParam text) {
   const sgutil::TMngPointer<CActionBarConfigurer> bars =
-      m_window != nullptr ? m_window->GetActionBarConfigurer() : sgutil::TMngPointer<CActionBarConfigurer>();
+      m_window != nullptr ? m_window->GetActionBarConfigurer()
+                          : sgutil::TMngPointer<CActionBarConfigurer>();
   const sgutil::TMngPointer<CStatusLineManager> statusLine =
       bars.Get() != nullptr ? bars->GetStatusLine() : sgutil::TMngPointer<CStatusLineManager>();
   CStatusLineManager::CStatusLineManagerImpl* control =
       statusLine.Get() != nullptr ? statusLine->GetControl() : nullptr;
   if (control == nullptr || control->GetHandle() == platform::kNoWindow) return;
-  control->SetMessageString(static_cast<uint32_t>(command), reinterpret_cast<const char16_t*>(text));
+  control->SetMessageString(static_cast<uint32_t>(command),
+                            reinterpret_cast<const char16_t*>(text));
 }
 
 void CMFCWorkbenchWindowShell::LayOutAfterSize(platform::WParam kind) {
   constexpr platform::WParam kSizeMinimized = 1;
   if (kind == kSizeMinimized || m_window == nullptr) return;
-  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_window->GetActivePage().Get()); page != nullptr && !page->IsClosed()) {
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_window->GetActivePage().Get());
+      page != nullptr && !page->IsClosed()) {
     page->UpdateLayout();
   }
   // The cool bar redraws at its new width, without erasing first.
@@ -549,7 +575,8 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
       }
       return 0;
     case platform::kWmSetFocus:
-      if (m_pageComposite.GetHandle() != platform::kNoWindow) platform::SetFocus(m_pageComposite.GetHandle());
+      if (m_pageComposite.GetHandle() != platform::kNoWindow)
+        platform::SetFocus(m_pageComposite.GetHandle());
       return 0;
     case CDisplay::kRunnableMessage:
       // Runnables are queued with the display; this message carries
@@ -571,13 +598,15 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
       const platform::LResult result = CWin32Shell::WindowProc(message, wParam, lParam);
       if (!*alive) return result;
       std::vector<platform::WindowHandle> inside;
-      const std::function<void(platform::WindowHandle)> collect = [&](platform::WindowHandle parent) {
-        for (platform::WindowHandle child = platform::GetWindow(parent, platform::kGwChild);
-             child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-          inside.push_back(child);
-          collect(child);
-        }
-      };
+      const std::function<void(platform::WindowHandle)> collect =
+          [&](platform::WindowHandle parent) {
+            for (platform::WindowHandle child = platform::GetWindow(parent, platform::kGwChild);
+                 child != platform::kNoWindow;
+                 child = platform::GetWindow(child, platform::kGwHwndNext)) {
+              inside.push_back(child);
+              collect(child);
+            }
+          };
       collect(GetHandle());
       // A window that an earlier one destroyed meanwhile hears nothing.
       for (const platform::WindowHandle window : inside) {
@@ -614,31 +643,36 @@ platform::LResult CMFCWorkbenchWindowShell::HandleMessage(uint32_t message, plat
     }
     case sgctls::controls::kWmUnInitMenuPopup: {
       const std::shared_ptr<const bool> alive = GetAliveFlag();
-      if (GetPopupDepth() == 0) MenuBarPopupCloses(static_cast<platform::MenuHandle>(static_cast<uint32_t>(wParam)));
+      if (GetPopupDepth() == 0)
+        MenuBarPopupCloses(static_cast<platform::MenuHandle>(static_cast<uint32_t>(wParam)));
       if (!*alive) return 0;
       return CWin32Shell::WindowProc(message, wParam, lParam);
     }
     case platform::kWmNotify: {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
-      if (header != nullptr && header->code == sgctls::kTbnDropDown && header->idFrom == kFrameToolBarId) {
+      if (header != nullptr && header->code == sgctls::kTbnDropDown &&
+          header->idFrom == kFrameToolBarId) {
         DropDown(*reinterpret_cast<const sgctls::NmToolBar*>(lParam));
         return 0;
       }
       return CWin32Shell::WindowProc(message, wParam, lParam);
     }
     case platform::kWmMenuCommand: {
-      const sgutil::TMngPointer<IAction> action = ShellActionOfItem(
-          FindContributionItem(static_cast<platform::MenuHandle>(lParam), static_cast<int32_t>(wParam)));
+      const sgutil::TMngPointer<IAction> action = ShellActionOfItem(FindContributionItem(
+          static_cast<platform::MenuHandle>(lParam), static_cast<int32_t>(wParam)));
       if (action.Get() != nullptr && action->IsEnabled()) action->Run();
       return 0;
     }
     case platform::kWmCommand: {
       // From a menu (high word 0) or an accelerator (1).
       const std::shared_ptr<const bool> alive = GetAliveFlag();
-      if (((wParam >> 16) & 0xFFFF) <= 1 && RunCommand(static_cast<uint32_t>(wParam & 0xFFFF))) return 0;
+      if (((wParam >> 16) & 0xFFFF) <= 1 && RunCommand(static_cast<uint32_t>(wParam & 0xFFFF)))
+        return 0;
       if (!*alive) return 0;
       // No action answers: the page composite may take it.
-      if (m_pageComposite.GetHandle() != platform::kNoWindow && m_pageComposite.OfferCommand(wParam, lParam)) return 0;
+      if (m_pageComposite.GetHandle() != platform::kNoWindow &&
+          m_pageComposite.OfferCommand(wParam, lParam))
+        return 0;
       return CWin32Shell::WindowProc(message, wParam, lParam);
     }
     default:

@@ -33,8 +33,12 @@ uint64_t ProfileDecodeBits(const std::vector<uint8_t>& data, size_t size) {
   return bits;
 }
 
-std::vector<uint8_t> EncodeFloat(float value) { return ProfileEncode(kProfileFloatType, std::bit_cast<uint32_t>(value), 4); }
-std::vector<uint8_t> EncodeDouble(double value) { return ProfileEncode(kProfileDoubleType, std::bit_cast<uint64_t>(value), 8); }
+std::vector<uint8_t> EncodeFloat(float value) {
+  return ProfileEncode(kProfileFloatType, std::bit_cast<uint32_t>(value), 4);
+}
+std::vector<uint8_t> EncodeDouble(double value) {
+  return ProfileEncode(kProfileDoubleType, std::bit_cast<uint64_t>(value), 8);
+}
 std::vector<uint8_t> EncodeByteArray(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> data(bytes.size() + 1, kProfileByteArrayType);
   std::copy(bytes.begin(), bytes.end(), data.begin() + 1);
@@ -67,13 +71,15 @@ int32_t RangeCheckedTextToInt(const std::u16string& text) {
     if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1) return 0;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return 0;
+  if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+    return 0;
   return static_cast<int32_t>(value);
 }
 
 // How a value of the type is stored, for comparing with what the registry holds.
 bool ProfileIsNumberType(EPreferenceType type) {
-  return type == EPreferenceType::Boolean || type == EPreferenceType::Int || type == EPreferenceType::Long;
+  return type == EPreferenceType::Boolean || type == EPreferenceType::Int ||
+         type == EPreferenceType::Long;
 }
 
 uint32_t ProfileNumberOf(EPreferenceType type, const TPreferenceValue& value) {
@@ -89,12 +95,18 @@ std::vector<uint8_t> ProfileBinaryOf(EPreferenceType type, const TPreferenceValu
 
 TPreferenceValue ProfileZeroOf(EPreferenceType type) {
   switch (type) {
-    case EPreferenceType::Text: return std::u16string();
-    case EPreferenceType::Boolean: return false;
-    case EPreferenceType::Float: return 0.0f;
-    case EPreferenceType::Double: return 0.0;
-    case EPreferenceType::ByteArray: return std::vector<uint8_t>();
-    default: return int32_t{0};
+    case EPreferenceType::Text:
+      return std::u16string();
+    case EPreferenceType::Boolean:
+      return false;
+    case EPreferenceType::Float:
+      return 0.0f;
+    case EPreferenceType::Double:
+      return 0.0;
+    case EPreferenceType::ByteArray:
+      return std::vector<uint8_t>();
+    default:
+      return int32_t{0};
   }
 }
 
@@ -123,8 +135,8 @@ void RegistryFailuresAsProfile(Action action) {
 
 }  // namespace
 
-sgutil::TMngPointer<IEclipsePreferences> CProfilePreferences::CScope::CreateNode(IEclipsePreferences* parent,
-                                                                                const std::u16string& name) {
+sgutil::TMngPointer<IEclipsePreferences> CProfilePreferences::CScope::CreateNode(
+    IEclipsePreferences* parent, const std::u16string& name) {
   std::u16string keyPath;
   if (auto* profileParent = dynamic_cast<CProfilePreferences*>(parent)) {
     keyPath = sgutil::CProfile::CombineKeyPath(profileParent->KeyPath(), name);
@@ -135,7 +147,9 @@ sgutil::TMngPointer<IEclipsePreferences> CProfilePreferences::CScope::CreateNode
         u"ConfigurationPreferencesProfileKey");
   }
   // An empty path would put the scope at the root of the user's store.
-  if (keyPath.empty()) SG_THROW(CIllegalStateException, u"No registry location for preference scope \"" + name + u"\"");
+  if (keyPath.empty())
+    SG_THROW(CIllegalStateException,
+             u"No registry location for preference scope \"" + name + u"\"");
   return sgutil::TMngPointer<IEclipsePreferences>(
       new CProfilePreferences(parent, keyPath, JoinPath(parent->AbsolutePath(), name)));
 }
@@ -301,7 +315,8 @@ bool CProfilePreferences::ValueChanges(const std::u16string& key, EPreferenceTyp
   }
 }
 
-void CProfilePreferences::WriteLocal(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) {
+void CProfilePreferences::WriteLocal(const std::u16string& key, EPreferenceType type,
+                                     const TPreferenceValue& value) {
   // Byte arrays are written without telling anybody.
   const bool changes = type != EPreferenceType::ByteArray && ValueChanges(key, type, value);
   m_absent.erase(key);
@@ -314,11 +329,13 @@ void CProfilePreferences::WriteLocal(const std::u16string& key, EPreferenceType 
         // for an empty text.
         std::u16string stored;
         const std::u16string& text = std::get<std::u16string>(value);
-        if (!m_profile.GetStringValue(key, stored) || stored != text) m_profile.SetStringValue(key, text);
+        if (!m_profile.GetStringValue(key, stored) || stored != text)
+          m_profile.SetStringValue(key, text);
       } else if (ProfileIsNumberType(type)) {
         uint32_t stored = 0;
         const uint32_t number = ProfileNumberOf(type, value);
-        if (!m_profile.GetNumberValue(key, stored) || stored != number) m_profile.SetNumberValue(key, number);
+        if (!m_profile.GetNumberValue(key, stored) || stored != number)
+          m_profile.SetNumberValue(key, number);
       } else {
         m_profile.SetBinaryValue(key, ProfileBinaryOf(type, value));
       }
@@ -337,7 +354,8 @@ void CProfilePreferences::RemoveLocal(const std::u16string& key) {
   if (m_exists) {
     // The value only: a child node of the same name keeps its key.
     RegistryFailuresAsProfile([&] {
-      sgutil::CRegistry registry(sgutil::kRegistryUser, m_keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+      sgutil::CRegistry registry(sgutil::kRegistryUser, m_keyPath,
+                                 sgutil::kRegistryRead | sgutil::kRegistryWrite);
       if (registry.ValueExists(key)) registry.DeleteValue(key);
     });
   }
@@ -349,10 +367,12 @@ void CProfilePreferences::Clear() {
   m_unwritten.clear();
   if (!m_exists) return;
   RegistryFailuresAsProfile([&] {
-    sgutil::CRegistry registry(sgutil::kRegistryUser, m_keyPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+    sgutil::CRegistry registry(sgutil::kRegistryUser, m_keyPath,
+                               sgutil::kRegistryRead | sgutil::kRegistryWrite);
     std::vector<std::u16string> names;
     const uint32_t count = registry.GetNumberOfValues();
-    for (uint32_t index = 0; index < count; ++index) names.push_back(registry.GetValueNameAtPosition(static_cast<int>(index)));
+    for (uint32_t index = 0; index < count; ++index)
+      names.push_back(registry.GetValueNameAtPosition(static_cast<int>(index)));
     for (const auto& name : names) registry.DeleteValue(name);
   });
 }
@@ -366,7 +386,8 @@ void CProfilePreferences::WriteCached(const std::u16string& key) {
     m_profile.SetBinaryValue(key, EncodeFloat(single->second));
   } else if (const auto twice = m_cache.Doubles().find(key); twice != m_cache.Doubles().end()) {
     m_profile.SetBinaryValue(key, EncodeDouble(twice->second));
-  } else if (const auto bytes = m_cache.ByteArrays().find(key); bytes != m_cache.ByteArrays().end()) {
+  } else if (const auto bytes = m_cache.ByteArrays().find(key);
+             bytes != m_cache.ByteArrays().end()) {
     m_profile.SetBinaryValue(key, EncodeByteArray(bytes->second));
   } else if (const auto flag = m_cache.Booleans().find(key); flag != m_cache.Booleans().end()) {
     m_profile.SetNumberValue(key, flag->second ? 1u : 0u);
@@ -431,7 +452,9 @@ IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
     below = RelativeBelow(m_absolutePath, path);
     if (!below) {
       IEclipsePreferences* root = FindRoot(this);
-      if (root == this) SG_THROW(CIllegalStateException, u"No preference node \"" + path + u"\" below " + m_absolutePath);
+      if (root == this)
+        SG_THROW(CIllegalStateException,
+                 u"No preference node \"" + path + u"\" below " + m_absolutePath);
       return root->Node(path);
     }
     relative = *below;
@@ -449,7 +472,8 @@ IEclipsePreferences* CProfilePreferences::Node(const std::u16string& path) {
   };
   forEachSegment([&](std::u16string_view segment) {
     if (!ProfileIsRegistryNodeName(segment)) {
-      SG_THROW(CIllegalStateException, u"Preference node name not allowed in \"" + std::u16string(relative) + u"\"");
+      SG_THROW(CIllegalStateException,
+               u"Preference node name not allowed in \"" + std::u16string(relative) + u"\"");
     }
   });
   CProfilePreferences* node = this;
@@ -486,7 +510,8 @@ std::vector<std::u16string> CProfilePreferences::ChildrenNames() {
     std::vector<std::u16string> names;
     try {
       const uint32_t count = m_profile.GetNumberOfSubKeys();
-      for (uint32_t index = 0; index < count; ++index) names.push_back(m_profile.GetSubKeyAtPosition(static_cast<int>(index)));
+      for (uint32_t index = 0; index < count; ++index)
+        names.push_back(m_profile.GetSubKeyAtPosition(static_cast<int>(index)));
     } catch (const sgutil::CProfileLogicException& failure) {
       ProfileThrowBackingStore(failure);
     }
@@ -498,7 +523,8 @@ std::vector<std::u16string> CProfilePreferences::ChildrenNames() {
 
 void CProfilePreferences::MarkRemoved() {
   for (const auto& child : m_children) {
-    if (auto* node = dynamic_cast<CProfilePreferences*>(child.Get()); node && node->m_exists) node->MarkRemoved();
+    if (auto* node = dynamic_cast<CProfilePreferences*>(child.Get()); node && node->m_exists)
+      node->MarkRemoved();
   }
   m_cache.Clear();
   m_absent.clear();
@@ -529,11 +555,14 @@ void CProfilePreferences::RemoveNode() {
   // of the tree removes them all: one change of the store, however many
   // nodes the tree holds.
   const size_t separator = m_keyPath.rfind(u'\\');
-  const std::u16string parentPath = separator == std::u16string::npos ? std::u16string() : m_keyPath.substr(0, separator);
-  const std::u16string ownName = separator == std::u16string::npos ? m_keyPath : m_keyPath.substr(separator + 1);
+  const std::u16string parentPath =
+      separator == std::u16string::npos ? std::u16string() : m_keyPath.substr(0, separator);
+  const std::u16string ownName =
+      separator == std::u16string::npos ? m_keyPath : m_keyPath.substr(separator + 1);
   bool failed = false;
   try {
-    sgutil::CRegistry parentKey(sgutil::kRegistryUser, parentPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+    sgutil::CRegistry parentKey(sgutil::kRegistryUser, parentPath,
+                                sgutil::kRegistryRead | sgutil::kRegistryWrite);
     if (parentKey.SubKeyExists(ownName)) parentKey.DeleteRegistryRecursive(ownName);
   } catch (const sgutil::CRegistryUnableToOpenException&) {
     failed = true;
@@ -554,7 +583,8 @@ void CProfilePreferences::Sync() {
   std::vector<std::u16string> subKeys;
   RegistryFailuresAsProfile([&] {
     const uint32_t count = m_profile.GetNumberOfSubKeys();
-    for (uint32_t index = 0; index < count; ++index) subKeys.push_back(m_profile.GetSubKeyAtPosition(static_cast<int>(index)));
+    for (uint32_t index = 0; index < count; ++index)
+      subKeys.push_back(m_profile.GetSubKeyAtPosition(static_cast<int>(index)));
   });
   // Children stay the same objects, so that stores and listeners that hold
   // them keep working.

@@ -70,8 +70,8 @@ TEST_F(WorkbenchTest, CreateWorkbenchRunsTheHooksInOrderAndShutdownEndsIt) {
   EXPECT_EQ(plugin.GetWorkbench().Get(), nullptr);
   ASSERT_EQ(CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor), 0);
   EXPECT_EQ(advisor->log, (Log{"Initialize", "PreStartup", "PreWindowOpen", "CreateWindowContents",
-                               "FillActionBars 14", "WindowFrameMade", "OpenIntro", "PostWindowCreate",
-                               "PostWindowOpen", "PostStartup"}));
+                               "FillActionBars 14", "WindowFrameMade", "OpenIntro",
+                               "PostWindowCreate", "PostWindowOpen", "PostStartup"}));
   // The frame was made, with its bars, before the page and its parts.
   EXPECT_FALSE(advisor->frameHadPage);
 
@@ -163,7 +163,8 @@ TEST_F(WorkbenchTest, OnlyTheWindowAdvisorsOwnContentsHaveAMenuBar) {
                                     : (Log{"page composite"}));
     configurer->log.clear();
     advisor->CreateWindowContents(face, &shell);
-    EXPECT_EQ(configurer->log, show ? (Log{"cool bar", "status line", "page composite"}) : (Log{"page composite"}));
+    EXPECT_EQ(configurer->log,
+              show ? (Log{"cool bar", "status line", "page composite"}) : (Log{"page composite"}));
   }
 }
 
@@ -178,17 +179,37 @@ TEST_F(WorkbenchTest, APlacementIsMadeReachableOnTheWorkArea) {
     int32_t expectedShow;
   };
   const std::vector<SCase> cases = {
-      {"right of the work area", {2500, 100, 3300, 700}, false, 1, platform::Rect{1120, 100, 1920, 700}, 1},
+      {"right of the work area",
+       {2500, 100, 3300, 700},
+       false,
+       1,
+       platform::Rect{1120, 100, 1920, 700},
+       1},
       {"inside", {100, 50, 900, 650}, false, 1, platform::Rect{100, 50, 900, 650}, 1},
       {"above", {100, -900, 900, -300}, false, 1, platform::Rect{100, 0, 900, 600}, 1},
       {"below", {100, 1100, 900, 1500}, false, 1, platform::Rect{100, 640, 900, 1040}, 1},
       {"left of it", {-2000, 100, -1000, 600}, false, 1, platform::Rect{0, 100, 1000, 600}, 1},
       {"partly below", {100, 700, 900, 1300}, false, 1, platform::Rect{100, 440, 900, 1040}, 1},
-      {"partly right and above", {1500, -100, 2100, 500}, false, 1, platform::Rect{1320, 0, 1920, 600}, 1},
+      {"partly right and above",
+       {1500, -100, 2100, 500},
+       false,
+       1,
+       platform::Rect{1320, 0, 1920, 600},
+       1},
       {"partly left", {-300, 100, 500, 600}, false, 1, platform::Rect{0, 100, 800, 600}, 1},
-      {"larger than the work area", {0, 0, 3000, 2000}, false, 1, platform::Rect{0, 0, 1920, 1040}, 1},
+      {"larger than the work area",
+       {0, 0, 3000, 2000},
+       false,
+       1,
+       platform::Rect{0, 0, 1920, 1040},
+       1},
       {"maximised", {100, 50, 900, 650}, true, 1, platform::Rect{100, 50, 900, 650}, 3},
-      {"maximised, started minimised", {100, 50, 900, 650}, true, 7, platform::Rect{100, 50, 900, 650}, 7},
+      {"maximised, started minimised",
+       {100, 50, 900, 650},
+       true,
+       7,
+       platform::Rect{100, 50, 900, 650},
+       7},
       {"three keys", {100, 50, 900}, false, 1, std::nullopt, 0},
       {"right left of left", {500, 50, 100, 650}, false, 1, std::nullopt, 0},
       {"no height", {100, 50, 900, 50}, false, 1, std::nullopt, 0},
@@ -206,7 +227,8 @@ TEST_F(WorkbenchTest, APlacementIsMadeReachableOnTheWorkArea) {
       }
     }
     store->SetValue(u"ShowMaximized", each.maximized);
-    const std::optional<platform::WindowPlacement> placement = internal::ReadSavedPlacement(*store, each.startupShow);
+    const std::optional<platform::WindowPlacement> placement =
+        internal::ReadSavedPlacement(*store, each.startupShow);
     ASSERT_EQ(placement.has_value(), each.expected.has_value());
     if (!placement) continue;
     EXPECT_EQ(placement->normalPosition, *each.expected);
@@ -222,17 +244,20 @@ TEST_F(WorkbenchTest, TheSavedWindowComesBackOnlyWhenSavingIsOnAndAPlacementWasS
     bool fourKeys;
     bool restored;
   };
-  for (const SCase& each : {SCase{"restored", true, true, true}, SCase{"three keys", true, false, false},
-                            SCase{"saving off", false, true, false}}) {
+  for (const SCase& each :
+       {SCase{"restored", true, true, true}, SCase{"three keys", true, false, false},
+        SCase{"saving off", false, true, false}}) {
     SCOPED_TRACE(each.name);
     StorePlacement(2500, 100, 3300, 700);
     if (!each.fourKeys) CPlatformUI::GetPreferenceStore()->SetToDefault(u"bottom");
-    CPlatformUI::GetPreferenceStore()->SetValue(u"defaultPerspectiveId", std::u16string(kReadingPerspective));
+    CPlatformUI::GetPreferenceStore()->SetValue(u"defaultPerspectiveId",
+                                                std::u16string(kReadingPerspective));
     advisor = sgutil::TMngPointer<CRecordingAdvisor>(new CRecordingAdvisor());
     advisor->saveAndRestore = each.saveAndRestore;
     CPlatformUI::CreateWorkbench(nullptr, advisor);
     const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
-    const bool restored = std::find(advisor->log.begin(), advisor->log.end(), "PostWindowRestore") != advisor->log.end();
+    const bool restored = std::find(advisor->log.begin(), advisor->log.end(),
+                                    "PostWindowRestore") != advisor->log.end();
     EXPECT_EQ(restored, each.restored);
     EXPECT_EQ(window->GetActivePage()->GetPerspective()->GetId(),
               each.restored ? kReadingPerspective : kResearchPerspective);
@@ -248,11 +273,13 @@ TEST_F(WorkbenchTest, TheSavedWindowComesBackOnlyWhenSavingIsOnAndAPlacementWasS
 TEST_F(WorkbenchTest, ASavedPerspectiveNoLongerRegisteredRestoresTheInitialOne) {
   const ScreenArea screen;
   StorePlacement(100, 100, 900, 700);
-  CPlatformUI::GetPreferenceStore()->SetValue(u"defaultPerspectiveId", std::u16string(u"t.perspective.gone"));
+  CPlatformUI::GetPreferenceStore()->SetValue(u"defaultPerspectiveId",
+                                              std::u16string(u"t.perspective.gone"));
   advisor->saveAndRestore = true;
   ASSERT_EQ(CPlatformUI::CreateWorkbench(nullptr, advisor), 0);
   const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
-  EXPECT_NE(std::find(advisor->log.begin(), advisor->log.end(), "PostWindowRestore"), advisor->log.end());
+  EXPECT_NE(std::find(advisor->log.begin(), advisor->log.end(), "PostWindowRestore"),
+            advisor->log.end());
   EXPECT_EQ(window->GetActivePage()->GetPerspective()->GetId(), kResearchPerspective);
 }
 
@@ -267,16 +294,19 @@ TEST_F(WorkbenchTest, TheFirstWindowShowsWithTheStartupCommand) {
 
 TEST_F(WorkbenchTest, ThePresentationFactoryFallsBackToTheBuiltInOne) {
   const std::vector<sgutil::TMngPointer<IProduct>> none;
-  const std::vector<sgutil::TMngPointer<IProduct>> products = ext::CProductExtensions::GetInstance()->GetProducts();
+  const std::vector<sgutil::TMngPointer<IProduct>> products =
+      ext::CProductExtensions::GetInstance()->GetProducts();
   struct SCase {
     const char* name;
     std::u16string stored;
     const std::vector<sgutil::TMngPointer<IProduct>>* products;
   };
-  for (const SCase& each : {SCase{"unknown stored id", u"no.such.factory", &products},
-                            SCase{"no id, no product", u"", &none}, SCase{"no id in the product", u"", &products}}) {
+  for (const SCase& each :
+       {SCase{"unknown stored id", u"no.such.factory", &products},
+        SCase{"no id, no product", u"", &none}, SCase{"no id in the product", u"", &products}}) {
     SCOPED_TRACE(each.name);
-    const auto factory = internal::CWorkbench::ChoosePresentationFactory(each.stored, *each.products);
+    const auto factory =
+        internal::CWorkbench::ChoosePresentationFactory(each.stored, *each.products);
     EXPECT_NE(dynamic_cast<CWorkbenchPresentationFactory*>(factory.Get()), nullptr);
   }
 }
@@ -292,7 +322,8 @@ TEST_F(WorkbenchTest, ShowPerspectiveSwitchesOnlyToRegisteredOnes) {
 
   EXPECT_EQ(workbench->ShowPerspective(kResearchPerspective, window.Get()).Get(), page.Get());
   EXPECT_TRUE(told.empty());
-  EXPECT_THROW(workbench->ShowPerspective(u"t.perspective.missing", window.Get()), CWorkbenchException);
+  EXPECT_THROW(workbench->ShowPerspective(u"t.perspective.missing", window.Get()),
+               CWorkbenchException);
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(page->GetPerspective()->GetId(), kResearchPerspective);
   EXPECT_EQ(workbench->ShowPerspective(kReadingPerspective, window.Get()).Get(), page.Get());
@@ -310,7 +341,6 @@ TEST_F(WorkbenchTest, WindowsAreListedInTheOrderOpenedAndTheFirstIsActive) {
   EXPECT_TRUE(workbench->Close());
 }
 
-
 // Throws from the hook it is told to, after noting the frame it was given.
 class CFailingAdvisor : public CRecordingAdvisor {
  public:
@@ -319,7 +349,9 @@ class CFailingAdvisor : public CRecordingAdvisor {
     frame = configurer->GetWindow()->GetShell()->GetHandle();
     FailAt("PreWindowOpen");
   }
-  void PostWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>&) override { FailAt("PostWindowOpen"); }
+  void PostWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>&) override {
+    FailAt("PostWindowOpen");
+  }
   void PostStartup() override { FailAt("PostStartup"); }
 
   platform::WindowHandle frame = platform::kNoWindow;

@@ -15,12 +15,15 @@
 
 namespace appframework::ext {
 
-COpenEditorRunner::COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
+COpenEditorRunner::COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input,
+                                     const std::u16string& editorId,
                                      const sgutil::TMngPointer<IWorkbenchPage>& page)
     : COpenEditorRunner(input, editorId, true, internal::CWorkbenchPage::kMatchInput, page) {}
 
-COpenEditorRunner::COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
-                                     bool activate, int32_t matchFlags, const sgutil::TMngPointer<IWorkbenchPage>& page)
+COpenEditorRunner::COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input,
+                                     const std::u16string& editorId, bool activate,
+                                     int32_t matchFlags,
+                                     const sgutil::TMngPointer<IWorkbenchPage>& page)
     : sgutil::CThread(1),
       m_input(input),
       m_editorId(editorId),

@@ -44,9 +44,10 @@ sgutil::TMngPointer<IViewReference> CPageLayoutHost::FindViewReference(const std
   return m_page.FindViewReference(id);
 }
 
-sgutil::TMngPointer<IViewReference> CPageLayoutHost::CreateViewReference(const std::u16string& id,
-                                                                         const std::u16string& name) {
-  return sgutil::TMngPointer<IViewReference>(CViewReference::Create(&m_page, id, name, u"", nullptr));
+sgutil::TMngPointer<IViewReference> CPageLayoutHost::CreateViewReference(
+    const std::u16string& id, const std::u16string& name) {
+  return sgutil::TMngPointer<IViewReference>(
+      CViewReference::Create(&m_page, id, name, u"", nullptr));
 }
 
 void CPageLayoutHost::AddViewReference(const sgutil::TMngPointer<IViewReference>& reference) {
@@ -76,23 +77,27 @@ IPerspectiveHost::LayoutPart CPageLayoutHost::CreateViewSashContainer() {
 IPerspectiveHost::LayoutPart CPageLayoutHost::CreateViewStack(bool standalone, bool showTitle,
                                                               int32_t relationship, float ratio,
                                                               const std::u16string& referenceId) {
-  const sgutil::TMngPointer<CStackPresentationSite> site(new CStackPresentationSite(static_cast<IPerspectiveHost*>(this)));
+  const sgutil::TMngPointer<CStackPresentationSite> site(
+      new CStackPresentationSite(static_cast<IPerspectiveHost*>(this)));
   return Remember(LayoutPart(new CViewStack(standalone, showTitle, relationship, ratio, referenceId,
                                             m_page.GetCompositeWindow(), site)));
 }
 
-IPerspectiveHost::LayoutPart CPageLayoutHost::CreatePlaceholder(const std::u16string& viewId, int32_t relationship,
-                                                                float ratio, const std::u16string& referenceId) {
+IPerspectiveHost::LayoutPart CPageLayoutHost::CreatePlaceholder(const std::u16string& viewId,
+                                                                int32_t relationship, float ratio,
+                                                                const std::u16string& referenceId) {
   return Remember(LayoutPart(new CPartPlaceholder(viewId, relationship, ratio, referenceId)));
 }
 
-IPerspectiveHost::LayoutPart CPageLayoutHost::GetPane(const sgutil::TMngPointer<IViewReference>& reference) {
+IPerspectiveHost::LayoutPart CPageLayoutHost::GetPane(
+    const sgutil::TMngPointer<IViewReference>& reference) {
   CViewReference* view = PageLayoutReference(reference);
   if (view == nullptr) return {};
   return Remember(LayoutPart(view->GetPane()));
 }
 
-sgutil::TMngPointer<IViewLayout> CPageLayoutHost::GetViewLayout(const sgutil::TMngPointer<IViewReference>& reference) {
+sgutil::TMngPointer<IViewLayout> CPageLayoutHost::GetViewLayout(
+    const sgutil::TMngPointer<IViewReference>& reference) {
   CViewReference* view = PageLayoutReference(reference);
   if (view == nullptr) return {};
   const sgutil::TMngPointer<CPresentablePart> part = view->GetPresentablePart();
@@ -100,7 +105,8 @@ sgutil::TMngPointer<IViewLayout> CPageLayoutHost::GetViewLayout(const sgutil::TM
   return sgutil::TMngPointer<IViewLayout>(part->GetViewLayout());
 }
 
-sgutil::TMngPointer<IViewLayout> CPageLayoutHost::GetPlaceholderViewLayout(const LayoutPart& placeholder) {
+sgutil::TMngPointer<IViewLayout> CPageLayoutHost::GetPlaceholderViewLayout(
+    const LayoutPart& placeholder) {
   auto* part = PageLayoutAs<CPartPlaceholder>(placeholder);
   if (part == nullptr) return {};
   return sgutil::TMngPointer<IViewLayout>(part->GetViewLayout());
@@ -127,7 +133,8 @@ void CPageLayoutHost::SetVisible(const LayoutPart& part, bool visible) {
   if (auto* layoutPart = PageLayoutAs<CLayoutPart>(part)) layoutPart->SetVisible(visible);
 }
 
-void CPageLayoutHost::AddPaneToStack(const LayoutPart& stack, const sgutil::TMngPointer<IViewReference>& reference) {
+void CPageLayoutHost::AddPaneToStack(const LayoutPart& stack,
+                                     const sgutil::TMngPointer<IViewReference>& reference) {
   auto* viewStack = PageLayoutAs<CViewStack>(stack);
   CViewReference* view = PageLayoutReference(reference);
   if (viewStack == nullptr || view == nullptr) return;
@@ -146,7 +153,8 @@ void CPageLayoutHost::AddPaneToStack(const LayoutPart& stack, const sgutil::TMng
   viewStack->AddPart(sgutil::TMngPointer<IPresentablePart>(part));
 }
 
-void CPageLayoutHost::AddPlaceholderToStack(const LayoutPart& stack, const LayoutPart& placeholder) {
+void CPageLayoutHost::AddPlaceholderToStack(const LayoutPart& stack,
+                                            const LayoutPart& placeholder) {
   auto* viewStack = PageLayoutAs<CViewStack>(stack);
   const sgutil::TMngPointer<CPartPlaceholder> part = placeholder.DynamicCast<CPartPlaceholder>();
   if (viewStack != nullptr && part.Get() != nullptr) viewStack->AddPlaceholder(part);
@@ -174,8 +182,9 @@ void CPageLayoutHost::Attach(const LayoutPart& container, const LayoutPart& part
   if (sashContainer != nullptr) sashContainer->Reinsert(PageLayoutAs<CLayoutPart>(part));
 }
 
-IPerspectiveHost::LayoutPart CPageLayoutHost::FindStack(const LayoutPart& container, int32_t relationship,
-                                                        float ratio, const std::u16string& referenceId) {
+IPerspectiveHost::LayoutPart CPageLayoutHost::FindStack(const LayoutPart& container,
+                                                        int32_t relationship, float ratio,
+                                                        const std::u16string& referenceId) {
   auto* sashContainer = PageLayoutAs<CViewSashContainer>(container);
   if (sashContainer == nullptr) return {};
   return Remember(LayoutPart(sashContainer->FindStack(relationship, ratio, referenceId)));
@@ -188,7 +197,8 @@ IPerspectiveHost::LayoutPart CPageLayoutHost::FindPlaceholder(const LayoutPart& 
   return Remember(LayoutPart(sashContainer->FindPlaceholder(viewId)));
 }
 
-IPerspectiveHost::LayoutPart CPageLayoutHost::FindContainerOfPane(const LayoutPart& container, const LayoutPart& pane) {
+IPerspectiveHost::LayoutPart CPageLayoutHost::FindContainerOfPane(const LayoutPart& container,
+                                                                  const LayoutPart& pane) {
   auto* sashContainer = PageLayoutAs<CViewSashContainer>(container);
   if (sashContainer == nullptr) return {};
   return Remember(LayoutPart(sashContainer->FindContainerOfPane(PageLayoutAs<CLayoutPart>(pane))));
@@ -207,7 +217,8 @@ IPerspectiveHost::LayoutPart CPageLayoutHost::FindContainerOfStack(const LayoutP
   return Shared(sashContainer->FindContainerOfStack(PageLayoutAs<CLayoutPart>(stack)));
 }
 
-void CPageLayoutHost::LayOut(const LayoutPart& container, int32_t x, int32_t y, int32_t width, int32_t height) {
+void CPageLayoutHost::LayOut(const LayoutPart& container, int32_t x, int32_t y, int32_t width,
+                             int32_t height) {
   auto* sashContainer = PageLayoutAs<CViewSashContainer>(container);
   if (sashContainer == nullptr) return;
   sashContainer->SetBounds(sggui::CRect(x, y, width, height));
@@ -215,15 +226,18 @@ void CPageLayoutHost::LayOut(const LayoutPart& container, int32_t x, int32_t y, 
 }
 
 void CPageLayoutHost::ConnectChildren(const LayoutPart& container) {
-  if (auto* sashContainer = PageLayoutAs<CViewSashContainer>(container)) sashContainer->AttachChildren();
+  if (auto* sashContainer = PageLayoutAs<CViewSashContainer>(container))
+    sashContainer->AttachChildren();
 }
 
 void CPageLayoutHost::DisconnectChildren(const LayoutPart& container) {
-  if (auto* sashContainer = PageLayoutAs<CViewSashContainer>(container)) sashContainer->DetachChildren();
+  if (auto* sashContainer = PageLayoutAs<CViewSashContainer>(container))
+    sashContainer->DetachChildren();
 }
 
 void CPageLayoutHost::CreateTreeControls(const LayoutPart& container) {
-  if (auto* sashContainer = PageLayoutAs<CViewSashContainer>(container)) sashContainer->CreateControl();
+  if (auto* sashContainer = PageLayoutAs<CViewSashContainer>(container))
+    sashContainer->CreateControl();
 }
 
 bool CPageLayoutHost::SetRootUserSized(const LayoutPart& container, bool userSized) {
@@ -250,14 +264,16 @@ bool CPageLayoutHost::ActivatePreviousPart(const LayoutPart& container, IWorkben
   return sashContainer != nullptr && sashContainer->ActivatePreviousPart(part);
 }
 
-sgutil::TMngPointer<IWorkbenchPart> CPageLayoutHost::FindPartByControl(const LayoutPart& container,
-                                                                       platform::WindowHandle window) {
+sgutil::TMngPointer<IWorkbenchPart> CPageLayoutHost::FindPartByControl(
+    const LayoutPart& container, platform::WindowHandle window) {
   auto* sashContainer = PageLayoutAs<CViewSashContainer>(container);
   if (sashContainer == nullptr) return {};
   return sashContainer->FindPartByControl(window);
 }
 
-void CPageLayoutHost::FirePartVisible(IWorkbenchPartReference* reference) { m_page.FirePartVisible(reference); }
+void CPageLayoutHost::FirePartVisible(IWorkbenchPartReference* reference) {
+  m_page.FirePartVisible(reference);
+}
 
 bool CPageLayoutHost::IsDeferringUpdates() { return m_page.IsDeferringUpdates(); }
 

@@ -12,7 +12,8 @@ namespace appframework::internal {
 void SaveWindowState(platform::WindowHandle shell, bool saveAndRestore, IPreferenceStore& store,
                      const SWindowPageState* page) {
   if (!saveAndRestore) {
-    for (const char16_t* key : {u"topLeft", u"left", u"right", u"bottom", u"ShowMaximized", u"defaultPerspectiveId"}) {
+    for (const char16_t* key :
+         {u"topLeft", u"left", u"right", u"bottom", u"ShowMaximized", u"defaultPerspectiveId"}) {
       store.SetToDefault(key);
     }
     return;
@@ -33,7 +34,8 @@ void SaveWindowState(platform::WindowHandle shell, bool saveAndRestore, IPrefere
   }
 }
 
-std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& store, int32_t startupShowCommand) {
+std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& store,
+                                                            int32_t startupShowCommand) {
   for (const char16_t* key : {u"topLeft", u"left", u"right", u"bottom"}) {
     if (!store.Contains(key)) return std::nullopt;
   }
@@ -47,8 +49,8 @@ std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& st
   }
   if (right <= left || bottom <= top) return std::nullopt;
 
-  const sggui::CRect saved(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
-                           static_cast<int32_t>(bottom - top));
+  const sggui::CRect saved(static_cast<int32_t>(left), static_cast<int32_t>(top),
+                           static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top));
   const sggui::CRect monitor = sggui::win32::GetMonitorBounds(saved);
   const sggui::CRect work = sggui::win32::GetWorkAreaFor(saved);
   // The tests below see the rectangle in the work area's coordinates.
@@ -74,10 +76,12 @@ std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& st
   dy += std::max<int64_t>(work.y, std::min<int64_t>(y + dy, workBottom - height)) - (y + dy);
 
   platform::WindowPlacement placement;
-  placement.showCommand = store.GetBoolean(u"ShowMaximized") ? platform::kSwShowMaximized : platform::kSwShowNormal;
+  placement.showCommand =
+      store.GetBoolean(u"ShowMaximized") ? platform::kSwShowMaximized : platform::kSwShowNormal;
   if (startupShowCommand != platform::kSwShowNormal) placement.showCommand = startupShowCommand;
   placement.normalPosition = {static_cast<int32_t>(left + dx), static_cast<int32_t>(top + dy),
-                              static_cast<int32_t>(left + dx + width), static_cast<int32_t>(top + dy + height)};
+                              static_cast<int32_t>(left + dx + width),
+                              static_cast<int32_t>(top + dy + height)};
   return placement;
 }
 

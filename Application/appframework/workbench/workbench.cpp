@@ -45,24 +45,29 @@ sgutil::TMngPointer<CAbstractPresentationFactory> CWorkbench::ChoosePresentation
   std::u16string id = storedId;
   // A configuration without a product is no reason to fail: the id stays
   // empty and the registered or built-in factory serves.
-  if (id.empty() && !products.empty()) id = products.front()->GetProperty(u"org.eclipse.ui/presentationFactoryId");
+  if (id.empty() && !products.empty())
+    id = products.front()->GetProperty(u"org.eclipse.ui/presentationFactoryId");
   sgutil::TMngPointer<CAbstractPresentationFactory> factory;
   if (id.empty()) {
-    const auto instantiators = ext::CPresentationFactoryExtensions::GetInstance()->GetInstantiators();
+    const auto instantiators =
+        ext::CPresentationFactoryExtensions::GetInstance()->GetInstantiators();
     if (!instantiators.empty()) {
       factory = sgutil::TMngPointer<CAbstractPresentationFactory>(instantiators.front()->Create());
     }
   } else {
     factory = ext::CPresentationFactoryExtensions::GetInstance()->CreatePresentationFactory(id);
   }
-  if (factory.Get() == nullptr) factory = sgutil::TMngPointer<CAbstractPresentationFactory>(new CWorkbenchPresentationFactory());
+  if (factory.Get() == nullptr)
+    factory =
+        sgutil::TMngPointer<CAbstractPresentationFactory>(new CWorkbenchPresentationFactory());
   return factory;
 }
 
 CWorkbench::CWorkbench(const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor)
     : m_advisor(advisor),
-      m_presentationFactory(ChoosePresentationFactory(CPlatformUI::GetPreferenceStore()->GetString(u"presentationFactoryId"),
-                                                      ext::CProductExtensions::GetInstance()->GetProducts())) {
+      m_presentationFactory(ChoosePresentationFactory(
+          CPlatformUI::GetPreferenceStore()->GetString(u"presentationFactoryId"),
+          ext::CProductExtensions::GetInstance()->GetProducts())) {
   // The page's stacks make their presentations with it.
   SetLayoutPresentationFactory(m_presentationFactory);
   SetDefaultParentShellSource(&ActiveWindowShell);
@@ -70,7 +75,8 @@ CWorkbench::CWorkbench(const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor)
 
 CWorkbench::~CWorkbench() {
   SetDefaultParentShellSource(nullptr);
-  if (GetLayoutPresentationFactory().Get() == m_presentationFactory.Get()) SetLayoutPresentationFactory({});
+  if (GetLayoutPresentationFactory().Get() == m_presentationFactory.Get())
+    SetLayoutPresentationFactory({});
   m_presentationFactory = {};
   m_windows.clear();
   m_advisor = {};
@@ -122,8 +128,8 @@ void CWorkbench::RunOpenHooks(CWorkbenchWindow& window) {
   advisor->PostWindowOpen();
 }
 
-sgutil::TMngPointer<IWorkbenchWindow> CWorkbench::OpenWorkbenchWindow(const std::u16string& perspectiveId,
-                                                                      IAdaptable* input) {
+sgutil::TMngPointer<IWorkbenchWindow> CWorkbench::OpenWorkbenchWindow(
+    const std::u16string& perspectiveId, IAdaptable* input) {
   const sgutil::TMngPointer<CWorkbenchWindow> window = MakeWindow();
   m_advisor->WindowFrameMade(window.Get());
   window->OpenPage(perspectiveId, input);
@@ -136,7 +142,8 @@ sgutil::TMngPointer<IWorkbenchWindow> CWorkbench::OpenWorkbenchWindow(IAdaptable
 }
 
 sgutil::TMngPointer<IWorkbenchPage> CWorkbench::ShowPerspective(const std::u16string& perspectiveId,
-                                                                IWorkbenchWindow* window, IAdaptable* input) {
+                                                                IWorkbenchWindow* window,
+                                                                IAdaptable* input) {
   const sgutil::TMngPointer<IWorkbenchPage> page = window->GetActivePage();
   if (page.Get() == nullptr) return window->OpenPage(perspectiveId, input);
   const sgutil::TMngPointer<IPerspectiveDescriptor> current = page->GetPerspective();
@@ -157,18 +164,22 @@ sgutil::TMngPointer<IWorkbenchPage> CWorkbench::ShowPerspective(const std::u16st
 
 sgutil::TMngPointer<IStatus> CWorkbench::RestoreState() {
   IApplication* application = GetApplication();
-  const int32_t startupShow = application != nullptr ? application->GetStartupShowCommand() : platform::kSwShowNormal;
+  const int32_t startupShow =
+      application != nullptr ? application->GetStartupShowCommand() : platform::kSwShowNormal;
   const sgutil::TMngPointer<IPreferenceStore> store = CPlatformUI::GetPreferenceStore();
-  const std::optional<platform::WindowPlacement> placement = ReadSavedPlacement(*store, startupShow);
+  const std::optional<platform::WindowPlacement> placement =
+      ReadSavedPlacement(*store, startupShow);
   if (!placement) return sgutil::TMngPointer<IStatus>(new CStatus(1));
 
   const sgutil::TMngPointer<CWorkbenchWindow> window = MakeWindow();
-  std::u16string perspectiveId = store->Contains(u"defaultPerspectiveId") ? store->GetString(u"defaultPerspectiveId")
-                                                                           : std::u16string();
+  std::u16string perspectiveId = store->Contains(u"defaultPerspectiveId")
+                                     ? store->GetString(u"defaultPerspectiveId")
+                                     : std::u16string();
   // The store can be edited by hand: a perspective that is no longer
   // registered gives way to the initial one instead of failing the start.
   if (perspectiveId.empty() ||
-      ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId).Get() == nullptr) {
+      ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(perspectiveId).Get() ==
+          nullptr) {
     perspectiveId = m_advisor->GetInitialWindowPerspectiveId();
   }
   // The frame takes its saved place before the advisor may show it, and
@@ -180,7 +191,8 @@ sgutil::TMngPointer<IStatus> CWorkbench::RestoreState() {
   window->RestorePage(perspectiveId, nullptr);
   window->SetRestored(true);
   RunOpenHooks(*window);
-  if (ext::win32::CWin32Shell* shell = window->GetShell()) platform::UpdateWindow(shell->GetHandle());
+  if (ext::win32::CWin32Shell* shell = window->GetShell())
+    platform::UpdateWindow(shell->GetHandle());
   return sgutil::TMngPointer<IStatus>(new CStatus(0));
 }
 

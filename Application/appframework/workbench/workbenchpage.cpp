@@ -30,7 +30,6 @@
 #include "appframework/widgets/locale.h"
 #include "appframework/widgets/resourcebundle.h"
 #include "appframework/workbench/actionbarconfigurer.h"
-#include "appframework/workbench/actionbarconfigurer.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/pagelayouthost.h"
 #include "appframework/workbench/platformui.h"
@@ -175,11 +174,14 @@ bool PageOwnsActiveWindow(platform::WindowHandle own) {
 
 }  // namespace
 
-CWorkbenchPage::CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& perspectiveId, bool restore)
+CWorkbenchPage::CWorkbenchPage(CWorkbenchWindow* window, const std::u16string& perspectiveId,
+                               bool restore)
     : m_window(window), m_layoutHost(std::make_unique<CPageLayoutHost>(*this)) {
   m_editorArea = sgutil::TMngPointer<CEditorSashContainer>(new CEditorSashContainer());
-  if (CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell()) m_pageComposite = &shell->GetPageComposite();
-  const sgutil::TMngPointer<CStackPresentationSite> site(new CStackPresentationSite(static_cast<ILayoutPage*>(this)));
+  if (CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell())
+    m_pageComposite = &shell->GetPageComposite();
+  const sgutil::TMngPointer<CStackPresentationSite> site(
+      new CStackPresentationSite(static_cast<ILayoutPage*>(this)));
   m_editorStack = sgutil::TMngPointer<CEditorStack>(new CEditorStack(GetCompositeWindow(), site));
   m_editorArea->SetEditorStack(m_editorStack);
 
@@ -267,8 +269,8 @@ sgutil::TMngPointer<IPerspectiveDescriptor> CWorkbenchPage::GetPerspective() {
 // The selection service.
 
 void CWorkbenchPage::AddSelectionListener(ISelectionListener* listener) {
-  if (listener != nullptr && std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
-                                 m_selectionListeners.end()) {
+  if (listener != nullptr && std::find(m_selectionListeners.begin(), m_selectionListeners.end(),
+                                       listener) == m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
@@ -286,7 +288,8 @@ sgutil::TMngPointer<CViewReference> CWorkbenchPage::ViewReferenceOf(IWorkbenchPa
   return m_viewFactory.FindReferenceOfView(view).DynamicCast<CViewReference>();
 }
 
-sgutil::TMngPointer<IWorkbenchPartReference> CWorkbenchPage::GetPartReference(IWorkbenchPart* part) {
+sgutil::TMngPointer<IWorkbenchPartReference> CWorkbenchPage::GetPartReference(
+    IWorkbenchPart* part) {
   if (part == nullptr) return {};
   if (auto* view = dynamic_cast<IViewPart*>(part)) {
     return sgutil::TMngPointer<IWorkbenchPartReference>(m_viewFactory.FindReferenceOfView(view));
@@ -307,8 +310,8 @@ sgutil::TMngPointer<IViewReference> CWorkbenchPage::FindViewReference(const std:
   return m_viewFactory.FindReference(id);
 }
 
-sgutil::TMngPointer<IViewReference> CWorkbenchPage::FindViewReference(const std::u16string& id,
-                                                                      const std::u16string& secondaryId) {
+sgutil::TMngPointer<IViewReference> CWorkbenchPage::FindViewReference(
+    const std::u16string& id, const std::u16string& secondaryId) {
   return m_viewFactory.FindReference(id, secondaryId);
 }
 
@@ -420,7 +423,8 @@ void CWorkbenchPage::ActivateDefaultPart() {
 }
 
 bool CWorkbenchPage::ActivateNextPart() {
-  return m_currentPerspective.Get() != nullptr && m_currentPerspective->ActivateNextPart(m_activePart.Lock().Get());
+  return m_currentPerspective.Get() != nullptr &&
+         m_currentPerspective->ActivateNextPart(m_activePart.Lock().Get());
 }
 
 bool CWorkbenchPage::ActivatePreviousPart() {
@@ -474,9 +478,11 @@ void CWorkbenchPage::FinishClose() {
     m_window->FirePerspectiveClosed(this, perspective->GetDescriptor().Get());
   }
   CWorkbenchAdvisor* advisor = nullptr;
-  if (auto* workbench = dynamic_cast<CWorkbench*>(m_window->GetWorkbench())) advisor = workbench->GetAdvisor();
+  if (auto* workbench = dynamic_cast<CWorkbench*>(m_window->GetWorkbench()))
+    advisor = workbench->GetAdvisor();
   const sgutil::TMngPointer<IWorkbenchConfigurer> configurer =
-      advisor != nullptr ? advisor->GetWorkbenchConfigurer() : sgutil::TMngPointer<IWorkbenchConfigurer>();
+      advisor != nullptr ? advisor->GetWorkbenchConfigurer()
+                         : sgutil::TMngPointer<IWorkbenchConfigurer>();
   if (configurer.Get() != nullptr && configurer->GetSaveAndRestore()) {
     // The layout is many small values: one lock of the settings store for
     // all of them.
@@ -484,7 +490,8 @@ void CWorkbenchPage::FinishClose() {
     // The state goes into the store's node first, so that the save takes
     // it to disk.
     SaveState();
-    if (auto* store = dynamic_cast<IPersistentPreferenceStore*>(CPlatformUI::GetPreferenceStore().Get())) {
+    if (auto* store =
+            dynamic_cast<IPersistentPreferenceStore*>(CPlatformUI::GetPreferenceStore().Get())) {
       store->Save();
     }
   }
@@ -500,7 +507,8 @@ void CWorkbenchPage::FinishClose() {
 
 // Editors.
 
-sgutil::TMngPointer<IActionBars2> CWorkbenchPage::GetEditorActionBars(const std::u16string& editorId) {
+sgutil::TMngPointer<IActionBars2> CWorkbenchPage::GetEditorActionBars(
+    const std::u16string& editorId) {
   const auto known = m_editorActionBars.find(editorId);
   if (known != m_editorActionBars.end()) return known->second;
   const sgutil::TMngPointer<CActionBarConfigurer> bars = m_window->GetActionBarConfigurer();
@@ -521,7 +529,8 @@ sgutil::TMngPointer<IActionBars2> CWorkbenchPage::GetEditorActionBars(const std:
 // Views.
 
 sgutil::TMngPointer<IViewPart> CWorkbenchPage::ShowView(const std::u16string& /*id*/,
-                                                        const std::u16string& /*secondaryId*/, int32_t /*mode*/) {
+                                                        const std::u16string& /*secondaryId*/,
+                                                        int32_t /*mode*/) {
   return {};
 }
 
@@ -529,8 +538,10 @@ sgutil::TMngPointer<IViewPart> CWorkbenchPage::ShowView(const std::u16string& id
   return InternalShowView(id, false);
 }
 
-sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16string& id, bool deferLayout) {
-  sgutil::TMngPointer<CViewReference> reference = m_viewFactory.FindReference(id).DynamicCast<CViewReference>();
+sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16string& id,
+                                                                bool deferLayout) {
+  sgutil::TMngPointer<CViewReference> reference =
+      m_viewFactory.FindReference(id).DynamicCast<CViewReference>();
   bool madeHere = false;
   if (reference.Get() == nullptr) {
     const std::u16string name = ext::CWorkbenchPartExtensions::GetInstance()->GetName(id);
@@ -572,16 +583,19 @@ sgutil::TMngPointer<IViewPart> CWorkbenchPage::InternalShowView(const std::u16st
 
   const sgutil::TMngPointer<IPresentablePart> presentable(reference->GetPresentablePart());
   const IPerspectiveHost::LayoutPart placeholderPart =
-      pane->GetContainer() == nullptr && perspective.Get() != nullptr ? perspective->FindPlaceholder(id)
-                                                                      : IPerspectiveHost::LayoutPart();
-  const sgutil::TMngPointer<CPartPlaceholder> placeholder = placeholderPart.DynamicCast<CPartPlaceholder>();
+      pane->GetContainer() == nullptr && perspective.Get() != nullptr
+          ? perspective->FindPlaceholder(id)
+          : IPerspectiveHost::LayoutPart();
+  const sgutil::TMngPointer<CPartPlaceholder> placeholder =
+      placeholderPart.DynamicCast<CPartPlaceholder>();
   if (placeholder.Get() != nullptr) {
     const IPerspectiveHost::LayoutPart stackPart = m_layoutHost->GetContainer(placeholderPart);
     auto* stack = dynamic_cast<CViewStack*>(stackPart.Get());
     if (stack != nullptr && pane->GetContainer() == nullptr) {
       pane->SetContainer(stack);
       const bool showedParts = stack->HasVisiblePart();
-      const sgutil::TMngPointer<CViewLayout> layout = reference->GetPresentablePart()->GetViewLayout();
+      const sgutil::TMngPointer<CViewLayout> layout =
+          reference->GetPresentablePart()->GetViewLayout();
       const sgutil::TMngPointer<CViewLayout> reserved = placeholder->GetViewLayout();
       if (layout.Get() != nullptr && reserved.Get() != nullptr) {
         layout->SetCloseable(reserved->IsCloseable());
@@ -611,7 +625,8 @@ void CWorkbenchPage::HideView(IViewPart* view) {
     const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = GetPerspective();
     m_window->FirePerspectiveChanged(this, descriptor.Get(), reference.Get(), kPageViewHideChange);
   }
-  if (view != nullptr && static_cast<IWorkbenchPart*>(view) == m_activePart.Lock().Get() && !ActivateNextPart()) {
+  if (view != nullptr && static_cast<IWorkbenchPart*>(view) == m_activePart.Lock().Get() &&
+      !ActivateNextPart()) {
     DeactivateActivePart();
   }
   InternalHideView(view);
@@ -622,7 +637,8 @@ void CWorkbenchPage::InternalHideView(IViewPart* view) {
   if (reference.Get() == nullptr || !reference->GetPane()->IsVisible()) return;
   auto* stack = dynamic_cast<CViewStack*>(reference->GetPane()->GetContainer());
   const sgutil::TMngPointer<CPresentablePart> part = reference->GetPresentablePart();
-  if (stack != nullptr && part.Get() != nullptr) stack->RemovePart(sgutil::TMngPointer<IPresentablePart>(part));
+  if (stack != nullptr && part.Get() != nullptr)
+    stack->RemovePart(sgutil::TMngPointer<IPresentablePart>(part));
   RefreshLayout();
   const sgutil::TMngPointer<IPerspectiveDescriptor> descriptor = GetPerspective();
   m_window->FirePerspectiveChanged(this, descriptor.Get(), kPageViewHideChange);
@@ -634,10 +650,13 @@ void CWorkbenchPage::SetPerspective(const sgutil::TMngPointer<IPerspectiveDescri
   InternalSetPerspective(descriptor, true);
 }
 
-void CWorkbenchPage::InternalSetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor,
-                                            bool /*restoring*/) {
-  if (descriptor.Get() == nullptr) SG_THROW(CWorkbenchException, u"Failed to show perspective because it is not registered");
-  if (m_currentPerspective.Get() != nullptr && m_currentPerspective->GetDescriptor().Get() == descriptor.Get()) return;
+void CWorkbenchPage::InternalSetPerspective(
+    const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor, bool /*restoring*/) {
+  if (descriptor.Get() == nullptr)
+    SG_THROW(CWorkbenchException, u"Failed to show perspective because it is not registered");
+  if (m_currentPerspective.Get() != nullptr &&
+      m_currentPerspective->GetDescriptor().Get() == descriptor.Get())
+    return;
   const std::u16string id = descriptor->GetId();
   const auto found = m_perspectives.find(id);
   // The factory is found before anything changes: a perspective that
@@ -650,12 +669,14 @@ void CWorkbenchPage::InternalSetPerspective(const sgutil::TMngPointer<IPerspecti
     }
   }
   const sgutil::TMngPointer<CPerspectiveImpl> previous = m_currentPerspective;
-  if (previous.Get() != nullptr) m_window->FirePerspectiveDeactivated(this, previous->GetDescriptor().Get());
+  if (previous.Get() != nullptr)
+    m_window->FirePerspectiveDeactivated(this, previous->GetDescriptor().Get());
   m_laidOut = false;
 
   if (found == m_perspectives.end()) {
     if (previous.Get() != nullptr) HidePerspective();
-    const sgutil::TMngPointer<CPerspectiveImpl> perspective(new CPerspectiveImpl(descriptor, m_layoutHost.get()));
+    const sgutil::TMngPointer<CPerspectiveImpl> perspective(
+        new CPerspectiveImpl(descriptor, m_layoutHost.get()));
     factory->CreateInitialLayout(perspective.Get());
     m_perspectives[id] = perspective;
     m_currentPerspective = perspective;
@@ -727,7 +748,8 @@ void CWorkbenchPage::SetEditorAreaVisible(bool visible) {
   if (IsEditorAreaVisible() == visible) return;
   m_currentPerspective->ShowEditorArea(visible);
   if (m_pageComposite != nullptr) {
-    platform::ShowWindow(m_pageComposite->GetHandle(), visible ? platform::kSwShow : platform::kSwHide);
+    platform::ShowWindow(m_pageComposite->GetHandle(),
+                         visible ? platform::kSwShow : platform::kSwHide);
     win32::RecalcFrameLayout(platform::GetParent(m_pageComposite->GetHandle()));
   }
   LayoutPage();
@@ -803,17 +825,20 @@ void CWorkbenchPage::Paint(sggui::IGraphics& graphics) {
   const int32_t width = client.right - client.left;
   const int32_t height = client.bottom - client.top;
   const uint32_t face = platform::GetSysColor(platform::kColorBtnFace);
-  graphics.SetBrush(sggui::CBrush(sggui::CColor(static_cast<uint8_t>(face), static_cast<uint8_t>(face >> 8),
-                                                static_cast<uint8_t>(face >> 16))));
+  graphics.SetBrush(
+      sggui::CBrush(sggui::CColor(static_cast<uint8_t>(face), static_cast<uint8_t>(face >> 8),
+                                  static_cast<uint8_t>(face >> 16))));
   if (left != 0) graphics.FillRectangle(sggui::CRect(0, 0, left, height));
   if (right != 0) graphics.FillRectangle(sggui::CRect(width - right, 0, right, height));
   if (top != 0) graphics.FillRectangle(sggui::CRect(left, 0, width - right - left, top));
-  if (bottom != 0) graphics.FillRectangle(sggui::CRect(left, height - bottom, width - right - left, bottom));
+  if (bottom != 0)
+    graphics.FillRectangle(sggui::CRect(left, height - bottom, width - right - left, bottom));
 }
 
 void CWorkbenchPage::HandleEvent(CEvent& event) {
   if (event.type != kEventMouseActivate || m_currentPerspective.Get() == nullptr) return;
-  const sgutil::TMngPointer<IWorkbenchPart> part = m_currentPerspective->FindPartByControl(event.source);
+  const sgutil::TMngPointer<IWorkbenchPart> part =
+      m_currentPerspective->FindPartByControl(event.source);
   if (part.Get() == nullptr) return;
   // The window holds the page: a listener that closes the window while it
   // hears of the activation must not free the page under this call.
@@ -828,18 +853,20 @@ namespace appframework::internal {
 // Editors.
 
 bool CWorkbenchPage::ReusesEditors() {
-  return CPreferencesService::GetPreferencesService()->GetBoolean(kPageWorkbenchQualifier, kPageReuseEditorsBoolean,
-                                                                  true, {});
+  return CPreferencesService::GetPreferencesService()->GetBoolean(
+      kPageWorkbenchQualifier, kPageReuseEditorsBoolean, true, {});
 }
 
 int32_t CWorkbenchPage::EditorReuseLimit() {
   if (!ReusesEditors()) return 0;
-  return CPreferencesService::GetPreferencesService()->GetBoolean(kPageWorkbenchQualifier, kPageReuseEditors, true, {})
+  return CPreferencesService::GetPreferencesService()->GetBoolean(kPageWorkbenchQualifier,
+                                                                  kPageReuseEditors, true, {})
              ? 1
              : 0;
 }
 
-uint32_t CWorkbenchPage::Ask(const std::u16string& title, const std::u16string& message, uint32_t style) {
+uint32_t CWorkbenchPage::Ask(const std::u16string& title, const std::u16string& message,
+                             uint32_t style) {
   CMFCWorkbenchWindowShell* shell = m_window->GetWindowShell();
   const platform::WindowHandle parent = shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
   if (m_prompter != nullptr) return m_prompter->Ask(parent, title, message, style);
@@ -851,7 +878,8 @@ uint32_t CWorkbenchPage::Ask(const std::u16string& title, const std::u16string& 
 
 bool CWorkbenchPage::PromptToSave(IWorkbenchPart* part, bool withCancel) {
   withCancel = withCancel && !m_promptWithoutCancel;
-  const uint32_t style = withCancel ? kPageSavePromptStyle : (kPageSavePromptStyle & ~kButtonCancel);
+  const uint32_t style =
+      withCancel ? kPageSavePromptStyle : (kPageSavePromptStyle & ~kButtonCancel);
   const uint32_t answer =
       Ask(internal::win32::FrameworkText(u"SAVE_RESOURCE_TITLE"), PageSaveChangesText(part), style);
   if (answer == kButtonYes) return PageSaveQuietly(part);
@@ -874,7 +902,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::FindEditorById(const std::u16st
 }
 
 CNavigationHistory& CWorkbenchPage::GetNavigationHistory() {
-  if (m_navigationHistory == nullptr) m_navigationHistory = std::make_unique<CNavigationHistory>(this);
+  if (m_navigationHistory == nullptr)
+    m_navigationHistory = std::make_unique<CNavigationHistory>(this);
   return *m_navigationHistory;
 }
 
@@ -886,7 +915,8 @@ void CWorkbenchPage::DeferUpdates(bool end) {
     return;
   }
   if (m_deferralCount > 0) --m_deferralCount;
-  if (m_deferralCount == 0 && m_editorStack.Get() != nullptr && IsEditorAreaVisible()) m_editorStack->SetVisible(true);
+  if (m_deferralCount == 0 && m_editorStack.Get() != nullptr && IsEditorAreaVisible())
+    m_editorStack->SetVisible(true);
 }
 
 void CWorkbenchPage::ClearStatusLine() {
@@ -903,7 +933,8 @@ void CWorkbenchPage::ClearStatusLine() {
 void CWorkbenchPage::DropEditorReference(const sgutil::TMngPointer<IEditorReference>& reference) {
   auto* internalReference = dynamic_cast<CEditorReference*>(reference.Get());
   if (internalReference != nullptr) {
-    const sgutil::TMngPointer<CPresentablePart> presentable = internalReference->GetPresentablePart();
+    const sgutil::TMngPointer<CPresentablePart> presentable =
+        internalReference->GetPresentablePart();
     if (presentable.Get() != nullptr && m_editorStack.Get() != nullptr) {
       m_editorStack->RemoveEditor(sgutil::TMngPointer<IPresentablePart>(presentable));
     }
@@ -913,9 +944,9 @@ void CWorkbenchPage::DropEditorReference(const sgutil::TMngPointer<IEditorRefere
   m_editorManager.RemoveEditor(reference.Get());
 }
 
-sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
-                                                            const std::u16string& editorId, bool activate,
-                                                            int32_t matchFlags) {
+sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(
+    const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId, bool activate,
+    int32_t matchFlags) {
   const bool byInput = (matchFlags & kMatchInput) != 0;
   const bool byId = (matchFlags & kMatchId) != 0;
   if (byInput || byId) {
@@ -924,7 +955,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
       found = FindEditorById(editorId);
       if (byInput && found.Get() != nullptr) {
         const sgutil::TMngPointer<IEditorInput> shown = found->GetEditorInput();
-        if (shown.Get() == nullptr || input.Get() == nullptr || !shown->Equals(input.Get())) found = {};
+        if (shown.Get() == nullptr || input.Get() == nullptr || !shown->Equals(input.Get()))
+          found = {};
       }
     } else {
       found = FindEditor(input.Get());
@@ -946,7 +978,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
   sgutil::TMngPointer<CImage> image;
   std::u16string name;
   if (input.Get() != nullptr) {
-    if (const sgutil::TMngPointer<CImageDescriptor> descriptor = input->GetImageDescriptor(); descriptor.Get() != nullptr) {
+    if (const sgutil::TMngPointer<CImageDescriptor> descriptor = input->GetImageDescriptor();
+        descriptor.Get() != nullptr) {
       image = descriptor->CreateImage();
     }
     name = input->GetName();
@@ -962,7 +995,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
     reference->GetEditorPane()->SetContainer(m_editorStack.Get());
     editor = reference->GetEditor(true);
     if (editor.Get() == nullptr) SG_THROW(CWorkbenchException, u"The editor could not be made");
-    m_editorStack->AddEditor(sgutil::TMngPointer<IPresentablePart>(reference->GetPresentablePart()));
+    m_editorStack->AddEditor(
+        sgutil::TMngPointer<IPresentablePart>(reference->GetPresentablePart()));
   } catch (...) {
     DropEditorReference(managed);
     throw;
@@ -978,7 +1012,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::OpenEditor(const sgutil::TMngPo
   const sgutil::TMngPointer<IWorkbenchPart> active = m_activePart.Lock();
   if (active.Get() != nullptr && m_activeEditor.Get() != nullptr &&
       active.Get() == static_cast<IWorkbenchPart*>(m_activeEditor.Get())) {
-    const sgutil::TMngPointer<IWorkbenchPartReference> activeReference = GetPartReference(active.Get());
+    const sgutil::TMngPointer<IWorkbenchPartReference> activeReference =
+        GetPartReference(active.Get());
     m_activePart = {};
     if (activeReference.Get() != nullptr) FirePartDeactivated(activeReference.Get());
   }
@@ -1015,7 +1050,8 @@ sgutil::TMngPointer<IEditorPart> CWorkbenchPage::PrepareEditorReuse() {
   }
   const uint32_t answer =
       Ask(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE"),
-          PageSaveChangesText(editor.Get()) + internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_NOTE"),
+          PageSaveChangesText(editor.Get()) +
+              internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_NOTE"),
           kPageSavePromptStyle);
   if (answer == kButtonYes) {
     if (PageSaveQuietly(editor.Get())) CloseEditor(editor.Get(), false);
@@ -1058,7 +1094,8 @@ void CWorkbenchPage::CloseSurplusEditors(IEditorPart* newEditor, IEditorPart* ke
     if (editor.Get() != nullptr) {
       if (m_navigationHistory != nullptr) m_navigationHistory->RemoveEditor(editor.Get());
       if (editor.Get() == m_activeEditor.Get()) {
-        if (m_activePart.Lock().Get() == static_cast<IWorkbenchPart*>(editor.Get())) m_activePart = {};
+        if (m_activePart.Lock().Get() == static_cast<IWorkbenchPart*>(editor.Get()))
+          m_activePart = {};
         FirePartDeactivated(reference.Get());
         m_activeEditor = {};
       }
@@ -1078,21 +1115,26 @@ void CWorkbenchPage::SetActiveEditor(IEditorPart* editor) {
         m_editorManager.GetActionBarContributor(site->GetId());
     if (contributor.Get() != nullptr) contributor->SetActiveEditor(editor);
   }
-  const auto reference = m_editorManager.FindEditorReference(editor).DynamicCast<CEditorReference>();
-  if (reference.Get() != nullptr && reference->GetPresentablePart().Get() != nullptr && m_editorStack.Get() != nullptr) {
-    m_editorStack->SelectEditor(sgutil::TMngPointer<IPresentablePart>(reference->GetPresentablePart()));
+  const auto reference =
+      m_editorManager.FindEditorReference(editor).DynamicCast<CEditorReference>();
+  if (reference.Get() != nullptr && reference->GetPresentablePart().Get() != nullptr &&
+      m_editorStack.Get() != nullptr) {
+    m_editorStack->SelectEditor(
+        sgutil::TMngPointer<IPresentablePart>(reference->GetPresentablePart()));
   }
   GetNavigationHistory().EditorActivated(editor);
 }
 
 bool CWorkbenchPage::CloseEditor(IEditorPart* editor, bool save) {
-  const sgutil::TMngPointer<IEditorReference> reference = m_editorManager.FindEditorReference(editor);
+  const sgutil::TMngPointer<IEditorReference> reference =
+      m_editorManager.FindEditorReference(editor);
   if (editor == nullptr || reference.Get() == nullptr) return true;
   // The part stays alive until its reference has let it go.
   const sgutil::TMngPointer<IEditorPart> held = reference->GetEditor(false);
   if (save && PageIsDirty(editor)) {
     auto* saveable = dynamic_cast<ISaveablePart*>(editor);
-    if (saveable->IsSaveOnCloseNeeded() && !PromptToSave(editor, !m_promptWithoutCancel)) return false;
+    if (saveable->IsSaveOnCloseNeeded() && !PromptToSave(editor, !m_promptWithoutCancel))
+      return false;
   }
   if (m_navigationHistory != nullptr) m_navigationHistory->RemoveEditor(editor);
   if (editor == m_activeEditor.Get()) {
@@ -1100,7 +1142,8 @@ bool CWorkbenchPage::CloseEditor(IEditorPart* editor, bool save) {
     m_activeEditor = {};
     sgutil::TMngPointer<IEditorReference> next = m_editorManager.GetNextEditor(reference.Get());
     const auto count = m_editorManager.GetEditors().size();
-    for (size_t tried = 0; next.Get() != nullptr && next.Get() != reference.Get() && tried < count; ++tried) {
+    for (size_t tried = 0; next.Get() != nullptr && next.Get() != reference.Get() && tried < count;
+         ++tried) {
       sgutil::TMngPointer<IEditorPart> successor;
       try {
         successor = next->GetEditor(true);
@@ -1124,13 +1167,15 @@ bool CWorkbenchPage::CloseEditor(IEditorPart* editor, bool save) {
   return true;
 }
 
-bool CWorkbenchPage::CloseEditorReference(const sgutil::TMngPointer<IEditorReference>& reference, bool save) {
+bool CWorkbenchPage::CloseEditorReference(const sgutil::TMngPointer<IEditorReference>& reference,
+                                          bool save) {
   const auto references = m_editorManager.GetEditors();
   if (std::none_of(references.begin(), references.end(),
                    [&](const auto& listed) { return listed.Get() == reference.Get(); })) {
     return true;
   }
-  if (const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false); editor.Get() != nullptr) {
+  if (const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false);
+      editor.Get() != nullptr) {
     return CloseEditor(editor.Get(), save);
   }
   // Never made, so neither active nor in the history.
@@ -1143,7 +1188,8 @@ bool CWorkbenchPage::CloseAllEditors(bool save) {
   for (const auto& reference : m_editorManager.GetEditors()) {
     // A listener told of an earlier close may have closed this one already.
     const auto listed = m_editorManager.GetEditors();
-    if (std::none_of(listed.begin(), listed.end(), [&](const auto& open) { return open.Get() == reference.Get(); })) {
+    if (std::none_of(listed.begin(), listed.end(),
+                     [&](const auto& open) { return open.Get() == reference.Get(); })) {
       continue;
     }
     if (save && reference->IsDirty()) {
@@ -1152,7 +1198,8 @@ bool CWorkbenchPage::CloseAllEditors(bool save) {
       if (!PromptToSave(editor.Get(), !m_promptWithoutCancel)) return false;
     }
     const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(false);
-    if (editor.Get() != nullptr && m_navigationHistory != nullptr) m_navigationHistory->RemoveEditor(editor.Get());
+    if (editor.Get() != nullptr && m_navigationHistory != nullptr)
+      m_navigationHistory->RemoveEditor(editor.Get());
     if (editor.Get() != nullptr && editor.Get() == m_activeEditor.Get()) {
       if (m_activePart.Lock().Get() == static_cast<IWorkbenchPart*>(editor.Get())) {
         m_activePart = {};

@@ -47,7 +47,8 @@ std::u16string PageStateNumber(size_t number) {
 template <typename TPut>
 void PageStatePut(IEclipsePreferences* root, const std::u16string& key, TPut put) {
   const size_t slash = key.rfind(u'/');
-  IEclipsePreferences* node = slash == std::u16string::npos ? root : root->Node(key.substr(0, slash));
+  IEclipsePreferences* node =
+      slash == std::u16string::npos ? root : root->Node(key.substr(0, slash));
   put(node, slash == std::u16string::npos ? key : key.substr(slash + 1));
 }
 
@@ -65,7 +66,8 @@ std::optional<uint64_t> PageStateSuffix(const std::u16string& name, const std::u
 }
 
 // The names that are the word and a number, in the order of the numbers.
-std::vector<std::u16string> PageStateNamesInOrder(const std::vector<std::u16string>& names, const std::u16string& word) {
+std::vector<std::u16string> PageStateNamesInOrder(const std::vector<std::u16string>& names,
+                                                  const std::u16string& word) {
   std::vector<std::pair<uint64_t, std::u16string>> numbered;
   for (const auto& name : names) {
     if (const auto number = PageStateSuffix(name, word)) numbered.emplace_back(*number, name);
@@ -97,7 +99,8 @@ struct SPageStateEntry {
 
 void CWorkbenchPage::RemoveSavedPerspectives() {
   IEclipsePreferences* root = PageStateRoot();
-  if (root != nullptr && root->NodeExists(kPageStatePerspectives)) root->Node(kPageStatePerspectives)->RemoveNode();
+  if (root != nullptr && root->NodeExists(kPageStatePerspectives))
+    root->Node(kPageStatePerspectives)->RemoveNode();
 }
 
 sgutil::TMngPointer<IMemento> CWorkbenchPage::CreateProfileMemento() {
@@ -116,18 +119,23 @@ void CWorkbenchPage::SaveState() {
     root->Sync();
     size_t number = 0;
     for (const auto& [id, perspective] : m_perspectives) {
-      const std::u16string prefix = std::u16string(kPageStatePerspectives) + u"/perspective" + PageStateNumber(number++) + u"/";
-      PageStatePut(root, prefix + u"version", [](IEclipsePreferences* node, const std::u16string& key) {
-        node->PutFloat(key, kPageStateVersion);
-      });
+      const std::u16string prefix = std::u16string(kPageStatePerspectives) + u"/perspective" +
+                                    PageStateNumber(number++) + u"/";
+      PageStatePut(root, prefix + u"version",
+                   [](IEclipsePreferences* node, const std::u16string& key) {
+                     node->PutFloat(key, kPageStateVersion);
+                   });
       const bool editorArea = perspective->IsEditorAreaVisible();
       PageStatePut(root, prefix + u"editorAreaVisble",
-                   [editorArea](IEclipsePreferences* node, const std::u16string& key) { node->PutBoolean(key, editorArea); });
+                   [editorArea](IEclipsePreferences* node, const std::u16string& key) {
+                     node->PutBoolean(key, editorArea);
+                   });
       // A named copy: structured bindings cannot be captured by every compiler.
       const std::u16string& perspectiveId = id;
-      PageStatePut(root, prefix + u"descriptor/id", [&perspectiveId](IEclipsePreferences* node, const std::u16string& key) {
-        node->Put(key, perspectiveId);
-      });
+      PageStatePut(root, prefix + u"descriptor/id",
+                   [&perspectiveId](IEclipsePreferences* node, const std::u16string& key) {
+                     node->Put(key, perspectiveId);
+                   });
       SaveViewStacks(*perspective, prefix);
       SaveLayout(*perspective, prefix);
     }
@@ -155,10 +163,12 @@ void CWorkbenchPage::SaveViewStacks(CPerspectiveImpl& perspective, const std::u1
       auto* stack = dynamic_cast<CViewStack*>(it->GetStack().Get());
       if (stack == nullptr) continue;
       const auto parts = stack->GetParts();
-      for (size_t i = firsts ? 0 : 1; i < (firsts ? std::min<size_t>(1, parts.size()) : parts.size()); ++i) {
+      for (size_t i = firsts ? 0 : 1;
+           i < (firsts ? std::min<size_t>(1, parts.size()) : parts.size()); ++i) {
         const std::u16string id = PageStateViewId(parts[i]);
-        PageStatePut(root, prefix + u"layout/mainWindow/view" + PageStateNumber(number++) + u"/id",
-                     [&id](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, id); });
+        PageStatePut(
+            root, prefix + u"layout/mainWindow/view" + PageStateNumber(number++) + u"/id",
+            [&id](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, id); });
       }
     }
   }
@@ -172,7 +182,8 @@ void CWorkbenchPage::SaveLayout(CPerspectiveImpl& perspective, const std::u16str
   size_t number = 0;
   const auto write = [&](const SPageStateEntry& entry) {
     const std::u16string info = prefix + u"layout/mainWindow/info" + PageStateNumber(number) + u"/";
-    const std::u16string record = prefix + u"layout/mainWindow/viewLayoutRec" + PageStateNumber(number) + u"/";
+    const std::u16string record =
+        prefix + u"layout/mainWindow/viewLayoutRec" + PageStateNumber(number) + u"/";
     ++number;
     int32_t relationship = entry.relationship;
     float ratio = entry.ratio;
@@ -186,37 +197,60 @@ void CWorkbenchPage::SaveLayout(CPerspectiveImpl& perspective, const std::u16str
       ratio = 1.0f - ratio;
       if (sizes) sizes = std::make_pair(sizes->second, sizes->first);
     }
-    PageStatePut(root, info + u"part", [&](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, entry.part); });
-    PageStatePut(root, info + u"ratio", [&](IEclipsePreferences* node, const std::u16string& key) { node->PutFloat(key, ratio); });
+    PageStatePut(root, info + u"part", [&](IEclipsePreferences* node, const std::u16string& key) {
+      node->Put(key, entry.part);
+    });
+    PageStatePut(root, info + u"ratio", [&](IEclipsePreferences* node, const std::u16string& key) {
+      node->PutFloat(key, ratio);
+    });
     if (sizes) {
       PageStatePut(root, info + u"ratioLeft",
-                   [&](IEclipsePreferences* node, const std::u16string& key) { node->PutInt(key, sizes->first); });
+                   [&](IEclipsePreferences* node, const std::u16string& key) {
+                     node->PutInt(key, sizes->first);
+                   });
       PageStatePut(root, info + u"ratioRight",
-                   [&](IEclipsePreferences* node, const std::u16string& key) { node->PutInt(key, sizes->second); });
+                   [&](IEclipsePreferences* node, const std::u16string& key) {
+                     node->PutInt(key, sizes->second);
+                   });
     }
     PageStatePut(root, info + u"relationship",
-                 [&](IEclipsePreferences* node, const std::u16string& key) { node->PutInt(key, relationship); });
+                 [&](IEclipsePreferences* node, const std::u16string& key) {
+                   node->PutInt(key, relationship);
+                 });
     PageStatePut(root, info + u"relative",
-                 [&](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, entry.relative); });
-    PageStatePut(root, record + u"id", [&](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, entry.part); });
+                 [&](IEclipsePreferences* node, const std::u16string& key) {
+                   node->Put(key, entry.relative);
+                 });
+    PageStatePut(root, record + u"id", [&](IEclipsePreferences* node, const std::u16string& key) {
+      node->Put(key, entry.part);
+    });
     PageStatePut(root, record + u"standalone",
-                 [&](IEclipsePreferences* node, const std::u16string& key) { node->PutBoolean(key, entry.standalone); });
+                 [&](IEclipsePreferences* node, const std::u16string& key) {
+                   node->PutBoolean(key, entry.standalone);
+                 });
     PageStatePut(root, record + u"showTitle",
-                 [&](IEclipsePreferences* node, const std::u16string& key) { node->PutBoolean(key, !entry.standalone); });
+                 [&](IEclipsePreferences* node, const std::u16string& key) {
+                   node->PutBoolean(key, !entry.standalone);
+                 });
     PageStatePut(root, record + u"closeable",
-                 [&](IEclipsePreferences* node, const std::u16string& key) { node->PutBoolean(key, entry.closeable); });
+                 [&](IEclipsePreferences* node, const std::u16string& key) {
+                   node->PutBoolean(key, entry.closeable);
+                 });
   };
 
   std::set<std::u16string> written;
   for (const auto& child : container->GetChildren()) {
     if (dynamic_cast<CEditorSashContainer*>(child.Get()) != nullptr) {
       PageStatePut(root, prefix + u"layout/mainWindow/info" + PageStateNumber(number++) + u"/part",
-                   [](IEclipsePreferences* node, const std::u16string& key) { node->Put(key, kPageStateEditorArea); });
+                   [](IEclipsePreferences* node, const std::u16string& key) {
+                     node->Put(key, kPageStateEditorArea);
+                   });
       continue;
     }
     auto* stack = dynamic_cast<CViewStack*>(child.Get());
     if (stack == nullptr) continue;
-    const std::pair<int32_t, int32_t> own{stack->GetRememberedFirst(), stack->GetRememberedSecond()};
+    const std::pair<int32_t, int32_t> own{stack->GetRememberedFirst(),
+                                          stack->GetRememberedSecond()};
     const auto shown = stack->GetParts();
     if (!shown.empty()) {
       const std::u16string first = PageStateViewId(shown.front());
@@ -224,26 +258,28 @@ void CWorkbenchPage::SaveLayout(CPerspectiveImpl& perspective, const std::u16str
       std::optional<std::pair<int32_t, int32_t>> parentSizes;
       for (CLayoutTreeIterator it(container->GetRoot()); *it != nullptr; ++it) {
         if (it->IsLeaf() && it->GetStack().Get() == stack) {
-          if (CLayoutTreeNode* parent = it.GetParent()) parentSizes = std::make_pair(parent->GetFirstSize(), parent->GetSecondSize());
+          if (CLayoutTreeNode* parent = it.GetParent())
+            parentSizes = std::make_pair(parent->GetFirstSize(), parent->GetSecondSize());
           break;
         }
       }
-      write({first, stack->GetRatio(), stack->GetRelationship(), stack->GetReferenceId(), parentSizes,
-             stack->IsStandalone(), shown.front()->IsCloseable()});
+      write({first, stack->GetRatio(), stack->GetRelationship(), stack->GetReferenceId(),
+             parentSizes, stack->IsStandalone(), shown.front()->IsCloseable()});
     }
     std::set<std::u16string> local;
     for (const auto& part : stack->GetAllParts()) {
       const std::u16string id = PageStateViewId(part);
       local.insert(id);
-      write({id, stack->GetRatio(), stack->GetRelationship(), stack->GetReferenceId(), own, stack->IsStandalone(),
-             part->IsCloseable()});
+      write({id, stack->GetRatio(), stack->GetRelationship(), stack->GetReferenceId(), own,
+             stack->IsStandalone(), part->IsCloseable()});
     }
     for (const auto& placeholder : stack->GetPlaceholders()) {
       const std::u16string id = placeholder->GetId();
       if (written.count(id) != 0 || local.count(id) != 0) continue;
       const sgutil::TMngPointer<IViewLayout> layout = perspective.GetViewLayout(id);
-      write({id, placeholder->GetRatio(), placeholder->GetRelationship(), placeholder->GetReferenceId(), own,
-             stack->IsStandalone(), layout.Get() == nullptr || layout->IsCloseable()});
+      write({id, placeholder->GetRatio(), placeholder->GetRelationship(),
+             placeholder->GetReferenceId(), own, stack->IsStandalone(),
+             layout.Get() == nullptr || layout->IsCloseable()});
     }
   }
 }
@@ -261,7 +297,8 @@ void CWorkbenchPage::RestoreState() {
     sgutil::TMngPointer<IPerspectiveDescriptor> descriptor =
         ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(id);
     if (descriptor.Get() == nullptr) {
-      descriptor = sgutil::TMngPointer<IPerspectiveDescriptor>(new CPerspectiveDescriptor(id, u"", u"", {}));
+      descriptor =
+          sgutil::TMngPointer<IPerspectiveDescriptor>(new CPerspectiveDescriptor(id, u"", u"", {}));
     }
     const bool editorArea = node->GetBoolean(u"editorAreaVisble", true);
     if (!node->NodeExists(u"layout/mainWindow")) continue;
@@ -269,7 +306,8 @@ void CWorkbenchPage::RestoreState() {
     const std::vector<std::u16string> names = layout->ChildrenNames();
     if (names.empty()) continue;
 
-    const sgutil::TMngPointer<CPerspectiveImpl> perspective(new CPerspectiveImpl(descriptor, m_layoutHost.get()));
+    const sgutil::TMngPointer<CPerspectiveImpl> perspective(
+        new CPerspectiveImpl(descriptor, m_layoutHost.get()));
     perspective->SetEditorAreaVisible(editorArea);
 
     struct SRecord {
@@ -282,7 +320,8 @@ void CWorkbenchPage::RestoreState() {
     std::vector<std::u16string> firstShown;  // in the order of the stacks
     for (const auto& recordName : PageStateNamesInOrder(names, u"viewLayoutRec")) {
       IEclipsePreferences* record = layout->Node(recordName);
-      records[record->Get(u"id", u"")] = {record->GetBoolean(u"standalone", false), record->GetBoolean(u"showTitle", true),
+      records[record->Get(u"id", u"")] = {record->GetBoolean(u"standalone", false),
+                                          record->GetBoolean(u"showTitle", true),
                                           record->GetBoolean(u"closeable", true)};
     }
     for (const auto& viewName : PageStateNamesInOrder(names, u"view")) {
@@ -322,9 +361,11 @@ void CWorkbenchPage::RestoreState() {
         }
       } else if (record.standalone) {
         if (withSizes) {
-          perspective->AddStandaloneViewPlaceholder(part, relationship, ratio, relative, record.showTitle, left, right);
+          perspective->AddStandaloneViewPlaceholder(part, relationship, ratio, relative,
+                                                    record.showTitle, left, right);
         } else {
-          perspective->AddStandaloneViewPlaceholder(part, relationship, ratio, relative, record.showTitle);
+          perspective->AddStandaloneViewPlaceholder(part, relationship, ratio, relative,
+                                                    record.showTitle);
         }
       } else if (withSizes) {
         perspective->AddPlaceholder(part, relationship, ratio, relative, left, right);
@@ -333,7 +374,8 @@ void CWorkbenchPage::RestoreState() {
       }
     }
 
-    if (auto* container = dynamic_cast<CPartSashContainer*>(perspective->GetViewSashContainer().Get())) {
+    if (auto* container =
+            dynamic_cast<CPartSashContainer*>(perspective->GetViewSashContainer().Get())) {
       // A stack's first view comes first; its other views leave its node
       // as that one set it.
       std::set<CViewStack*> sized;

@@ -35,7 +35,8 @@ namespace {
 
 template <class Listener>
 void WindowListenerAdd(std::vector<Listener*>& list, Listener* listener) {
-  if (listener != nullptr && std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+  if (listener != nullptr && std::find(list.begin(), list.end(), listener) == list.end())
+    list.push_back(listener);
 }
 
 template <class Listener>
@@ -62,8 +63,9 @@ CWorkbenchWindow::CWorkbenchWindow(CWorkbench* workbench) : m_workbench(workbenc
   // hidden.
   auto* shell = new CMFCWorkbenchWindowShell();
   const platform::Rect work = platform::GetWorkArea();
-  const platform::Rect initial{work.left + (work.right - work.left) / 8, work.top + (work.bottom - work.top) / 8,
-                               work.right - (work.right - work.left) / 8, work.bottom - (work.bottom - work.top) / 8};
+  const platform::Rect initial{
+      work.left + (work.right - work.left) / 8, work.top + (work.bottom - work.top) / 8,
+      work.right - (work.right - work.left) / 8, work.bottom - (work.bottom - work.top) / 8};
   if (!shell->Create(u"", platform::kWsOverlapped, initial, platform::kNoWindow)) {
     delete shell;
     SG_THROW(sgutil::CException);
@@ -74,9 +76,11 @@ CWorkbenchWindow::CWorkbenchWindow(CWorkbench* workbench) : m_workbench(workbenc
   constexpr intptr_t kMirroredFrame = 0x00500000;
   const platform::WindowHandle frame = m_shell->GetHandle();
   const intptr_t exStyle = platform::GetWindowLongPtr(frame, platform::kGwlExStyle);
-  const bool leftToRight = ext::CComponentOrientation::GetOrientation(ext::CLocale::GetDefault())->IsLeftToRight();
-  platform::SetWindowLongPtr(frame, platform::kGwlExStyle,
-                             leftToRight ? (exStyle & ~kMirroredFrame) : (exStyle | kMirroredFrame));
+  const bool leftToRight =
+      ext::CComponentOrientation::GetOrientation(ext::CLocale::GetDefault())->IsLeftToRight();
+  platform::SetWindowLongPtr(
+      frame, platform::kGwlExStyle,
+      leftToRight ? (exStyle & ~kMirroredFrame) : (exStyle | kMirroredFrame));
   m_shell->SetWorkbenchWindow(this);
   // A hook that throws leaves no frame behind that would call back into
   // this half-made window.
@@ -129,24 +133,32 @@ sgutil::TMngPointer<IWorkbenchConfigurer> CWorkbenchWindow::GetWorkbenchConfigur
   return m_workbench->GetAdvisor()->GetWorkbenchConfigurer();
 }
 
-void CWorkbenchWindow::AddPageListener(IPageListener* listener) { WindowListenerAdd(m_pageListeners, listener); }
+void CWorkbenchWindow::AddPageListener(IPageListener* listener) {
+  WindowListenerAdd(m_pageListeners, listener);
+}
 
-void CWorkbenchWindow::RemovePageListener(IPageListener* listener) { WindowListenerRemove(m_pageListeners, listener); }
+void CWorkbenchWindow::RemovePageListener(IPageListener* listener) {
+  WindowListenerRemove(m_pageListeners, listener);
+}
 
 void CWorkbenchWindow::AddPerspectiveListener(IPerspectiveListener* listener) {
-  if (listener == nullptr ||
-      std::find(m_perspectiveListeners.begin(), m_perspectiveListeners.end(), listener) != m_perspectiveListeners.end()) {
+  if (listener == nullptr || std::find(m_perspectiveListeners.begin(), m_perspectiveListeners.end(),
+                                       listener) != m_perspectiveListeners.end()) {
     return;
   }
   m_perspectiveListeners.push_back(listener);
-  if (auto* second = dynamic_cast<IPerspectiveListener2*>(listener)) WindowListenerAdd(m_perspectiveListeners2, second);
-  if (auto* third = dynamic_cast<IPerspectiveListener3*>(listener)) WindowListenerAdd(m_perspectiveListeners3, third);
+  if (auto* second = dynamic_cast<IPerspectiveListener2*>(listener))
+    WindowListenerAdd(m_perspectiveListeners2, second);
+  if (auto* third = dynamic_cast<IPerspectiveListener3*>(listener))
+    WindowListenerAdd(m_perspectiveListeners3, third);
 }
 
 void CWorkbenchWindow::RemovePerspectiveListener(IPerspectiveListener* listener) {
   WindowListenerRemove(m_perspectiveListeners, listener);
-  if (auto* second = dynamic_cast<IPerspectiveListener2*>(listener)) WindowListenerRemove(m_perspectiveListeners2, second);
-  if (auto* third = dynamic_cast<IPerspectiveListener3*>(listener)) WindowListenerRemove(m_perspectiveListeners3, third);
+  if (auto* second = dynamic_cast<IPerspectiveListener2*>(listener))
+    WindowListenerRemove(m_perspectiveListeners2, second);
+  if (auto* third = dynamic_cast<IPerspectiveListener3*>(listener))
+    WindowListenerRemove(m_perspectiveListeners3, third);
 }
 
 ext::win32::CWin32Shell* CWorkbenchWindow::GetShell() { return m_shell; }
@@ -156,8 +168,10 @@ void CWorkbenchWindow::SetActivePage(const sgutil::TMngPointer<IWorkbenchPage>& 
   FirePageActivated(page.Get());
 }
 
-sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(const std::u16string& perspectiveId, bool restoring) {
-  const sgutil::TMngPointer<CWorkbenchPage> page(new CWorkbenchPage(this, perspectiveId, restoring));
+sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(const std::u16string& perspectiveId,
+                                                               bool restoring) {
+  const sgutil::TMngPointer<CWorkbenchPage> page(
+      new CWorkbenchPage(this, perspectiveId, restoring));
   SetActivePage(sgutil::TMngPointer<IWorkbenchPage>(page));
   FirePageOpened(page.Get());
   const sgutil::TMngPointer<IPerspectiveDescriptor> perspective = page->GetPerspective();
@@ -182,8 +196,8 @@ sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::OpenPage(IAdaptable* input
   return m_activePage;
 }
 
-sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::RestorePage(const std::u16string& perspectiveId,
-                                                                  IAdaptable* /*input*/) {
+sgutil::TMngPointer<IWorkbenchPage> CWorkbenchWindow::RestorePage(
+    const std::u16string& perspectiveId, IAdaptable* /*input*/) {
   return OpenPage(perspectiveId, true);
 }
 
@@ -207,7 +221,8 @@ bool CWorkbenchWindow::Close() {
 
 void CWorkbenchWindow::SaveWindowState() { SaveWindowState(GetWorkbenchConfigurer()); }
 
-void CWorkbenchWindow::SaveWindowState(const sgutil::TMngPointer<IWorkbenchConfigurer>& configurer) {
+void CWorkbenchWindow::SaveWindowState(
+    const sgutil::TMngPointer<IWorkbenchConfigurer>& configurer) {
   ext::win32::CWin32Shell* shell = GetShell();
   if (shell == nullptr) return;
   SWindowPageState pageState;
@@ -222,7 +237,8 @@ void CWorkbenchWindow::SaveWindowState(const sgutil::TMngPointer<IWorkbenchConfi
     page = &pageState;
   }
   const bool saveAndRestore = configurer != nullptr && configurer->GetSaveAndRestore();
-  internal::SaveWindowState(shell->GetHandle(), saveAndRestore, *CPlatformUI::GetPreferenceStore(), page);
+  internal::SaveWindowState(shell->GetHandle(), saveAndRestore, *CPlatformUI::GetPreferenceStore(),
+                            page);
 }
 
 void CWorkbenchWindow::FillActionBars(uint32_t flags) {
@@ -269,50 +285,60 @@ void CWorkbenchWindow::ShellDestroyed() {
 }
 
 void CWorkbenchWindow::FirePageActivated(IWorkbenchPage* page) {
-  WindowListenerFire(m_pageListeners, [page](IPageListener* listener) { listener->PageActivated(page); });
+  WindowListenerFire(m_pageListeners,
+                     [page](IPageListener* listener) { listener->PageActivated(page); });
 }
 
 void CWorkbenchWindow::FirePageClosed(IWorkbenchPage* page) {
-  WindowListenerFire(m_pageListeners, [page](IPageListener* listener) { listener->PageClosed(page); });
+  WindowListenerFire(m_pageListeners,
+                     [page](IPageListener* listener) { listener->PageClosed(page); });
 }
 
 void CWorkbenchWindow::FirePageOpened(IWorkbenchPage* page) {
-  WindowListenerFire(m_pageListeners, [page](IPageListener* listener) { listener->PageOpened(page); });
+  WindowListenerFire(m_pageListeners,
+                     [page](IPageListener* listener) { listener->PageOpened(page); });
 }
 
-void CWorkbenchWindow::FirePerspectiveActivated(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) {
+void CWorkbenchWindow::FirePerspectiveActivated(IWorkbenchPage* page,
+                                                IPerspectiveDescriptor* perspective) {
   WindowListenerFire(m_perspectiveListeners, [&](IPerspectiveListener* listener) {
     listener->PerspectiveActivated(page, perspective);
   });
 }
 
-void CWorkbenchWindow::FirePerspectiveChanged(IWorkbenchPage* page, IPerspectiveDescriptor* perspective,
+void CWorkbenchWindow::FirePerspectiveChanged(IWorkbenchPage* page,
+                                              IPerspectiveDescriptor* perspective,
                                               const std::u16string& changeId) {
   WindowListenerFire(m_perspectiveListeners, [&](IPerspectiveListener* listener) {
     listener->PerspectiveChanged(page, perspective, changeId);
   });
 }
 
-void CWorkbenchWindow::FirePerspectiveChanged(IWorkbenchPage* page, IPerspectiveDescriptor* perspective,
-                                              IWorkbenchPartReference* part, const std::u16string& changeId) {
+void CWorkbenchWindow::FirePerspectiveChanged(IWorkbenchPage* page,
+                                              IPerspectiveDescriptor* perspective,
+                                              IWorkbenchPartReference* part,
+                                              const std::u16string& changeId) {
   WindowListenerFire(m_perspectiveListeners2, [&](IPerspectiveListener2* listener) {
     listener->PerspectiveChanged(page, perspective, part, changeId);
   });
 }
 
-void CWorkbenchWindow::FirePerspectiveClosed(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) {
+void CWorkbenchWindow::FirePerspectiveClosed(IWorkbenchPage* page,
+                                             IPerspectiveDescriptor* perspective) {
   WindowListenerFire(m_perspectiveListeners3, [&](IPerspectiveListener3* listener) {
     listener->PerspectiveClosed(page, perspective);
   });
 }
 
-void CWorkbenchWindow::FirePerspectiveDeactivated(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) {
+void CWorkbenchWindow::FirePerspectiveDeactivated(IWorkbenchPage* page,
+                                                  IPerspectiveDescriptor* perspective) {
   WindowListenerFire(m_perspectiveListeners3, [&](IPerspectiveListener3* listener) {
     listener->PerspectiveDeactivated(page, perspective);
   });
 }
 
-void CWorkbenchWindow::FirePerspectiveOpened(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) {
+void CWorkbenchWindow::FirePerspectiveOpened(IWorkbenchPage* page,
+                                             IPerspectiveDescriptor* perspective) {
   WindowListenerFire(m_perspectiveListeners3, [&](IPerspectiveListener3* listener) {
     listener->PerspectiveOpened(page, perspective);
   });

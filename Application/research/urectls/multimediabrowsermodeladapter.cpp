@@ -11,11 +11,11 @@
 #include "ure/multimedia/contentdata.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/search/idocumentindex.h"
-#include "ureformats/multimedia/multimediadata.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "urectls/documentadornment.h"
 #include "urectls/imageadornment.h"
 #include "urectls/mediaadornments.h"
+#include "ureformats/multimedia/multimediadata.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace urectls {
 
@@ -40,14 +40,18 @@ SItemInfo ItemInfo(ure::IMultimediaData& data, uint32_t item) {
 uint32_t Alignment(const ure::CMultimediaIndexEntry& entry) {
   return entry.highPlacement <= 3 ? entry.highPlacement : 0;
 }
-uint32_t Placement(const ure::CMultimediaIndexEntry& entry) { return entry.lowPlacement <= 4 ? entry.lowPlacement : 0; }
+uint32_t Placement(const ure::CMultimediaIndexEntry& entry) {
+  return entry.lowPlacement <= 4 ? entry.lowPlacement : 0;
+}
 
 // The composite's place for a placement.
-int32_t PlaceOf(uint32_t placement) { return placement == 1 || placement == 2 ? int32_t(placement) : 0; }
+int32_t PlaceOf(uint32_t placement) {
+  return placement == 1 || placement == 2 ? int32_t(placement) : 0;
+}
 
-fenk::CGraphicAdornmentEntry MakeEntry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, int32_t id,
-                                       int32_t start, int32_t end, uint32_t alignment, uint32_t placement,
-                                       std::array<double, 2> point, bool flag) {
+fenk::CGraphicAdornmentEntry MakeEntry(
+    const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, int32_t id, int32_t start,
+    int32_t end, uint32_t alignment, uint32_t placement, std::array<double, 2> point, bool flag) {
   fenk::CGraphicAdornmentEntry entry;
   entry.Adornment = adornment;
   entry.Id = id;
@@ -83,17 +87,19 @@ int32_t SingleLinkTarget(ure::IMultimediaData& data, uint32_t item, uint32_t sto
 bool FileExists(ure::IMultimediaData& data, uint32_t item) {
   std::u16string path;
   // The location is FENK text; the URL is read from its Unicode form.
-  return ure::CMultimediaData::GetFilePathFromUrl(fenk::FENKToWString(data.GetItemLocation(item), 0xFFFF, 0), path) &&
+  return ure::CMultimediaData::GetFilePathFromUrl(
+             fenk::FENKToWString(data.GetItemLocation(item), 0xFFFF, 0), path) &&
          sgutil::FileExists(path);
 }
 
 }  // namespace model_adapter
 
 CMultimediaBrowserModelAdapter::CMultimediaBrowserModelAdapter(
-    sgutil::TMngPointer<fenk::IBrowserModel> model, sgutil::TMngPointer<ure::IDocumentIndex> index, int32_t documentId,
-    sgutil::TMngPointer<ure::IMultimediaManager> firstManager, sgutil::TMngPointer<ure::IMultimediaManager> secondManager,
-    sgutil::TMngPointer<IImageLinkStyleInfo> style, std::array<double, 2> imageAnchor, bool showPictures,
-    bool keepLinkedPictures)
+    sgutil::TMngPointer<fenk::IBrowserModel> model, sgutil::TMngPointer<ure::IDocumentIndex> index,
+    int32_t documentId, sgutil::TMngPointer<ure::IMultimediaManager> firstManager,
+    sgutil::TMngPointer<ure::IMultimediaManager> secondManager,
+    sgutil::TMngPointer<IImageLinkStyleInfo> style, std::array<double, 2> imageAnchor,
+    bool showPictures, bool keepLinkedPictures)
     : CForwardingBrowserModel(std::move(model)),
       m_index(std::move(index)),
       m_imageAnchor(imageAnchor),
@@ -104,18 +110,19 @@ CMultimediaBrowserModelAdapter::CMultimediaBrowserModelAdapter(
   AddDocumentItems(secondManager, documentId, style);
 }
 
-int32_t CMultimediaBrowserModelAdapter::NewId(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment,
-                                              const SGraphicRecord& record) {
+int32_t CMultimediaBrowserModelAdapter::NewId(
+    const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, const SGraphicRecord& record) {
   const auto id = static_cast<int32_t>(m_records.size());
   m_graphics.push_back(adornment);
   m_records.push_back(record);
   return id;
 }
 
-void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
-                                                      int32_t documentId,
-                                                      const sgutil::TMngPointer<IImageLinkStyleInfo>& style) {
-  if (m_index == nullptr || manager == nullptr || !manager->HasData() || !manager->HasIndex()) return;
+void CMultimediaBrowserModelAdapter::AddDocumentItems(
+    const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t documentId,
+    const sgutil::TMngPointer<IImageLinkStyleInfo>& style) {
+  if (m_index == nullptr || manager == nullptr || !manager->HasData() || !manager->HasIndex())
+    return;
   std::vector<ure::CMultimediaIndexEntry> entries;
   sgutil::TMngPointer<ure::IMultimediaData> data;
   try {
@@ -146,7 +153,9 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
       ComputeItemRange(*m_index, entry, start, end);
       uint8_t high = entry.highPlacement, low = entry.lowPlacement;
       for (size_t k = 0; k < entries.size(); ++k) {
-        if (k == i || removed[k] || entries[k].itemIndex != uint32_t(target) || entries[k].marker != 0) continue;
+        if (k == i || removed[k] || entries[k].itemIndex != uint32_t(target) ||
+            entries[k].marker != 0)
+          continue;
         int32_t otherStart = -1, otherEnd = -1;
         ComputeItemRange(*m_index, entries[k], otherStart, otherEnd);
         if (otherStart != start) continue;
@@ -174,7 +183,9 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
       const model_adapter::SItemInfo info = model_adapter::ItemInfo(*data, entry.itemIndex);
       const uint32_t r = entry.marker;
       if (r == 255) continue;
-      if ((info.storage == 2 || info.storage == 3) && !model_adapter::FileExists(*data, entry.itemIndex)) continue;
+      if ((info.storage == 2 || info.storage == 3) &&
+          !model_adapter::FileExists(*data, entry.itemIndex))
+        continue;
       sgutil::TMngPointer<fenk::IGraphicAdornment> adornment;
       std::array<double, 2> point{0, 0};
       bool flag = false;
@@ -218,7 +229,8 @@ void CMultimediaBrowserModelAdapter::AddDocumentItems(const sgutil::TMngPointer<
       record.extra = static_cast<int32_t>(entry.value);
       record.manager = manager;
       const int32_t id = NewId(adornment, record);
-      AddWithMerging(model_adapter::MakeEntry(adornment, id, start, end, model_adapter::Alignment(entry),
+      AddWithMerging(model_adapter::MakeEntry(adornment, id, start, end,
+                                              model_adapter::Alignment(entry),
                                               model_adapter::Placement(entry), point, flag));
     } catch (const sgutil::CException&) {
       // An entry that cannot be read is left out; the others show.
@@ -249,8 +261,9 @@ void CMultimediaBrowserModelAdapter::AddWithMerging(const fenk::CGraphicAdornmen
     const sgutil::TMngPointer<fenk::IGraphicAdornment> owner(composite);
     composite->SetPart(found.Adornment, found.Id, model_adapter::PlaceOf(found.Alignment), false);
     const int32_t id = NewId(owner, outside);
-    Model().AddGraphicAdornment(
-        model_adapter::MakeEntry(owner, id, int32_t(entry.Position), int32_t(entry.TextPosition), entry.Kind, 4, m_imageAnchor, true));
+    Model().AddGraphicAdornment(model_adapter::MakeEntry(owner, id, int32_t(entry.Position),
+                                                         int32_t(entry.TextPosition), entry.Kind, 4,
+                                                         m_imageAnchor, true));
   } else if (found.Alignment == 4) {
     Model().RemoveGraphicAdornment(found.Position, found.Kind, found.Alignment);
     found.Alignment = 3;
@@ -275,14 +288,16 @@ void CMultimediaBrowserModelAdapter::AddWithMerging(const fenk::CGraphicAdornmen
   }
 }
 
-void CMultimediaBrowserModelAdapter::AddGraphicAdornment(const fenk::CGraphicAdornmentEntry& entry) {
+void CMultimediaBrowserModelAdapter::AddGraphicAdornment(
+    const fenk::CGraphicAdornmentEntry& entry) {
   fenk::CGraphicAdornmentEntry own = entry;
   own.Id = NewId(entry.Adornment, SGraphicRecord{-1, 0, -1, -1, {}});
   m_outsideIds.insert(own.Id);
   AddWithMerging(own);
 }
 
-void CMultimediaBrowserModelAdapter::RemoveGraphicAdornment(uint32_t position, uint32_t kind, uint32_t alignment) {
+void CMultimediaBrowserModelAdapter::RemoveGraphicAdornment(uint32_t position, uint32_t kind,
+                                                            uint32_t alignment) {
   fenk::CGraphicAdornmentSet at;
   Model().GetGraphicAdornmentsAt(position, at);
   for (const fenk::CGraphicAdornmentEntry& e : at) {
@@ -319,23 +334,28 @@ void CMultimediaBrowserModelAdapter::Release(int32_t id, int32_t depth) {
   }
 }
 
-sgutil::TMngPointer<fenk::IGraphicAdornment> CMultimediaBrowserModelAdapter::GetGraphicAdornment(int32_t id) const {
+sgutil::TMngPointer<fenk::IGraphicAdornment> CMultimediaBrowserModelAdapter::GetGraphicAdornment(
+    int32_t id) const {
   if (m_graphics.empty()) return {};
-  if (id < 0 || size_t(id) >= m_graphics.size()) throw std::out_of_range("invalid vector<T> subscript");
+  if (id < 0 || size_t(id) >= m_graphics.size())
+    throw std::out_of_range("invalid vector<T> subscript");
   return m_graphics[size_t(id)];
 }
 
-sgutil::TMngPointer<CImageAdornment> CMultimediaBrowserModelAdapter::GetImageAdornment(int32_t id) const {
+sgutil::TMngPointer<CImageAdornment> CMultimediaBrowserModelAdapter::GetImageAdornment(
+    int32_t id) const {
   return GetGraphicAdornment(id).DynamicCast<CImageAdornment>();
 }
 
 SGraphicRecord CMultimediaBrowserModelAdapter::GetGraphicRecord(int32_t id) const {
   if (m_records.empty()) return {};
-  if (id < 0 || size_t(id) >= m_records.size()) throw std::out_of_range("invalid vector<T> subscript");
+  if (id < 0 || size_t(id) >= m_records.size())
+    throw std::out_of_range("invalid vector<T> subscript");
   return m_records[size_t(id)];
 }
 
-void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index, const ure::CMultimediaIndexEntry& entry,
+void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index,
+                                                      const ure::CMultimediaIndexEntry& entry,
                                                       int32_t& start, int32_t& end) {
   using CTextRange = ure::IDocumentIndex::CTextRange;
   start = -1;
@@ -385,8 +405,8 @@ void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index
       CTextRange first, last;
       if (a != 0 && index.FindParagraphByNumber(a, first)) {
         take(first);
-        if (start != -1 && b != 0 && index.FindParagraphByNumber(b, last) && last.GetWord(1) > first.GetWord(1) &&
-            endOf(last) != -1) {
+        if (start != -1 && b != 0 && index.FindParagraphByNumber(b, last) &&
+            last.GetWord(1) > first.GetWord(1) && endOf(last) != -1) {
           end = int32_t(endOf(last));
         }
       }
@@ -419,7 +439,8 @@ void CMultimediaBrowserModelAdapter::ComputeItemRange(ure::IDocumentIndex& index
     }
     case 6: {
       CTextRange page, paragraph;
-      if (a != 0 && b != 0 && index.FindPageByNumber(a, page) && index.GetPageParagraphCount(page) >= uint32_t(b)) {
+      if (a != 0 && b != 0 && index.FindPageByNumber(a, page) &&
+          index.GetPageParagraphCount(page) >= uint32_t(b)) {
         index.GetPageParagraph(paragraph, page, uint32_t(b - 1));
         take(paragraph);
       }

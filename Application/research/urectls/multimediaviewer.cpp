@@ -57,7 +57,8 @@ constexpr int32_t kBandInner = 17;
 platform::Image PlaylistBitmap(uint16_t id) {
   RegisterUrectlsResources();
   if (const auto bytes = sgutil::FindApplicationResource(kBitmapKind, sgutil::CResourceName(id))) {
-    if (std::optional<platform::Image> image = platform::DecodeImage(*bytes)) return std::move(*image);
+    if (std::optional<platform::Image> image = platform::DecodeImage(*bytes))
+      return std::move(*image);
   }
   return {};
 }
@@ -66,11 +67,14 @@ platform::Image PlaylistBitmap(uint16_t id) {
 // read in the first language, the texts of its records in the default one
 // unless the caller names the data's own.
 constexpr uint16_t kTitleLanguage = 0;
-std::u16string PlaylistText(const fenk::CFENKString& text, uint16_t language = fenk::kNoLanguageIndex) {
+std::u16string PlaylistText(const fenk::CFENKString& text,
+                            uint16_t language = fenk::kNoLanguageIndex) {
   return fenk::FENKToWString(text, language, 0);
 }
 
-std::u16string PlaylistMinutesSeconds(int64_t time) { return CVideoViewer::FormatMinutesSeconds(time); }
+std::u16string PlaylistMinutesSeconds(int64_t time) {
+  return CVideoViewer::FormatMinutesSeconds(time);
+}
 
 std::u16string PlaylistDecimal(uint64_t value) {
   const std::string text = std::to_string(value);
@@ -116,7 +120,8 @@ SItemHeader PlaylistHeader(ure::IMultimediaData& data, uint32_t item) {
 std::vector<char> PlaylistContent(ure::IMultimediaData& data, uint32_t item) {
   std::vector<char> bytes(data.GetItemTaggedDataSize(item));
   if (!bytes.empty()) {
-    bytes.resize(data.ReadItemTaggedData(item, 0, static_cast<uint32_t>(bytes.size()), bytes.data()));
+    bytes.resize(
+        data.ReadItemTaggedData(item, 0, static_cast<uint32_t>(bytes.size()), bytes.data()));
   }
   return bytes;
 }
@@ -161,8 +166,8 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
         return;
       }
       if (const auto* clip = std::get_if<SVideoClipRecord>(&m_content)) {
-        m_viewer->PlayVideoFile(path, clip->segmentFormat, clip->start, clip->duration, clip->firstFrame,
-                                clip->frameCount);
+        m_viewer->PlayVideoFile(path, clip->segmentFormat, clip->start, clip->duration,
+                                clip->firstFrame, clip->frameCount);
         return;
       }
     }
@@ -181,7 +186,8 @@ class CMultimediaViewer::CMMDataPlaylistItem : public IPlaylistItem {
   fenk::CFENKString GetTitle() const override { return m_title; }
   ure::CMultimediaLink GetLink() const override { return m_link; }
   uint8_t GetMediaType() const override { return m_mediaType; }
-  bool GetMultimediaData(sgutil::TMngPointer<ure::IMultimediaManager>& manager, uint32_t& item) const override {
+  bool GetMultimediaData(sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+                         uint32_t& item) const override {
     if (m_manager == nullptr) return false;
     manager = m_manager;
     item = m_item;
@@ -237,7 +243,8 @@ class CMultimediaViewer::CTreeHook : public sgctls::CSubclassWnd {
 };
 
 CMultimediaViewer::CMultimediaViewer(bool showPlaylist) : m_showPlaylist(showPlaylist) {
-  m_documentFactory = [](platform::WindowHandle parent, int32_t id) -> std::unique_ptr<IDocumentView> {
+  m_documentFactory = [](platform::WindowHandle parent,
+                         int32_t id) -> std::unique_ptr<IDocumentView> {
     auto viewer = std::make_unique<CHTMLViewer>();
     if (!viewer->Create(platform::kWsVisible | platform::kWsTabStop, parent, id)) return nullptr;
     return viewer;
@@ -260,12 +267,14 @@ CMultimediaViewer::~CMultimediaViewer() {
 bool CMultimediaViewer::Create(platform::WindowHandle parent, uint32_t style, int32_t id) {
   if (!CreateControl(0, style | platform::kWsChild, {0, 0, 0, 0}, parent, id)) return false;
   const platform::WindowHandle self = GetHandle();
-  if (!m_tree.Create(platform::kWsChild | platform::kWsVisible, {0, 0, 0, 0}, self, kTreeId)) return false;
+  if (!m_tree.Create(platform::kWsChild | platform::kWsVisible, {0, 0, 0, 0}, self, kTreeId))
+    return false;
   if (!m_sash.Create(self, kSashId)) return false;
   // A bar that moves sideways; the playlist keeps its width when the
   // viewer is resized.
   m_sash.Configure(false, 100, 100, sgctls::CSGSplitterWnd::kAdjustKeepAfter);
-  m_tree.GetTreeCtrl().SetTreeStyle(sgctls::controls::kTvsLinesAtRoot | sgctls::controls::kTvsFullRowSelect);
+  m_tree.GetTreeCtrl().SetTreeStyle(sgctls::controls::kTvsLinesAtRoot |
+                                    sgctls::controls::kTvsFullRowSelect);
   // Image 1 + media type is the icon of an entry.
   std::vector<platform::Image> icons;
   for (const uint16_t id : {1221, 1203, 1209, 1211, 1223}) {
@@ -332,7 +341,8 @@ platform::Rect CMultimediaViewer::MediaArea() const {
   const int32_t bandTop = client.bottom - 2 * kBandMargin - kBandInner;
   platform::Rect area{client.left, client.top, client.right, std::max(client.top, bandTop)};
   if (m_showPlaylist) {
-    area.right = m_sashPlaced ? m_sash.GetRectBefore().right : client.right - (client.right - client.left) / 4;
+    area.right = m_sashPlaced ? m_sash.GetRectBefore().right
+                              : client.right - (client.right - client.left) / 4;
   }
   return area;
 }
@@ -368,7 +378,8 @@ void CMultimediaViewer::Layout() {
   if (client.right <= client.left || client.bottom <= client.top) return;
   const int32_t bandTop = client.bottom - 2 * kBandMargin - kBandInner;
   const int32_t width = client.right - client.left;
-  const int32_t sliderWidth = std::max(0, width - 48 - (platform::IsWindowEnabled(m_slider.GetHandle()) ? m_timeWidth : 0));
+  const int32_t sliderWidth =
+      std::max(0, width - 48 - (platform::IsWindowEnabled(m_slider.GetHandle()) ? m_timeWidth : 0));
   platform::MoveWindow(m_slider.GetHandle(), 24, bandTop + 2, sliderWidth, kBandInner, true);
   if (m_showPlaylist) {
     m_sash.SetContainerRect({client.left, client.top, client.right, std::max(client.top, bandTop)});
@@ -376,8 +387,8 @@ void CMultimediaViewer::Layout() {
     if (!m_sashPlaced) m_sash.SetPosition(client.right - (client.right - client.left) / 4);
     m_sashPlaced = true;
     const platform::Rect pane = m_sash.GetRectAfter();
-    platform::MoveWindow(m_tree.GetHandle(), pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top,
-                         true);
+    platform::MoveWindow(m_tree.GetHandle(), pane.left, pane.top, pane.right - pane.left,
+                         pane.bottom - pane.top, true);
     FitColumns();
   }
   const platform::Rect media = MediaArea();
@@ -409,15 +420,17 @@ void CMultimediaViewer::FitColumns() {
 
 // --- Playlist ---
 
-int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, uint32_t item,
-                                   const ure::CMultimediaLink& link, const std::vector<int32_t>& filter) {
+int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+                                   uint32_t item, const ure::CMultimediaLink& link,
+                                   const std::vector<int32_t>& filter) {
   if (manager == nullptr) return -1;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
   if (data == nullptr) return -1;
   const SItemHeader header = PlaylistHeader(*data, item);
   const fenk::CFENKString title(header.title.begin(), header.title.end());
   sgctls::controls::CTreeCtrl& tree = m_tree.GetTreeCtrl();
-  const TreeItem top = tree.InsertItem(PlaylistText(title, kTitleLanguage), 0, static_cast<intptr_t>(m_entries.size()));
+  const TreeItem top = tree.InsertItem(PlaylistText(title, kTitleLanguage), 0,
+                                       static_cast<intptr_t>(m_entries.size()));
   tree.SetItemImage(top, 1 + header.mediaType);
   m_entries.push_back(sgutil::TMngPointer<IPlaylistItem>(
       new CMMDataPlaylistItem(manager, item, link, header.mediaType, -1, this, title, {})));
@@ -425,11 +438,17 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
 
   const bool records = header.kind == 1 || header.kind == 3;
   enum class ESub { kNone, kClips, kRegions, kSegments, kSections } sub = ESub::kNone;
-  if (records && header.mediaType == kVideo) sub = ESub::kClips;
-  else if (records && (header.mediaType == kAudio || header.mediaType == kPicture) && header.format == 2) sub = ESub::kRegions;
-  else if (records && header.mediaType == kAudio) sub = ESub::kSegments;
-  else if (records && header.mediaType == kDocument && header.format == 2) sub = ESub::kSections;
-  else if (!records && header.mediaType == kPicture && header.format == 2) sub = ESub::kRegions;
+  if (records && header.mediaType == kVideo)
+    sub = ESub::kClips;
+  else if (records && (header.mediaType == kAudio || header.mediaType == kPicture) &&
+           header.format == 2)
+    sub = ESub::kRegions;
+  else if (records && header.mediaType == kAudio)
+    sub = ESub::kSegments;
+  else if (records && header.mediaType == kDocument && header.format == 2)
+    sub = ESub::kSections;
+  else if (!records && header.mediaType == kPicture && header.format == 2)
+    sub = ESub::kRegions;
   if (sub == ESub::kNone) return flat;
   tree.SetTreeStyle(tree.GetTreeStyle() | sgctls::controls::kTvsHasButtons);
 
@@ -437,16 +456,18 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
   ure::CTaggedDataReader reader(content.data(), static_cast<uint32_t>(content.size()));
   const bool tagged = header.kind == 1 || sub != ESub::kRegions;
   const auto wanted = [&](uint32_t index) {
-    return filter.empty() || std::find(filter.begin(), filter.end(), static_cast<int32_t>(index)) != filter.end();
+    return filter.empty() ||
+           std::find(filter.begin(), filter.end(), static_cast<int32_t>(index)) != filter.end();
   };
-  const auto addSub = [&](uint32_t index, const fenk::CFENKString& subTitle, const std::u16string& text,
-                          MediaRecord record) {
+  const auto addSub = [&](uint32_t index, const fenk::CFENKString& subTitle,
+                          const std::u16string& text, MediaRecord record) {
     ure::CMultimediaLink subLink = link;
     subLink.SetMapIndexes({static_cast<int32_t>(index)});
     tree.SetItemImage(tree.InsertItem(text, top, static_cast<intptr_t>(m_entries.size())),
                       1 + header.mediaType);
-    m_entries.push_back(sgutil::TMngPointer<IPlaylistItem>(new CMMDataPlaylistItem(
-        manager, item, subLink, header.mediaType, static_cast<int32_t>(index), this, subTitle, std::move(record))));
+    m_entries.push_back(sgutil::TMngPointer<IPlaylistItem>(
+        new CMMDataPlaylistItem(manager, item, subLink, header.mediaType,
+                                static_cast<int32_t>(index), this, subTitle, std::move(record))));
     if (!filter.empty()) tree.Expand(top, sgctls::controls::ETreeExpand::kExpand);
   };
   const auto timed = [](const fenk::CFENKString& name, int64_t duration) {
@@ -455,18 +476,23 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
     return text;
   };
   if (sub == ESub::kClips) {
-    const auto list = tagged && reader.FindDataEntry() ? reader.GetExtendedTimedItems()
-                                                       : sgutil::TMngPointer<ure::CExtendedTimedItemList>();
+    const auto list = tagged && reader.FindDataEntry()
+                          ? reader.GetExtendedTimedItems()
+                          : sgutil::TMngPointer<ure::CExtendedTimedItemList>();
     for (uint32_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
       if (!wanted(i)) continue;
       const ure::CExtendedTimedItem record = list->GetItem(i);
-      SVideoClipRecord clip{record.title, static_cast<int32_t>(record.values[0]), record.startTime,
-                            record.secondTime, static_cast<int32_t>(record.values[1]),
+      SVideoClipRecord clip{record.title,
+                            static_cast<int32_t>(record.values[0]),
+                            record.startTime,
+                            record.secondTime,
+                            static_cast<int32_t>(record.values[1]),
                             static_cast<int32_t>(record.values[2])};
       addSub(i, record.title, timed(record.title, record.secondTime), clip);
     }
   } else if (sub == ESub::kSegments) {
-    const auto list = reader.FindDataEntry() ? reader.GetTimedItems() : sgutil::TMngPointer<ure::CTimedItemList>();
+    const auto list = reader.FindDataEntry() ? reader.GetTimedItems()
+                                             : sgutil::TMngPointer<ure::CTimedItemList>();
     for (uint32_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
       if (!wanted(i)) continue;
       const ure::CTimedItem record = list->GetItem(i);
@@ -485,7 +511,8 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
       if (!wanted(i)) continue;
       const ure::CMultipleLinkItem record = list->GetItem(i);
       const fenk::CFENKString& shown = record.title.empty() ? record.label : record.title;
-      addSub(i, record.title, PlaylistText(shown), SPictureRegionRecord{record.title, record.label});
+      addSub(i, record.title, PlaylistText(shown),
+             SPictureRegionRecord{record.title, record.label});
     }
   } else if (sub == ESub::kSections) {
     sgutil::TMngPointer<ure::CStyledTextFieldsReader> list;
@@ -495,7 +522,8 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
       ure::CStyledTextFields record;
       list->GetAt(record, i);
       addSub(i, record.firstText,
-             PlaylistText(record.firstText, data->GetLanguage()) + u"\t" + PlaylistDecimal(record.number),
+             PlaylistText(record.firstText, data->GetLanguage()) + u"\t" +
+                 PlaylistDecimal(record.number),
              SDocumentSectionRecord{record.firstText, record.number, record.thirdText});
     }
   }
@@ -506,10 +534,12 @@ int32_t CMultimediaViewer::AddItem(const sgutil::TMngPointer<ure::IMultimediaMan
 TreeItem CMultimediaViewer::ItemAtFlatIndex(int32_t index) const {
   if (index < 0) return 0;
   int32_t at = 0;
-  const sgctls::controls::CTreeCtrl& tree = const_cast<CMultimediaViewer*>(this)->m_tree.GetTreeCtrl();
+  const sgctls::controls::CTreeCtrl& tree =
+      const_cast<CMultimediaViewer*>(this)->m_tree.GetTreeCtrl();
   for (const TreeItem root : tree.GetRootItems()) {
     if (at++ == index) return root;
-    for (TreeItem child = tree.GetChildItem(root); child != 0; child = tree.GetNextSiblingItem(child)) {
+    for (TreeItem child = tree.GetChildItem(root); child != 0;
+         child = tree.GetNextSiblingItem(child)) {
       if (at++ == index) return child;
     }
   }
@@ -519,11 +549,13 @@ TreeItem CMultimediaViewer::ItemAtFlatIndex(int32_t index) const {
 int32_t CMultimediaViewer::FlatIndexOf(TreeItem item) const {
   if (item == 0) return -1;
   int32_t at = 0;
-  const sgctls::controls::CTreeCtrl& tree = const_cast<CMultimediaViewer*>(this)->m_tree.GetTreeCtrl();
+  const sgctls::controls::CTreeCtrl& tree =
+      const_cast<CMultimediaViewer*>(this)->m_tree.GetTreeCtrl();
   for (const TreeItem root : tree.GetRootItems()) {
     if (root == item) return at;
     ++at;
-    for (TreeItem child = tree.GetChildItem(root); child != 0; child = tree.GetNextSiblingItem(child)) {
+    for (TreeItem child = tree.GetChildItem(root); child != 0;
+         child = tree.GetNextSiblingItem(child)) {
       if (child == item) return at;
       ++at;
     }
@@ -533,10 +565,13 @@ int32_t CMultimediaViewer::FlatIndexOf(TreeItem item) const {
 
 int32_t CMultimediaViewer::GetItemCount() const {
   int32_t count = 0;
-  const sgctls::controls::CTreeCtrl& tree = const_cast<CMultimediaViewer*>(this)->m_tree.GetTreeCtrl();
+  const sgctls::controls::CTreeCtrl& tree =
+      const_cast<CMultimediaViewer*>(this)->m_tree.GetTreeCtrl();
   for (const TreeItem root : tree.GetRootItems()) {
     ++count;
-    for (TreeItem child = tree.GetChildItem(root); child != 0; child = tree.GetNextSiblingItem(child)) ++count;
+    for (TreeItem child = tree.GetChildItem(root); child != 0;
+         child = tree.GetNextSiblingItem(child))
+      ++count;
   }
   return count;
 }
@@ -558,7 +593,8 @@ void CMultimediaViewer::SetCurrentTreeText(const std::u16string& suffix) {
   IPlaylistItem* entry = EntryOf(m_current);
   if (entry == nullptr) return;
   const uint16_t language = entry->GetRecordIndex() < 0 ? kTitleLanguage : fenk::kNoLanguageIndex;
-  m_tree.GetTreeCtrl().SetItemText(m_current, PlaylistText(entry->GetTitle(), language) + u"\t" + suffix);
+  m_tree.GetTreeCtrl().SetItemText(m_current,
+                                   PlaylistText(entry->GetTitle(), language) + u"\t" + suffix);
   FitColumns();
 }
 
@@ -582,7 +618,8 @@ void CMultimediaViewer::PlayFirstOfType(uint8_t mediaType, bool descend) {
 void CMultimediaViewer::PlayItemAt(int32_t index, bool descend) {
   TreeItem item = ItemAtFlatIndex(index);
   if (item == 0) return;
-  if (descend && m_tree.GetTreeCtrl().GetChildItem(item) != 0) item = m_tree.GetTreeCtrl().GetChildItem(item);
+  if (descend && m_tree.GetTreeCtrl().GetChildItem(item) != 0)
+    item = m_tree.GetTreeCtrl().GetChildItem(item);
   PlayEntry(item);
   NotifyOwner(kEntryStarted);
 }
@@ -611,7 +648,8 @@ void CMultimediaViewer::RemoveSelectedEntry() {
 
 bool CMultimediaViewer::VideoShown() const {
   // The viewer's own choice, whether or not its parents are on the screen.
-  const platform::WindowHandle video = const_cast<CMultimediaViewer*>(this)->m_videoViewer.GetHandle();
+  const platform::WindowHandle video =
+      const_cast<CMultimediaViewer*>(this)->m_videoViewer.GetHandle();
   return (platform::GetWindowLongPtr(video, platform::kGwlStyle) & platform::kWsVisible) != 0;
 }
 
@@ -638,7 +676,8 @@ void CMultimediaViewer::Stop() {
   m_slider.SetPos(0);
   HideMediaViewers(true, true, true);
   if (m_videoViewer.IsPlaying()) m_videoViewer.Close();
-  if (m_videoListening && m_videoViewer.GetPlayer() != nullptr) m_videoViewer.GetPlayer()->RemoveListener(this);
+  if (m_videoListening && m_videoViewer.GetPlayer() != nullptr)
+    m_videoViewer.GetPlayer()->RemoveListener(this);
   m_videoListening = false;
   if (m_audioPlayer != nullptr) m_audioPlayer->Close();
   m_audioPlayer.Reset();
@@ -655,12 +694,15 @@ void CMultimediaViewer::PlayPrevious() {
   const TreeItem from = m_started ? m_current : tree.GetSelectedItem();
   if (from == 0) return;
   TreeItem previous = 0;
-  for (TreeItem item = tree.GetFirstVisibleItem(); item != 0 && item != from; item = tree.GetNextVisibleItem(item)) {
+  for (TreeItem item = tree.GetFirstVisibleItem(); item != 0 && item != from;
+       item = tree.GetNextVisibleItem(item)) {
     previous = item;
   }
   if (previous == 0) return;
-  if (m_started) PlayEntry(previous);
-  else tree.SelectItem(previous);
+  if (m_started)
+    PlayEntry(previous);
+  else
+    tree.SelectItem(previous);
 }
 
 void CMultimediaViewer::PlayNext() {
@@ -669,8 +711,10 @@ void CMultimediaViewer::PlayNext() {
   if (from == 0) return;
   const TreeItem next = tree.GetNextVisibleItem(from);
   if (next == 0) return;
-  if (m_started) PlayEntry(next);
-  else tree.SelectItem(next);
+  if (m_started)
+    PlayEntry(next);
+  else
+    tree.SelectItem(next);
 }
 
 void CMultimediaViewer::PlayNextAfterEnd() {
@@ -701,13 +745,17 @@ void CMultimediaViewer::PlayEntry(TreeItem item) {
 }
 
 void CMultimediaViewer::Slower() {
-  if (m_videoViewer.IsPlaying()) m_videoViewer.ChangeRate(0);
-  else if (m_audioPlayer != nullptr && m_audioPlayer->HasStarted()) m_audioPlayer->ChangeRate(false);
+  if (m_videoViewer.IsPlaying())
+    m_videoViewer.ChangeRate(0);
+  else if (m_audioPlayer != nullptr && m_audioPlayer->HasStarted())
+    m_audioPlayer->ChangeRate(false);
 }
 
 void CMultimediaViewer::Faster() {
-  if (m_videoViewer.IsPlaying()) m_videoViewer.ChangeRate(1);
-  else if (m_audioPlayer != nullptr && m_audioPlayer->HasStarted()) m_audioPlayer->ChangeRate(true);
+  if (m_videoViewer.IsPlaying())
+    m_videoViewer.ChangeRate(1);
+  else if (m_audioPlayer != nullptr && m_audioPlayer->HasStarted())
+    m_audioPlayer->ChangeRate(true);
 }
 
 void CMultimediaViewer::ShowPlaylist(bool show) {
@@ -723,7 +771,8 @@ void CMultimediaViewer::SetClip(int64_t start, int64_t length) {
 }
 
 void CMultimediaViewer::KillRefreshTimer() {
-  if (m_timerRunning && GetHandle() != platform::kNoWindow) platform::KillTimer(GetHandle(), kRefreshTimer);
+  if (m_timerRunning && GetHandle() != platform::kNoWindow)
+    platform::KillTimer(GetHandle(), kRefreshTimer);
   m_timerRunning = false;
 }
 
@@ -736,7 +785,8 @@ void CMultimediaViewer::StartRefreshTimer(uint32_t period) {
 void CMultimediaViewer::HideMediaViewers(bool video, bool image, bool document) {
   if (video) platform::ShowWindow(m_videoViewer.GetHandle(), platform::kSwHide);
   if (image) platform::ShowWindow(m_imageViewer.GetHandle(), platform::kSwHide);
-  if (document && m_documentView != nullptr) platform::ShowWindow(m_documentView->GetWindow(), platform::kSwHide);
+  if (document && m_documentView != nullptr)
+    platform::ShowWindow(m_documentView->GetWindow(), platform::kSwHide);
 }
 
 void CMultimediaViewer::SetTimeText(const std::u16string& text) {
@@ -772,7 +822,8 @@ void CMultimediaViewer::PlayWholeItem(ure::IMultimediaData* data, uint32_t item)
         break;
       case kVideo: {
         const SVideoQuery query = ParseVideoQuery(location);
-        PlayVideoFile(path, query.segmentFormat, query.start, query.duration, query.startFrame, query.frames);
+        PlayVideoFile(path, query.segmentFormat, query.start, query.duration, query.startFrame,
+                      query.frames);
         break;
       }
       default:
@@ -813,7 +864,8 @@ void CMultimediaViewer::PlayWholeItem(ure::IMultimediaData* data, uint32_t item)
         sgmms::CMMConductor* conductor =
             sgmms::GetMMConductor(sgutil::CSessionManager::GetInstance().GetDefaultSession());
         if (conductor == nullptr || !conductor->HasAudioStreamPlayerCreator(u"mp3")) break;
-        const sgutil::TMngPointer<sgmms::IAudioStreamPlayer> player = conductor->CreateAudioStreamPlayer(u"mp3");
+        const sgutil::TMngPointer<sgmms::IAudioStreamPlayer> player =
+            conductor->CreateAudioStreamPlayer(u"mp3");
         const uint32_t length = data->GetItemDataSize(item);
         auto stream = std::make_unique<ure::CMultimediaDataToStreamAdapter>(data, item, 0, length);
         // Playing only once the stream opened: a stream that does not open
@@ -848,8 +900,8 @@ void CMultimediaViewer::PlayWholeItem(ure::IMultimediaData* data, uint32_t item)
   Layout();
 }
 
-void CMultimediaViewer::ShowImage(ure::IMultimediaData* data, uint32_t item, const std::u16string& path,
-                                  int32_t region) {
+void CMultimediaViewer::ShowImage(ure::IMultimediaData* data, uint32_t item,
+                                  const std::u16string& path, int32_t region) {
   KillRefreshTimer();
   SetTimeText(u"");
   m_slider.Enable(false);
@@ -861,8 +913,9 @@ void CMultimediaViewer::ShowImage(ure::IMultimediaData* data, uint32_t item, con
   if (region != -1) m_imageViewer.HighlightLink(region, sggui::CColor(14), true);
 }
 
-void CMultimediaViewer::ShowDocument(ure::IMultimediaData* data, uint32_t item, const std::u16string& path,
-                                     uint32_t page, const std::u16string& namedDestination) {
+void CMultimediaViewer::ShowDocument(ure::IMultimediaData* data, uint32_t item,
+                                     const std::u16string& path, uint32_t page,
+                                     const std::u16string& namedDestination) {
   KillRefreshTimer();
   SetTimeText(u"");
   m_slider.Enable(false);
@@ -884,8 +937,8 @@ void CMultimediaViewer::ShowDocument(ure::IMultimediaData* data, uint32_t item, 
                                  kNavigationFlags);
   } else {
     m_documentView->StopNavigation();
-    m_documentView->ShowMultimediaItem(data, item, u"#" + DocumentOpenParameters(page, namedDestination),
-                                       kNavigationFlags);
+    m_documentView->ShowMultimediaItem(
+        data, item, u"#" + DocumentOpenParameters(page, namedDestination), kNavigationFlags);
   }
   Layout();
 }
@@ -903,8 +956,9 @@ void PlaylistWholeUnlessRange(int64_t& start, int64_t& duration) {
 
 }  // namespace
 
-void CMultimediaViewer::PlayVideoFile(const std::u16string& path, int32_t segmentFormat, int64_t start,
-                                      int64_t duration, int32_t firstFrame, int32_t frameCount) {
+void CMultimediaViewer::PlayVideoFile(const std::u16string& path, int32_t segmentFormat,
+                                      int64_t start, int64_t duration, int32_t firstFrame,
+                                      int32_t frameCount) {
   PlaylistWholeUnlessRange(start, duration);
   KillRefreshTimer();
   SetTimeText(u"");
@@ -939,7 +993,8 @@ void CMultimediaViewer::PlayVideoFile(const std::u16string& path, int32_t segmen
   }
 }
 
-void CMultimediaViewer::PlayAudioFile(const std::u16string& path, uint8_t format, int64_t start, int64_t duration) {
+void CMultimediaViewer::PlayAudioFile(const std::u16string& path, uint8_t format, int64_t start,
+                                      int64_t duration) {
   PlaylistWholeUnlessRange(start, duration);
   KillRefreshTimer();
   SetTimeText(u"");
@@ -948,11 +1003,16 @@ void CMultimediaViewer::PlayAudioFile(const std::u16string& path, uint8_t format
   m_slider.SetRange(0, 100);
   SetClip(-1, -1);
   HideMediaViewers(true, true, true);
-  const char16_t* extension = format == 0 ? u"wav" : format == 3 ? u"mp3" : format == 4 ? u"wma" : nullptr;
+  const char16_t* extension = format == 0   ? u"wav"
+                              : format == 3 ? u"mp3"
+                              : format == 4 ? u"wma"
+                                            : nullptr;
   if (extension == nullptr) return;
-  sgmms::CMMConductor* conductor = sgmms::GetMMConductor(sgutil::CSessionManager::GetInstance().GetDefaultSession());
+  sgmms::CMMConductor* conductor =
+      sgmms::GetMMConductor(sgutil::CSessionManager::GetInstance().GetDefaultSession());
   if (conductor == nullptr || !conductor->HasAudioLinkPlayerCreator(extension)) return;
-  const sgutil::TMngPointer<sgmms::IAudioLinkPlayer> player = conductor->CreateAudioLinkPlayer(extension);
+  const sgutil::TMngPointer<sgmms::IAudioLinkPlayer> player =
+      conductor->CreateAudioLinkPlayer(extension);
   if (player == nullptr) return;
   m_audioPlayer = sgutil::TMngPointer<sgmms::IAudioPlayer>(player);
   m_audioStream.reset();
@@ -983,7 +1043,8 @@ class CWaveStretch : public sgmmutil::CWaveOutDevice::IWaveSource {
     source.GetFormat(m_format.data(), static_cast<uint32_t>(m_format.size()));
     const auto field = [this](size_t at, size_t width) {
       uint32_t value = 0;
-      for (size_t i = width; i > 0 && at + width <= m_format.size(); --i) value = (value << 8) | m_format[at + i - 1];
+      for (size_t i = width; i > 0 && at + width <= m_format.size(); --i)
+        value = (value << 8) | m_format[at + i - 1];
       return value;
     };
     const uint32_t bytesPerSecond = field(8, 4);
@@ -999,12 +1060,14 @@ class CWaveStretch : public sgmmutil::CWaveOutDevice::IWaveSource {
       return std::min<uint64_t>(bytes, total);
     };
     m_from = static_cast<uint32_t>(offset(start));
-    const bool toEnd = duration <= 0 || start < 0 || duration > std::numeric_limits<int64_t>::max() - start;
+    const bool toEnd =
+        duration <= 0 || start < 0 || duration > std::numeric_limits<int64_t>::max() - start;
     m_to = toEnd ? total : std::max(m_from, static_cast<uint32_t>(offset(start + duration)));
   }
   uint32_t GetFormatSize() override { return static_cast<uint32_t>(m_format.size()); }
   void GetFormat(void* buffer, uint32_t size) override {
-    std::copy_n(m_format.data(), std::min<size_t>(size, m_format.size()), static_cast<uint8_t*>(buffer));
+    std::copy_n(m_format.data(), std::min<size_t>(size, m_format.size()),
+                static_cast<uint8_t*>(buffer));
   }
   uint32_t GetDataSize() override { return m_to - m_from; }
   void GetData(void* buffer, uint32_t size) override {
@@ -1053,11 +1116,12 @@ void CMultimediaViewer::PlayLink(const std::u16string& text) {
   if (path.empty() || link.GetMultimediaIndex() < 0) return;
   const std::u16string base =
       sgutil::CPath::Combine(sgutil::CPath::GetFolder(path), sgutil::CPath::GetFileTitle(path));
-  const sgutil::TMngPointer<ure::IMultimediaManager> manager(
-      new ure::CMultimediaManager(sgutil::CSessionManager::GetInstance().GetDefaultSession(), u"", base));
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(new ure::CMultimediaManager(
+      sgutil::CSessionManager::GetInstance().GetDefaultSession(), u"", base));
   if (!manager->HasData()) return;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
-  if (data == nullptr || static_cast<uint32_t>(link.GetMultimediaIndex()) >= data->GetItemCount()) return;
+  if (data == nullptr || static_cast<uint32_t>(link.GetMultimediaIndex()) >= data->GetItemCount())
+    return;
   m_linkedManager = manager;
   PlayWholeItem(data.Get(), static_cast<uint32_t>(link.GetMultimediaIndex()));
 }
@@ -1141,7 +1205,8 @@ void CMultimediaViewer::SliderMoving(int32_t percent) {
   if (!VideoShown()) return;
   percent = std::clamp(percent, 0, 100);
   if (ClipActive()) {
-    const int64_t target = m_clipStart + m_clipLength / 100 * percent + m_clipLength % 100 * percent / 100;
+    const int64_t target =
+        m_clipStart + m_clipLength / 100 * percent + m_clipLength % 100 * percent / 100;
     m_videoViewer.PlayRange(target, target, sgmms::kUnitMediaTime, false);
     SetTimeText(TimeText(m_videoViewer.GetRate(), target - m_clipStart));
   } else {
@@ -1156,15 +1221,18 @@ void CMultimediaViewer::SliderMoved(int32_t percent) {
   const bool play = !m_notPlaying;
   if (m_audioPlayer != nullptr) {
     if (ClipActive()) {
-      const int64_t from = m_clipStart + m_clipLength / 100 * percent + m_clipLength % 100 * percent / 100;
+      const int64_t from =
+          m_clipStart + m_clipLength / 100 * percent + m_clipLength % 100 * percent / 100;
       m_audioPlayer->SetPositions(from, m_clipStart + m_clipLength - 1, play);
     } else {
       const int64_t duration = std::max<int64_t>(0, m_audioPlayer->GetDuration());
-      m_audioPlayer->SetPositions(duration / 100 * percent + duration % 100 * percent / 100, -1, play);
+      m_audioPlayer->SetPositions(duration / 100 * percent + duration % 100 * percent / 100, -1,
+                                  play);
     }
   } else if (VideoShown()) {
     if (ClipActive()) {
-      const int64_t from = m_clipStart + m_clipLength / 100 * percent + m_clipLength % 100 * percent / 100;
+      const int64_t from =
+          m_clipStart + m_clipLength / 100 * percent + m_clipLength % 100 * percent / 100;
       m_videoViewer.PlayRange(from, m_clipStart + m_clipLength - 1, sgmms::kUnitMediaTime, play);
     } else {
       m_videoViewer.PlayFromPercent(percent, play);
@@ -1226,10 +1294,13 @@ void CMultimediaViewer::SkipToMarker(bool forward) {
     if (m_markers.empty()) return;
   }
   int64_t position = -1;
-  if (m_audioPlayer != nullptr) position = m_audioPlayer->GetPosition();
-  else if (VideoShown()) position = m_videoViewer.GetPosition();
+  if (m_audioPlayer != nullptr)
+    position = m_audioPlayer->GetPosition();
+  else if (VideoShown())
+    position = m_videoViewer.GetPosition();
   if (position < 0) return;
-  const int64_t target = forward ? position + 1'000'000 : std::max<int64_t>(0, position - 15'000'000);
+  const int64_t target =
+      forward ? position + 1'000'000 : std::max<int64_t>(0, position - 15'000'000);
   const auto first = std::lower_bound(m_markers.begin(), m_markers.end(), target);
   int64_t marker = 0;
   if (forward) {
@@ -1240,8 +1311,10 @@ void CMultimediaViewer::SkipToMarker(bool forward) {
     marker = *(first - 1);
   }
   const bool play = !m_notPlaying;
-  if (m_audioPlayer != nullptr) m_audioPlayer->SetPositions(marker, -1, play);
-  else m_videoViewer.PlayRange(marker, -1, sgmms::kUnitMediaTime, play);
+  if (m_audioPlayer != nullptr)
+    m_audioPlayer->SetPositions(marker, -1, play);
+  else
+    m_videoViewer.PlayRange(marker, -1, sgmms::kUnitMediaTime, play);
 }
 
 void CMultimediaViewer::StepFrame(int64_t count) {
@@ -1299,9 +1372,12 @@ bool CMultimediaViewer::KeyDown(int32_t key, bool fromTree) {
     case keys::kVkRight:
     case keys::kVkLeft: {
       const int64_t sign = key == keys::kVkRight ? 1 : -1;
-      if (shift && !control && !alt) SeekRelative(sign * 50'000'000);
-      else if (control && !shift && !alt) SeekRelative(sign * 150'000'000);
-      else if (alt && !shift && !control) SeekRelative(sign * 300'000'000);
+      if (shift && !control && !alt)
+        SeekRelative(sign * 50'000'000);
+      else if (control && !shift && !alt)
+        SeekRelative(sign * 150'000'000);
+      else if (alt && !shift && !control)
+        SeekRelative(sign * 300'000'000);
       else if (control && shift && !alt) {
         if (m_current == 0 || m_tree.GetTreeCtrl().GetParentItem(m_current) != 0) return false;
         SkipToMarker(sign > 0);
@@ -1345,7 +1421,8 @@ class CPlaylistLinkText : public sggui::IFlavoredDataProviderFactory {
  public:
   explicit CPlaylistLinkText(std::string text) : m_text(std::move(text)) {}
   sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override {
-    return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new sggui::CStringDataProvider(m_text));
+    return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
+        new sggui::CStringDataProvider(m_text));
   }
 
  private:
@@ -1354,10 +1431,11 @@ class CPlaylistLinkText : public sggui::IFlavoredDataProviderFactory {
 
 }  // namespace
 
-uint32_t CMultimediaViewer::ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
-                                              platform::Point screen) {
-  return sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
-                                          screen, GetHandle(), nullptr);
+uint32_t CMultimediaViewer::ChooseMenuCommand(
+    const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen) {
+  return sgctls::controls::TrackPopupMenu(
+      entries, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton, screen,
+      GetHandle(), nullptr);
 }
 
 void CMultimediaViewer::ContextMenu(platform::Point screen) {
@@ -1382,12 +1460,15 @@ void CMultimediaViewer::ShowEntryMenu(platform::Point screen) {
   const TreeItem item = tree.HitTest(at, where);
   if (item == 0) return;
   tree.SelectItem(item);
-  std::vector<sgctls::controls::MenuEntry> entries = {{kCopyMultimediaHyperlink, 0, u"Copy as Multimedia Hyperlink"}};
+  std::vector<sgctls::controls::MenuEntry> entries = {
+      {kCopyMultimediaHyperlink, 0, u"Copy as Multimedia Hyperlink"}};
   const bool subEntry = tree.GetParentItem(item) != 0;
   if (!subEntry) {
-    const TreeItem currentTop = tree.GetParentItem(m_current) != 0 ? tree.GetParentItem(m_current) : m_current;
+    const TreeItem currentTop =
+        tree.GetParentItem(m_current) != 0 ? tree.GetParentItem(m_current) : m_current;
     entries.push_back({0, platform::kMfSeparator, u""});
-    entries.push_back({kSeekToCurrentPosition, item == currentTop && m_current != 0 ? 0u : sgctls::controls::kMfGrayed,
+    entries.push_back({kSeekToCurrentPosition,
+                       item == currentTop && m_current != 0 ? 0u : sgctls::controls::kMfGrayed,
                        u"Seek to Current Position"});
   }
   const uint32_t command = ChooseMenuCommand(entries, screen);
@@ -1420,7 +1501,9 @@ void CMultimediaViewer::PaintViewer() {
     sgctls::controls::FillSolid(buffer, client, 0xFFFFFF);
     sgctls::controls::FillSolid(buffer, media, 0x000000);
     for (const int32_t element : {kSlowerElement, kFasterElement}) {
-      const platform::Image& bitmap = !m_started ? m_buttons[0] : m_hotElement == element ? m_buttons[2] : m_buttons[1];
+      const platform::Image& bitmap = !m_started                ? m_buttons[0]
+                                      : m_hotElement == element ? m_buttons[2]
+                                                                : m_buttons[1];
       const platform::Rect at = BandElement(element);
       const int32_t sourceX = element == kSlowerElement ? 0 : 17;
       if (bitmap.width >= 33) {
@@ -1436,7 +1519,8 @@ void CMultimediaViewer::PaintViewer() {
   platform::EndPaint(GetHandle(), paint);
 }
 
-platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WParam wParam,
+                                                platform::LParam lParam) {
   switch (message) {
     case platform::kWmPaint:
       PaintViewer();
@@ -1480,8 +1564,10 @@ platform::LResult CMultimediaViewer::WindowProc(uint32_t message, platform::WPar
     case platform::kWmLButtonDown:
     case platform::kWmLButtonDblClk: {
       const int32_t hit = HitBand(sgctls::controls::PointFromLParam(lParam));
-      if (hit == kFasterElement) Faster();
-      else if (hit == kSlowerElement) Slower();
+      if (hit == kFasterElement)
+        Faster();
+      else if (hit == kSlowerElement)
+        Slower();
       return 0;
     }
     case platform::kWmContextMenu:

@@ -29,9 +29,9 @@
 #include "platform/graphics/image.h"
 #include "sgctls/bitmapslider.h"
 #include "sgctls/columntree.h"
-#include "sgctls/splitterwnd.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/popupmenu.h"
+#include "sgctls/splitterwnd.h"
 #include "sgmms/ivideoplayer.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/contentdata.h"
@@ -129,7 +129,9 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
   ~CMultimediaViewer() override;
 
   bool Create(platform::WindowHandle parent, uint32_t style, int32_t id = 0);
-  void SetDocumentViewFactory(DocumentViewFactory factory) { m_documentFactory = std::move(factory); }
+  void SetDocumentViewFactory(DocumentViewFactory factory) {
+    m_documentFactory = std::move(factory);
+  }
 
   // Appends the item with its sub-entries (all records, or those of the
   // filter); the flat index of its tree item, -1 for an empty manager. The
@@ -177,17 +179,19 @@ class CMultimediaViewer : public sgctls::controls::CControl, public sgmms::IVide
 
   // The media operations of the entries.
   void PlayWholeItem(ure::IMultimediaData* data, uint32_t item);
-  void ShowImage(ure::IMultimediaData* data, uint32_t item, const std::u16string& path, int32_t region);
-  void ShowDocument(ure::IMultimediaData* data, uint32_t item, const std::u16string& path, uint32_t page,
-                    const std::u16string& namedDestination);
-  void PlayVideoFile(const std::u16string& path, int32_t segmentFormat, int64_t start, int64_t duration,
-                     int32_t firstFrame, int32_t frameCount);
+  void ShowImage(ure::IMultimediaData* data, uint32_t item, const std::u16string& path,
+                 int32_t region);
+  void ShowDocument(ure::IMultimediaData* data, uint32_t item, const std::u16string& path,
+                    uint32_t page, const std::u16string& namedDestination);
+  void PlayVideoFile(const std::u16string& path, int32_t segmentFormat, int64_t start,
+                     int64_t duration, int32_t firstFrame, int32_t frameCount);
   void PlayAudioFile(const std::u16string& path, uint8_t format, int64_t start, int64_t duration);
   // Plays the stretch of an audio item kept in the set (a segment of it)
   // from `start` for `duration` (100-ns units; 0 or less: to the end) on
   // the wave-out device. MP3 sound has no stretch to play; a stretch
   // outside the sound, or sound the device cannot take, stays silent.
-  void PlayEmbeddedAudio(ure::IMultimediaData* data, uint32_t item, int64_t start, int64_t duration);
+  void PlayEmbeddedAudio(ure::IMultimediaData* data, uint32_t item, int64_t start,
+                         int64_t duration);
   // Plays the whole item that a multimedia link ("mmlink:…") names in its
   // own multimedia set; nothing for a link without a path or an item.
   void PlayLink(const std::u16string& text);

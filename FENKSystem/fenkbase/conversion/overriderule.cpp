@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "fenkbase/strings/fenkstring.h"
+
 namespace fenk {
 
 namespace {
@@ -16,7 +18,6 @@ constexpr char16_t kAlternative = 0x0217;
 constexpr char16_t kSideSeparator = 0x0185;
 constexpr char16_t kConditionSeparator = 0x0844;
 constexpr char16_t kNameValueSeparator = 0x0841;
-constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t kCommentOpen = 0xFB50;
 constexpr char16_t kCommentClose = 0xFB51;
 constexpr char16_t kEndCode = 0xFB6A;
@@ -76,7 +77,7 @@ class CRuleReader {
   bool Skip() {
     while (m_at < m_text.size()) {
       const char16_t code = m_text[m_at];
-      if (code == kSpace) {
+      if (code == fenk::kRegularSpaceCode) {
         ++m_at;
       } else if (code == kCommentOpen) {
         const std::size_t close = m_text.find(kCommentClose, m_at + 1);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenkconfiguration.h"
-#include "fenkbase/system/fenksystem.h"
 #include "fenkbase/conversion/ifenkcharcaseconversion.h"
 #include "fenkbase/internal/fenkclusters.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenkconfiguration.h"
+#include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "fenkboimp/text/urdudata.h"
 
@@ -16,7 +17,6 @@ namespace fenk {
 namespace {
 
 constexpr char16_t kStandardVariant[] = u".standard";
-constexpr char16_t kNormalizedBlank = 0xFB61;
 constexpr char16_t kIgnoreStart = 0xFBA0;
 constexpr char16_t kIgnoreEnd = 0xFBA1;
 constexpr uint16_t kUrduLanguage = 255;
@@ -166,7 +166,7 @@ bool CStandardFENKNormalizeForIndexedWord::NormalizeStep(TICharacterDataSource<C
     if ((info->GetCharacterProperties(code) & 0x40) != 0) continue;
 
     char16_t written = code;
-    if ((options & kKeepBlanks) == 0 && IsWhiteSpaceCode(code)) written = kNormalizedBlank;
+    if ((options & kKeepBlanks) == 0 && IsWhiteSpaceCode(code)) written = fenk::kRegularSpaceCode;
     char16_t split[10];
     uint32_t splitCount = 0;
     if ((options & kKeepLigatures) == 0 && !info->IsEntry25Code(written) &&
@@ -198,7 +198,7 @@ void CStandardFENKNormalizeForIndexedWord::ComposeUrdu(CFENKString& output) {
     bool matched = false;
     for (std::size_t count = text.size() - start; count >= 2 && !matched; --count) {
       std::u16string sequence = text.substr(start, count);
-      sequence.push_back(kNormalizedBlank);
+      sequence.push_back(fenk::kRegularSpaceCode);
       uint32_t replaced = 0;
       CFENKString replacement;
       if (!urdu.FindReplacement(sequence.data(), static_cast<uint32_t>(sequence.size()), nullptr, 0,
@@ -207,7 +207,7 @@ void CStandardFENKNormalizeForIndexedWord::ComposeUrdu(CFENKString& output) {
         continue;
       }
       std::u16string code(replacement.data(), replacement.size());
-      if (code.back() == kNormalizedBlank) code.pop_back();
+      if (code.back() == fenk::kRegularSpaceCode) code.pop_back();
       composed += code;
       start += count;
       matched = true;

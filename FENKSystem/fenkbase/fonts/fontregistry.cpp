@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
+#include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/strings/namedconstants.h"
-#include "fenkbase/conversion/resourcetables.h"
 #include "platform/graphics/fonts.h"
 #include "platform/system/codepage.h"
 #include "sgres/sgres.h"

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/internal/registrykeys.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "sgutil/registry/profile.h"
 
 namespace fenk::internal {

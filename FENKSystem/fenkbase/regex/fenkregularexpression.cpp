@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "fenkbase/regex/fenkregularexpressionliterals.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/document/itextpresentation.h"
+#include "fenkbase/regex/fenkregularexpressionliterals.h"
+#include "fenkbase/regex/findchartraits.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 

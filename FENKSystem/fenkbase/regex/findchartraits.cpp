@@ -10,7 +10,6 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kRegularSpace = 0xFB61;
 // Codes from here on are special codes, never word characters.
 constexpr char16_t kFirstSpecialCode = 0xFA00;
 // The property bits of letters and of the two word-forming classes.
@@ -74,7 +73,7 @@ bool CFindCharTraits::IsWordCharacter(char16_t code) const {
 
 char16_t CFindCharTraits::Fold(char16_t code) const {
   if (m_spaceInsensitive) {
-    code = IsFoldedBlank(code) ? kRegularSpace : LatinEquivalent(code);
+    code = IsFoldedBlank(code) ? fenk::kRegularSpaceCode : LatinEquivalent(code);
   }
   if (m_caseInsensitive && m_characters != nullptr) code = m_characters->ToUpper(code);
   return code;

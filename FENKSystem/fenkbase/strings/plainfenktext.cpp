@@ -1,6 +1,7 @@
 #include "fenkbase/strings/plainfenktext.h"
 
 #include "fenkbase/document/documentcodepredicates.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 
@@ -8,7 +9,6 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kPlainBlank = 0xFB61;
 constexpr uint32_t kIgnoredClass = 0x40;
 constexpr uint32_t kMaxExpansionCodes = 10;
 
@@ -19,7 +19,7 @@ CFENKString ToPlainFENKText(const CFENKString& text) {
   out.reserve(text.size());
   for (const char16_t code : text) {
     if (ToFenkPlainText(code)) continue;
-    out += IsWhiteSpaceCode(code) ? kPlainBlank : code;
+    out += IsWhiteSpaceCode(code) ? fenk::kRegularSpaceCode : code;
   }
   out.TrimWhiteSpace();
   return out;
@@ -47,8 +47,8 @@ CFENKString ExpandCharacters(uint16_t language, const CFENKString& text) {
   char16_t codes[kMaxExpansionCodes];
   for (const char16_t code : text) {
     uint32_t produced = 0;
-    if (info.HasLigatureSplit(code) && info.GetLigatureSplit(code, codes, kMaxExpansionCodes, produced) &&
-        produced > 1) {
+    if (info.HasLigatureSplit(code) &&
+        info.GetLigatureSplit(code, codes, kMaxExpansionCodes, produced) && produced > 1) {
       out.append(codes, produced);
     } else {
       out += code;

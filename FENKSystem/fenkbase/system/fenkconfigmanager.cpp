@@ -6,8 +6,8 @@
 #include "fenkbase/internal/registrykeys.h"
 #include "fenkbase/internal/sessionkeyreplacement.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/registry/profile.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace fenk {
 
@@ -148,10 +148,12 @@ void CFENKConfigManager::SynchronizeSessions() {
 }
 
 bool CFENKConfigManager::HasSession(const std::u16string& name) const {
-  if (std::find(m_userSessions.begin(), m_userSessions.end(), name) != m_userSessions.end()) return true;
+  if (std::find(m_userSessions.begin(), m_userSessions.end(), name) != m_userSessions.end())
+    return true;
   // A session configured after the list was read (by an installation
   // running meanwhile) is asked of the registry itself.
-  const std::vector<std::u16string> current = internal::SubKeyNames(kRegistryUser, GetConfigurationsKeyPath());
+  const std::vector<std::u16string> current =
+      internal::SubKeyNames(kRegistryUser, GetConfigurationsKeyPath());
   return std::find(current.begin(), current.end(), name) != current.end();
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "fenkbase/document/documentstringdata.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/fixedcodeconversion.h"
+#include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/internal/collationcodes.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languages/ilanguage.h"
@@ -21,7 +22,6 @@ constexpr uint32_t kAlphabetOpenFlags = 417;
 constexpr char16_t kLineEnd = 0xFB68;
 constexpr char16_t kEnd = 0xFB6A;
 constexpr char16_t kEnd93 = 0xFB93;
-constexpr char16_t kSpace = 0xFB61;
 constexpr char16_t kSpanStart = 0xFB50;
 constexpr char16_t kSpanEnd = 0xFB51;
 constexpr char16_t kPlaceholder = 0x214;
@@ -86,7 +86,7 @@ class CStringCompare::alphaload::CReader {
     int items = 0;
     while (pos < t_.size()) {
       const char16_t c = t_[pos];
-      if (c == kSpace) {
+      if (c == fenk::kRegularSpaceCode) {
         ++pos;
         continue;
       }
@@ -102,10 +102,12 @@ class CStringCompare::alphaload::CReader {
         ++pos;
         break;
       }
-      out.push_back(kSpace);
+      out.push_back(fenk::kRegularSpaceCode);
       while (pos < t_.size()) {
         const char16_t x = t_[pos];
-        if (x == kSpanStart || x == kSpace || x == kEnd || x == kEnd93 || x == kLineEnd) break;
+        if (x == kSpanStart || x == fenk::kRegularSpaceCode || x == kEnd || x == kEnd93 ||
+            x == kLineEnd)
+          break;
         ++pos;
         if (!internal::IsCollationIgnorable(x) && x != kPlaceholder) out.push_back(x);
       }
@@ -136,7 +138,7 @@ class CStringCompare::alphaload::CReader {
         if (mark) ok = At(pos) == kPlaceholder && (++pos, true);
         continue;
       }
-      if (c == kPlaceholder || c == kSpace || internal::IsCollationIgnorable(c)) {
+      if (c == kPlaceholder || c == fenk::kRegularSpaceCode || internal::IsCollationIgnorable(c)) {
         ++pos;
       } else if (c == kSpanStart) {
         pos = SkipSpan(pos);
@@ -159,7 +161,7 @@ class CStringCompare::alphaload::CReader {
     items.clear();
     while (pos < t_.size()) {
       const char16_t c = t_[pos];
-      if (c == kSpace) {
+      if (c == fenk::kRegularSpaceCode) {
         ++pos;
         continue;
       }
@@ -179,7 +181,9 @@ class CStringCompare::alphaload::CReader {
       bool closed = false;
       while (pos < t_.size()) {
         const char16_t x = t_[pos];
-        if (x == kSpace || x == kLineEnd || x == kSpanStart || x == kEnd || x == kEnd93) break;
+        if (x == fenk::kRegularSpaceCode || x == kLineEnd || x == kSpanStart || x == kEnd ||
+            x == kEnd93)
+          break;
         ++pos;
         if (x == kGroupClose && !closed) {
           items.push_back(item);
@@ -323,13 +327,13 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     item_lines(haveOrders, ordersAt, lists.orders, ignored, true, true, false);
     // Item lists end with a separator of their own.
     for (std::u16string* list : {&lists.components, &lists.patterns, &lists.orders}) {
-      if (!list->empty()) list->push_back(kSpace);
+      if (!list->empty()) list->push_back(fenk::kRegularSpaceCode);
     }
     // The skipped codes: the first line's items without their separators
     // (the tags of its earlier items stay).
     const bool haveSkipped = section(ESection::kSkipped, skippedAt);
     item_lines(haveSkipped, skippedAt, lists.skipped, ignored, true, true, true);
-    std::erase(lists.skipped, kSpace);
+    std::erase(lists.skipped, fenk::kRegularSpaceCode);
     lists.section3First = componentsAt < patternsAt;
 
     uint32_t expansionsAt = 0;
@@ -423,12 +427,12 @@ void CStringCompare::alphaload::LoadText(const std::u16string& text, SLists& lis
     if (items.empty()) break;
     if (!is_complex(items, true)) continue;
     for (const auto& item : items) {
-      lists.letters.push_back(kSpace);
+      lists.letters.push_back(fenk::kRegularSpaceCode);
       lists.letters += item;
       lists.letters.push_back(static_cast<char16_t>((line & 0x3FFF) | kTagBits));
     }
   }
-  lists.letters.push_back(kSpace);
+  lists.letters.push_back(fenk::kRegularSpaceCode);
 }
 
 }  // namespace fenk

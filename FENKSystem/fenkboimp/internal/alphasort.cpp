@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/internal/diccontext.h"
 #include "fenkboimp/languages/ilanguage.h"
@@ -16,7 +17,6 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kAlphaSortSpace = 0xFB61;
 constexpr char16_t kAlphaSortGroupOpen = 0x874;
 constexpr char16_t kAlphaSortGroupClose = 0x875;
 constexpr std::size_t kMaxItem = 250;
@@ -33,13 +33,13 @@ template <typename F>
 void ForEachItem(const std::u16string& list, F&& item) {
   std::size_t i = 0;
   while (i < list.size()) {
-    if (list[i] != kAlphaSortSpace) {
+    if (list[i] != fenk::kRegularSpaceCode) {
       ++i;
       continue;
     }
     const std::size_t first = i + 1;
     std::size_t end = first;
-    while (end < list.size() && list[end] != kAlphaSortSpace) ++end;
+    while (end < list.size() && list[end] != fenk::kRegularSpaceCode) ++end;
     if (end > first) item(first, end - first - 1, list[end - 1]);  // codes, count, tag
     i = end;
   }
@@ -430,9 +430,9 @@ bool CStringCompare::alphasort::MatchSyllable(const std::vector<SPattern>& recor
     // pairs in its order.
     std::size_t o = 0;
     while (o < lists_.orders.size()) {
-      while (o < lists_.orders.size() && lists_.orders[o] == kAlphaSortSpace) ++o;
+      while (o < lists_.orders.size() && lists_.orders[o] == fenk::kRegularSpaceCode) ++o;
       std::size_t end = o;
-      while (end < lists_.orders.size() && lists_.orders[end] != kAlphaSortSpace) ++end;
+      while (end < lists_.orders.size() && lists_.orders[end] != fenk::kRegularSpaceCode) ++end;
       if (end - o == k && k != 0) {
         auto ordered = pairs;
         bool applies = true;

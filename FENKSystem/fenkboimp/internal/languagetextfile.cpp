@@ -13,9 +13,7 @@
 
 namespace fenk::internal {
 
-namespace {
-constexpr char16_t kRegularSpace = 0xFB61;
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::u16string> ReadLanguageTextFile(uint16_t language, const char16_t* name) {
   const sgutil::TMngPointer<ILanguage> object =
@@ -32,7 +30,7 @@ std::vector<std::u16string> ReadLanguageTextFile(uint16_t language, const char16
 }
 
 std::u16string WithRegularSpaces(std::u16string text) {
-  std::replace_if(text.begin(), text.end(), IsWhiteSpaceCode, kRegularSpace);
+  std::replace_if(text.begin(), text.end(), IsWhiteSpaceCode, fenk::kRegularSpaceCode);
   return text;
 }
 

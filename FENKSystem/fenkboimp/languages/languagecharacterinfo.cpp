@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"
@@ -20,8 +21,8 @@
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptcoderange.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
-#include "sgutil/text/hashbytes.h"
 #include "sgutil/files/path.h"
+#include "sgutil/text/hashbytes.h"
 #include "sgutil/text/unicodeproperties.h"
 
 namespace fenk {
@@ -106,9 +107,7 @@ bool PassesClass131Test(int baseScript, char16_t code) {
 }  // namespace
 
 CLanguageCharacterInfo::CLanguageCharacterInfo(uint16_t language, IScriptsInfo& scripts)
-    : m_language(language),
-      m_scripts(scripts),
-      m_classOfCode(new uint8_t[kCodeCount]) {
+    : m_language(language), m_scripts(scripts), m_classOfCode(new uint8_t[kCodeCount]) {
   const sgutil::TMngPointer<ILanguage> object = Provider::GetLanguagesInfo()->GetLanguage(language);
   if (object == nullptr) SG_THROW(CInvalidLanguageIndexException);
   m_scriptNumber = object->GetScript();
@@ -369,7 +368,7 @@ void CLanguageCharacterInfo::BuildClasses() {
     if (code != 0xF953 && code != 0xF955 && code != 0xF956) setCodeKind(code, 125);
   });
   setKind(24, 125);
-  setCodeKind(0xFB61, 129);
+  setCodeKind(fenk::kRegularSpaceCode, 129);
 
   // Classes are numbered in the order in which codes first use them, from
   // code 0 up. Only the touched codes are looked at one by one; a gap

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/scripts/script.h"
@@ -151,7 +152,7 @@ void CScriptsInfo::ReadScriptEntry(const std::u16string& units, uint32_t entryCo
   CFENKString name;
   for (std::size_t i = 0; i < kNameUnits; ++i) {
     const char16_t code = units[i];
-    if (code == 0xFB5E || code == 0xFB61) break;
+    if (code == 0xFB5E || code == fenk::kRegularSpaceCode) break;
     if (!IsNameCode(code)) ThrowFormat(u"Script name is invalid");
     name.push_back(code);
   }

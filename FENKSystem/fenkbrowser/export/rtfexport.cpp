@@ -59,10 +59,12 @@ const SRTFSettings& Settings() {
       if (!sgutil::CRegistry::KeyExists(compartment, kKey)) continue;
       sgutil::CRegistry key(compartment, kKey, sgutil::kRegistryRead);
       uint32_t number = 0;
-      if (key.ValueExists(u"RTF Major Version") && key.GetNumberValue(u"RTF Major Version", number)) {
+      if (key.ValueExists(u"RTF Major Version") &&
+          key.GetNumberValue(u"RTF Major Version", number)) {
         major = number;
       }
-      if (key.ValueExists(u"RTF Minor Version") && key.GetNumberValue(u"RTF Minor Version", number)) {
+      if (key.ValueExists(u"RTF Minor Version") &&
+          key.GetNumberValue(u"RTF Minor Version", number)) {
         minor = number;
       }
       std::u16string name;
@@ -122,7 +124,9 @@ bool ComesAfter(char16_t a, char16_t b) {
 // it: runs turned back, each letter's marks in canonical order.
 std::vector<int> LogicalOrder(const std::u16string& text, bool rightToLeft) {
   std::vector<int> order = LogicalOrderOfStoredText(text, rightToLeft);
-  const auto isMark = [&](int index) { return sgutil::HasCombiningClass(text[static_cast<size_t>(index)]); };
+  const auto isMark = [&](int index) {
+    return sgutil::HasCombiningClass(text[static_cast<size_t>(index)]);
+  };
   for (auto at = order.begin(); at != order.end();) {
     if (!isMark(*at)) {
       ++at;
@@ -214,8 +218,8 @@ int32_t CUnicodeBasedRTFConvertProcessor::FontNumber(const CDocumentStyle& style
   const CFontInfo* font = &map->GetFontInfo(static_cast<uint32_t>(script), 0);
   if (font->GetState() != 1) font = &map->GetFontInfo(static_cast<uint32_t>(m_languageScript), 0);
   if (font->GetState() != 1) return 0;
-  const uint32_t key = static_cast<uint32_t>(font->GetFontIndex()) * 65536 +
-                       static_cast<uint32_t>(script & 0xFFFF);
+  const uint32_t key =
+      static_cast<uint32_t>(font->GetFontIndex()) * 65536 + static_cast<uint32_t>(script & 0xFFFF);
   const auto [entry, added] = m_fonts.try_emplace(key, static_cast<int32_t>(m_fontIndexes.size()));
   if (added) m_fontIndexes[entry->second] = font->GetFontIndex();
   return entry->second;
@@ -237,10 +241,18 @@ std::string CUnicodeBasedRTFConvertProcessor::ParagraphProperties(const CDocumen
   std::string out = rightToLeft ? "\\rtlpar\\rtlch" : "\\ltrpar";
   if (!m_formatting) return out;
   switch (Value(style, EStyleValue::Value30)) {
-    case 1: out += "\\qj"; break;
-    case 3: out += rightToLeft ? "\\ql" : "\\qr"; break;
-    case 4: out += "\\qc"; break;
-    default: out += rightToLeft ? "\\qr" : "\\ql"; break;
+    case 1:
+      out += "\\qj";
+      break;
+    case 3:
+      out += rightToLeft ? "\\ql" : "\\qr";
+      break;
+    case 4:
+      out += "\\qc";
+      break;
+    default:
+      out += rightToLeft ? "\\qr" : "\\ql";
+      break;
   }
   const int32_t start = Value(style, EStyleValue::Value34);
   const int32_t end = Value(style, EStyleValue::Value36);
@@ -280,8 +292,8 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
   uint32_t i = 0;
   while (i < count) {
     SCharacterAttributes attributes;
-    const uint32_t length =
-        std::clamp<uint32_t>(scripts->AnalyzeCharacter(codes + i, count - i, attributes), 1, count - i);
+    const uint32_t length = std::clamp<uint32_t>(
+        scripts->AnalyzeCharacter(codes + i, count - i, attributes), 1, count - i);
     const char16_t last = codes[i + length - 1];
     const int script = scripts->HasScript(last) ? scripts->GetScriptOfCode(last) : m_languageScript;
     const int32_t font = FontNumber(style, script);
@@ -349,7 +361,8 @@ void CUnicodeBasedRTFConvertProcessor::PutRun(const CDocumentStyle& style, const
   const int32_t size = Value(style, EStyleValue::Value02) & ~kSizeFlag;
   m_body += "\\f" + std::to_string(paragraphFont) + "\\fs" + std::to_string(size * 2 / 10) + "\n";
   m_body += written;
-  const bool ended = count > 0 && (codes[count - 1] == kParagraphEnd || codes[count - 1] == kStyleBreak);
+  const bool ended =
+      count > 0 && (codes[count - 1] == kParagraphEnd || codes[count - 1] == kStyleBreak);
   m_body += count > 0 && (m_segments > 0 || ended) ? "\n\\par}\n" : "\n}\n";
   ++m_segments;
   m_previousStyle = style;
@@ -359,8 +372,8 @@ void CUnicodeBasedRTFConvertProcessor::End() {
   m_output += "{\\rtf1\\ansi\\deff0\n{\\fonttbl\n{\\f0\\fnil ";
   m_output += kTimesNewRoman;
   m_output += ";}\n{\\f1\\fnil ";
-  m_output += EscapedName(sgutil::WideToNarrow(Settings().universalFontName,
-                                               platform::ThreadAnsiCodePage()));
+  m_output += EscapedName(
+      sgutil::WideToNarrow(Settings().universalFontName, platform::ThreadAnsiCodePage()));
   m_output += ";}\n";
   const uint32_t nameCodePage = GetLanguageCodePage(m_language);
   for (const auto& [key, number] : m_fonts) {
@@ -399,10 +412,14 @@ std::string Hex(uint8_t byte) {
 // Justification 1 to 4 without regard to direction.
 const char* Alignment(int32_t justification) {
   switch (justification) {
-    case 1: return "\\qj";
-    case 3: return "\\qr";
-    case 4: return "\\qc";
-    default: return "\\ql";
+    case 1:
+      return "\\qj";
+    case 3:
+      return "\\qr";
+    case 4:
+      return "\\qc";
+    default:
+      return "\\ql";
   }
 }
 
@@ -431,7 +448,8 @@ CANSIBasedRTFConvertProcessor::CANSIBasedRTFConvertProcessor(uint16_t language, 
       m_style(InitialStyle()) {
   m_defaultFont = std::make_unique<SFont>();
   m_defaultFont->font.SetFontByName(u"Times New Roman", 0);
-  m_defaultFont->unicode = std::make_unique<CUnicodeSubstituteCharDataTransform>(m_defaultFont->font);
+  m_defaultFont->unicode =
+      std::make_unique<CUnicodeSubstituteCharDataTransform>(m_defaultFont->font);
   m_defaultFont->codePage =
       std::make_unique<CCodePageSubstituteCharDataTransform>(m_defaultFont->font, m_codePage);
 }
@@ -459,7 +477,8 @@ CANSIBasedRTFConvertProcessor::SFont& CANSIBasedRTFConvertProcessor::ChooseFont(
     entry->number = static_cast<int32_t>(m_fonts.size()) + 1;
     entry->font = *font;
     entry->unicode = std::make_unique<CUnicodeSubstituteCharDataTransform>(entry->font);
-    entry->codePage = std::make_unique<CCodePageSubstituteCharDataTransform>(entry->font, m_codePage);
+    entry->codePage =
+        std::make_unique<CCodePageSubstituteCharDataTransform>(entry->font, m_codePage);
   }
   if (script != m_languageScript && !unicode.empty()) {
     if (entry->coverage == nullptr) {
@@ -484,12 +503,12 @@ std::u16string CANSIBasedRTFConvertProcessor::UnicodeOf(const char16_t* codes, u
 
 std::string CANSIBasedRTFConvertProcessor::CharacterText(const char16_t* codes, uint32_t count) {
   const char16_t last = codes[count - 1];
-  if (IsOneOf(last, {0xFB59, 0xFB5B, 0xFB5D, 0xFB5F, 0xFB61, 0xFB6B})) return " ";
+  if (IsOneOf(last, {0xFB59, 0xFB5B, 0xFB5D, 0xFB5F, fenk::kRegularSpaceCode, 0xFB6B})) return " ";
   if (IsOneOf(last, {0xFB5A, 0xFB5C, 0xFB5E, 0xFB60, 0xFB62, 0xFB6C})) return "\\~";
   if (last == kSoftBreak || last == kSoftHyphenBreak) return {};
   SFont& font = m_currentFont != nullptr ? *m_currentFont : *m_defaultFont;
-  const std::string text =
-      FENKToCodePageEx(CFENKString(codes, count), m_language, 1, nullptr, nullptr, font.codePage.get());
+  const std::string text = FENKToCodePageEx(CFENKString(codes, count), m_language, 1, nullptr,
+                                            nullptr, font.codePage.get());
   if (Settings().unicodeEscapes) {
     const bool plainOnly = last >= 2036 && last <= 2042;
     std::u16string unicode = UnicodeOf(codes, count, !plainOnly);
@@ -522,7 +541,8 @@ std::string CANSIBasedRTFConvertProcessor::CharacterText(const char16_t* codes, 
     return out;
   }
   char16_t unit = 0;
-  if (Settings().unicodeEscapes && IsPrivateAreaConversionOn() && GetPrivateAreaUnicode(last, unit)) {
+  if (Settings().unicodeEscapes && IsPrivateAreaConversionOn() &&
+      GetPrivateAreaUnicode(last, unit)) {
     return "{\\f1\\u" + std::to_string(unit) + "?}";
   }
   return "?";
@@ -636,8 +656,8 @@ void CANSIBasedRTFConvertProcessor::End() {
   m_output += "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil ";
   m_output += kTimesNewRoman;
   m_output += ";}{\\f1\\fnil ";
-  m_output += EscapedName(sgutil::WideToNarrow(Settings().universalFontName,
-                                               platform::ThreadAnsiCodePage()));
+  m_output += EscapedName(
+      sgutil::WideToNarrow(Settings().universalFontName, platform::ThreadAnsiCodePage()));
   m_output += ";}";
   for (const auto& [index, font] : m_fonts) {
     std::u16string face;

@@ -7,6 +7,7 @@
 
 #include "fenkbase/conversion/unicodecharacterconversion.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/languages/ilanguage.h"
@@ -42,20 +43,28 @@ bool IsZeroWidthBlank(char16_t code) { return code == 0xFB57 || code == 0xFB58; 
 double BlankFraction(char16_t code, double em, double wordSpace, double other) {
   switch (code) {
     case 0xFB57:
-    case 0xFB58: return 0;
+    case 0xFB58:
+      return 0;
     case 0xFB59:
-    case 0xFB5A: return em / 8;
+    case 0xFB5A:
+      return em / 8;
     case 0xFB5B:
-    case 0xFB5C: return em / 4;
+    case 0xFB5C:
+      return em / 4;
     case 0xFB5D:
-    case 0xFB5E: return em / 2;
+    case 0xFB5E:
+      return em / 2;
     case 0xFB5F:
-    case 0xFB60: return em;
-    case 0xFB61:
-    case 0xFB62: return em * wordSpace;
+    case 0xFB60:
+      return em;
+    case fenk::kRegularSpaceCode:
+    case 0xFB62:
+      return em * wordSpace;
     case 0xFB6B:
-    case 0xFB6C: return em / 16;
-    default: return other;
+    case 0xFB6C:
+      return em / 16;
+    default:
+      return other;
   }
 }
 
@@ -90,7 +99,8 @@ bool IsFENKFontFixedPitch(int32_t fontIndex) {
 }  // namespace
 
 CFontInfoDecider::CFontInfoDecider(uint16_t language)
-    : CFontInfoDecider(sgutil::TMngPointer<IFontScriptMap>(new CDefaultFontScriptMap()), language) {}
+    : CFontInfoDecider(sgutil::TMngPointer<IFontScriptMap>(new CDefaultFontScriptMap()), language) {
+}
 
 CFontInfoDecider::CFontInfoDecider(const sgutil::TMngPointer<IFontScriptMap>& map,
                                    uint16_t language)
@@ -146,7 +156,8 @@ double CFontInfoDecider::GetBlankWidth(const sggui::IGraphics& graphics, char16_
   } else {
     IScriptsInfo* scripts = CFENKSystemObjectsProvider::GetScriptsInfo();
     if (scripts == nullptr) SG_THROW(CFENKSystemNotInitializedException);
-    const sgutil::TMngPointer<IScriptCodeRange> range = scripts->GetScriptCodeRange(m_languageScript);
+    const sgutil::TMngPointer<IScriptCodeRange> range =
+        scripts->GetScriptCodeRange(m_languageScript);
     uint32_t glyph = 0;
     if (range->HasDigits()) {
       glyph = static_cast<uint32_t>(range->GetDigitCode(1) - range->GetFirstCode());

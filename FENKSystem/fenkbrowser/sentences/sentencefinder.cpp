@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/sentences/fenkcharacterinfoprovider.h"
 #include "fenkbrowser/sentences/fenkdocumentcontroller.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr uint16_t kMappedLettersContinueLanguage = 129;
 // The codes of the pattern that marks an abbreviation's dots.
 constexpr char16_t kPatternSpace = 0xFB62;
-constexpr char16_t kPatternBreak = 0xFB61;
 
 // Document positions are unsigned; the finder's are int. Positions past the
 // int range lie beyond any text the finder walks.
@@ -155,7 +155,7 @@ int32_t CSentenceFinder::FindSentence(const SSentenceRange& range, int32_t wante
       } else if (pattern == 2 || pattern == 4) {
         pattern = info.IsFlaggedPunctuation(t) || info.IsScriptClass28(t) ? pattern + 1 : 0;
       } else if (pattern == 5) {
-        breakPending = last == kPatternBreak || breakingSpace(t);
+        breakPending = last == fenk::kRegularSpaceCode || breakingSpace(t);
         endMarkSeen = false;
         pattern = 0;
       }
@@ -221,7 +221,8 @@ namespace {
 
 // A finder over the document in its own language, as every entry function
 // makes one.
-void PrepareFinder(CSentenceFinder& finder, IDocument& document, bool markupSpansAsCharacters = false) {
+void PrepareFinder(CSentenceFinder& finder, IDocument& document,
+                   bool markupSpansAsCharacters = false) {
   const IDocumentProperties* properties = document.GetProperties();
   const uint16_t language = properties != nullptr ? properties->GetLanguage() : 0xFFFF;
   finder.SetDocumentController(sgutil::TMngPointer<ISGReadableDocumentController>(
@@ -247,8 +248,8 @@ int32_t SentenceIndexAt(IDocument& document, int32_t position, bool markupSpansA
   return finder.FindSentence(range, -1, position, start, end);
 }
 
-uint32_t SentenceExtent(IDocument& document, int32_t start, int32_t index, bool lastIfMissing, uint32_t& length,
-                        bool markupSpansAsCharacters) {
+uint32_t SentenceExtent(IDocument& document, int32_t start, int32_t index, bool lastIfMissing,
+                        uint32_t& length, bool markupSpansAsCharacters) {
   constexpr uint32_t kNone = 0xFFFFFFFF;
   if (start < 0) return kNone;
   CSentenceFinder finder;
@@ -295,8 +296,8 @@ uint32_t GetSentenceExtent(IDocument& document, int32_t start, int32_t index, bo
   return SentenceExtent(document, start, index, lastIfMissing, length, false);
 }
 
-uint32_t GetSentenceExtentByIndex(IDocument& document, int32_t paragraphStart, int32_t index, bool lastIfMissing,
-                                  uint32_t& length) {
+uint32_t GetSentenceExtentByIndex(IDocument& document, int32_t paragraphStart, int32_t index,
+                                  bool lastIfMissing, uint32_t& length) {
   return SentenceExtent(document, paragraphStart, index, lastIfMissing, length, true);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/text/preparedtextshared.h"
 #include "fenkbrowser/text/textpresentations.h"
 
@@ -26,7 +27,7 @@ SShared& Shared() {
   return *shared;
 }
 
-bool IsWordSpace(char16_t code) { return code == 0xFB61 || code == 0xFB62; }
+bool IsWordSpace(char16_t code) { return code == fenk::kRegularSpaceCode || code == 0xFB62; }
 
 bool IsJustifiedBetweenCharacters(uint32_t script) {
   return Scripts().GetScript(static_cast<int>(script))->IsInScriptGroupA();
@@ -94,8 +95,8 @@ void CFENKPreparedText::RemoveLastItem(bool subtractWidth) {
 void CFENKPreparedText::Prepare(const sggui::IGraphics& graphics, double fontSize,
                                 const char16_t* codes, uint32_t count, uint16_t language,
                                 bool rightToLeft,
-                                const sgutil::TMngPointer<IFontInfoDecider>& decider,
-                                double width, int32_t alignment, ITextPresentation* presentation,
+                                const sgutil::TMngPointer<IFontInfoDecider>& decider, double width,
+                                int32_t alignment, ITextPresentation* presentation,
                                 const ISuggestedLineBreakInfo* lineBreaks,
                                 IAttributeChange* attributeChange, int32_t overflowMode,
                                 const char16_t* ellipsisCodes, uint32_t ellipsisCount) {
@@ -122,7 +123,8 @@ void CFENKPreparedText::Prepare(const sggui::IGraphics& graphics, double fontSiz
   IAttributeChange& attributes =
       attributeChange != nullptr ? *attributeChange : shared.attributeChange;
   attributes.Reset();
-  const CharacterCachePointer cache = shared.cache != nullptr ? shared.cache : CreateCharacterCache();
+  const CharacterCachePointer cache =
+      shared.cache != nullptr ? shared.cache : CreateCharacterCache();
   IScriptsInfo& scripts = Scripts();
 
   // Fills a new character from the codes at p and keeps it in the cache
@@ -132,7 +134,8 @@ void CFENKPreparedText::Prepare(const sggui::IGraphics& graphics, double fontSiz
     CharacterPointer character(new CCharacter());
     character->sourceCodes = p;
     PrepareCharacter(*character, graphics, p, r, with, carried, alignedAs);
-    if (carried == 0 && character->script != 22 && scripts.IsCharacterEnd(p[character->codesTaken - 1])) {
+    if (carried == 0 && character->script != 22 &&
+        scripts.IsCharacterEnd(p[character->codesTaken - 1])) {
       cache->Insert(character);
     }
     character->sourceCodes = nullptr;
@@ -244,7 +247,7 @@ void CFENKPreparedText::BreakAtOpportunity(const ISuggestedLineBreakInfo* lineBr
     if (candidate) {
       bool breakPoint = false;
       if (key == 0xFB67) {
-        if (i >= 2 && m_items[i - 1].character->KeyCode() != 0xFB61) {
+        if (i >= 2 && m_items[i - 1].character->KeyCode() != fenk::kRegularSpaceCode) {
           if (item.visible) {
             breakPoint = true;
           } else if (m_usedWidth - widthAfter + character.width <= width) {
@@ -274,8 +277,8 @@ void CFENKPreparedText::BreakAtOpportunity(const ISuggestedLineBreakInfo* lineBr
 }
 
 void CFENKPreparedText::AlignItems(const sggui::IGraphics& graphics,
-                                   ITextPresentation& presentation, double width,
-                                   int32_t alignment, int endReason) {
+                                   ITextPresentation& presentation, double width, int32_t alignment,
+                                   int endReason) {
   if (width == kUnlimitedWidth) return;
   if (alignment == 3 || alignment == 4) {
     for (std::size_t i = m_items.size(); i-- > 0;) {
@@ -309,7 +312,8 @@ void CFENKPreparedText::AlignItems(const sggui::IGraphics& graphics,
     last = false;
   }
   if (stretchPoints == 0) return;
-  const double extra = (width - m_usedWidth + m_hangingBlankWidth) / static_cast<double>(stretchPoints);
+  const double extra =
+      (width - m_usedWidth + m_hangingBlankWidth) / static_cast<double>(stretchPoints);
   double accumulated = 0;
   for (std::size_t i = 1; i < m_items.size(); ++i) {
     CItem& item = m_items[i];
@@ -327,17 +331,17 @@ void CFENKPreparedText::AlignItems(const sggui::IGraphics& graphics,
 }
 
 uint32_t CFENKPreparedText::FindItemIndex(uint32_t codeIndex) const {
-  const auto after = std::upper_bound(
-      m_items.begin(), m_items.end(), codeIndex,
-      [](uint32_t index, const CItem& item) { return index < item.codeIndex; });
+  const auto after =
+      std::upper_bound(m_items.begin(), m_items.end(), codeIndex,
+                       [](uint32_t index, const CItem& item) { return index < item.codeIndex; });
   if (after == m_items.begin()) return 0;
   return static_cast<uint32_t>(after - m_items.begin() - 1);
 }
 
 bool CFENKPreparedText::HitTest(double x, uint32_t& codeIndex, uint32_t& codeCount) const {
   if (m_rightToLeft) x = DirectionWidth() - x;
-  const auto first = std::find_if(m_items.begin(), m_items.end(),
-                                  [](const CItem& item) { return item.visible; });
+  const auto first =
+      std::find_if(m_items.begin(), m_items.end(), [](const CItem& item) { return item.visible; });
   if (first == m_items.end() || x < first->x || x >= first->x + m_usedWidth) return false;
   for (auto item = first; item != m_items.end(); ++item) {
     if (item->visible && item->x <= x && x <= item->x + item->width) {
@@ -349,8 +353,8 @@ bool CFENKPreparedText::HitTest(double x, uint32_t& codeIndex, uint32_t& codeCou
   return false;
 }
 
-double CFENKPreparedText::GetRangeExtent(uint32_t firstCode, uint32_t codeCount,
-                                         double& position, bool takeEnd) const {
+double CFENKPreparedText::GetRangeExtent(uint32_t firstCode, uint32_t codeCount, double& position,
+                                         bool takeEnd) const {
   if (m_items.empty()) return 0;
   const double lineEnd = m_items.front().x + m_usedWidth;
   const int64_t lastCode = int64_t{firstCode} + codeCount - 1;

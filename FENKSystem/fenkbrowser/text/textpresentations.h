@@ -9,6 +9,7 @@
 #include <span>
 
 #include "fenkbase/document/itextpresentation.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 
@@ -67,7 +68,7 @@ class CShowAllTextPresentation : public ITextPresentation {
   char16_t GetDisplayCode(char16_t code) override { return code; }
   bool IsVisible(char16_t) override { return true; }
   bool IsVisibleBackward(char16_t) override { return true; }
-  bool IsBlank(char16_t code) override { return code == 0xFB61; }
+  bool IsBlank(char16_t code) override { return code == fenk::kRegularSpaceCode; }
   void Reset() override {}
 };
 

@@ -10,7 +10,7 @@
 namespace datafieldtexts {
 
 // The codes the result documents write between their texts.
-inline constexpr char16_t kSpace = 0xFB61;
+inline constexpr char16_t kSpace = fenk::kRegularSpaceCode;
 inline constexpr char16_t kLineBreak = 0xFB68;
 
 // The FENK codes 0x0801 0x0828 0x081D 0x0832.

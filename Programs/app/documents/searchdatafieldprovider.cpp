@@ -88,7 +88,9 @@ bool HoldsWordOperator(const fenk::CFENKString& query, uint16_t language) {
   return HoldsWordOperator(fenk::FENKToWString(query, language, 1));
 }
 
-std::u16string OperatorHint() { return sgutil::LoadApplicationString(kIdsOperatorHint).value_or(std::u16string()); }
+std::u16string OperatorHint() {
+  return sgutil::LoadApplicationString(kIdsOperatorHint).value_or(std::u16string());
+}
 
 std::u16string RefusalReason(const std::u16string& parserMessage, bool wildcardInQuotes) {
   uint16_t id = 0;
@@ -99,7 +101,8 @@ std::u16string RefusalReason(const std::u16string& parserMessage, bool wildcardI
       if (refusal.message == parserMessage) id = refusal.id;
     }
     // The other refusals of a word's number ("#12").
-    if (id == 0 && (parserMessage.rfind(u"Word id", 0) == 0 || parserMessage == u"Invalid word ID")) {
+    if (id == 0 &&
+        (parserMessage.rfind(u"Word id", 0) == 0 || parserMessage == u"Invalid word ID")) {
       id = kIdsWordNumber;
     }
   }
@@ -108,8 +111,9 @@ std::u16string RefusalReason(const std::u16string& parserMessage, bool wildcardI
 }
 
 CSearchDataFieldProvider::CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser,
-                                                   const fenk::CFENKString& query, int32_t wrongStart,
-                                                   int32_t wrongEnd, std::u16string reason)
+                                                   const fenk::CFENKString& query,
+                                                   int32_t wrongStart, int32_t wrongEnd,
+                                                   std::u16string reason)
     : m_browser(browser),
       m_query(query),
       m_wrongStart(wrongStart),
@@ -117,8 +121,9 @@ CSearchDataFieldProvider::CSearchDataFieldProvider(fenk::ITextLinkEventListener*
       m_reason(std::move(reason)),
       m_hasWrongPart(wrongStart != -1 && wrongEnd != -1) {}
 
-void CSearchDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
-                                                ureappframework::CCompositeIndexedDocumentBuilder& builder) {
+void CSearchDataFieldProvider::ProvideDataField(
+    const fenk::CFENKString& fieldName,
+    ureappframework::CCompositeIndexedDocumentBuilder& builder) {
   const uint16_t language = builder.GetLanguage();
   if (fieldName != datafieldtexts::BodyFieldName()) return;
   if (m_hasWrongPart) {
@@ -128,7 +133,8 @@ void CSearchDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldNa
     replace += datafieldtexts::ResourceText(kIdsReplaceWrongPart, language);
     builder.AppendText(language, replace);
     m_linkEnd = static_cast<int32_t>(builder.GetTextEnd());
-    builder.AppendText(language, fenk::CFENKString{datafieldtexts::kLineBreak, datafieldtexts::kLineBreak});
+    builder.AppendText(language,
+                       fenk::CFENKString{datafieldtexts::kLineBreak, datafieldtexts::kLineBreak});
   } else {
     fenk::CFENKString noResults = datafieldtexts::ResourceText(kIdsNoResults, language);
     noResults += datafieldtexts::kLineBreak;
@@ -163,7 +169,8 @@ void CSearchDataFieldProvider::GetLinksOverlappingRange(uint32_t start, uint32_t
 
 void CSearchDataFieldProvider::MarkLink(const fenk::CTextLink& link) { m_visited.Assign(link); }
 
-void CSearchDataFieldProvider::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CSearchDataFieldProvider::LinkEntered(const fenk::CTextLink& link,
+                                           const sggui::CPoint& point) {
   if (m_browser != nullptr) m_browser->LinkEntered(link, point);
 }
 
@@ -174,14 +181,16 @@ void CSearchDataFieldProvider::LinkExited(const fenk::CTextLink& link, const sgg
 void CSearchDataFieldProvider::LinkSelected(const fenk::CTextLink& link) {
   if (m_browser != nullptr) m_browser->LinkSelected(link);
   m_visited.Assign(link);
-  appframework::CDisplay::GetDefault()->RunLater(
-      sgutil::TMngPointer<sgutil::CThread>(new CWordListSearchRunner(m_query, m_wrongStart, m_wrongEnd)));
+  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(
+      new CWordListSearchRunner(m_query, m_wrongStart, m_wrongEnd)));
 }
 
-void CSearchDataFieldProvider::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CSearchDataFieldProvider::LinkMouseMoved(const fenk::CTextLink& link,
+                                              const sggui::CPoint& point) {
   if (m_browser != nullptr) m_browser->LinkMouseMoved(link, point);
 }
 
-void CSearchDataFieldProvider::LinkMouseDown(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CSearchDataFieldProvider::LinkMouseDown(const fenk::CTextLink& link,
+                                             const sggui::CPoint& point) {
   if (m_browser != nullptr) m_browser->LinkMouseDown(link, point);
 }

@@ -36,16 +36,17 @@ std::u16string OperatorHint();
 // holds a wildcard inside quotes. Empty for a message it does not know.
 std::u16string RefusalReason(const std::u16string& parserMessage, bool wildcardInQuotes);
 
-class CSearchDataFieldProvider : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider,
-                                 public fenk::ITextLinkEventListener,
-                                 public fenk::ITextLinkProvider {
+class CSearchDataFieldProvider
+    : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider,
+      public fenk::ITextLinkEventListener,
+      public fenk::ITextLinkProvider {
  public:
   // browser: the search-results browser's own link listener, not owned,
   // may be null. The wrong part is [wrongStart, wrongEnd) in codes of the
   // query; -1 for either means the query has none. A reason (RefusalReason)
   // is written below the query of a query with a wrong part.
-  CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser, const fenk::CFENKString& query, int32_t wrongStart,
-                           int32_t wrongEnd, std::u16string reason = {});
+  CSearchDataFieldProvider(fenk::ITextLinkEventListener* browser, const fenk::CFENKString& query,
+                           int32_t wrongStart, int32_t wrongEnd, std::u16string reason = {});
 
   // Writes the body when the field is the body field; any other field
   // leaves the builder untouched.
@@ -62,7 +63,8 @@ class CSearchDataFieldProvider : public ureappframework::CCompositeIndexedDocume
   const CLinkRangeList& GetVisitedLinks() const { return m_visited; }
 
   // --- link provider ---
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override;
 
   // --- link listener ---

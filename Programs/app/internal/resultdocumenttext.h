@@ -15,7 +15,7 @@ namespace resultdocument {
 
 inline constexpr char16_t kHeadingCode = 0xFAAD;
 inline constexpr char16_t kLineBreakCode = 0xFB68;
-inline constexpr char16_t kSpaceCode = 0xFB61;
+inline constexpr char16_t kSpaceCode = fenk::kRegularSpaceCode;
 inline constexpr char16_t kEndCode = 0xFB6A;
 
 // The field the providers fill: codes 0x0801 0x0828 0x081D 0x0832.
@@ -28,6 +28,7 @@ fenk::CFENKString Heading(const fenk::CFENKString& text);
 // Writes the properties of a generated document into its stream: the
 // title, the language and the read-only mark (nothing in the pane edits a
 // result).
-void WriteProperties(fenk::IDocumentStream* stream, const fenk::CFENKString& title, uint16_t language);
+void WriteProperties(fenk::IDocumentStream* stream, const fenk::CFENKString& title,
+                     uint16_t language);
 
 }  // namespace resultdocument

@@ -27,7 +27,9 @@ constexpr int32_t kNormalRelativeTextSize = 2;
 constexpr int32_t kMaximumTransparency = 100;
 constexpr int32_t kAccessibleBrowserPointSize = 18;
 
-TStore FacadeStoreOf(CAbstractUIPlugin* plugin) { return plugin != nullptr ? plugin->GetPreferenceStore() : TStore(); }
+TStore FacadeStoreOf(CAbstractUIPlugin* plugin) {
+  return plugin != nullptr ? plugin->GetPreferenceStore() : TStore();
+}
 
 TStore ApplicationStore() { return FacadeStoreOf(CSorrelgateLibraryPlugin::GetDefault()); }
 
@@ -48,8 +50,12 @@ TStore CitationStore() {
   return FacadeStoreOf(Facade::GetUREAppFrameworkPlugin());
 }
 
-bool FacadeReadBool(const TStore& store, const char16_t* key) { return store != nullptr && store->GetBoolean(key); }
-int32_t FacadeReadInt(const TStore& store, const char16_t* key) { return store != nullptr ? store->GetInt(key) : 0; }
+bool FacadeReadBool(const TStore& store, const char16_t* key) {
+  return store != nullptr && store->GetBoolean(key);
+}
+int32_t FacadeReadInt(const TStore& store, const char16_t* key) {
+  return store != nullptr ? store->GetInt(key) : 0;
+}
 std::u16string FacadeReadString(const TStore& store, const char16_t* key) {
   return store != nullptr ? store->GetString(key) : std::u16string();
 }
@@ -58,18 +64,24 @@ std::u16string FacadeReadString(const TStore& store, const char16_t* key) {
 // not a colour and is dropped.
 sggui::CColor ColorOfValue(int32_t value) {
   const auto bits = static_cast<uint32_t>(value);
-  return sggui::CColor(static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));
+  return sggui::CColor(static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
+                       static_cast<uint8_t>(bits));
 }
 int32_t ValueOfColor(const sggui::CColor& color) { return static_cast<int32_t>(color.GetValue()); }
-sggui::CColor FacadeReadColor(const TStore& store, const char16_t* key) { return ColorOfValue(FacadeReadInt(store, key)); }
+sggui::CColor FacadeReadColor(const TStore& store, const char16_t* key) {
+  return ColorOfValue(FacadeReadInt(store, key));
+}
 sggui::CColor FacadeReadDefaultColor(const TStore& store, const char16_t* key) {
   return ColorOfValue(store != nullptr ? store->GetDefaultInt(key) : 0);
 }
 
 int32_t ClampPointSize(int64_t size) {
-  return static_cast<int32_t>(std::clamp<int64_t>(size, Facade::kMinimumPointSize, Facade::kMaximumPointSize));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(size, Facade::kMinimumPointSize, Facade::kMaximumPointSize));
 }
-int32_t FacadeReadPointSize(const TStore& store, const char16_t* key) { return ClampPointSize(FacadeReadInt(store, key)); }
+int32_t FacadeReadPointSize(const TStore& store, const char16_t* key) {
+  return ClampPointSize(FacadeReadInt(store, key));
+}
 
 int32_t UsableRelativeTextSize(int32_t index) {
   return index >= Facade::kLargestRelativeTextSize && index <= Facade::kSmallestRelativeTextSize
@@ -90,7 +102,9 @@ bool FacadeWriteBoolIfChanged(const TStore& store, const char16_t* key, bool val
   return true;
 }
 
-std::u16string ResolvedFace(const std::u16string& face) { return fenkappframework::ResolveLocaleFontFace(face); }
+std::u16string ResolvedFace(const std::u16string& face) {
+  return fenkappframework::ResolveLocaleFontFace(face);
+}
 
 void SetFallbackGlyphFont(const std::u16string& face) {
   // The mark for characters no font shows needs the FENK font tables; when
@@ -108,21 +122,26 @@ void SetFallbackGlyphFont(const std::u16string& face) {
 const std::shared_ptr<CApplicationPreferencesFacade>& CApplicationPreferencesFacade::GetInstance() {
   // Never destroyed: plug-ins and views torn down at exit, some of them made
   // before the facade, still ask it from their destructors. It holds no state.
-  static const auto* const instance =
-      new std::shared_ptr<CApplicationPreferencesFacade>(std::make_shared<CApplicationPreferencesFacade>());
+  static const auto* const instance = new std::shared_ptr<CApplicationPreferencesFacade>(
+      std::make_shared<CApplicationPreferencesFacade>());
   return *instance;
 }
 
-void CApplicationPreferencesFacade::AddPropertyChangeListener(appframework::IPropertyChangeListener* listener) {
-  if (const TStore store = ApplicationStore(); store != nullptr) store->AddPropertyChangeListener(listener);
+void CApplicationPreferencesFacade::AddPropertyChangeListener(
+    appframework::IPropertyChangeListener* listener) {
+  if (const TStore store = ApplicationStore(); store != nullptr)
+    store->AddPropertyChangeListener(listener);
 }
 
-void CApplicationPreferencesFacade::RemovePropertyChangeListener(appframework::IPropertyChangeListener* listener) {
-  if (const TStore store = ApplicationStore(); store != nullptr) store->RemovePropertyChangeListener(listener);
+void CApplicationPreferencesFacade::RemovePropertyChangeListener(
+    appframework::IPropertyChangeListener* listener) {
+  if (const TStore store = ApplicationStore(); store != nullptr)
+    store->RemovePropertyChangeListener(listener);
 }
 
 void CApplicationPreferencesFacade::FirePreferenceCategoryChanged(const std::u16string& category) {
-  if (const TStore store = ApplicationStore(); store != nullptr) store->FirePropertyChangeEvent(category, u"", u"");
+  if (const TStore store = ApplicationStore(); store != nullptr)
+    store->FirePropertyChangeEvent(category, u"", u"");
 }
 
 std::u16string CApplicationPreferencesFacade::GetSpeechSettings() {
@@ -142,7 +161,9 @@ CAbstractUIPlugin* RegisteredUIPlugin(const char16_t* id) {
 CAbstractUIPlugin* CApplicationPreferencesFacade::GetResearchBrowserPlugin() {
   return RegisteredUIPlugin(kResearchBrowserPluginId);
 }
-CAbstractUIPlugin* CApplicationPreferencesFacade::GetResearchAccPlugin() { return RegisteredUIPlugin(kResearchAccPluginId); }
+CAbstractUIPlugin* CApplicationPreferencesFacade::GetResearchAccPlugin() {
+  return RegisteredUIPlugin(kResearchAccPluginId);
+}
 CAbstractUIPlugin* CApplicationPreferencesFacade::GetUREAppFrameworkPlugin() {
   return RegisteredUIPlugin(kUREAppFrameworkPluginId);
 }
@@ -166,8 +187,12 @@ bool CApplicationPreferencesFacade::GetExtractBibleCitation() {
 bool CApplicationPreferencesFacade::GetExtractPubReference() {
   return FacadeReadBool(ApplicationStore(), kPrefExtractPubReference);
 }
-bool CApplicationPreferencesFacade::GetExtractQuestion() { return FacadeReadBool(ApplicationStore(), kPrefExtractQuestion); }
-bool CApplicationPreferencesFacade::GetExtractFootnote() { return FacadeReadBool(ApplicationStore(), kPrefExtractFootnote); }
+bool CApplicationPreferencesFacade::GetExtractQuestion() {
+  return FacadeReadBool(ApplicationStore(), kPrefExtractQuestion);
+}
+bool CApplicationPreferencesFacade::GetExtractFootnote() {
+  return FacadeReadBool(ApplicationStore(), kPrefExtractFootnote);
+}
 bool CApplicationPreferencesFacade::GetExtractShowParagraphNumber() {
   return FacadeReadBool(ApplicationStore(), kPrefExtractShowParagraphNumber);
 }
@@ -207,7 +232,8 @@ void CApplicationPreferencesFacade::SetTextSettings(const STextSettings& setting
   const std::u16string printerFace = ResolvedFace(settings.printerFace);
   const std::u16string toolTipFace = ResolvedFace(settings.toolTipFace);
   SetFallbackGlyphFont(browserFace);
-  appframework::IEclipsePreferences* node = appframework::CInstanceScope().GetNode(kResearchBrowserPluginId);
+  appframework::IEclipsePreferences* node =
+      appframework::CInstanceScope().GetNode(kResearchBrowserPluginId);
   node->Put(kPrefBrowserTextFont, browserFace);
   node->PutInt(kPrefBrowserFontPointSize, settings.browserPointSize);
   node->Put(kPrefPrinterTextFont, printerFace);
@@ -225,12 +251,14 @@ void CApplicationPreferencesFacade::SetTextSettings(const STextSettings& setting
   FirePreferenceCategoryChanged(kCategoryText);
 }
 
-void CApplicationPreferencesFacade::SetAccessibleTextSettings(const SAccessibleTextSettings& settings) {
+void CApplicationPreferencesFacade::SetAccessibleTextSettings(
+    const SAccessibleTextSettings& settings) {
   const std::u16string browserFace = ResolvedFace(settings.browserFace);
   const std::u16string printerFace = ResolvedFace(settings.printerFace);
   SetFallbackGlyphFont(browserFace);
   EnsureApplicationDefaults();
-  appframework::IEclipsePreferences* node = appframework::CInstanceScope().GetNode(kResearchAccPluginId);
+  appframework::IEclipsePreferences* node =
+      appframework::CInstanceScope().GetNode(kResearchAccPluginId);
   node->Put(kPrefPrinterTextFont, printerFace);
   node->PutInt(kPrefPrinterFontPointSize, settings.printerPointSize);
   node->Put(kPrefToolTipTextFont, settings.toolTipFace);
@@ -244,12 +272,15 @@ void CApplicationPreferencesFacade::SetAccessibleTextSettings(const SAccessibleT
   node->PutInt(kPrefUnvisitedLinkTextColor, ValueOfColor(settings.unvisitedLink));
   node->PutInt(kPrefSyncTextBackgroundColor, ValueOfColor(settings.syncTextSecondary));
   node->PutInt(kPrefHighContrastHoverLinkTextColor, ValueOfColor(settings.highContrastHoverLink));
-  node->PutInt(kPrefHighContrastVisitedLinkTextColor, ValueOfColor(settings.highContrastVisitedLink));
-  node->PutInt(kPrefHighContrastUnvisitedLinkTextColor, ValueOfColor(settings.highContrastUnvisitedLink));
+  node->PutInt(kPrefHighContrastVisitedLinkTextColor,
+               ValueOfColor(settings.highContrastVisitedLink));
+  node->PutInt(kPrefHighContrastUnvisitedLinkTextColor,
+               ValueOfColor(settings.highContrastUnvisitedLink));
   FirePreferenceCategoryChanged(kCategoryText);
 }
 
-CApplicationPreferencesFacade::SCitationSettings CApplicationPreferencesFacade::GetCitationSettings() {
+CApplicationPreferencesFacade::SCitationSettings
+CApplicationPreferencesFacade::GetCitationSettings() {
   const TStore store = CitationStore();
   SCitationSettings settings;
   settings.placement = FacadeReadInt(store, kPrefCitationPlacement);
@@ -284,7 +315,8 @@ CApplicationPreferencesFacade::STextSettings CApplicationPreferencesFacade::GetT
   return settings;
 }
 
-CApplicationPreferencesFacade::SAccessibleTextSettings CApplicationPreferencesFacade::GetAccessibleTextSettings() {
+CApplicationPreferencesFacade::SAccessibleTextSettings
+CApplicationPreferencesFacade::GetAccessibleTextSettings() {
   const TStore store = AccessibilityStore();
   SAccessibleTextSettings settings;
   settings.browserFace = FacadeReadString(store, kPrefBrowserTextFont);
@@ -300,7 +332,8 @@ CApplicationPreferencesFacade::SAccessibleTextSettings CApplicationPreferencesFa
   settings.visitedLink = FacadeReadColor(store, kPrefVisitedLinkTextColor);
   settings.highContrastVisitedLink = FacadeReadColor(store, kPrefHighContrastVisitedLinkTextColor);
   settings.unvisitedLink = FacadeReadColor(store, kPrefUnvisitedLinkTextColor);
-  settings.highContrastUnvisitedLink = FacadeReadColor(store, kPrefHighContrastUnvisitedLinkTextColor);
+  settings.highContrastUnvisitedLink =
+      FacadeReadColor(store, kPrefHighContrastUnvisitedLinkTextColor);
   settings.syncTextBackground = FacadeReadColor(store, kPrefSyncTextBackgroundColor);
   settings.syncTextSecondary = settings.syncTextBackground;
   settings.useBrowserToolTipSettings = FacadeReadBool(store, kPrefUseBrowserToolTipSettings);
@@ -312,21 +345,34 @@ std::u16string CApplicationPreferencesFacade::GetBrowserTextFont() {
   return FacadeReadString(BrowserStore(), kPrefBrowserTextFont);
 }
 
-int32_t CApplicationPreferencesFacade::ScaleFontPointSize(int32_t pointSize, int32_t relativeTextSize) {
+int32_t CApplicationPreferencesFacade::ScaleFontPointSize(int32_t pointSize,
+                                                          int32_t relativeTextSize) {
   // A size from a hand-edited store is held to the range first, so that the
   // scaled double always fits the result.
   const int32_t size = ClampPointSize(pointSize);
   double factor = 0.0;
   bool enlarges = false;
   switch (relativeTextSize) {
-    case 0: factor = 1.55; enlarges = true; break;
-    case 1: factor = 1.25; enlarges = true; break;
-    case 3: factor = 0.833; break;
-    case 4: factor = 0.625; break;
-    default: return size;
+    case 0:
+      factor = 1.55;
+      enlarges = true;
+      break;
+    case 1:
+      factor = 1.25;
+      enlarges = true;
+      break;
+    case 3:
+      factor = 0.833;
+      break;
+    case 4:
+      factor = 0.625;
+      break;
+    default:
+      return size;
   }
   const int32_t scaled = static_cast<int32_t>(std::trunc(size * factor));
-  if (enlarges) return ClampPointSize(std::min(scaled, GetMaximumFontPointSizeForRelativeTextSize()));
+  if (enlarges)
+    return ClampPointSize(std::min(scaled, GetMaximumFontPointSizeForRelativeTextSize()));
   return ClampPointSize(std::max(scaled, GetMinimumFontPointSizeForRelativeTextSize()));
 }
 
@@ -335,7 +381,8 @@ int32_t CApplicationPreferencesFacade::GetEffectiveBrowserFontPointSize() {
 }
 
 int32_t CApplicationPreferencesFacade::GetBrowserFontPointSize(int32_t relativeTextSize) {
-  return ScaleFontPointSize(FacadeReadInt(BrowserStore(), kPrefBrowserFontPointSize), relativeTextSize);
+  return ScaleFontPointSize(FacadeReadInt(BrowserStore(), kPrefBrowserFontPointSize),
+                            relativeTextSize);
 }
 
 int32_t CApplicationPreferencesFacade::GetRelativeTextSize() {
@@ -351,7 +398,8 @@ int32_t CApplicationPreferencesFacade::GetPrinterFontPointSize() {
 }
 
 std::u16string CApplicationPreferencesFacade::GetToolTipTextFont(bool useBrowserSettings) {
-  if (useBrowserSettings) return ResolvedFace(FacadeReadString(BrowserStore(), kPrefToolTipTextFont));
+  if (useBrowserSettings)
+    return ResolvedFace(FacadeReadString(BrowserStore(), kPrefToolTipTextFont));
   return platform::GetIconTitleFontFace();
 }
 
@@ -360,13 +408,15 @@ std::u16string CApplicationPreferencesFacade::GetEffectiveToolTipTextFont() {
 }
 
 int32_t CApplicationPreferencesFacade::GetEffectiveToolTipFontPointSize() {
-  if (GetUseBrowserToolTipSettings()) return FacadeReadPointSize(BrowserStore(), kPrefToolTipFontPointSize);
+  if (GetUseBrowserToolTipSettings())
+    return FacadeReadPointSize(BrowserStore(), kPrefToolTipFontPointSize);
   return GetSystemToolTipFontPointSize();
 }
 
 int32_t CApplicationPreferencesFacade::GetSystemToolTipFontPointSize() {
   const int32_t dpi = GetDisplayPixelsPerInch();
-  return ClampPointSize(fontsizes::PointSizeOfPixelHeight(fontsizes::SystemStatusFontPixelHeight(dpi), dpi));
+  return ClampPointSize(
+      fontsizes::PointSizeOfPixelHeight(fontsizes::SystemStatusFontPixelHeight(dpi), dpi));
 }
 
 sggui::CColor CApplicationPreferencesFacade::GetSearchTextBackgroundColor() {
@@ -389,19 +439,24 @@ sggui::CColor EffectiveLinkColor(Facade& facade, bool allowHighContrast, const c
 
 }  // namespace
 
-sggui::CColor CApplicationPreferencesFacade::GetEffectiveHoverLinkTextColor(bool allowHighContrast) {
-  return EffectiveLinkColor(*this, allowHighContrast, kPrefHoverLinkTextColor, kPrefHighContrastHoverLinkTextColor);
+sggui::CColor CApplicationPreferencesFacade::GetEffectiveHoverLinkTextColor(
+    bool allowHighContrast) {
+  return EffectiveLinkColor(*this, allowHighContrast, kPrefHoverLinkTextColor,
+                            kPrefHighContrastHoverLinkTextColor);
 }
 sggui::CColor CApplicationPreferencesFacade::GetHoverLinkTextColor() {
   return FacadeReadColor(BrowserStore(), kPrefHoverLinkTextColor);
 }
-sggui::CColor CApplicationPreferencesFacade::GetEffectiveVisitedLinkTextColor(bool allowHighContrast) {
-  return EffectiveLinkColor(*this, allowHighContrast, kPrefVisitedLinkTextColor, kPrefHighContrastVisitedLinkTextColor);
+sggui::CColor CApplicationPreferencesFacade::GetEffectiveVisitedLinkTextColor(
+    bool allowHighContrast) {
+  return EffectiveLinkColor(*this, allowHighContrast, kPrefVisitedLinkTextColor,
+                            kPrefHighContrastVisitedLinkTextColor);
 }
 sggui::CColor CApplicationPreferencesFacade::GetVisitedLinkTextColor() {
   return FacadeReadColor(BrowserStore(), kPrefVisitedLinkTextColor);
 }
-sggui::CColor CApplicationPreferencesFacade::GetEffectiveUnvisitedLinkTextColor(bool allowHighContrast) {
+sggui::CColor CApplicationPreferencesFacade::GetEffectiveUnvisitedLinkTextColor(
+    bool allowHighContrast) {
   return EffectiveLinkColor(*this, allowHighContrast, kPrefUnvisitedLinkTextColor,
                             kPrefHighContrastUnvisitedLinkTextColor);
 }
@@ -411,31 +466,42 @@ sggui::CColor CApplicationPreferencesFacade::GetUnvisitedLinkTextColor() {
 sggui::CColor CApplicationPreferencesFacade::GetSyncTextBackgroundColor() {
   return FacadeReadColor(BrowserStore(), kPrefSyncTextBackgroundColor);
 }
-sggui::CColor CApplicationPreferencesFacade::GetSyncTextSecondaryColor() { return GetSyncTextBackgroundColor(); }
+sggui::CColor CApplicationPreferencesFacade::GetSyncTextSecondaryColor() {
+  return GetSyncTextBackgroundColor();
+}
 
 bool CApplicationPreferencesFacade::GetUseBrowserToolTipSettings() {
   return FacadeReadBool(BrowserStore(), kPrefUseBrowserToolTipSettings);
 }
 
-void CApplicationPreferencesFacade::GetDefaultBrowserTextFont(std::u16string& face, int32_t& pointSize) {
+void CApplicationPreferencesFacade::GetDefaultBrowserTextFont(std::u16string& face,
+                                                              int32_t& pointSize) {
   const TStore store = BrowserStore();
-  face = ResolvedFace(store != nullptr ? store->GetDefaultString(kPrefBrowserTextFont) : std::u16string());
-  pointSize = ClampPointSize(store != nullptr ? store->GetDefaultInt(kPrefBrowserFontPointSize) : 0);
+  face = ResolvedFace(store != nullptr ? store->GetDefaultString(kPrefBrowserTextFont)
+                                       : std::u16string());
+  pointSize =
+      ClampPointSize(store != nullptr ? store->GetDefaultInt(kPrefBrowserFontPointSize) : 0);
 }
 
 bool CApplicationPreferencesFacade::GetDefaultScreenReaderSupport() { return false; }
 
-void CApplicationPreferencesFacade::GetDefaultPrinterTextFont(std::u16string& face, int32_t& pointSize) {
+void CApplicationPreferencesFacade::GetDefaultPrinterTextFont(std::u16string& face,
+                                                              int32_t& pointSize) {
   const TStore store = BrowserStore();
-  face = ResolvedFace(store != nullptr ? store->GetDefaultString(kPrefPrinterTextFont) : std::u16string());
-  pointSize = ClampPointSize(store != nullptr ? store->GetDefaultInt(kPrefPrinterFontPointSize) : 0);
+  face = ResolvedFace(store != nullptr ? store->GetDefaultString(kPrefPrinterTextFont)
+                                       : std::u16string());
+  pointSize =
+      ClampPointSize(store != nullptr ? store->GetDefaultInt(kPrefPrinterFontPointSize) : 0);
 }
 
-void CApplicationPreferencesFacade::GetDefaultToolTipTextFont(std::u16string& face, int32_t& pointSize,
+void CApplicationPreferencesFacade::GetDefaultToolTipTextFont(std::u16string& face,
+                                                              int32_t& pointSize,
                                                               bool& useBrowserSettings) {
   const TStore store = BrowserStore();
-  face = ResolvedFace(store != nullptr ? store->GetDefaultString(kPrefToolTipTextFont) : std::u16string());
-  pointSize = ClampPointSize(store != nullptr ? store->GetDefaultInt(kPrefToolTipFontPointSize) : 0);
+  face = ResolvedFace(store != nullptr ? store->GetDefaultString(kPrefToolTipTextFont)
+                                       : std::u16string());
+  pointSize =
+      ClampPointSize(store != nullptr ? store->GetDefaultInt(kPrefToolTipFontPointSize) : 0);
   useBrowserSettings = store != nullptr && store->GetDefaultBoolean(kPrefUseBrowserToolTipSettings);
 }
 
@@ -461,7 +527,8 @@ sggui::CColor CApplicationPreferencesFacade::GetDefaultSyncTextSecondaryColor() 
   return GetDefaultSyncTextBackgroundColor();
 }
 
-void CApplicationPreferencesFacade::GetDefaultAccessibleBrowserTextFont(std::u16string& face, int32_t& pointSize) {
+void CApplicationPreferencesFacade::GetDefaultAccessibleBrowserTextFont(std::u16string& face,
+                                                                        int32_t& pointSize) {
   face = preferencedefaults::LoadText(kStringAccessibleFace).value_or(u"");
   pointSize = kAccessibleBrowserPointSize;
 }
@@ -520,10 +587,18 @@ void CApplicationPreferencesFacade::SetSynchBringToFront(bool value) {
   FacadeWrite(ApplicationStore(), kPrefSynchBringToFront, value);
   FirePreferenceCategoryChanged(kCategorySynchronize);
 }
-bool CApplicationPreferencesFacade::GetSynchAccept() { return FacadeReadBool(ApplicationStore(), kPrefSynchAccept); }
-bool CApplicationPreferencesFacade::GetSynchAutomatic() { return FacadeReadBool(ApplicationStore(), kPrefSynchAutomatic); }
-bool CApplicationPreferencesFacade::GetSynchProximity() { return FacadeReadBool(BrowserStore(), kPrefSynchProximity); }
-bool CApplicationPreferencesFacade::GetSynchHighlight() { return FacadeReadBool(BrowserStore(), kPrefSynchHighlight); }
+bool CApplicationPreferencesFacade::GetSynchAccept() {
+  return FacadeReadBool(ApplicationStore(), kPrefSynchAccept);
+}
+bool CApplicationPreferencesFacade::GetSynchAutomatic() {
+  return FacadeReadBool(ApplicationStore(), kPrefSynchAutomatic);
+}
+bool CApplicationPreferencesFacade::GetSynchProximity() {
+  return FacadeReadBool(BrowserStore(), kPrefSynchProximity);
+}
+bool CApplicationPreferencesFacade::GetSynchHighlight() {
+  return FacadeReadBool(BrowserStore(), kPrefSynchHighlight);
+}
 bool CApplicationPreferencesFacade::GetSynchBringToFront() {
   return FacadeReadBool(ApplicationStore(), kPrefSynchBringToFront);
 }
@@ -554,7 +629,9 @@ void CApplicationPreferencesFacade::SetSpaceCharacter(int32_t value) {
   FacadeWrite(ApplicationStore(), kPrefSpaceCharacter, value);
   FirePreferenceCategoryChanged(kCategoryAccessibility);
 }
-int32_t CApplicationPreferencesFacade::GetSpaceCharacter() { return FacadeReadInt(ApplicationStore(), kPrefSpaceCharacter); }
+int32_t CApplicationPreferencesFacade::GetSpaceCharacter() {
+  return FacadeReadInt(ApplicationStore(), kPrefSpaceCharacter);
+}
 
 std::u16string CApplicationPreferencesFacade::GetImageViewerEditorId() {
   return FacadeReadString(BrowserStore(), kPrefImageViewerEditorId);
@@ -570,8 +647,10 @@ std::u16string CApplicationPreferencesFacade::GetResearchDocumentBrowserEditorId
 
 namespace {
 
-void SetAccessibilityIfChanged(Facade& facade, const TStore& store, const char16_t* key, bool value) {
-  if (FacadeWriteBoolIfChanged(store, key, value)) facade.FirePreferenceCategoryChanged(kCategoryAccessibility);
+void SetAccessibilityIfChanged(Facade& facade, const TStore& store, const char16_t* key,
+                               bool value) {
+  if (FacadeWriteBoolIfChanged(store, key, value))
+    facade.FirePreferenceCategoryChanged(kCategoryAccessibility);
 }
 
 }  // namespace
@@ -586,10 +665,12 @@ void CApplicationPreferencesFacade::SetReadingAutomaticallyEnabled(bool value) {
   SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefReadingAutomaticallyEnabled, value);
 }
 bool CApplicationPreferencesFacade::GetReadingAutomaticallyEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingAutomaticallyEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingAutomaticallyEnabled);
 }
 void CApplicationPreferencesFacade::SetAccessibilityDocumentNavigationEnabled(bool value) {
-  SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefAccessibilityDocumentNavigationEnabled, value);
+  SetAccessibilityIfChanged(*this, AccessibilityStore(),
+                            kPrefAccessibilityDocumentNavigationEnabled, value);
 }
 bool CApplicationPreferencesFacade::GetAccessibilityDocumentNavigationEnabled() {
   return FacadeReadBool(AccessibilityStore(), kPrefAccessibilityDocumentNavigationEnabled);
@@ -604,10 +685,12 @@ void CApplicationPreferencesFacade::SetAccessibilityDisplay(bool value) {
   SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefAccessibilityDisplay, value);
 }
 bool CApplicationPreferencesFacade::GetAccessibilityDisplay() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefAccessibilityDisplay);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefAccessibilityDisplay);
 }
 void CApplicationPreferencesFacade::SetReadingParagraphNumbersEnabled(bool value) {
-  SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefReadingParagraphNumbersEnabled, value);
+  SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefReadingParagraphNumbersEnabled,
+                            value);
 }
 void CApplicationPreferencesFacade::SetReadingVerseNumbersEnabled(bool value) {
   SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefReadingVerseNumbersEnabled, value);
@@ -625,22 +708,28 @@ void CApplicationPreferencesFacade::SetReadingMarginalsEnabled(bool value) {
   SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefReadingMarginalsEnabled, value);
 }
 bool CApplicationPreferencesFacade::GetReadingParagraphNumbersEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingParagraphNumbersEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingParagraphNumbersEnabled);
 }
 bool CApplicationPreferencesFacade::GetReadingVerseNumbersEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingVerseNumbersEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingVerseNumbersEnabled);
 }
 bool CApplicationPreferencesFacade::GetReadingFootnotesEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingFootnotesEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingFootnotesEnabled);
 }
 bool CApplicationPreferencesFacade::GetReadingQuestionsEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingQuestionsEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingQuestionsEnabled);
 }
 bool CApplicationPreferencesFacade::GetReadingBibleCitationsEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingBibleCitationsEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingBibleCitationsEnabled);
 }
 bool CApplicationPreferencesFacade::GetReadingMarginalsEnabled() {
-  return GetAccessibilityEnabled() && FacadeReadBool(AccessibilityStore(), kPrefReadingMarginalsEnabled);
+  return GetAccessibilityEnabled() &&
+         FacadeReadBool(AccessibilityStore(), kPrefReadingMarginalsEnabled);
 }
 
 void CApplicationPreferencesFacade::SetSpeakingRate(int32_t rate) {
@@ -648,18 +737,22 @@ void CApplicationPreferencesFacade::SetSpeakingRate(int32_t rate) {
   FirePreferenceCategoryChanged(kCategoryAccessibility);
 }
 int32_t CApplicationPreferencesFacade::GetSpeakingRate() {
-  return std::clamp(FacadeReadInt(AccessibilityStore(), kPrefSpeakingRate), kMinimumSpeakingRate, kMaximumSpeakingRate);
+  return std::clamp(FacadeReadInt(AccessibilityStore(), kPrefSpeakingRate), kMinimumSpeakingRate,
+                    kMaximumSpeakingRate);
 }
 
-CApplicationPreferencesFacade::SAccessibilitySettings CApplicationPreferencesFacade::GetAccessibilitySettings() {
+CApplicationPreferencesFacade::SAccessibilitySettings
+CApplicationPreferencesFacade::GetAccessibilitySettings() {
   SAccessibilitySettings settings;
   settings.accessibilityEnabled = FacadeReadBool(ApplicationStore(), kPrefAccessibilityEnabled);
   const TStore store = AccessibilityStore();
   settings.readingAutomaticallyEnabled = FacadeReadBool(store, kPrefReadingAutomaticallyEnabled);
-  settings.documentNavigationEnabled = FacadeReadBool(store, kPrefAccessibilityDocumentNavigationEnabled);
+  settings.documentNavigationEnabled =
+      FacadeReadBool(store, kPrefAccessibilityDocumentNavigationEnabled);
   settings.descriptiveAudio = FacadeReadBool(store, kPrefDescriptiveAudio);
   settings.accessibilityDisplay = FacadeReadBool(store, kPrefAccessibilityDisplay);
-  settings.readingParagraphNumbersEnabled = FacadeReadBool(store, kPrefReadingParagraphNumbersEnabled);
+  settings.readingParagraphNumbersEnabled =
+      FacadeReadBool(store, kPrefReadingParagraphNumbersEnabled);
   settings.readingVerseNumbersEnabled = FacadeReadBool(store, kPrefReadingVerseNumbersEnabled);
   settings.readingFootnotesEnabled = FacadeReadBool(store, kPrefReadingFootnotesEnabled);
   settings.readingQuestionsEnabled = FacadeReadBool(store, kPrefReadingQuestionsEnabled);
@@ -668,46 +761,60 @@ CApplicationPreferencesFacade::SAccessibilitySettings CApplicationPreferencesFac
   return settings;
 }
 
-void CApplicationPreferencesFacade::SetAccessibilityDisplayOptions(const SAccessibilityDisplayOptions& options) {
+void CApplicationPreferencesFacade::SetAccessibilityDisplayOptions(
+    const SAccessibilityDisplayOptions& options) {
   const TStore application = ApplicationStore();
-  FacadeWrite(application, kPrefAccessibilityHighVisibilityPubGroupsDisplay, options.highVisibilityPubGroups);
-  FacadeWrite(application, kPrefAccessibilityHighVisibilitySplitterDisplay, options.highVisibilitySplitter);
+  FacadeWrite(application, kPrefAccessibilityHighVisibilityPubGroupsDisplay,
+              options.highVisibilityPubGroups);
+  FacadeWrite(application, kPrefAccessibilityHighVisibilitySplitterDisplay,
+              options.highVisibilitySplitter);
   const TStore accessibility = AccessibilityStore();
-  FacadeWrite(accessibility, kPrefAccessibilityHighContrastBrowserDisplay, options.highContrastBrowser);
+  FacadeWrite(accessibility, kPrefAccessibilityHighContrastBrowserDisplay,
+              options.highContrastBrowser);
   FacadeWrite(accessibility, kPrefAccessibilityCaretFrameDisplay, options.caretFrameShown);
-  FacadeWrite(accessibility, kPrefAccessibilityCaretFrameColor, ValueOfColor(options.caretFrameColor));
-  FacadeWrite(accessibility, kPrefAccessibilityCaretFrameTransparency, options.caretFrameTransparency);
+  FacadeWrite(accessibility, kPrefAccessibilityCaretFrameColor,
+              ValueOfColor(options.caretFrameColor));
+  FacadeWrite(accessibility, kPrefAccessibilityCaretFrameTransparency,
+              options.caretFrameTransparency);
   FirePreferenceCategoryChanged(kCategoryAccessibility);
 }
 
 bool CApplicationPreferencesFacade::GetAccessibilityHighVisibilityPubGroupsDisplay() {
-  return GetAccessibilityDisplay() && FacadeReadBool(ApplicationStore(), kPrefAccessibilityHighVisibilityPubGroupsDisplay);
+  return GetAccessibilityDisplay() &&
+         FacadeReadBool(ApplicationStore(), kPrefAccessibilityHighVisibilityPubGroupsDisplay);
 }
 bool CApplicationPreferencesFacade::GetAccessibilityHighVisibilitySplitterDisplay() {
-  return GetAccessibilityDisplay() && FacadeReadBool(ApplicationStore(), kPrefAccessibilityHighVisibilitySplitterDisplay);
+  return GetAccessibilityDisplay() &&
+         FacadeReadBool(ApplicationStore(), kPrefAccessibilityHighVisibilitySplitterDisplay);
 }
 bool CApplicationPreferencesFacade::GetAccessibilityHighContrastBrowserDisplay() {
-  return GetAccessibilityDisplay() && FacadeReadBool(AccessibilityStore(), kPrefAccessibilityHighContrastBrowserDisplay);
+  return GetAccessibilityDisplay() &&
+         FacadeReadBool(AccessibilityStore(), kPrefAccessibilityHighContrastBrowserDisplay);
 }
 bool CApplicationPreferencesFacade::GetAccessibilityCaretFrameDisplay() {
-  return GetAccessibilityDisplay() && FacadeReadBool(AccessibilityStore(), kPrefAccessibilityCaretFrameDisplay);
+  return GetAccessibilityDisplay() &&
+         FacadeReadBool(AccessibilityStore(), kPrefAccessibilityCaretFrameDisplay);
 }
 sggui::CColor CApplicationPreferencesFacade::GetAccessibilityCaretFrameColor() {
   return FacadeReadColor(AccessibilityStore(), kPrefAccessibilityCaretFrameColor);
 }
 int32_t CApplicationPreferencesFacade::GetAccessibilityCaretFrameTransparency() {
-  return std::clamp(FacadeReadInt(AccessibilityStore(), kPrefAccessibilityCaretFrameTransparency), 0, kMaximumTransparency);
+  return std::clamp(FacadeReadInt(AccessibilityStore(), kPrefAccessibilityCaretFrameTransparency),
+                    0, kMaximumTransparency);
 }
 
 std::u16string CApplicationPreferencesFacade::GetAccessibilityAudioFilesOutputFolder() {
-  std::u16string folder = FacadeReadString(AccessibilityStore(), kPrefAccessibilityAudioFilesOutputFolder);
+  std::u16string folder =
+      FacadeReadString(AccessibilityStore(), kPrefAccessibilityAudioFilesOutputFolder);
   if (!folder.empty()) return folder;
   return GetDefaultAudioFilesOutputFolder();
 }
 
-void CApplicationPreferencesFacade::SetAccessibilityAudioFilesOutputFolder(const std::u16string& folder) {
+void CApplicationPreferencesFacade::SetAccessibilityAudioFilesOutputFolder(
+    const std::u16string& folder) {
   const TStore store = AccessibilityStore();
-  if (store == nullptr || store->GetString(kPrefAccessibilityAudioFilesOutputFolder) == folder) return;
+  if (store == nullptr || store->GetString(kPrefAccessibilityAudioFilesOutputFolder) == folder)
+    return;
   store->SetValue(kPrefAccessibilityAudioFilesOutputFolder, folder);
   FirePreferenceCategoryChanged(kCategoryAccessibility);
 }
@@ -716,7 +823,8 @@ bool CApplicationPreferencesFacade::GetDocumentReadingInBackgroundAllowed() {
   return FacadeReadBool(AccessibilityStore(), kPrefDocumentReadingInBackgroundAllowed);
 }
 void CApplicationPreferencesFacade::SetDocumentReadingInBackgroundAllowed(bool value) {
-  SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefDocumentReadingInBackgroundAllowed, value);
+  SetAccessibilityIfChanged(*this, AccessibilityStore(), kPrefDocumentReadingInBackgroundAllowed,
+                            value);
 }
 
 void CApplicationPreferencesFacade::ResetReadingOptions() {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/controls/applicationdisplaysettings.h"
+#include "app/documents/linkstyleinfo.h"
 #include "app/preferences/accessibilitydisplayoptionsdlg.h"
 #include "app/preferences/applicationpreferencesfacade.h"
 #include "app/preferences/optionsdialog.h"
@@ -11,26 +12,18 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
-#include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkbrowser/fonts/fontinfodecider.h"
-#include "fenkbrowser/text/fenkpreparedtext.h"
-#include "app/documents/linkstyleinfo.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/bible/biblecitation.h"
+#include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/model/textlink.h"
+#include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenkctls/browserwnd.h"
 #include "fenkctls/fenkownerdrawnstatic.h"
-#include "sgutil/resources/applicationresources.h"
-#include "sgutil/streams/memstream.h"
-#include "ure/collections/ilibrary.h"
-#include "ure/publication/ipublication.h"
-#include "ure/views/ilibrarytheme.h"
-#include "ureappframework/composite/biblecitationdocumentbuilder.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "platform/system/utf.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -38,13 +31,22 @@
 #include "sgctls/controls/combobox.h"
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/fontcombobox.h"
+#include "sgutil/resources/applicationresources.h"
+#include "sgutil/streams/memstream.h"
+#include "ure/collections/ilibrary.h"
+#include "ure/publication/ipublication.h"
+#include "ure/views/ilibrarytheme.h"
+#include "ureappframework/composite/biblecitationdocumentbuilder.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace controls = sgctls::controls;
 using Kind = controls::EDialogItemKind;
 
 namespace {
 
-const std::shared_ptr<CApplicationPreferencesFacade>& Facade() { return CApplicationPreferencesFacade::GetInstance(); }
+const std::shared_ptr<CApplicationPreferencesFacade>& Facade() {
+  return CApplicationPreferencesFacade::GetInstance();
+}
 
 std::u16string Text(uint16_t id) { return sgutil::LoadApplicationString(id).value_or(u""); }
 
@@ -72,8 +74,9 @@ struct SArea {
   uint16_t stringId;
   int32_t code;
 };
-constexpr SArea kAreas[] = {{32114, 0}, {32119, 1}, {32115, 8}, {32120, 2}, {32117, 7}, {32116, 3},
-                            {32121, 6}, {32118, 4}, {32122, 5}, {32013, 9}, {32015, 10}, {32014, 11}};
+constexpr SArea kAreas[] = {{32114, 0}, {32119, 1}, {32115, 8},  {32120, 2},
+                            {32117, 7}, {32116, 3}, {32121, 6},  {32118, 4},
+                            {32122, 5}, {32013, 9}, {32015, 10}, {32014, 11}};
 constexpr size_t kPlainAreaCount = 9;
 
 controls::SDialogTemplate TextTemplate() {
@@ -93,9 +96,13 @@ controls::SDialogTemplate TextTemplate() {
       {Kind::kComboBox, CTextSettingsPage::kSize, {120, 176, 200, 200}, u""},
       {Kind::kStaticText, CTextSettingsPage::kColorLabel, {10, 216, 110, 234}, u"&Farbe:"},
       {Kind::kButton, CTextSettingsPage::kColor, {120, 212, 180, 236}, u""},
-      {Kind::kCheckBox, CTextSettingsPage::kUseBrowserToolTips, {10, 256, 450, 276},
+      {Kind::kCheckBox,
+       CTextSettingsPage::kUseBrowserToolTips,
+       {10, 256, 450, 276},
        u"&QuickInfo-Einstellungen des Browsers verwenden"},
-      {Kind::kCheckBox, CTextSettingsPage::kScreenReaderSupport, {10, 284, 450, 304},
+      {Kind::kCheckBox,
+       CTextSettingsPage::kScreenReaderSupport,
+       {10, 284, 450, 304},
        u"&Unterstützung für Screenreader-Programme aktivieren"},
   };
   return t;
@@ -154,8 +161,14 @@ controls::SDialogTemplate AccessibilityTemplate() {
   t.height = CPropertySheet::kPageHeight;
   t.items = {
       {Kind::kCheckBox, P::kEnabled, {10, 6, 440, 26}, u"&Barrierefreiheit aktivieren"},
-      {Kind::kCheckBox, P::kReadingAutomatically, {26, 30, 440, 50}, u"Dokumente &automatisch vorlesen"},
-      {Kind::kCheckBox, P::kDocumentNavigation, {26, 54, 440, 74}, u"&Navigation im Dokument ansagen"},
+      {Kind::kCheckBox,
+       P::kReadingAutomatically,
+       {26, 30, 440, 50},
+       u"Dokumente &automatisch vorlesen"},
+      {Kind::kCheckBox,
+       P::kDocumentNavigation,
+       {26, 54, 440, 74},
+       u"&Navigation im Dokument ansagen"},
       {Kind::kCheckBox, P::kReadingInBackground, {26, 78, 440, 98}, u"Im &Hintergrund weiterlesen"},
       {Kind::kCheckBox, P::kDescriptiveAudio, {26, 102, 440, 122}, u"Bild&beschreibungen vorlesen"},
       {Kind::kStaticText, 0, {26, 128, 440, 146}, u"Beim Vorlesen einbeziehen:"},
@@ -183,7 +196,8 @@ CTextSettingsPage::~CTextSettingsPage() { DestroyControl(); }
 
 std::unique_ptr<controls::CControl> CTextSettingsPage::MakeItem(const controls::SDialogItem& item) {
   if (item.id == kFace) {
-    auto face = std::make_unique<sgctls::CSGFontComboBox>(false, CApplicationDisplaySettings::GetInterfaceCharSet());
+    auto face = std::make_unique<sgctls::CSGFontComboBox>(
+        false, CApplicationDisplaySettings::GetInterfaceCharSet());
     m_face = face.get();
     return face;
   }
@@ -201,32 +215,48 @@ std::unique_ptr<controls::CControl> CTextSettingsPage::MakeItem(const controls::
   return nullptr;
 }
 
-controls::CComboBox* CTextSettingsPage::Combo(int32_t id) const { return dynamic_cast<controls::CComboBox*>(GetItem(id)); }
+controls::CComboBox* CTextSettingsPage::Combo(int32_t id) const {
+  return dynamic_cast<controls::CComboBox*>(GetItem(id));
+}
 
 bool CTextSettingsPage::ScriptBasedFonts() const {
-  appframework::CAbstractUIPlugin* plugin = CApplicationPreferencesFacade::GetResearchBrowserPlugin();
-  const auto store = plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  appframework::CAbstractUIPlugin* plugin =
+      CApplicationPreferencesFacade::GetResearchBrowserPlugin();
+  const auto store = plugin != nullptr ? plugin->GetPreferenceStore()
+                                       : sgutil::TMngPointer<appframework::IPreferenceStore>();
   return store.Get() != nullptr && store->GetBoolean(u"EnableScriptBasedFontsForBrowser");
 }
 
 int32_t CTextSettingsPage::GetSelectedArea() const {
   const controls::CComboBox* area = Combo(kArea);
   const int32_t row = area != nullptr ? area->GetCurSel() : -1;
-  return row >= 0 && row < static_cast<int32_t>(m_areaCodes.size()) ? m_areaCodes[static_cast<size_t>(row)] : 0;
+  return row >= 0 && row < static_cast<int32_t>(m_areaCodes.size())
+             ? m_areaCodes[static_cast<size_t>(row)]
+             : 0;
 }
 
 size_t CTextSettingsPage::ColorSlot(int32_t area) {
   switch (area) {
-    case kSearchTextBackground: return kSearchBackground;
-    case kBibleTextInContext: return kInContext;
-    case kHoverLink: return kHover;
-    case kVisitedLink: return kVisited;
-    case kUnvisitedLink: return kUnvisited;
-    case kHighlightedTextBackground: return kHighlighted;
-    case kHighContrastHoverLink: return kHighContrastHover;
-    case kHighContrastVisitedLink: return kHighContrastVisited;
-    case kHighContrastUnvisitedLink: return kHighContrastUnvisited;
-    default: return kColorCount;
+    case kSearchTextBackground:
+      return kSearchBackground;
+    case kBibleTextInContext:
+      return kInContext;
+    case kHoverLink:
+      return kHover;
+    case kVisitedLink:
+      return kVisited;
+    case kUnvisitedLink:
+      return kUnvisited;
+    case kHighlightedTextBackground:
+      return kHighlighted;
+    case kHighContrastHoverLink:
+      return kHighContrastHover;
+    case kHighContrastVisitedLink:
+      return kHighContrastVisited;
+    case kHighContrastUnvisitedLink:
+      return kHighContrastUnvisited;
+    default:
+      return kColorCount;
   }
 }
 
@@ -234,14 +264,16 @@ bool CTextSettingsPage::OnInitDialog() {
   SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
   const auto& facade = Facade();
   m_highContrast = m_dialog.GetHighContrast();
-  const bool highContrastBrowser = facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
+  const bool highContrastBrowser =
+      facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
   const bool withHighContrastAreas = m_highContrast && highContrastBrowser;
   if (m_sample != nullptr) {
     // The sample always runs left to right.
     const platform::WindowHandle sample = m_sample->GetHandle();
     const intptr_t exStyle = platform::GetWindowLongPtr(sample, platform::kGwlExStyle);
-    platform::SetWindowLongPtr(sample, platform::kGwlExStyle,
-                               exStyle & ~static_cast<intptr_t>(platform::kWsExLayoutRtl | platform::kWsExRtlReading));
+    platform::SetWindowLongPtr(
+        sample, platform::kGwlExStyle,
+        exStyle & ~static_cast<intptr_t>(platform::kWsExLayoutRtl | platform::kWsExRtlReading));
   }
   if (controls::CComboBox* area = Combo(kArea)) {
     const size_t count = withHighContrastAreas ? std::size(kAreas) : kPlainAreaCount;
@@ -315,8 +347,12 @@ int32_t CTextSettingsPage::SizeFieldValue() const {
 
 void CTextSettingsPage::Refresh() {
   const int32_t area = GetSelectedArea();
-  const std::u16string& face = area == kPrinterText ? m_printerFace : area == kToolTipText ? m_toolTipFace : m_browserFace;
-  const int32_t size = area == kPrinterText ? m_printerSize : area == kToolTipText ? m_toolTipSize : m_browserSize;
+  const std::u16string& face = area == kPrinterText   ? m_printerFace
+                               : area == kToolTipText ? m_toolTipFace
+                                                      : m_browserFace;
+  const int32_t size = area == kPrinterText   ? m_printerSize
+                       : area == kToolTipText ? m_toolTipSize
+                                              : m_browserSize;
   if (m_face != nullptr) {
     const int32_t row = m_face->FindStringExact(-1, face);
     if (row >= 0) {
@@ -343,48 +379,59 @@ void CTextSettingsPage::Refresh() {
   const bool fontArea = textArea || area == kToolTipText;
   const bool sizeEnabled = textArea || (area == kToolTipText && toolTips);
   for (const int32_t id : {kFaceLabel, kSizeLabel, kSize}) EnableItem(id, sizeEnabled);
-  EnableItem(kFace, (textArea && !scriptBased) || (area == kToolTipText && toolTips && !scriptBased));
+  EnableItem(kFace,
+             (textArea && !scriptBased) || (area == kToolTipText && toolTips && !scriptBased));
   EnableItem(kColorLabel, !fontArea);
   EnableItem(kColor, !fontArea);
   EnableItem(kUseBrowserToolTips, area == kToolTipText && !scriptBased);
   EnableItem(kScreenReaderSupport, area == kBrowserText);
   const platform::WindowHandle focus = platform::GetFocus();
-  if (focus != platform::kNoWindow && platform::GetParent(focus) == GetHandle() && !platform::IsWindowEnabled(focus)) {
+  if (focus != platform::kNoWindow && platform::GetParent(focus) == GetHandle() &&
+      !platform::IsWindowEnabled(focus)) {
     platform::SetFocus(GetDlgItem(kReset));
   }
 }
 
 void CTextSettingsPage::RefreshSample(int32_t area) {
   const size_t slot = ColorSlot(area);
-  if (m_color != nullptr && slot != kColorCount) m_color->SetColorIndex(m_colors[slot].GetStockIndex());
+  if (m_color != nullptr && slot != kColorCount)
+    m_color->SetColorIndex(m_colors[slot].GetStockIndex());
   if (m_sample == nullptr) return;
   const auto& facade = Facade();
-  m_sample->SetTextColor(sggui::CColor::FromPlatformColor(controls::GetControlColor(controls::kColorWindowText)));
-  m_sample->SetBackgroundColor(sggui::CColor::FromPlatformColor(controls::GetControlColor(controls::kColorWindow)));
+  m_sample->SetTextColor(
+      sggui::CColor::FromPlatformColor(controls::GetControlColor(controls::kColorWindowText)));
+  m_sample->SetBackgroundColor(
+      sggui::CColor::FromPlatformColor(controls::GetControlColor(controls::kColorWindow)));
   std::u16string face;
   int32_t points = 12;
   if (area == kPrinterText) {
     face = m_printerFace;
-    points = m_initialised ? SizeFieldValue() : (facade != nullptr ? facade->GetPrinterFontPointSize() : 12);
+    points = m_initialised ? SizeFieldValue()
+                           : (facade != nullptr ? facade->GetPrinterFontPointSize() : 12);
   } else if (area == kToolTipText) {
     const bool own = IsChecked(kUseBrowserToolTips);
     if (!m_initialised) {
       face = facade != nullptr ? facade->GetEffectiveToolTipTextFont() : std::u16string();
       points = facade != nullptr ? facade->GetEffectiveToolTipFontPointSize() : 12;
     } else {
-      face = own ? m_toolTipFace : (facade != nullptr ? facade->GetToolTipTextFont(false) : std::u16string());
-      points = own ? m_toolTipSize : (facade != nullptr ? facade->GetSystemToolTipFontPointSize() : 12);
+      face = own ? m_toolTipFace
+                 : (facade != nullptr ? facade->GetToolTipTextFont(false) : std::u16string());
+      points =
+          own ? m_toolTipSize : (facade != nullptr ? facade->GetSystemToolTipFontPointSize() : 12);
     }
   } else {
     face = m_browserFace;
-    points = m_initialised ? SizeFieldValue() : (facade != nullptr ? facade->GetBrowserFontPointSize(2) : 12);
+    points = m_initialised ? SizeFieldValue()
+                           : (facade != nullptr ? facade->GetBrowserFontPointSize(2) : 12);
   }
   if (!IsAcceptedSize(points)) points = 12;
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
   const int32_t language = locale.Get() != nullptr ? locale->GetLanguage() : 0;
   try {
-    m_sample->SetFontInfoDecider(sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(
-        static_cast<uint16_t>(language), fenkappframework::CreateFontScriptMap(language, face), false)));
+    m_sample->SetFontInfoDecider(
+        sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(
+            static_cast<uint16_t>(language), fenkappframework::CreateFontScriptMap(language, face),
+            false)));
     m_sample->SetTextSize(points * 723.0 / 72.0);
     std::u16string sample = Text(32110);
     if (sample.empty()) sample = u"ABCD1234";
@@ -412,8 +459,9 @@ void CTextSettingsPage::RefreshSample(int32_t area) {
     } else {
       foreground = m_colors[slot];
     }
-    m_sample->SetCodeColors(Number(32111, 2), Number(32112, 4),
-                            sgutil::TMngPointer<sggui::CColorPair>(new sggui::CColorPair(foreground, background)));
+    m_sample->SetCodeColors(
+        Number(32111, 2), Number(32112, 4),
+        sgutil::TMngPointer<sggui::CColorPair>(new sggui::CColorPair(foreground, background)));
   }
   m_sample->Invalidate();
 }
@@ -433,7 +481,8 @@ void CTextSettingsPage::TakeSize(int32_t size) {
 bool CTextSettingsPage::OnCommand(int32_t id, uint32_t code) {
   if (id == kArea && code == controls::kCbnSelChange) {
     controls::CComboBox* area = Combo(kArea);
-    if (area != nullptr && (area->GetCurSel() < 0 || area->GetCurSel() >= area->GetCount())) area->SetCurSel(0);
+    if (area != nullptr && (area->GetCurSel() < 0 || area->GetCurSel() >= area->GetCount()))
+      area->SetCurSel(0);
     Refresh();
     return true;
   }
@@ -450,7 +499,8 @@ bool CTextSettingsPage::OnCommand(int32_t id, uint32_t code) {
   if (id == kSize && code == controls::kCbnSelChange) {
     controls::CComboBox* size = Combo(kSize);
     std::u16string text;
-    if (size == nullptr || size->GetCurSel() < 0 || size->GetLBText(size->GetCurSel(), text) < 0) return true;
+    if (size == nullptr || size->GetCurSel() < 0 || size->GetLBText(size->GetCurSel(), text) < 0)
+      return true;
     size->SetText(text);
     TakeSize(ParseSize(text));
     Refresh();
@@ -484,8 +534,11 @@ bool CTextSettingsPage::OnCommand(int32_t id, uint32_t code) {
   return false;
 }
 
-bool CTextSettingsPage::OnControlMessage(uint32_t message, platform::WParam wParam, platform::LParam) {
-  if (message != sgctls::kColorBtnChanged || static_cast<int32_t>(wParam) != kColor || m_color == nullptr) return false;
+bool CTextSettingsPage::OnControlMessage(uint32_t message, platform::WParam wParam,
+                                         platform::LParam) {
+  if (message != sgctls::kColorBtnChanged || static_cast<int32_t>(wParam) != kColor ||
+      m_color == nullptr)
+    return false;
   const sggui::CColor picked(m_color->GetColorIndex());
   const int32_t area = GetSelectedArea();
   const size_t slot = ColorSlot(area);
@@ -527,21 +580,22 @@ void CTextSettingsPage::ResetArea(int32_t area) {
                                 : facade->GetDefaultBibleVerseTextInContextColor();
       break;
     case kHoverLink:
-      m_colors[kHover] = hc ? facade->GetDefaultAccessibleHoverLinkTextColor() : facade->GetDefaultHoverLinkTextColor();
+      m_colors[kHover] = hc ? facade->GetDefaultAccessibleHoverLinkTextColor()
+                            : facade->GetDefaultHoverLinkTextColor();
       break;
     case kVisitedLink:
-      m_colors[kVisited] =
-          hc ? facade->GetDefaultAccessibleVisitedLinkTextColor() : facade->GetDefaultVisitedLinkTextColor();
+      m_colors[kVisited] = hc ? facade->GetDefaultAccessibleVisitedLinkTextColor()
+                              : facade->GetDefaultVisitedLinkTextColor();
       break;
     case kUnvisitedLink:
-      m_colors[kUnvisited] =
-          hc ? facade->GetDefaultAccessibleUnvisitedLinkTextColor() : facade->GetDefaultUnvisitedLinkTextColor();
+      m_colors[kUnvisited] = hc ? facade->GetDefaultAccessibleUnvisitedLinkTextColor()
+                                : facade->GetDefaultUnvisitedLinkTextColor();
       break;
     case kHighlightedTextBackground:
-      m_colors[kHighlighted] =
-          hc ? facade->GetDefaultAccessibleSyncTextBackgroundColor() : facade->GetDefaultSyncTextBackgroundColor();
-      m_colors[kHighlightedCopy] =
-          hc ? facade->GetDefaultAccessibleSyncTextSecondaryColor() : facade->GetDefaultSyncTextSecondaryColor();
+      m_colors[kHighlighted] = hc ? facade->GetDefaultAccessibleSyncTextBackgroundColor()
+                                  : facade->GetDefaultSyncTextBackgroundColor();
+      m_colors[kHighlightedCopy] = hc ? facade->GetDefaultAccessibleSyncTextSecondaryColor()
+                                      : facade->GetDefaultSyncTextSecondaryColor();
       break;
     case kHighContrastHoverLink:
       m_colors[kHighContrastHover] = facade->GetDefaultHighContrastHoverLinkTextColor();
@@ -604,7 +658,8 @@ bool CTextSettingsPage::OnApply() {
     facade->SetTextSettings(s);
   }
   const bool screenReader = IsChecked(kScreenReaderSupport);
-  if (screenReader != fenk::IsSegmentRenderingDisabled()) fenk::SetSegmentRenderingDisabled(screenReader);
+  if (screenReader != fenk::IsSegmentRenderingDisabled())
+    fenk::SetSegmentRenderingDisabled(screenReader);
   return true;
 }
 
@@ -623,8 +678,9 @@ void CCitationSettingsPage::SetResearchObjects(
   m_provider = provider;
 }
 
-uint32_t CCitationSettingsPage::CitationFlags(int32_t placement, int32_t bookNameForm, bool allCapitals,
-                                              bool parentheses, bool quotationMarks, bool lineBetween,
+uint32_t CCitationSettingsPage::CitationFlags(int32_t placement, int32_t bookNameForm,
+                                              bool allCapitals, bool parentheses,
+                                              bool quotationMarks, bool lineBetween,
                                               bool verseNumbers, bool bold) {
   uint32_t flags = 0;
   if (placement == 2) flags |= 0x1;
@@ -642,14 +698,16 @@ uint32_t CCitationSettingsPage::CitationFlags(int32_t placement, int32_t bookNam
 }
 
 uint32_t CCitationSettingsPage::GetCitationFlags() const {
-  return CitationFlags(m_placement, m_bookNameForm, IsChecked(kAllCapitals), IsChecked(kParentheses),
-                       IsChecked(kQuotationMarks), IsChecked(kLineBetween), IsChecked(kVerseNumbers), IsChecked(kBold));
+  return CitationFlags(m_placement, m_bookNameForm, IsChecked(kAllCapitals),
+                       IsChecked(kParentheses), IsChecked(kQuotationMarks), IsChecked(kLineBetween),
+                       IsChecked(kVerseNumbers), IsChecked(kBold));
 }
 
 bool CCitationSettingsPage::OnInitDialog() {
   SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
   const auto& facade = Facade();
-  const auto s = facade != nullptr ? facade->GetCitationSettings() : CApplicationPreferencesFacade::SCitationSettings{};
+  const auto s = facade != nullptr ? facade->GetCitationSettings()
+                                   : CApplicationPreferencesFacade::SCitationSettings{};
   SetCheck(kParentheses, s.showParentheses);
   SetCheck(kQuotationMarks, s.showQuotationMarks);
   SetCheck(kLineBetween, s.showLineBetweenCitations);
@@ -672,9 +730,10 @@ bool CCitationSettingsPage::OnInitDialog() {
 bool CCitationSettingsPage::CreateSampleBrowser() {
   constexpr uint32_t kWsExClientEdge = 0x00000200;
   auto browser = std::make_unique<fenkctls::CBrowserWnd>(true);
-  if (!browser->Create(platform::kWsChild | platform::kWsVisible | platform::kWsGroup | platform::kWsTabStop,
-                       kWsExClientEdge, sggui::CRect(0, 0, 0, 0), GetHandle(), kSampleBrowser,
-                       sggui::CRect(1, 10, 1, 10))) {
+  if (!browser->Create(
+          platform::kWsChild | platform::kWsVisible | platform::kWsGroup | platform::kWsTabStop,
+          kWsExClientEdge, sggui::CRect(0, 0, 0, 0), GetHandle(), kSampleBrowser,
+          sggui::CRect(1, 10, 1, 10))) {
     return false;
   }
   browser->SetMultiColumn(false);
@@ -705,8 +764,9 @@ class CDocumentStyleInfoForCitationSampleText : public fenkapputil::CDocumentSty
   }
 };
 
-fenk::CBibleCitation SampleCitation(uint16_t book, uint16_t startChapter, uint16_t startVerse, uint16_t endChapter,
-                                    uint16_t endVerse, const int32_t (&fallback)[5]) {
+fenk::CBibleCitation SampleCitation(uint16_t book, uint16_t startChapter, uint16_t startVerse,
+                                    uint16_t endChapter, uint16_t endVerse,
+                                    const int32_t (&fallback)[5]) {
   return fenk::CBibleCitation(Number(book, fallback[0]), Number(startChapter, fallback[1]),
                               Number(startVerse, fallback[2]), Number(endChapter, fallback[3]),
                               Number(endVerse, fallback[4]));
@@ -731,8 +791,9 @@ void CCitationSettingsPage::RebuildSample() {
   if (m_sampleBrowser == nullptr || m_provider == nullptr) return;
   constexpr int32_t kFirst[5] = {40, 24, 14, 24, 14};
   constexpr int32_t kSecond[5] = {66, 21, 3, 21, 4};
-  const std::vector<fenk::CBibleCitation> citations = {SampleCitation(30015, 30013, 30014, 30016, 30017, kFirst),
-                                                       SampleCitation(30068, 30066, 30067, 30069, 30070, kSecond)};
+  const std::vector<fenk::CBibleCitation> citations = {
+      SampleCitation(30015, 30013, 30014, 30016, 30017, kFirst),
+      SampleCitation(30068, 30066, 30067, 30069, 30070, kSecond)};
   try {
     const sgutil::TMngPointer<ure::IBiblePublication> bible = m_provider->GetPreferredBible();
     const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
@@ -746,24 +807,25 @@ void CCitationSettingsPage::RebuildSample() {
       if (platform::GetWindowRect(place, rect)) {
         platform::Point topLeft{rect.left, rect.top};
         platform::ScreenToClient(GetHandle(), topLeft);
-        platform::MoveWindow(m_sampleBrowser->GetHookedWindow(), topLeft.x, topLeft.y, rect.right - rect.left,
-                             rect.bottom - rect.top, true);
+        platform::MoveWindow(m_sampleBrowser->GetHookedWindow(), topLeft.x, topLeft.y,
+                             rect.right - rect.left, rect.bottom - rect.top, true);
       }
     }
 
     const uint16_t language = bible->GetLanguage();
     fenk::CFENKString text;
     {
-      ureappframework::CBibleCitationDocumentBuilder builder(bible, library, language, &text, GetCitationFlags(), false,
-                                                             ureappframework::CBibleCitationDocumentBuilder::kNoMaximum,
-                                                             nullptr);
+      ureappframework::CBibleCitationDocumentBuilder builder(
+          bible, library, language, &text, GetCitationFlags(), false,
+          ureappframework::CBibleCitationDocumentBuilder::kNoMaximum, nullptr);
       if (!bible->ProcessScriptureText(citations, builder)) return;
     }
 
     sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
     fenk::WriteEmptyFENKDocument(*storage, 80, 0);
     using CSampleStream = fenk::TDocumentStream<fenk::IDocumentStream>;
-    sgutil::TMngPointer<CSampleStream> stream(new CSampleStream(storage, CSampleStream::kStandAloneAreaStart, true, 0));
+    sgutil::TMngPointer<CSampleStream> stream(
+        new CSampleStream(storage, CSampleStream::kStandAloneAreaStart, true, 0));
     stream->SetLanguage(language);
     text.push_back(0xFB6A);
     std::string bytes;
@@ -778,20 +840,28 @@ void CCitationSettingsPage::RebuildSample() {
     // The library's styles, else the sample document's own.
     sgutil::TMngPointer<fenk::IDocumentStyleInfo> base = LibraryStyle(*library);
     if (base == nullptr) base = stream.DynamicCast<fenk::IDocumentStyleInfo>();
-    sgutil::TMngPointer<CDocumentStyleInfoForCitationSampleText> styles(new CDocumentStyleInfoForCitationSampleText(base));
-    const auto map =
-        CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap().DynamicCast<fenk::CFontScriptMap>();
+    sgutil::TMngPointer<CDocumentStyleInfoForCitationSampleText> styles(
+        new CDocumentStyleInfoForCitationSampleText(base));
+    const auto map = CApplicationDisplaySettings::GetInstance()
+                         .GetBrowserFontScriptMap()
+                         .DynamicCast<fenk::CFontScriptMap>();
     if (map != nullptr) styles->SetFontScriptMap(map);
     const auto& facade = Facade();
-    if (facade != nullptr) styles->SetTextSizeInPoints(static_cast<uint32_t>(facade->GetEffectiveBrowserFontPointSize()));
-    const bool highContrast = facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
+    if (facade != nullptr)
+      styles->SetTextSizeInPoints(
+          static_cast<uint32_t>(facade->GetEffectiveBrowserFontPointSize()));
+    const bool highContrast =
+        facade != nullptr && facade->GetAccessibilityHighContrastBrowserDisplay();
     m_sampleBrowser->OpenDocument(
-        sgutil::TMngPointer<fenk::IDocument>(new fenk::CDocument(stream.DynamicCast<fenk::IDocumentStream>())),
+        sgutil::TMngPointer<fenk::IDocument>(
+            new fenk::CDocument(stream.DynamicCast<fenk::IDocumentStream>())),
         sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter()),
         styles.DynamicCast<fenk::IDocumentStyleInfo>(),
         sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkStyleInfo(highContrast)),
-        sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(language, false)), {}, 0,
-        0, 0, false, 0, sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
+        sgutil::TMngPointer<fenk::IFontInfoDecider>(
+            new fenk::CPrimaryLanguageFontInfoDecider(language, false)),
+        {}, 0, 0, 0, false, 0,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
   } catch (const sgutil::CException&) {
     // A passage the library cannot give leaves the sample as it was.
   }
@@ -800,11 +870,21 @@ void CCitationSettingsPage::RebuildSample() {
 bool CCitationSettingsPage::OnCommand(int32_t id, uint32_t code) {
   if (code != controls::kBnClicked) return false;
   switch (id) {
-    case kBefore: m_placement = 0; break;
-    case kAfter: m_placement = 1; break;
-    case kAbove: m_placement = 2; break;
-    case kFullName: m_bookNameForm = 0; break;
-    case kAbbreviation: m_bookNameForm = 1; break;
+    case kBefore:
+      m_placement = 0;
+      break;
+    case kAfter:
+      m_placement = 1;
+      break;
+    case kAbove:
+      m_placement = 2;
+      break;
+    case kFullName:
+      m_bookNameForm = 0;
+      break;
+    case kAbbreviation:
+      m_bookNameForm = 1;
+      break;
     case kParentheses:
     case kQuotationMarks:
     case kLineBetween:
@@ -832,12 +912,13 @@ bool CCitationSettingsPage::OnApply() {
   now.showCitationsInBold = IsChecked(kBold);
   now.bibleBookNameForm = m_bookNameForm;
   now.allCapitals = IsChecked(kAllCapitals);
-  const bool changed = stored.placement != now.placement || stored.showParentheses != now.showParentheses ||
-                       stored.showQuotationMarks != now.showQuotationMarks ||
-                       stored.showLineBetweenCitations != now.showLineBetweenCitations ||
-                       stored.showVerseNumbers != now.showVerseNumbers ||
-                       stored.showCitationsInBold != now.showCitationsInBold ||
-                       stored.bibleBookNameForm != now.bibleBookNameForm || stored.allCapitals != now.allCapitals;
+  const bool changed =
+      stored.placement != now.placement || stored.showParentheses != now.showParentheses ||
+      stored.showQuotationMarks != now.showQuotationMarks ||
+      stored.showLineBetweenCitations != now.showLineBetweenCitations ||
+      stored.showVerseNumbers != now.showVerseNumbers ||
+      stored.showCitationsInBold != now.showCitationsInBold ||
+      stored.bibleBookNameForm != now.bibleBookNameForm || stored.allCapitals != now.allCapitals;
   if (changed) facade->SetCitationSettings(now);
   return true;
 }
@@ -845,7 +926,8 @@ bool CCitationSettingsPage::OnApply() {
 // =============================================================================
 // Synchronize page
 
-CSynchronizeSettingsPage::CSynchronizeSettingsPage() : CPropertyPage(kTemplateId, SynchronizeTemplate()) {}
+CSynchronizeSettingsPage::CSynchronizeSettingsPage()
+    : CPropertyPage(kTemplateId, SynchronizeTemplate()) {}
 
 bool CSynchronizeSettingsPage::OnInitDialog() {
   SetPageFont(CApplicationDisplaySettings::CreateDialogFont(false));
@@ -875,10 +957,10 @@ namespace {
 
 using A = CAccessibilitySettingsPage;
 // The reading options, the controls an old browser component disables.
-constexpr int32_t kReadingControls[] = {A::kReadingAutomatically, A::kDocumentNavigation, A::kReadingInBackground,
-                                        A::kDescriptiveAudio,      A::kParagraphNumbers,   A::kVerseNumbers,
-                                        A::kQuestions,             A::kFootnotes,          A::kBibleCitations,
-                                        A::kMarginals};
+constexpr int32_t kReadingControls[] = {
+    A::kReadingAutomatically, A::kDocumentNavigation, A::kReadingInBackground, A::kDescriptiveAudio,
+    A::kParagraphNumbers,     A::kVerseNumbers,       A::kQuestions,           A::kFootnotes,
+    A::kBibleCitations,       A::kMarginals};
 
 }  // namespace
 
@@ -903,7 +985,8 @@ bool CAccessibilitySettingsPage::OnInitDialog() {
   const bool inBackground = facade->GetDocumentReadingInBackgroundAllowed();
   if (!m_browserNewerThan4) {
     s.readingAutomaticallyEnabled = s.documentNavigationEnabled = s.descriptiveAudio = false;
-    s.readingParagraphNumbersEnabled = s.readingVerseNumbersEnabled = s.readingQuestionsEnabled = false;
+    s.readingParagraphNumbersEnabled = s.readingVerseNumbersEnabled = s.readingQuestionsEnabled =
+        false;
     s.readingFootnotesEnabled = s.readingBibleCitationsEnabled = s.readingMarginalsEnabled = false;
   }
   SetCheck(kEnabled, s.accessibilityEnabled);
@@ -946,12 +1029,12 @@ bool CAccessibilitySettingsPage::OnCommand(int32_t id, uint32_t code) {
 }
 
 void CAccessibilitySettingsPage::RunDisplayOptions() {
-  CAccessibilityDisplayOptionsDlg dialog(m_highVisibilityPubGroups, m_highVisibilitySplitter, m_highContrastBrowser,
-                                         m_caretFrame, m_caretFrameColor, m_caretFrameTransparency,
-                                         m_dialog.GetHandle());
+  CAccessibilityDisplayOptionsDlg dialog(m_highVisibilityPubGroups, m_highVisibilitySplitter,
+                                         m_highContrastBrowser, m_caretFrame, m_caretFrameColor,
+                                         m_caretFrameTransparency, m_dialog.GetHandle());
   if (dialog.DoModal() != controls::kIdOk) return;
-  dialog.GetOptions(m_highVisibilityPubGroups, m_highVisibilitySplitter, m_highContrastBrowser, m_caretFrame,
-                    m_caretFrameColor, m_caretFrameTransparency);
+  dialog.GetOptions(m_highVisibilityPubGroups, m_highVisibilitySplitter, m_highContrastBrowser,
+                    m_caretFrame, m_caretFrameColor, m_caretFrameTransparency);
   m_displayOptionsChanged = true;
 }
 
@@ -1003,7 +1086,8 @@ bool CAccessibilitySettingsPage::OnApply() {
     options.caretFrameTransparency = m_caretFrameTransparency;
     facade->SetAccessibilityDisplayOptions(options);
   }
-  if (changed && environment.historyHasEntries && environment.historyHasEntries() && environment.showMessage) {
+  if (changed && environment.historyHasEntries && environment.historyHasEntries() &&
+      environment.showMessage) {
     environment.showMessage(m_dialog.GetHandle(), Text(32003));
   }
   return true;

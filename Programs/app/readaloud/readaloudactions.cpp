@@ -23,10 +23,13 @@ constexpr int32_t kSlowest = CApplicationPreferencesFacade::kMinimumSpeakingRate
 // down from it one by one.
 int32_t StoredSpeakingRate() {
   const auto service = appframework::internal::CPreferencesService::GetPreferencesService();
-  return service.Get() != nullptr ? service->GetInt(kResearchAccPluginId, kPrefSpeakingRate, 0, {}) : 0;
+  return service.Get() != nullptr ? service->GetInt(kResearchAccPluginId, kPrefSpeakingRate, 0, {})
+                                  : 0;
 }
 
-void SetSpeakingRate(int32_t rate) { CApplicationPreferencesFacade::GetInstance()->SetSpeakingRate(rate); }
+void SetSpeakingRate(int32_t rate) {
+  CApplicationPreferencesFacade::GetInstance()->SetSpeakingRate(rate);
+}
 
 bool IsAccessibilityEvent(const appframework::CPropertyChangeEvent& event) {
   return event.GetProperty() == kCategoryAccessibility;
@@ -39,9 +42,10 @@ constexpr uint16_t kIdsNoSoundDevice = 32172;
 // not the ones that stop or change the rate).
 bool ReadsIntoTheDevice(const std::u16string& id) {
   namespace reading = ureappframework::accessibility;
-  for (const auto* factory : {reading::kReadFromCursorFactory, reading::kReadLinkFactory,
-                              reading::kReadLinksInParagraphFactory, reading::kReadSelectionFactory,
-                              reading::kSkipToNextItemFactory, reading::kRewindToPreviousItemFactory}) {
+  for (const auto* factory :
+       {reading::kReadFromCursorFactory, reading::kReadLinkFactory,
+        reading::kReadLinksInParagraphFactory, reading::kReadSelectionFactory,
+        reading::kSkipToNextItemFactory, reading::kRewindToPreviousItemFactory}) {
     if (factory->GetId() == id) return true;
   }
   return false;
@@ -89,7 +93,8 @@ void CReadSlowerAction::PropertyChange(const appframework::CPropertyChangeEvent&
   if (IsAccessibilityEvent(event)) SetEnabled(StoredSpeakingRate() > kSlowest);
 }
 
-CReadAloudProxyAction::CReadAloudProxyAction(const sgutil::TMngPointer<appframework::IAction>& inner)
+CReadAloudProxyAction::CReadAloudProxyAction(
+    const sgutil::TMngPointer<appframework::IAction>& inner)
     : m_inner(inner) {
   SetId(m_inner->GetId());
   SetActionDefinitionId(m_inner->GetActionDefinitionId());
@@ -109,7 +114,8 @@ void CReadAloudProxyAction::Run() {
   // Without a device the reading would not wait for any sound: it would
   // run through the document item after item, silently.
   if (ReadsIntoTheDevice(GetId()) && platform::WaveOutDeviceCount() == 0) {
-    SetInfoBarMessage(sgutil::LoadApplicationString(kIdsNoSoundDevice).value_or(u"No sound device"));
+    SetInfoBarMessage(
+        sgutil::LoadApplicationString(kIdsNoSoundDevice).value_or(u"No sound device"));
     OpenInfoBar();
     return;
   }
@@ -119,7 +125,8 @@ void CReadAloudProxyAction::Run() {
 void CReadAloudProxyAction::Dispose() {
   if (!m_listening) return;
   StopListening();
-  if (auto* workbenchAction = dynamic_cast<appframework::CActionFactory::IWorkbenchAction*>(m_inner.Get())) {
+  if (auto* workbenchAction =
+          dynamic_cast<appframework::CActionFactory::IWorkbenchAction*>(m_inner.Get())) {
     workbenchAction->Dispose();
   }
 }
@@ -135,7 +142,8 @@ void CReadAloudProxyAction::StopListening() {
   m_inner->RemovePropertyChangeListener(this);
 }
 
-void CReadAloudProxyAction::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
+void CReadAloudProxyAction::PreferenceChange(
+    const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
   const std::u16string key = event.GetKey();
   if (key == kPrefReadAloudActivated || key == kPrefAccessibilityEnabled) UpdateEnablement();
 }

@@ -23,7 +23,8 @@
 #include "appframework/preferences/ipreferences.h"
 #include "sgutil/core/mngpointer.h"
 
-class CReadFasterAction : public appframework::CAction, public appframework::IPropertyChangeListener {
+class CReadFasterAction : public appframework::CAction,
+                          public appframework::IPropertyChangeListener {
  public:
   CReadFasterAction();
   ~CReadFasterAction() override;
@@ -32,7 +33,8 @@ class CReadFasterAction : public appframework::CAction, public appframework::IPr
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 };
 
-class CReadSlowerAction : public appframework::CAction, public appframework::IPropertyChangeListener {
+class CReadSlowerAction : public appframework::CAction,
+                          public appframework::IPropertyChangeListener {
  public:
   CReadSlowerAction();
   ~CReadSlowerAction() override;
@@ -53,7 +55,8 @@ class CReadAloudProxyAction : public appframework::ext::CWorkbenchAction,
   // Stops listening and disposes the inner action when it is a workbench
   // action; a second call does nothing.
   void Dispose() override;
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 
  private:

@@ -120,9 +120,10 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
   result.title = Text(32113, u"Bitte warten...");
   result.width = 260;
   result.height = 100;
-  result.items = {{EDialogItemKind::kStaticText, kProgressTextId, {10, 8, 250, 26}, u""},
-                  {EDialogItemKind::kProgressBar, kProgressBarId, {10, 32, 250, 50}, u""},
-                  {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {95, 62, 165, 88}, u"Abbrechen"}};
+  result.items = {
+      {EDialogItemKind::kStaticText, kProgressTextId, {10, 8, 250, 26}, u""},
+      {EDialogItemKind::kProgressBar, kProgressBarId, {10, 32, 250, 50}, u""},
+      {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {95, 62, 165, 88}, u"Abbrechen"}};
   return result;
 }
 
@@ -132,7 +133,8 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
 // now are handled; nothing once the view is gone.
 class CResearchAreaView::CSetFocusRunner : public sgutil::CThread {
  public:
-  CSetFocusRunner(const std::shared_ptr<CResearchAreaView*>& view, bool force) : sgutil::CThread(1), m_view(view), m_force(force) {}
+  CSetFocusRunner(const std::shared_ptr<CResearchAreaView*>& view, bool force)
+      : sgutil::CThread(1), m_view(view), m_force(force) {}
   uint32_t Run() override {
     const std::shared_ptr<CResearchAreaView*> alive = m_view.lock();
     if (alive == nullptr || *alive == nullptr) return 0;
@@ -141,7 +143,8 @@ class CResearchAreaView::CSetFocusRunner : public sgutil::CThread {
     if (composite == platform::kNoWindow || !platform::IsWindow(composite)) return 0;
     if (!m_force) {
       const platform::WindowHandle focus = platform::GetFocus();
-      if (focus != platform::kNoWindow && focus != composite && focus != platform::GetParent(composite)) {
+      if (focus != platform::kNoWindow && focus != composite &&
+          focus != platform::GetParent(composite)) {
         return 0;
       }
     }
@@ -169,7 +172,8 @@ class CResearchAreaView::CResultLinkListener : public fenk::ITextLinkEventListen
 };
 
 fenk::ITextLinkEventListener* CResearchAreaView::ResultLinkListener() {
-  if (m_resultLinkListener == nullptr) m_resultLinkListener = std::make_unique<CResultLinkListener>(*this);
+  if (m_resultLinkListener == nullptr)
+    m_resultLinkListener = std::make_unique<CResultLinkListener>(*this);
   return m_resultLinkListener.get();
 }
 
@@ -204,16 +208,19 @@ bool CResearchAreaView::ChildCreated(int32_t, bool created) { return created; }
 
 void CResearchAreaView::Check(int32_t id, bool created, int line) {
   if (!ChildCreated(id, created)) {
-    throw sgutil::CException(u"A window of the research area cannot be created.", kSourceFile, line);
+    throw sgutil::CException(u"A window of the research area cannot be created.", kSourceFile,
+                             line);
   }
 }
 
 int32_t CResearchAreaView::ReadCitationFormatFlags() {
-  return static_cast<int32_t>(ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags());
+  return static_cast<int32_t>(ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance()
+                                  .GetCitationFormatFlags());
 }
 
 void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
-  if (parent == nullptr) throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
+  if (parent == nullptr)
+    throw sgutil::CException(u"The research area has no window.", kSourceFile, __LINE__);
   // How the result documents lay Bible citations out and copy them.
   m_citationFormatFlags = ReadCitationFormatFlags();
   // The tool bars take their commands' actions as they are made.
@@ -259,11 +266,11 @@ void CResearchAreaView::CreatePartControl(appframework::ext::win32::CWin32Compos
 }
 
 void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
-  Check(kSearchBarId, m_searchBar.Create(parent, kSearchBarId, kShownChild, kWsExControlParent), __LINE__);
+  Check(kSearchBarId, m_searchBar.Create(parent, kSearchBarId, kShownChild, kWsExControlParent),
+        __LINE__);
   m_searchBar.SetMenuHost(
-      [this](const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu, platform::Point screen) {
-        ShowSearchBarMenu(menu, screen);
-      });
+      [this](const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+             platform::Point screen) { ShowSearchBarMenu(menu, screen); });
   Check(kGroupsId, m_groups.Create(0, kShownChild, platform::Rect{}, parent, kGroupsId), __LINE__);
   m_groups.RebuildGroups();
   CreateNavigationToolBars();
@@ -274,10 +281,12 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   list.id = kPublicationListId;
   std::vector<platform::Image> images;
   for (const uint16_t icon : kRowIcons) {
-    if (const auto image = urectls::LoadSharedIcon(icon); image != nullptr) images.push_back(*image);
+    if (const auto image = urectls::LoadSharedIcon(icon); image != nullptr)
+      images.push_back(*image);
   }
   // All or nothing: the images are chosen by position.
-  if (images.size() == CPublicationNavigationListCtrl::kRowImageCount) list.rowImages = std::move(images);
+  if (images.size() == CPublicationNavigationListCtrl::kRowImageCount)
+    list.rowImages = std::move(images);
   list.progressTemplate = ProgressTemplate();
   list.progressId = kProgressBarId;
   list.progressMessageId = kProgressTextId;
@@ -287,12 +296,14 @@ void CResearchAreaView::CreateChildren(platform::WindowHandle parent) {
   Check(kSearchListId, m_searchList.Create(list), __LINE__);
   CreateResultLists(parent);
   for (int32_t i = 0; i < 5; ++i) {
-    Check(kBrowserIds[i], m_browsers[i].Create(parent, kBrowserIds[i], kHiddenChild, kWsExClientEdge), __LINE__);
+    Check(kBrowserIds[i],
+          m_browsers[i].Create(parent, kBrowserIds[i], kHiddenChild, kWsExClientEdge), __LINE__);
     // The browser's window comes up shown whatever the style says; the
     // panes show a browser only once it has a document.
     platform::ShowWindow(m_browsers[i].GetHandle(), platform::kSwHide);
   }
-  Check(kResultTabsId, m_resultTabs.Create(kHiddenChild, platform::Rect{}, parent, kResultTabsId), __LINE__);
+  Check(kResultTabsId, m_resultTabs.Create(kHiddenChild, platform::Rect{}, parent, kResultTabsId),
+        __LINE__);
   // The tabs' pictures are shared resources that live as long as the
   // program.
   const auto tabIcon = [](uint16_t id) { return urectls::LoadSharedIcon(id); };
@@ -307,8 +318,8 @@ void CResearchAreaView::UndoCreation() {
   m_resultTabs.DestroyControl();
   for (int32_t i = 4; i >= 0; --i) m_browsers[i].DestroyControl();
   for (sgctls::controls::CControl* child : std::initializer_list<sgctls::controls::CControl*>{
-           &m_mostOccurrenceList, &m_searchList, &m_publicationList, &m_reBar, &m_browserToolBar, &m_listToolBar,
-           &m_mostOccurrenceToolBar, &m_groups, &m_searchBar}) {
+           &m_mostOccurrenceList, &m_searchList, &m_publicationList, &m_reBar, &m_browserToolBar,
+           &m_listToolBar, &m_mostOccurrenceToolBar, &m_groups, &m_searchBar}) {
     child->DestroyControl();
   }
   m_composite = nullptr;
@@ -358,7 +369,8 @@ void CResearchAreaView::Init(const sgutil::TMngPointer<appframework::IViewSite>&
   int32_t scope = 0;
   if (memento->GetInteger(kSearchScopeKey, scope)) SetSearchScope(scope);
   int32_t size = 0;
-  if (memento->GetInteger(kTextSizeKey, size)) m_navigationTextSize = size >= 0 && size <= 4 ? size : 2;
+  if (memento->GetInteger(kTextSizeKey, size))
+    m_navigationTextSize = size >= 0 && size <= 4 ? size : 2;
 }
 
 void CResearchAreaView::SaveState(appframework::IMemento* memento) {
@@ -379,7 +391,8 @@ void* CResearchAreaView::GetAdapter(const std::type_info& type) {
   return CMFCAbstractViewPart::GetAdapter(type);
 }
 
-void CResearchAreaView::SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+void CResearchAreaView::SetResearchObjects(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
   m_researchObjects = provider;
   if (m_listening) BindResearchObjects();
 }
@@ -426,11 +439,13 @@ void CResearchAreaView::BindResearchObjects() {
   // The most-occurrence tool bar offers the categories of this view.
   m_mostOccurrenceToolBar.SetLibrary(library, m_libraryView);
   m_libraryViewSupplier.Reset(new ureapputil::CLibraryViewSupplier(
-      library, m_libraryView, m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId()),
+      library, m_libraryView,
+      m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId()),
       MakeLocationSupplier(*library)));
   // The lists of new publications: folders after the library's rows.
   const std::u16string newPublications = Text(32035, u"newpubs");
-  if (const auto configuration = m_researchObjects->GetResearchConfiguration(); configuration.Get() != nullptr) {
+  if (const auto configuration = m_researchObjects->GetResearchConfiguration();
+      configuration.Get() != nullptr) {
     try {
       const uint32_t count = configuration->GetPublicationCollectionCount();
       for (uint32_t i = 0; i < count; ++i) {
@@ -441,7 +456,8 @@ void CResearchAreaView::BindResearchObjects() {
         std::u16string title;
         collection->GetSymbol(symbol);
         collection->GetTitle(title);
-        if (symbol == newPublications || title == newPublications) m_newPublications.push_back(collection);
+        if (symbol == newPublications || title == newPublications)
+          m_newPublications.push_back(collection);
       }
     } catch (const sgutil::CException& failure) {
       // The library is still shown without them.
@@ -451,7 +467,8 @@ void CResearchAreaView::BindResearchObjects() {
   }
   const uint16_t language = library->GetLanguage();
   m_collectionsSupplier.Reset(new CCollectionsViewSupplier(
-      m_libraryViewSupplier, m_newPublications, std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library)),
+      m_libraryViewSupplier, m_newPublications,
+      std::shared_ptr<ureapputil::ILocationSupplier>(MakeLocationSupplier(*library)),
       [language](const std::u16string& title) {
         // Without the text tables of a session the characters stand as
         // they are.
@@ -461,8 +478,8 @@ void CResearchAreaView::BindResearchObjects() {
           return fenk::CFENKString(title);
         }
       }));
-  m_publicationList.SetSources(m_researchObjects,
-                               m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
+  m_publicationList.SetSources(
+      m_researchObjects, m_collectionsSupplier.DynamicCast<ureapputil::ILibraryViewSupplier>());
   ShowGroupPanes(kAllPublications);
   PrepareQueryParser(*library);
   if (m_sized) LayoutChildren();
@@ -483,7 +500,8 @@ void CResearchAreaView::PrepareQueryParser(ure::ILibrary& library) {
   }
 }
 
-std::unique_ptr<ureapputil::ILocationSupplier> CResearchAreaView::MakeLocationSupplier(ure::ILibrary& library) {
+std::unique_ptr<ureapputil::ILocationSupplier> CResearchAreaView::MakeLocationSupplier(
+    ure::ILibrary& library) {
   return std::make_unique<ureapputil::CLocationSupplier>(&library);
 }
 
@@ -500,7 +518,9 @@ void CResearchAreaView::FitGroupsControl() {
   // Groups shown or hidden change the control's height, and what lies
   // below it moves with it.
   platform::Rect now{};
-  if (platform::GetWindowRect(m_groups.GetHandle(), now) && now.bottom - now.top == GetGroupsHeight()) return;
+  if (platform::GetWindowRect(m_groups.GetHandle(), now) &&
+      now.bottom - now.top == GetGroupsHeight())
+    return;
   LayoutChildren();
 }
 
@@ -511,8 +531,8 @@ void CResearchAreaView::Size(const sggui::CSize& size) {
   LayoutChildren();
 }
 
-void CResearchAreaView::Place(platform::WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
-                              bool onlyChanged) {
+void CResearchAreaView::Place(platform::WindowHandle window, int32_t x, int32_t y, int32_t width,
+                              int32_t height, bool onlyChanged) {
   if (window == platform::kNoWindow) return;
   width = std::max(0, width);
   height = std::max(0, height);
@@ -521,7 +541,9 @@ void CResearchAreaView::Place(platform::WindowHandle window, int32_t x, int32_t 
     if (platform::GetWindowRect(window, now)) {
       platform::Point corner{now.left, now.top};
       platform::ScreenToClient(platform::GetParent(window), corner);
-      if (corner.x == x && corner.y == y && now.right - now.left == width && now.bottom - now.top == height) return;
+      if (corner.x == x && corner.y == y && now.right - now.left == width &&
+          now.bottom - now.top == height)
+        return;
     }
   }
   platform::MoveWindow(window, x, y, width, height, true);
@@ -552,24 +574,29 @@ void CResearchAreaView::LayoutChildren() {
 }
 
 void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
-  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientWidth, m_clientHeight),
-                              sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnFace)));
-  graphics.SetForeground(sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnShadow)));
+  graphics.FillSolidRectangle(
+      sggui::CRect(0, 0, m_clientWidth, m_clientHeight),
+      sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnFace)));
+  graphics.SetForeground(
+      sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnShadow)));
   graphics.DrawLine(m_clientWidth - 1, 0, m_clientWidth - 1, kSearchBarHeight - 1);
   m_separatorWidth = 1;
 }
 
 bool CResearchAreaView::IsVisible(const sgctls::controls::CControl& control) const {
-  return control.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(control.GetHandle());
+  return control.GetHandle() != platform::kNoWindow &&
+         platform::IsWindowVisible(control.GetHandle());
 }
 
 bool CResearchAreaView::IsVisible(const CNavigationBrowser& browser) const {
-  return browser.GetHandle() != platform::kNoWindow && platform::IsWindowVisible(browser.GetHandle());
+  return browser.GetHandle() != platform::kNoWindow &&
+         platform::IsWindowVisible(browser.GetHandle());
 }
 
 CNavigationBrowser* CResearchAreaView::GetActiveBrowser() {
   if (m_currentGroup < 0 || m_currentGroup > kAllPublications) return nullptr;
-  if (m_currentGroup == 0 && (IsVisible(m_searchList) || IsVisible(m_mostOccurrenceList))) return nullptr;
+  if (m_currentGroup == 0 && (IsVisible(m_searchList) || IsVisible(m_mostOccurrenceList)))
+    return nullptr;
   if (m_currentGroup == kAllPublications && IsVisible(m_publicationList)) return nullptr;
   return &m_browsers[m_currentGroup];
 }
@@ -698,12 +725,14 @@ bool CResearchAreaView::SelectGroupByKey(int32_t group) {
 
 void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   const auto site = GetSite();
-  auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site.Get() != nullptr ? site->GetPage() : nullptr);
+  auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(
+      site.Get() != nullptr ? site->GetPage() : nullptr);
   if (page == nullptr || m_editorId.empty()) return;
   try {
     page->OpenEditor(input, m_editorId, true);
   } catch (const sgutil::CException& failure) {
-    std::fprintf(stderr, "The document cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    std::fprintf(stderr, "The document cannot be opened: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
     // The user chose it and waits for it: a document whose publication
     // cannot be read (a library moved away, a file damaged) is named.
     std::u16string name;
@@ -726,11 +755,13 @@ void CResearchAreaView::OpenEditor(const sgutil::TMngPointer<appframework::IEdit
   }
 }
 
-void CResearchAreaView::ShowSearchBarMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
-                                          platform::Point screen) {
+void CResearchAreaView::ShowSearchBarMenu(
+    const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+    platform::Point screen) {
   if (menu.Get() == nullptr) return;
   const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
-  if (site.Get() != nullptr) site->RegisterContextMenu(CSearchBarCtrl::kContextMenuName, menu.Get(), this);
+  if (site.Get() != nullptr)
+    site->RegisterContextMenu(CSearchBarCtrl::kContextMenuName, menu.Get(), this);
   // The menu goes when it closes: the site must not keep it.
   struct SForget {
     appframework::IWorkbenchPartSite* site;
@@ -739,20 +770,24 @@ void CResearchAreaView::ShowSearchBarMenu(const sgutil::TMngPointer<appframework
       if (site != nullptr) site->UnregisterContextMenu(menu);
     }
   } forget{site.Get(), menu.Get()};
-  appframework::IWorkbenchWindow* window = site.Get() != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::IWorkbenchWindow* window =
+      site.Get() != nullptr ? site->GetWorkbenchWindow() : nullptr;
   appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
   if (shell != nullptr && shell->GetHandle() != platform::kNoWindow) {
     // The shell adds what extensions registered for the menu's name.
-    shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), screen, 0);
+    shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(),
+                            screen, 0);
   } else {
     m_searchBar.TrackContextMenu(menu, screen);
   }
 }
 
-void CResearchAreaView::OpenListDocument(const CPublicationNavigationListCtrl::SNavigationDocument& record) {
+void CResearchAreaView::OpenListDocument(
+    const CPublicationNavigationListCtrl::SNavigationDocument& record) {
   if (record.document < 0 || record.publication < 0) return;
-  const uint32_t collection =
-      record.collection != 0 || m_researchObjects.Get() == nullptr ? record.collection : m_researchObjects->GetLibraryId();
+  const uint32_t collection = record.collection != 0 || m_researchObjects.Get() == nullptr
+                                  ? record.collection
+                                  : m_researchObjects->GetLibraryId();
   const ure::CDocumentReference reference(record.document, record.publication, collection);
   // Opened directly, the document goes to the all-publications pane, which
   // shows no documents yet.
@@ -768,24 +803,29 @@ void CResearchAreaView::OpenListDocument(const CPublicationNavigationListCtrl::S
 
 // --- selection provider -----------------------------------------------------
 
-void CResearchAreaView::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CResearchAreaView::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   if (listener == nullptr) return;
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) != m_selectionListeners.end()) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) !=
+      m_selectionListeners.end()) {
     return;
   }
   m_selectionListeners.push_back(listener);
 }
 
-void CResearchAreaView::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CResearchAreaView::RemoveSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
   if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
 }
 
 sgutil::TMngPointer<appframework::ISelection> CResearchAreaView::GetSelection() {
-  return sgutil::TMngPointer<appframework::ISelection>(new CStringTextSelection(m_searchBar.GetSearchText()));
+  return sgutil::TMngPointer<appframework::ISelection>(
+      new CStringTextSelection(m_searchBar.GetSearchText()));
 }
 
-void CResearchAreaView::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
+void CResearchAreaView::SetSelection(
+    const sgutil::TMngPointer<appframework::ISelection>& selection) {
   if (selection.Get() == nullptr || selection->IsEmpty()) return;
   const auto* text = dynamic_cast<const appframework::ITextSelection*>(selection.Get());
   if (text == nullptr || text->GetText().empty()) return;
@@ -794,9 +834,9 @@ void CResearchAreaView::SetSelection(const sgutil::TMngPointer<appframework::ISe
 
 // --- the composite's messages -----------------------------------------------
 
-bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowHandle, uint32_t message,
-                                            platform::WParam wParam, platform::LParam lParam,
-                                            platform::LResult* result) {
+bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowHandle,
+                                            uint32_t message, platform::WParam wParam,
+                                            platform::LParam lParam, platform::LResult* result) {
   const auto found = HookedViews().find(hookData);
   if (found == HookedViews().end()) return false;
   CResearchAreaView& view = *found->second;
@@ -824,8 +864,10 @@ bool CResearchAreaView::CompositeWindowProc(uint32_t hookData, platform::WindowH
   // moved the focus, the selection, the group or a document; the view may
   // also have gone meanwhile. (Drawing and tip notifications pass by.)
   const bool focusLost = message == platform::kWmNotify && lParam != 0 &&
-                         reinterpret_cast<const sgctls::controls::NmHdr*>(lParam)->code == sgctls::controls::kNmKillFocus;
-  if (message == platform::kWmNotify && (handled || focusLost) && HookedViews().count(hookData) != 0) {
+                         reinterpret_cast<const sgctls::controls::NmHdr*>(lParam)->code ==
+                             sgctls::controls::kNmKillFocus;
+  if (message == platform::kWmNotify && (handled || focusLost) &&
+      HookedViews().count(hookData) != 0) {
     view.CommandsFollowChange();
   }
   return handled;
@@ -859,7 +901,8 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
   if (lParam == 0) return false;
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   result = 0;
-  if (header.idFrom == static_cast<uintptr_t>(kSearchBarId) && HandleSearchBarNotify(header)) return true;
+  if (header.idFrom == static_cast<uintptr_t>(kSearchBarId) && HandleSearchBarNotify(header))
+    return true;
   if (HandleResultNotify(lParam, result)) {
     if (header.idFrom == static_cast<uintptr_t>(kSearchListId) &&
         header.code == CPublicationNavigationListCtrl::kSelectionChangedCode) {
@@ -893,13 +936,18 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       return true;
     case CPublicationNavigationListCtrl::kOpenDocumentCode:
       if (header.idFrom != static_cast<uintptr_t>(kPublicationListId)) return true;
-      OpenListDocument(*reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam));
+      OpenListDocument(
+          *reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam));
       return true;
     case CPublicationNavigationListCtrl::kSelectionChangedCode: {
-      if (header.idFrom != static_cast<uintptr_t>(kPublicationListId) || !IsVisible(m_publicationList)) return true;
-      const auto& record = *reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam);
+      if (header.idFrom != static_cast<uintptr_t>(kPublicationListId) ||
+          !IsVisible(m_publicationList))
+        return true;
+      const auto& record =
+          *reinterpret_cast<const CPublicationNavigationListCtrl::SNavigationDocument*>(lParam);
       if (record.document >= 0 && record.publication >= 0) {
-        m_currentListDocument = ure::CDocumentReference(record.document, record.publication, record.collection);
+        m_currentListDocument =
+            ure::CDocumentReference(record.document, record.publication, record.collection);
         m_listCursor = 0;
       } else {
         m_listCursor = -1;
@@ -933,7 +981,8 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
     case CPublicationGroupsCtrl::kHotMovedCode:
       // A key moved through the groups: with automatic reading on, the
       // group reached is said.
-      if (header.idFrom == static_cast<uintptr_t>(kGroupsId) && IsReadingAutomatically()) DescribeSelection();
+      if (header.idFrom == static_cast<uintptr_t>(kGroupsId) && IsReadingAutomatically())
+        DescribeSelection();
       return true;
     case CSimpleTabCtrl::kSelectedCode:
       if (header.idFrom != static_cast<uintptr_t>(kResultTabsId)) return false;
@@ -941,25 +990,30 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
       return true;
     case CNavigationBrowser::kOpenDocumentCode: {
       // A navigation browser asks for a navigation document in the pane.
-      const auto& record = *reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam);
+      const auto& record =
+          *reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam);
       // A document that the research objects do not hold changes nothing.
-      const ure::CDocumentReference reference(record.document, record.publication, record.collection);
+      const ure::CDocumentReference reference(record.document, record.publication,
+                                              record.collection);
       if (record.document < 0 || !HoldsPublication(reference)) return true;
       // The document among all publications, the list moved to it and the
       // group brought to the front.
-      ShowNavigationDocument(ure::CDocumentTextReference(record.document, record.publication, record.collection,
-                                                         record.textStart, record.textEnd));
+      ShowNavigationDocument(ure::CDocumentTextReference(record.document, record.publication,
+                                                         record.collection, record.textStart,
+                                                         record.textEnd));
       // A publication held without that document: the browser did not take
       // it, and nothing else moves either.
       if (const CNavigationBrowser& browser = m_browsers[kAllPublications];
-          !browser.IsDocumentOpen() || browser.GetCurrentDocumentReference().GetPublication() != record.publication ||
+          !browser.IsDocumentOpen() ||
+          browser.GetCurrentDocumentReference().GetPublication() != record.publication ||
           browser.GetCurrentDocumentReference().GetDocument() != record.document) {
         return true;
       }
       ShowBand(2);
       SetNavigationUnit(kUnitLink, m_browserToolBar);
       ShowInAllPublications(reference, false);
-      if (IsVisible(m_browsers[kAllPublications])) platform::SetFocus(m_browsers[kAllPublications].GetHandle());
+      if (IsVisible(m_browsers[kAllPublications]))
+        platform::SetFocus(m_browsers[kAllPublications].GetHandle());
       UpdateActionStates();
       return true;
     }
@@ -970,7 +1024,8 @@ bool CResearchAreaView::HandleNotify(platform::LParam lParam, platform::LResult&
 
 // --- keys -------------------------------------------------------------------
 
-CResearchAreaView::CCompositeWndAdapter::CCompositeWndAdapter(CResearchAreaView* view) : m_view(view) {
+CResearchAreaView::CCompositeWndAdapter::CCompositeWndAdapter(CResearchAreaView* view)
+    : m_view(view) {
   const auto first = [](uint16_t id) -> char16_t {
     const std::u16string text = sgutil::LoadApplicationString(id).value_or(std::u16string());
     return text.empty() ? u'\0' : text.front();
@@ -988,7 +1043,8 @@ void CResearchAreaView::CCompositeWndAdapter::Attach(platform::WindowHandle comp
   m_composite = composite;
   Adapters().push_back(this);
   if (Adapters().size() == 1) {
-    g_keyHook = platform::SetWindowsHookEx(platform::kWhGetMessage, &KeyHook, 0, platform::CurrentThreadId());
+    g_keyHook = platform::SetWindowsHookEx(platform::kWhGetMessage, &KeyHook, 0,
+                                           platform::CurrentThreadId());
   }
 }
 
@@ -1003,9 +1059,11 @@ void CResearchAreaView::CCompositeWndAdapter::Detach() {
   }
 }
 
-bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform::Message& message) {
+bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(
+    const platform::Message& message) {
   if (m_composite == platform::kNoWindow || !m_view->m_listening) return false;
-  if (message.window != m_composite && !platform::IsChild(m_composite, message.window)) return false;
+  if (message.window != m_composite && !platform::IsChild(m_composite, message.window))
+    return false;
   // The fields and browsers tell no one of a selection made with the keys
   // or the mouse: the commands look again once such input is done.
   if (message.message == platform::kWmKeyUp || message.message == platform::kWmLButtonUp) {
@@ -1016,7 +1074,8 @@ bool CResearchAreaView::CCompositeWndAdapter::PreTranslateMessage(const platform
       message.message == platform::kWmSysKeyDown) {
     return StepByKey(message);
   }
-  if (message.message != platform::kWmKeyDown || message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
+  if (message.message != platform::kWmKeyDown ||
+      message.wParam != static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
     return false;
   }
   // Backspace edits the search bar's and the find bar's text; elsewhere it
@@ -1047,9 +1106,10 @@ bool CResearchAreaView::CCompositeWndAdapter::StepByKey(const platform::Message&
     return false;
   }
   const bool keyDown = message.message == platform::kWmSysKeyDown;
-  const char16_t typed = keyDown ? platform::MapVirtualKeyToChar(static_cast<uint32_t>(message.wParam))
-                                 : static_cast<char16_t>(message.wParam);
-  const auto matches = [typed](const char16_t (&keys)[2]) {
+  const char16_t typed = keyDown
+                             ? platform::MapVirtualKeyToChar(static_cast<uint32_t>(message.wParam))
+                             : static_cast<char16_t>(message.wParam);
+  const auto matches = [typed](const char16_t(&keys)[2]) {
     return typed != u'\0' && (typed == keys[0] || typed == keys[1]);
   };
   const bool next = matches(m_next);
@@ -1106,7 +1166,8 @@ void CResearchAreaView::ListenToShell() {
   // The first shell up the composite's ancestors: the frame window.
   for (platform::WindowHandle window = CompositeWindow(); window != platform::kNoWindow;
        window = platform::GetParent(window)) {
-    if (auto* shell = dynamic_cast<appframework::CShell*>(sgctls::controls::CControl::FromHandle(window));
+    if (auto* shell =
+            dynamic_cast<appframework::CShell*>(sgctls::controls::CControl::FromHandle(window));
         shell != nullptr) {
       shell->SetShellListener(this);
       m_shellWindow = window;
@@ -1122,7 +1183,8 @@ void CResearchAreaView::StopListeningToShell() {
   m_shellWindow = platform::kNoWindow;
   if (window == platform::kNoWindow || !platform::IsWindow(window)) return;
   auto* shell = dynamic_cast<appframework::CShell*>(sgctls::controls::CControl::FromHandle(window));
-  if (shell != nullptr && shell->GetShellListener() == static_cast<appframework::IShellListener*>(this)) {
+  if (shell != nullptr &&
+      shell->GetShellListener() == static_cast<appframework::IShellListener*>(this)) {
     shell->RemoveShellListener(this);
   }
 }

@@ -49,7 +49,6 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkboimp/bible/biblecitation.h"
-#include "fenkboimp/bible/biblecitation.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/model/textlink.h"
 #include "platform/windows/menu.h"
@@ -76,7 +75,6 @@
 #include "ureappframework/extraction/extractdialog.h"
 #include "ureappshare/searchcancelledcallback.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureapputil/lookup/lookupitems.h"
 #include "ureapputil/query/publicationcitationitem.h"
@@ -113,7 +111,7 @@ namespace ureapputil {
 class CResearchCaptionSupplier;
 class ILibraryViewSupplier;
 class ILocationSupplier;
-}
+}  // namespace ureapputil
 class CCollectionsViewSupplier;
 
 class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
@@ -184,7 +182,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   using appframework::CViewPart::Init;
   // "SearchScope" (1, 3 or 4, else 3) and "NavBrowserTextSize" (0 to 4,
   // else 2) from the memento, when there is one.
-  void Init(const sgutil::TMngPointer<appframework::IViewSite>& site, appframework::IMemento* memento) override;
+  void Init(const sgutil::TMngPointer<appframework::IViewSite>& site,
+            appframework::IMemento* memento) override;
   void SaveState(appframework::IMemento* memento) override;
   // Itself for its own type and the research objects for theirs, else the
   // base's answer.
@@ -203,8 +202,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) override;
 
   // --- IResearchAreaView ---
-  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) override;
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const override {
+  void SetResearchObjects(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) override;
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider()
+      const override {
     return m_researchObjects;
   }
   void SetDocumentEditorId(const std::u16string& editorId) override { m_editorId = editorId; }
@@ -242,8 +243,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // Activates the view; a range is searched as its text (the bar shows
   // the selection marker), one position as the citation, verse or word
   // there. The index may be empty.
-  void SearchDocumentSelection(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                               int32_t start, int32_t end, int32_t groupChoice) override;
+  void SearchDocumentSelection(fenk::IBrowserDocument& document,
+                               const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
+                               int32_t end, int32_t groupChoice) override;
   bool HasSearchHistory() override;
   void ClearSearchHistory() override;
   void OpenWordList() override;
@@ -262,8 +264,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // of the extract preferences with Shift held, else as the extract wizard
   // says. Nothing found is told in a box; a cancel ends silently.
   // Exceptions of the index and the library pass, with the progress ended.
-  void ExtractAll(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                  int32_t start, int32_t end) override;
+  void ExtractAll(fenk::IBrowserDocument& document,
+                  const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
+                  int32_t end) override;
   // Shows the reference works' keyword list for the word at start (an
   // empty range) or the text of [start, end), and opens what the user
   // picks.
@@ -272,8 +275,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
   // The composite's message callback: true when the view handled the
   // message, with the answer in result.
-  static bool CompositeWindowProc(uint32_t hookData, platform::WindowHandle window, uint32_t message,
-                                  platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  static bool CompositeWindowProc(uint32_t hookData, platform::WindowHandle window,
+                                  uint32_t message, platform::WParam wParam,
+                                  platform::LParam lParam, platform::LResult* result);
 
   // State the tests and the window read.
   int32_t GetNavigationTextSize() const { return m_navigationTextSize; }
@@ -308,7 +312,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // height.
   void FitGroupsControl();
   // Where the documents of the library's rows lie (the range column).
-  virtual std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary& library);
+  virtual std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(
+      ure::ILibrary& library);
   // Makes the library's query parser ahead of the first query; a library
   // without one is left to say so when it is searched.
   void PrepareQueryParser(ure::ILibrary& library);
@@ -331,7 +336,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void UndoCreation();
   void BindResearchObjects();
   void LayoutChildren();
-  void Place(platform::WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool onlyChanged);
+  void Place(platform::WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+             bool onlyChanged);
   void FocusChild(int32_t id);
   bool HandleNotify(platform::LParam lParam, platform::LResult& result);
   bool HandleCommand(platform::WParam wParam, platform::LResult& result);
@@ -401,16 +407,20 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   bool LookupTopics(const fenk::CFENKString& query);
   // Forgets every result of the last search.
   void ClearResults();
-  void UpdateResultGroups(bool searchFound, const fenk::CFENKString& query, int32_t searchCount, bool citationsFound,
-                          const fenk::CFENKString& citationText, int32_t citationCount, bool referencesFound,
-                          const fenk::CFENKString& referenceText, int32_t referenceCount, bool topicsFound,
-                          const fenk::CFENKString& topicText, int32_t topicCount, int32_t groupChoice);
-  void SetGroupCounts(bool searchFound, const fenk::CFENKString& query, int32_t searchCount, bool citationsFound,
-                      const fenk::CFENKString& citationText, int32_t citationCount, bool referencesFound,
-                      const fenk::CFENKString& referenceText, int32_t referenceCount, bool topicsFound,
-                      const fenk::CFENKString& topicText, int32_t topicCount);
-  void SelectResultGroupAfterSearch(bool searchFound, const fenk::CFENKString& query, bool citationsFound,
-                                    bool referencesFound, bool topicsFound, int32_t groupChoice);
+  void UpdateResultGroups(bool searchFound, const fenk::CFENKString& query, int32_t searchCount,
+                          bool citationsFound, const fenk::CFENKString& citationText,
+                          int32_t citationCount, bool referencesFound,
+                          const fenk::CFENKString& referenceText, int32_t referenceCount,
+                          bool topicsFound, const fenk::CFENKString& topicText, int32_t topicCount,
+                          int32_t groupChoice);
+  void SetGroupCounts(bool searchFound, const fenk::CFENKString& query, int32_t searchCount,
+                      bool citationsFound, const fenk::CFENKString& citationText,
+                      int32_t citationCount, bool referencesFound,
+                      const fenk::CFENKString& referenceText, int32_t referenceCount,
+                      bool topicsFound, const fenk::CFENKString& topicText, int32_t topicCount);
+  void SelectResultGroupAfterSearch(bool searchFound, const fenk::CFENKString& query,
+                                    bool citationsFound, bool referencesFound, bool topicsFound,
+                                    int32_t groupChoice);
   // Whether the query is the text the search bar shows while a document
   // selection is searched ("suchen:" and two quotation marks).
   bool IsSelectionSearchQuery(const fenk::CFENKString& query);
@@ -419,32 +429,35 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The word list over the part [partStart, partEnd) of the query; the
   // chosen words replace the part and the new query is searched. False
   // when the list was cancelled.
-  bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart, int32_t partEnd) override;
+  bool RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart,
+                             int32_t partEnd) override;
 
   // Searches the text of a document range: a Bible citation as it
   // stands, other text as a phrase, with the citations, references and
   // topics the index has in the range. True when anything was found; an
   // empty query does nothing. Positions are byte offsets (two per code).
   bool RunDocumentContextSearch(const fenk::CFENKString& query, fenk::IBrowserDocument& document,
-                                const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
-                                int32_t groupChoice);
+                                const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                int32_t start, int32_t end, int32_t groupChoice);
   // Searches what lies at a position: the citations indexed there, the
   // verse of a Bible book, else the word. The query searched comes back;
   // true when the word search, citations or topics found something (the
   // references alone do not count). Nothing at the position clears the
   // results.
-  bool RunSearchAtPosition(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                           int32_t position, int32_t groupChoice, fenk::CFENKString& query);
+  bool RunSearchAtPosition(fenk::IBrowserDocument& document,
+                           const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position,
+                           int32_t groupChoice, fenk::CFENKString& query);
   // The Bible citations the index holds at the position (start == end) or
   // in the range that the preferred Bible has, with their text; false when
   // none is left.
-  bool PerformExtractBibleCitationsWithDocIndex(ure::IDocumentIndex& index, int32_t start, int32_t end,
-                                                fenk::CFENKString& citationText,
+  bool PerformExtractBibleCitationsWithDocIndex(ure::IDocumentIndex& index, int32_t start,
+                                                int32_t end, fenk::CFENKString& citationText,
                                                 fenk::CBibleCitationCollection& citations);
   // The text (without its footnote and margin marks) looked up as topics,
   // then the topics of the Bible verses cited in the range of the index
   // (which may be null); true when either found some.
-  bool PerformLookupTopics(const fenk::CFENKString& text, ure::IDocumentIndex* index, int32_t start, int32_t end);
+  bool PerformLookupTopics(const fenk::CFENKString& text, ure::IDocumentIndex* index, int32_t start,
+                           int32_t end);
   // The publication citations indexed in the range (at the position when
   // start == end) as the references; true when the library holds any of
   // them.
@@ -467,7 +480,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   const ureapputil::CPublicationCitationItemList& GetReferences() const { return m_references; }
   const ureapputil::CLookupItemList& GetTopics() const { return m_topics; }
   // The rows of the last word search; empty before one.
-  const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier() const {
+  const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier()
+      const {
     return m_occurrenceSupplier;
   }
 
@@ -506,15 +520,16 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   const sgutil::TMngPointer<ure::IDataFilter>& GetViewFilter(ure::ILibrary& library);
   // The publications of the category that the view filter holds (all of
   // the category without one), whole or with the documents it holds.
-  sgutil::TMngPointer<ure::IDataFilter> CategoryFilter(ure::ILibrary& library,
-                                                      const sgutil::TMngPointer<ure::IDataFilter>& view,
-                                                      const fenk::CFENKString& category);
+  sgutil::TMngPointer<ure::IDataFilter> CategoryFilter(
+      ure::ILibrary& library, const sgutil::TMngPointer<ure::IDataFilter>& view,
+      const fenk::CFENKString& category);
   // Counts the results and updates the groups after a document search;
   // the answer counts the references only when asked to.
-  bool FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound, bool topicsFound,
-                            int32_t groupChoice, bool countReferences);
+  bool FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound,
+                            bool topicsFound, int32_t groupChoice, bool countReferences);
   void ResetCancel();
-  static fenk::CFENKString FormatCitations(const std::vector<fenk::CBibleCitation>& citations, uint16_t language);
+  static fenk::CFENKString FormatCitations(const std::vector<fenk::CBibleCitation>& citations,
+                                           uint16_t language);
   // The citations the index has at the position, and the verse of a Bible
   // book there, as text; empty when none.
   fenk::CFENKString CitationsAt(ure::IDocumentIndex& index, int32_t position, uint16_t language);
@@ -551,7 +566,6 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // and topic results (-1: none).
   int32_t m_resultCursors[5] = {-1, -1, -1, -1, -1};
   std::unique_ptr<CGroupsCtrlResultGroups> m_resultGroups;
-
 
   // --- result navigation and status ---
  public:
@@ -617,11 +631,12 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void SetToolBarPosition(int32_t number);
   void SetNavigationUnit(int32_t unit, CPublicationNavigationToolBar& toolBar);
   CPublicationNavigationToolBar* CurrentToolBar();
-  bool GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number, int32_t& position);
+  bool GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number,
+                      int32_t& position);
   // The items of a list document: its chapters, else its pages, else the
   // document itself as its chapter; the list tool bar names the unit.
-  bool GetListDocumentEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number,
-                            int32_t& position);
+  bool GetListDocumentEntry(int32_t index, const ure::CDocumentReference& reference,
+                            int32_t& number, int32_t& position);
   // What the items of a list document are made of, read once per document.
   struct SDocumentStructure {
     ure::CDocumentReference reference{-1, -1};
@@ -633,8 +648,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
     bool loaded = false;
   };
   const SDocumentStructure& LoadDocumentStructure(const ure::CDocumentReference& reference);
-  bool GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference, int32_t& position);
-  void ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference, int32_t position);
+  bool GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference,
+                   int32_t& position);
+  void ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference,
+                      int32_t position);
   void OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position);
   bool HandleResultNotify(platform::LParam lParam, platform::LResult& result);
   // A row of the ranked list selected, opened, or shown among all
@@ -721,15 +738,17 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   void BuildSearchResultsDocument();
   void BuildBibleCitationsDocument(const fenk::CFENKString& citationText,
                                    const std::vector<fenk::CBibleCitation>& citations);
-  void BuildHelpDocument(const sgutil::TMngPointer<ure::IPublication>& help, int32_t publicationNumber,
-                         uint32_t collectionId);
+  void BuildHelpDocument(const sgutil::TMngPointer<ure::IPublication>& help,
+                         int32_t publicationNumber, uint32_t collectionId);
 
   // The range of the document that the search-results browser colours as
   // the query's wrong part: [wrongStart, wrongEnd) in codes of the query,
   // clamped to the query, as (byte start, byte length) after queryStart;
   // none when nothing of it is left.
-  static std::optional<std::pair<int32_t, int32_t>> WrongPartRange(int32_t queryStart, int32_t queryCodes,
-                                                                   int32_t wrongStart, int32_t wrongEnd);
+  static std::optional<std::pair<int32_t, int32_t>> WrongPartRange(int32_t queryStart,
+                                                                   int32_t queryCodes,
+                                                                   int32_t wrongStart,
+                                                                   int32_t wrongEnd);
 
   // What a composition hands the group's navigation browser.
   struct SResultDocument {
@@ -800,8 +819,10 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
     bool hasDocument = false;
   };
   struct SComposition;
-  bool ComposeResultDocument(int32_t group, ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
-                             const std::function<bool()>& hasContent, uint16_t titleId, SComposition& out);
+  bool ComposeResultDocument(
+      int32_t group,
+      ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
+      const std::function<bool()>& hasContent, uint16_t titleId, SComposition& out);
   void FinishResultDocument(SComposition& composition, SResultDocument& document);
   void ShowOnlyResultBrowser(int32_t group);
   // The generated documents go from the browsers of groups 0 to 3, with
@@ -839,14 +860,18 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // is shown. Exceptions of the builder pass.
   void BuildReferencesDocument(const fenk::CFENKString& referenceText,
                                const ureapputil::CPublicationCitationItemList& references);
-  void BuildTopicsDocument(const fenk::CFENKString& topicText, const ureapputil::CLookupItemList& topics);
+  void BuildTopicsDocument(const fenk::CFENKString& topicText,
+                           const ureapputil::CLookupItemList& topics);
   CNavigationBrowser& GetNavigationBrowser(int32_t group) { return m_browsers[group]; }
   int32_t GetReferencesCursor() const { return m_referencesCursor; }
   int32_t GetTopicsCursor() const { return m_topicsCursor; }
-  const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& GetReferencesCaptionSupplier() const {
+  const sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& GetReferencesCaptionSupplier()
+      const {
     return m_referencesHolders.captions;
   }
-  const sgutil::TMngPointer<ure::IDocumentIndex>& GetReferencesIndex() const { return m_referencesHolders.index; }
+  const sgutil::TMngPointer<ure::IDocumentIndex>& GetReferencesIndex() const {
+    return m_referencesHolders.index;
+  }
   const std::vector<CTopicsDataFieldProvider::SEntryPosition>& GetTopicEntryPositions() const {
     return m_topicEntryPositions;
   }
@@ -855,7 +880,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
  protected:
   // The handler through which a result document opens its links.
-  virtual sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler();
+  virtual sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>
+  MakeResultOpenHandler();
   // The device audio links of the topics document play on; made once.
   virtual sgutil::TMngPointer<sgmmutil::CWaveOutDevice> GetWaveOutDevice();
 
@@ -870,11 +896,13 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   };
   // The steps every generated document shares; false when nothing was
   // composed (the provider had nothing, or the document did not open).
-  bool ComposeResultDocument(int32_t group, uint16_t titleId,
-                             ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
-                             const std::function<bool()>& hasContent, SResultHolders& holders);
+  bool ComposeResultDocument(
+      int32_t group, uint16_t titleId,
+      ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
+      const std::function<bool()>& hasContent, SResultHolders& holders);
   void LoadResultDocument(int32_t group, SResultHolders& holders,
-                          const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, int32_t firstItem);
+                          const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+                          int32_t firstItem);
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> ResultDocumentStyle();
 
   int32_t m_referencesCursor = -1;
@@ -993,7 +1021,9 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
    public:
     explicit CExtractAllMenuAdjuster(CResearchAreaView* view) : m_view(view) {}
     void AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override;
-    bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>&) override { return false; }
+    bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>&) override {
+      return false;
+    }
 
    private:
     CResearchAreaView* m_view;
@@ -1015,9 +1045,11 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // the total.
   class CProgressListener final : public sgctls::IProgressListener {
    public:
-    class CTitleAndMessageProvider final : public sgctls::IProgressListener::ITitleAndMessageProvider {
+    class CTitleAndMessageProvider final
+        : public sgctls::IProgressListener::ITitleAndMessageProvider {
      public:
-      void GetTitleAndMessage(int32_t step, int32_t total, std::u16string& title, std::u16string& message) override;
+      void GetTitleAndMessage(int32_t step, int32_t total, std::u16string& title,
+                              std::u16string& message) override;
     };
 
     explicit CProgressListener(platform::WindowHandle parent);
@@ -1054,13 +1086,16 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
 
  protected:
   // The printing service over the parent window.
-  virtual std::unique_ptr<fenkappshare::IFENKDocumentPrinting> MakeDocumentPrinting(platform::WindowHandle parent);
+  virtual std::unique_ptr<fenkappshare::IFENKDocumentPrinting> MakeDocumentPrinting(
+      platform::WindowHandle parent);
   // What collects the items of an extraction.
-  virtual std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider> MakeExtractItemProvider(
-      ureapputil::IResearchObjectsProvider& objects, fenk::IDocument& document, ure::IDocumentIndex& index,
-      uint32_t start, uint32_t end, sgctls::IProgressListener& progress);
+  virtual std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider>
+  MakeExtractItemProvider(ureapputil::IResearchObjectsProvider& objects, fenk::IDocument& document,
+                          ure::IDocumentIndex& index, uint32_t start, uint32_t end,
+                          sgctls::IProgressListener& progress);
   // Shows the extract wizard modally over the parent; its result.
-  virtual intptr_t RunExtractWizard(ureappframework::CExtractDialog& wizard, platform::WindowHandle parent);
+  virtual intptr_t RunExtractWizard(ureappframework::CExtractDialog& wizard,
+                                    platform::WindowHandle parent);
   virtual bool IsShiftHeld();
   // A warning box over the view's window, captioned with the program's
   // title.
@@ -1257,13 +1292,15 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   CNonCommandUpdatingReBar& GetReBar() { return m_reBar; }
   // The all-publications browser's navigation text style; empty until that
   // browser first shows a document.
-  const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& GetAllPublicationsNavigationTextStyle() const {
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& GetAllPublicationsNavigationTextStyle()
+      const {
     return m_allPublicationsTextStyle;
   }
 
  protected:
   // Shows the pop-up menu and answers the command chosen, 0 for none.
-  virtual uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point screen, platform::WindowHandle owner);
+  virtual uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point screen,
+                                     platform::WindowHandle owner);
   // Lays the browser's document out again; nothing for a browser without
   // one. Asked for each of the five browsers.
   virtual void LayOutDocumentAgain(CNavigationBrowser& browser);
@@ -1327,7 +1364,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   // The active editor reads from the sentence of the position to the end
   // of its document, after the unit's announcement and the number; in
   // group 0 the hit `index` is marked for the reading.
-  void ReadResultInEditor(appframework::IWorkbenchPart& editor, int32_t index, int32_t number, int32_t position);
+  void ReadResultInEditor(appframework::IWorkbenchPart& editor, int32_t index, int32_t number,
+                          int32_t position);
 
  protected:
   // The same for the page's active editor, after a result opened there.

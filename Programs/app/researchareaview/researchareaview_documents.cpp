@@ -60,8 +60,10 @@ struct CResearchAreaView::SComposition {
   fenk::CFENKString title;
 };
 
-std::optional<std::pair<int32_t, int32_t>> CResearchAreaView::WrongPartRange(int32_t queryStart, int32_t queryCodes,
-                                                                            int32_t wrongStart, int32_t wrongEnd) {
+std::optional<std::pair<int32_t, int32_t>> CResearchAreaView::WrongPartRange(int32_t queryStart,
+                                                                             int32_t queryCodes,
+                                                                             int32_t wrongStart,
+                                                                             int32_t wrongEnd) {
   if (queryStart < 0 || queryCodes <= 0 || wrongStart == -1 || wrongEnd == -1) return std::nullopt;
   // The parser's range is only as good as the parser: it may run past the
   // query or backwards.
@@ -77,7 +79,8 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::GetLibraryDocum
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library == nullptr || library->GetThemeCount() == 0) return {};
     const sgutil::TMngPointer<ure::ILibraryTheme> theme = library->GetTheme(0);
-    return theme != nullptr ? theme->GetDefaultStyle() : sgutil::TMngPointer<fenk::IDocumentStyleInfo>();
+    return theme != nullptr ? theme->GetDefaultStyle()
+                            : sgutil::TMngPointer<fenk::IDocumentStyleInfo>();
   } catch (const sgutil::CException&) {
     // A theme that cannot be read: the documents show in the default style.
     return {};
@@ -104,8 +107,8 @@ bool CResearchAreaView::ComposeResultDocument(
     builder.AppendText(language, fenk::CFENKString(1, generated_documents::kEndCode));
     if (!hasContent()) return false;
     if (m_resultNavigationTextStyle == nullptr) {
-      m_resultNavigationTextStyle.Reset(
-          new ureappframework::CDocumentStyleInfoForNavigationText(GetLibraryDocumentStyles(), true));
+      m_resultNavigationTextStyle.Reset(new ureappframework::CDocumentStyleInfoForNavigationText(
+          GetLibraryDocumentStyles(), true));
     }
     ApplyNavigationTextStyles();
     builder.WriteTableOfContents();
@@ -115,9 +118,9 @@ bool CResearchAreaView::ComposeResultDocument(
   stream->Flush();
   sgutil::TMngPointer<fenk::IDocument> document;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
-  if (!ureappframework::OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
-                                                     ure::CResearchDocumentProperties(), document, index, nullptr,
-                                                     m_researchObjects->GetLibraryId()) ||
+  if (!ureappframework::OpenCompositeIndexedDocument(
+          m_researchObjects->GetResearchConfiguration(), stream, ure::CResearchDocumentProperties(),
+          document, index, nullptr, m_researchObjects->GetLibraryId()) ||
       document == nullptr || index == nullptr) {
     return false;
   }
@@ -128,9 +131,11 @@ bool CResearchAreaView::ComposeResultDocument(
   SGeneratedDocumentHolders& holders = m_documentHolders[group];
   holders.index = index;
   holders.captions.Reset(new ureapputil::CResearchCaptionSupplier(
-      sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new ureapputil::CCaptionedDocumentDescriptionSupplier(
-          out.title, datafieldtexts::ResourceText(generated_documents::kIdsCaptionPrefix, language),
-          datafieldtexts::ResourceText(generated_documents::kIdsCaptionSuffix, language))),
+      sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(
+          new ureapputil::CCaptionedDocumentDescriptionSupplier(
+              out.title,
+              datafieldtexts::ResourceText(generated_documents::kIdsCaptionPrefix, language),
+              datafieldtexts::ResourceText(generated_documents::kIdsCaptionSuffix, language))),
       generated_documents::kGeneratedCaptionKind));
   return true;
 }
@@ -153,7 +158,8 @@ void CResearchAreaView::FinishResultDocument(SComposition& composition, SResultD
     const auto& facade = CApplicationPreferencesFacade::GetInstance();
     holders.openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
         m_editorId, facade != nullptr ? facade->GetImageViewerEditorId() : std::u16string(),
-        facade != nullptr ? facade->GetHTMLViewerEditorId() : std::u16string(), {}, false, platform::kNoWindow));
+        facade != nullptr ? facade->GetHTMLViewerEditorId() : std::u16string(), {}, false,
+        platform::kNoWindow));
     document.openHandler = holders.openHandler;
     document.copyIndex = composition.index;
   }
@@ -164,12 +170,12 @@ void CResearchAreaView::FinishResultDocument(SComposition& composition, SResultD
 void CResearchAreaView::BuildSearchResultsDocument() {
   fenk::ITextLinkEventListener* browserListener =
       dynamic_cast<fenk::ITextLinkEventListener*>(&m_browsers[generated_documents::kSearchResults]);
-  sgutil::TMngPointer<CSearchDataFieldProvider> provider(
-      new CSearchDataFieldProvider(browserListener, m_currentQuery, m_parseErrorStart, m_parseErrorEnd,
-                                   m_parseErrorReason));
+  sgutil::TMngPointer<CSearchDataFieldProvider> provider(new CSearchDataFieldProvider(
+      browserListener, m_currentQuery, m_parseErrorStart, m_parseErrorEnd, m_parseErrorReason));
   SComposition composition;
-  if (!ComposeResultDocument(generated_documents::kSearchResults, *provider, [&] { return provider->HasContent(); },
-                             generated_documents::kIdsSearchResultsTitle, composition)) {
+  if (!ComposeResultDocument(
+          generated_documents::kSearchResults, *provider, [&] { return provider->HasContent(); },
+          generated_documents::kIdsSearchResultsTitle, composition)) {
     return;
   }
   SResultDocument document;
@@ -179,23 +185,25 @@ void CResearchAreaView::BuildSearchResultsDocument() {
   // The provider lives as long as the browser shows its document.
   document.links = provider;
   document.linkListener = provider;
-  document.colouredRange = WrongPartRange(provider->GetQueryStart(), static_cast<int32_t>(m_currentQuery.size()),
-                                          m_parseErrorStart, m_parseErrorEnd);
+  document.colouredRange =
+      WrongPartRange(provider->GetQueryStart(), static_cast<int32_t>(m_currentQuery.size()),
+                     m_parseErrorStart, m_parseErrorEnd);
   // Showing the search results says nothing about the other groups: no
   // cursor moves.
   LoadResultDocument(document);
 }
 
-void CResearchAreaView::BuildBibleCitationsDocument(const fenk::CFENKString& citationText,
-                                                    const std::vector<fenk::CBibleCitation>& citations) {
+void CResearchAreaView::BuildBibleCitationsDocument(
+    const fenk::CFENKString& citationText, const std::vector<fenk::CBibleCitation>& citations) {
   if (m_researchObjects == nullptr) return;
   const fenk::CFENKString& text = citations.empty() ? m_currentQuery : citationText;
   const sgutil::TMngPointer<ure::IBiblePublication> bible = m_researchObjects->GetPreferredBible();
-  CBibleCitationDataFieldProvider provider(&citations, bible, m_researchObjects->GetLibrary(), &text,
-                                           m_citationFormatFlags);
+  CBibleCitationDataFieldProvider provider(&citations, bible, m_researchObjects->GetLibrary(),
+                                           &text, m_citationFormatFlags);
   SComposition composition;
-  if (!ComposeResultDocument(generated_documents::kBibleCitations, provider, [&] { return provider.HasContent(); },
-                             generated_documents::kIdsBibleCitationsTitle, composition)) {
+  if (!ComposeResultDocument(
+          generated_documents::kBibleCitations, provider, [&] { return provider.HasContent(); },
+          generated_documents::kIdsBibleCitationsTitle, composition)) {
     return;
   }
   SResultDocument document;
@@ -217,8 +225,9 @@ void CResearchAreaView::BuildHelpDocument(const sgutil::TMngPointer<ure::IPublic
                                           int32_t publicationNumber, uint32_t collectionId) {
   CHelpDataFieldProvider provider(help, publicationNumber, collectionId);
   SComposition composition;
-  if (!ComposeResultDocument(generated_documents::kTopics, provider, [&] { return provider.HasContent(); }, generated_documents::kIdsTopicsTitle,
-                             composition)) {
+  if (!ComposeResultDocument(
+          generated_documents::kTopics, provider, [&] { return provider.HasContent(); },
+          generated_documents::kIdsTopicsTitle, composition)) {
     return;
   }
   SResultDocument document;
@@ -240,13 +249,15 @@ void CResearchAreaView::BuildHelpDocument(const sgutil::TMngPointer<ure::IPublic
 
 void CResearchAreaView::ShowOnlyResultBrowser(int32_t group) {
   const platform::WindowHandle panes[] = {m_publicationList.GetHandle(), m_searchList.GetHandle(),
-                                          m_mostOccurrenceList.GetHandle(), m_resultTabs.GetHandle()};
+                                          m_mostOccurrenceList.GetHandle(),
+                                          m_resultTabs.GetHandle()};
   for (const platform::WindowHandle pane : panes) {
     if (pane != platform::kNoWindow) platform::ShowWindow(pane, platform::kSwHide);
   }
   for (int32_t k = 0; k < 5; ++k) {
     const platform::WindowHandle browser = m_browsers[k].GetHandle();
-    if (browser != platform::kNoWindow) platform::ShowWindow(browser, k == group ? platform::kSwShow : platform::kSwHide);
+    if (browser != platform::kNoWindow)
+      platform::ShowWindow(browser, k == group ? platform::kSwShow : platform::kSwHide);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "fenkapputil/bibleindexsearch.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkboimp/languages/ilanguage.h"
@@ -39,16 +40,16 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
-#include "ure/search/iconditionclauseparser.h"
-#include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
+#include "ure/search/iconditionclauseparser.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/search/iquerycondition.h"
+#include "ure/search/isearchoperatorset.h"
 #include "ure/views/ilibraryview.h"
 #include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
@@ -81,7 +82,6 @@ constexpr int32_t kFromDocument = 2;
 // The phrase marks of the query language.
 constexpr char16_t kPhraseStart = 0x0871;
 constexpr char16_t kPhraseEnd = 0x0872;
-constexpr char16_t kRegularSpace = 0xFB61;
 // The marks of a margin note and of a footnote in a document's text.
 constexpr char16_t kMarginMark = 0xFB65;
 constexpr char16_t kFootnoteMark = 0xFB66;
@@ -101,7 +101,9 @@ uint16_t InterfaceLanguage(uint16_t fallback) {
   return locale.Get() != nullptr ? static_cast<uint16_t>(locale->GetLanguage() & 0xFFFF) : fallback;
 }
 
-bool IsFenkBlank(char16_t code) { return code == 0xFB61 || code == 0x0020 || code == 0xFB68; }
+bool IsFenkBlank(char16_t code) {
+  return code == fenk::kRegularSpaceCode || code == 0x0020 || code == 0xFB68;
+}
 
 fenk::CFENKString TrimmedQuery(const fenk::CFENKString& query) {
   size_t end = query.size();
@@ -124,8 +126,9 @@ std::vector<SResultGroup> CGroupsCtrlResultGroups::GetGroups() {
 void CGroupsCtrlResultGroups::SetGroups(const std::vector<SResultGroup>& groups) {
   std::vector<CPublicationGroupsCtrl::SGroup> shown = m_control.GetGroups();
   for (CPublicationGroupsCtrl::SGroup& group : shown) {
-    const auto given = std::find_if(groups.begin(), groups.end(),
-                                    [&](const SResultGroup& entry) { return entry.key == group.key; });
+    const auto given = std::find_if(groups.begin(), groups.end(), [&](const SResultGroup& entry) {
+      return entry.key == group.key;
+    });
     if (given == groups.end()) continue;
     group.state = given->state;
     group.count = given->count;
@@ -135,7 +138,9 @@ void CGroupsCtrlResultGroups::SetGroups(const std::vector<SResultGroup>& groups)
   if (m_changed) m_changed();
 }
 
-bool CGroupsCtrlResultGroups::SelectGroupByKey(int32_t key) { return m_control.SelectGroupByKey(key); }
+bool CGroupsCtrlResultGroups::SelectGroupByKey(int32_t key) {
+  return m_control.SelectGroupByKey(key);
+}
 
 int32_t CGroupsCtrlResultGroups::GetSelectedKey() {
   const int32_t key = m_control.GetSelectedGroupKey();
@@ -146,7 +151,8 @@ int32_t CGroupsCtrlResultGroups::GetSelectedKey() {
 
 IResultGroups& CResearchAreaView::GetResultGroups() {
   if (m_resultGroups == nullptr) {
-    m_resultGroups = std::make_unique<CGroupsCtrlResultGroups>(m_groups, [this] { FitGroupsControl(); });
+    m_resultGroups =
+        std::make_unique<CGroupsCtrlResultGroups>(m_groups, [this] { FitGroupsControl(); });
   }
   return *m_resultGroups;
 }
@@ -158,9 +164,11 @@ namespace {
 class CSupplierMostOccurrenceSearch : public IMostOccurrenceSearch {
  public:
   void Reset() override { m_supplier.Reset(); }
-  bool Search(ure::ISearchStrategy* strategy, int32_t scope, const sgutil::TMngPointer<ure::ILibrary>& library,
-              const sgutil::TMngPointer<ure::IQueryCondition>& query, ureapputil::IMostOccurrenceView* list,
-              ure::ISearchCancelledCallback* cancel, const sgutil::TMngPointer<ure::IDataFilter>& filter) override {
+  bool Search(ure::ISearchStrategy* strategy, int32_t scope,
+              const sgutil::TMngPointer<ure::ILibrary>& library,
+              const sgutil::TMngPointer<ure::IQueryCondition>& query,
+              ureapputil::IMostOccurrenceView* list, ure::ISearchCancelledCallback* cancel,
+              const sgutil::TMngPointer<ure::IDataFilter>& filter) override {
     return m_supplier.Search(strategy, scope, library, query, list, cancel, filter);
   }
   int32_t GetTotalHitCount() override { return m_supplier.GetTotalHitCount(); }
@@ -200,7 +208,8 @@ int32_t CResearchAreaView::GetSearchTypePreference() {
 
 bool CResearchAreaView::IsAutomaticReadingEnabled() {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
-  return facade != nullptr && facade->GetAccessibilityEnabled() && facade->GetReadingAutomaticallyEnabled();
+  return facade != nullptr && facade->GetAccessibilityEnabled() &&
+         facade->GetReadingAutomaticallyEnabled();
 }
 
 // The shown list's selected row, announced as the list's first words
@@ -208,11 +217,12 @@ bool CResearchAreaView::IsAutomaticReadingEnabled() {
 void CResearchAreaView::ReadFirstResultAloud() {
   if (IsVisible(m_searchList)) {
     if (m_searchList.GetOccurrenceSupplier() != nullptr) {
-      DescribeNextItem(
-          new CClassicOccurrencesSpeakableItemIterator(m_searchList, *m_searchList.GetOccurrenceSupplier(), true));
+      DescribeNextItem(new CClassicOccurrencesSpeakableItemIterator(
+          m_searchList, *m_searchList.GetOccurrenceSupplier(), true));
     }
   } else if (IsVisible(m_mostOccurrenceList)) {
-    DescribeNextItem(new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, true));
+    DescribeNextItem(
+        new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, true));
   }
 }
 
@@ -246,9 +256,10 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
   int32_t referenceCount = 0;
   if (referencesFound) {
     try {
-      if (const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary(); library != nullptr) {
-        referenceCount =
-            static_cast<int32_t>(std::min<uint32_t>(m_references.CountReferences(*library), INT32_MAX));
+      if (const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+          library != nullptr) {
+        referenceCount = static_cast<int32_t>(
+            std::min<uint32_t>(m_references.CountReferences(*library), INT32_MAX));
       }
     } catch (const sgutil::CException& failure) {
       Report("The references cannot be counted", failure);
@@ -258,8 +269,9 @@ bool CResearchAreaView::RunSearch(const fenk::CFENKString& query, int32_t groupC
   // choose one to show.
   SetSearchFoundHits(searchFound);
   UpdateResultGroups(searchFound, query, searchCount, citationsFound, m_citationText,
-                     static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound, m_referenceText,
-                     referenceCount, topicsFound, m_topicText, CountHits(m_topics), groupChoice);
+                     static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound,
+                     m_referenceText, referenceCount, topicsFound, m_topicText, CountHits(m_topics),
+                     groupChoice);
   // An operator spelled as a word was searched as that word: whatever the
   // results show, the user learns how operators are written.
   // The message alone stays unseen while the bar is closed: it is opened.
@@ -288,7 +300,8 @@ int32_t CResearchAreaView::CountHits(const ureapputil::CLookupItemList& items) c
   return static_cast<int32_t>(std::min<uint32_t>(items.CountHits(), INT32_MAX));
 }
 
-bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk::CFENKString& filter) {
+bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query,
+                                      const fenk::CFENKString& filter) {
   m_parseErrorStart = -1;
   m_parseErrorEnd = -1;
   m_parseErrorReason.clear();
@@ -305,13 +318,17 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
   if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
   if (m_strategy.Get() == nullptr) m_strategy.Reset(new ure::CBooleanStrategy());
   const int32_t space = GetSpaceCharacterPreference();
-  m_strategy->SetDefaultOperator(space == 1 ? 1 : space == 2 ? 6 : 0);
+  // The space preference: 0 as AND, 1 as OR, 2 as adjacent words.
+  m_strategy->SetDefaultOperator(space == 1   ? ure::ISearchOperatorSet::kOr
+                                 : space == 2 ? ure::ISearchOperatorSet::kAdjacency
+                                              : ure::ISearchOperatorSet::kAnd);
   bool found = false;
   try {
-    ure::IConditionClauseParser& parser = library->GetLibrarian()->GetConditionClauseParser(*m_strategy);
+    ure::IConditionClauseParser& parser =
+        library->GetLibrarian()->GetConditionClauseParser(*m_strategy);
     std::u16string refusal;
-    found = ureapputil::CResearchQueryParseUtility::ParseQuery(query, parser, *m_cancel, m_parsedQuery,
-                                                              m_parseErrorStart, m_parseErrorEnd, &refusal);
+    found = ureapputil::CResearchQueryParseUtility::ParseQuery(
+        query, parser, *m_cancel, m_parsedQuery, m_parseErrorStart, m_parseErrorEnd, &refusal);
     if (!found && !refusal.empty()) {
       // A wildcard typed inside quotes is word text there, which no word
       // holds: say so rather than that the word is missing.
@@ -338,7 +355,8 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
       try {
         sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider =
             m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId());
-        m_occurrenceSupplier.Reset(new ureapputil::CLibraryViewOccurrenceSupplier(library, m_libraryView, provider));
+        m_occurrenceSupplier.Reset(
+            new ureapputil::CLibraryViewOccurrenceSupplier(library, m_libraryView, provider));
       } catch (const sgutil::CException& failure) {
         Report("The library's view cannot count hits", failure);
       }
@@ -346,8 +364,9 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
     found = false;
     if (m_occurrenceSupplier.Get() != nullptr) {
       try {
-        found = m_occurrenceSupplier->RunSearch(m_strategy, m_searchScope, m_parsedQuery,
-                                                sgutil::TMngPointer<ure::ISearchCancelledCallback>());
+        found =
+            m_occurrenceSupplier->RunSearch(m_strategy, m_searchScope, m_parsedQuery,
+                                            sgutil::TMngPointer<ure::ISearchCancelledCallback>());
       } catch (const sgutil::CException& failure) {
         Report("The search failed", failure);
         found = false;
@@ -395,7 +414,8 @@ bool CResearchAreaView::RunWordSearch(const fenk::CFENKString& query, const fenk
 }
 
 bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter) {
-  if (m_mostOccurrenceSearch == nullptr || m_researchObjects.Get() == nullptr || m_parsedQuery.Get() == nullptr) {
+  if (m_mostOccurrenceSearch == nullptr || m_researchObjects.Get() == nullptr ||
+      m_parsedQuery.Get() == nullptr) {
     return false;
   }
   m_mostOccurrenceSearch->Reset();
@@ -407,7 +427,8 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
     // among them.
     sgutil::TMngPointer<ure::IDataFilter> viewFilter;
     if (library.Get() != nullptr) viewFilter = GetViewFilter(*library);
-    if (!filter.empty() && library.Get() != nullptr) viewFilter = CategoryFilter(*library, viewFilter, filter);
+    if (!filter.empty() && library.Get() != nullptr)
+      viewFilter = CategoryFilter(*library, viewFilter, filter);
     found = m_mostOccurrenceSearch->Search(m_strategy.Get(), m_searchScope, library, m_parsedQuery,
                                            &m_mostOccurrenceList, m_cancel.get(), viewFilter);
   } catch (const sgutil::CException& failure) {
@@ -425,7 +446,8 @@ bool CResearchAreaView::RunMostOccurrenceSearch(const fenk::CFENKString& filter)
   return true;
 }
 
-const sgutil::TMngPointer<ure::IDataFilter>& CResearchAreaView::GetViewFilter(ure::ILibrary& library) {
+const sgutil::TMngPointer<ure::IDataFilter>& CResearchAreaView::GetViewFilter(
+    ure::ILibrary& library) {
   if (m_viewFilterBuilt || m_libraryView.Get() == nullptr) return m_viewFilter;
   m_viewFilterBuilt = true;
   // A view that cannot be read, or names nothing the library holds, limits
@@ -440,9 +462,9 @@ const sgutil::TMngPointer<ure::IDataFilter>& CResearchAreaView::GetViewFilter(ur
   return m_viewFilter;
 }
 
-sgutil::TMngPointer<ure::IDataFilter> CResearchAreaView::CategoryFilter(ure::ILibrary& library,
-                                                                       const sgutil::TMngPointer<ure::IDataFilter>& view,
-                                                                       const fenk::CFENKString& category) {
+sgutil::TMngPointer<ure::IDataFilter> CResearchAreaView::CategoryFilter(
+    ure::ILibrary& library, const sgutil::TMngPointer<ure::IDataFilter>& view,
+    const fenk::CFENKString& category) {
   sgutil::TMngPointer<ure::CSortedDataFilter> filter(new ure::CSortedDataFilter());
   ure::ICardCatalog* catalogue = library.GetCardCatalog();
   const uint32_t entries = library.GetEntryCount();
@@ -506,17 +528,19 @@ bool CResearchAreaView::RefreshWordSearch(const fenk::CFENKString& category) {
   return m_searchFound;
 }
 
-bool CResearchAreaView::FindBibleCitationsInQuery(const fenk::CFENKString& query, fenk::CFENKString& citationText,
+bool CResearchAreaView::FindBibleCitationsInQuery(const fenk::CFENKString& query,
+                                                  fenk::CFENKString& citationText,
                                                   fenk::CBibleCitationCollection& citations) {
   if (m_researchObjects.Get() == nullptr) return false;
   try {
-    const sgutil::TMngPointer<ure::IBiblePublication> bible = m_researchObjects->GetPreferredBible();
+    const sgutil::TMngPointer<ure::IBiblePublication> bible =
+        m_researchObjects->GetPreferredBible();
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (bible.Get() == nullptr || library.Get() == nullptr) return false;
     const uint16_t language = library->GetLanguage();
     if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
-    if (ureapputil::CResearchQueryParseUtility::ExtractBibleCitations(*bible, query, language, *m_cancel, citations,
-                                                                       citationText)) {
+    if (ureapputil::CResearchQueryParseUtility::ExtractBibleCitations(
+            *bible, query, language, *m_cancel, citations, citationText)) {
       return true;
     }
     // No citation written: the verses that hold the words, from the Bible
@@ -526,14 +550,16 @@ bool CResearchAreaView::FindBibleCitationsInQuery(const fenk::CFENKString& query
     if (info == nullptr) return false;
     const std::u16string folder = GetBibleIndexFolder(info->GetSymbol());
     std::error_code error;
-    if (folder.empty() || !std::filesystem::is_directory(std::filesystem::path(folder), error)) return false;
+    if (folder.empty() || !std::filesystem::is_directory(std::filesystem::path(folder), error))
+      return false;
     const fenkapputil::CBibleIndexSearch search(folder);
     std::vector<uint32_t> verses;
     sgapputil::CInvertedFileSearch::NodePointer expression;
     const std::u16string text = fenk::FENKToUnicode(query, language, 1);
     if (!search.Search(text, false, kBibleIndexVerses, verses, expression)) return false;
     const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
-    for (const uint32_t verse : verses) citations.GetCitations().push_back(table.GetCitation(verse, verse));
+    for (const uint32_t verse : verses)
+      citations.GetCitations().push_back(table.GetCitation(verse, verse));
     return !verses.empty();
   } catch (const sgutil::CException& failure) {
     Report("The Bible citations cannot be found", failure);
@@ -553,7 +579,8 @@ bool CResearchAreaView::LookupReferences(const fenk::CFENKString& query) {
     if (library.Get() == nullptr || library->GetLibrarian() == nullptr) return false;
     if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
     const bool found = ureapputil::CResearchQueryParseUtility::ExtractPublicationCitations(
-        query, library->GetLanguage(), *m_cancel, *library->GetLibrarian(), m_references, m_referenceText);
+        query, library->GetLanguage(), *m_cancel, *library->GetLibrarian(), m_references,
+        m_referenceText);
     // Citations of publications the library does not hold are no
     // references.
     if (found && m_references.CountReferences(*library) > 0) return true;
@@ -573,15 +600,16 @@ bool CResearchAreaView::LookupTopics(const fenk::CFENKString& query) {
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library.Get() == nullptr) return false;
     if (m_cancel == nullptr) m_cancel = std::make_unique<ureappshare::CSearchCancelledCallback>();
-    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works =
+        m_researchObjects->GetReferenceWorkCollection();
     // Only the Bibles among the reference works read the verse index, so a
     // library without reference works never builds it.
     sgutil::TMngPointer<ureapputil::CVerseCitationIndex> verses;
     if (works.Get() != nullptr) verses = ureapputil::GetCachedVerseCitationIndex(library);
     // The scan keeps only entries with hits, so what it answers is the
     // answer for the groups.
-    return ureapputil::CResearchQueryParseUtility::LookupReferences(*library, *m_researchObjects, verses.Get(), query,
-                                                                    works, *m_cancel, m_topics, m_topicText);
+    return ureapputil::CResearchQueryParseUtility::LookupReferences(
+        *library, *m_researchObjects, verses.Get(), query, works, *m_cancel, m_topics, m_topicText);
   } catch (const sgutil::CException& failure) {
     Report("The topics cannot be looked up", failure);
   }
@@ -616,23 +644,24 @@ void CResearchAreaView::ClearResults() {
   m_topics.clear();
 }
 
-void CResearchAreaView::UpdateResultGroups(bool searchFound, const fenk::CFENKString& query, int32_t searchCount,
-                                           bool citationsFound, const fenk::CFENKString& citationText,
-                                           int32_t citationCount, bool referencesFound,
-                                           const fenk::CFENKString& referenceText, int32_t referenceCount,
-                                           bool topicsFound, const fenk::CFENKString& topicText, int32_t topicCount,
-                                           int32_t groupChoice) {
-  SetGroupCounts(searchFound, query, searchCount, citationsFound, citationText, citationCount, referencesFound,
-                 referenceText, referenceCount, topicsFound, topicText, topicCount);
-  SelectResultGroupAfterSearch(searchFound, TrimmedQuery(query), citationsFound, referencesFound, topicsFound,
-                               groupChoice);
+void CResearchAreaView::UpdateResultGroups(
+    bool searchFound, const fenk::CFENKString& query, int32_t searchCount, bool citationsFound,
+    const fenk::CFENKString& citationText, int32_t citationCount, bool referencesFound,
+    const fenk::CFENKString& referenceText, int32_t referenceCount, bool topicsFound,
+    const fenk::CFENKString& topicText, int32_t topicCount, int32_t groupChoice) {
+  SetGroupCounts(searchFound, query, searchCount, citationsFound, citationText, citationCount,
+                 referencesFound, referenceText, referenceCount, topicsFound, topicText,
+                 topicCount);
+  SelectResultGroupAfterSearch(searchFound, TrimmedQuery(query), citationsFound, referencesFound,
+                               topicsFound, groupChoice);
 }
 
-void CResearchAreaView::SetGroupCounts(bool searchFound, const fenk::CFENKString& query, int32_t searchCount,
-                                       bool citationsFound, const fenk::CFENKString& citationText,
-                                       int32_t citationCount, bool referencesFound,
-                                       const fenk::CFENKString& referenceText, int32_t referenceCount,
-                                       bool topicsFound, const fenk::CFENKString& topicText, int32_t topicCount) {
+void CResearchAreaView::SetGroupCounts(bool searchFound, const fenk::CFENKString& query,
+                                       int32_t searchCount, bool citationsFound,
+                                       const fenk::CFENKString& citationText, int32_t citationCount,
+                                       bool referencesFound, const fenk::CFENKString& referenceText,
+                                       int32_t referenceCount, bool topicsFound,
+                                       const fenk::CFENKString& topicText, int32_t topicCount) {
   IResultGroups& groups = GetResultGroups();
   std::vector<SResultGroup> entries = groups.GetGroups();
   for (SResultGroup& entry : entries) {
@@ -656,9 +685,10 @@ void CResearchAreaView::SetGroupCounts(bool searchFound, const fenk::CFENKString
   groups.SetGroups(entries);
 }
 
-void CResearchAreaView::SelectResultGroupAfterSearch(bool searchFound, const fenk::CFENKString& query,
-                                                     bool citationsFound, bool referencesFound, bool topicsFound,
-                                                     int32_t groupChoice) {
+void CResearchAreaView::SelectResultGroupAfterSearch(bool searchFound,
+                                                     const fenk::CFENKString& query,
+                                                     bool citationsFound, bool referencesFound,
+                                                     bool topicsFound, int32_t groupChoice) {
   IResultGroups& groups = GetResultGroups();
   const auto focusBrowser = [&](int32_t key) {
     const platform::WindowHandle browser = m_browsers[kGroupBrowser[key]].GetHandle();
@@ -680,14 +710,15 @@ void CResearchAreaView::SelectResultGroupAfterSearch(bool searchFound, const fen
   if (library.Get() != nullptr) language = library->GetLanguage();
   if (groupChoice == 1) {
     try {
-      if (citationsFound && ureapputil::CResearchQueryParseUtility::IsBibleCitationText(query, language)) {
+      if (citationsFound &&
+          ureapputil::CResearchQueryParseUtility::IsBibleCitationText(query, language)) {
         select(kBibleCitations);
         focusBrowser(kBibleCitations);
         return;
       }
       if (referencesFound && library.Get() != nullptr && library->GetLibrarian() != nullptr &&
-          ureapputil::CResearchQueryParseUtility::IsPublicationCitationText(query, *library->GetLibrarian(),
-                                                                            language)) {
+          ureapputil::CResearchQueryParseUtility::IsPublicationCitationText(
+              query, *library->GetLibrarian(), language)) {
         select(kReferences);
         focusBrowser(kReferences);
         return;
@@ -710,8 +741,9 @@ void CResearchAreaView::SelectResultGroupAfterSearch(bool searchFound, const fen
     if (listShown && IsAutomaticReadingEnabled()) ReadFirstResultAloud();
     return;
   }
-  for (const auto& [found, key] : {std::pair{citationsFound, kBibleCitations}, std::pair{referencesFound, kReferences},
-                                   std::pair{topicsFound, kTopics}}) {
+  for (const auto& [found, key] :
+       {std::pair{citationsFound, kBibleCitations}, std::pair{referencesFound, kReferences},
+        std::pair{topicsFound, kTopics}}) {
     if (found) {
       select(key);
       focusBrowser(key);
@@ -741,7 +773,8 @@ bool CResearchAreaView::IsSelectionSearchQuery(const fenk::CFENKString& query) {
     const uint16_t language = InterfaceLanguage(0);
     // Both sides through Unicode, so that equal texts of different codes
     // compare equal.
-    const fenk::CFENKString normal = fenk::WStringToFENK(fenk::FENKToWString(query, language, 1), language, 1);
+    const fenk::CFENKString normal =
+        fenk::WStringToFENK(fenk::FENKToWString(query, language, 1), language, 1);
     for (const bool quotes : {false, true}) {
       const fenk::CFENKString marker = SelectionSearchMarker(quotes);
       if (!marker.empty() && normal == marker) return true;
@@ -805,9 +838,9 @@ std::optional<CResearchAreaView::SEditorSelection> CResearchAreaView::GetActiveE
 
 // --- searches of a document's selection ----------------------------------------
 
-void CResearchAreaView::SearchDocumentSelection(fenk::IBrowserDocument& document,
-                                                const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
-                                                int32_t end, int32_t groupChoice) {
+void CResearchAreaView::SearchDocumentSelection(
+    fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    int32_t start, int32_t end, int32_t groupChoice) {
   const auto site = GetSite();
   if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
   if (start > end) std::swap(start, end);
@@ -829,7 +862,8 @@ void CResearchAreaView::SearchDocumentSelection(fenk::IBrowserDocument& document
   m_searchBar.SetQuery(SelectionSearchMarker(false));
   fenk::CFENKString query;
   try {
-    query = ureapputil::ReadDocumentText(document, static_cast<uint32_t>(end - start) / 2, static_cast<uint32_t>(start));
+    query = ureapputil::ReadDocumentText(document, static_cast<uint32_t>(end - start) / 2,
+                                         static_cast<uint32_t>(start));
   } catch (const sgutil::CException& failure) {
     Report("The selection cannot be read", failure);
     return;
@@ -842,9 +876,10 @@ void CResearchAreaView::ResetCancel() {
   m_cancel->Reset();
 }
 
-bool CResearchAreaView::RunDocumentContextSearch(const fenk::CFENKString& query, fenk::IBrowserDocument& document,
-                                                 const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                                 int32_t start, int32_t end, int32_t groupChoice) {
+bool CResearchAreaView::RunDocumentContextSearch(
+    const fenk::CFENKString& query, fenk::IBrowserDocument& document,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
+    int32_t groupChoice) {
   (void)document;
   if (query.empty()) return false;
   const platform::CWaitCursor wait;
@@ -854,7 +889,8 @@ bool CResearchAreaView::RunDocumentContextSearch(const fenk::CFENKString& query,
   const uint16_t language = LibraryLanguage();
   bool isCitation = false;
   try {
-    isCitation = !text.empty() && ureapputil::CResearchQueryParseUtility::IsBibleCitationText(text, language);
+    isCitation = !text.empty() &&
+                 ureapputil::CResearchQueryParseUtility::IsBibleCitationText(text, language);
   } catch (const sgutil::CException& failure) {
     Report("The selection cannot be read as a citation", failure);
   }
@@ -875,18 +911,21 @@ bool CResearchAreaView::RunDocumentContextSearch(const fenk::CFENKString& query,
     m_currentQuery = phrase;
     searchFound = !phrase.empty() && RunWordSearch(phrase, {});
     if (index.Get() != nullptr) {
-      citationsFound = PerformExtractBibleCitationsWithDocIndex(*index, start, end, m_citationText, m_citations);
+      citationsFound =
+          PerformExtractBibleCitationsWithDocIndex(*index, start, end, m_citationText, m_citations);
     }
   }
   const bool referencesFound =
       index.Get() != nullptr && PerformLookupReferencesWithDocIndex(*index, start, end);
   const bool topicsFound = PerformLookupTopics(text, index.Get(), start, end);
-  return FinishDocumentSearch(searchFound, citationsFound, referencesFound, topicsFound, groupChoice, true);
+  return FinishDocumentSearch(searchFound, citationsFound, referencesFound, topicsFound,
+                              groupChoice, true);
 }
 
 bool CResearchAreaView::RunSearchAtPosition(fenk::IBrowserDocument& document,
-                                            const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position,
-                                            int32_t groupChoice, fenk::CFENKString& query) {
+                                            const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                            int32_t position, int32_t groupChoice,
+                                            fenk::CFENKString& query) {
   query.clear();
   const uint16_t language = LibraryLanguage();
   ure::IDocumentIndex* const indexed = index.Get();
@@ -929,11 +968,13 @@ bool CResearchAreaView::RunSearchAtPosition(fenk::IBrowserDocument& document,
       indexed != nullptr && PerformLookupReferencesWithDocIndex(*indexed, position, position);
   const bool topicsFound = LookupTopics(query);
   // A reference alone shows its group but is no result of the query.
-  return FinishDocumentSearch(searchFound, citationsFound, referencesFound, topicsFound, groupChoice, false);
+  return FinishDocumentSearch(searchFound, citationsFound, referencesFound, topicsFound,
+                              groupChoice, false);
 }
 
-bool CResearchAreaView::FinishDocumentSearch(bool searchFound, bool citationsFound, bool referencesFound,
-                                             bool topicsFound, int32_t groupChoice, bool countReferences) {
+bool CResearchAreaView::FinishDocumentSearch(bool searchFound, bool citationsFound,
+                                             bool referencesFound, bool topicsFound,
+                                             int32_t groupChoice, bool countReferences) {
   if (IsCancelled()) {
     m_citationText.clear();
     m_citations.GetCitations().clear();
@@ -954,9 +995,10 @@ bool CResearchAreaView::FinishDocumentSearch(bool searchFound, bool citationsFou
   int32_t referenceCount = 0;
   if (referencesFound) {
     try {
-      if (const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary(); library != nullptr) {
-        referenceCount =
-            static_cast<int32_t>(std::min<uint32_t>(m_references.CountReferences(*library), INT32_MAX));
+      if (const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
+          library != nullptr) {
+        referenceCount = static_cast<int32_t>(
+            std::min<uint32_t>(m_references.CountReferences(*library), INT32_MAX));
       }
     } catch (const sgutil::CException& failure) {
       Report("The references cannot be counted", failure);
@@ -964,13 +1006,14 @@ bool CResearchAreaView::FinishDocumentSearch(bool searchFound, bool citationsFou
   }
   SetSearchFoundHits(searchFound);
   UpdateResultGroups(searchFound, m_currentQuery, searchCount, citationsFound, m_citationText,
-                     static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound, m_referenceText,
-                     referenceCount, topicsFound, m_topicText, CountHits(m_topics), groupChoice);
+                     static_cast<int32_t>(m_citations.GetCitations().size()), referencesFound,
+                     m_referenceText, referenceCount, topicsFound, m_topicText, CountHits(m_topics),
+                     groupChoice);
   return searchFound || citationsFound || topicsFound || (countReferences && referencesFound);
 }
 
-fenk::CFENKString CResearchAreaView::FormatCitations(const std::vector<fenk::CBibleCitation>& citations,
-                                                     uint16_t language) {
+fenk::CFENKString CResearchAreaView::FormatCitations(
+    const std::vector<fenk::CBibleCitation>& citations, uint16_t language) {
   fenk::CFENKString text;
   if (citations.empty()) return text;
   const auto formatter = fenk::CreateELQBibleCitationFormatter(language, 2, false, false);
@@ -978,14 +1021,16 @@ fenk::CFENKString CResearchAreaView::FormatCitations(const std::vector<fenk::CBi
   return text;
 }
 
-fenk::CFENKString CResearchAreaView::CitationsAt(ure::IDocumentIndex& index, int32_t position, uint16_t language) {
+fenk::CFENKString CResearchAreaView::CitationsAt(ure::IDocumentIndex& index, int32_t position,
+                                                 uint16_t language) {
   if (!index.HasBibleCitations() || index.GetBibleCitationGroupCount() == 0) return {};
   std::vector<ure::CDocumentIndexBibleCitation> found;
   index.GetBibleCitationsAt(position, found);
   return FormatCitations(std::vector<fenk::CBibleCitation>(found.begin(), found.end()), language);
 }
 
-fenk::CFENKString CResearchAreaView::VerseAt(ure::IDocumentIndex& index, int32_t position, uint16_t language) {
+fenk::CFENKString CResearchAreaView::VerseAt(ure::IDocumentIndex& index, int32_t position,
+                                             uint16_t language) {
   if (!index.HasChapters() || !index.HasVerses() || index.GetChapterCount() == 0) return {};
   const int32_t book = BibleBookOf(index);
   if (book <= 0) return {};
@@ -996,12 +1041,14 @@ fenk::CFENKString CResearchAreaView::VerseAt(ure::IDocumentIndex& index, int32_t
   if (!index.FindVerse(position, false, exact, verse) || !exact) return {};
   const int64_t verseStart = verse.GetTextStart();
   if (position < verseStart || position >= verseStart + verse.GetTextLength()) return {};
-  if (chapter.GetNumber() < 0 || chapter.GetNumber() > 255 || verse.GetNumber() < 0 || verse.GetNumber() > 255) {
+  if (chapter.GetNumber() < 0 || chapter.GetNumber() > 255 || verse.GetNumber() < 0 ||
+      verse.GetNumber() > 255) {
     return {};
   }
-  return FormatCitations({fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter.GetNumber()),
-                                               static_cast<uint8_t>(verse.GetNumber()))},
-                         language);
+  return FormatCitations(
+      {fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter.GetNumber()),
+                            static_cast<uint8_t>(verse.GetNumber()))},
+      language);
 }
 
 int32_t CResearchAreaView::BibleBookOf(ure::IDocumentIndex& index) {
@@ -1011,7 +1058,8 @@ int32_t CResearchAreaView::BibleBookOf(ure::IDocumentIndex& index) {
   const uint32_t collection =
       place.GetCollection() != 0 ? place.GetCollection() : m_researchObjects->GetLibraryId();
   const auto provider = m_researchObjects->GetCollectionObjectsProvider(collection);
-  if (provider.Get() == nullptr || static_cast<uint32_t>(place.GetPublication()) >= provider->GetEntryCount()) {
+  if (provider.Get() == nullptr ||
+      static_cast<uint32_t>(place.GetPublication()) >= provider->GetEntryCount()) {
     return 0;
   }
   sgutil::TMngPointer<ure::IPublication> publication;
@@ -1020,20 +1068,23 @@ int32_t CResearchAreaView::BibleBookOf(ure::IDocumentIndex& index) {
   if (bible == nullptr) return 0;
   for (uint32_t book = 1; book < 256; ++book) {
     uint32_t document = 0;
-    if (bible->FindBookDocument(book, document) && document == static_cast<uint32_t>(place.GetDocument())) {
+    if (bible->FindBookDocument(book, document) &&
+        document == static_cast<uint32_t>(place.GetDocument())) {
       return static_cast<int32_t>(book);
     }
   }
   return 0;
 }
 
-bool CResearchAreaView::PerformExtractBibleCitationsWithDocIndex(ure::IDocumentIndex& index, int32_t start,
-                                                                 int32_t end, fenk::CFENKString& citationText,
-                                                                 fenk::CBibleCitationCollection& citations) {
+bool CResearchAreaView::PerformExtractBibleCitationsWithDocIndex(
+    ure::IDocumentIndex& index, int32_t start, int32_t end, fenk::CFENKString& citationText,
+    fenk::CBibleCitationCollection& citations) {
   if (m_researchObjects.Get() == nullptr) return false;
   try {
-    const sgutil::TMngPointer<ure::IBiblePublication> bible = m_researchObjects->GetPreferredBible();
-    if (bible.Get() == nullptr || !index.HasBibleCitations() || index.GetBibleCitationGroupCount() == 0) {
+    const sgutil::TMngPointer<ure::IBiblePublication> bible =
+        m_researchObjects->GetPreferredBible();
+    if (bible.Get() == nullptr || !index.HasBibleCitations() ||
+        index.GetBibleCitationGroupCount() == 0) {
       return false;
     }
     std::vector<ure::CDocumentIndexBibleCitation> found;
@@ -1060,7 +1111,8 @@ bool CResearchAreaView::PerformExtractBibleCitationsWithDocIndex(ure::IDocumentI
   return false;
 }
 
-bool CResearchAreaView::PerformLookupReferencesWithDocIndex(ure::IDocumentIndex& index, int32_t start, int32_t end) {
+bool CResearchAreaView::PerformLookupReferencesWithDocIndex(ure::IDocumentIndex& index,
+                                                            int32_t start, int32_t end) {
   m_references.clear();
   m_referenceText.clear();
   if (m_researchObjects.Get() == nullptr) return false;
@@ -1068,16 +1120,21 @@ bool CResearchAreaView::PerformLookupReferencesWithDocIndex(ure::IDocumentIndex&
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library.Get() == nullptr || library->GetLibrarian() == nullptr) return false;
     ure::ILibrarian& librarian = *library->GetLibrarian();
-    if (!index.HasPublicationCitations() || index.GetPublicationCitationBlockCount() == 0) return false;
+    if (!index.HasPublicationCitations() || index.GetPublicationCitationBlockCount() == 0)
+      return false;
     std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
     std::vector<ure::CDocumentIndexPublicationCitationInfo> unreachable;
-    ureappframework::CollectPublicationCitationTargets(librarian, index, start, end, reachable, unreachable);
+    ureappframework::CollectPublicationCitationTargets(librarian, index, start, end, reachable,
+                                                       unreachable);
     const uint16_t language = library->GetLanguage();
-    const char16_t separator = ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
+    const char16_t separator =
+        ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
     ureapputil::CPublicationCitationFormatter formatter(
-        {ureapputil::CDocumentDescriptionFormat::kPublicationTitle, ureapputil::CDocumentDescriptionFormat::kDate,
+        {ureapputil::CDocumentDescriptionFormat::kPublicationTitle,
+         ureapputil::CDocumentDescriptionFormat::kDate,
          ureapputil::CDocumentDescriptionFormat::kFirstIssueNumber,
-         ureapputil::CDocumentDescriptionFormat::kSecondIssueNumber, ureapputil::CDocumentDescriptionFormat::kPages},
+         ureapputil::CDocumentDescriptionFormat::kSecondIssueNumber,
+         ureapputil::CDocumentDescriptionFormat::kPages},
         ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
     const sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> provider =
         m_researchObjects->GetCollectionObjectsProvider(m_researchObjects->GetLibraryId());
@@ -1091,7 +1148,7 @@ bool CResearchAreaView::PerformLookupReferencesWithDocIndex(ure::IDocumentIndex&
       m_references.push_back(std::move(item));
       if (!m_referenceText.empty()) {
         m_referenceText.push_back(separator);
-        m_referenceText.push_back(kRegularSpace);
+        m_referenceText.push_back(fenk::kRegularSpaceCode);
       }
       m_referenceText += fenk::CFENKString(formatted);
     }
@@ -1099,29 +1156,33 @@ bool CResearchAreaView::PerformLookupReferencesWithDocIndex(ure::IDocumentIndex&
   } catch (const sgutil::CException& failure) {
     Report("The references of the selection cannot be looked up", failure);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "The references of the selection cannot be looked up: %s\n", failure.what());
+    std::fprintf(stderr, "The references of the selection cannot be looked up: %s\n",
+                 failure.what());
   }
   m_references.clear();
   m_referenceText.clear();
   return false;
 }
 
-bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::IDocumentIndex* index, int32_t start,
+bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text,
+                                            ure::IDocumentIndex* index, int32_t start,
                                             int32_t end) {
   m_topics.clear();
   m_topicText.clear();
   if (m_researchObjects.Get() == nullptr) return false;
   // Footnote and margin marks are no part of what the text says.
   fenk::CFENKString cleaned = text;
-  std::erase_if(cleaned, [](char16_t code) { return code == kMarginMark || code == kFootnoteMark; });
+  std::erase_if(cleaned,
+                [](char16_t code) { return code == kMarginMark || code == kFootnoteMark; });
   bool found = false;
   try {
     const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
     if (library.Get() == nullptr) return false;
     if (!cleaned.empty()) {
-      found = ureapputil::CResearchQueryParseUtility::LookupTopicsInText(*library, *m_researchObjects, cleaned,
-                                                                        m_topics, m_topicText);
-      std::erase_if(m_topics, [](const ureapputil::CLookupItem& item) { return item.hits.empty(); });
+      found = ureapputil::CResearchQueryParseUtility::LookupTopicsInText(
+          *library, *m_researchObjects, cleaned, m_topics, m_topicText);
+      std::erase_if(m_topics,
+                    [](const ureapputil::CLookupItem& item) { return item.hits.empty(); });
       if (m_topics.empty()) {
         m_topicText.clear();
         found = false;
@@ -1129,7 +1190,8 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
     }
     // The topics of the verses the range cites: the places where the
     // Bibles among the reference works hold them, one entry per citation.
-    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works =
+        m_researchObjects->GetReferenceWorkCollection();
     if (index != nullptr && works.Get() != nullptr && index->HasBibleCitations() &&
         index->GetBibleCitationGroupCount() > 0) {
       std::vector<ure::CDocumentIndexBibleCitation> cited;
@@ -1142,7 +1204,8 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
           ureapputil::GetCachedVerseCitationIndex(library);
       const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
       const uint16_t language = library->GetLanguage();
-      const char16_t separator = ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
+      const char16_t separator =
+          ureapputil::CResearchQueryParseUtility::GetListSeparatorCode(language);
       // Added only once every citation has been asked, so that a failure
       // on the way leaves the text's own topics as they were.
       ureapputil::CLookupItemList citationEntries;
@@ -1159,7 +1222,8 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
         }
         std::vector<ureapputil::SVersePlace> places;
         for (uint32_t entry = 0; entry < works->GetEntryCount(); ++entry) {
-          verses->CollectEntryVerseDocuments(*works, entry, citation.GetBook(), first, last, places);
+          verses->CollectEntryVerseDocuments(*works, entry, citation.GetBook(), first, last,
+                                             places);
         }
         if (places.empty()) continue;
         const fenk::CFENKString formatted = FormatCitations({citation}, language);
@@ -1167,11 +1231,12 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
         ureapputil::CLookupItem item;
         item.displayText = formatted;
         item.keyText = formatted;
-        for (const ureapputil::SVersePlace& place : places) item.AddHit(ureapputil::CLookupHit::VersePlace(place));
+        for (const ureapputil::SVersePlace& place : places)
+          item.AddHit(ureapputil::CLookupHit::VersePlace(place));
         citationEntries.push_back(std::move(item));
         if (!citationTopics.empty()) {
           citationTopics.push_back(separator);
-          citationTopics.push_back(kRegularSpace);
+          citationTopics.push_back(fenk::kRegularSpaceCode);
         }
         citationTopics += formatted;
       }
@@ -1179,7 +1244,7 @@ bool CResearchAreaView::PerformLookupTopics(const fenk::CFENKString& text, ure::
         m_topics.insert(m_topics.end(), citationEntries.begin(), citationEntries.end());
         if (!m_topicText.empty()) {
           m_topicText.push_back(separator);
-          m_topicText.push_back(kRegularSpace);
+          m_topicText.push_back(fenk::kRegularSpaceCode);
         }
         m_topicText += citationTopics;
         found = true;
@@ -1203,10 +1268,12 @@ bool CResearchAreaView::HandleSearchBarNotify(const sgctls::controls::NmHdr& hea
     case CSearchBarCtrl::kSearchCode:
     case CSearchBarCtrl::kWordListCode: {
       // Copied: the record lives on the bar's stack only during the send.
-      const fenk::CFENKString query = reinterpret_cast<const CSearchBarCtrl::SQueryNotification&>(header).query;
+      const fenk::CFENKString query =
+          reinterpret_cast<const CSearchBarCtrl::SQueryNotification&>(header).query;
       if (IsSelectionSearchQuery(query)) {
         SearchSelectionOfActiveEditor();
-      } else if (!query.empty() && RunSearch(query, header.code == CSearchBarCtrl::kSearchCode ? 1 : 0)) {
+      } else if (!query.empty() &&
+                 RunSearch(query, header.code == CSearchBarCtrl::kSearchCode ? 1 : 0)) {
         AcceptSearch(query);
       }
       return true;
@@ -1255,7 +1322,8 @@ void CResearchAreaView::ClearSearchHistory() {
   // groups disabled without counts.
   std::vector<SResultGroup> entries = groups.GetGroups();
   for (SResultGroup& entry : entries) {
-    entry.state = entry.key == kAllPublications ? CPublicationGroupsCtrl::kNormal : CPublicationGroupsCtrl::kDisabled;
+    entry.state = entry.key == kAllPublications ? CPublicationGroupsCtrl::kNormal
+                                                : CPublicationGroupsCtrl::kDisabled;
     entry.count = entry.key == kAllPublications ? 1 : 0;
     entry.description.clear();
   }
@@ -1267,7 +1335,8 @@ void CResearchAreaView::ClearSearchHistory() {
 
 void CResearchAreaView::OpenWordList() { m_searchBar.SearchWithWordList(m_searchBar.GetQuery()); }
 
-bool CResearchAreaView::RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart, int32_t partEnd) {
+bool CResearchAreaView::RunSearchFromWordList(const fenk::CFENKString& query, int32_t partStart,
+                                              int32_t partEnd) {
   const int32_t length = static_cast<int32_t>(query.size());
   // An empty query has no part to replace: the chosen words become the
   // query. Otherwise a start past the end moves to the last code and an
@@ -1279,7 +1348,8 @@ bool CResearchAreaView::RunSearchFromWordList(const fenk::CFENKString& query, in
     end = std::clamp(partEnd, start, length);
   }
   fenk::CFENKString chosen;
-  if (!m_searchBar.RunWordList(fenk::CFENKString(query.substr(start, end - start)), chosen)) return false;
+  if (!m_searchBar.RunWordList(fenk::CFENKString(query.substr(start, end - start)), chosen))
+    return false;
   fenk::CFENKString replaced(query.substr(0, start));
   replaced += chosen;
   replaced += query.substr(end);

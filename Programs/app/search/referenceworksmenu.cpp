@@ -18,6 +18,7 @@
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/bible/biblecitation.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkbrowser/model/browsermodel.h"
@@ -56,7 +57,6 @@ constexpr uint32_t kLookupEntryCommand = 32095;
 constexpr uint16_t kIdsLookupEntryText = 33016;
 constexpr uint32_t kEntryToolBar = 31202;
 constexpr uint32_t kEntryHighColourToolBar = 31203;
-constexpr char16_t kTopicLabelSpace = 0xFB61;
 // The longest selection looked up, in codes: a topic or a name is short,
 // and a whole document is no topic.
 constexpr uint32_t kMaxTopicLookupCodes = 1024;
@@ -69,7 +69,8 @@ T* MenuEditorAdapterOf(appframework::IAdaptable& adaptable) {
 template <class T>
 void TakeInputProvider(appframework::IAdaptable& input, MenuProviderPointer& provider) {
   if (T* adapter = MenuEditorAdapterOf<T>(input)) {
-    if (MenuProviderPointer found = adapter->GetResearchObjectsProvider(); found != nullptr) provider = found;
+    if (MenuProviderPointer found = adapter->GetResearchObjectsProvider(); found != nullptr)
+      provider = found;
   }
 }
 
@@ -89,15 +90,19 @@ std::optional<SMenuEditorContext> FindMenuEditorContext() {
   const sgutil::TMngPointer<appframework::IEditorInput> input = context.editor->GetEditorInput();
   if (input == nullptr) return std::nullopt;
   // A later kind of input replaces what an earlier one gave.
-  if (auto* reference = MenuEditorAdapterOf<ureappframework::IResearchDocumentReferenceEditorInput>(*input)) {
+  if (auto* reference =
+          MenuEditorAdapterOf<ureappframework::IResearchDocumentReferenceEditorInput>(*input)) {
     context.provider = reference->GetResearchObjectsProvider();
     context.shown = reference->GetDocumentReference();
   }
   TakeInputProvider<ureappframework::CDailyTextEditorInput>(*input, context.provider);
-  TakeInputProvider<ureappframework::CMultipleBibleCitationDocumentEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CMultipleBibleCitationDocumentEditorInput>(*input,
+                                                                                context.provider);
   TakeInputProvider<ureappframework::CExtractEditorInput>(*input, context.provider);
-  TakeInputProvider<ureappframework::CResearchMultipleDocumentEditorInput>(*input, context.provider);
-  TakeInputProvider<ureappframework::CMultimediaMultipleDocumentEditorInput>(*input, context.provider);
+  TakeInputProvider<ureappframework::CResearchMultipleDocumentEditorInput>(*input,
+                                                                           context.provider);
+  TakeInputProvider<ureappframework::CMultimediaMultipleDocumentEditorInput>(*input,
+                                                                             context.provider);
   if (context.provider == nullptr) return std::nullopt;
   context.view = MenuEditorAdapterOf<fenk::IBrowserView>(*context.editor);
   context.model = MenuEditorAdapterOf<fenk::IBrowserModel>(*context.editor);
@@ -121,7 +126,8 @@ fenk::CFENKString SelectionLookupText(fenk::IBrowserView& view, fenk::IDocument&
   const auto low = static_cast<uint32_t>(std::min(anchor, caret));
   const auto high = static_cast<uint32_t>(std::max(anchor, caret));
   if (low == high) return ureapputil::GetWordAt(document, low);
-  return ureapputil::ReadDocumentText(document, std::min((high - low) / 2, kMaxTopicLookupCodes), low);
+  return ureapputil::ReadDocumentText(document, std::min((high - low) / 2, kMaxTopicLookupCodes),
+                                      low);
 }
 
 std::u16string DynamicItemId(size_t number) {
@@ -139,8 +145,10 @@ std::u16string TopicMenuText(const fenk::CFENKString& label, uint16_t language) 
 // the program's resources.
 sgutil::TMngPointer<appframework::CImageDescriptor> EntryCommandImage(uint32_t command) {
   try {
-    return sgutil::TMngPointer<appframework::CImageDescriptor>(new appframework::ext::win32::CMFCImageDescriptor(
-        sgutil::CResourceName(kEntryToolBar), sgutil::CResourceName(kEntryHighColourToolBar), command, false));
+    return sgutil::TMngPointer<appframework::CImageDescriptor>(
+        new appframework::ext::win32::CMFCImageDescriptor(
+            sgutil::CResourceName(kEntryToolBar), sgutil::CResourceName(kEntryHighColourToolBar),
+            command, false));
   } catch (const sgutil::CException&) {
     return {};
   }
@@ -165,22 +173,23 @@ fenk::CFENKString TopicVolumeSymbol(ure::IReferenceWorkPublication& work, int32_
 // The topic document described as its volume writes citations; empty when
 // the volume, its index or its style cannot be had.
 fenk::CFENKString DescribedTopicDocument(ure::IReferenceWorkPublication& work, uint32_t document,
-                                 const fenk::CFENKString& title) {
+                                         const fenk::CFENKString& title) {
   uint32_t volume = 0;
   uint32_t within = 0;
   work.GetVolumeOfDocument(document, volume, within);
   const sgutil::TMngPointer<ure::IPublication> part = work.GetVolume(volume);
   if (part == nullptr || within >= part->GetDocumentCount()) return {};
   const sgutil::TMngPointer<ure::IDocumentIndex> index = part->GetDocumentIndex(within);
-  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> style = part->GetReferenceFormatInfo();
+  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> style =
+      part->GetReferenceFormatInfo();
   if (index == nullptr || style == nullptr) return {};
   ure::CPublicationCitationInfo citation;
   ure::CPublicationCitationBuilder builder;
   builder.BuildFromPublication(*part, *index, citation);
   builder.BuildFromDocumentIndex(*index, 0, -1, citation);
   citation.GetStrings() = {title};
-  ureapputil::CPublicationCitationFormatter formatter({1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
-                                                      ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+  ureapputil::CPublicationCitationFormatter formatter(
+      {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
   fenk::CFENKString text;
   formatter.Format(text, citation, *style);
   return text;
@@ -188,8 +197,9 @@ fenk::CFENKString DescribedTopicDocument(ure::IReferenceWorkPublication& work, u
 
 // The label of a topic hit in the work's language; empty when the work
 // cannot be had or the hit is of no known kind.
-fenk::CFENKString TopicHitLabel(const ureapputil::CLookupHit& hit, ure::IReferenceWorkCollection& works,
-                             fenk::IBibleCitationFormatter& formatter, uint16_t& language) {
+fenk::CFENKString TopicHitLabel(const ureapputil::CLookupHit& hit,
+                                ure::IReferenceWorkCollection& works,
+                                fenk::IBibleCitationFormatter& formatter, uint16_t& language) {
   if (hit.value1 < 0) return {};
   sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
   try {
@@ -204,14 +214,15 @@ fenk::CFENKString TopicHitLabel(const ureapputil::CLookupHit& hit, ure::IReferen
     uint32_t book = 0;
     uint32_t chapter = 0;
     uint32_t verse = 0;
-    fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(static_cast<uint32_t>(hit.value4), book,
-                                                                      chapter, verse);
+    fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(
+        static_cast<uint32_t>(hit.value4), book, chapter, verse);
     if (book == 0 || book > 255 || chapter > 255 || verse > 255) return {};
     fenk::CFENKString citation;
-    fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse))
+    fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
+                         static_cast<uint8_t>(verse))
         .Format(citation, formatter);
     fenk::CFENKString label = TopicVolumeSymbol(*work, hit.value2);
-    label += kTopicLabelSpace;
+    label += fenk::kRegularSpaceCode;
     label += citation;
     return label;
   }
@@ -219,21 +230,25 @@ fenk::CFENKString TopicHitLabel(const ureapputil::CLookupHit& hit, ure::IReferen
   if (hit.value2 < 0 || static_cast<uint32_t>(hit.value2) >= work->GetDocumentCount()) return {};
   fenk::CFENKString title;
   work->GetDocumentTitle(static_cast<uint32_t>(hit.value2), title);
-  fenk::CFENKString described = DescribedTopicDocument(*work, static_cast<uint32_t>(hit.value2), title);
+  fenk::CFENKString described =
+      DescribedTopicDocument(*work, static_cast<uint32_t>(hit.value2), title);
   if (!described.empty()) return described;
   fenk::CFENKString label = work->GetSymbol();
-  label += kTopicLabelSpace;
+  label += fenk::kRegularSpaceCode;
   label += title;
   return label;
 }
 
 MenuItemPointer ActionEntryItem(appframework::IAction* action) {
-  return MenuItemPointer(new appframework::CActionContributionItem(sgutil::TMngPointer<appframework::IAction>(action)));
+  return MenuItemPointer(new appframework::CActionContributionItem(
+      sgutil::TMngPointer<appframework::IAction>(action)));
 }
 
 }  // namespace
 
-CReferenceWorksCompoundContributionItem::~CReferenceWorksCompoundContributionItem() { ReleaseItems(); }
+CReferenceWorksCompoundContributionItem::~CReferenceWorksCompoundContributionItem() {
+  ReleaseItems();
+}
 
 void CReferenceWorksCompoundContributionItem::ReleaseItems() {
   // The native items of the last fill must not reach items that go.
@@ -248,16 +263,19 @@ std::vector<MenuItemPointer> CReferenceWorksCompoundContributionItem::GetContrib
   const std::optional<SMenuEditorContext> context = FindMenuEditorContext();
   if (!context) return result;
   fenk::IBrowserDocument& document = *context->model->GetBrowserDocument();
-  const uint16_t language = document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage() : 0;
+  const uint16_t language =
+      document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage() : 0;
   fenk::CFENKString text = SelectionLookupText(*context->view, document);
   ureapputil::IResearchObjectsProvider& provider = *context->provider;
 
   if (!text.empty()) {
     // Topic hits of the reference works.
-    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = provider.GetReferenceWorkCollection();
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection> works =
+        provider.GetReferenceWorkCollection();
     ureapputil::CLookupItemList groups;
     fenk::CFENKString cleaned;
-    if (works != nullptr && ureapputil::LookupReferenceWorkTopics(provider, text, groups, cleaned)) {
+    if (works != nullptr &&
+        ureapputil::LookupReferenceWorkTopics(provider, text, groups, cleaned)) {
       const auto formatter = fenk::CreateELQBibleCitationFormatter(language, 0, false, false);
       for (const ureapputil::CLookupItem& group : groups) {
         for (const ureapputil::CLookupHit& hit : group.hits) {
@@ -265,8 +283,9 @@ std::vector<MenuItemPointer> CReferenceWorksCompoundContributionItem::GetContrib
           const fenk::CFENKString label = TopicHitLabel(hit, *works, *formatter, labelLanguage);
           if (label.empty()) continue;
           const std::u16string menuText = TopicMenuText(label, labelLanguage);
-          result.push_back(ActionEntryItem(new CReferenceTopicItemAction(menuText, DynamicItemId(result.size()),
-                                                                 context->provider, hit, EntryCommandImage(kTopicEntryCommand))));
+          result.push_back(ActionEntryItem(new CReferenceTopicItemAction(
+              menuText, DynamicItemId(result.size()), context->provider, hit,
+              EntryCommandImage(kTopicEntryCommand))));
           m_entries.push_back({menuText, kTopicEntryCommand});
         }
       }
@@ -296,18 +315,19 @@ std::vector<MenuItemPointer> CReferenceWorksCompoundContributionItem::GetContrib
           std::u16string second;
           uint32_t number = 0;
           data->GetItemHeader(item, storage, major, minor, third, name, second, number);
-          const std::u16string menuText = TopicMenuText(fenk::CFENKString(name), data->GetLanguage());
-          result.push_back(ActionEntryItem(new CMultimediaTopicItemAction(menuText, DynamicItemId(result.size()),
-                                                                  context->provider, manager, kept,
-                                                                  static_cast<int32_t>(item), major, extra,
-                                                                  EntryCommandImage(command))));
+          const std::u16string menuText =
+              TopicMenuText(fenk::CFENKString(name), data->GetLanguage());
+          result.push_back(ActionEntryItem(new CMultimediaTopicItemAction(
+              menuText, DynamicItemId(result.size()), context->provider, manager, kept,
+              static_cast<int32_t>(item), major, extra, EntryCommandImage(command))));
           m_entries.push_back({menuText, command});
         } catch (const sgutil::CException&) {
           // A damaged item record is left out.
         }
       };
       if (hasPicked) offer(picked, 0, kPickedMediaEntryCommand);
-      for (const auto& [item, extra] : listed) offer(item, static_cast<int32_t>(extra), kListedMediaEntryCommand);
+      for (const auto& [item, extra] : listed)
+        offer(item, static_cast<int32_t>(extra), kListedMediaEntryCommand);
     }
   }
 
@@ -316,7 +336,8 @@ std::vector<MenuItemPointer> CReferenceWorksCompoundContributionItem::GetContrib
     m_entries.push_back({u"", 0});
   }
   result.push_back(ActionEntryItem(new CLookupAction()));
-  m_entries.push_back({sgutil::LoadApplicationString(kIdsLookupEntryText).value_or(u""), kLookupEntryCommand});
+  m_entries.push_back(
+      {sgutil::LoadApplicationString(kIdsLookupEntryText).value_or(u""), kLookupEntryCommand});
   return result;
 }
 
@@ -334,15 +355,18 @@ void CReferenceWorksCompoundContributionItem::Fill(platform::MenuHandle menu, in
       position = platform::GetMenuItemCount(menu) - 1;
     } else {
       position = index + static_cast<int32_t>(i);
-      if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition, entry.commandId, entry.text)) continue;
+      if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition, entry.commandId,
+                                entry.text))
+        continue;
     }
     records.Register(menu, position, m_items[i].Get());
   }
 }
 
-CReferenceTopicItemAction::CReferenceTopicItemAction(const std::u16string& text, const std::u16string& id,
-                                                     const MenuProviderPointer& provider, const ureapputil::CLookupHit& hit,
-                                                     const sgutil::TMngPointer<appframework::CImageDescriptor>& image)
+CReferenceTopicItemAction::CReferenceTopicItemAction(
+    const std::u16string& text, const std::u16string& id, const MenuProviderPointer& provider,
+    const ureapputil::CLookupHit& hit,
+    const sgutil::TMngPointer<appframework::CImageDescriptor>& image)
     : CAction(text, image), m_provider(provider), m_hit(hit) {
   SetId(id);
   SetActionDefinitionId(id);
@@ -351,7 +375,8 @@ CReferenceTopicItemAction::CReferenceTopicItemAction(const std::u16string& text,
 CReferenceTopicItemAction::~CReferenceTopicItemAction() { m_provider = {}; }
 
 ure::CDocumentTextReference CReferenceTopicItemAction::GetTextReference() const {
-  const uint32_t collection = m_provider != nullptr ? m_provider->GetReferenceWorkCollectionId() : 0;
+  const uint32_t collection =
+      m_provider != nullptr ? m_provider->GetReferenceWorkCollectionId() : 0;
   return ure::CDocumentTextReference(m_hit.value2, m_hit.value1, collection, m_hit.value3, 0);
 }
 
@@ -361,13 +386,15 @@ void CReferenceTopicItemAction::Run() {
   if (page == nullptr) return;
   std::u16string editorId = researchbrowserplugin::kDocumentEditorId;
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
-    if (std::u16string preferred = facade->GetResearchDocumentBrowserEditorId(); !preferred.empty()) {
+    if (std::u16string preferred = facade->GetResearchDocumentBrowserEditorId();
+        !preferred.empty()) {
       editorId = std::move(preferred);
     }
   }
   const sgutil::TMngPointer<appframework::IEditorInput> input(
-      new ureappframework::CAnnotatedResearchDocumentReferenceEditorInput(m_provider, GetTextReference()));
+      new ureappframework::CAnnotatedResearchDocumentReferenceEditorInput(m_provider,
+                                                                          GetTextReference()));
   // The editor opens once the menu has closed.
-  appframework::CDisplay::GetDefault()->RunLater(
-      sgutil::TMngPointer<sgutil::CThread>(new appframework::ext::COpenEditorRunner(input, editorId, page)));
+  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(
+      new appframework::ext::COpenEditorRunner(input, editorId, page)));
 }

@@ -61,12 +61,13 @@ std::vector<sgctls::controls::MenuEntry> ContextMenuTemplate() {
   const platform::MenuHandle menu = sgctls::LoadMenuResource(CSearchBarCtrl::kContextMenuId);
   if (menu != platform::kNoMenu) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
-    for (int32_t position = 0; popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup);
-         ++position) {
+    for (int32_t position = 0;
+         popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup); ++position) {
       if ((platform::GetMenuState(popup, position) & platform::kMfSeparator) != 0) {
         entries.push_back({0, platform::kMfSeparator, u""});
       } else {
-        entries.push_back({platform::GetMenuItemID(popup, position), 0, platform::GetMenuString(popup, position)});
+        entries.push_back({platform::GetMenuItemID(popup, position), 0,
+                           platform::GetMenuString(popup, position)});
       }
     }
     platform::DestroyMenu(menu);
@@ -92,7 +93,9 @@ std::vector<sgutil::TMngPointer<appframework::CAction>> ApplicationMenuActions()
           sgutil::TMngPointer<appframework::CAction>(new CWordListAction())};
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x00A0 || c == 0x3000; }
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x00A0 || c == 0x3000;
+}
 
 std::u16string Trimmed(const std::u16string& text) {
   size_t end = text.size();
@@ -127,7 +130,8 @@ fenk::CFENKString BlockQuery(const std::vector<uint8_t>& block, uint32_t length)
 // The query language's mark of a word number (what "#" becomes in a
 // query), which the word list takes for a typed word number.
 fenk::CFENKString WordNumberMark() {
-  ure::CStandardBooleanSearchOperatorSet operators(std::vector<ure::CStandardBooleanSearchOperatorSet::SScriptSpecials>{});
+  ure::CStandardBooleanSearchOperatorSet operators(
+      std::vector<ure::CStandardBooleanSearchOperatorSet::SScriptSpecials>{});
   fenk::CFENKString text;
   for (uint32_t index = 0; index < operators.GetCount(); ++index) {
     int32_t kind = 0;
@@ -140,8 +144,10 @@ fenk::CFENKString WordNumberMark() {
 
 std::u16string DefaultHistoryKey() {
   const IRunningApplication* app = GetRunningApplication();
-  const std::u16string settings = app != nullptr ? app->GetSettingsKey() : std::u16string(u"Default");
-  return std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + settings + u"\\ResearchAreaView";
+  const std::u16string settings =
+      app != nullptr ? app->GetSettingsKey() : std::u16string(u"Default");
+  return std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\" + settings +
+         u"\\ResearchAreaView";
 }
 
 }  // namespace
@@ -150,7 +156,8 @@ std::u16string DefaultHistoryKey() {
 // tells the view.
 class CSearchBarCtrl::CHistoryCombo : public sgctls::CSGHistoryCombo {
  public:
-  explicit CHistoryCombo(CSearchBarCtrl& bar) : CSGHistoryCombo(kHistoryCapacity, true, false), m_bar(bar) {}
+  explicit CHistoryCombo(CSearchBarCtrl& bar)
+      : CSGHistoryCombo(kHistoryCapacity, true, false), m_bar(bar) {}
 
  protected:
   void OnSetFocus() override {
@@ -188,7 +195,8 @@ class CSearchBarCtrl::CSearchButton : public sgctls::CSGIconButton {
     if (GetHandle() == platform::kNoWindow) return;
     m_bar.ShowButtonTip(message == platform::kWmMouseMove && IsHot());
   }
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmMouseLeave) m_bar.ShowButtonTip(false);
     return CSGIconButton::WindowProc(message, wParam, lParam);
   }
@@ -217,13 +225,14 @@ CSearchBarCtrl::~CSearchBarCtrl() {
   if (GetHandle() != platform::kNoWindow) OnDestroyBar();
 }
 
-bool CSearchBarCtrl::Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle) {
+bool CSearchBarCtrl::Create(platform::WindowHandle parent, int32_t id, uint32_t style,
+                            uint32_t exStyle) {
   m_historySaved = false;
   if (!CreateControl(exStyle, style, platform::Rect{}, parent, id)) return false;
   // The label names the field for screen readers; it is never shown.
-  m_label = platform::CreateWindowEx(0, u"Static",
-                                     sgutil::LoadApplicationString(kLabelTextId).value_or(u"Suchen").c_str(),
-                                     platform::kWsChild, 0, 0, 0, 0, GetHandle(), kLabelId, 0, nullptr);
+  m_label = platform::CreateWindowEx(
+      0, u"Static", sgutil::LoadApplicationString(kLabelTextId).value_or(u"Suchen").c_str(),
+      platform::kWsChild, 0, 0, 0, 0, GetHandle(), kLabelId, 0, nullptr);
   if (m_label == platform::kNoWindow ||
       !m_combo.Create(kComboStyle, platform::Rect{0, 0, 0, 1}, GetHandle(), kComboId) ||
       !m_button.Create(GetHandle(), kButtonId, platform::Rect{0, 0, 20, 20}) ||
@@ -239,16 +248,19 @@ bool CSearchBarCtrl::Create(platform::WindowHandle parent, int32_t id, uint32_t 
   m_font = CApplicationDisplaySettings::CreateUIFont();
   if (m_font != nullptr) m_combo.SetFont(m_font, true);
   platform::SetWindowLongPtr(m_button.GetHandle(), platform::kGwlStyle, kButtonStyle);
-  platform::SetWindowText(m_button.GetHandle(), sgutil::LoadApplicationString(kButtonTextId).value_or(u"wortliste"));
+  platform::SetWindowText(m_button.GetHandle(),
+                          sgutil::LoadApplicationString(kButtonTextId).value_or(u"wortliste"));
   platform::Point need{20, 20};
-  if (const auto icon = urectls::LoadSharedIcon(kButtonIcon); icon != nullptr) need = m_button.SetIcon(*icon, 16, 16);
+  if (const auto icon = urectls::LoadSharedIcon(kButtonIcon); icon != nullptr)
+    need = m_button.SetIcon(*icon, 16, 16);
   platform::MoveWindow(m_button.GetHandle(), 0, 0, need.x + 16, need.y + 2, false);
   if (m_historyKey.empty()) m_historyKey = DefaultHistoryKey();
   // A history that cannot be read starts empty; the next save replaces it.
   try {
     m_combo.LoadHistory(m_historyKey, kHistoryValueName);
   } catch (const sgutil::CException& failure) {
-    std::fprintf(stderr, "The search history cannot be read: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    std::fprintf(stderr, "The search history cannot be read: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "The search history cannot be read: %s\n", failure.what());
   }
@@ -257,13 +269,18 @@ bool CSearchBarCtrl::Create(platform::WindowHandle parent, int32_t id, uint32_t 
   return true;
 }
 
-void CSearchBarCtrl::SetLibrary(const sgutil::TMngPointer<ure::ILibrary>& library) { m_library = library; }
+void CSearchBarCtrl::SetLibrary(const sgutil::TMngPointer<ure::ILibrary>& library) {
+  m_library = library;
+}
 
-uint16_t CSearchBarCtrl::Language() const { return m_library.Get() != nullptr ? m_library->GetLanguage() : 0; }
+uint16_t CSearchBarCtrl::Language() const {
+  return m_library.Get() != nullptr ? m_library->GetLanguage() : 0;
+}
 
 std::u16string CSearchBarCtrl::ToDisplayText(const fenk::CFENKString& query) const {
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
-  const uint16_t language = locale.Get() != nullptr ? static_cast<uint16_t>(locale->GetLanguage() & 0xFFFF) : Language();
+  const uint16_t language =
+      locale.Get() != nullptr ? static_cast<uint16_t>(locale->GetLanguage() & 0xFFFF) : Language();
   try {
     return fenk::FENKToWString(query, language, 1);
   } catch (const sgutil::CException&) {
@@ -344,7 +361,8 @@ void CSearchBarCtrl::SendQuery(int32_t code, const fenk::CFENKString& query) {
   record.query = query;
   const platform::WindowHandle parent = GetParentWindow();
   if (parent == platform::kNoWindow) return;
-  platform::SendMessage(parent, platform::kWmNotify, record.hdr.idFrom, reinterpret_cast<platform::LParam>(&record));
+  platform::SendMessage(parent, platform::kWmNotify, record.hdr.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
 }
 
 void CSearchBarCtrl::SendCode(int32_t code) {
@@ -378,7 +396,8 @@ bool CSearchBarCtrl::RunWordList(const fenk::CFENKString& query, fenk::CFENKStri
     if (dialog.DoModal() != controls::kIdOk) return false;
     chosen = dialog.GetQuery();
   } catch (const sgutil::CException& failure) {
-    std::fprintf(stderr, "The word list cannot be opened: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    std::fprintf(stderr, "The word list cannot be opened: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
     return false;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "The word list cannot be opened: %s\n", failure.what());
@@ -409,7 +428,8 @@ void CSearchBarCtrl::AddToHistory(const fenk::CFENKString& query) {
       ure::IWordSet& words = librarian.GetVisibleWordSet();
       uint32_t position = 0;
       if (words.FindCleaned(query, cleaner, position)) {
-        text = std::u16string(1, kNumberPrefix) + platform::FromUtf8(std::to_string(words.GetWordNumber(position)));
+        text = std::u16string(1, kNumberPrefix) +
+               platform::FromUtf8(std::to_string(words.GetWordNumber(position)));
       }
     } catch (const sgutil::CException&) {
       text.clear();
@@ -430,7 +450,8 @@ void CSearchBarCtrl::FocusSearchField() {
 }
 
 bool CSearchBarCtrl::CanCopy() const {
-  if (m_combo.GetHandle() == platform::kNoWindow || platform::GetFocus() != m_combo.GetHandle()) return false;
+  if (m_combo.GetHandle() == platform::kNoWindow || platform::GetFocus() != m_combo.GetHandle())
+    return false;
   int32_t start = 0, end = 0;
   m_combo.GetEditSel(start, end);
   return start != end;
@@ -441,8 +462,8 @@ void CSearchBarCtrl::Copy() {
 }
 
 bool CSearchBarCtrl::CanSelectAll() const {
-  return m_combo.GetHandle() != platform::kNoWindow && platform::GetFocus() == m_combo.GetHandle() &&
-         !m_combo.GetText().empty();
+  return m_combo.GetHandle() != platform::kNoWindow &&
+         platform::GetFocus() == m_combo.GetHandle() && !m_combo.GetText().empty();
 }
 
 void CSearchBarCtrl::SelectAll() {
@@ -484,7 +505,8 @@ void CSearchBarCtrl::MarkRightToLeftSeparator() {
 
 void CSearchBarCtrl::Layout() {
   platform::Rect client{};
-  if (GetHandle() == platform::kNoWindow || !platform::GetClientRect(GetHandle(), client) || client.IsEmpty()) {
+  if (GetHandle() == platform::kNoWindow || !platform::GetClientRect(GetHandle(), client) ||
+      client.IsEmpty()) {
     return;
   }
   platform::Rect button{};
@@ -493,13 +515,15 @@ void CSearchBarCtrl::Layout() {
   const int32_t buttonHeight = button.bottom - button.top;
   const int32_t height = client.bottom - client.top;
   const int32_t buttonX = client.right - m_rightMargin - buttonWidth;
-  platform::MoveWindow(m_button.GetHandle(), buttonX, (height - buttonHeight) / 2, buttonWidth, buttonHeight, true);
+  platform::MoveWindow(m_button.GetHandle(), buttonX, (height - buttonHeight) / 2, buttonWidth,
+                       buttonHeight, true);
   platform::Rect combo{};
   platform::GetClientRect(m_combo.GetHandle(), combo);
   int32_t comboHeight = combo.bottom - combo.top;
   if (comboHeight <= 1) comboHeight = std::min<int32_t>(height, 22);
   m_combo.MoveWindowKeepSelection(client.left, (height - comboHeight) / 2,
-                                  std::max(0, buttonX - m_leftMargin - client.left), comboHeight, true);
+                                  std::max(0, buttonX - m_leftMargin - client.left), comboHeight,
+                                  true);
 }
 
 void CSearchBarCtrl::OnSize(int32_t, int32_t) { Layout(); }
@@ -547,8 +571,10 @@ platform::Point CSearchBarCtrl::ContextMenuPoint() const {
   platform::GetClientRect(m_button.GetHandle(), button);
   const int32_t width = button.right - button.left;
   const int32_t height = button.bottom - button.top;
-  const bool rightToLeft = (platform::GetWindowLongPtr(GetHandle(), platform::kGwlExStyle) & kWsExLayoutRtl) != 0;
-  const int32_t x = rightToLeft ? bar.left + m_leftMargin + width - 1 : bar.right - m_rightMargin - width + 1;
+  const bool rightToLeft =
+      (platform::GetWindowLongPtr(GetHandle(), platform::kGwlExStyle) & kWsExLayoutRtl) != 0;
+  const int32_t x =
+      rightToLeft ? bar.left + m_leftMargin + width - 1 : bar.right - m_rightMargin - width + 1;
   const int32_t y = bar.top + (bar.bottom - bar.top - height) / 2 + height - 1;
   return platform::Point{x, y};
 }
@@ -602,8 +628,9 @@ void CSearchBarCtrl::ShowContextMenu() {
   menu->Dispose();
 }
 
-void CSearchBarCtrl::TrackContextMenu(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
-                                      platform::Point screen) {
+void CSearchBarCtrl::TrackContextMenu(
+    const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+    platform::Point screen) {
   if (menu.Get() == nullptr) return;
   const platform::MenuHandle popup = menu->GetMenu(GetParentWindow());
   menu->Update(true);
@@ -615,16 +642,19 @@ void CSearchBarCtrl::TrackContextMenu(const sgutil::TMngPointer<appframework::ex
       if ((state & platform::kMfSeparator) != 0) {
         entries.push_back({0, platform::kMfSeparator, u""});
       } else {
-        entries.push_back({platform::GetMenuItemID(popup, position), state, platform::GetMenuString(popup, position)});
+        entries.push_back({platform::GetMenuItemID(popup, position), state,
+                           platform::GetMenuString(popup, position)});
       }
     }
     command = m_menuChooser(entries, screen);
   } else {
-    command = sgctls::controls::TrackMenu(popup, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
-                                          screen, GetParentWindow());
+    command = sgctls::controls::TrackMenu(
+        popup, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton, screen,
+        GetParentWindow());
   }
   if (command == 0) return;
-  auto* item = dynamic_cast<appframework::CActionContributionItem*>(menu->FindItemForCommand(command));
+  auto* item =
+      dynamic_cast<appframework::CActionContributionItem*>(menu->FindItemForCommand(command));
   const sgutil::TMngPointer<appframework::IAction> action =
       item != nullptr ? item->GetAction() : sgutil::TMngPointer<appframework::IAction>();
   if (action.Get() != nullptr && action->IsEnabled()) action->Run();
@@ -640,8 +670,10 @@ std::u16string CSearchBarCtrl::GetAccessibleDescription() const {
 void CSearchBarCtrl::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
   controls::FillSolid(context, client, controls::GetControlColor(controls::kColorBtnFace));
   const uint32_t shadow = controls::GetControlColor(controls::kColorBtnShadow);
-  controls::FillSolid(context, platform::Rect{client.left, client.top, client.right, client.top + 1}, shadow);
-  controls::FillSolid(context, platform::Rect{client.left, client.bottom - 1, client.right, client.bottom}, shadow);
+  controls::FillSolid(
+      context, platform::Rect{client.left, client.top, client.right, client.top + 1}, shadow);
+  controls::FillSolid(
+      context, platform::Rect{client.left, client.bottom - 1, client.right, client.bottom}, shadow);
 }
 
 void CSearchBarCtrl::OnDestroyBar() {
@@ -650,13 +682,15 @@ void CSearchBarCtrl::OnDestroyBar() {
   try {
     m_combo.SaveHistory(m_historyKey, kHistoryValueName);
   } catch (const sgutil::CException& failure) {
-    std::fprintf(stderr, "The search history cannot be written: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    std::fprintf(stderr, "The search history cannot be written: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "The search history cannot be written: %s\n", failure.what());
   }
 }
 
-platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam wParam,
+                                             platform::LParam lParam) {
   switch (message) {
     case platform::kWmCommand: {
       const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
@@ -679,7 +713,8 @@ platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam 
     case platform::kWmNotify: {
       if (lParam == 0) break;
       auto& header = *reinterpret_cast<controls::NmHdr*>(lParam);
-      if (header.idFrom == static_cast<uintptr_t>(kButtonId) && header.code == sgctls::kIconButtonDropDown) {
+      if (header.idFrom == static_cast<uintptr_t>(kButtonId) &&
+          header.code == sgctls::kIconButtonDropDown) {
         ShowButtonTip(false);
         ShowContextMenu();
         return 0;
@@ -690,8 +725,9 @@ platform::LResult CSearchBarCtrl::WindowProc(uint32_t message, platform::WParam 
       // Escape reaches the bar when the combo leaves it (its list closed):
       // the text of the last search comes back. From the button it goes on
       // to the parent.
-      if (wParam == static_cast<platform::WParam>(controls::kVkEscape) && !m_rememberedText.empty() &&
-          m_combo.GetHandle() != platform::kNoWindow && platform::GetFocus() == m_combo.GetHandle()) {
+      if (wParam == static_cast<platform::WParam>(controls::kVkEscape) &&
+          !m_rememberedText.empty() && m_combo.GetHandle() != platform::kNoWindow &&
+          platform::GetFocus() == m_combo.GetHandle()) {
         m_combo.SetText(m_rememberedText);
         m_combo.SetEditSel(0, -1);
         return 0;

@@ -13,6 +13,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/fonts/substitutechardatatransform.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscript.h"
@@ -37,7 +38,6 @@ using sgctls::controls::EDialogItemKind;
 
 constexpr uint16_t kIdsWordListFace = 32813;
 constexpr uint16_t kIdsWordListStart = 32170;
-constexpr char16_t kQuerySpace = 0xFB61;
 constexpr char16_t kQueryOpeningQuote = 2161;
 constexpr char16_t kQueryClosingQuote = 2162;
 constexpr char16_t kWordLeftToRightMark = 0x200E;
@@ -82,13 +82,15 @@ bool IsWordNumberDigit(char16_t code) {
 
 sgutil::TMngPointer<appframework::IPreferenceStore> WordListPreferenceStore() {
   CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
-  return plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  return plugin != nullptr ? plugin->GetPreferenceStore()
+                           : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
 bool StartsRightToLeft(char16_t code) {
   fenk::IScriptsInfo* scripts = WordListScripts();
   if (scripts == nullptr) return false;
-  const sgutil::TMngPointer<fenk::IScript> script = scripts->GetScript(scripts->GetScriptOfCode(code));
+  const sgutil::TMngPointer<fenk::IScript> script =
+      scripts->GetScript(scripts->GetScriptOfCode(code));
   return script != nullptr && script->IsRightToLeft();
 }
 
@@ -96,14 +98,16 @@ bool StartsRightToLeft(char16_t code) {
 
 // --- The rows ------------------------------------------------------------------
 
-CWordListVirtualListSupplier::CWordListVirtualListSupplier(ure::IWordSet& words, std::u16string normalizerName,
+CWordListVirtualListSupplier::CWordListVirtualListSupplier(ure::IWordSet& words,
+                                                           std::u16string normalizerName,
                                                            uint16_t language)
     : m_words(words), m_normalizerName(std::move(normalizerName)), m_language(language) {}
 
 void CWordListVirtualListSupplier::CacheHint(int32_t, int32_t) {}
 
 int32_t CWordListVirtualListSupplier::GetItemCount() {
-  return static_cast<int32_t>(std::min<uint32_t>(m_words.GetCount(), std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::min<uint32_t>(m_words.GetCount(), std::numeric_limits<int32_t>::max()));
 }
 
 std::u16string CWordListVirtualListSupplier::GetWordText(int32_t row) {
@@ -157,8 +161,9 @@ int32_t CWordListVirtualListSupplier::FindItem(int32_t, const sgctls::controls::
 
 // --- The dialog -----------------------------------------------------------------
 
-CWordListDlg::CWordListDlg(ure::ILibrarian& librarian, uint16_t language, const fenk::CFENKString& initialText,
-                           bool quotingOff, ure::IConditionClauseParser* parser, platform::WindowHandle parent)
+CWordListDlg::CWordListDlg(ure::ILibrarian& librarian, uint16_t language,
+                           const fenk::CFENKString& initialText, bool quotingOff,
+                           ure::IConditionClauseParser* parser, platform::WindowHandle parent)
     : CDialog(WordListTemplate()),
       m_librarian(librarian),
       m_words(librarian.GetVisibleWordSet()),
@@ -180,7 +185,8 @@ void CWordListDlg::OnEditSetFocus() {
   m_editFocused = true;
   m_imeWasOpen = sggui::win32::GetImeOpenStatus(edit->GetHandle());
   const auto store = WordListPreferenceStore();
-  sggui::win32::SetImeOpenStatus(edit->GetHandle(), store != nullptr && store->GetBoolean(kWordListImeKey));
+  sggui::win32::SetImeOpenStatus(edit->GetHandle(),
+                                 store != nullptr && store->GetBoolean(kWordListImeKey));
 }
 
 void CWordListDlg::OnEditKillFocus() {
@@ -211,11 +217,13 @@ void CWordListDlg::ApplyFonts() {
 }
 
 bool CWordListDlg::ParseNumber(const fenk::CFENKString& text, int32_t& position) {
-  if (m_numberPrefix.empty() || text.size() < 2 || text[0] != m_numberPrefix[0] || !IsWordNumberDigit(text[1])) {
+  if (m_numberPrefix.empty() || text.size() < 2 || text[0] != m_numberPrefix[0] ||
+      !IsWordNumberDigit(text[1])) {
     return false;
   }
   std::size_t consumed = 0;
-  const int32_t number = fenk::FENKStringToLongAt(std::u16string_view(text.data(), text.size()), 1, consumed);
+  const int32_t number =
+      fenk::FENKStringToLongAt(std::u16string_view(text.data(), text.size()), 1, consumed);
   // A number too long to be read names no word.
   if (consumed == 0 || number < 0) {
     position = -1;
@@ -226,8 +234,9 @@ bool CWordListDlg::ParseNumber(const fenk::CFENKString& text, int32_t& position)
   const uint32_t count = m_words.GetCount();
   // Only a word of the set is named: one the librarian found, or, without
   // a visible index, the word at the number itself.
-  position = (found || visible == static_cast<uint32_t>(number)) && visible < count ? static_cast<int32_t>(visible)
-                                                                                     : -1;
+  position = (found || visible == static_cast<uint32_t>(number)) && visible < count
+                 ? static_cast<int32_t>(visible)
+                 : -1;
   return true;
 }
 
@@ -251,17 +260,20 @@ void CWordListDlg::EnableOk(bool enable) {
   platform::InvalidateRect(ok, nullptr, true);
 }
 
-std::u16string CWordListDlg::RowText(int32_t row) { return m_supplier == nullptr ? u"" : m_supplier->GetWordText(row); }
+std::u16string CWordListDlg::RowText(int32_t row) {
+  return m_supplier == nullptr ? u"" : m_supplier->GetWordText(row);
+}
 
 bool CWordListDlg::OnInitDialog() {
   using namespace sgctls::controls;
   m_list = std::make_unique<sgctls::CSGVirtualListCtrl>();
-  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, kWordListRect, GetHandle(),
-                      kListId)) {
+  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop,
+                      kWordListRect, GetHandle(), kListId)) {
     throw sgutil::CException(u"The word list could not be made.", u"wordlistdlg", 0);
   }
   ApplyFonts();
-  m_supplier = std::make_shared<CWordListVirtualListSupplier>(m_words, m_librarian.GetWordCleanerKind(), m_language);
+  m_supplier = std::make_shared<CWordListVirtualListSupplier>(
+      m_words, m_librarian.GetWordCleanerKind(), m_language);
   m_list->SetSupplier(m_supplier.get());
   m_list->SetItemCount(m_supplier->GetItemCount(), kLvsicfNoScroll);
 
@@ -277,13 +289,16 @@ bool CWordListDlg::OnInitDialog() {
   platform::Rect client;
   platform::GetClientRect(m_list->GetHandle(), client);
   const int32_t wordWidth = std::max<int32_t>(
-      client.right - client.left - countWidth - platform::GetSystemMetrics(platform::kSmCxVScroll), 20);
+      client.right - client.left - countWidth - platform::GetSystemMetrics(platform::kSmCxVScroll),
+      20);
   m_list->InsertColumn(0, u"", wordWidth);
   m_list->InsertColumn(1, u"", countWidth);
   m_list->SetColumnRightAligned(1, true);
 
   fenk::CFENKString start = m_initialText;
-  if (start.empty()) start = fenk::WStringToFENK(sgutil::LoadApplicationString(kIdsWordListStart).value_or(u"a"), m_language, 1);
+  if (start.empty())
+    start = fenk::WStringToFENK(sgutil::LoadApplicationString(kIdsWordListStart).value_or(u"a"),
+                                m_language, 1);
   int32_t row = -1;
   bool select = false;
   if (ParseNumber(start, row)) {
@@ -406,7 +421,8 @@ platform::LResult CWordListDlg::OnNotify(sgctls::controls::NmHdr& header) {
   return 0;
 }
 
-platform::LResult CWordListDlg::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CWordListDlg::WindowProc(uint32_t message, platform::WParam wParam,
+                                           platform::LParam lParam) {
   if (message == platform::kWmSettingChange) ApplyFonts();
   return CDialog::WindowProc(message, wParam, lParam);
 }
@@ -437,9 +453,10 @@ void CWordListDlg::OnOK() {
     if (PumpPendingMessages() || IsEnded()) break;
     const std::u16string text = RowText(row);
     const std::size_t hash = text.rfind(u'#');
-    const bool byNumber = hash != std::u16string::npos && hash + 1 < text.size() &&
-                          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(hash) + 1, text.end(),
-                                      [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const bool byNumber =
+        hash != std::u16string::npos && hash + 1 < text.size() &&
+        std::all_of(text.begin() + static_cast<std::ptrdiff_t>(hash) + 1, text.end(),
+                    [](char16_t c) { return c >= u'0' && c <= u'9'; });
     if (byNumber) {
       m_query += fenk::WStringToFENK(text.substr(hash), m_language, 1);
     } else {
@@ -453,7 +470,7 @@ void CWordListDlg::OnOK() {
       }
     }
     row = m_list->GetNextItem(row, kLvniSelected);
-    if (row >= 0) m_query += kQuerySpace;
+    if (row >= 0) m_query += fenk::kRegularSpaceCode;
   }
   m_building = false;
   if (m_cancelled) {

@@ -65,9 +65,10 @@ constexpr char16_t kAccessibilityMenuId[] = u"accessibility";
 
 // Rows of the action table in slot order: 1 … 44, then 49, 50, 45, 51,
 // 52, 58, 46, 56, 57, 53, 54, 55, 47, 48. A row's slot is its index here.
-constexpr int kSlotRows[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                             21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                             41, 42, 43, 44, 49, 50, 45, 51, 52, 58, 46, 56, 57, 53, 54, 55, 47, 48};
+constexpr int kSlotRows[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                             16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                             31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 49,
+                             50, 45, 51, 52, 58, 46, 56, 57, 53, 54, 55, 47, 48};
 
 int SlotOfRow(int row) {
   for (int slot = 0; slot < static_cast<int>(std::size(kSlotRows)); ++slot) {
@@ -97,25 +98,29 @@ constexpr SAccelerator kAccessibilityAccelerators[] = {
     {'X', kControl | kShift, 32886},
 };
 
-ActionPtr FromResearchFactory(ureappframework::CResearchActionFactory* factory, appframework::IWorkbenchWindow* window) {
+ActionPtr FromResearchFactory(ureappframework::CResearchActionFactory* factory,
+                              appframework::IWorkbenchWindow* window) {
   return factory->Create(window);
 }
 
 ActionPtr FromAccessibilityFactory(const char16_t* id, appframework::IWorkbenchWindow* window) {
   auto* factory = ureappframework::accessibility::FindResearchAccessibilityActionFactory(id);
-  if (factory == nullptr) SG_THROW(sgutil::CLogicException, std::u16string(u"No action factory ") + id);
+  if (factory == nullptr)
+    SG_THROW(sgutil::CLogicException, std::u16string(u"No action factory ") + id);
   return factory->Create(window);
 }
 
 ActionPtr FromWorkbenchFactory(const char16_t* id, appframework::IWorkbenchWindow* window) {
   appframework::CActionFactory* factory = appframework::CActionFactory::Find(id);
-  if (factory == nullptr) SG_THROW(sgutil::CLogicException, std::u16string(u"No action factory ") + id);
+  if (factory == nullptr)
+    SG_THROW(sgutil::CLogicException, std::u16string(u"No action factory ") + id);
   return factory->Create(window);
 }
 
 // The workbench's own reference to the window: the Home action holds it
 // weakly. Empty when the workbench does not answer this window.
-sgutil::TMngPointer<appframework::IWorkbenchWindow> ManagedWindow(appframework::IWorkbenchWindow* window) {
+sgutil::TMngPointer<appframework::IWorkbenchWindow> ManagedWindow(
+    appframework::IWorkbenchWindow* window) {
   if (window == nullptr || window->GetWorkbench() == nullptr) return {};
   auto active = window->GetWorkbench()->GetActiveWorkbenchWindow();
   return active.Get() == window ? active : sgutil::TMngPointer<appframework::IWorkbenchWindow>();
@@ -161,8 +166,8 @@ std::string_view TrimSpaces(std::string_view token) {
 
 // Every frame child is repainted: the menu bar reads the menu anew.
 void RedrawMenuBar(platform::WindowHandle frame) {
-  for (platform::WindowHandle child = platform::GetWindow(frame, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+  for (platform::WindowHandle child = platform::GetWindow(frame, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
     platform::InvalidateRect(child, nullptr, true);
   }
 }
@@ -182,10 +187,13 @@ void LoadFrameAcceleratorTable(platform::WindowHandle frame, uint16_t table) {
   }
 }
 
-uint32_t FindAccessibilityAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt) {
-  const uint8_t modifiers = static_cast<uint8_t>((control ? kControl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0));
+uint32_t FindAccessibilityAcceleratorCommand(uint32_t virtualKey, bool control, bool shift,
+                                             bool alt) {
+  const uint8_t modifiers =
+      static_cast<uint8_t>((control ? kControl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0));
   for (const SAccelerator& accelerator : kAccessibilityAccelerators) {
-    if (accelerator.key == virtualKey && accelerator.modifiers == modifiers) return accelerator.command;
+    if (accelerator.key == virtualKey && accelerator.modifiers == modifiers)
+      return accelerator.command;
   }
   return 0;
 }
@@ -214,7 +222,8 @@ SUserActionLine SeparatorLine() {
 }
 }  // namespace
 
-std::vector<SUserActionLine> ParseUserActions(std::string_view bytes, const std::u16string& applicationName) {
+std::vector<SUserActionLine> ParseUserActions(std::string_view bytes,
+                                              const std::u16string& applicationName) {
   std::vector<SUserActionLine> entries;
   const std::vector<std::string> lines = SplitText(bytes, '\n', true);
   if (lines.empty()) return entries;
@@ -289,12 +298,15 @@ appframework::IWorkbenchWindow* CApplicationActionBarAdvisor::OwnWindow() {
 void CApplicationActionBarAdvisor::FillActionBars(uint32_t flags) {
   if ((flags & appframework::kFillProxy) == 0) {
     const auto& facade = CApplicationPreferencesFacade::GetInstance();
-    const std::u16string editorId = facade != nullptr ? facade->GetResearchDocumentBrowserEditorId() : std::u16string();
+    const std::u16string editorId =
+        facade != nullptr ? facade->GetResearchDocumentBrowserEditorId() : std::u16string();
     if (m_favoritesMediator.Get() != nullptr) m_favoritesMediator->Dispose();
-    m_favoritesMediator = sgutil::TMngPointer<ureappframework::favorites::win32::CFavoritesMenuMediator>(
-        new ureappframework::favorites::win32::CFavoritesMenuMediator(
-            OwnWindow(), editorId, ureappframework::favorites::win32::SFavoritesCommandIds{30009, 30008, 32999},
-            m_provider));
+    m_favoritesMediator =
+        sgutil::TMngPointer<ureappframework::favorites::win32::CFavoritesMenuMediator>(
+            new ureappframework::favorites::win32::CFavoritesMenuMediator(
+                OwnWindow(), editorId,
+                ureappframework::favorites::win32::SFavoritesCommandIds{30009, 30008, 32999},
+                m_provider));
   }
   appframework::CActionBarAdvisor::FillActionBars(flags);
 }
@@ -314,7 +326,8 @@ sgutil::TMngPointer<IAction> CApplicationActionBarAdvisor::GetRowAction(int row)
 void CApplicationActionBarAdvisor::MakeActions(appframework::IWorkbenchWindow* window) {
   using namespace ureappframework;
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
-  const std::u16string editorId = facade != nullptr ? facade->GetResearchDocumentBrowserEditorId() : std::u16string();
+  const std::u16string editorId =
+      facade != nullptr ? facade->GetResearchDocumentBrowserEditorId() : std::u16string();
   Make(1, FromResearchFactory(kPageSetupFactory, window));
   Make(2, FromResearchFactory(kPrintPreviewFactory, window));
   Make(3, FromWorkbenchFactory(u"print", window));
@@ -363,7 +376,8 @@ void CApplicationActionBarAdvisor::MakeActions(appframework::IWorkbenchWindow* w
   if (m_favoritesMediator.Get() != nullptr) {
     const auto add = m_favoritesMediator->GetAddFavoriteAction();
     // The mediator keeps the action; the configurer gets a share of it.
-    if (const ActionPtr action = add.DynamicCast<IAction>(); action.Get() != nullptr) Register(action);
+    if (const ActionPtr action = add.DynamicCast<IAction>(); action.Get() != nullptr)
+      Register(action);
   }
   const ActionPtr help(new CHelpAction());
   Make(43, help);
@@ -375,7 +389,9 @@ void CApplicationActionBarAdvisor::MakeActions(appframework::IWorkbenchWindow* w
   Make(48, FromAccessibilityFactory(u"DescribeSelection", window));
   // The read-aloud commands show through proxies that follow
   // "ReadAloudActivated".
-  const auto proxy = [](const ActionPtr& inner) { return ActionPtr(new CReadAloudProxyAction(inner)); };
+  const auto proxy = [](const ActionPtr& inner) {
+    return ActionPtr(new CReadAloudProxyAction(inner));
+  };
   Make(49, proxy(FromAccessibilityFactory(u"ReadFromCursor", window)));
   Make(50, proxy(FromAccessibilityFactory(u"ReadLink", window)));
   Make(51, proxy(FromAccessibilityFactory(u"ReadLinksInParagraph", window)));
@@ -390,7 +406,8 @@ void CApplicationActionBarAdvisor::MakeActions(appframework::IWorkbenchWindow* w
   if (m_multimedia.Get() != nullptr) Register(m_multimedia);
 }
 
-void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appframework::IMenuManager>& menuBar) {
+void CApplicationActionBarAdvisor::FillMenuBar(
+    const sgutil::TMngPointer<appframework::IMenuManager>& menuBar) {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   if (facade != nullptr && !m_facadeListener) {
     facade->AddPropertyChangeListener(this);
@@ -452,7 +469,8 @@ void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appfram
   bar->Add(ContributionItemPtr(view));
 
   const MenuPtr search = NewMenu(u"&Search", u"search", true);
-  const MenuPtr occurrences = NewMenu(u"&Type of Search Occurrences", u"TypeOfSearchOccurrences", true);
+  const MenuPtr occurrences =
+      NewMenu(u"&Type of Search Occurrences", u"TypeOfSearchOccurrences", true);
   add(occurrences, 21);
   add(occurrences, 22);
   search->Add(ContributionItemPtr(occurrences));
@@ -489,8 +507,10 @@ void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appfram
     // While the window is still being made it may have no menu bar to put
     // the pop-up in: the display brings the menu once it has.
     if (!ShowAccessibilityMenu(true)) {
-      if (appframework::CDisplay* display = appframework::CDisplay::GetDefault(); display != nullptr) {
-        display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CShowAccessibilityMenuRunner(m_serial)));
+      if (appframework::CDisplay* display = appframework::CDisplay::GetDefault();
+          display != nullptr) {
+        display->RunLater(
+            sgutil::TMngPointer<sgutil::CThread>(new CShowAccessibilityMenuRunner(m_serial)));
       }
     }
   }
@@ -499,12 +519,14 @@ void CApplicationActionBarAdvisor::FillMenuBar(const sgutil::TMngPointer<appfram
 void CApplicationActionBarAdvisor::FillStatusLine(
     const sgutil::TMngPointer<appframework::IStatusLineManager>& statusLine) {
   if (statusLine.Get() == nullptr) return;
-  statusLine->Add(ContributionItemPtr(new CSynchronizeContributionItem(&ShowSynchronizationOptionsMenu)));
+  statusLine->Add(
+      ContributionItemPtr(new CSynchronizeContributionItem(&ShowSynchronizationOptionsMenu)));
 }
 
 bool CApplicationActionBarAdvisor::ReadAloudActivated() {
   CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
-  const auto store = plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  const auto store = plugin != nullptr ? plugin->GetPreferenceStore()
+                                       : sgutil::TMngPointer<appframework::IPreferenceStore>();
   return store.Get() != nullptr && store->GetBoolean(kPrefReadAloudActivated);
 }
 
@@ -528,7 +550,8 @@ bool CApplicationActionBarAdvisor::ShowAccessibilityMenu(bool show) {
   auto* menuBar = dynamic_cast<appframework::CMenuManager*>(configurer->GetMenuManager().Get());
   if (show) {
     const platform::MenuHandle loaded = sgctls::LoadMenuResource(kAccessibilityMenuResource);
-    const platform::MenuHandle popup = loaded != platform::kNoMenu ? platform::GetSubMenu(loaded, 0) : platform::kNoMenu;
+    const platform::MenuHandle popup =
+        loaded != platform::kNoMenu ? platform::GetSubMenu(loaded, 0) : platform::kNoMenu;
     if (popup != platform::kNoMenu) {
       const std::u16string text = platform::GetMenuString(loaded, 0);
       const int32_t at = platform::GetMenuItemCount(bar) - 1;
@@ -540,7 +563,8 @@ bool CApplicationActionBarAdvisor::ShowAccessibilityMenu(bool show) {
     }
     const MenuPtr accessibility = NewMenu(u"&Accessibility", kAccessibilityMenuId, true);
     const auto add = [this, &accessibility](int number) {
-      if (const ActionPtr action = GetRowAction(number); action.Get() != nullptr) accessibility->Add(action);
+      if (const ActionPtr action = GetRowAction(number); action.Get() != nullptr)
+        accessibility->Add(action);
     };
     for (int number : {49, 50, 45, 51, 52}) add(number);
     if (CApplicationFeatures::GetInstance().IsReadSelectionToAudioFile()) {
@@ -582,20 +606,24 @@ bool CApplicationActionBarAdvisor::ShowAccessibilityMenu(bool show) {
   }
   if (menuBar != nullptr) {
     menuBar->MarkDirty();
-    static_cast<appframework::IContributionManager*>(static_cast<appframework::IMenuManager*>(menuBar))->Update(true);
+    static_cast<appframework::IContributionManager*>(
+        static_cast<appframework::IMenuManager*>(menuBar))
+        ->Update(true);
   }
   RedrawMenuBar(frame);
   return true;
 }
 
-std::optional<std::string> CApplicationActionBarAdvisor::ReadUserActions(const std::u16string& location) {
+std::optional<std::string> CApplicationActionBarAdvisor::ReadUserActions(
+    const std::u16string& location) {
   try {
     // Without a session there is nothing to read from.
     sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
     if (!sessions.HasDefaultSession()) return std::nullopt;
     sgutil::CSession* session = sessions.GetDefaultSession();
     sgdas::CRedirector* redirector = session != nullptr ? sgdas::GetRedirector(session) : nullptr;
-    if (redirector == nullptr || !redirector->Exists(location, kUserActionsPath)) return std::nullopt;
+    if (redirector == nullptr || !redirector->Exists(location, kUserActionsPath))
+      return std::nullopt;
     const auto buffer = redirector->CreateStreamBuffer(location, kUserActionsPath, kOpenRead);
     if (buffer.Get() == nullptr) return std::nullopt;
     const uint32_t length = buffer->GetLength();
@@ -606,7 +634,8 @@ std::optional<std::string> CApplicationActionBarAdvisor::ReadUserActions(const s
     return bytes;
   } catch (const sgutil::CException& failure) {
     // An entry that cannot be read adds nothing; the window still opens.
-    std::fprintf(stderr, "The user actions of %s cannot be read: %s\n", platform::ToUtf8(location).c_str(),
+    std::fprintf(stderr, "The user actions of %s cannot be read: %s\n",
+                 platform::ToUtf8(location).c_str(),
                  platform::ToUtf8(failure.GetMessage()).c_str());
     return std::nullopt;
   }
@@ -621,8 +650,8 @@ void CApplicationActionBarAdvisor::FillUserActions(appframework::CMenuManager& m
     if (line.separator) {
       menu.Add(Separator());
     } else {
-      menu.Add(ActionPtr(
-          new CShellUserAction(line.verb, applicationName, line.id, line.text, line.target, line.parameters)));
+      menu.Add(ActionPtr(new CShellUserAction(line.verb, applicationName, line.id, line.text,
+                                              line.target, line.parameters)));
     }
   }
 }
@@ -631,7 +660,8 @@ void CApplicationActionBarAdvisor::UpdateSearchTypeChecks() {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   if (facade == nullptr) return;
   const int32_t type = facade->GetSearchType();
-  if (const ActionPtr categorized = GetRowAction(22); categorized.Get() != nullptr) categorized->SetChecked(type == 0);
+  if (const ActionPtr categorized = GetRowAction(22); categorized.Get() != nullptr)
+    categorized->SetChecked(type == 0);
   if (const ActionPtr most = GetRowAction(21); most.Get() != nullptr) most->SetChecked(type == 1);
 }
 
@@ -640,7 +670,8 @@ void CApplicationActionBarAdvisor::UpdateSpaceCharacterChecks() {
   if (facade == nullptr) return;
   const int32_t mode = facade->GetSpaceCharacter();
   for (int i = 0; i < 3; ++i) {
-    if (const ActionPtr action = GetRowAction(23 + i); action.Get() != nullptr) action->SetChecked(mode == i);
+    if (const ActionPtr action = GetRowAction(23 + i); action.Get() != nullptr)
+      action->SetChecked(mode == i);
   }
 }
 
@@ -674,7 +705,8 @@ void CApplicationActionBarAdvisor::StopListening() {
   if (m_nodeListener) {
     // Looked up again: the tree the advisor was made in may have been
     // replaced, and the new node never knew the advisor.
-    if (auto* node = appframework::CInstanceScope().GetNode(kApplicationPluginId); node != nullptr) {
+    if (auto* node = appframework::CInstanceScope().GetNode(kApplicationPluginId);
+        node != nullptr) {
       node->RemovePreferenceChangeListener(this);
     }
     m_nodeListener = false;

@@ -41,7 +41,8 @@ constexpr char16_t kSynchronizeLinkItemId[] = u"sg.ui.sglibrary.synchronizeLinkM
 
 template <class Class, class Base>
 sgutil::TMngPointer<TDynamicInstantiator<Base>> Instantiator() {
-  return sgutil::TMngPointer<TDynamicInstantiator<Base>>(new TDynamicInstantiatorImpl<Class, Base>());
+  return sgutil::TMngPointer<TDynamicInstantiator<Base>>(
+      new TDynamicInstantiatorImpl<Class, Base>());
 }
 
 std::u16string StandardId(const char16_t* id) {
@@ -50,14 +51,16 @@ std::u16string StandardId(const char16_t* id) {
 }
 
 std::u16string ResearchId(const char16_t* id) {
-  const ureappframework::CResearchActionFactory* factory = ureappframework::FindResearchActionFactory(id);
+  const ureappframework::CResearchActionFactory* factory =
+      ureappframework::FindResearchActionFactory(id);
   return factory != nullptr ? factory->GetId() : std::u16string(id);
 }
 
 // Each item gets a delegate of its own.
 template <class Delegate>
 SActionContribution Action(const std::u16string& id, const std::u16string& path) {
-  return {id, u"", id, path, sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate())};
+  return {id, u"", id, path,
+          sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate())};
 }
 
 using PopupItem = appframework::ext::CPopupMenuRegistry::CItemContribution;
@@ -65,7 +68,12 @@ using PopupItem = appframework::ext::CPopupMenuRegistry::CItemContribution;
 // A context-menu action with a delegate of its own.
 template <class Delegate>
 PopupItem PopupAction(const std::u16string& id) {
-  return {id, u"", id, kAdditions, sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate()), {}};
+  return {id,
+          u"",
+          id,
+          kAdditions,
+          sgutil::TMngPointer<appframework::IEditorActionDelegate>(new Delegate()),
+          {}};
 }
 
 // A context-menu action shown only while its delegate says so: the
@@ -82,7 +90,9 @@ PopupItem PopupActionShownByItself(const std::u16string& id) {
 }
 
 // The place of one of the entry's menus.
-PopupItem PopupMenuReference(const std::u16string& menuId) { return {menuId, u"", u"", kAdditions, {}, {}}; }
+PopupItem PopupMenuReference(const std::u16string& menuId) {
+  return {menuId, u"", u"", kAdditions, {}, {}};
+}
 
 PopupItem Separator() { return {u"", u"", u"", kAdditions, {}, {}}; }
 
@@ -123,7 +133,8 @@ void RegisterPerspectiveAndView() {
 // An entry is filed once per process: the registry keeps every entry
 // object it is given.
 bool Filed(const std::u16string& targetId, const std::u16string& entryId) {
-  for (const auto& entry : appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(targetId)) {
+  for (const auto& entry :
+       appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(targetId)) {
     if (entry->id == entryId) return true;
   }
   return false;
@@ -151,14 +162,16 @@ void RegisterPopupMenus() {
         PopupAction<CSearchActionDelegate>(kCmdSearch),
         PopupAction<CExtractActionDelegate>(kCmdExtract),
         Separator(),
-        PopupActionShownByItself<ureappframework::CSynchronizeActionDelegate>(ResearchId(u"Synchronize")),
+        PopupActionShownByItself<ureappframework::CSynchronizeActionDelegate>(
+            ResearchId(u"Synchronize")),
         PopupActionShownByItself<ureappframework::CSynchronizeLinkActionDelegate>(
             ResearchId(u"sg.ui.ureappframework.synchronizeLink")),
         PopupMenuReference(kSynchronizeLinkMenuId),
         Separator(),
         PopupAction<CMoveDocumentToResearchAreaActionDelegate>(kCmdMoveToResearchArea),
         Separator(),
-        PopupAction<ureappframework::CLinkSourceActionDelegate>(ResearchId(u"sg.ui.ureappframework.openLinkSource")),
+        PopupAction<ureappframework::CLinkSourceActionDelegate>(
+            ResearchId(u"sg.ui.ureappframework.openLinkSource")),
     };
     // The Reference Works submenu: its one dynamic item fills it afresh each
     // time the menu opens.
@@ -175,8 +188,9 @@ void RegisterPopupMenus() {
         new CSynchronizeLinkCompoundContributionItem());
     appframework::ext::CPopupMenuRegistry::SMenu synchronizeLinks;
     synchronizeLinks.id = kSynchronizeLinkMenuId;
-    synchronizeLinks.items = {{kSynchronizeLinkItemId, links.DynamicCast<appframework::IContributionItem>(),
-                               links.DynamicCast<appframework::ext::CPopupMenuRegistry::IVisibility>()}};
+    synchronizeLinks.items = {
+        {kSynchronizeLinkItemId, links.DynamicCast<appframework::IContributionItem>(),
+         links.DynamicCast<appframework::ext::CPopupMenuRegistry::IVisibility>()}};
     entry->menus = {referenceWorks, synchronizeLinks};
     registry->RegisterEntry(entry);
   }
@@ -207,14 +221,16 @@ void RegisterLinkTargetMenus() {
   // The bundle's text is the program's string.
   if (label.empty()) label = sgutil::LoadApplicationString(32054).value_or(std::u16string());
   const std::pair<const char16_t*, const char16_t*> menus[] = {
-      {kPublicationReferenceTargetsPopupId, ureappframework::kMultipleTargetPublicationReferenceMenuId},
+      {kPublicationReferenceTargetsPopupId,
+       ureappframework::kMultipleTargetPublicationReferenceMenuId},
       {kBibleCitationTargetsPopupId, ureappframework::kMultipleTargetBibleCitationMenuId}};
   for (const auto& [id, target] : menus) {
     if (Filed(target, id)) continue;
     sgutil::TMngPointer<Entry> entry(new Entry());
     entry->id = id;
     entry->targetId = target;
-    const sgutil::TMngPointer<appframework::IEditorActionDelegate> extract(new CExtractActionDelegate());
+    const sgutil::TMngPointer<appframework::IEditorActionDelegate> extract(
+        new CExtractActionDelegate());
     entry->actionContributions = {{kCmdExtract, label, kCmdExtract, kAdditions, extract, {}}};
     registry->RegisterEntry(entry);
   }
@@ -244,7 +260,8 @@ void RegisterEditorActions() {
 void RegisterApplicationExtensions() {
   appframework::ext::CPresentationFactoryExtensions::GetInstance()->RegisterPresentationFactory(
       kNominalEditorPresentationId, u"Nominal Editor presentation",
-      Instantiator<appframework::ext::CNominalEditorPresentationFactory, appframework::CAbstractPresentationFactory>());
+      Instantiator<appframework::ext::CNominalEditorPresentationFactory,
+                   appframework::CAbstractPresentationFactory>());
   RegisterProduct();
   RegisterPlugins();
   RegisterPerspectiveAndView();

@@ -46,7 +46,8 @@ void CopyTree(const fs::path& from, const fs::path& to, uint32_t depth) {
     if (fs::is_symlink(status)) {
       fs::copy_symlink(it->path(), target, error);
     } else if (fs::is_directory(status)) {
-      if (depth < CApplicationInstallation::kMaxFolderDepth) CopyTree(it->path(), target, depth + 1);
+      if (depth < CApplicationInstallation::kMaxFolderDepth)
+        CopyTree(it->path(), target, depth + 1);
     } else if (fs::is_regular_file(status)) {
       fs::copy_file(it->path(), target, fs::copy_options::skip_existing, error);
     }
@@ -60,7 +61,8 @@ std::vector<fs::path> DataFolders() {
   std::u16string home;
   if (platform::ShellFolder(platform::kFolderAppData, home) == 0) folders.push_back(Native(home));
   std::string dirs = "/usr/local/share:/usr/share";
-  if (const auto value = platform::GetEnvironmentVariable(u"XDG_DATA_DIRS"); value && !value->empty()) {
+  if (const auto value = platform::GetEnvironmentVariable(u"XDG_DATA_DIRS");
+      value && !value->empty()) {
     dirs = platform::ToUtf8(*value);
   }
   for (std::size_t at = 0; at <= dirs.size();) {
@@ -114,7 +116,8 @@ std::u16string CApplicationInstallation::SetFavoritesFolder(const std::u16string
     if (unit == u'\\' || unit == u'/' || unit < 0x20) unit = u'_';
   }
   if (folder.empty() || folder == u"." || folder == u"..") folder = u"_";
-  m_favoritesFolder = Join(Join(Join(GetFavoritesBase(), u"Sorrelgate"), u"Research Favorites"), folder);
+  m_favoritesFolder =
+      Join(Join(Join(GetFavoritesBase(), u"Sorrelgate"), u"Research Favorites"), folder);
   return m_favoritesFolder;
 }
 
@@ -137,8 +140,9 @@ bool CApplicationInstallation::CopyPreviousEditionFavorites(const std::u16string
   if (fs::exists(fs::symlink_status(current, error))) return false;
   const std::u16string base = GetFavoritesBase();
   if (base.empty()) return false;
-  const fs::path old = Native(Join(Join(Join(Join(base, u"Sorrelgate"), editionName), m_languageSymbol),
-                                   kOldFavoritesFolderName));
+  const fs::path old =
+      Native(Join(Join(Join(Join(base, u"Sorrelgate"), editionName), m_languageSymbol),
+                  kOldFavoritesFolderName));
   if (!IsFolder(old)) return false;
   CopyTree(old, current, 0);
   RenameOldFavoritesFiles(m_favoritesFolder);
@@ -155,7 +159,8 @@ void CApplicationInstallation::RenameIn(const std::u16string& folder, uint32_t d
   // The entries are listed before any is renamed, so that a renamed file is
   // never met again.
   std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(Native(folder), error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(Native(folder), error), end; !error && it != end;
+       it.increment(error)) {
     entries.push_back(*it);
   }
   for (const fs::directory_entry& entry : entries) {
@@ -167,19 +172,21 @@ void CApplicationInstallation::RenameIn(const std::u16string& folder, uint32_t d
       continue;
     }
     const std::size_t dot = name.rfind(u'.');
-    if (dot == std::u16string::npos || !EqualsIgnoringAsciiCase(name.substr(dot), oldExtension)) continue;
+    if (dot == std::u16string::npos || !EqualsIgnoringAsciiCase(name.substr(dot), oldExtension))
+      continue;
     // The new name keeps the old one's bytes, also those that are no UTF-8.
     const std::string native = entry.path().filename().string();
-    const fs::path target =
-        entry.path().parent_path() / (native.substr(0, native.rfind('.')) + platform::ToUtf8(kFavoritesExtension));
+    const fs::path target = entry.path().parent_path() / (native.substr(0, native.rfind('.')) +
+                                                          platform::ToUtf8(kFavoritesExtension));
     // A rename replaces what has the name: a file already named so keeps
     // its contents, and the old file its old name.
     if (fs::exists(fs::symlink_status(target, error))) continue;
     error.clear();
     fs::rename(entry.path(), target, error);
     if (error) {
-      throw sgutil::CException(u"The favorites file " + Windows(entry.path()) + u" cannot be renamed.",
-                               kInstallationSource, 190);
+      throw sgutil::CException(
+          u"The favorites file " + Windows(entry.path()) + u" cannot be renamed.",
+          kInstallationSource, 190);
     }
   }
 }
@@ -187,7 +194,8 @@ void CApplicationInstallation::RenameIn(const std::u16string& folder, uint32_t d
 bool CApplicationInstallation::IsFavoritesFileTypeRegistered() {
   for (const fs::path& folder : DataFolders()) {
     std::error_code error;
-    if (fs::is_regular_file(folder / kMimePackage, error) && fs::is_regular_file(folder / kDesktopEntry, error)) {
+    if (fs::is_regular_file(folder / kMimePackage, error) &&
+        fs::is_regular_file(folder / kDesktopEntry, error)) {
       return true;
     }
   }
@@ -200,7 +208,8 @@ std::u16string CApplicationInstallation::FindLauncher() const {
   fs::path install = Native(folder);
   if (!install.has_filename()) install = install.parent_path();
   std::error_code error;
-  for (const fs::path& candidate : {install / "tessary", install.parent_path() / "launcher" / "tessary"}) {
+  for (const fs::path& candidate :
+       {install / "tessary", install.parent_path() / "launcher" / "tessary"}) {
     if (fs::is_regular_file(candidate, error)) return Windows(candidate);
   }
   return {};

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <functional>
-
 #include <map>
 #include <optional>
 #include <string>
@@ -59,8 +58,8 @@ SUserActionLine Sep() {
   return line;
 }
 
-SUserActionLine Command(std::u16string verb, std::u16string id, std::u16string text, std::u16string target,
-                        std::u16string parameters = {}) {
+SUserActionLine Command(std::u16string verb, std::u16string id, std::u16string text,
+                        std::u16string target, std::u16string parameters = {}) {
   SUserActionLine line;
   line.verb = std::move(verb);
   line.id = std::move(id);
@@ -88,18 +87,27 @@ TEST(UserActionsFile, LinesMakeSeparatorsAndCommandsForThisApplicationOnly) {
   const SRow rows[] = {
       {"example",
        kPersonal,
-       {Sep(), Sep(), Command(u"shell", u"u1", u"Mark", u"/usr/bin/touch", u"/tmp/ua-$(CurTextStartPos)-$(CurTextEndPos)"),
+       {Sep(), Sep(),
+        Command(u"shell", u"u1", u"Mark", u"/usr/bin/touch",
+                u"/tmp/ua-$(CurTextStartPos)-$(CurTextEndPos)"),
         Command(u"url", u"u2", u"Web", u"http://h/?q=$(CurText)")}},
       {"empty", "", {}},
       {"only comments still add the leading separator", "#a\n#b\n", {Sep()}},
-      {"a byte-order mark keeps the first line from matching", "\xEF\xBB\xBFsep\nsep\n", {Sep(), Sep()}},
-      {"carriage returns and blanks around fields", "url \t all\tu\t T \thttp://x \r\n", {Sep(), Command(u"url", u"u", u"T", u"http://x")}},
+      {"a byte-order mark keeps the first line from matching",
+       "\xEF\xBB\xBFsep\nsep\n",
+       {Sep(), Sep()}},
+      {"carriage returns and blanks around fields",
+       "url \t all\tu\t T \thttp://x \r\n",
+       {Sep(), Command(u"url", u"u", u"T", u"http://x")}},
       {"a sixth field makes an url line wrong", "url\tsglib\tu\tT\thttp://x\tp\n", {Sep()}},
       {"five fields make a shell line wrong", "shell\tsglib\tu\tT\tx\n", {Sep()}},
       {"a tab is no blank", "\tsep\n", {Sep()}},
-      {"a Latin-1 byte leaves only its line out", "url\tall\tu1\tS\xE9ite\thttp://a\nurl\tall\tu2\tOK\thttp://b\n",
+      {"a Latin-1 byte leaves only its line out",
+       "url\tall\tu1\tS\xE9ite\thttp://a\nurl\tall\tu2\tOK\thttp://b\n",
        {Sep(), Command(u"url", u"u2", u"OK", u"http://b")}},
-      {"no final line feed", "url\tsglib\tu\tT\thttp://x", {Sep(), Command(u"url", u"u", u"T", u"http://x")}},
+      {"no final line feed",
+       "url\tsglib\tu\tT\thttp://x",
+       {Sep(), Command(u"url", u"u", u"T", u"http://x")}},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -130,7 +138,8 @@ class CTestWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
   using CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor;
   sgutil::TMngPointer<appframework::CActionBarAdvisor> CreateActionBarAdvisor(
       const sgutil::TMngPointer<appframework::IActionBarConfigurer>& configurer) override {
-    return sgutil::TMngPointer<appframework::CActionBarAdvisor>(new CTestActionBarAdvisor(configurer, {}));
+    return sgutil::TMngPointer<appframework::CActionBarAdvisor>(
+        new CTestActionBarAdvisor(configurer, {}));
   }
 };
 
@@ -149,15 +158,17 @@ class CTestWorkbenchAdvisor : public CApplicationWorkbenchAdvisor {
 
 std::vector<std::u16string> Ids(const appframework::CMenuManager& manager) {
   std::vector<std::u16string> ids;
-  for (const auto& item : manager.CContributionManager::GetItems()) ids.push_back(item->IsSeparator() ? u"-" : item->GetId());
+  for (const auto& item : manager.CContributionManager::GetItems())
+    ids.push_back(item->IsSeparator() ? u"-" : item->GetId());
   return ids;
 }
 
 std::vector<std::u16string> Entries(platform::MenuHandle menu) {
   std::vector<std::u16string> texts;
   for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) {
-    texts.push_back((platform::GetMenuState(menu, i) & platform::kMfSeparator) != 0 ? u"-"
-                                                                                    : platform::GetMenuString(menu, i));
+    texts.push_back((platform::GetMenuState(menu, i) & platform::kMfSeparator) != 0
+                        ? u"-"
+                        : platform::GetMenuString(menu, i));
   }
   return texts;
 }
@@ -170,12 +181,14 @@ class WorkbenchWindowFrameMenus : public apptest::FacadeTest {
     CApplicationFeatures::GetInstance().ResetForTest();
   }
   void Open() {
-    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011", u"E\\_Default\\SAMPLE");
+    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011",
+                                      u"E\\_Default\\SAMPLE");
     RegisterApplicationExtensions();
     infobarplugin::EnumerateInfoBarPlugin();
     advisor = sgutil::TMngPointer<CTestWorkbenchAdvisor>(new CTestWorkbenchAdvisor());
-    ASSERT_EQ(appframework::CPlatformUI::CreateWorkbench(appframework::CDisplay::GetDefault(),
-                                                         sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor)),
+    ASSERT_EQ(appframework::CPlatformUI::CreateWorkbench(
+                  appframework::CDisplay::GetDefault(),
+                  sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor)),
               0);
     window = appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
     ASSERT_NE(window.Get(), nullptr);
@@ -190,7 +203,8 @@ class WorkbenchWindowFrameMenus : public apptest::FacadeTest {
       window = {};
       shell = nullptr;
       bars = nullptr;
-      appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
+      appframework::CPlatformUI::Shutdown(
+          sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
     }
   }
   void TearDown() override {
@@ -204,11 +218,13 @@ class WorkbenchWindowFrameMenus : public apptest::FacadeTest {
     }
   }
   appframework::CMenuManager& MenuBarManager() {
-    return *dynamic_cast<appframework::CMenuManager*>(bars->GetActionBarConfigurer()->GetMenuManager().Get());
+    return *dynamic_cast<appframework::CMenuManager*>(
+        bars->GetActionBarConfigurer()->GetMenuManager().Get());
   }
   platform::MenuHandle NativeBar() { return platform::GetMenu(shell->GetHandle()); }
   appframework::IAction* ActionOfCommand(uint32_t command) {
-    auto* item = dynamic_cast<appframework::CActionContributionItem*>(shell->FindContributionItem(command));
+    auto* item =
+        dynamic_cast<appframework::CActionContributionItem*>(shell->FindContributionItem(command));
     return item != nullptr ? item->GetAction().Get() : nullptr;
   }
   bool AccessibilityPopupShown() {
@@ -227,27 +243,29 @@ TEST_F(WorkbenchWindowFrameMenus, TheMenuBarHoldsTheApplicationsMenusAndTheUsers
   ASSERT_NO_FATAL_FAILURE(Open());
   appframework::CMenuManager& bar = MenuBarManager();
   EXPECT_EQ(Ids(bar), (std::vector<std::u16string>{u"library", u"edit", u"view", u"search",
-                                                   u"sg.ui.ureappframework.favorites.favoritesMenu", u"help"}));
+                                                   u"sg.ui.ureappframework.favorites.favoritesMenu",
+                                                   u"help"}));
   // Help, About, then the user's commands of PERSONAL (ALL_USERS has none).
   const auto help = bar.Find(u"help").DynamicCast<appframework::CMenuManager>();
   ASSERT_NE(help.Get(), nullptr);
-  EXPECT_EQ(Ids(*help), (std::vector<std::u16string>{u"SorrelgateLibrary.help", u"-", u"SorrelgateLibrary.about", u"-",
-                                                    u"-", u"u1", u"u2"}));
+  EXPECT_EQ(Ids(*help),
+            (std::vector<std::u16string>{u"SorrelgateLibrary.help", u"-",
+                                         u"SorrelgateLibrary.about", u"-", u"-", u"u1", u"u2"}));
   const platform::MenuHandle native = NativeBar();
   ASSERT_EQ(platform::GetMenuItemCount(native), 6);
   // A run of separators shows as one.
   EXPECT_EQ(Entries(platform::GetSubMenu(native, 5)),
-            (std::vector<std::u16string>{u"Sorrelgate Library &Hilfe\tF1", u"-", u"Sorrelgate Library &Info...", u"-",
-                                         u"Mark", u"Web"}));
+            (std::vector<std::u16string>{u"Sorrelgate Library &Hilfe\tF1", u"-",
+                                         u"Sorrelgate Library &Info...", u"-", u"Mark", u"Web"}));
   // The native entries keep their labels and run the advisor's actions.
   EXPECT_EQ(platform::GetMenuString(native, 0), u"&Bibliothek");
   struct SRow {
     uint32_t command;
     int row;
   };
-  for (const SRow& row : {SRow{30038, 27}, SRow{30029, 26}, SRow{33100, 2}, SRow{57665, 34}, SRow{30004, 6},
-                          SRow{33105, 15}, SRow{33109, 41}, SRow{33110, 21}, SRow{33114, 20}, SRow{33117, 25},
-                          SRow{33118, 31}, SRow{30042, 32}}) {
+  for (const SRow& row : {SRow{30038, 27}, SRow{30029, 26}, SRow{33100, 2}, SRow{57665, 34},
+                          SRow{30004, 6}, SRow{33105, 15}, SRow{33109, 41}, SRow{33110, 21},
+                          SRow{33114, 20}, SRow{33117, 25}, SRow{33118, 31}, SRow{30042, 32}}) {
     SCOPED_TRACE(row.command);
     ASSERT_NE(bars->GetRowAction(row.row).Get(), nullptr);
     EXPECT_EQ(ActionOfCommand(row.command), bars->GetRowAction(row.row).Get());
@@ -259,7 +277,8 @@ TEST_F(WorkbenchWindowFrameMenus, TheMenuBarHoldsTheApplicationsMenusAndTheUsers
     EXPECT_FALSE(bars->GetRowAction(row)->GetId().empty());
   }
   EXPECT_EQ(bars->GetRowAction(44)->GetText(), u"Sorrelgate Library &Info...");
-  EXPECT_NE(bars->GetActionBarConfigurer()->GetStatusLineManager()->Find(u"Synchronize").Get(), nullptr);
+  EXPECT_NE(bars->GetActionBarConfigurer()->GetStatusLineManager()->Find(u"Synchronize").Get(),
+            nullptr);
   EXPECT_FALSE(AccessibilityPopupShown());
   EXPECT_EQ(GetFrameAcceleratorTable(shell->GetHandle()), kMainAcceleratorTable);
 }
@@ -280,7 +299,8 @@ TEST_F(WorkbenchWindowFrameMenus, TheAccessibilityMenuFollowsThePreferencesWithI
   EXPECT_EQ(platform::GetMenuItemCount(popup), 15);
   platform::MenuHandle found = platform::kNoMenu;
   int32_t position = -1;
-  EXPECT_FALSE(sgctls::FindMenuItemById(NativeBar(), kReadSelectionToAudioFileCommand, found, position));
+  EXPECT_FALSE(
+      sgctls::FindMenuItemById(NativeBar(), kReadSelectionToAudioFileCommand, found, position));
   EXPECT_EQ(ActionOfCommand(32879), bars->GetRowAction(49).Get());
   EXPECT_EQ(ActionOfCommand(32886), bars->GetRowAction(55).Get());
   EXPECT_EQ(ActionOfCommand(32890), bars->GetRowAction(48).Get());
@@ -446,19 +466,22 @@ class WorkbenchWindowFrameMenusOnDisplay : public WorkbenchWindowFrameMenus {
     if (!display.IsNamed() || !display.Open()) GTEST_SKIP() << "no test display";
   }
   // The frame's hook, with the pop-up's wait for input handed to the test.
-  static bool Hook(uint32_t context, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                   platform::LParam lParam, platform::LResult* result) {
+  static bool Hook(uint32_t context, platform::WindowHandle window, uint32_t message,
+                   platform::WParam wParam, platform::LParam lParam, platform::LResult* result) {
     if (message == sgctls::controls::kWmEnterIdle && whilePopupShows) {
       const auto step = std::move(whilePopupShows);
       whilePopupShows = {};
       step(static_cast<platform::WindowHandle>(lParam));
     }
-    return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(context, window, message, wParam, lParam, result);
+    return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(context, window, message, wParam,
+                                                                 lParam, result);
   }
   sgctls::controls::CMenuBar* MenuBar() {
     for (platform::WindowHandle child = platform::GetWindow(shell->GetHandle(), platform::kGwChild);
          child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-      if (auto* bar = dynamic_cast<sgctls::controls::CMenuBar*>(sgctls::controls::CControl::FromHandle(child))) return bar;
+      if (auto* bar = dynamic_cast<sgctls::controls::CMenuBar*>(
+              sgctls::controls::CControl::FromHandle(child)))
+        return bar;
     }
     return nullptr;
   }
@@ -487,7 +510,8 @@ TEST_F(WorkbenchWindowFrameMenusOnDisplay, TheWholeMenuBarHelpWithTheUsersComman
   platform::MoveWindow(shell->GetHandle(), 0, 0, 900, 600, true);
   platform::ShowWindow(shell->GetHandle(), platform::kSwShow);
   const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(shell->GetHandle());
-  std::printf("saved %s\n", testsupport::SaveSurface("workbench-window-whole-menu-bar", shown).c_str());
+  std::printf("saved %s\n",
+              testsupport::SaveSurface("workbench-window-whole-menu-bar", shown).c_str());
   sgctls::controls::CMenuBar* bar = MenuBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->GetItemCount(), 7);
@@ -505,8 +529,9 @@ TEST_F(WorkbenchWindowFrameMenusOnDisplay, TheWholeMenuBarHelpWithTheUsersComman
   shell->SetMessageHook(&CApplicationWorkbenchWindowAdvisor::WindowMessageHook);
   ASSERT_GT(help.width, 0u) << "the Help pop-up showed";
   std::printf("saved %s\n", testsupport::SaveSurface("workbench-window-help-menu", help).c_str());
-  EXPECT_EQ(helpEntries, (std::vector<std::u16string>{u"Sorrelgate Library &Hilfe\tF1", u"-",
-                                                      u"Sorrelgate Library &Info...", u"-", u"Mark", u"Web"}));
+  EXPECT_EQ(helpEntries,
+            (std::vector<std::u16string>{u"Sorrelgate Library &Hilfe\tF1", u"-",
+                                         u"Sorrelgate Library &Info...", u"-", u"Mark", u"Web"}));
 
   CLookedAtAboutAction about(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>{});
   bool looked = false;
@@ -514,7 +539,8 @@ TEST_F(WorkbenchWindowFrameMenusOnDisplay, TheWholeMenuBarHelpWithTheUsersComman
     looked = true;
     const platform::Image box = testsupport::ReadDisplayedWindowWhenPainted(dialog.GetHandle());
     std::printf("saved %s\n", testsupport::SaveSurface("about-box", box).c_str());
-    EXPECT_EQ(platform::GetWindowText(dialog.GetDlgItem(kAboutLibraryLine)), u"Research-Bibliothek: ");
+    EXPECT_EQ(platform::GetWindowText(dialog.GetDlgItem(kAboutLibraryLine)),
+              u"Research-Bibliothek: ");
     EXPECT_NE(platform::GetWindowText(dialog.GetHandle()).find(u" Info"), std::u16string::npos);
   };
   about.Run();
@@ -524,31 +550,41 @@ TEST_F(WorkbenchWindowFrameMenusOnDisplay, TheWholeMenuBarHelpWithTheUsersComman
 // A configurer whose window is not there yet.
 class CWindowlessConfigurer : public appframework::IActionBarConfigurer {
  public:
-  sgutil::TMngPointer<appframework::ICoolBarManager> GetCoolBarManager() override { return m_coolBar; }
+  sgutil::TMngPointer<appframework::ICoolBarManager> GetCoolBarManager() override {
+    return m_coolBar;
+  }
   sgutil::TMngPointer<appframework::IMenuManager> GetMenuManager() override { return m_menuBar; }
-  sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override { return m_statusLine; }
+  sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override {
+    return m_statusLine;
+  }
   void RegisterGlobalAction(const sgutil::TMngPointer<appframework::IAction>&) override {}
-  sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer> GetWindowConfigurer() override { return {}; }
+  sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer> GetWindowConfigurer() override {
+    return {};
+  }
 
  private:
   sgutil::TMngPointer<appframework::ICoolBarManager> m_coolBar{new appframework::CCoolBarManager()};
   sgutil::TMngPointer<appframework::IMenuManager> m_menuBar{new appframework::CMenuManager()};
-  sgutil::TMngPointer<appframework::IStatusLineManager> m_statusLine{new appframework::CStatusLineManager()};
+  sgutil::TMngPointer<appframework::IStatusLineManager> m_statusLine{
+      new appframework::CStatusLineManager()};
 };
 
 using ActionBarAdvisorWithoutWindow = apptest::FacadeTest;
 
 TEST_F(ActionBarAdvisorWithoutWindow, MenusAreFilledAndTheAccessibilityMenuWaitsForTheWindow) {
   CApplicationPreferencesFacade::GetInstance()->SetAccessibilityEnabled(true);
-  const sgutil::TMngPointer<appframework::IActionBarConfigurer> configurer(new CWindowlessConfigurer());
+  const sgutil::TMngPointer<appframework::IActionBarConfigurer> configurer(
+      new CWindowlessConfigurer());
   {
     CTestActionBarAdvisor::files = {{u"PERSONAL", kPersonal}};
     CTestActionBarAdvisor advisor(configurer, {});
-    advisor.FillActionBars(appframework::kFillProxy | appframework::kFillMenuBar | appframework::kFillStatusLine);
+    advisor.FillActionBars(appframework::kFillProxy | appframework::kFillMenuBar |
+                           appframework::kFillStatusLine);
     EXPECT_FALSE(advisor.ShowAccessibilityMenu(true));
     const auto* bar = dynamic_cast<appframework::CMenuManager*>(configurer->GetMenuManager().Get());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(Ids(*bar), (std::vector<std::u16string>{u"library", u"edit", u"view", u"search", u"help"}));
+    EXPECT_EQ(Ids(*bar),
+              (std::vector<std::u16string>{u"library", u"edit", u"view", u"search", u"help"}));
     advisor.Dispose();
   }
   // The show posted for later finds no advisor.

@@ -34,11 +34,15 @@ using programdriver::WaitFor;
 
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n"
     "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
-    "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still waters.\n"
-    "$$$Psalms 23:3\nHe restoreth my soul: he leadeth me in the paths of righteousness for his name's sake.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
+    "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still "
+    "waters.\n"
+    "$$$Psalms 23:3\nHe restoreth my soul: he leadeth me in the paths of righteousness for his "
+    "name's sake.\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 constexpr char kTitle[] = " - Sorrelgate Library";
 // The research area's search bar, and a point of the text pane below its
@@ -61,9 +65,10 @@ TEST(CitationCaptions, APsalmWithoutItsTitleInTheTextIsHeadedFromVerseOne) {
   ASSERT_TRUE(program.Started());
   std::optional<STopLevel> window;
   ASSERT_TRUE(WaitFor([&] {
-    window = server.WindowOf(program.Pid(), kTitle);
-    return (window.has_value() && program.Said("Showing \"")) || program.Ended();
-  }) && window.has_value())
+                window = server.WindowOf(program.Pid(), kTitle);
+                return (window.has_value() && program.Said("Showing \"")) || program.Ended();
+              }) &&
+              window.has_value())
       << program.Output();
   server.SettledPixels(window->id);
   const auto click = [&](const platform::Point& at) {
@@ -85,7 +90,8 @@ TEST(CitationCaptions, APsalmWithoutItsTitleInTheTextIsHeadedFromVerseOne) {
     return copied.find("my shepherd") != std::string::npos || program.Ended();
   })) << copied;
   std::cout << "step verses: "
-            << testsupport::SaveSurface("citation_captions_psalm_23", server.Pixels(window->id)) << "\n";
+            << testsupport::SaveSurface("citation_captions_psalm_23", server.Pixels(window->id))
+            << "\n";
   // The query names the whole Psalm, which the Bible data counts from its
   // title (verse 0); this text starts at verse 1.
   EXPECT_NE(copied.find("(Psalm 23:1-6)"), std::string::npos) << copied;

@@ -45,7 +45,8 @@ using programdriver::WaitFor;
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
     "$$$Genesis 1:2\nAnd the earth was without form, and void.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 constexpr char kTitle[] = " - Sorrelgate Library";
 constexpr char kDialogTitle[] = "Favorit hinzufügen";
 
@@ -61,7 +62,8 @@ std::string FavoriteOfLight() {
 std::vector<fs::path> FavoritesIn(const fs::path& folder) {
   std::vector<fs::path> found;
   std::error_code error;
-  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
     if (entry->path().extension() == ".sgfav") found.push_back(entry->path());
   }
   return found;
@@ -79,9 +81,11 @@ void InstallFolderOpener(const CProgramUser& user, const fs::path& note) {
   folder.Put("folderopener", "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + note.string() + "'\n");
   ::chmod(folder.Native("folderopener").c_str(), 0755);
   folder.Put("data/applications/folderopener.desktop",
-             "[Desktop Entry]\nType=Application\nName=Folder opener\nExec=" + folder.Native("folderopener").string() +
+             "[Desktop Entry]\nType=Application\nName=Folder opener\nExec=" +
+                 folder.Native("folderopener").string() +
                  " %f\nMimeType=inode/directory;\nNoDisplay=true\n");
-  folder.Put("config/mimeapps.list", "[Default Applications]\ninode/directory=folderopener.desktop\n");
+  folder.Put("config/mimeapps.list",
+             "[Default Applications]\ninode/directory=folderopener.desktop\n");
 }
 
 // Quillan run by the test's user on the test display.
@@ -98,10 +102,10 @@ class CQuillan {
       return m_program.Ended() || (m_window.has_value() && m_window->name == expected);
     });
     if (shown && !m_program.Ended()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the window is not titled \"" << expected << "\" but \""
-                                       << (m_window.has_value() ? m_window->name : std::string("(none)"))
-                                       << "\":\n"
-                                       << m_program.Output();
+    return testing::AssertionFailure()
+           << "the window is not titled \"" << expected << "\" but \""
+           << (m_window.has_value() ? m_window->name : std::string("(none)")) << "\":\n"
+           << m_program.Output();
   }
 
   // Opens the Favorites menu with its key (Alt+F) and waits for its pop-up,
@@ -110,7 +114,8 @@ class CQuillan {
     m_view.Raise(m_window->id);
     m_view.Focus(m_window->id);
     if (!programdriver::PressKeys({programdriver::kAlt, 'f'})) return std::nullopt;
-    const auto menu = programdriver::DrawnMenu(m_view, m_program.Pid(), m_window->id, [&] { return m_program.Ended(); });
+    const auto menu = programdriver::DrawnMenu(m_view, m_program.Pid(), m_window->id,
+                                               [&] { return m_program.Ended(); });
     std::cout << testsupport::SaveSurface(shot, m_view.Pixels(m_view.Root())) << "\n";
     return menu;
   }
@@ -176,11 +181,13 @@ TEST(QuillanFavoritesMenu, AFavoriteAddedThroughTheMenuOpensAgainAfterARestart) 
                                        menu->first.y + rows[0]));
     std::optional<STopLevel> dialog;
     ASSERT_TRUE(WaitFor([&] {
-      dialog = quillan.WindowTitled(kDialogTitle);
-      return dialog.has_value() || quillan.Program().Ended();
-    }) && dialog.has_value())
+                  dialog = quillan.WindowTitled(kDialogTitle);
+                  return dialog.has_value() || quillan.Program().Ended();
+                }) &&
+                dialog.has_value())
         << "the add dialog did not open";
-    std::cout << testsupport::SaveSurface("favorites-menu-2-dialog", view.SettledPixels(dialog->id)) << "\n";
+    std::cout << testsupport::SaveSurface("favorites-menu-2-dialog", view.SettledPixels(dialog->id))
+              << "\n";
     // The proposed name in the favorites folder: Add.
     view.Focus(dialog->id);
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
@@ -213,7 +220,8 @@ TEST(QuillanFavoritesMenu, AFavoriteAddedThroughTheMenuOpensAgainAfterARestart) 
   ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
                                      menu->first.y + rows[2]));
   EXPECT_TRUE(quillan.Shows("LIGHT"));
-  std::cout << testsupport::SaveSurface("favorites-menu-5-reopened", view.Pixels(view.Root())) << "\n";
+  std::cout << testsupport::SaveSurface("favorites-menu-5-reopened", view.Pixels(view.Root()))
+            << "\n";
   quillan.Close();
 }
 

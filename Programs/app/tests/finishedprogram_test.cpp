@@ -106,10 +106,12 @@ bool OnPath(const std::string& program) {
 // ("$$$key" lines, each followed by the record's text), keeping the
 // records whose key passes; false when nothing was kept (the module or the
 // exporter is missing).
-bool ExportModule(const std::string& module, const fs::path& target, const std::function<bool(const std::string&)>& keep,
+bool ExportModule(const std::string& module, const fs::path& target,
+                  const std::function<bool(const std::string&)>& keep,
                   const std::string& modulesFolder = {}) {
   const std::string command =
-      (modulesFolder.empty() ? std::string() : "SWORD_PATH='" + modulesFolder + "' ") + "mod2imp " + module + " 2>/dev/null";
+      (modulesFolder.empty() ? std::string() : "SWORD_PATH='" + modulesFolder + "' ") + "mod2imp " +
+      module + " 2>/dev/null";
   FILE* in = ::popen(command.c_str(), "r");
   if (in == nullptr) return false;
   std::ofstream out(target, std::ios::binary);
@@ -226,7 +228,8 @@ class COutsideView {
   };
   std::optional<SPlace> Place(xcb_window_t window) {
     for (const programdriver::STopLevel& each : m_view.Viewable()) {
-      if (each.id == window) return SPlace{STopLevel{each.id, each.name, each.x, each.y}, each.width, each.height};
+      if (each.id == window)
+        return SPlace{STopLevel{each.id, each.name, each.x, each.y}, each.width, each.height};
     }
     return std::nullopt;
   }
@@ -240,8 +243,12 @@ class COutsideView {
   programdriver::COutsideView m_view;
 };
 
-uint32_t Rgb(const platform::Image& image, uint32_t x, uint32_t y) { return image.At(x, y) & 0xFFFFFF; }
-bool IsWhite(const platform::Image& image, uint32_t x, uint32_t y) { return Rgb(image, x, y) == 0xFFFFFF; }
+uint32_t Rgb(const platform::Image& image, uint32_t x, uint32_t y) {
+  return image.At(x, y) & 0xFFFFFF;
+}
+bool IsWhite(const platform::Image& image, uint32_t x, uint32_t y) {
+  return Rgb(image, x, y) == 0xFFFFFF;
+}
 bool IsDark(const platform::Image& image, uint32_t x, uint32_t y) {
   const uint32_t pixel = Rgb(image, x, y);
   return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 200;
@@ -287,8 +294,8 @@ std::optional<SField> FindSearchField(const platform::Image& image) {
       }
       x = end + 1;
     }
-    if (best.right - best.left >= 250 && best.left > 0 && best.right + 20 < image.width / 2 && y > 0 &&
-        !IsWhite(image, (best.left + best.right) / 2, y - 1)) {
+    if (best.right - best.left >= 250 && best.left > 0 && best.right + 20 < image.width / 2 &&
+        y > 0 && !IsWhite(image, (best.left + best.right) / 2, y - 1)) {
       best.y = y + 4;
       return best;
     }
@@ -300,10 +307,11 @@ std::optional<SField> FindSearchField(const platform::Image& image) {
 // and the groups control, filled with the focused selection's ground
 // across the field's width (the groups control's focus frame is of that
 // colour too, but a line, not a filled row).
-std::optional<uint32_t> FindSelectedRow(const platform::Image& image, const SField& field,
-                                        const std::function<bool(uint32_t pixel)>& isGround = [](uint32_t pixel) {
-                                          return pixel == kSelectionGround;
-                                        }) {
+std::optional<uint32_t> FindSelectedRow(
+    const platform::Image& image, const SField& field,
+    const std::function<bool(uint32_t pixel)>& isGround = [](uint32_t pixel) {
+      return pixel == kSelectionGround;
+    }) {
   const auto filled = [&](uint32_t y) {
     uint32_t ground = 0;
     for (uint32_t x = field.left + 20; x < field.left + 200 && x < image.width; ++x) {
@@ -323,14 +331,16 @@ std::optional<uint32_t> FindSelectedRow(const platform::Image& image, const SFie
 size_t InkInPane(const platform::Image& image, const SField& field, uint32_t top, uint32_t bottom) {
   size_t ink = 0;
   for (uint32_t y = top; y < bottom && y < image.height; ++y) {
-    for (uint32_t x = field.left; x < field.right && x < image.width; ++x) ink += IsDark(image, x, y) ? 1 : 0;
+    for (uint32_t x = field.left; x < field.right && x < image.width; ++x)
+      ink += IsDark(image, x, y) ? 1 : 0;
   }
   return ink;
 }
 
 // The middle rows of the first lines of text in the document right of the
 // pane, top first, and the document's left edge.
-std::vector<uint32_t> FindTextLines(const platform::Image& image, uint32_t left, uint32_t top, size_t lines) {
+std::vector<uint32_t> FindTextLines(const platform::Image& image, uint32_t left, uint32_t top,
+                                    size_t lines) {
   std::vector<uint32_t> found;
   bool inLine = false;
   uint32_t lineTop = 0;
@@ -346,8 +356,9 @@ std::vector<uint32_t> FindTextLines(const platform::Image& image, uint32_t left,
 
 // The first link between the columns left and right from the row top
 // down: its middle row and a point a few pixels inside its first column.
-std::optional<std::pair<uint32_t, uint32_t>> FindFirstLink(const platform::Image& image, uint32_t left,
-                                                           uint32_t right, uint32_t top) {
+std::optional<std::pair<uint32_t, uint32_t>> FindFirstLink(const platform::Image& image,
+                                                           uint32_t left, uint32_t right,
+                                                           uint32_t top) {
   for (uint32_t y = top; y + 40 < image.height; ++y) {
     uint32_t count = 0;
     uint32_t first = 0;
@@ -386,7 +397,8 @@ bool Type(const std::string& text) {
   return done;
 }
 bool ClickAt(const STopLevel& window, uint32_t x, uint32_t y, int times = 1) {
-  if (!platform::SynthesizePointerMove(window.x + static_cast<int32_t>(x), window.y + static_cast<int32_t>(y))) {
+  if (!platform::SynthesizePointerMove(window.x + static_cast<int32_t>(x),
+                                       window.y + static_cast<int32_t>(y))) {
     return false;
   }
   for (int i = 0; i < times; ++i) {
@@ -400,8 +412,10 @@ bool ClickAt(const STopLevel& window, uint32_t x, uint32_t y, int times = 1) {
 std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> found;
   std::error_code error;
-  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    if (entry->is_regular_file() && entry->path().extension() == extension) found.push_back(entry->path());
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->is_regular_file() && entry->path().extension() == extension)
+      found.push_back(entry->path());
   }
   return found;
 }
@@ -413,7 +427,8 @@ class FinishedProgram : public ::testing::Test {
   void SetUp() override {
     if (!m_display.IsNamed()) GTEST_SKIP() << "no test display";
     if (!OnPath("mod2imp")) GTEST_SKIP() << "the module exporter (mod2imp) is not installed";
-    for (const char* folder : {"home", "data", "config", "run", "user", "machine", "source", "sword/mods.d", "out"}) {
+    for (const char* folder :
+         {"home", "data", "config", "run", "user", "machine", "source", "sword/mods.d", "out"}) {
       fs::create_directories(m_sandbox.Native(folder));
     }
     ::chmod(m_sandbox.Native("run").c_str(), 0700);
@@ -424,7 +439,8 @@ class FinishedProgram : public ::testing::Test {
         "XDG_CONFIG_HOME=" + m_sandbox.Native("config").string(),
         "XDG_RUNTIME_DIR=" + m_sandbox.Native("run").string(),
         std::string(platform::kRegistryUserDirVariable) + "=" + m_sandbox.Native("user").string(),
-        std::string(platform::kRegistryMachineDirVariable) + "=" + m_sandbox.Native("machine").string(),
+        std::string(platform::kRegistryMachineDirVariable) + "=" +
+            m_sandbox.Native("machine").string(),
         "DISPLAY=" + m_display.GetName(),
         "SG_SYNCHRONIZER_SCOPE=" + m_scope,
         // A file printer is the default; the print server, were one asked,
@@ -451,9 +467,11 @@ class FinishedProgram : public ::testing::Test {
       return false;
     };
     const fs::path source = m_sandbox.Native("source");
-    for (const auto& [module, file] : {std::pair{"engKJV2006eb", "KJV.txt"}, std::pair{"engWEB2015eb", "WEB.txt"},
-                                       std::pair{"spaRV1909eb", "RV.txt"}}) {
-      if (!ExportModule(module, source / file, books)) GTEST_SKIP() << "the Bible module " << module << " is not installed";
+    for (const auto& [module, file] :
+         {std::pair{"engKJV2006eb", "KJV.txt"}, std::pair{"engWEB2015eb", "WEB.txt"},
+          std::pair{"spaRV1909eb", "RV.txt"}}) {
+      if (!ExportModule(module, source / file, books))
+        GTEST_SKIP() << "the Bible module " << module << " is not installed";
     }
     if (!ExportModule("Nave", source / "Nave.txt",
                       [](const std::string& key) { return key == "FAITH" || key == "LOVE"; })) {
@@ -468,17 +486,23 @@ class FinishedProgram : public ::testing::Test {
       }
     }
     std::error_code linked;
-    fs::create_directory_symlink("/usr/share/sword/modules", m_sandbox.Native("sword/modules"), linked);
+    fs::create_directory_symlink("/usr/share/sword/modules", m_sandbox.Native("sword/modules"),
+                                 linked);
     ASSERT_FALSE(linked) << linked.message();
-    ASSERT_TRUE(ExportModule("MHCC", source / "MHCC.txt", books, m_sandbox.Native("sword").string()));
+    ASSERT_TRUE(
+        ExportModule("MHCC", source / "MHCC.txt", books, m_sandbox.Native("sword").string()));
 
     ASSERT_EQ(RunTool(SG_WRITE_SAMPLE_UNIT, {}), 0);
     ASSERT_EQ(RunTool(SG_BUILD_SAMPLE_LIBRARY, {"--source", source.string(), "--partial"}), 0);
     // The launcher finds the program through the installation's record.
-    ASSERT_EQ(RunTool(SG_REGISTER_INSTALLATION, {fs::path(SG_QUILLAN_PROGRAM).parent_path().string()}), 0);
-    m_sandbox.Put("features.fenkxml",
-                  FeaturesFile(u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
-                               u"</FeaturesConfig>"));
+    ASSERT_EQ(
+        RunTool(SG_REGISTER_INSTALLATION, {fs::path(SG_QUILLAN_PROGRAM).parent_path().string()}),
+        0);
+    m_sandbox.Put(
+        "features.fenkxml",
+        FeaturesFile(
+            u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
+            u"</FeaturesConfig>"));
 
     // The display is taken (and every other display test waits) only now.
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
@@ -495,7 +519,8 @@ class FinishedProgram : public ::testing::Test {
     const std::string suffix = "-" + m_scope;
     std::error_code error;
     std::vector<fs::path> blocks;
-    for (fs::directory_iterator entry("/dev/shm", error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry("/dev/shm", error), end; !error && entry != end;
+         entry.increment(error)) {
       const std::string name = entry->path().filename().string();
       if (name.size() > suffix.size() && name.ends_with(suffix)) blocks.push_back(entry->path());
     }
@@ -516,7 +541,8 @@ class FinishedProgram : public ::testing::Test {
     Start();
     SField field;
     window = WaitForMainWindow(field);
-    ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+    ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n"
+                                    << m_instance->Report();
     // The first documents: the first Bible's first book, 2 Samuel.
     const std::string book = "2 Samuel" + std::string(kTitle);
     ASSERT_EQ(window->name, book);
@@ -553,10 +579,12 @@ class FinishedProgram : public ::testing::Test {
     const std::string restore = previous != nullptr ? previous : "";
     ::setenv(platform::kRegistryUserDirVariable, m_sandbox.Native("user").c_str(), 1);
     platform::RegistryKey node;
-    uint32_t error = platform::RegistryKey::Root(platform::kRegistryUser)
-                         .Create(u"SOFTWARE\\Sorrelgate\\FENK\\Sorrelgate Library 2011\\X\\_Default\\SAMPLE\\"
-                                 u"Preferences\\SorrelgateLibrary",
-                                 platform::kKeyAllAccess, node);
+    uint32_t error =
+        platform::RegistryKey::Root(platform::kRegistryUser)
+            .Create(
+                u"SOFTWARE\\Sorrelgate\\FENK\\Sorrelgate Library 2011\\X\\_Default\\SAMPLE\\"
+                u"Preferences\\SorrelgateLibrary",
+                platform::kKeyAllAccess, node);
     const uint8_t on[4] = {1, 0, 0, 0};
     if (error == 0) error = node.SetValue(u"ReadAloudActivated", platform::kRegDword, on);
     if (previous != nullptr) {
@@ -573,7 +601,8 @@ class FinishedProgram : public ::testing::Test {
   // Starts the program with the features file, as a user's shortcut would.
   void Start() {
     m_instance = std::make_unique<CInstance>(
-        std::vector<std::string>{"/Features", m_sandbox.Native("features.fenkxml").string()}, m_environment);
+        std::vector<std::string>{"/Features", m_sandbox.Native("features.fenkxml").string()},
+        m_environment);
     ASSERT_TRUE(m_instance->Started());
   }
 
@@ -609,7 +638,8 @@ class FinishedProgram : public ::testing::Test {
 
   // Saves what the window shows and names the file in the test's output.
   std::string Picture(const STopLevel& window, const std::string& step) {
-    const std::string path = testsupport::SaveSurface("finished-program-" + step, m_view->Pixels(window.id));
+    const std::string path =
+        testsupport::SaveSurface("finished-program-" + step, m_view->Pixels(window.id));
     std::cout << "step " << step << ": " << path << "\n";
     return path;
   }
@@ -625,17 +655,21 @@ class FinishedProgram : public ::testing::Test {
       return m_instance->Ended() || (!menus.empty() && HasText(m_view->Pixels(menus.front())));
     });
     std::cout << "step " << step << ": "
-              << testsupport::SaveSurface("finished-program-" + step, platform::ReadDisplayedScreen()) << "\n";
+              << testsupport::SaveSurface("finished-program-" + step,
+                                          platform::ReadDisplayedScreen())
+              << "\n";
     if (menus.empty() || !Press({}, kEscape)) return false;
-    const bool closed =
-        WaitFor([&] { return m_instance->Ended() || m_view->OtherWindows(m_instance->Pid(), window.id).empty(); });
+    const bool closed = WaitFor([&] {
+      return m_instance->Ended() || m_view->OtherWindows(m_instance->Pid(), window.id).empty();
+    });
     Picture(window, step + "-closed");
     return closed;
   }
 
   // A query typed into the search field (its text replaced) and Enter.
   bool SearchFor(const STopLevel& window, const SField& field, const std::string& query) {
-    return ClickAt(window, field.left + 60, field.y) && Press({kControl}, 'a') && Type(query) && Press({}, kReturn);
+    return ClickAt(window, field.left + 60, field.y) && Press({kControl}, 'a') && Type(query) &&
+           Press({}, kReturn);
   }
 
   // The favorite of a library document as the launcher reads it: the
@@ -667,7 +701,8 @@ TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
   // 1. The main window opens with the publication list.
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);
-  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n"
+                                  << m_instance->Report();
   const std::string first = window->name;
   EXPECT_EQ(first, "2 Samuel" + std::string(kTitle));
   Picture(*window, "1-main-window");
@@ -684,7 +719,8 @@ TEST_F(FinishedProgram, ANewUserSearchesKeepsAVerseAsAFavoriteAndCloses) {
     return m_instance->Ended() || row.has_value();
   }));
   // The picture the rows were found in.
-  const std::string searched = testsupport::SaveSurface("finished-program-2-search-results", results);
+  const std::string searched =
+      testsupport::SaveSurface("finished-program-2-search-results", results);
   std::cout << "step 2-search-results: " << searched << "\n";
   ASSERT_TRUE(row.has_value()) << "no result row is selected after the search; " << searched;
 
@@ -730,7 +766,8 @@ TEST_F(FinishedProgram, AHitOfTheSearchOpensInTheDocumentEditor) {
   Start();
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);
-  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n"
+                                  << m_instance->Report();
   const std::string first = window->name;
   ASSERT_TRUE(SearchFor(*window, field, "faith AND love"));
   std::optional<uint32_t> row;
@@ -741,13 +778,15 @@ TEST_F(FinishedProgram, AHitOfTheSearchOpensInTheDocumentEditor) {
   ASSERT_TRUE(ClickAt(*window, field.left + 100, *row, 2));
   const std::string title = WaitForTitleOtherThan(first);
   const std::string opened = Picture(*window, "3-hit-opened");
-  ASSERT_NE(title, first) << "no hit opened in the document editor; " << opened << "\n" << m_instance->Report();
+  ASSERT_NE(title, first) << "no hit opened in the document editor; " << opened << "\n"
+                          << m_instance->Report();
 
   // The hits' ground in the document, right of the pane.
   const auto marks = [&](const platform::Image& image) {
     size_t marked = 0;
     for (uint32_t y = field.y; y + 40 < image.height; ++y) {
-      for (uint32_t x = field.right + 40; x + 20 < image.width; ++x) marked += Rgb(image, x, y) == kSearchHitGround;
+      for (uint32_t x = field.right + 40; x + 20 < image.width; ++x)
+        marked += Rgb(image, x, y) == kSearchHitGround;
     }
     return marked;
   };
@@ -787,7 +826,8 @@ TEST_F(FinishedProgram, ABibleCitationInATopicShowsItsVerse) {
   Start();
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);
-  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n"
+                                  << m_instance->Report();
   ASSERT_EQ(RunTool(SG_TESSARY, {FavoriteOf(kFaithDocument, "faith.sgfav").string()}), 0);
   const std::string topic = "FAITH" + std::string(kTitle);
   ASSERT_TRUE(WaitFor([&] {
@@ -834,10 +874,12 @@ std::optional<uint32_t> FindPaneText(const platform::Image& image, const SField&
 
 // The first row below the search field with text of the colour across the
 // left pane.
-std::optional<uint32_t> FindPaneTextOfColour(const platform::Image& image, const SField& field, uint32_t colour) {
+std::optional<uint32_t> FindPaneTextOfColour(const platform::Image& image, const SField& field,
+                                             uint32_t colour) {
   for (uint32_t y = field.y + 20; y + 40 < image.height; ++y) {
     uint32_t ink = 0;
-    for (uint32_t x = field.left + 10; x + 30 < field.right; ++x) ink += Rgb(image, x, y) == colour ? 1 : 0;
+    for (uint32_t x = field.left + 10; x + 30 < field.right; ++x)
+      ink += Rgb(image, x, y) == colour ? 1 : 0;
     if (ink >= 3) return y;
   }
   return std::nullopt;
@@ -851,11 +893,12 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
   Start();
   SField field;
   std::optional<STopLevel> window = WaitForMainWindow(field);
-  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n" << m_instance->Report();
+  ASSERT_TRUE(window.has_value()) << "no workbench window with the publication list:\n"
+                                  << m_instance->Report();
   const size_t listInk = InkInPane(m_view->Pixels(window->id), field, field.y + 100, field.y + 400);
   // The colon shares its key with the semicolon: typed with Shift.
-  ASSERT_TRUE(ClickAt(*window, field.left + 60, field.y) && Press({kControl}, 'a') && Type("Heb 11") &&
-              Press({kShift}, ':') && Type("1") && Press({}, kReturn));
+  ASSERT_TRUE(ClickAt(*window, field.left + 60, field.y) && Press({kControl}, 'a') &&
+              Type("Heb 11") && Press({kShift}, ':') && Type("1") && Press({}, kReturn));
   std::optional<uint32_t> line;
   size_t citationInk = 0;
   EXPECT_TRUE(WaitFor([&] {
@@ -870,7 +913,8 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
 
   // The search left the focus and the caret in the pane: the context menu
   // from the keyboard (the Menu key) opens at the caret.
-  EXPECT_TRUE(KeyboardContextMenuShows(*window, "8-pane-context-menu")) << "no context menu showed in the pane";
+  EXPECT_TRUE(KeyboardContextMenuShows(*window, "8-pane-context-menu"))
+      << "no context menu showed in the pane";
 
   // The citation's heading links to the verse: a click on it shows the
   // verse's book in the document editor, titled after it.
@@ -891,7 +935,8 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
   // among all publications, with the verse's text dark red in its first
   // line.
   constexpr uint32_t kVerseColour = 0x800000;
-  ASSERT_FALSE(FindPaneTextOfColour(m_view->Pixels(window->id), field, kVerseColour).has_value()) << inEditor;
+  ASSERT_FALSE(FindPaneTextOfColour(m_view->Pixels(window->id), field, kVerseColour).has_value())
+      << inEditor;
   ASSERT_TRUE(ClickAt(*window, field.left + 60, field.y + 600) && Press({kControl}, kHome) &&
               Press({kShift}, kReturn));
   std::optional<uint32_t> verse;
@@ -900,7 +945,8 @@ TEST_F(FinishedProgram, ASearchedBibleCitationShowsItsVerse) {
     return m_instance->Ended() || verse.has_value();
   }));
   const std::string inPane = Picture(*window, "8-verse-in-all-publications");
-  ASSERT_TRUE(verse.has_value()) << "no dark red verse in the pane; " << inPane << "\n" << m_instance->Report();
+  ASSERT_TRUE(verse.has_value()) << "no dark red verse in the pane; " << inPane << "\n"
+                                 << m_instance->Report();
   // Its first line is the pane's first: the verse stands in the top third
   // of what lies below the search field (the groups control and the tool
   // bar, then the browser), not at the browser's bottom.
@@ -931,14 +977,16 @@ TEST_F(FinishedProgram, ThreeVersesArePrinted) {
   bool answered = false;
   const bool printed = WaitFor([&] {
     // Done once the file is there and the progress window has gone.
-    if (fs::exists(PrintedFile()) && m_view->OtherWindows(m_instance->Pid(), window->id).empty()) return true;
+    if (fs::exists(PrintedFile()) && m_view->OtherWindows(m_instance->Pid(), window->id).empty())
+      return true;
     const std::vector<xcb_window_t> dialogs = m_view->OtherWindows(m_instance->Pid(), window->id);
     if (!answered && dialogs.size() == 1) {
       const platform::Image dialog = m_view->Pixels(dialogs.front());
       const auto place = m_view->Place(dialogs.front());
       if (place && dialog.height > 150 && HasText(dialog)) {
         std::cout << "step 6-print-dialog: "
-                  << testsupport::SaveSurface("finished-program-6-print-dialog", platform::ReadDisplayedScreen())
+                  << testsupport::SaveSurface("finished-program-6-print-dialog",
+                                              platform::ReadDisplayedScreen())
                   << "\n";
         answered = ClickAt(place->window, place->width - 132, place->height - 26);
       }
@@ -946,8 +994,9 @@ TEST_F(FinishedProgram, ThreeVersesArePrinted) {
     return m_instance->Ended();
   });
   Picture(*window, "6-printed");
-  ASSERT_TRUE(printed && fs::exists(PrintedFile())) << "nothing was printed to " << PrintedFile() << "\n"
-                                                   << m_instance->Report();
+  ASSERT_TRUE(printed && fs::exists(PrintedFile()))
+      << "nothing was printed to " << PrintedFile() << "\n"
+      << m_instance->Report();
   const fs::path text = m_sandbox.Native("out/printed.txt");
   ASSERT_EQ(RunTool("/usr/bin/env", {"pdftotext", PrintedFile().string(), text.string()}), 0);
   std::ifstream printedText(text);
@@ -963,7 +1012,6 @@ TEST_F(FinishedProgram, ThreeVersesArePrinted) {
   // publication, the book by its name (once, not its number beside it) and
   // the verses, each standing apart.
   EXPECT_NE(words.find("King James Version 2 Samuel 1:1-3"), std::string::npos) << words;
-
 }
 
 // 6. The three verses read aloud into a wave file by a user who switched
@@ -987,11 +1035,13 @@ TEST_F(FinishedProgram, ThreeVersesAreReadAloudToAWaveFile) {
   const bool recorded = WaitFor([&] {
     waves = FilesEndingWith(m_sandbox.Root(), ".wav");
     std::error_code error;
-    return m_instance->Ended() || (waves.size() > before.size() && fs::file_size(waves.back(), error) > 44 && !error &&
-                                   m_view->OtherWindows(m_instance->Pid(), window->id).empty());
+    return m_instance->Ended() ||
+           (waves.size() > before.size() && fs::file_size(waves.back(), error) > 44 && !error &&
+            m_view->OtherWindows(m_instance->Pid(), window->id).empty());
   });
   Picture(*window, "6-read-aloud");
-  ASSERT_TRUE(recorded && waves.size() > before.size()) << "no wave file was written\n" << m_instance->Report();
+  ASSERT_TRUE(recorded && waves.size() > before.size()) << "no wave file was written\n"
+                                                        << m_instance->Report();
   const fs::path wave = waves.back();
   const auto ask = [&](const std::string& option) {
     FILE* in = ::popen(("soxi " + option + " '" + wave.string() + "' 2>/dev/null").c_str(), "r");

@@ -26,8 +26,9 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/handover.h"
 #include "guiwindow/testdisplay.h"
+#include "launcher/handover.h"
+#include "launcherwriters/launcherwriters.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 #include "platform/system/registry.h"
@@ -35,7 +36,6 @@
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
 #include "programdriver/programdriver.h"
-#include "launcherwriters/launcherwriters.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -45,7 +45,8 @@ namespace {
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
     "$$$Genesis 1:2\nAnd the earth was without form, and void.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 constexpr char kTitle[] = "Sorrelgate Library";
 // What an instance reports once its workbench window shows.
 constexpr char kOpen[] = "The workbench window is open";
@@ -85,7 +86,8 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
     firstWindow = first.Said(kOpen) ? view.WindowOf(first.Pid(), kTitle) : std::nullopt;
     return firstWindow.has_value();
   }));
-  ASSERT_TRUE(firstWindow.has_value()) << "the first instance ended before its workbench window showed";
+  ASSERT_TRUE(firstWindow.has_value())
+      << "the first instance ended before its workbench window showed";
 
   CProgram second(SG_QUILLAN_PROGRAM, {}, user.Environment());
   ASSERT_TRUE(second.Started());
@@ -95,8 +97,11 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
     secondWindow = second.Said(kOpen) ? view.WindowOf(second.Pid(), kTitle) : std::nullopt;
     return secondWindow.has_value();
   }));
-  ASSERT_TRUE(secondWindow.has_value()) << "the second instance ended before its workbench window showed";
-  std::cout << testsupport::SaveSurface("first-window-two-instances", platform::ReadDisplayedScreen()) << "\n";
+  ASSERT_TRUE(secondWindow.has_value())
+      << "the second instance ended before its workbench window showed";
+  std::cout << testsupport::SaveSurface("first-window-two-instances",
+                                        platform::ReadDisplayedScreen())
+            << "\n";
   EXPECT_EQ(secondWindow->x, firstWindow->x + 25);
   EXPECT_EQ(secondWindow->y, firstWindow->y + 25);
   EXPECT_EQ(secondWindow->width, firstWindow->width);
@@ -119,7 +124,6 @@ TEST(QuillanFirstWindow, ASecondInstanceSits25PixelsDownAndRight) {
   }
 }
 
-
 // The favorites file of the library's topic LIGHT (id 2, after Genesis),
 // which start-up opens behind Genesis, in the library's language (0), or
 // in another language.
@@ -135,7 +139,6 @@ std::string FavoriteOfLight(uint16_t language) { return FavoriteOfDocument(langu
 constexpr uint32_t kKeySymbolControl = 0xFFE3;
 constexpr uint32_t kKeySymbolA = 0x61;
 constexpr uint32_t kKeySymbolC = 0x63;
-
 
 // The variable set for the test process while it lives, then restored.
 class CVariable {
@@ -176,7 +179,8 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
                                      {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
       << report;
   // The launcher finds the program through the installation's record.
-  ASSERT_EQ(user.RunTool(SG_REGISTER_INSTALLATION, {std::filesystem::path(SG_QUILLAN_PROGRAM).parent_path().string()}),
+  ASSERT_EQ(user.RunTool(SG_REGISTER_INSTALLATION,
+                         {std::filesystem::path(SG_QUILLAN_PROGRAM).parent_path().string()}),
             0);
 
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -205,7 +209,8 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   }));
   ASSERT_TRUE(window.has_value());
   EXPECT_EQ(window->name, expected);
-  std::cout << testsupport::SaveSurface("handover-favorite-opened", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface("handover-favorite-opened", platform::ReadDisplayedScreen())
+            << "\n";
 
   // The topic's citation is a link, drawn in teal: a click on it shows its
   // place in the document editor, which titles the window after it.
@@ -213,13 +218,16 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   // out.
   std::optional<platform::Rect> link;
   ASSERT_TRUE(WaitFor([&] {
-    const std::optional<platform::Rect> seen = programdriver::BoundsOf(view.Pixels(window->id), programdriver::IsLinkTeal);
+    const std::optional<platform::Rect> seen =
+        programdriver::BoundsOf(view.Pixels(window->id), programdriver::IsLinkTeal);
     const bool settled = seen.has_value() && link.has_value() && seen->left == link->left &&
-                         seen->top == link->top && seen->right == link->right && seen->bottom == link->bottom;
+                         seen->top == link->top && seen->right == link->right &&
+                         seen->bottom == link->bottom;
     link = seen;
     return instance.Ended() || settled;
   }));
-  ASSERT_TRUE(link.has_value()) << testsupport::SaveSurface("link-not-seen", view.Pixels(window->id));
+  ASSERT_TRUE(link.has_value()) << testsupport::SaveSurface("link-not-seen",
+                                                            view.Pixels(window->id));
   if (!platform::SynthesizePointerMove(window->x + (link->left + link->right) / 2,
                                        window->y + (link->top + link->bottom) / 2)) {
     GTEST_SKIP() << "no input extension";
@@ -277,7 +285,8 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   const CVariable answerWait("SG_HANDOVER_ANSWER_WAIT_MS", "120000");
   std::vector<SMainProgramWindow> programs;
   ASSERT_EQ(FindMainProgramWindows(platform::FromUtf8(SG_QUILLAN_PROGRAM), programs), 1U);
-  EXPECT_TRUE(SendOpenCommandToWindow(programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("a.sgfav").string()))));
+  EXPECT_TRUE(SendOpenCommandToWindow(
+      programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("a.sgfav").string()))));
   EXPECT_FALSE(SendOpenCommandToWindow(
       programs[0], MakeOpenCommand(platform::FromUtf8(sandbox.Native("other/a.sgfav").string()))));
   // The bar opens when the program's loop runs again, a band of the
@@ -295,7 +304,9 @@ TEST(QuillanFirstWindow, AHandedOverFavoriteOpensInTheRunningInstance) {
   };
   EXPECT_TRUE(WaitFor([&] { return instance.Ended() || infoBarPixels() >= 2000; }));
   EXPECT_GE(infoBarPixels(), 2000U);
-  std::cout << testsupport::SaveSurface("handover-favorite-refused", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface("handover-favorite-refused",
+                                        platform::ReadDisplayedScreen())
+            << "\n";
 
   // A favorite of the library's language whose document the library lacks,
   // given to the launcher: the running instance refuses it (and says so),

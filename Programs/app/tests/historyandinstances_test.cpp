@@ -58,7 +58,8 @@ std::string Bible() {
   for (int verse = 1; verse <= 31; ++verse) {
     text += "$$$Genesis 1:" + std::to_string(verse) + "\nAnd it came to pass on the day numbered " +
             std::to_string(verse) +
-            " that the waters were gathered together unto one place, and the dry land appeared, and the grass "
+            " that the waters were gathered together unto one place, and the dry land appeared, "
+            "and the grass "
             "brought forth seed after his kind" +
             (verse == 16 ? ", and the sapphire shone" : "") + ".\n";
   }
@@ -107,7 +108,9 @@ constexpr uint32_t kEditorLeft = 480;
 constexpr uint32_t kEditorTop = 56;
 constexpr uint32_t kEditorBottom = 782;
 
-uint32_t Sum(uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); }
+uint32_t Sum(uint32_t pixel) {
+  return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+}
 
 // An instance of the program and its workbench window.
 struct SInstance {
@@ -154,14 +157,19 @@ class HistoryAndInstances : public testing::Test {
   // With `errors`, its error output is read with its report.
   void Start(SInstance& instance, bool errors = false) {
     instance.program =
-        errors ? std::make_unique<CProgram>("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM},
-                                            m_user->Environment())
-               : std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{}, m_user->Environment());
+        errors
+            ? std::make_unique<CProgram>(
+                  "/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" 2>&1", SG_QUILLAN_PROGRAM},
+                  m_user->Environment())
+            : std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{},
+                                         m_user->Environment());
     ASSERT_TRUE(instance.program->Started());
     ASSERT_TRUE(WaitFor([&] {
-      instance.window = m_server->WindowOf(instance.program->Pid(), kTitle);
-      return (instance.window.has_value() && instance.program->Said("Showing \"")) || instance.program->Ended();
-    }) && instance.window.has_value())
+                  instance.window = m_server->WindowOf(instance.program->Pid(), kTitle);
+                  return (instance.window.has_value() && instance.program->Said("Showing \"")) ||
+                         instance.program->Ended();
+                }) &&
+                instance.window.has_value())
         << "the workbench window did not open:\n"
         << instance.program->Output();
     m_server->Raise(instance.window->id);
@@ -183,14 +191,15 @@ class HistoryAndInstances : public testing::Test {
 
   // Saves the settled window as a picture named after the step; its path.
   std::string Picture(const std::string& step, const SInstance& instance) {
-    const std::string path = testsupport::SaveSurface("history-and-instances-" + step, Settle(instance));
+    const std::string path =
+        testsupport::SaveSurface("history-and-instances-" + step, Settle(instance));
     std::cout << "step " << step << ": " << path << "\n";
     return path;
   }
   std::string Picture(const std::string& step) { return Picture(step, m_first); }
   std::string Screen(const std::string& step) {
-    const std::string path =
-        testsupport::SaveSurface("history-and-instances-" + step, m_server->Pixels(m_server->Root()));
+    const std::string path = testsupport::SaveSurface("history-and-instances-" + step,
+                                                      m_server->Pixels(m_server->Root()));
     std::cout << "step " << step << ": " << path << "\n";
     return path;
   }
@@ -261,12 +270,14 @@ class HistoryAndInstances : public testing::Test {
   // once: a query that does not arrive whole is a fault to report).
   bool Search(const std::string& query, const std::function<bool(const platform::Image&)>& found) {
     Settle();
-    if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
+    if (!Click(kSearchBar.x, kSearchBar.y) ||
+        !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
         !programdriver::TypeText(query) || !programdriver::PressKeys({programdriver::kReturn})) {
       return false;
     }
-    if (WaitFor([&] { return found(m_server->Pixels(m_first.window->id)) || m_first.program->Ended(); },
-                std::chrono::seconds(60)) &&
+    if (WaitFor(
+            [&] { return found(m_server->Pixels(m_first.window->id)) || m_first.program->Ended(); },
+            std::chrono::seconds(60)) &&
         !m_first.program->Ended()) {
       Settle();
       return true;
@@ -290,17 +301,20 @@ class HistoryAndInstances : public testing::Test {
   static size_t LinksInResults(const platform::Image& image) {
     size_t teal = 0;
     for (uint32_t y = kFirstResultRow.y - 10; y < image.height; ++y) {
-      for (uint32_t x = 0; x < kEditorLeft - 30 && x < image.width; ++x) teal += programdriver::IsLinkTeal(image.At(x, y));
+      for (uint32_t x = 0; x < kEditorLeft - 30 && x < image.width; ++x)
+        teal += programdriver::IsLinkTeal(image.At(x, y));
     }
     return teal;
   }
 
   // The rows the editor marks with `ground`: first and last; none when none.
-  static std::optional<std::pair<uint32_t, uint32_t>> MarkedRows(const platform::Image& image, uint32_t ground) {
+  static std::optional<std::pair<uint32_t, uint32_t>> MarkedRows(const platform::Image& image,
+                                                                 uint32_t ground) {
     std::optional<std::pair<uint32_t, uint32_t>> rows;
     for (uint32_t y = kEditorTop; y < kEditorBottom && y < image.height; ++y) {
       size_t marked = 0;
-      for (uint32_t x = kEditorLeft; x < image.width; ++x) marked += (image.At(x, y) & 0xFFFFFF) == ground;
+      for (uint32_t x = kEditorLeft; x < image.width; ++x)
+        marked += (image.At(x, y) & 0xFFFFFF) == ground;
       if (marked < 4) continue;
       if (!rows.has_value()) rows = std::make_pair(y, y);
       rows->second = y;
@@ -311,7 +325,8 @@ class HistoryAndInstances : public testing::Test {
   // The text links in the editor's rows from `top` to `bottom`, left to
   // right: their middles (runs of teal columns, a gap of more than five
   // columns parting two links).
-  static std::vector<platform::Point> LinksInEditor(const platform::Image& image, uint32_t top, uint32_t bottom) {
+  static std::vector<platform::Point> LinksInEditor(const platform::Image& image, uint32_t top,
+                                                    uint32_t bottom) {
     std::vector<platform::Point> links;
     int32_t first = -1;
     int32_t last = -1;
@@ -327,7 +342,8 @@ class HistoryAndInstances : public testing::Test {
         continue;
       }
       if (first >= 0 && static_cast<int32_t>(x) - last > 5) {
-        if (last - first >= 4) links.push_back({(first + last) / 2, static_cast<int32_t>((top + bottom) / 2)});
+        if (last - first >= 4)
+          links.push_back({(first + last) / 2, static_cast<int32_t>((top + bottom) / 2)});
         first = -1;
       }
     }
@@ -338,8 +354,9 @@ class HistoryAndInstances : public testing::Test {
   // false when the menu does not show or the row is greyed.
   bool ChooseFromViewMenu(size_t row, const std::string& step) {
     if (!Click(kViewMenu.x, kViewMenu.y)) return false;
-    const auto menu = programdriver::DrawnMenu(*m_server, m_first.program->Pid(), m_first.window->id,
-                                               [&] { return m_first.program->Ended(); });
+    const auto menu =
+        programdriver::DrawnMenu(*m_server, m_first.program->Pid(), m_first.window->id,
+                                 [&] { return m_first.program->Ended(); });
     if (!menu.has_value()) {
       std::cout << "the View menu did not show\n";
       return false;
@@ -354,7 +371,8 @@ class HistoryAndInstances : public testing::Test {
     // one's black.
     bool black = false;
     for (int32_t y = rows[row] - 4; y <= rows[row] + 4; ++y) {
-      for (uint32_t x = 3; x < menu->second.width / 2; ++x) black = black || Sum(menu->second.At(x, static_cast<uint32_t>(y))) < 100;
+      for (uint32_t x = 3; x < menu->second.width / 2; ++x)
+        black = black || Sum(menu->second.At(x, static_cast<uint32_t>(y))) < 100;
     }
     if (!black) {
       std::cout << "row " << row << " of the View menu is greyed\n";
@@ -430,17 +448,20 @@ TEST_F(HistoryAndInstances, EveryWayToAPlaceIsRecordedAndGoneBackFrom) {
   ASSERT_EQ(genesis, Title("Genesis")) << Picture("history-1-no-genesis");
   ASSERT_TRUE(Click(kHomeButton.x, kHomeButton.y));
   const std::string today = WaitForNewTitle(genesis);
-  ASSERT_TRUE(today.starts_with("Text für ")) << today << "; " << Picture("history-2-no-daily-text");
+  ASSERT_TRUE(today.starts_with("Text für "))
+      << today << "; " << Picture("history-2-no-daily-text");
   std::vector<platform::Point> links;
   ASSERT_TRUE(WaitFor([&] {
     links = LinksInEditor(Settle(), kEditorTop + 26, kEditorTop + 40);
     return links.size() == 5 || m_first.program->Ended();
-  })) << links.size() << " day links; " << Picture("history-2-daily-text");
+  })) << links.size()
+      << " day links; " << Picture("history-2-daily-text");
   Picture("history-2-daily-text");
   // Previous week, previous day, today, next day, next week.
   ASSERT_TRUE(Click(links[3].x, links[3].y));
   const std::string tomorrow = WaitForNewTitle(today);
-  ASSERT_TRUE(tomorrow.starts_with("Text für ")) << tomorrow << "; " << Picture("history-2-next-day");
+  ASSERT_TRUE(tomorrow.starts_with("Text für "))
+      << tomorrow << "; " << Picture("history-2-next-day");
   backAndForth("history-2-day-link", EMeans::kArrows, today, tomorrow);
 
   // A book opened from the library's list: Bibles, the Bible, Exodus.
@@ -448,12 +469,14 @@ TEST_F(HistoryAndInstances, EveryWayToAPlaceIsRecordedAndGoneBackFrom) {
   ASSERT_TRUE(WaitFor([&] { return FocusedRows(Settle()) > 0 || m_first.program->Ended(); }));
   ASSERT_TRUE(PressInList({programdriver::kReturn}));
   Picture("history-3-books");
-  ASSERT_TRUE(PressInList({programdriver::kDown}) && programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(PressInList({programdriver::kDown}) &&
+              programdriver::PressKeys({programdriver::kReturn}));
   ASSERT_EQ(WaitForTitle(Title("Exodus")), Title("Exodus")) << Picture("history-3-no-exodus");
   backAndForth("history-3-book-from-the-list", EMeans::kKeys, tomorrow, Title("Exodus"));
 
   // A Bible citation found by a search, opened from the result pane.
-  ASSERT_TRUE(Search("Ge 1:3", [](const platform::Image& image) { return LinksInResults(image) > 20; }));
+  ASSERT_TRUE(
+      Search("Ge 1:3", [](const platform::Image& image) { return LinksInResults(image) > 20; }));
   Picture("history-4-citation-found");
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kReturn}));
   ASSERT_EQ(WaitForTitle(Title("Genesis")), Title("Genesis")) << Picture("history-4-no-genesis");
@@ -485,7 +508,8 @@ TEST_F(HistoryAndInstances, EveryWayToAPlaceIsRecordedAndGoneBackFrom) {
   ASSERT_TRUE(Click(citation[0].x + 300, citation[0].y + 300));
   Settle();
   ASSERT_TRUE(Click(citation[0].x, citation[0].y));
-  ASSERT_EQ(WaitForTitle(Title("Genesis")), Title("Genesis")) << Picture("history-5-link-not-followed");
+  ASSERT_EQ(WaitForTitle(Title("Genesis")), Title("Genesis"))
+      << Picture("history-5-link-not-followed");
   backAndForth("history-5-topic-link", EMeans::kKeys, Title("LIGHT"), Title("Genesis"));
 }
 
@@ -510,7 +534,8 @@ TEST_F(HistoryAndInstances, AHitOpenedFromEitherListIsMarkedInTheMiddleOfTheEdit
     EXPECT_LT(middle, kEditorBottom - third) << picture;
     return middle;
   };
-  ASSERT_TRUE(Search("sapphire", [](const platform::Image& image) { return FocusedRows(image) > 0; }));
+  ASSERT_TRUE(
+      Search("sapphire", [](const platform::Image& image) { return FocusedRows(image) > 0; }));
   Picture("hit-1-ranked");
   ASSERT_TRUE(Click(kCategorizedTab.x, kCategorizedTab.y));
   Picture("hit-2-categorized");
@@ -524,7 +549,8 @@ TEST_F(HistoryAndInstances, AHitOpenedFromEitherListIsMarkedInTheMiddleOfTheEdit
 
   // Away to the daily text, then the same hit from the ranked list.
   ASSERT_TRUE(Click(kHomeButton.x, kHomeButton.y));
-  ASSERT_TRUE(WaitForNewTitle(Title("Genesis")).starts_with("Text für ")) << Picture("hit-5-no-daily-text");
+  ASSERT_TRUE(WaitForNewTitle(Title("Genesis")).starts_with("Text für "))
+      << Picture("hit-5-no-daily-text");
   ASSERT_TRUE(Click(kRankedTab.x, kRankedTab.y));
   Settle();
   // The row taken (the list has the focus) before Return, as its user sees
@@ -594,9 +620,11 @@ TEST_F(HistoryAndInstances, TheSynchronizeKeyWithNoOtherInstanceSaysNoneListens)
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kControl, programdriver::kAlt, 's'}));
   std::optional<STopLevel> box;
   ASSERT_TRUE(WaitFor([&] {
-    box = m_server->WindowOf(m_first.program->Pid(), "Starte Sitzung für Synchronisierung");
-    return box.has_value() || m_first.program->Ended();
-  }) && box.has_value())
+                box = m_server->WindowOf(m_first.program->Pid(),
+                                         "Starte Sitzung für Synchronisierung");
+                return box.has_value() || m_first.program->Ended();
+              }) &&
+              box.has_value())
       << Screen("sync-alone-no-box");
   m_server->SettledPixels(box->id);
   Screen("sync-alone-box");
@@ -623,7 +651,8 @@ TEST_F(HistoryAndInstances, AnInstanceThatCannotFollowItsOthersSaysWhy) {
        [&]() -> std::function<void()> {
          auto block = std::make_shared<ureappshare::CSynchronizer>(names);
          uint32_t error = 0;
-         std::shared_ptr<platform::Mutex> mutex(platform::Mutex::OpenNamed(u"Global\\" + names.mutexName, error));
+         std::shared_ptr<platform::Mutex> mutex(
+             platform::Mutex::OpenNamed(u"Global\\" + names.mutexName, error));
          EXPECT_NE(mutex, nullptr) << error;
          if (mutex == nullptr || mutex->Lock(0) != platform::WaitResult::kAcquired) {
            ADD_FAILURE() << "the lock cannot be taken here";
@@ -643,7 +672,8 @@ TEST_F(HistoryAndInstances, AnInstanceThatCannotFollowItsOthersSaysWhy) {
          }
          return [object] { shm_unlink(object.c_str()); };
        },
-       "the synchronization block is not available: the synchronization block cannot be opened (error 5, access "
+       "the synchronization block is not available: the synchronization block cannot be opened "
+       "(error 5, access "
        "is denied: the shared memory object "},
   };
   for (const SCase& each : cases) {
@@ -652,10 +682,12 @@ TEST_F(HistoryAndInstances, AnInstanceThatCannotFollowItsOthersSaysWhy) {
     if (::testing::Test::HasFailure()) return;
     Start(m_first, true);
     const std::string refusal = "Quillan does not follow its other instances: ";
-    EXPECT_TRUE(WaitFor([&] { return m_first.program->Said(refusal) || m_first.program->Ended(); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return m_first.program->Said(refusal) || m_first.program->Ended(); }));
     const std::string output = m_first.program->Output();
     const size_t at = output.find(refusal);
-    const std::string said = at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    const std::string said =
+        at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
     std::cout << each.name << ": " << said << "\n";
     EXPECT_TRUE(said.starts_with(refusal + each.reason)) << output;
     EXPECT_GT(said.size(), refusal.size() + 20) << output;

@@ -45,9 +45,11 @@ using programdriver::WaitFor;
 // Genesis 1:1-5 as the module exporter writes it.
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n"
     "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
-    "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the darkness.\n"
+    "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the "
+    "darkness.\n"
     "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night.\n"
     // Caesar, printed with its ligature and spelled out.
     "$$$Matthew 22:17\nIs it lawful to give tribute unto C\u00e6sar, or not?\n"
@@ -97,12 +99,15 @@ class LibraryUse : public testing::Test {
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
     m_server = std::make_unique<COutsideView>(m_display.GetName());
     ASSERT_TRUE(m_server->IsConnected());
-    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{}, m_user->Environment());
+    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{},
+                                           m_user->Environment());
     ASSERT_TRUE(m_program->Started());
     ASSERT_TRUE(WaitFor([&] {
-      m_window = m_server->WindowOf(m_program->Pid(), kTitle);
-      return (m_window.has_value() && m_program->Said("Showing \"")) || m_program->Ended();
-    }) && m_window.has_value())
+                  m_window = m_server->WindowOf(m_program->Pid(), kTitle);
+                  return (m_window.has_value() && m_program->Said("Showing \"")) ||
+                         m_program->Ended();
+                }) &&
+                m_window.has_value())
         << "the workbench window did not open:\n"
         << m_program->Output();
     Settle();
@@ -173,7 +178,8 @@ class LibraryUse : public testing::Test {
   // The same with the query given by `enter` (which finds the bar's text
   // selected), named `query` in the report.
   bool SearchWith(const std::string& query, const std::function<bool()>& enter) {
-    const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
+    const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260,
+                             kSearchBar.y + 8};
     const platform::Image before = Settle();
     if (!Click(kSearchBar.x, kSearchBar.y) ||
         !programdriver::PressKeys({programdriver::kControl, 'a'}) || !enter() ||
@@ -184,14 +190,17 @@ class LibraryUse : public testing::Test {
     // merely rests for a moment may not have taken it yet); the list that
     // had the focus before has lost it then, so the navy below is the new
     // search's. The search itself may take long on a busy machine.
-    if (!WaitFor([&] { return InBar(before, m_server->Pixels(m_window->id), bar) || m_program->Ended(); }) ||
+    if (!WaitFor([&] {
+          return InBar(before, m_server->Pixels(m_window->id), bar) || m_program->Ended();
+        }) ||
         m_program->Ended()) {
       std::cout << "the search bar did not take the click for \"" << query << "\" ("
                 << m_server->KeyboardReport() << "): " << Picture("bar-" + query) << "\n";
       return false;
     }
-    if (WaitFor([&] { return FocusedRows(m_server->Pixels(m_window->id)) > 0 || m_program->Ended(); },
-                std::chrono::seconds(60)) &&
+    if (WaitFor(
+            [&] { return FocusedRows(m_server->Pixels(m_window->id)) > 0 || m_program->Ended(); },
+            std::chrono::seconds(60)) &&
         !m_program->Ended()) {
       Settle();
       return true;
@@ -206,7 +215,8 @@ class LibraryUse : public testing::Test {
   static size_t FocusedRows(const platform::Image& image) {
     size_t navy = 0;
     for (uint32_t y = kFirstResultRow.y - 30; y < image.height; ++y) {
-      for (uint32_t x = 0; x < kEditorLeft && x < image.width; ++x) navy += (image.At(x, y) & 0xFFFFFF) == kFocusedSelection;
+      for (uint32_t x = 0; x < kEditorLeft && x < image.width; ++x)
+        navy += (image.At(x, y) & 0xFFFFFF) == kFocusedSelection;
     }
     return navy;
   }
@@ -218,7 +228,8 @@ class LibraryUse : public testing::Test {
     size_t changed = 0;
     for (int32_t y = std::max(r.top, 0); y < r.bottom && y < static_cast<int32_t>(a.height); ++y) {
       for (int32_t x = std::max(r.left, 0); x < r.right && x < static_cast<int32_t>(a.width); ++x) {
-        changed += a.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != b.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        changed += a.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) !=
+                   b.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
       }
     }
     return changed > 40;
@@ -242,7 +253,8 @@ class LibraryUse : public testing::Test {
   size_t MarkedInEditor(const platform::Image& image) const {
     size_t marked = 0;
     for (uint32_t y = 0; y < image.height; ++y) {
-      for (uint32_t x = kEditorLeft; x < image.width; ++x) marked += (image.At(x, y) & 0xFFFFFF) == kSearchHitGround;
+      for (uint32_t x = kEditorLeft; x < image.width; ++x)
+        marked += (image.At(x, y) & 0xFFFFFF) == kSearchHitGround;
     }
     return marked;
   }
@@ -265,7 +277,8 @@ class LibraryUse : public testing::Test {
           if (first < 0) first = static_cast<int32_t>(x);
           last = static_cast<int32_t>(x);
         }
-        if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
+        if (last - first >= 4)
+          link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
       }
       return link.has_value() || m_program->Ended();
     });
@@ -309,11 +322,13 @@ TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
   ASSERT_TRUE(programdriver::PressKeys({kEnd}));
   Picture("1-commentary");
   ASSERT_TRUE(Open());
-  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument)) << Picture("1-commentary-opened");
+  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument))
+      << Picture("1-commentary-opened");
   // Back to the works (the list keeps its level), the topical Bible, its
   // first topic.
   ASSERT_TRUE(Click(kReferenceWorksRow.x, kReferenceWorksRow.y - 19) &&
-              programdriver::PressKeys({kBackSpace}) && programdriver::PressKeys({programdriver::kDown}));
+              programdriver::PressKeys({kBackSpace}) &&
+              programdriver::PressKeys({programdriver::kDown}));
   Picture("1-topical-bible");
   ASSERT_TRUE(Open() && Open());
   EXPECT_EQ(WaitForTitle(Title("DARKNESS")), Title("DARKNESS")) << Picture("1-topic-opened");
@@ -321,7 +336,8 @@ TEST_F(LibraryUse, TheReferenceWorksAreListedUnderTheirCategoryAndFound) {
   ASSERT_TRUE(Search("happiness"));
   Picture("1-happiness-found");
   ASSERT_TRUE(Open());
-  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument)) << Picture("1-happiness-opened");
+  EXPECT_EQ(WaitForTitle(Title(kCommentaryDocument)), Title(kCommentaryDocument))
+      << Picture("1-happiness-opened");
   ASSERT_TRUE(Search("figurative"));
   Picture("1-figurative-found");
   ASSERT_TRUE(Open());
@@ -381,7 +397,9 @@ TEST_F(LibraryUse, BackReturnsFromAFollowedLinkAndForwardGoesThereAgain) {
     return menu.has_value() || m_program->Ended();
   })) << "the View menu did not open";
   std::cout << "step 2-view-menu: "
-            << testsupport::SaveSurface("library-use-2-view-menu", m_server->Pixels(m_server->Root())) << "\n";
+            << testsupport::SaveSurface("library-use-2-view-menu",
+                                        m_server->Pixels(m_server->Root()))
+            << "\n";
   ASSERT_TRUE(programdriver::PressKeys({'z'}));
   EXPECT_EQ(WaitForTitle(Title("LIGHT")), Title("LIGHT")) << Picture("2-back");
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, programdriver::kRight}));
@@ -411,7 +429,6 @@ TEST_F(LibraryUse, AHitOpenedFromTheCategorizedResultsIsMarked) {
   EXPECT_GT(MarkedInEditor(shown), 50u) << "the hit is not marked; " << marked;
 }
 
-
 // The topic's citation link, right-clicked while a second instance runs:
 // its menu's "Link Synchronisieren" publishes the verse the link cites
 // (read here from the block the instances share, as an instance reads
@@ -426,18 +443,20 @@ TEST_F(LibraryUse, SynchronizingATopicsCitationLinkMovesTheOtherInstance) {
   const auto published = [&block]() -> std::optional<std::vector<int32_t>> {
     const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = block.ReadEvent();
     if (event.Get() == nullptr) return std::nullopt;
-    return std::vector<int32_t>{event->GetValue6(), event->GetChapter(), event->GetVerse(), event->GetLastChapter(),
-                                event->GetLastVerse()};
+    return std::vector<int32_t>{event->GetValue6(), event->GetChapter(), event->GetVerse(),
+                                event->GetLastChapter(), event->GetLastVerse()};
   };
   // The second instance, listed in the block beside the first.
   CProgram second(SG_QUILLAN_PROGRAM, {}, m_user->Environment());
   ASSERT_TRUE(second.Started());
   std::optional<STopLevel> secondWindow;
   ASSERT_TRUE(WaitFor([&] {
-    secondWindow = m_server->WindowOf(second.Pid(), kTitle);
-    return (secondWindow.has_value() && second.Said("Showing \"") && block.GetListenerCount() == 2) ||
-           second.Ended();
-  }) && !second.Ended())
+                secondWindow = m_server->WindowOf(second.Pid(), kTitle);
+                return (secondWindow.has_value() && second.Said("Showing \"") &&
+                        block.GetListenerCount() == 2) ||
+                       second.Ended();
+              }) &&
+              !second.Ended())
       << "the second instance did not start: listed " << block.GetListenerCount() << "\n"
       << second.Output();
   struct SCloseSecond {
@@ -468,7 +487,9 @@ TEST_F(LibraryUse, SynchronizingATopicsCitationLinkMovesTheOtherInstance) {
   })) << "the link's menu did not open";
   m_server->SettledPixels(menu->id);
   std::cout << "step 4-link-menu: "
-            << testsupport::SaveSurface("library-use-4-link-menu", m_server->Pixels(m_server->Root())) << "\n";
+            << testsupport::SaveSurface("library-use-4-link-menu",
+                                        m_server->Pixels(m_server->Root()))
+            << "\n";
   // "Link Synchronisieren" by its mnemonic.
   ASSERT_TRUE(programdriver::PressKeys({'c'}));
   std::optional<std::vector<int32_t>> after;
@@ -626,16 +647,22 @@ TEST_F(LibraryUse, CaesarTypedEitherWayFindsEveryCaesarAndAPhraseWildcardSaysWhy
   }
   // The refused query: its wrong part shows on the synchronization ground.
   Settle();
-  ASSERT_TRUE(Click(kSearchBar.x, kSearchBar.y) && programdriver::PressKeys({programdriver::kControl, 'a'}) &&
-              programdriver::TypeText("\"in the begin*\"") && programdriver::PressKeys({programdriver::kReturn}));
-  ASSERT_TRUE(WaitFor([&] {
-    const platform::Image shown = m_server->Pixels(m_window->id);
-    size_t marked = 0;
-    for (uint32_t y = kFirstResultRow.y - 60; y < shown.height; ++y) {
-      for (uint32_t x = 0; x < kEditorLeft && x < shown.width; ++x) marked += (shown.At(x, y) & 0xFFFFFF) == kSynchronizedGround;
-    }
-    return marked > 20 || m_program->Ended();
-  }, std::chrono::seconds(60)) && !m_program->Ended())
+  ASSERT_TRUE(Click(kSearchBar.x, kSearchBar.y) &&
+              programdriver::PressKeys({programdriver::kControl, 'a'}) &&
+              programdriver::TypeText("\"in the begin*\"") &&
+              programdriver::PressKeys({programdriver::kReturn}));
+  ASSERT_TRUE(WaitFor(
+                  [&] {
+                    const platform::Image shown = m_server->Pixels(m_window->id);
+                    size_t marked = 0;
+                    for (uint32_t y = kFirstResultRow.y - 60; y < shown.height; ++y) {
+                      for (uint32_t x = 0; x < kEditorLeft && x < shown.width; ++x)
+                        marked += (shown.At(x, y) & 0xFFFFFF) == kSynchronizedGround;
+                    }
+                    return marked > 20 || m_program->Ended();
+                  },
+                  std::chrono::seconds(60)) &&
+              !m_program->Ended())
       << "the refused phrase was not marked: " << Picture("phrase-wildcard");
   Picture("phrase-wildcard-refused");
 }

@@ -10,7 +10,6 @@
 // The test looks at the server from outside, as the user does.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,8 +40,10 @@ using programdriver::WaitFor;
 constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 
 // The research area's search bar in a new user's window.
 constexpr platform::Point kSearchBar{132, 64};
@@ -61,16 +62,21 @@ constexpr platform::Point kPrintButton{70, 158};
 // painted; other windows of the program moved out of the way.
 class CRunningQuillan : public programdriver::CRunningProgram {
  public:
-  CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user, const std::vector<std::string>& arguments = {})
-      : CRunningProgram(display.GetName(), SG_QUILLAN_PROGRAM, arguments, user.Environment(), kTitle) {}
+  CRunningQuillan(testsupport::CTestDisplay& display, CProgramUser& user,
+                  const std::vector<std::string>& arguments = {})
+      : CRunningProgram(display.GetName(), SG_QUILLAN_PROGRAM, arguments, user.Environment(),
+                        kTitle) {}
 };
 
 // The pixels of a rectangle that differ between two pictures of one size.
-size_t ChangedPixels(const platform::Image& a, const platform::Image& b, const platform::Rect& where) {
+size_t ChangedPixels(const platform::Image& a, const platform::Image& b,
+                     const platform::Rect& where) {
   if (a.width != b.width || a.height != b.height) return a.width * a.height;
   size_t changed = 0;
-  for (uint32_t y = static_cast<uint32_t>(where.top); y < std::min(static_cast<uint32_t>(where.bottom), a.height); ++y) {
-    for (uint32_t x = static_cast<uint32_t>(where.left); x < std::min(static_cast<uint32_t>(where.right), a.width); ++x) {
+  for (uint32_t y = static_cast<uint32_t>(where.top);
+       y < std::min(static_cast<uint32_t>(where.bottom), a.height); ++y) {
+    for (uint32_t x = static_cast<uint32_t>(where.left);
+         x < std::min(static_cast<uint32_t>(where.right), a.width); ++x) {
       if (a.pixels[y * a.width + x] != b.pixels[y * a.width + x]) ++changed;
     }
   }
@@ -92,12 +98,14 @@ TEST(QuillanLiveChanges, AFontConfigurationThatAppearsReachesTheResearchAreasTex
   // The research area fills the window's left third: its groups and
   // publication list below the search bar (whose caret blinks) write in
   // the desktop's interface face.
-  const platform::Rect area{0, static_cast<int32_t>(before.height / 10), static_cast<int32_t>(before.width / 3),
+  const platform::Rect area{0, static_cast<int32_t>(before.height / 10),
+                            static_cast<int32_t>(before.width / 3),
                             static_cast<int32_t>(before.height)};
-  user.Folder().Put("config/fontconfig/fonts.conf",
-                    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                    "  <alias binding=\"strong\"><family>sans-serif</family>"
-                    "<prefer><family>Liberation Serif</family></prefer></alias>\n</fontconfig>\n");
+  user.Folder().Put(
+      "config/fontconfig/fonts.conf",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+      "  <alias binding=\"strong\"><family>sans-serif</family>"
+      "<prefer><family>Liberation Serif</family></prefer></alias>\n</fontconfig>\n");
   platform::Image after;
   const bool changed = WaitFor([&] {
     after = quillan.Server().Pixels(quillan.Window().id);
@@ -116,36 +124,46 @@ class CPrintScheduler {
  public:
   static constexpr char kScheduler[] = "/usr/sbin/cupsd";
   static constexpr char kAdministration[] = "/usr/sbin/lpadmin";
-  static bool IsInstalled() { return ::access(kScheduler, X_OK) == 0 && ::access(kAdministration, X_OK) == 0; }
+  static bool IsInstalled() {
+    return ::access(kScheduler, X_OK) == 0 && ::access(kAdministration, X_OK) == 0;
+  }
 
   CPrintScheduler() {
     const std::string root = m_folder.Native().string();
-    m_folder.Put("conf/cupsd.conf", "Listen " + Socket() +
-                                        "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-                                        // Changes go to the configuration files at once.
-                                        "DirtyCleanInterval 0\n"
-                                        "Printcap " + root + "/state/printcap\n"
-                                        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                        "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                        "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-    m_folder.Put("conf/cups-files.conf", "ServerRoot " + root + "/conf\nRequestRoot " + root + "/spool\nTempDir " +
-                                             root + "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
-                                             "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
-                                             "/log/access_log\nPageLog " + root +
-                                             "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
+    m_folder.Put(
+        "conf/cupsd.conf",
+        "Listen " + Socket() +
+            "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+            // Changes go to the configuration files at once.
+            "DirtyCleanInterval 0\n"
+            "Printcap " +
+            root +
+            "/state/printcap\n"
+            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+    m_folder.Put("conf/cups-files.conf",
+                 "ServerRoot " + root + "/conf\nRequestRoot " + root + "/spool\nTempDir " + root +
+                     "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
+                     "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                     "/log/access_log\nPageLog " + root +
+                     "/log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
     for (const char* folder : {"spool/tmp", "cache", "state", "log"}) {
       std::filesystem::create_directories(m_folder.Native(folder));
     }
-    m_scheduler.emplace(kScheduler,
-                        std::vector<std::string>{"-f", "-c", m_folder.Native("conf/cupsd.conf").string(), "-s",
-                                                 m_folder.Native("conf/cups-files.conf").string()},
-                        std::vector<std::string>{});
+    m_scheduler.emplace(
+        kScheduler,
+        std::vector<std::string>{"-f", "-c", m_folder.Native("conf/cupsd.conf").string(), "-s",
+                                 m_folder.Native("conf/cups-files.conf").string()},
+        std::vector<std::string>{});
   }
   // False when the scheduler ended before its socket was there.
   bool Listening() {
     return m_scheduler->Started() && WaitFor([&] {
-             return m_scheduler->Ended() || std::filesystem::is_socket(std::filesystem::path(Socket()));
-           }) && !m_scheduler->Ended();
+             return m_scheduler->Ended() ||
+                    std::filesystem::is_socket(std::filesystem::path(Socket()));
+           }) &&
+           !m_scheduler->Ended();
   }
   std::string Socket() const { return m_folder.Native("socket").string(); }
   std::string Configuration() const { return m_folder.Native("conf").string(); }
@@ -153,7 +171,8 @@ class CPrintScheduler {
     std::string log;
     if (FILE* file = std::fopen(m_folder.Native("log/error_log").c_str(), "r"); file != nullptr) {
       char buffer[4096];
-      for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) log.append(buffer, read);
+      for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        log.append(buffer, read);
       std::fclose(file);
     }
     return log;
@@ -180,8 +199,9 @@ size_t BlackPixels(const platform::Image& menu) {
 // Waits for a menu of the program's to show, other than its workbench
 // window, and gives its pixels once they stay the same.
 bool ShownMenu(CRunningQuillan& quillan, platform::Image& picture) {
-  const auto menu = programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
-                                             [&] { return quillan.Program().Ended(); });
+  const auto menu =
+      programdriver::DrawnMenu(quillan.Server(), quillan.Program().Pid(), quillan.Window().id,
+                               [&] { return quillan.Program().Ended(); });
   picture = menu.has_value() ? menu->second : platform::Image{};
   return menu.has_value();
 }
@@ -200,11 +220,13 @@ TEST(QuillanLiveChanges, TheRightButtonOpensTheEditorsMenuWithOneSynchronizeForP
   const STopLevel window = quillan.Window();
   // A word of Genesis 1:1, on the editor's first line, right of the
   // research area.
-  ASSERT_TRUE(programdriver::ClickAt(window.x + static_cast<int32_t>(window.width) * 45 / 100, window.y + 72, 3));
+  ASSERT_TRUE(programdriver::ClickAt(window.x + static_cast<int32_t>(window.width) * 45 / 100,
+                                     window.y + 72, 3));
   platform::Image picture;
   ASSERT_TRUE(ShownMenu(quillan, picture)) << "no context menu came";
   std::cout << testsupport::SaveSurface("live_context_menu", picture) << "\n"
-            << testsupport::SaveSurface("live_context_menu_window", quillan.Server().Pixels(quillan.Server().Root()))
+            << testsupport::SaveSurface("live_context_menu_window",
+                                        quillan.Server().Pixels(quillan.Server().Root()))
             << "\n";
   // Copy, Copy With Caption, Select All, Print, Reference Works, Search,
   // Extract, Synchronize, Move To All Publications, Link Source: plain
@@ -228,9 +250,12 @@ bool Search(CRunningQuillan& quillan, const std::string& query) {
   // that does not come to show letters is a fault, told with where the keys
   // went. Its picture is waited for, not a window that merely rests for a
   // moment, which a busy program may still show before it took the keys.
-  const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
-  if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y) ||
-      !programdriver::PressKeys({programdriver::kControl, 'a'}) || !programdriver::TypeText(query)) {
+  const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260,
+                           kSearchBar.y + 8};
+  if (!programdriver::ClickAt(quillan.Window().x + kSearchBar.x,
+                              quillan.Window().y + kSearchBar.y) ||
+      !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
+      !programdriver::TypeText(query)) {
     return false;
   }
   // More than a caret's pixels: letters.
@@ -239,14 +264,15 @@ bool Search(CRunningQuillan& quillan, const std::string& query) {
                quillan.Program().Ended();
       }) ||
       quillan.Program().Ended()) {
-    std::cout << "the query \"" << query << "\" did not reach the search bar: " << quillan.Server().KeyboardReport()
-              << "\n";
+    std::cout << "the query \"" << query
+              << "\" did not reach the search bar: " << quillan.Server().KeyboardReport() << "\n";
     return false;
   }
   if (!programdriver::PressKeys({programdriver::kReturn})) return false;
   // The research area, the window's left third, shows the hits (or the
   // page that says there are none).
-  const platform::Rect area{0, static_cast<int32_t>(before.height / 10), static_cast<int32_t>(before.width / 3),
+  const platform::Rect area{0, static_cast<int32_t>(before.height / 10),
+                            static_cast<int32_t>(before.width / 3),
                             static_cast<int32_t>(before.height)};
   const bool shown = WaitFor([&] {
     return ChangedPixels(before, quillan.Server().Pixels(quillan.Window().id), area) > 2000 ||
@@ -288,7 +314,8 @@ TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchron
         if (first < 0) first = static_cast<int32_t>(x);
         last = static_cast<int32_t>(x);
       }
-      if (last - first >= 4) link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
+      if (last - first >= 4)
+        link = platform::Point{(first + last) / 2, static_cast<int32_t>(y) + 3};
     }
     return link.has_value() || quillan.Program().Ended();
   });
@@ -299,7 +326,8 @@ TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchron
   platform::Image picture;
   ASSERT_TRUE(ShownMenu(quillan, picture)) << "no context menu came";
   std::cout << testsupport::SaveSurface("live_link_menu", picture) << "\n"
-            << testsupport::SaveSurface("live_link_menu_window", quillan.Server().Pixels(quillan.Server().Root()))
+            << testsupport::SaveSurface("live_link_menu_window",
+                                        quillan.Server().Pixels(quillan.Server().Root()))
             << "\n";
   // As for plain text, with Synchronize Link in the place of Synchronize.
   EXPECT_EQ(programdriver::MenuTextRows(picture).size(), 10u);
@@ -310,12 +338,13 @@ TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchron
 // The research area's view shows the hits of a search, so that it prints
 // once there is a printer to print on; the printer comes while the
 // program runs, from a scheduler of the test's own.
-TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
+TEST(QuillanLiveChanges,
+     ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
   testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (!CPrintScheduler::IsInstalled()) {
-    GTEST_SKIP() << "no print scheduler (" << CPrintScheduler::kScheduler << ", " << CPrintScheduler::kAdministration
-                 << ") to add a printer to";
+    GTEST_SKIP() << "no print scheduler (" << CPrintScheduler::kScheduler << ", "
+                 << CPrintScheduler::kAdministration << ") to add a printer to";
   }
   CProgramUser user(display.GetName(), "live-printer");
   std::string report;
@@ -336,7 +365,8 @@ TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResear
   const platform::Image hits = quillan.Settle();
   std::cout << testsupport::SaveSurface("live_printer_hits", hits) << "\n";
   const auto libraryMenu = [&](platform::Image& picture) {
-    const bool shown = programdriver::PressKeys({programdriver::kAlt, 'b'}) && ShownMenu(quillan, picture);
+    const bool shown =
+        programdriver::PressKeys({programdriver::kAlt, 'b'}) && ShownMenu(quillan, picture);
     programdriver::PressKeys({programdriver::kEscape});
     programdriver::PressKeys({programdriver::kEscape});
     return shown;
@@ -345,13 +375,18 @@ TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResear
   ASSERT_TRUE(libraryMenu(before)) << "the library menu did not open";
   std::cout << testsupport::SaveSurface("live_printer_none", before) << "\n";
 
-  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-p", "Desk", "-E", "-v", "file:///dev/null"}, &report), 0)
+  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration,
+                         {"-p", "Desk", "-E", "-v", "file:///dev/null"}, &report),
+            0)
       << report << scheduler.Log();
-  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-d", "Desk"}, &report), 0) << report << scheduler.Log();
+  ASSERT_EQ(user.RunTool(CPrintScheduler::kAdministration, {"-d", "Desk"}, &report), 0)
+      << report << scheduler.Log();
   // The print button of the view's tool bar follows at once, untouched.
-  const platform::Rect button{kPrintButton.x - 9, kPrintButton.y - 9, kPrintButton.x + 9, kPrintButton.y + 9};
+  const platform::Rect button{kPrintButton.x - 9, kPrintButton.y - 9, kPrintButton.x + 9,
+                              kPrintButton.y + 9};
   const bool followed = WaitFor([&] {
-    return ChangedPixels(hits, quillan.Server().Pixels(quillan.Window().id), button) > 20 || quillan.Program().Ended();
+    return ChangedPixels(hits, quillan.Server().Pixels(quillan.Window().id), button) > 20 ||
+           quillan.Program().Ended();
   });
   std::cout << testsupport::SaveSurface("live_printer_added_window", quillan.Settle()) << "\n";
   EXPECT_TRUE(followed) << "the tool bar's print button stayed as it was";
@@ -369,7 +404,8 @@ TEST(QuillanLiveChanges, ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResear
 // did not come or go. Pictures of the page before and after the click are
 // saved under `step`.
 bool SwitchAccessibility(CRunningQuillan& quillan, const std::string& step) {
-  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2})) return false;
+  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2}))
+    return false;
   std::optional<STopLevel> dialog;
   if (!WaitFor([&] {
         for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
@@ -383,7 +419,8 @@ bool SwitchAccessibility(CRunningQuillan& quillan, const std::string& step) {
   quillan.Server().Focus(dialog->id);
   // The page's tab, the fourth; then the box heading its page.
   const platform::Image pages = quillan.Server().SettledPixels(dialog->id);
-  if (!programdriver::ClickAt(dialog->x + kAccessibilityTab.x, dialog->y + kAccessibilityTab.y)) return false;
+  if (!programdriver::ClickAt(dialog->x + kAccessibilityTab.x, dialog->y + kAccessibilityTab.y))
+    return false;
   platform::Image page;
   WaitFor([&] {
     page = quillan.Server().SettledPixels(dialog->id);
@@ -409,13 +446,15 @@ bool SwitchAccessibility(CRunningQuillan& quillan, const std::string& step) {
         std::cout << testsupport::SaveSurface("live_access_" + step + "_notice",
                                               quillan.Server().SettledPixels(each.id))
                   << "\n";
-        told = quillan.Server().Focus(each.id) && programdriver::PressKeys({programdriver::kReturn});
+        told =
+            quillan.Server().Focus(each.id) && programdriver::PressKeys({programdriver::kReturn});
       }
     }
     return !open || quillan.Program().Ended();
   });
   if (!gone) {
-    std::cout << testsupport::SaveSurface("live_access_" + step + "_stays", quillan.Server().Pixels(quillan.Server().Root()))
+    std::cout << testsupport::SaveSurface("live_access_" + step + "_stays",
+                                          quillan.Server().Pixels(quillan.Server().Root()))
               << "\n";
   }
   return gone;
@@ -451,23 +490,27 @@ TEST(QuillanLiveChanges, AccessibilitySwitchedOnAndOffStartsAndStopsTheScreenRea
   std::cout << testsupport::SaveSurface("live_access_off", quillan.Settle()) << "\n";
 
   ASSERT_TRUE(SwitchAccessibility(quillan, "on")) << quillan.Program().Output();
-  const bool menu = WaitFor([&] { return MenuBar(quillan.Settle()).pixels != off.pixels || quillan.Program().Ended(); });
+  const bool menu = WaitFor(
+      [&] { return MenuBar(quillan.Settle()).pixels != off.pixels || quillan.Program().Ended(); });
   std::cout << testsupport::SaveSurface("live_access_on", quillan.Settle()) << "\n";
   EXPECT_TRUE(menu) << "no Accessibility menu came";
   EXPECT_FALSE(quillan.Program().Ended()) << quillan.Program().Output();
   std::filesystem::remove(speech);
   // The search bar takes the focus: the reader says so.
-  ASSERT_TRUE(programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y));
+  ASSERT_TRUE(
+      programdriver::ClickAt(quillan.Window().x + kSearchBar.x, quillan.Window().y + kSearchBar.y));
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(speech) || quillan.Program().Ended(); }))
       << "the screen reader said nothing";
 
   ASSERT_TRUE(SwitchAccessibility(quillan, "off")) << quillan.Program().Output();
-  EXPECT_TRUE(WaitFor([&] { return MenuBar(quillan.Settle()).pixels == off.pixels || quillan.Program().Ended(); }))
-      << testsupport::SaveSurface("live_access_still_on", quillan.Settle());
+  EXPECT_TRUE(WaitFor([&] {
+    return MenuBar(quillan.Settle()).pixels == off.pixels || quillan.Program().Ended();
+  })) << testsupport::SaveSurface("live_access_still_on", quillan.Settle());
   std::filesystem::remove(speech);
   // The same move, then a search whose page shows: the reader would have
   // spoken long before.
-  ASSERT_TRUE(Search(quillan, "zebra")) << testsupport::SaveSurface("live_access_no_search", quillan.Settle());
+  ASSERT_TRUE(Search(quillan, "zebra"))
+      << testsupport::SaveSurface("live_access_no_search", quillan.Settle());
   std::cout << testsupport::SaveSurface("live_access_off_again", quillan.Settle()) << "\n";
   EXPECT_FALSE(std::filesystem::exists(speech)) << "the screen reader still spoke";
   quillan.Close();

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/system/utf.h"
-#include "sgutil/resources/applicationresources.h"
 #include "resourcewriters/menutemplatewriter.h"
+#include "sgutil/resources/applicationresources.h"
 
 void RegisterResearchBrowserPluginResources();
 
@@ -25,7 +25,8 @@ using resourcewriters::CMenuTemplateWriter;
 
 std::vector<uint32_t> Ids(platform::MenuHandle menu) {
   std::vector<uint32_t> ids;
-  for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) ids.push_back(platform::GetMenuItemID(menu, i));
+  for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i)
+    ids.push_back(platform::GetMenuItemID(menu, i));
   return ids;
 }
 
@@ -49,7 +50,8 @@ TEST(MenuResource, TheMainMenuAndTheSynchronizationOptions) {
 
   const platform::MenuHandle options = sgctls::LoadMenuResource(31217);
   ASSERT_NE(options, platform::kNoMenu);
-  EXPECT_EQ(Ids(platform::GetSubMenu(options, 0)), (std::vector<uint32_t>{31001, 31002, 31003, 31000}));
+  EXPECT_EQ(Ids(platform::GetSubMenu(options, 0)),
+            (std::vector<uint32_t>{31001, 31002, 31003, 31000}));
   platform::DestroyMenu(options);
 
   EXPECT_EQ(sgctls::LoadMenuResource(1), platform::kNoMenu);
@@ -59,7 +61,8 @@ TEST(MenuResource, TheMainMenuAndTheSynchronizationOptions) {
 // Every command of the menu and its pop-ups, with its text.
 void CollectTexts(platform::MenuHandle menu, std::map<uint32_t, std::u16string>& texts) {
   for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) {
-    if (const platform::MenuHandle popup = platform::GetSubMenu(menu, i); popup != platform::kNoMenu) {
+    if (const platform::MenuHandle popup = platform::GetSubMenu(menu, i);
+        popup != platform::kNoMenu) {
       CollectTexts(popup, texts);
     } else if (const uint32_t id = platform::GetMenuItemID(menu, i); id != 0) {
       texts.emplace(id, platform::GetMenuString(menu, i));
@@ -73,7 +76,8 @@ TEST(MenuResource, TheEditorsContextMenuNamesACommandAsTheMainMenuDoes) {
   RegisterResearchBrowserPluginResources();
   const size_t before = platform::GetLiveMenuCount();
   const platform::MenuHandle main = sgctls::LoadMenuResource(31206);
-  const platform::MenuHandle context = sgctls::LoadMenuResource(u"sg_ui_researchBrowserPlugin_contextMenu");
+  const platform::MenuHandle context =
+      sgctls::LoadMenuResource(u"sg_ui_researchBrowserPlugin_contextMenu");
   ASSERT_NE(main, platform::kNoMenu);
   ASSERT_NE(context, platform::kNoMenu);
   std::map<uint32_t, std::u16string> inMain;
@@ -109,8 +113,11 @@ TEST(MenuResource, EachResultGroupCommandIsLabelledWithItsGroupsTitle) {
     uint32_t command;
     uint16_t title;
     const char16_t* key;
-  } groups[] = {{30038, 32128, u"Strg+E"}, {30037, 32127, u"Strg+B"}, {30036, 32126, u"Strg+Q"},
-                {30040, 32129, u"Strg+G"}, {30029, 32124, u"Strg+L"}};
+  } groups[] = {{30038, 32128, u"Strg+E"},
+                {30037, 32127, u"Strg+B"},
+                {30036, 32126, u"Strg+Q"},
+                {30040, 32129, u"Strg+G"},
+                {30029, 32124, u"Strg+L"}};
   for (const auto& group : groups) {
     SCOPED_TRACE(group.command);
     ASSERT_EQ(texts.count(group.command), 1u);
@@ -134,8 +141,17 @@ CMenuTemplateWriter Nested(int popups) {
 TEST(MenuResource, DamagedTemplatesMakeNoMenuAndLeaveNone) {
   const size_t before = platform::GetLiveMenuCount();
   CMenuTemplateWriter valid;
-  valid.Popup(u"&Datei").Item(1, u"&Neu").Separator().Popup(u"Zuletzt").Item(2, u"a").End().End().Popup(u"&Hilfe")
-      .Item(3, u"&Info").End().End();
+  valid.Popup(u"&Datei")
+      .Item(1, u"&Neu")
+      .Separator()
+      .Popup(u"Zuletzt")
+      .Item(2, u"a")
+      .End()
+      .End()
+      .Popup(u"&Hilfe")
+      .Item(3, u"&Info")
+      .End()
+      .End();
   const std::vector<uint8_t>& bytes = valid.Bytes();
   const platform::MenuHandle menu = sgctls::CreateMenuFromTemplate(bytes);
   ASSERT_NE(menu, platform::kNoMenu);
@@ -143,7 +159,8 @@ TEST(MenuResource, DamagedTemplatesMakeNoMenuAndLeaveNone) {
   platform::DestroyMenu(menu);
   for (size_t length = 0; length < bytes.size(); ++length) {
     SCOPED_TRACE(length);
-    EXPECT_EQ(sgctls::CreateMenuFromTemplate(std::span<const uint8_t>(bytes.data(), length)), platform::kNoMenu);
+    EXPECT_EQ(sgctls::CreateMenuFromTemplate(std::span<const uint8_t>(bytes.data(), length)),
+              platform::kNoMenu);
   }
   std::vector<uint8_t> trailing = bytes;
   trailing.push_back(0);

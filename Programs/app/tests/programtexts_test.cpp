@@ -38,13 +38,18 @@ using programdriver::WaitFor;
 constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n"
     "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
-    "$$$Matthew 24:14\nAnd this gospel of the kingdom shall be preached in all the world for a witness unto all "
+    "$$$Matthew 24:14\nAnd this gospel of the kingdom shall be preached in all the world for a "
+    "witness unto all "
     "nations; and then shall the end come.\n"
-    "$$$Revelation 21:3\nAnd I heard a great voice out of heaven saying, Behold, the tabernacle of God is with men.\n"
-    "$$$Revelation 21:4\nAnd God shall wipe away all tears from their eyes; and there shall be no more death.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
+    "$$$Revelation 21:3\nAnd I heard a great voice out of heaven saying, Behold, the tabernacle of "
+    "God is with men.\n"
+    "$$$Revelation 21:4\nAnd God shall wipe away all tears from their eyes; and there shall be no "
+    "more death.\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
 
 // The research area's search bar in a new user's window.
 constexpr platform::Point kSearchBar{132, 64};
@@ -76,12 +81,14 @@ class CRunningQuillan : public programdriver::CRunningProgram {
   }
   // The program's pop-up menu once drawn: its window and picture.
   std::optional<std::pair<STopLevel, platform::Image>> Menu() {
-    return programdriver::DrawnMenu(m_server, m_program.Pid(), m_window->id, [&] { return m_program.Ended(); });
+    return programdriver::DrawnMenu(m_server, m_program.Pid(), m_window->id,
+                                    [&] { return m_program.Ended(); });
   }
   // Whether the program still shows the window.
   bool Shows(xcb_window_t window) {
     const std::vector<STopLevel> shown = m_server.WindowsOf(m_program.Pid());
-    return std::any_of(shown.begin(), shown.end(), [&](const STopLevel& each) { return each.id == window; });
+    return std::any_of(shown.begin(), shown.end(),
+                       [&](const STopLevel& each) { return each.id == window; });
   }
 };
 
@@ -96,11 +103,14 @@ testing::AssertionResult MakeLibrary(CProgramUser& user) {
 }
 
 // The pixels of a rectangle that differ between two pictures of one size.
-size_t ChangedPixels(const platform::Image& a, const platform::Image& b, const platform::Rect& where) {
+size_t ChangedPixels(const platform::Image& a, const platform::Image& b,
+                     const platform::Rect& where) {
   if (a.width != b.width || a.height != b.height) return static_cast<size_t>(a.width) * a.height;
   size_t changed = 0;
-  for (uint32_t y = static_cast<uint32_t>(std::max(where.top, 0)); y < std::min(static_cast<uint32_t>(where.bottom), a.height); ++y) {
-    for (uint32_t x = static_cast<uint32_t>(std::max(where.left, 0)); x < std::min(static_cast<uint32_t>(where.right), a.width); ++x) {
+  for (uint32_t y = static_cast<uint32_t>(std::max(where.top, 0));
+       y < std::min(static_cast<uint32_t>(where.bottom), a.height); ++y) {
+    for (uint32_t x = static_cast<uint32_t>(std::max(where.left, 0));
+         x < std::min(static_cast<uint32_t>(where.right), a.width); ++x) {
       if (a.At(x, y) != b.At(x, y)) ++changed;
     }
   }
@@ -124,7 +134,8 @@ std::vector<InkRun> RowRuns(const platform::Image& menu, int32_t middle) {
     Column column;
     bool any = false;
     for (int32_t y = middle - kHalf; y <= middle + kHalf; ++y) {
-      const bool ink = y >= 0 && static_cast<uint32_t>(y) < menu.height && dark(menu.At(x, static_cast<uint32_t>(y)));
+      const bool ink = y >= 0 && static_cast<uint32_t>(y) < menu.height &&
+                       dark(menu.At(x, static_cast<uint32_t>(y)));
       column.push_back(ink);
       any = any || ink;
     }
@@ -133,7 +144,8 @@ std::vector<InkRun> RowRuns(const platform::Image& menu, int32_t middle) {
       continue;
     }
     if (blank >= kGap) runs.emplace_back();
-    for (; blank > 0 && blank < kGap && !runs.back().empty(); --blank) runs.back().push_back(Column(column.size()));
+    for (; blank > 0 && blank < kGap && !runs.back().empty(); --blank)
+      runs.back().push_back(Column(column.size()));
     blank = 0;
     runs.back().push_back(column);
   }
@@ -155,14 +167,17 @@ TEST(ProgramTexts, TheEditorsContextMenuNamesItsCommandsAsTheEditMenuDoes) {
   ASSERT_TRUE(quillan.Click({static_cast<int32_t>(window.width) * 45 / 100, 72}, 3));
   const auto context = quillan.Menu();
   ASSERT_TRUE(context.has_value()) << "no context menu came";
-  std::cout << "menu_1_context: " << testsupport::SaveSurface("program_texts_menu_1_context", context->second) << "\n";
+  std::cout << "menu_1_context: "
+            << testsupport::SaveSurface("program_texts_menu_1_context", context->second) << "\n";
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
-  ASSERT_TRUE(WaitFor([&] { return !quillan.Shows(context->first.id) || quillan.Program().Ended(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return !quillan.Shows(context->first.id) || quillan.Program().Ended(); }));
   // "Bearbeiten" on the menu bar, by the mouse too.
   ASSERT_TRUE(quillan.Click(kEditMenu));
   const auto edit = quillan.Menu();
   ASSERT_TRUE(edit.has_value()) << "the Edit menu did not open";
-  std::cout << "menu_2_edit: " << testsupport::SaveSurface("program_texts_menu_2_edit", edit->second) << "\n";
+  std::cout << "menu_2_edit: "
+            << testsupport::SaveSurface("program_texts_menu_2_edit", edit->second) << "\n";
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kEscape}));
 
   // Copy, Copy With Caption, Select All and Synchronize stand in both:
@@ -173,7 +188,8 @@ TEST(ProgramTexts, TheEditorsContextMenuNamesItsCommandsAsTheEditMenuDoes) {
   const std::vector<int32_t> editRows = programdriver::MenuTextRows(edit->second);
   ASSERT_EQ(contextRows.size(), 10u);
   ASSERT_EQ(editRows.size(), 6u);
-  for (const auto& [inContext, inEdit] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2}, std::pair{7, 4}}) {
+  for (const auto& [inContext, inEdit] :
+       {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 2}, std::pair{7, 4}}) {
     SCOPED_TRACE(testing::Message() << "context row " << inContext << ", edit row " << inEdit);
     const std::vector<InkRun> said = RowRuns(context->second, contextRows[inContext]);
     const std::vector<InkRun> meant = RowRuns(edit->second, editRows[inEdit]);
@@ -190,7 +206,8 @@ TEST(ProgramTexts, TheEditorsContextMenuNamesItsCommandsAsTheEditMenuDoes) {
 
 // The options dialog (F2) once drawn; none when it does not come.
 std::optional<STopLevel> OpenOptions(CRunningQuillan& quillan) {
-  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2})) return std::nullopt;
+  if (!quillan.Server().Focus(quillan.Window().id) || !programdriver::PressKeys({kF2}))
+    return std::nullopt;
   std::optional<STopLevel> dialog;
   WaitFor([&] {
     for (const STopLevel& each : quillan.Server().WindowsOf(quillan.Program().Pid())) {
@@ -204,14 +221,17 @@ std::optional<STopLevel> OpenOptions(CRunningQuillan& quillan) {
 
 // The dialog's picture once it changed from `before` and two looks in a
 // row agree (the sample's black rule is drawn ink, not an unpainted part).
-platform::Image ChangedFrom(COutsideView& server, const STopLevel& dialog, const platform::Image& before) {
+platform::Image ChangedFrom(COutsideView& server, const STopLevel& dialog,
+                            const platform::Image& before) {
   platform::Image last;
   platform::Image now;
-  WaitFor([&] {
-    last = std::move(now);
-    now = server.Pixels(dialog.id);
-    return now.pixels != before.pixels && now.pixels == last.pixels;
-  }, std::chrono::seconds(30));
+  WaitFor(
+      [&] {
+        last = std::move(now);
+        now = server.Pixels(dialog.id);
+        return now.pixels != before.pixels && now.pixels == last.pixels;
+      },
+      std::chrono::seconds(30));
   return now;
 }
 
@@ -231,7 +251,8 @@ TEST(ProgramTexts, TheBibleTextOptionsShowParenthesesAndQuotationMarksInTheirSam
   // "Bibeltexte", the second page.
   ASSERT_TRUE(programdriver::ClickAt(dialog->x + kBibleTextsTab.x, dialog->y + kBibleTextsTab.y));
   const platform::Image page = ChangedFrom(server, *dialog, first);
-  std::cout << "options_1_bible_texts: " << testsupport::SaveSurface("program_texts_options_1_bible_texts", page) << "\n";
+  std::cout << "options_1_bible_texts: "
+            << testsupport::SaveSurface("program_texts_options_1_bible_texts", page) << "\n";
   // "Klammern" (ticked at first) clicked off: the sample's caption loses its
   // brackets.
   ASSERT_TRUE(programdriver::ClickAt(dialog->x + kParenthesesBox.x, dialog->y + kParenthesesBox.y));
@@ -240,7 +261,8 @@ TEST(ProgramTexts, TheBibleTextOptionsShowParenthesesAndQuotationMarksInTheirSam
             << testsupport::SaveSurface("program_texts_options_2_parentheses", parentheses) << "\n";
   EXPECT_GT(ChangedPixels(page, parentheses, kSample), 20u) << "the sample did not change";
   // "Anführungszeichen" ticked: the sample's verse is quoted.
-  ASSERT_TRUE(programdriver::ClickAt(dialog->x + kQuotationMarksBox.x, dialog->y + kQuotationMarksBox.y));
+  ASSERT_TRUE(
+      programdriver::ClickAt(dialog->x + kQuotationMarksBox.x, dialog->y + kQuotationMarksBox.y));
   const platform::Image quoted = ChangedFrom(server, *dialog, parentheses);
   std::cout << "options_3_quotation_marks: "
             << testsupport::SaveSurface("program_texts_options_3_quotation_marks", quoted) << "\n";
@@ -253,15 +275,17 @@ TEST(ProgramTexts, TheBibleTextOptionsShowParenthesesAndQuotationMarksInTheirSam
 
 // The info bar's pale yellow in the window's picture.
 size_t InfoBarPixels(const platform::Image& window) {
-  return static_cast<size_t>(std::count_if(window.pixels.begin(), window.pixels.end(),
-                                           [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFE1; }));
+  return static_cast<size_t>(
+      std::count_if(window.pixels.begin(), window.pixels.end(),
+                    [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFE1; }));
 }
 
 // Searches from the research area's search bar; true once the window
 // changed below the bar and rests.
 bool Search(CRunningQuillan& quillan, const std::string& query) {
   const platform::Image before = quillan.Settle();
-  const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260, kSearchBar.y + 8};
+  const platform::Rect bar{kSearchBar.x - 120, kSearchBar.y - 8, kSearchBar.x + 260,
+                           kSearchBar.y + 8};
   if (!quillan.Click(kSearchBar) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
       !programdriver::TypeText(query)) {
     return false;
@@ -271,15 +295,17 @@ bool Search(CRunningQuillan& quillan, const std::string& query) {
                quillan.Program().Ended();
       }) ||
       quillan.Program().Ended()) {
-    std::cout << "the query \"" << query << "\" did not reach the search bar: " << quillan.Server().KeyboardReport()
-              << "\n";
+    std::cout << "the query \"" << query
+              << "\" did not reach the search bar: " << quillan.Server().KeyboardReport() << "\n";
     return false;
   }
   const platform::Image typed = quillan.Settle();
   if (!programdriver::PressKeys({programdriver::kReturn})) return false;
-  const platform::Rect below{0, kSearchBar.y + 12, static_cast<int32_t>(before.width), static_cast<int32_t>(before.height)};
+  const platform::Rect below{0, kSearchBar.y + 12, static_cast<int32_t>(before.width),
+                             static_cast<int32_t>(before.height)};
   const bool shown = WaitFor([&] {
-    return ChangedPixels(typed, quillan.Server().Pixels(quillan.Window().id), below) > 500 || quillan.Program().Ended();
+    return ChangedPixels(typed, quillan.Server().Pixels(quillan.Window().id), below) > 500 ||
+           quillan.Program().Ended();
   });
   quillan.Settle();
   return shown && !quillan.Program().Ended();
@@ -304,7 +330,8 @@ TEST(ProgramTexts, AnOperatorSpelledAsAWordIsExplainedBesideItsHitsAndTheBarDoes
     EXPECT_EQ(InfoBarPixels(quillan.Settle()), 0u) << "an info bar at the first start";
     ASSERT_TRUE(Search(quillan, "God earth"));
     quillan.Shot("operators_1_words");
-    EXPECT_EQ(InfoBarPixels(quillan.Settle()), 0u) << "an info bar without an operator spelled as a word";
+    EXPECT_EQ(InfoBarPixels(quillan.Settle()), 0u)
+        << "an info bar without an operator spelled as a word";
     // Genesis 1:1 holds "and" too: the query finds it, and the bar says how
     // operators are written.
     ASSERT_TRUE(Search(quillan, "God AND earth"));
@@ -317,12 +344,14 @@ TEST(ProgramTexts, AnOperatorSpelledAsAWordIsExplainedBesideItsHitsAndTheBarDoes
     // The hint goes with its query: the next search without an operator
     // closes the bar.
     ASSERT_TRUE(Search(quillan, "God earth"));
-    EXPECT_TRUE(WaitFor([&] { return InfoBarPixels(quillan.Settle()) == 0 || quillan.Program().Ended(); }))
-        << "the operators' hint stayed after a query without an operator";
+    EXPECT_TRUE(WaitFor([&] {
+      return InfoBarPixels(quillan.Settle()) == 0 || quillan.Program().Ended();
+    })) << "the operators' hint stayed after a query without an operator";
     quillan.Shot("operators_2b_next_query");
     // Started again with the bar opened once: it must not come back empty.
     ASSERT_TRUE(Search(quillan, "God AND earth"));
-    EXPECT_TRUE(WaitFor([&] { return InfoBarPixels(quillan.Settle()) > 2000 || quillan.Program().Ended(); }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return InfoBarPixels(quillan.Settle()) > 2000 || quillan.Program().Ended(); }));
     quillan.Close();
   }
   // Started again: the bar's place was kept, its message was not; no empty

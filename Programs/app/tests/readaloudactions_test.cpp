@@ -66,7 +66,7 @@ TEST_F(ReadAloudActionsTest, RateStepsStayWithinTheRangeAndFollowTheirEnablement
     bool slowerEnabledAfter;
   };
   const SRow rows[] = {
-      {9, true, 10, false, true},   {10, true, 10, false, true},  {0, true, 1, true, true},
+      {9, true, 10, false, true},    {10, true, 10, false, true},    {0, true, 1, true, true},
       {-9, false, -10, true, false}, {-10, false, -10, true, false}, {12, true, 12, false, true},
       {12, false, 11, false, true},  {-12, false, -12, true, false}, {-12, true, -11, true, false},
   };

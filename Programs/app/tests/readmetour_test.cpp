@@ -29,11 +29,14 @@ using programdriver::WaitFor;
 constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n"
     "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
     "$$$John 1:1\nIn the beginning was the Word, and the Word was with God, and the Word was God.\n"
-    "$$$Hebrews 11:1\nNow faith is the substance of things hoped for, the evidence of things not seen.\n"
-    "$$$Hebrews 11:3\nThrough faith we understand that the worlds were framed by the word of God.\n";
+    "$$$Hebrews 11:1\nNow faith is the substance of things hoped for, the evidence of things not "
+    "seen.\n"
+    "$$$Hebrews 11:3\nThrough faith we understand that the worlds were framed by the word of "
+    "God.\n";
 constexpr char kTopics[] =
     "$$$FAITH\n<entryFree n=\"FAITH\"> <def> <lb/>Defined, Heb 11:1</def> </entryFree>\n"
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
@@ -49,11 +52,13 @@ platform::Image Halved(const platform::Image& image) {
       for (uint32_t dy = 0; dy < 2; ++dy) {
         for (uint32_t dx = 0; dx < 2; ++dx) {
           const uint32_t pixel = image.pixels[size_t{2 * y + dy} * image.width + 2 * x + dx];
-          for (int channel = 0; channel < 4; ++channel) sums[channel] += (pixel >> (8 * channel)) & 0xFF;
+          for (int channel = 0; channel < 4; ++channel)
+            sums[channel] += (pixel >> (8 * channel)) & 0xFF;
         }
       }
       uint32_t mean = 0;
-      for (int channel = 0; channel < 4; ++channel) mean |= ((sums[channel] + 2) / 4) << (8 * channel);
+      for (int channel = 0; channel < 4; ++channel)
+        mean |= ((sums[channel] + 2) / 4) << (8 * channel);
       half.pixels[size_t{y} * half.width + x] = mean;
     }
   }
@@ -96,9 +101,10 @@ TEST(ReadmeTour, TheWorkbenchASearchAndTheOptionsDialogAsANewUserSeesThem) {
   ASSERT_TRUE(quillan.Started());
   std::optional<STopLevel> window;
   ASSERT_TRUE(WaitFor([&] {
-    window = server.WindowOf(quillan.Pid(), kTitle);
-    return (window.has_value() && quillan.Said("Showing \"")) || quillan.Ended();
-  }) && window.has_value())
+                window = server.WindowOf(quillan.Pid(), kTitle);
+                return (window.has_value() && quillan.Said("Showing \"")) || quillan.Ended();
+              }) &&
+              window.has_value())
       << "the workbench window did not open:\n"
       << quillan.Output();
   // Other windows of the program (the daily text's, a notice) go out of the

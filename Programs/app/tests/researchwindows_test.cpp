@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,10 +24,10 @@
 #include "guiwindow/testdisplay.h"
 #include "launcher/handover.h"
 #include "launcherwriters/launcherwriters.h"
-#include "platform/graphics/printer.h"
-#include "platform/system/utf.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/printer.h"
+#include "platform/system/utf.h"
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
 
@@ -47,32 +47,38 @@ constexpr char kTitle[] = " - Sorrelgate Library";
 std::string Bible() {
   std::string text =
       "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-      "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n"
+      "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+      "the deep.\n"
       "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n";
   for (int verse = 4; verse <= 31; ++verse) {
-    text += "$$$Genesis 1:" + std::to_string(verse) + "\nAnd the evening and the morning were the day, verse " +
-            std::to_string(verse) + " of the first chapter, told at length as the reader goes on.\n";
+    text += "$$$Genesis 1:" + std::to_string(verse) +
+            "\nAnd the evening and the morning were the day, verse " + std::to_string(verse) +
+            " of the first chapter, told at length as the reader goes on.\n";
   }
   for (int verse = 1; verse <= 19; ++verse) {
-    text += "$$$Genesis 2:" + std::to_string(verse) + "\nAnd the garden was planted eastward, verse " +
-            std::to_string(verse) + " of the second chapter, told at length as the reader goes on.\n";
+    text += "$$$Genesis 2:" + std::to_string(verse) +
+            "\nAnd the garden was planted eastward, verse " + std::to_string(verse) +
+            " of the second chapter, told at length as the reader goes on.\n";
   }
   text += "$$$Genesis 2:20\nAnd Adam gave names to all cattle, and to the fowl of the air.\n";
   for (int verse = 21; verse <= 25; ++verse) {
-    text += "$$$Genesis 2:" + std::to_string(verse) + "\nAnd the man and his wife, verse " + std::to_string(verse) +
-            " of the second chapter.\n";
+    text += "$$$Genesis 2:" + std::to_string(verse) + "\nAnd the man and his wife, verse " +
+            std::to_string(verse) + " of the second chapter.\n";
   }
   return text +
          "$$$Psalms 23:1\nThe LORD is my shepherd; I shall not want.\n"
-         "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the still waters.\n";
+         "$$$Psalms 23:2\nHe maketh me to lie down in green pastures: he leadeth me beside the "
+         "still waters.\n";
 }
 // A topic citing the end of Genesis 2 and its beginning.
 constexpr char kTopics[] =
-    "$$$NAMES\n<entryFree n=\"NAMES\"> <def> <lb/>Given by Adam, <ref osisRef=\"Gen.2.20\">Ge 2:20</ref> "
+    "$$$NAMES\n<entryFree n=\"NAMES\"> <def> <lb/>Given by Adam, <ref osisRef=\"Gen.2.20\">Ge "
+    "2:20</ref> "
     "<lb/>Of light and darkness, <ref osisRef=\"Gen.1.5\">Ge 1:5</ref></def> </entryFree>\n";
 // A commentary's section on Genesis 1:3.
 constexpr char kCommentary[] =
-    "$$$Genesis 1:3\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <hi type=\"bold\">Verse "
+    "$$$Genesis 1:3\n<title type=\"x-ms\">Genesis</title> The beginning of all things. <hi "
+    "type=\"bold\">Verse "
     "3</hi> God said, Let there be light, and the light is the happiness of his creatures.\n";
 
 // The program started for a user of the test's own, its workbench window
@@ -86,19 +92,22 @@ class ResearchWindows : public testing::Test {
     // A file printer is the default; no print server is asked.
     m_user->SetVariable(platform::kDefaultPrinterVariable, "file:" + PrintedFile().string());
     std::string report;
-    ASSERT_TRUE(m_user->MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                          {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}},
-                                          &report))
+    ASSERT_TRUE(m_user->MakeSampleLibrary(
+        SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+        {{"KJV.txt", Bible()}, {"Nave.txt", kTopics}, {"MHCC.txt", kCommentary}}, &report))
         << report;
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
     m_server = std::make_unique<COutsideView>(m_display.GetName());
     ASSERT_TRUE(m_server->IsConnected());
-    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{}, m_user->Environment());
+    m_program = std::make_unique<CProgram>(SG_QUILLAN_PROGRAM, std::vector<std::string>{},
+                                           m_user->Environment());
     ASSERT_TRUE(m_program->Started());
     ASSERT_TRUE(WaitFor([&] {
-      m_window = m_server->WindowOf(m_program->Pid(), kTitle);
-      return (m_window.has_value() && m_program->Said("Showing \"")) || m_program->Ended();
-    }) && m_window.has_value())
+                  m_window = m_server->WindowOf(m_program->Pid(), kTitle);
+                  return (m_window.has_value() && m_program->Said("Showing \"")) ||
+                         m_program->Ended();
+                }) &&
+                m_window.has_value())
         << "the workbench window did not open:\n"
         << m_program->Output();
     Settle();
@@ -139,7 +148,8 @@ class ResearchWindows : public testing::Test {
   bool Search(const std::string& query) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       const platform::Image before = Settle();
-      if (!Click(kSearchBar.x, kSearchBar.y) || !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
+      if (!Click(kSearchBar.x, kSearchBar.y) ||
+          !programdriver::PressKeys({programdriver::kControl, 'a'}) ||
           !programdriver::TypeText(query)) {
         return false;
       }
@@ -149,12 +159,14 @@ class ResearchWindows : public testing::Test {
         for (uint32_t x = 10; x < 380; ++x) changed += before.At(x, y) != typed.At(x, y);
       }
       if (changed <= 40 && query.size() > 1) {
-        std::cout << "the query did not reach the search bar: " << m_server->KeyboardReport() << "\n";
+        std::cout << "the query did not reach the search bar: " << m_server->KeyboardReport()
+                  << "\n";
         continue;
       }
       if (!programdriver::PressKeys({programdriver::kReturn})) return false;
       // The results' pane changes once the search ran.
-      WaitFor([&] { return Settle().pixels != typed.pixels || m_program->Ended(); }, std::chrono::seconds(30));
+      WaitFor([&] { return Settle().pixels != typed.pixels || m_program->Ended(); },
+              std::chrono::seconds(30));
       Settle();
       return !m_program->Ended();
     }
@@ -164,11 +176,13 @@ class ResearchWindows : public testing::Test {
   // The research area's result pane, left of the editors, below the
   // search bar and its groups.
   platform::Rect Pane() const {
-    return {0, 180, static_cast<int32_t>(m_window->width) * 30 / 100, static_cast<int32_t>(m_window->height) - 40};
+    return {0, 180, static_cast<int32_t>(m_window->width) * 30 / 100,
+            static_cast<int32_t>(m_window->height) - 40};
   }
   // The editors, right of the research area, below the tool bar.
   platform::Rect Editor() const {
-    return {static_cast<int32_t>(m_window->width) * 34 / 100, 56, static_cast<int32_t>(m_window->width) - 24,
+    return {static_cast<int32_t>(m_window->width) * 34 / 100, 56,
+            static_cast<int32_t>(m_window->width) - 24,
             static_cast<int32_t>(m_window->height) - 30};
   }
 
@@ -207,14 +221,18 @@ std::vector<platform::Point> LinksIn(const platform::Image& image, const platfor
   int32_t left = 0;
   int32_t right = 0;
   const auto close = [&] {
-    if (groupTop >= 0 && right - left >= 4) links.push_back({(left + right) / 2, (groupTop + last) / 2});
+    if (groupTop >= 0 && right - left >= 4)
+      links.push_back({(left + right) / 2, (groupTop + last) / 2});
     groupTop = -1;
   };
-  for (int32_t y = std::max(area.top, 0); y < area.bottom && y < static_cast<int32_t>(image.height); ++y) {
+  for (int32_t y = std::max(area.top, 0); y < area.bottom && y < static_cast<int32_t>(image.height);
+       ++y) {
     int32_t first = -1;
     int32_t end = -1;
-    for (int32_t x = std::max(area.left, 0); x < area.right && x < static_cast<int32_t>(image.width); ++x) {
-      if (!programdriver::IsLinkTeal(image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))) continue;
+    for (int32_t x = std::max(area.left, 0);
+         x < area.right && x < static_cast<int32_t>(image.width); ++x) {
+      if (!programdriver::IsLinkTeal(image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y))))
+        continue;
       if (first < 0) first = x;
       end = x;
     }
@@ -244,7 +262,9 @@ bool IsMarkedRed(uint32_t pixel) {
 // The chart of the Bible's books at the top of Genesis: its first region's
 // orange.
 bool IsChartOrange(uint32_t pixel) {
-  const auto near = [pixel](int shift, int value) { return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - value) < 12; };
+  const auto near = [pixel](int shift, int value) {
+    return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - value) < 12;
+  };
   return near(16, 0xc9) && near(8, 0x82) && near(0, 0x2f);
 }
 
@@ -263,7 +283,8 @@ TEST_F(ResearchWindows, EachLinkIntoTheOpenDocumentMovesItsViewToThePlace) {
     const platform::Rect editor = Editor();
     for (uint32_t y = 0; y < shown.height; ++y) {
       for (uint32_t x = 0; x < shown.width; ++x) {
-        if (static_cast<int32_t>(x) < editor.left || static_cast<int32_t>(y) < editor.top) shown.pixels[y * shown.width + x] = 0xFFFFFF;
+        if (static_cast<int32_t>(x) < editor.left || static_cast<int32_t>(y) < editor.top)
+          shown.pixels[y * shown.width + x] = 0xFFFFFF;
       }
     }
     return programdriver::BoundsOf(shown, IsMarkedRed);
@@ -274,11 +295,13 @@ TEST_F(ResearchWindows, EachLinkIntoTheOpenDocumentMovesItsViewToThePlace) {
   std::optional<platform::Rect> first;
   EXPECT_TRUE(WaitFor([&] {
     first = marked();
-    return (first.has_value() && !programdriver::BoundsOf(Settle(), IsChartOrange).has_value()) || m_program->Ended();
+    return (first.has_value() && !programdriver::BoundsOf(Settle(), IsChartOrange).has_value()) ||
+           m_program->Ended();
   }));
   const std::string down = Picture("2-moved-to-2-20");
   ASSERT_TRUE(first.has_value()) << "the place is not shown marked: " << down;
-  EXPECT_FALSE(programdriver::BoundsOf(Settle(), IsChartOrange).has_value()) << "the view did not move: " << down;
+  EXPECT_FALSE(programdriver::BoundsOf(Settle(), IsChartOrange).has_value())
+      << "the view did not move: " << down;
   EXPECT_EQ(m_server->Name(m_window->id), std::string("Genesis") + kTitle) << down;
 
   // Genesis 1:5, in the same editor: the view moves back up, the chart
@@ -310,12 +333,13 @@ bool IsPlaylistBlue(uint32_t pixel) { return (pixel & 0xFF) > ((pixel >> 16) & 0
 // research configuration: the library's own configuration is not one that
 // links name. Backspace in the playlist goes back to the Psalm.
 TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
-  const std::optional<platform::Rect> poetry = programdriver::BoundsOf(Settle(), [](uint32_t pixel) {
-    const auto near = [pixel](int shift, int value) {
-      return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - value) < 12;
-    };
-    return near(16, 0x5f) && near(8, 0x8f) && near(0, 0x4e);
-  });
+  const std::optional<platform::Rect> poetry =
+      programdriver::BoundsOf(Settle(), [](uint32_t pixel) {
+        const auto near = [pixel](int shift, int value) {
+          return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - value) < 12;
+        };
+        return near(16, 0x5f) && near(8, 0x8f) && near(0, 0x4e);
+      });
   ASSERT_TRUE(poetry.has_value()) << "Genesis does not show its chart: " << Picture("4-no-chart");
   ASSERT_TRUE(Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
   const std::string psalms = std::string("Psalms") + kTitle;
@@ -324,7 +348,8 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
   Settle();
   // View, Multimedia.
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
-  ASSERT_TRUE(WaitFor([&] { return m_server->WindowsOf(m_program->Pid()).size() > 1 || m_program->Ended(); }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return m_server->WindowsOf(m_program->Pid()).size() > 1 || m_program->Ended(); }));
   ASSERT_TRUE(programdriver::PressKeys({'u'}));
   ASSERT_TRUE(WaitFor([&] {
     const std::string name = m_server->Name(m_window->id);
@@ -338,11 +363,13 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
   ASSERT_TRUE(WaitFor([&] {
     platform::Image shown = Settle();
     for (uint32_t y = 0; y < shown.height; ++y) {
-      for (uint32_t x = 0; x < shown.width * 3 / 4 || (y < 60 && x < shown.width); ++x) shown.pixels[y * shown.width + x] = 0;
+      for (uint32_t x = 0; x < shown.width * 3 / 4 || (y < 60 && x < shown.width); ++x)
+        shown.pixels[y * shown.width + x] = 0;
     }
     icons = programdriver::BoundsOf(shown, IsPlaylistBlue);
     return icons.has_value() || m_program->Ended();
-  })) << "no playlist: " << Picture("4-no-playlist");
+  })) << "no playlist: "
+      << Picture("4-no-playlist");
   const std::string viewer = Picture("4-multimedia-viewer");
   const platform::Point row{icons->right + 40, icons->top + 6};
 
@@ -352,16 +379,20 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
                                              [&] { return m_program->Ended(); });
   ASSERT_TRUE(menu.has_value()) << "the playlist's menu did not open: " << viewer;
   std::cout << "step 5-playlist-menu: "
-            << testsupport::SaveSurface("research-windows-5-playlist-menu", m_server->Pixels(m_server->Root())) << "\n";
+            << testsupport::SaveSurface("research-windows-5-playlist-menu",
+                                        m_server->Pixels(m_server->Root()))
+            << "\n";
   const std::vector<int32_t> rows = programdriver::MenuTextRows(menu->second);
   ASSERT_FALSE(rows.empty());
   ASSERT_TRUE(programdriver::ClickAt(menu->first.x + static_cast<int32_t>(menu->first.width) / 2,
                                      menu->first.y + rows.front()));
   std::string copied;
-  EXPECT_TRUE(WaitFor([&] {
-    copied = programdriver::Paste(m_display.GetName());
-    return copied.find("mmindex=") != std::string::npos || m_program->Ended();
-  }, std::chrono::seconds(30)))
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        copied = programdriver::Paste(m_display.GetName());
+        return copied.find("mmindex=") != std::string::npos || m_program->Ended();
+      },
+      std::chrono::seconds(30)))
       << "copied: \"" << copied << "\"";
   std::cout << "copied link: " << copied << "\n";
   EXPECT_NE(copied.find("collection="), std::string::npos) << copied;
@@ -392,21 +423,25 @@ TEST_F(ResearchWindows, ShiftEnterOnACitedVerseInTheResultPaneOpensTheCitingDocu
   ASSERT_EQ(links.size(), 1u) << Picture("9-no-citation");
   // The link's menu, its second entry (mnemonic f).
   ASSERT_TRUE(Click(links[0].x, links[0].y, 3));
-  ASSERT_TRUE(programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id, [&] { return m_program->Ended(); })
+  ASSERT_TRUE(programdriver::DrawnMenu(*m_server, m_program->Pid(), m_window->id,
+                                       [&] { return m_program->Ended(); })
                   .has_value())
       << "the link's menu did not open";
   ASSERT_TRUE(programdriver::PressKeys({'f'}));
-  ASSERT_TRUE(WaitFor([&] { return PaneChanged(found, Settle()) || m_program->Ended(); })) << Picture("9-not-in-pane");
+  ASSERT_TRUE(WaitFor([&] { return PaneChanged(found, Settle()) || m_program->Ended(); }))
+      << Picture("9-not-in-pane");
   // Genesis in the pane: the numbers of the verses the commentary cites
   // are links. The first change may be the closed menu's area, cleared
   // and not yet repainted while the program lays Genesis out.
   platform::Image genesis;
   std::vector<platform::Point> numbers;
-  WaitFor([&] {
-    genesis = Settle();
-    numbers = LinksIn(genesis, Pane());
-    return numbers.size() >= 5 || m_program->Ended();
-  }, std::chrono::seconds(30));
+  WaitFor(
+      [&] {
+        genesis = Settle();
+        numbers = LinksIn(genesis, Pane());
+        return numbers.size() >= 5 || m_program->Ended();
+      },
+      std::chrono::seconds(30));
   ASSERT_GE(numbers.size(), 5u) << Picture("9-no-verse-links");
   Picture("9-genesis-in-the-pane");
   // The caret on the last cited number shown: a click in its verse's text,
@@ -417,10 +452,12 @@ TEST_F(ResearchWindows, ShiftEnterOnACitedVerseInTheResultPaneOpensTheCitingDocu
   // Its one citer, the commentary's section, opens at once: were the
   // Bible's own verse offered too, a choice would come and the pane stay.
   // The commentary's section in the pane: no verse numbers.
-  EXPECT_TRUE(WaitFor([&] {
-    const platform::Image now = Settle();
-    return (PaneChanged(genesis, now) && LinksIn(now, Pane()).size() < 3) || m_program->Ended();
-  }, std::chrono::seconds(30)));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const platform::Image now = Settle();
+        return (PaneChanged(genesis, now) && LinksIn(now, Pane()).size() < 3) || m_program->Ended();
+      },
+      std::chrono::seconds(30)));
   const std::string shown = Picture("11-commentary-in-the-pane");
   EXPECT_LT(LinksIn(Settle(), Pane()).size(), 3u) << "the pane still shows Genesis: " << shown;
   // The editor keeps Genesis; no other window came.
@@ -455,7 +492,8 @@ class CVariable {
 // print command, through the print dialog, to the default printer (a PDF
 // file here). "printto" prints the same way.
 TEST_F(ResearchWindows, AFavoriteHandedOverToBePrintedIsPrinted) {
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdftotext is not installed";
   // The Psalms (the library's second document, after Genesis, which the
   // program shows at its start), without a place in it.
   launcherwriters::SFavoriteFile favorite;
@@ -468,8 +506,9 @@ TEST_F(ResearchWindows, AFavoriteHandedOverToBePrintedIsPrinted) {
   const struct {
     const char* step;
     std::string command;
-  } commands[] = {{"7-print", "[print(\"" + favoritePath + "\")]"},
-                  {"8-printto", "[printto(\"" + favoritePath + "\",\"Default\",\"driver\",\"port\")]"}};
+  } commands[] = {
+      {"7-print", "[print(\"" + favoritePath + "\")]"},
+      {"8-printto", "[printto(\"" + favoritePath + "\",\"Default\",\"driver\",\"port\")]"}};
   for (const auto& each : commands) {
     SCOPED_TRACE(each.step);
     std::filesystem::remove(PrintedFile());
@@ -492,13 +531,15 @@ TEST_F(ResearchWindows, AFavoriteHandedOverToBePrintedIsPrinted) {
       const std::vector<STopLevel> windows = m_server->WindowsOf(m_program->Pid());
       if (std::filesystem::exists(PrintedFile()) && windows.size() == 1) return true;
       if (!answered && windows.size() == 2) {
-        const STopLevel& dialog = windows.front().id == m_window->id ? windows.back() : windows.front();
+        const STopLevel& dialog =
+            windows.front().id == m_window->id ? windows.back() : windows.front();
         const platform::Image shown = m_server->Pixels(dialog.id);
         if (dialog.height > 150 && programdriver::DrawnPixels(shown) > 500) {
           m_server->SettledPixels(dialog.id, std::chrono::seconds(10));
           std::cout << "step " << each.step << "-dialog: "
-                    << testsupport::SaveSurface(std::string("research-windows-") + each.step + "-dialog",
-                                                m_server->Pixels(m_server->Root()))
+                    << testsupport::SaveSurface(
+                           std::string("research-windows-") + each.step + "-dialog",
+                           m_server->Pixels(m_server->Root()))
                     << "\n";
           // Its OK button, the left of the two at its bottom right.
           answered = programdriver::ClickAt(dialog.x + static_cast<int32_t>(dialog.width) - 132,
@@ -513,7 +554,8 @@ TEST_F(ResearchWindows, AFavoriteHandedOverToBePrintedIsPrinted) {
     EXPECT_EQ(answer, EHandoverAnswer::kExecuted);
     // The favorite's document is what was printed.
     const std::filesystem::path text = m_user->Folder().Native("printed.txt");
-    ASSERT_EQ(m_user->RunTool("/usr/bin/env", {"pdftotext", PrintedFile().string(), text.string()}), 0);
+    ASSERT_EQ(m_user->RunTool("/usr/bin/env", {"pdftotext", PrintedFile().string(), text.string()}),
+              0);
     const std::string printedText = m_user->Folder().Get("printed.txt");
     EXPECT_NE(printedText.find("The LORD is my shepherd"), std::string::npos) << printedText;
     EXPECT_EQ(printedText.find("In the beginning"), std::string::npos) << printedText;

@@ -70,7 +70,8 @@ TEST(LinkRangeList, SubtractCutsSplitsAndRemovesEntries) {
       {{{50, 60, 1}}, 0, 50, {{50, 60, 1}}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.start << ".." << row.end << " over " << row.before.size());
+    SCOPED_TRACE(testing::Message()
+                 << row.start << ".." << row.end << " over " << row.before.size());
     CLinkRangeList list = ListOf(row.before);
     list.Subtract(row.start, row.end);
     EXPECT_EQ(list.GetEntries(), row.after);
@@ -81,7 +82,8 @@ TEST(LinkRangeList, InsertKeepsOrderAndFindsAnswerAroundPositions) {
   CLinkRangeList list = ListOf({{10, 20, 1}, {0, 5, 2}, {10, 15, 3}});
   list.Insert(10, 15, 4);
   // Sorted by start, then end; an equal entry goes after the one there.
-  EXPECT_EQ(list.GetEntries(), (std::vector<Entry>{{0, 5, 2}, {10, 15, 3}, {10, 15, 4}, {10, 20, 1}}));
+  EXPECT_EQ(list.GetEntries(),
+            (std::vector<Entry>{{0, 5, 2}, {10, 15, 3}, {10, 15, 4}, {10, 20, 1}}));
   EXPECT_EQ(list.FindFirstStartingAfter(0)->start, 10u);
   EXPECT_EQ(list.FindFirstStartingAfter(10), list.end());
   EXPECT_EQ(list.FindLastStartingAtOrBefore(9)->flag, 2);
@@ -211,11 +213,12 @@ TEST_F(ResultDocuments, AQueryWithAWrongPartOffersTheWordListAfterTheLinkEvent) 
   EXPECT_TRUE(document.plain);
 
   const fenk::CFENKString first = F(u"Der hervorgehobene Teil der Anfrage ist nicht zulässig.");
-  const fenk::CFENKString second = F(u"Öffne diesen Link um den hervorgehobenen Teil durch ein gültiges Wort zu ersetzen.");
+  const fenk::CFENKString second =
+      F(u"Öffne diesen Link um den hervorgehobenen Teil durch ein gültiges Wort zu ersetzen.");
   // The query spells AND as a word: the page ends with how operators are
   // written.
-  const std::u16string expected =
-      first + u"\xFB61" + second + u"\xFB68\xFB68" + query + u"\xFB68\xFB68" + OperatorHint() + u"\xFB6A";
+  const std::u16string expected = first + u"\xFB61" + second + u"\xFB68\xFB68" + query +
+                                  u"\xFB68\xFB68" + OperatorHint() + u"\xFB6A";
   EXPECT_EQ(ReadAll(*document.document), expected);
   // The title, with the document marked read-only, is kept with the
   // document's other properties and read back from there.
@@ -243,7 +246,8 @@ TEST_F(ResultDocuments, AQueryWithAWrongPartOffersTheWordListAfterTheLinkEvent) 
   // releases the document (and the provider) before the word list runs.
   auto page = sgutil::TMngPointer<CViewPage>(new CViewPage);
   page->view = view;
-  SetActiveWorkbenchPageForTests([page] { return sgutil::TMngPointer<appframework::IWorkbenchPage>(page); });
+  SetActiveWorkbenchPageForTests(
+      [page] { return sgutil::TMngPointer<appframework::IWorkbenchPage>(page); });
   sgutil::TMngPointer<fenk::ITextLinkEventListener> listener = document.linkListener;
   sgutil::TMngPointer<fenk::ITextLinkProvider> provider = document.links;
   listener->LinkSelected(fenk::CTextLink(linkStart, linkEnd, 0, 0));
@@ -267,14 +271,19 @@ TEST_F(ResultDocuments, ARefusedQueryShowsItsReasonBelowTheQuery) {
     bool wildcardInQuotes;
     const char16_t* reason;
   } cases[] = {
-      {u"The query is too long.", false, u"Grund: Die Anfrage ist zu lang; gesucht werden höchstens 4096 Zeichen."},
-      {u"Too many words match the wildcards.", false, u"Grund: Zu viele Wörter passen zu den Platzhaltern."},
-      {u"Invalid word.", true, u"Grund: Zwischen Anführungszeichen sind * und ? keine Platzhalter."},
+      {u"The query is too long.", false,
+       u"Grund: Die Anfrage ist zu lang; gesucht werden höchstens 4096 Zeichen."},
+      {u"Too many words match the wildcards.", false,
+       u"Grund: Zu viele Wörter passen zu den Platzhaltern."},
+      {u"Invalid word.", true,
+       u"Grund: Zwischen Anführungszeichen sind * und ? keine Platzhalter."},
       {u"Invalid word.", false, u"Grund: Dieses Wort kommt in der Bibliothek nicht vor."},
       {u"Invalid phrase.", false, u"Grund: Diese Wörter kommen so in der Bibliothek nicht vor."},
-      {u"Wildcard is missing.", false, u"Grund: Kein Wort der Bibliothek passt zu den Platzhaltern."},
+      {u"Wildcard is missing.", false,
+       u"Grund: Kein Wort der Bibliothek passt zu den Platzhaltern."},
       {u"Invalid operator position.", false, u"Grund: Hier fehlt ein Wort"},
-      {u"Word id is missing.", false, u"Grund: Diese Bibelstelle ist in der Bibliothek nicht erfasst."},
+      {u"Word id is missing.", false,
+       u"Grund: Diese Bibelstelle ist in der Bibliothek nicht erfasst."},
       {u"Invalid word ID", false, u"Grund: Die Wortnummer ist ungültig."},
       {u"An unknown refusal.", false, u""},
   };
@@ -302,8 +311,8 @@ TEST_F(ResultDocuments, AQueryWithoutHitsShowsTheSentenceAndTheQueryAndMovesNoCu
   view->SetQuery(query, -1, -1);
   view->BuildSearchResultsDocument();
   ASSERT_EQ(view->loaded.size(), 1u);
-  EXPECT_EQ(ReadAll(*Last().document),
-            F(u"Es gibt keine Suchergebnisse für diese Anfrage:") + u"\xFB68\xFB68" + query + u"\xFB6A");
+  EXPECT_EQ(ReadAll(*Last().document), F(u"Es gibt keine Suchergebnisse für diese Anfrage:") +
+                                           u"\xFB68\xFB68" + query + u"\xFB6A");
   std::vector<fenk::CTextLink> links;
   Last().links->GetLinksOverlappingRange(0, 0xFFFFFFFF, links);
   EXPECT_TRUE(links.empty());
@@ -314,10 +323,12 @@ TEST_F(ResultDocuments, AQueryWithoutHitsShowsTheSentenceAndTheQueryAndMovesNoCu
 
 TEST(ResultDocumentsOperatorWords, OnlyAnOperatorSpelledAsACapitalWordIsNamed) {
   const std::vector<std::pair<std::u16string, bool>> cases = {
-      {u"faith AND love", true},  {u"faith OR love", true},    {u"NOT love", true},
-      {u"(faith)AND(love)", true}, {u"faith and love", false}, {u"faith And love", false},
-      {u"ANDREW", false},          {u"ORNAMENT NOTE", false},  {u"faith & love", false},
-      {u"", false},                {u"LOVE\u00C4OR", false},
+      {u"faith AND love", true},  {u"faith OR love", true},
+      {u"NOT love", true},        {u"(faith)AND(love)", true},
+      {u"faith and love", false}, {u"faith And love", false},
+      {u"ANDREW", false},         {u"ORNAMENT NOTE", false},
+      {u"faith & love", false},   {u"", false},
+      {u"LOVE\u00C4OR", false},
   };
   for (const auto& [query, named] : cases) {
     SCOPED_TRACE(platform::ToUtf8(query));
@@ -330,9 +341,11 @@ TEST_F(ResultDocuments, AQueryWithoutHitsThatSpellsAnOperatorSaysHowOperatorsAre
   view->SetQuery(query, -1, -1);
   view->BuildSearchResultsDocument();
   ASSERT_EQ(view->loaded.size(), 1u);
-  EXPECT_EQ(ReadAll(*Last().document), F(u"Es gibt keine Suchergebnisse für diese Anfrage:") + u"\xFB68\xFB68" + query +
-                                           u"\xFB68\xFB68" + OperatorHint() + u"\xFB6A");
-  EXPECT_NE(platform::ToUtf8(fenk::FENKToWString(OperatorHint(), 0, 1)).find("& (und), | (oder)"), std::string::npos);
+  EXPECT_EQ(ReadAll(*Last().document), F(u"Es gibt keine Suchergebnisse für diese Anfrage:") +
+                                           u"\xFB68\xFB68" + query + u"\xFB68\xFB68" +
+                                           OperatorHint() + u"\xFB6A");
+  EXPECT_NE(platform::ToUtf8(fenk::FENKToWString(OperatorHint(), 0, 1)).find("& (und), | (oder)"),
+            std::string::npos);
 }
 
 TEST(ResultDocumentsWrongPart, TheColouredRangeStaysInsideTheQuery) {
@@ -342,9 +355,14 @@ TEST(ResultDocumentsWrongPart, TheColouredRangeStaysInsideTheQuery) {
   };
   // A five-code query starting at byte 100.
   const std::vector<Row> rows = {
-      {3, 99, std::make_pair(106, 4)}, {0, 5, std::make_pair(100, 10)}, {1, 2, std::make_pair(102, 2)},
-      {-5, 1, std::make_pair(100, 2)}, {4, 2, std::nullopt},            {5, 9, std::nullopt},
-      {-1, 3, std::nullopt},          {2, -1, std::nullopt},
+      {3, 99, std::make_pair(106, 4)},
+      {0, 5, std::make_pair(100, 10)},
+      {1, 2, std::make_pair(102, 2)},
+      {-5, 1, std::make_pair(100, 2)},
+      {4, 2, std::nullopt},
+      {5, 9, std::nullopt},
+      {-1, 3, std::nullopt},
+      {2, -1, std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.start << ", " << row.end);
@@ -401,19 +419,22 @@ TEST_F(ResultDocuments, CitationsWithoutAnyScriptureTextComposeNothing) {
 class CBibleObjects : public ureappframework::content_fakes::CObjects {
  public:
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
-  sgutil::TMngPointer<compositefixtures::CFakeBibleWalk> bible{new compositefixtures::CFakeBibleWalk};
+  sgutil::TMngPointer<compositefixtures::CFakeBibleWalk> bible{
+      new compositefixtures::CFakeBibleWalk};
 };
 
 TEST_F(ResultDocuments, CitationsWithScriptureTextRecordWhereEachStarts) {
   sgutil::TMngPointer<CBibleObjects> bibleObjects(new CBibleObjects);
-  auto library = sgutil::TMngPointer<compositefixtures::CFakeLibrary>(new compositefixtures::CFakeLibrary);
+  auto library =
+      sgutil::TMngPointer<compositefixtures::CFakeLibrary>(new compositefixtures::CFakeLibrary);
   library->documentIds = {501};
   bibleObjects->library = library;
   auto& walk = *bibleObjects->bible;
   walk.books = {1};
   walk.symbol = u"BI";
   std::u16string book;
-  for (int v = 0; v < 4; ++v) book += u"#" + std::u16string(1, static_cast<char16_t>(u'1' + v)) + u"abcdefgh";
+  for (int v = 0; v < 4; ++v)
+    book += u"#" + std::u16string(1, static_cast<char16_t>(u'1' + v)) + u"abcdefgh";
   walk.documents[0].Reset(new compositefixtures::CMemoryDocument(book));
   walk.documentIds[0] = 501;
   // The composite document finds the book through the configuration.
@@ -455,8 +476,8 @@ class CChapterIndex : public compositefixtures::CMemoryIndex {
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(m_chapters.size()); }
   void GetChapter(CChapterInfo& chapter, uint32_t index) override {
     const auto& [start, length] = m_chapters.at(index);
-    chapter = CChapterInfo(static_cast<int32_t>(index), static_cast<int32_t>(index) + 1, 0, 0, start, length, 0, 0, 0,
-                           0);
+    chapter = CChapterInfo(static_cast<int32_t>(index), static_cast<int32_t>(index) + 1, 0, 0,
+                           start, length, 0, 0, 0, 0);
   }
 
  private:
@@ -467,21 +488,26 @@ class CHelpPublication : public compositefixtures::CMemoryPublication {
  public:
   std::vector<fenk::CFENKString> titles;
   uint32_t GetDocumentCount() override { return static_cast<uint32_t>(titles.size()); }
-  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override { title = titles.at(document); }
+  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+    title = titles.at(document);
+  }
 };
 
 TEST_F(ResultDocuments, TheHelpDocumentListsDocumentsAndChaptersAsLinks) {
   sgutil::TMngPointer<CHelpPublication> help(new CHelpPublication);
   help->titles = {u"Start", u"Suche", u"Ohne", u"Ende"};
   // Document 0: chapters from its first code, each heading a paragraph.
-  help->documents[0].Reset(new compositefixtures::CMemoryDocument(u"Eins\xFB68Text\xFB68Zwei\xFB68Mehr"));
+  help->documents[0].Reset(
+      new compositefixtures::CMemoryDocument(u"Eins\xFB68Text\xFB68Zwei\xFB68Mehr"));
   help->indexes[0].Reset(new CChapterIndex(900, {{0, 20}, {20, 18}}));
   // Document 1: no chapters. Document 2: no index. Document 3: its first
   // chapter after a lead text.
   help->documents[1].Reset(new compositefixtures::CMemoryDocument(u"abc"));
   help->indexes[1].Reset(new CChapterIndex(901, {}));
   help->documents[2].Reset(new compositefixtures::CMemoryDocument(u"abc"));
-  help->documents[3].Reset(new compositefixtures::CMemoryDocument(u"Vorab\xFB68" u"Drei"));
+  help->documents[3].Reset(
+      new compositefixtures::CMemoryDocument(u"Vorab\xFB68"
+                                             u"Drei"));
   help->indexes[3].Reset(new CChapterIndex(903, {{12, 8}}));
 
   view->BuildHelpDocument(help, 7, 1);
@@ -496,19 +522,24 @@ TEST_F(ResultDocuments, TheHelpDocumentListsDocumentsAndChaptersAsLinks) {
   const fenk::CFENKString heading(text.substr(1, body - 2));
   EXPECT_EQ(fenk::ToPlainFENKText(heading), F(u"Sorrelgate Library Hilfe"));
   uint32_t states[8] = {};
-  heading.GetTextAttributes(0, static_cast<uint32_t>(heading.size()), states[0], states[1], states[2], states[3],
-                            states[4], states[5], states[6], states[7]);
+  heading.GetTextAttributes(0, static_cast<uint32_t>(heading.size()), states[0], states[1],
+                            states[2], states[3], states[4], states[5], states[6], states[7]);
   EXPECT_NE(states[1], 0u);
   EXPECT_EQ(states[2], 0u);
-  const std::u16string expectedBody = u"Start\xFB68\xFAA4" u"Eins\xFB68\xFAA4Zwei\xFB68" u"Suche\xFB68"
-                                      u"Ende\xFB68\xFAA4" u"Drei\xFB68\xFB6A";
+  const std::u16string expectedBody =
+      u"Start\xFB68\xFAA4"
+      u"Eins\xFB68\xFAA4Zwei\xFB68"
+      u"Suche\xFB68"
+      u"Ende\xFB68\xFAA4"
+      u"Drei\xFB68\xFB6A";
   EXPECT_EQ(text.substr(body), expectedBody);
 
   // One entry per title written, in order, kind 0; the caret on the first.
   const int32_t b = static_cast<int32_t>(body * 2);
   const std::vector<std::pair<int32_t, int32_t>> entries = {{b, 0}, {b + 36, 0}, {b + 48, 0}};
   std::vector<std::pair<int32_t, int32_t>> positions;
-  for (const auto& entry : view->GetTopicEntryPositions()) positions.emplace_back(entry.position, entry.kind);
+  for (const auto& entry : view->GetTopicEntryPositions())
+    positions.emplace_back(entry.position, entry.kind);
   EXPECT_EQ(positions, entries);
   EXPECT_EQ(document.iconPositions, (std::vector<int32_t>{b, b + 36, b + 48}));
   EXPECT_EQ(document.firstItemPosition, b);

@@ -34,8 +34,10 @@ constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kOpen[] = "The workbench window is open";
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep.\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 
 // The instance's workbench window once it is open and shown; nothing when
 // the program ended first (what it said is in its output).
@@ -99,7 +101,8 @@ TEST(QuillanStartupPlace, TheWindowComesBackWhereItWasAfterAClosedOrKilledRun) {
     const std::optional<STopLevel> window = OpenWindow(view, program);
     ASSERT_TRUE(window.has_value()) << program.Output();
     const platform::Image picture = Settled(view, window->id);
-    std::cout << testsupport::SaveSurface(kill ? "startup_place_before_kill" : "startup_place_again", picture)
+    std::cout << testsupport::SaveSurface(
+                     kill ? "startup_place_before_kill" : "startup_place_again", picture)
               << "\n";
     EXPECT_EQ(window->x, first->x);
     EXPECT_EQ(window->y, first->y);
@@ -147,7 +150,8 @@ TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
     ASSERT_TRUE(window.has_value()) << program.Output();
     Settled(view, window->id);
     // Genesis's first line, in the editor right of the research area.
-    ASSERT_TRUE(programdriver::ClickAt(window->x + static_cast<int32_t>(window->width) * 45 / 100, window->y + 72));
+    ASSERT_TRUE(programdriver::ClickAt(window->x + static_cast<int32_t>(window->width) * 45 / 100,
+                                       window->y + 72));
     ASSERT_TRUE(programdriver::PressKeys({programdriver::kControl, programdriver::kShift, 'p'}));
     std::optional<STopLevel> dialog;
     EXPECT_TRUE(WaitFor([&] {
@@ -155,7 +159,8 @@ TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
         if (each.id != window->id && view.Name(each.id) == c.title) dialog = each;
       }
       return dialog.has_value();
-    })) << "no dialog named \"" << c.title << "\"";
+    })) << "no dialog named \""
+        << c.title << "\"";
     if (dialog.has_value()) {
       std::cout << testsupport::SaveSurface(c.picture, Settled(view, dialog->id)) << "\n";
       // Without a window manager the new window gets the keys only when
@@ -195,14 +200,17 @@ TEST(QuillanStartupPlace, ExtractFromTheClipboardOpensTheCitationsOfTheProgramsO
   using programdriver::kAlt;
   using programdriver::kControl;
   using programdriver::kShift;
-  ASSERT_TRUE(programdriver::ClickAt(window->x + static_cast<int32_t>(window->width) * 45 / 100, window->y + 72));
+  ASSERT_TRUE(programdriver::ClickAt(window->x + static_cast<int32_t>(window->width) * 45 / 100,
+                                     window->y + 72));
   ASSERT_TRUE(programdriver::PressKeys({kControl, 'a'}));
   // With its caption the copy names its verses.
   ASSERT_TRUE(programdriver::PressKeys({kControl, kShift, 'c'}));
   ASSERT_TRUE(programdriver::PressKeys({kControl, kAlt, 'c'}));
-  EXPECT_TRUE(WaitFor([&] { return view.Name(window->id).find("herausgezogenen") != std::string::npos; }))
-      << view.Name(window->id);
-  std::cout << testsupport::SaveSurface("extract_clipboard_document", Settled(view, window->id)) << "\n";
+  EXPECT_TRUE(WaitFor([&] {
+    return view.Name(window->id).find("herausgezogenen") != std::string::npos;
+  })) << view.Name(window->id);
+  std::cout << testsupport::SaveSurface("extract_clipboard_document", Settled(view, window->id))
+            << "\n";
   view.AskToClose(window->id);
   EXPECT_EQ(program.Wait(), 0) << program.Output();
 }
@@ -248,7 +256,9 @@ TEST(QuillanStartupPlace, TheCardOverAResultGroupShowsItsDescriptionInTheToolTip
   })) << "no card came";
   if (card.has_value()) {
     std::cout << testsupport::SaveSurface("result_group_card", Settled(view, card->id)) << "\n"
-              << testsupport::SaveSurface("result_group_card_screen", platform::ReadDisplayedScreen()) << "\n";
+              << testsupport::SaveSurface("result_group_card_screen",
+                                          platform::ReadDisplayedScreen())
+              << "\n";
     EXPECT_LT(card->height, 80U);
   }
   view.AskToClose(window->id);

@@ -34,7 +34,8 @@ using programdriver::WaitFor;
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
     "$$$Genesis 1:2\nAnd the earth was without form, and void.\n";
-constexpr char kTopics[] = "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
+constexpr char kTopics[] =
+    "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:1</def> </entryFree>\n";
 constexpr char kTitle[] = " - Sorrelgate Library";
 
 // The favorites file of the library's topic LIGHT (id 2, after Genesis).
@@ -65,7 +66,8 @@ TEST(QuillanStartedWithAFavorite, TheLauncherStartsQuillanShowingTheFavoriteInFr
                                      {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
       << report;
   // The launcher finds the program through the installation's record.
-  ASSERT_EQ(user.RunTool(SG_REGISTER_INSTALLATION, {std::filesystem::path(SG_QUILLAN_PROGRAM).parent_path().string()}),
+  ASSERT_EQ(user.RunTool(SG_REGISTER_INSTALLATION,
+                         {std::filesystem::path(SG_QUILLAN_PROGRAM).parent_path().string()}),
             0);
 
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -79,7 +81,8 @@ TEST(QuillanStartedWithAFavorite, TheLauncherStartsQuillanShowingTheFavoriteInFr
   // No Quillan runs: the launcher starts one with the file and ends. (The
   // program it starts holds its output open: the launcher's end is waited
   // for, not the end of its output.)
-  childprocess::ChildProgram tessary(SG_TESSARY, {user.Folder().Native("light.sgfav").string()}, user.Environment());
+  childprocess::ChildProgram tessary(SG_TESSARY, {user.Folder().Native("light.sgfav").string()},
+                                     user.Environment());
   ASSERT_TRUE(tessary.Started());
   EXPECT_EQ(tessary.Wait(), 0);
   std::optional<STopLevel> window;
@@ -100,7 +103,8 @@ TEST(QuillanStartedWithAFavorite, TheLauncherStartsQuillanShowingTheFavoriteInFr
     window = view.WindowOf(killWhenGone.pid, kTitle);
     return window.has_value() && window->name == expected;
   });
-  std::cout << testsupport::SaveSurface("start-with-favorite", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface("start-with-favorite", platform::ReadDisplayedScreen())
+            << "\n";
   ASSERT_TRUE(window.has_value());
   EXPECT_TRUE(shown) << "the window is titled \"" << window->name << "\"";
   // One instance, one workbench window.

@@ -43,9 +43,9 @@
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
 #include "programdriver/programdriver.h"
+#include "sgutil/messages/toomanylistenersexception.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
-#include "sgutil/messages/toomanylistenersexception.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 
@@ -55,11 +55,14 @@ namespace {
 // Genesis 1 as the module exporter writes it, and a topic citing 1:3.
 constexpr char kBible[] =
     "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of the deep. "
+    "$$$Genesis 1:2\nAnd the earth was without form, and void; and darkness was upon the face of "
+    "the deep. "
     "And the Spirit of God moved upon the face of the waters.\n"
     "$$$Genesis 1:3\nAnd God said, Let there be light: and there was light.\n"
-    "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the darkness.\n"
-    "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night. And the evening and the "
+    "$$$Genesis 1:4\nAnd God saw the light, that it was good: and God divided the light from the "
+    "darkness.\n"
+    "$$$Genesis 1:5\nAnd God called the light Day, and the darkness he called Night. And the "
+    "evening and the "
     "morning were the first day.\n";
 constexpr char kTopics[] =
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
@@ -163,14 +166,14 @@ std::optional<SDocument> FindDocument(const platform::Image& image) {
 
 std::string Described(const std::optional<SDocument>& document) {
   if (!document.has_value()) return "no document";
-  return "document " + std::to_string(document->left) + ".." + std::to_string(document->right) + " from " +
-         std::to_string(document->top);
+  return "document " + std::to_string(document->left) + ".." + std::to_string(document->right) +
+         " from " + std::to_string(document->top);
 }
 
 // Where the document shows its n-th line of text (from 1): the runs of rows
 // with dark pixels inside the document. Nothing when it shows fewer lines.
-std::optional<std::pair<int32_t, int32_t>> FindTextLine(const platform::Image& image, const SDocument& document,
-                                                        size_t line) {
+std::optional<std::pair<int32_t, int32_t>> FindTextLine(const platform::Image& image,
+                                                        const SDocument& document, size_t line) {
   size_t found = 0;
   bool inLine = false;
   uint32_t lineTop = 0;
@@ -179,7 +182,8 @@ std::optional<std::pair<int32_t, int32_t>> FindTextLine(const platform::Image& i
     for (uint32_t x = document.left; x < document.right && !any; ++x) any = IsDark(image, x, y);
     if (any && !inLine) lineTop = y;
     if (!any && inLine && ++found == line) {
-      return std::make_pair(static_cast<int32_t>(document.left + 60), static_cast<int32_t>((lineTop + y) / 2));
+      return std::make_pair(static_cast<int32_t>(document.left + 60),
+                            static_cast<int32_t>((lineTop + y) / 2));
     }
     inLine = any;
   }
@@ -230,7 +234,8 @@ std::optional<std::pair<int32_t, int32_t>> FindSynchronizeButton(const platform:
     }
   }
   if (right - left < 8 || rowsBottom - rowsTop < 6) return std::nullopt;
-  return std::make_pair(static_cast<int32_t>((left + right) / 2), static_cast<int32_t>((rowsTop + rowsBottom) / 2));
+  return std::make_pair(static_cast<int32_t>((left + right) / 2),
+                        static_cast<int32_t>((rowsTop + rowsBottom) / 2));
 }
 
 std::string Listed(COutsideView& view, uint32_t first, uint32_t second) {
@@ -285,8 +290,10 @@ void FollowEachOther(const std::string& shots, const BeforeStart& before) {
   // the order it lists itself in; both show Genesis.
   CProgram second(SG_QUILLAN_PROGRAM, {}, user.Environment());
   ASSERT_TRUE(second.Started());
-  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && second.Said(kShowing)) || second.Ended(); }))
-      << "listed: " << watcher.GetListenerCount();
+  ASSERT_TRUE(WaitFor([&] {
+    return (watcher.GetListenerCount() == 1 && second.Said(kShowing)) || second.Ended();
+  })) << "listed: "
+      << watcher.GetListenerCount();
   ASSERT_FALSE(second.Ended()) << "instance B ended before it showed its windows";
   // Where B, alone on the screen, shows its document once its window is
   // laid out (the research area's pane left of the document, the editor's
@@ -301,13 +308,17 @@ void FollowEachOther(const std::string& shots, const BeforeStart& before) {
     if (!window.has_value() || window->name != std::string("Genesis") + kTitle) return false;
     const platform::Image pixels = view.Pixels(window->id);
     document = FindDocument(pixels);
-    return document.has_value() && document->left > pixels.width / 10 && pixels.width - document->right > 12 &&
-           FindTextLine(pixels, *document, 5).has_value() && FindSynchronizeButton(pixels, *document).has_value();
-  })) << Listed(view, 0, second.Pid()) << "; " << Described(document);
+    return document.has_value() && document->left > pixels.width / 10 &&
+           pixels.width - document->right > 12 && FindTextLine(pixels, *document, 5).has_value() &&
+           FindSynchronizeButton(pixels, *document).has_value();
+  })) << Listed(view, 0, second.Pid())
+      << "; " << Described(document);
   CProgram first(SG_QUILLAN_PROGRAM, {}, user.Environment());
   ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 2 && first.Said(kShowing)) || first.Ended(); }))
-      << "listed: " << watcher.GetListenerCount();
+  ASSERT_TRUE(WaitFor([&] {
+    return (watcher.GetListenerCount() == 2 && first.Said(kShowing)) || first.Ended();
+  })) << "listed: "
+      << watcher.GetListenerCount();
   ASSERT_FALSE(first.Ended()) << "instance A ended before it showed its windows";
 
   // Each shows Genesis in its workbench window.
@@ -316,7 +327,8 @@ void FollowEachOther(const std::string& shots, const BeforeStart& before) {
   ASSERT_TRUE(WaitFor([&] {
     windowA = view.WindowOf(first.Pid(), kTitle);
     windowB = view.WindowOf(second.Pid(), kTitle);
-    return windowA.has_value() && windowB.has_value() && windowA->name == std::string("Genesis") + kTitle &&
+    return windowA.has_value() && windowB.has_value() &&
+           windowA->name == std::string("Genesis") + kTitle &&
            windowB->name == std::string("Genesis") + kTitle;
   })) << Listed(view, first.Pid(), second.Pid());
   size_t windowsOfB = 0;
@@ -325,10 +337,11 @@ void FollowEachOther(const std::string& shots, const BeforeStart& before) {
   // B's Genesis shows no synchronized place yet.
   view.Raise(windowB->id);
   ASSERT_TRUE(WaitFor([&] { return FindDocument(view.Pixels(windowB->id)) == document; }))
-      << Described(FindDocument(view.Pixels(windowB->id))) << " against " << Described(document) << "; "
-      << testsupport::SaveSurface(shots + "-b-unseen", view.Pixels(windowB->id));
+      << Described(FindDocument(view.Pixels(windowB->id))) << " against " << Described(document)
+      << "; " << testsupport::SaveSurface(shots + "-b-unseen", view.Pixels(windowB->id));
   EXPECT_EQ(FindMark(view.Pixels(windowB->id)).pixels, 0u);
-  std::cout << testsupport::SaveSurface(shots + "-started", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface(shots + "-started", platform::ReadDisplayedScreen())
+            << "\n";
 
   // In A's Genesis, as its user does: A on top, a click on verse 3 (the
   // document's third line), then one on the tool bar's Synchronize button,
@@ -365,7 +378,8 @@ void FollowEachOther(const std::string& shots, const BeforeStart& before) {
     mark = FindMark(pixels);
     return mark.pixels > 0;
   });
-  std::cout << testsupport::SaveSurface(shots + "-synchronized", platform::ReadDisplayedScreen()) << "\n";
+  std::cout << testsupport::SaveSurface(shots + "-synchronized", platform::ReadDisplayedScreen())
+            << "\n";
   std::cout << testsupport::SaveSurface(shots + "-b-genesis", view.Pixels(windowB->id)) << "\n";
   if (!moved) {
     // What A shows after its user's clicks (once it painted), for the eye.
@@ -373,12 +387,14 @@ void FollowEachOther(const std::string& shots, const BeforeStart& before) {
     WaitFor([&] { return FindDocument(view.Pixels(windowA->id)) == document; });
     std::cout << testsupport::SaveSurface(shots + "-a-genesis", view.Pixels(windowA->id)) << "\n";
   }
-  ASSERT_TRUE(moved) << "B's Genesis shows no marked place; " << Listed(view, first.Pid(), second.Pid());
+  ASSERT_TRUE(moved) << "B's Genesis shows no marked place; "
+                     << Listed(view, first.Pid(), second.Pid());
   EXPECT_TRUE(mark.textAbove);
   EXPECT_TRUE(mark.textBelow);
   // No further window in B; both instances still listen.
   size_t windowsOfBAfter = 0;
-  for (const STopLevel& window : view.Viewable()) windowsOfBAfter += window.pid == second.Pid() ? 1 : 0;
+  for (const STopLevel& window : view.Viewable())
+    windowsOfBAfter += window.pid == second.Pid() ? 1 : 0;
   EXPECT_EQ(windowsOfBAfter, windowsOfB);
   EXPECT_EQ(watcher.GetListenerCount(), 2u);
 }
@@ -394,22 +410,28 @@ TEST(QuillanInstances, SynchronizeInOneInstanceMarksThePlaceInTheOthersGenesis) 
 // such entries fill the block's list. The next instances drop the dead
 // entries and follow each other as if none had been there.
 TEST(QuillanInstances, InstancesFollowEachOtherAfterKilledOnesFilledTheList) {
-  FollowEachOther("two-instances-after-killed", [](CProgramUser& user, ureappshare::CSynchronizer& watcher) {
-    CProgram killed(SG_QUILLAN_PROGRAM, {}, user.Environment());
-    ASSERT_TRUE(killed.Started());
-    ASSERT_TRUE(WaitFor([&] { return (watcher.GetListenerCount() == 1 && killed.Said(kShowing)) || killed.Ended(); }))
-        << "listed: " << watcher.GetListenerCount();
-    ASSERT_FALSE(killed.Ended()) << "the instance to kill ended before it showed its windows";
-    killed.Kill();
-    ASSERT_EQ(watcher.GetListenerCount(), 1u) << "a killed instance's entry stays until someone drops it";
-    // The rest of the list as further windows of killed instances leave it.
-    const uint32_t first = killed.Pid() << 10;
-    for (uint32_t ordinal = 1; watcher.GetListenerCount() < 128; ++ordinal) {
-      watcher.AddListener(ureappshare::CWin32MessagePostingSynchronizable::FromToken(first | ordinal));
-    }
-    ASSERT_THROW(watcher.AddListener(ureappshare::CWin32MessagePostingSynchronizable::FromToken(first | 1000)),
-                 sgutil::CTooManyListenersException);
-  });
+  FollowEachOther(
+      "two-instances-after-killed", [](CProgramUser& user, ureappshare::CSynchronizer& watcher) {
+        CProgram killed(SG_QUILLAN_PROGRAM, {}, user.Environment());
+        ASSERT_TRUE(killed.Started());
+        ASSERT_TRUE(WaitFor([&] {
+          return (watcher.GetListenerCount() == 1 && killed.Said(kShowing)) || killed.Ended();
+        })) << "listed: "
+            << watcher.GetListenerCount();
+        ASSERT_FALSE(killed.Ended()) << "the instance to kill ended before it showed its windows";
+        killed.Kill();
+        ASSERT_EQ(watcher.GetListenerCount(), 1u)
+            << "a killed instance's entry stays until someone drops it";
+        // The rest of the list as further windows of killed instances leave it.
+        const uint32_t first = killed.Pid() << 10;
+        for (uint32_t ordinal = 1; watcher.GetListenerCount() < 128; ++ordinal) {
+          watcher.AddListener(
+              ureappshare::CWin32MessagePostingSynchronizable::FromToken(first | ordinal));
+        }
+        ASSERT_THROW(watcher.AddListener(
+                         ureappshare::CWin32MessagePostingSynchronizable::FromToken(first | 1000)),
+                     sgutil::CTooManyListenersException);
+      });
 }
 
 }  // namespace

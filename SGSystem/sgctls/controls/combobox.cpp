@@ -19,7 +19,8 @@ char16_t Lower(char16_t unit) { return static_cast<char16_t>(std::towlower(unit)
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
 }
 
 bool StartsIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
@@ -215,10 +216,10 @@ void CComboBox::ShowDropDown(bool show) {
     platform::GetWindowRect(GetHandle(), rect);
     const int32_t rows = std::clamp(GetCount(), 1, kVisibleListRows);
     if (!m_list) m_list = std::make_unique<CDropList>(*this);
-    m_list->CreateControl(platform::kWsExNoActivate, platform::kWsPopup,
-                          {rect.left, rect.bottom, rect.right,
-                           rect.bottom + rows * LineHeight(*this) + 2},
-                          GetHandle(), 0);
+    m_list->CreateControl(
+        platform::kWsExNoActivate, platform::kWsPopup,
+        {rect.left, rect.bottom, rect.right, rect.bottom + rows * LineHeight(*this) + 2},
+        GetHandle(), 0);
     platform::SetWindowRole(m_list->GetHandle(), platform::WindowRole::kMenu);
     m_dropped = true;
     platform::ShowWindow(m_list->GetHandle(), platform::kSwShow);
@@ -384,24 +385,30 @@ void CComboBox::OnPaint(platform::DeviceContext& context, const platform::Rect& 
   const bool focused = platform::GetFocus() == GetHandle();
   const auto widthOf = [&](int32_t units) {
     int32_t width = 0, height = 0;
-    context.GetTextExtentPoint(std::u16string_view(text).substr(0, static_cast<size_t>(units)), width, height);
+    context.GetTextExtentPoint(std::u16string_view(text).substr(0, static_cast<size_t>(units)),
+                               width, height);
     return width;
   };
   const int32_t start = std::min(m_selStart, m_selEnd);
   const int32_t end = std::max(m_selStart, m_selEnd);
   if (focused && start != end) {
-    FillSolid(context, {field.left + widthOf(start), field.top + 1, field.left + widthOf(end), field.bottom - 1},
-              GetControlColor(kColorHighlight));
+    FillSolid(
+        context,
+        {field.left + widthOf(start), field.top + 1, field.left + widthOf(end), field.bottom - 1},
+        GetControlColor(kColorHighlight));
   }
   DrawTextLine(context, field, text, GetControlColor(kColorWindowText), ETextAlign::kLeft, false);
   if (focused && start != end) {
-    DrawTextLine(context, {field.left + widthOf(start), field.top, field.left + widthOf(end), field.bottom},
-                 std::u16string_view(text).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)),
+    DrawTextLine(context,
+                 {field.left + widthOf(start), field.top, field.left + widthOf(end), field.bottom},
+                 std::u16string_view(text).substr(static_cast<size_t>(start),
+                                                  static_cast<size_t>(end - start)),
                  GetControlColor(kColorHighlightText), ETextAlign::kLeft, false);
   }
   if (focused) {
     const int32_t caret = field.left + widthOf(m_selEnd);
-    FillSolid(context, {caret, field.top + 1, caret + 1, field.bottom - 1}, GetControlColor(kColorWindowText));
+    FillSolid(context, {caret, field.top + 1, caret + 1, field.bottom - 1},
+              GetControlColor(kColorWindowText));
   }
 }
 

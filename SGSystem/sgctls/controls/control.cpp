@@ -119,7 +119,8 @@ void DrawTextLine(platform::DeviceContext& context, const platform::Rect& rect,
   context.ExtTextOut(x, y, platform::kEtoClipped, &rect, shown);
 }
 
-bool TextFieldKey(int32_t key, int32_t length, bool shift, int32_t& anchor, int32_t& caret, bool& remove) {
+bool TextFieldKey(int32_t key, int32_t length, bool shift, int32_t& anchor, int32_t& caret,
+                  bool& remove) {
   remove = false;
   const bool selected = anchor != caret;
   const auto moveCaret = [&](int32_t to) {
@@ -176,9 +177,9 @@ void CControl::CheckMouseLeave() {
 bool CControl::CreateControl(uint32_t exStyle, uint32_t style, const platform::Rect& rect,
                              platform::WindowHandle parent, int32_t id, std::u16string_view text) {
   if (m_window != platform::kNoWindow || !RegisterControlClass(&Procedure)) return false;
-  const platform::WindowHandle window = platform::CreateWindowEx(
-      exStyle, kClassName, text, style, rect.left, rect.top, rect.right - rect.left,
-      rect.bottom - rect.top, parent, id, 0, this);
+  const platform::WindowHandle window =
+      platform::CreateWindowEx(exStyle, kClassName, text, style, rect.left, rect.top,
+                               rect.right - rect.left, rect.bottom - rect.top, parent, id, 0, this);
   return window != platform::kNoWindow && m_window == window;
 }
 
@@ -255,7 +256,8 @@ void CControl::Paint() {
       target->BitBlt(0, 0, client.right, client.bottom, &buffer, 0, 0, platform::kSrcCopy);
       // Kept up to a large screen's size.
       constexpr size_t kLargestSpare = size_t{3840} * 2160;
-      if (buffer.surface.pixels.capacity() <= kLargestSpare) spare = std::move(buffer.surface.pixels);
+      if (buffer.surface.pixels.capacity() <= kLargestSpare)
+        spare = std::move(buffer.surface.pixels);
     }
   }
   platform::EndPaint(m_window, paint);

@@ -55,7 +55,8 @@ void CEdit::ReplaceSel(std::u16string_view text) {
   std::u16string value = GetText();
   int32_t start = 0, end = 0;
   GetSel(start, end);
-  const size_t room = static_cast<size_t>(std::max(0, m_limit - (static_cast<int32_t>(value.size()) - (end - start))));
+  const size_t room = static_cast<size_t>(
+      std::max(0, m_limit - (static_cast<int32_t>(value.size()) - (end - start))));
   const std::u16string_view inserted = text.substr(0, std::min(text.size(), room));
   if (inserted.empty() && start == end) return;
   value.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), inserted);
@@ -92,7 +93,8 @@ void CEdit::TypeText(std::u16string_view text) {
   for (const char16_t unit : text) platform::SendMessage(GetHandle(), platform::kWmChar, unit, 0);
 }
 
-platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam,
+                                    platform::LParam lParam) {
   if (platform::LResult result = 0; m_commands.OnMessage(message, wParam, lParam, result))
     return result;
   switch (message) {
@@ -107,13 +109,15 @@ platform::LResult CEdit::WindowProc(uint32_t message, platform::WParam wParam, p
       GetSel(start, end);
       if (wParam != 0) *reinterpret_cast<uint32_t*>(wParam) = static_cast<uint32_t>(start);
       if (lParam != 0) *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(end);
-      return static_cast<platform::LResult>((static_cast<uint32_t>(end) << 16) | (static_cast<uint32_t>(start) & 0xFFFF));
+      return static_cast<platform::LResult>((static_cast<uint32_t>(end) << 16) |
+                                            (static_cast<uint32_t>(start) & 0xFFFF));
     }
     case kEmSetSel:
       SetSel(static_cast<int32_t>(wParam), static_cast<int32_t>(lParam));
       return 0;
     case kEmReplaceSel:
-      ReplaceSel(lParam != 0 ? std::u16string_view(reinterpret_cast<const char16_t*>(lParam)) : u"");
+      ReplaceSel(lParam != 0 ? std::u16string_view(reinterpret_cast<const char16_t*>(lParam))
+                             : u"");
       return 0;
     case kEmLimitText:
       SetLimitText(static_cast<int32_t>(wParam));
@@ -142,8 +146,8 @@ bool CEdit::OnKeyDown(int32_t key) {
   if ((key == kVkLeft || key == kVkRight) && m_font != nullptr && (shift || m_anchor == m_caret)) {
     const std::u16string text = GetText();
     const platform::TextLayout layout(*m_font, text, false);
-    m_caret = static_cast<int32_t>(layout.MoveVisually(static_cast<size_t>(std::clamp(m_caret, 0, Length())),
-                                                       key == kVkRight));
+    m_caret = static_cast<int32_t>(layout.MoveVisually(
+        static_cast<size_t>(std::clamp(m_caret, 0, Length())), key == kVkRight));
     if (!shift) m_anchor = m_caret;
     m_commands.EndTyping();
     Invalidate();
@@ -229,11 +233,13 @@ void CEdit::OnPaint(platform::DeviceContext& context, const platform::Rect& clie
   if (caretOffset < m_scroll) m_scroll = caretOffset;
   m_scroll = std::clamp(m_scroll, 0, std::max(0, width - visible + 1));
   m_positions.resize(offsets.size());
-  for (size_t index = 0; index < offsets.size(); ++index) m_positions[index] = inner.left + offsets[index] - m_scroll;
+  for (size_t index = 0; index < offsets.size(); ++index)
+    m_positions[index] = inner.left + offsets[index] - m_scroll;
 
   const bool focused = platform::GetFocus() == GetHandle();
   const uint32_t textColor = GetControlColor(enabled ? kColorWindowText : kColorGrayText);
-  const platform::Rect whole{inner.left - m_scroll, inner.top, inner.left - m_scroll + width + 1, inner.bottom};
+  const platform::Rect whole{inner.left - m_scroll, inner.top, inner.left - m_scroll + width + 1,
+                             inner.bottom};
   context.SetBkMode(platform::kTransparent);
   context.SetTextColor(textColor);
   context.SetTextAlign(platform::kTaTop);
@@ -244,10 +250,11 @@ void CEdit::OnPaint(platform::DeviceContext& context, const platform::Rect& clie
   GetSel(start, end);
   if (focused && start != end) {
     // The selection drawn over in the highlight colours.
-    platform::Rect band{std::min(m_positions[static_cast<size_t>(start)], m_positions[static_cast<size_t>(end)]),
-                        inner.top,
-                        std::max(m_positions[static_cast<size_t>(start)], m_positions[static_cast<size_t>(end)]),
-                        inner.bottom};
+    platform::Rect band{
+        std::min(m_positions[static_cast<size_t>(start)], m_positions[static_cast<size_t>(end)]),
+        inner.top,
+        std::max(m_positions[static_cast<size_t>(start)], m_positions[static_cast<size_t>(end)]),
+        inner.bottom};
     band.left = std::max(band.left, inner.left);
     band.right = std::min(band.right, inner.right);
     if (band.left < band.right) {

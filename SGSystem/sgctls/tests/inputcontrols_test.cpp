@@ -78,12 +78,13 @@ TEST(InputControlsTest, EditTypesEditsAndReportsEveryChange) {
   edit.SetSel(0, -1);
   edit.TypeText(u"abc");  // replaces the selection
   Key(window, kVkLeft);
-  Key(window, kVkBack);   // "ac"
+  Key(window, kVkBack);  // "ac"
   Key(window, kVkHome);
   Key(window, kVkDelete);  // "c"
   edit.TypeText(u"x\t");   // control characters are not text
   EXPECT_EQ(edit.GetText(), u"xc");
-  EXPECT_EQ(dialog.textsSeen, (std::vector<std::u16string>{u"a", u"ab", u"abc", u"ac", u"c", u"xc"}));
+  EXPECT_EQ(dialog.textsSeen,
+            (std::vector<std::u16string>{u"a", u"ab", u"abc", u"ac", u"c", u"xc"}));
   for (const auto& [id, code] : dialog.commands) EXPECT_EQ(code, kEnChange);
 
   // Messages: WM_SETTEXT reports a change too; selection and replacement.
@@ -95,7 +96,8 @@ TEST(InputControlsTest, EditTypesEditsAndReportsEveryChange) {
                         reinterpret_cast<platform::LParam>(&end));
   EXPECT_EQ(std::make_pair(start, end), std::make_pair(1u, 3u));
   const std::u16string replacement = u"EL";
-  platform::SendMessage(window, kEmReplaceSel, 0, reinterpret_cast<platform::LParam>(replacement.c_str()));
+  platform::SendMessage(window, kEmReplaceSel, 0,
+                        reinterpret_cast<platform::LParam>(replacement.c_str()));
   EXPECT_EQ(edit.GetText(), u"hELlo");
   EXPECT_EQ(edit.GetCaret(), 3);
 
@@ -135,7 +137,8 @@ TEST(InputControlsTest, CheckBoxTurnsOverBeforeItsParentHearsAndAnswersMessages)
   Key(box, kVkSpace);
   platform::SendMessage(box, kBmSetCheck, kBstChecked, 0);  // the program: no notification
   EXPECT_EQ(dialog.checksSeen, (std::vector<int32_t>{kBstChecked, kBstUnchecked}));
-  EXPECT_EQ(dialog.commands, (std::vector<std::pair<int32_t, uint32_t>>{{kCheckId, kBnClicked}, {kCheckId, kBnClicked}}));
+  EXPECT_EQ(dialog.commands, (std::vector<std::pair<int32_t, uint32_t>>{{kCheckId, kBnClicked},
+                                                                        {kCheckId, kBnClicked}}));
   EXPECT_EQ(platform::SendMessage(box, kBmGetCheck, 0, 0), kBstChecked);
   // Enter is the dialog's: it presses OK, the box stays as it is.
   Key(box, kVkReturn);
@@ -191,8 +194,9 @@ TEST(InputControlsTest, UpDownStepsItsBuddyWithinTheRange) {
     int32_t position;
     bool error;
   };
-  for (const Case& c : {Case{u"1", 1, false}, Case{u"9", 1, true}, Case{u"", 1, true}, Case{u"-", 1, true},
-                        Case{u"2x", 1, true}, Case{u"99999999999", 1, true}, Case{u"4", 4, false}}) {
+  for (const Case& c :
+       {Case{u"1", 1, false}, Case{u"9", 1, true}, Case{u"", 1, true}, Case{u"-", 1, true},
+        Case{u"2x", 1, true}, Case{u"99999999999", 1, true}, Case{u"4", 4, false}}) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
     platform::SetWindowText(dialog.GetDlgItem(kEditId), c.text);
     const platform::LResult packed = platform::SendMessage(arrows, kUdmGetPos, 0, 0);
@@ -218,7 +222,9 @@ TEST(InputControlsTest, RadioButtonsOfAGroupCheckOneAtATime) {
                   {EDialogItemKind::kRadioButton, 33, {8, 68, 100, 84}, u"Other group"}};
   CDialog dialog(layout);
   ASSERT_TRUE(dialog.Create(platform::kNoWindow));
-  const auto check = [&](int32_t id) { return platform::SendMessage(dialog.GetDlgItem(id), kBmGetCheck, 0, 0); };
+  const auto check = [&](int32_t id) {
+    return platform::SendMessage(dialog.GetDlgItem(id), kBmGetCheck, 0, 0);
+  };
   platform::SendMessage(dialog.GetDlgItem(33), kBmSetCheck, kBstChecked, 0);
   Key(dialog.GetDlgItem(30), kVkSpace);
   EXPECT_EQ(check(30), kBstChecked);

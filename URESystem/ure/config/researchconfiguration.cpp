@@ -7,24 +7,24 @@
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/messages/trace.h"
 #include "ure/collections/biblecollectionfactory.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollection.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/collections/librarycollection.h"
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/collections/listbasedpublicationcollectionfactory.h"
+#include "ure/collections/listcollection.h"
 #include "ure/collections/referenceworkcollectionfactory.h"
-#include "ure/collections/ipublicationcollection.h"
+#include "ure/config/internal/tracecategories.h"
 #include "ure/library/librarypaths.h"
 #include "ure/library/organisationswitches.h"
-#include "ure/collections/listcollection.h"
 #include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/multimedia/multimediamanagercollectionfactory.h"
-#include "sgutil/core/exception.h"
-#include "sgutil/messages/trace.h"
-#include "ure/config/internal/tracecategories.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/library/libraryproperties.h"
 
@@ -287,12 +287,21 @@ fenk::CFENKString CResearchConfiguration::GetCollectionTitle(uint32_t id) {
   const SFound found = Find(id);
   std::u16string title;
   switch (found.kind) {
-    case kLibrary: return m_libraries->GetLibraryInfo(static_cast<uint32_t>(found.index)).GetTitle();
-    case kReferenceWorkCollection: m_referenceWorks->GetTitle(title); break;
-    case kBibleCollection: m_bibles->GetTitle(title); break;
-    case kPublicationCollection: m_publications[found.index].collection->GetTitle(title); break;
-    case kRegistered: return m_registered.GetCollectionTitle(id);
-    default: return {};
+    case kLibrary:
+      return m_libraries->GetLibraryInfo(static_cast<uint32_t>(found.index)).GetTitle();
+    case kReferenceWorkCollection:
+      m_referenceWorks->GetTitle(title);
+      break;
+    case kBibleCollection:
+      m_bibles->GetTitle(title);
+      break;
+    case kPublicationCollection:
+      m_publications[found.index].collection->GetTitle(title);
+      break;
+    case kRegistered:
+      return m_registered.GetCollectionTitle(id);
+    default:
+      return {};
   }
   return fenk::ConvertWStringToFENK(m_session, title, 0xFFFF, 0);
 }
@@ -304,11 +313,19 @@ fenk::CFENKString CResearchConfiguration::GetCollectionSymbol(uint32_t id) {
   switch (found.kind) {
     case kLibrary:
       return m_libraries->GetLibraryInfo(static_cast<uint32_t>(found.index)).GetSymbol();
-    case kReferenceWorkCollection: m_referenceWorks->GetSymbol(symbol); break;
-    case kBibleCollection: m_bibles->GetSymbol(symbol); break;
-    case kPublicationCollection: m_publications[found.index].collection->GetSymbol(symbol); break;
-    case kRegistered: return m_registered.GetCollectionSymbol(id);
-    default: return {};
+    case kReferenceWorkCollection:
+      m_referenceWorks->GetSymbol(symbol);
+      break;
+    case kBibleCollection:
+      m_bibles->GetSymbol(symbol);
+      break;
+    case kPublicationCollection:
+      m_publications[found.index].collection->GetSymbol(symbol);
+      break;
+    case kRegistered:
+      return m_registered.GetCollectionSymbol(id);
+    default:
+      return {};
   }
   return fenk::ConvertWStringToFENK(m_session, symbol, 0xFFFF, 0);
 }
@@ -317,12 +334,16 @@ sgutil::TMngPointer<IPublicationCollection> CResearchConfiguration::GetCollectio
   const Lock lock(m_lock);
   const SFound found = Find(id);
   switch (found.kind) {
-    case kLibrary: return OpenLibrary(found.index).DynamicCast<IPublicationCollection>();
+    case kLibrary:
+      return OpenLibrary(found.index).DynamicCast<IPublicationCollection>();
     case kReferenceWorkCollection:
       return m_referenceWorks.DynamicCast<IPublicationCollection>();
-    case kBibleCollection: return m_bibles.DynamicCast<IPublicationCollection>();
-    case kPublicationCollection: return m_publications[found.index].collection;
-    case kRegistered: return m_registered.GetCollection(id);
+    case kBibleCollection:
+      return m_bibles.DynamicCast<IPublicationCollection>();
+    case kPublicationCollection:
+      return m_publications[found.index].collection;
+    case kRegistered:
+      return m_registered.GetCollection(id);
     default:
       ResearchUnavailable(u"Publication collection is unavailable.");
   }
@@ -341,14 +362,23 @@ bool CResearchConfiguration::GetCollectionFileStorage(
   storage.Release();
   const SFound found = Find(id);
   switch (found.kind) {
-    case kLibrary: storage = m_libraries->GetFileStorage(static_cast<uint32_t>(found.index)); break;
+    case kLibrary:
+      storage = m_libraries->GetFileStorage(static_cast<uint32_t>(found.index));
+      break;
     case kReferenceWorkCollection:
       storage = CReferenceWorkCollectionFactory(m_session, 0, false).GetFileStorage();
       break;
-    case kBibleCollection: storage = CBibleCollectionFactory(m_session, 0, false).GetFileStorage(); break;
-    case kPublicationCollection: storage = m_publications[found.index].storage; break;
-    case kRegistered: m_registered.GetCollectionFileStorage(id, storage); break;
-    default: break;
+    case kBibleCollection:
+      storage = CBibleCollectionFactory(m_session, 0, false).GetFileStorage();
+      break;
+    case kPublicationCollection:
+      storage = m_publications[found.index].storage;
+      break;
+    case kRegistered:
+      m_registered.GetCollectionFileStorage(id, storage);
+      break;
+    default:
+      break;
   }
   return !(storage == nullptr);
 }
@@ -403,8 +433,7 @@ size_t CResearchConfiguration::LibraryIndex(uint32_t id) {
 }
 
 bool CResearchConfiguration::GetLibraryInformation(uint32_t id, fenk::CFENKString& title,
-                                                   fenk::CFENKString& symbol,
-                                                   uint16_t& language) {
+                                                   fenk::CFENKString& symbol, uint16_t& language) {
   const Lock lock(m_lock);
   if (id != 0 && m_registered.IsCollectionAvailable(id)) {
     return m_registered.GetLibraryInformation(id, title, symbol, language);
@@ -640,8 +669,8 @@ uint32_t CResearchConfiguration::Choices(CChoiceCache& cache, IPublicationCollec
   return LibraryChoices(*this, cache, libraryId, collections, choices);
 }
 
-uint32_t CResearchConfiguration::GetReferenceWorkChoices(
-    uint32_t libraryId, std::vector<CPublicationChoice>& choices) {
+uint32_t CResearchConfiguration::GetReferenceWorkChoices(uint32_t libraryId,
+                                                         std::vector<CPublicationChoice>& choices) {
   const Lock lock(m_lock);
   LoadReferenceWorks();
   return Choices(m_referenceWorkChoices, m_referenceWorks.Get(), m_referenceWorksId, libraryId,
@@ -653,8 +682,9 @@ CPublicationReference CResearchConfiguration::GetPreferredReferenceWork(uint32_t
   return PreferredChoice(*this, m_referenceWorkChoices, libraryId, false);
 }
 
-void CResearchConfiguration::SetReferenceWorkChoices(
-    uint32_t libraryId, const std::vector<CPublicationChoice>& choices, uint32_t chosen) {
+void CResearchConfiguration::SetReferenceWorkChoices(uint32_t libraryId,
+                                                     const std::vector<CPublicationChoice>& choices,
+                                                     uint32_t chosen) {
   const Lock lock(m_lock);
   m_referenceWorkChoices.Set(libraryId, choices, chosen);
 }

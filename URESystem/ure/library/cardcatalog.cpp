@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/threads/mutexlock.h"
 #include "ure/library/ilibraryindex.h"
 #include "ure/library/researchresources.h"
 #include "ureformats/library/libraryinformation.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kYearListTag = 66;
 constexpr uint32_t kPreferredYearListTag = 67;
 constexpr uint32_t kAttributeCodeListTag = 39;
 
-constexpr char16_t kBlank = 0xFB61;
 constexpr char16_t kParagraphEnd = 0xFB68;
 
 // Whether the library index gives identifiers to documents of the
@@ -35,7 +35,8 @@ bool IndexHoldsPublication(ILibraryIndex* index, uint32_t publication, uint32_t&
   if (index == nullptr) return false;
   try {
     sgutil::CMutexLock lock(index->GetSectionLock());
-    return index->HasDocumentIDs() && index->GetDocumentIDInfo().HoldsPublication(publication, documents);
+    return index->HasDocumentIDs() &&
+           index->GetDocumentIDInfo().HoldsPublication(publication, documents);
   } catch (const sgutil::CFormatException&) {
     documents = 0;
     return false;
@@ -49,20 +50,22 @@ fenk::CFENKString Decimal(uint32_t value, uint16_t language) {
 // The card's text: keyword lines and breaks.
 class CCardText {
  public:
-  CCardText() : m_keys(GetParseKeys()), m_values(LoadParseValues()) { m_text.push_back(kBlank); }
+  CCardText() : m_keys(GetParseKeys()), m_values(LoadParseValues()) {
+    m_text.push_back(fenk::kRegularSpaceCode);
+  }
 
   void Line(uint32_t keyword, const fenk::CFENKString& value) {
-    m_text.push_back(kBlank);
-    m_text.push_back(kBlank);
+    m_text.push_back(fenk::kRegularSpaceCode);
+    m_text.push_back(fenk::kRegularSpaceCode);
     m_text += m_keys.at(keyword);
-    m_text.push_back(kBlank);
+    m_text.push_back(fenk::kRegularSpaceCode);
     m_text += value;
     m_text.push_back(kParagraphEnd);
   }
   void ValueLine(uint32_t keyword, uint32_t value) { Line(keyword, m_values.at(value)); }
   void NumberLine(uint32_t keyword, uint32_t value) { Line(keyword, Decimal(value, 0xFFFF)); }
   void Break() {
-    m_text.push_back(kBlank);
+    m_text.push_back(fenk::kRegularSpaceCode);
     m_text.push_back(kParagraphEnd);
   }
   const fenk::CFENKString& Text() const { return m_text; }
@@ -272,9 +275,8 @@ bool CCardCatalog::FindOne(const fenk::CFENKString& key, uint32_t value, uint32_
   return false;
 }
 
-bool CCardCatalog::FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year,
-                                    uint32_t& card, bool allSymbols, uint32_t filterA,
-                                    uint32_t filterB) {
+bool CCardCatalog::FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year, uint32_t& card,
+                                    bool allSymbols, uint32_t filterA, uint32_t filterB) {
   return FindOne(symbol, year, card, [&](const fenk::CFENKString& key) {
     std::vector<uint32_t> entries;
     return FindEntriesBySymbol(entries, key, allSymbols, filterA, filterB);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <optional>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkboimp/languages/dateinfo.h"
 #include "ureformats/publication/titleinforecord.h"
@@ -39,7 +40,6 @@ constexpr char16_t kSymbol = 0xFB8E;
 constexpr char16_t kDigitZeroPadding = 0xFA3D;
 constexpr char16_t kWidth1 = 0xFA34;
 constexpr char16_t kWidth9 = 0xFA3C;
-constexpr char16_t kSpace = 0xFB61;
 
 constexpr uint16_t kYearFlag = 0x80;
 constexpr uint16_t kMonthFlag = 0x40;
@@ -55,16 +55,25 @@ constexpr uint32_t kTocFormatsInfoStringListTag = 204;
 uint16_t PlaceholderFlag(char16_t code) {
   switch (code) {
     case kYearShort:
-    case kYear: return kYearFlag;
+    case kYear:
+      return kYearFlag;
     case kMonth:
-    case kMonthName: return kMonthFlag;
-    case kDay: return kDayFlag;
-    case kSeventh: return kSeventhFlag;
-    case kEighth: return kEighthFlag;
-    case kSecond: return kSecondFlag;
-    case kThird: return kThirdFlag;
-    case kPages: return kPagesFlag;
-    default: return 0;
+    case kMonthName:
+      return kMonthFlag;
+    case kDay:
+      return kDayFlag;
+    case kSeventh:
+      return kSeventhFlag;
+    case kEighth:
+      return kEighthFlag;
+    case kSecond:
+      return kSecondFlag;
+    case kThird:
+      return kThirdFlag;
+    case kPages:
+      return kPagesFlag;
+    default:
+      return 0;
   }
 }
 
@@ -134,13 +143,20 @@ bool CPublicationTOCFormats::Applies(const SFormat& format, const Properties& p)
   const bool second = Present(p.GetFirstValue()) && p.GetFirstValue() == format.firstKey;
   const bool third = Present(p.GetSecondValue()) && p.GetSecondValue() == format.secondKey;
   switch (format.kind) {
-    case 0: return true;
-    case 1: return p.GetLastValue() != 1;
-    case 2: return p.GetLastValue() == 1;
-    case 3: return second;
-    case 4: return third;
-    case 5: return second && third;
-    default: return false;
+    case 0:
+      return true;
+    case 1:
+      return p.GetLastValue() != 1;
+    case 2:
+      return p.GetLastValue() == 1;
+    case 3:
+      return second;
+    case 4:
+      return third;
+    case 5:
+      return second && third;
+    default:
+      return false;
   }
 }
 
@@ -195,8 +211,8 @@ void CPublicationTOCFormats::FormatEntry(const fenk::CFENKString& entryText,
   }
   const char16_t digitZero = fenk::FormatUnsignedLong(0, m_language, 10).front();
   const auto number = [&](uint32_t value, uint32_t width, char16_t fill) {
-    result.append(fenk::PadToWidth(fenk::FormatUnsignedLong(value, m_language, 10), m_language,
-                                   width, fill));
+    result.append(
+        fenk::PadToWidth(fenk::FormatUnsignedLong(value, m_language, 10), m_language, width, fill));
   };
   const auto datePart = [](int32_t v) -> std::optional<uint32_t> {
     if (v == 0 || !Present(v)) return std::nullopt;
@@ -225,7 +241,7 @@ void CPublicationTOCFormats::FormatEntry(const fenk::CFENKString& entryText,
     }
     if (PlaceholderFlag(code) != 0) {
       uint32_t width = 1;
-      char16_t fill = kSpace;
+      char16_t fill = fenk::kRegularSpaceCode;
       if (code == kYearShort || code == kYear) {
         width = code == kYearShort ? 2 : 4;
         fill = digitZero;
@@ -243,9 +259,15 @@ void CPublicationTOCFormats::FormatEntry(const fenk::CFENKString& entryText,
         case kYearShort:
           if (const auto year = datePart(properties.GetYear())) value = *year % 100;
           break;
-        case kYear: value = datePart(properties.GetYear()); break;
-        case kMonth: value = datePart(properties.GetMonth()); break;
-        case kDay: value = datePart(properties.GetDay()); break;
+        case kYear:
+          value = datePart(properties.GetYear());
+          break;
+        case kMonth:
+          value = datePart(properties.GetMonth());
+          break;
+        case kDay:
+          value = datePart(properties.GetDay());
+          break;
         case kPages: {
           const int32_t first = properties.GetFirstPage();
           const int32_t last = properties.GetLastPage();
@@ -274,10 +296,17 @@ void CPublicationTOCFormats::FormatEntry(const fenk::CFENKString& entryText,
                                                  m_language, 10));
         }
         break;
-      case kName: result.append(m_name); break;
-      case kEntryText: result.append(entryText); break;
-      case kSymbol: result.append(m_symbol); break;
-      default: result.push_back(code);
+      case kName:
+        result.append(m_name);
+        break;
+      case kEntryText:
+        result.append(entryText);
+        break;
+      case kSymbol:
+        result.append(m_symbol);
+        break;
+      default:
+        result.push_back(code);
     }
   }
 }

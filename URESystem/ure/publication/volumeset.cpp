@@ -1,7 +1,5 @@
 #include "ure/publication/volumeset.h"
 
-#include "ure/publication/publicationtocformats.h"
-
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -137,8 +135,8 @@ CVolumeSet::~CVolumeSet() = default;
 CVolumeSetFile& CVolumeSet::File() {
   if (!m_file) {
     auto file = std::make_unique<CVolumeSetFile>(m_buffer);
-    const uint32_t used = std::min<uint32_t>(file->GetVolumeCount(),
-                                             static_cast<uint32_t>(m_publications.size()));
+    const uint32_t used =
+        std::min<uint32_t>(file->GetVolumeCount(), static_cast<uint32_t>(m_publications.size()));
     CPublicationLocationInfo merged;
     for (uint32_t v = 0; v < used; ++v) {
       if (v == 0) {
@@ -243,7 +241,9 @@ const std::vector<uint32_t>& CVolumeSet::GetPreferredYears() {
   return preferred.empty() ? GetYears() : preferred;
 }
 
-bool CVolumeSet::GetIssueNumber(uint32_t& value) { return File().GetTitleInfo().GetNumber68(value); }
+bool CVolumeSet::GetIssueNumber(uint32_t& value) {
+  return File().GetTitleInfo().GetNumber68(value);
+}
 
 uint16_t CVolumeSet::GetLanguage() {
   uint16_t language = 0;

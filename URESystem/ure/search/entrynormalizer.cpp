@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fenkbase/document/documentcodepredicates.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/system/fenksystem.h"
@@ -17,11 +18,11 @@ namespace {
 
 constexpr uint32_t kIgnoredClass = 0x40;
 constexpr uint32_t kFlaggedClasses = 0x13800;
-constexpr char16_t kPlainBlank = 0xFB61;
 
 // Library information files name the legacy rules either way.
 bool IsLegacyName(const std::u16string& name) {
-  return name == u".legacy" || name == std::u16string(fenk::kIndexedWordNormalizerName) + u".legacy";
+  return name == u".legacy" ||
+         name == std::u16string(fenk::kIndexedWordNormalizerName) + u".legacy";
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ fenk::CFENKString CEntryNormalizer::NormalizeLegacy(const fenk::CFENKString& tex
   fenk::CFENKString pending;
   for (const char16_t original : text) {
     if (fenk::ToFenkPlainText(original)) continue;
-    const char16_t code = fenk::IsWhiteSpaceCode(original) ? kPlainBlank : original;
+    const char16_t code = fenk::IsWhiteSpaceCode(original) ? fenk::kRegularSpaceCode : original;
     if ((info.GetCharacterProperties(code) & kIgnoredClass) != 0) continue;
     if (scripts.IsDiacritic(code)) {
       pending += code;

@@ -7,6 +7,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/documentcodepredicates.h"
 #include "fenkbase/document/indexsentences.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
@@ -19,7 +20,6 @@ namespace fenk {
 
 namespace {
 
-constexpr char16_t kPlainBlank = 0xFB61;
 constexpr char16_t kFirstMarkupCode = 64000;
 constexpr uint32_t kIgnoredClass = 0x40;
 constexpr uint32_t kFlaggedClasses = 0x13800;
@@ -50,7 +50,7 @@ CFENKString SimplifyText(uint16_t language, const CFENKString& text) {
   CFENKString out;
   out.reserve(text.size());
   for (const char16_t code : text) {
-    if (IsWhiteSpaceCode(code)) out += kPlainBlank;
+    if (IsWhiteSpaceCode(code)) out += fenk::kRegularSpaceCode;
     if (code >= kFirstMarkupCode) continue;
     if ((info.GetCharacterProperties(code) & (kIgnoredClass | kFlaggedClasses)) != 0) continue;
     if (scripts.HasScript(code) && scripts.GetBaseScriptOfCode(code) == 2) continue;
@@ -86,8 +86,8 @@ CFENKString ReduceComposedSequences(uint16_t language, const CFENKString& text) 
       continue;
     }
     const uint32_t remaining = static_cast<uint32_t>(text.size() - i);
-    const uint32_t length = std::min(scripts.GetFirstCharacterLength(text.data() + i, remaining),
-                                     remaining);
+    const uint32_t length =
+        std::min(scripts.GetFirstCharacterLength(text.data() + i, remaining), remaining);
     if (length < 2) {
       ++i;
       continue;
@@ -117,7 +117,8 @@ bool UpdateElementStack(const CFENKString& text, uint32_t from, uint32_t to,
     const std::size_t open = text.find(kFragmentOpen, search);
     if (open == CFENKString::npos || open + 5 > end) return true;
     search = open + 1;
-    if (search >= text.size() || (text[search] != kMarkupOpen && text[search] != kDocumentMarkupOpen)) {
+    if (search >= text.size() ||
+        (text[search] != kMarkupOpen && text[search] != kDocumentMarkupOpen)) {
       continue;
     }
     const std::size_t close = text.find(kFragmentClose, search);
@@ -153,9 +154,7 @@ bool HoldsMarkup(const CFENKString& text) {
 class CLogicalSentenceWalk {
  public:
   CLogicalSentenceWalk(IDocument& document, uint32_t paragraphStart)
-      : m_document(document),
-        m_textLength(document.GetTextLength()),
-        m_start(paragraphStart) {}
+      : m_document(document), m_textLength(document.GetTextLength()), m_start(paragraphStart) {}
 
   // Takes the next sentence; false when there is none.
   bool Next() {

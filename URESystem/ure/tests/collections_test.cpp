@@ -29,20 +29,17 @@
 #include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/text/utfconvert.h"
 #include "testconfigurationmodule.h"
 #include "testenvironment/messageof.h"
+#include "testenvironment/registrysandbox.h"
 #include "testenvironment/researchdataaccess.h"
-#include "volumesettestfile.h"
 #include "ure/collections/biblecollection.h"
 #include "ure/collections/biblecollectionfactory.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/library.h"
-#include "ure/library/organisationswitches.h"
-#include "ure/publication/volumeset.h"
-#include "sgutil/registry/profile.h"
-#include "sgutil/registry/registry.h"
-#include "sgutil/text/utfconvert.h"
-#include "testenvironment/registrysandbox.h"
 #include "ure/collections/librarycollection.h"
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/collections/listbasedpublicationcollection.h"
@@ -53,14 +50,17 @@
 #include "ure/config/registeronlyresearchconfiguration.h"
 #include "ure/config/researchconfiguration.h"
 #include "ure/config/uresystem.h"
+#include "ure/library/organisationswitches.h"
 #include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanager.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/library/libraryproperties.h"
 #include "ureformats/publication/parsekeys.h"
+#include "volumesettestfile.h"
 
 namespace ure::tests {
 namespace {
@@ -77,8 +77,12 @@ const std::u16string kGap16(16, u' ');
 const std::u16string kGap13(13, u' ');
 
 fenk::CFENKString L(const std::string& ascii) { return fenkunit::LatinCodes(ascii); }
-std::u16string P(K keyword, const std::string& value = "") { return ListParagraph(keyword, L(value)); }
-std::u16string Language() { return ListParagraph(K::kLanguage, internal::GetLanguageSymbol(kLanguage)); }
+std::u16string P(K keyword, const std::string& value = "") {
+  return ListParagraph(keyword, L(value));
+}
+std::u16string Language() {
+  return ListParagraph(K::kLanguage, internal::GetLanguageSymbol(kLanguage));
+}
 
 std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16string>> parts) {
   std::vector<std::u16string> all;
@@ -88,8 +92,8 @@ std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16strin
 
 // A publication of two documents whose ids are firstId and firstId + 1, of
 // the years 1990 and 1999.
-std::string PublicationFile(const std::u16string& title, uint32_t firstId,
-                            uint32_t textBytes = 16, bool withIdRange = false) {
+std::string PublicationFile(const std::u16string& title, uint32_t firstId, uint32_t textBytes = 16,
+                            bool withIdRange = false) {
   librarywriter::CPublicationWriter writer;
   writer.SetLanguage(kLanguage);
   writer.AddDocument("a.doc", uretest::TextBytes(textBytes));
@@ -190,9 +194,8 @@ class CRecordingLists : public IReferenceWorkCollectionLoader,
  public:
   bool AddEntry(const std::u16string& key, const std::u16string& path,
                 const std::u16string& baseFileName, const fenk::CFENKString& title,
-                const fenk::CFENKString&, const fenk::CFENKString&,
-                const fenk::CFENKString& symbol, uint16_t language,
-                const std::vector<std::u16string>& volumeKeys,
+                const fenk::CFENKString&, const fenk::CFENKString&, const fenk::CFENKString& symbol,
+                uint16_t language, const std::vector<std::u16string>& volumeKeys,
                 const std::vector<std::u16string>& volumePaths,
                 const std::vector<std::u16string>& volumeBaseFileNames) override {
     std::u16string line = key + u":" + path + u"|" + baseFileName + u"|" + title + u"|" + symbol +
@@ -258,47 +261,57 @@ TEST_F(CollectionsTest, ReferenceWorksListsHandEachEntryOverAtItsSymbol) {
              {P(K::kVolumeSetStart), P(K::kPath, "S"), P(K::kBaseFileName, "SET"),
               P(K::kVolumeListEnd), P(K::kVolumeSetEnd)},
              {P(K::kVolumeSetStart), P(K::kPath, "T"), P(K::kBaseFileName, "TWO"),
-              P(K::kTitle, "Two"), P(K::kSymbol, "TW"), P(K::kVolumeListStart),
-              P(K::kPath, "V"), P(K::kBaseFileName, "ONE"), P(K::kVolumeListEnd),
-              P(K::kVolumeSetEnd)},
+              P(K::kTitle, "Two"), P(K::kSymbol, "TW"), P(K::kVolumeListStart), P(K::kPath, "V"),
+              P(K::kBaseFileName, "ONE"), P(K::kVolumeListEnd), P(K::kVolumeSetEnd)},
              // A set still open at the end is left out.
              {P(K::kVolumeSetStart), P(K::kPath, "X"), P(K::kBaseFileName, "X")}}),
        lists);
   EXPECT_EQ(lists.title, L("Works"));
   EXPECT_EQ(lists.symbol, L("RW"));
-  EXPECT_THAT(lists.entries,
-              ElementsAre(u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0",
-                          u"RESEARCH:S|SET|||0",
-                          u"RESEARCH:T|TWO|" + L("Two") + u"|" + L("TW") + u"|0|RESEARCH:V|ONE"));
+  EXPECT_THAT(
+      lists.entries,
+      ElementsAre(u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0", u"RESEARCH:S|SET|||0",
+                  u"RESEARCH:T|TWO|" + L("Two") + u"|" + L("TW") + u"|0|RESEARCH:V|ONE"));
 
   const std::u16string in = u"in the Refworks.list file";
   ExpectMessages<CRefworksFileFormatException>(
       {
-          {kEntry, u"The Language keyword was not specified before the first entry in the REFWORKS file", 0},
+          {kEntry,
+           u"The Language keyword was not specified before the first entry in the REFWORKS file",
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kTitle, "T")},
-           u"The Title keyword is in an invalid" + kGap16 + u"location " + in, 0},
+           u"The Title keyword is in an invalid" + kGap16 + u"location " + in,
+           0},
           {{P(K::kCollectionTitle, "W"), P(K::kCollectionSymbol, "S"), P(K::kPath, "A")},
-           u"The Path keyword is in an invalid location" + kGap16 + in, 0},
+           u"The Path keyword is in an invalid location" + kGap16 + in,
+           0},
           {Join({{Language()}, kEntry, {P(K::kSymbol, "AGAIN")}}),
            u"The Symbol keyword is in an invalid location" + kGap16 + in, 1},
           {{Language(), Language()},
-           u"The Language keyword is in an invalid location" + kGap16 + in, 0},
+           u"The Language keyword is in an invalid location" + kGap16 + in,
+           0},
           {{Language(), P(K::kVolumeSetStart), P(K::kVolumeSetStart)},
-           u"The VolumeSetStart keyword is in an invalid" + kGap16 + u"location " + in, 0},
+           u"The VolumeSetStart keyword is in an invalid" + kGap16 + u"location " + in,
+           0},
           {Join({{Language()}, kEntry, {P(K::kVolumeListStart)}}),
            u"The VolumeSetStart keyword is in an invalid" + kGap16 + u"location " + in, 1},
           {{Language(), P(K::kVolumeSetEnd)},
-           u"The End keyword is in an invalid location" + kGap16 + in, 0},
+           u"The End keyword is in an invalid location" + kGap16 + in,
+           0},
           {{Language(), P(K::kBaseFileName, "F")},
-           u"The BaseFileName keyword is in an invalid" + kGap16 + u"location " + in, 0},
+           u"The BaseFileName keyword is in an invalid" + kGap16 + u"location " + in,
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kTitle, "T"),
             P(K::kCategory, "C"), P(K::kCategory, "C")},
-           u"The Category keyword is in an invalid location" + kGap16 + in, 0},
+           u"The Category keyword is in an invalid location" + kGap16 + in,
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kTitle, "T"),
             P(K::kCategory, "C"), P(K::kShortTitle, "S")},
-           u"The ShortTitle keyword is in an invalid" + kGap16 + u"location " + in, 0},
+           u"The ShortTitle keyword is in an invalid" + kGap16 + u"location " + in,
+           0},
           {{P(K::kCollectionSymbol, "S")},
-           u"The Collection symbol keyword is in an invalid location in the REFWORKS file", 0},
+           u"The Collection symbol keyword is in an invalid location in the REFWORKS file",
+           0},
       },
       load);
 }
@@ -314,18 +327,18 @@ TEST_F(CollectionsTest, BiblesListsHandEachEntryOverAtTheNextFolderLanguageOrEnd
               P(K::kCategory, "Cat"), P(K::kSymbol, "AL"), P(K::kYear, "1995")},
              // Without a file name nothing is handed over; the next entry
              // gives its own texts.
-             {P(K::kPath, "N"), P(K::kBaseFileName, ""), P(K::kTitle, "None"),
-              P(K::kSymbol, "NO")},
+             {P(K::kPath, "N"), P(K::kBaseFileName, ""), P(K::kTitle, "None"), P(K::kSymbol, "NO")},
              kEntry}),
        lists);
-  EXPECT_THAT(lists.entries,
-              ElementsAre(u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0|" + L("Cat") +
-                              u"|5",
-                          u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0||0"));
+  EXPECT_THAT(
+      lists.entries,
+      ElementsAre(u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0|" + L("Cat") + u"|5",
+                  u"RESEARCH:A|FA|" + L("Alpha") + u"|" + L("AL") + u"|0||0"));
 
   ExpectMessages<CBiblesFileFormatException>(
       {
-          {kEntry, u"The Language keyword was not specified before the first entry in the BIBLES file", 0},
+          {kEntry,
+           u"The Language keyword was not specified before the first entry in the BIBLES file", 0},
           // A folder right after the list's title is taken; the entry fails
           // at its end without a language.
           {Join({{P(K::kCollectionTitle, "B")}, kEntry}),
@@ -333,24 +346,32 @@ TEST_F(CollectionsTest, BiblesListsHandEachEntryOverAtTheNextFolderLanguageOrEnd
           {Join({{Language()}, kEntry, {P(K::kYear, "1990"), P(K::kYear, "1991")}}),
            u"The Year keyword is in an invalid location" + kGap16 + u"in the Bibles.list file", 0},
           {{Language(), Language()},
-           u"The Language keyword is in an invalid location in the BIBLES file", 0},
+           u"The Language keyword is in an invalid location in the BIBLES file",
+           0},
           {{P(K::kCollectionTitle, "B"), Language()},
-           u"The Language keyword is in an invalid location in the BIBLES file", 0},
+           u"The Language keyword is in an invalid location in the BIBLES file",
+           0},
           {{Language(), P(K::kBaseFileName, "F")},
            u"The Base file name keyword is in an invalid" + kGap13 + u"location in the BIBLES file",
            0},
           {{Language(), P(K::kPath, "A"), P(K::kTitle, "T")},
-           u"The Title keyword is in an invalid location in the BIBLES file", 0},
+           u"The Title keyword is in an invalid location in the BIBLES file",
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kShortTitle, "S")},
-           u"The ShortTitle keyword is in an invalid location in the BIBLES file", 0},
+           u"The ShortTitle keyword is in an invalid location in the BIBLES file",
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kCategory, "C")},
-           u"The Category keyword is in an invalid location in the Bibles.list file", 0},
+           u"The Category keyword is in an invalid location in the Bibles.list file",
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kSymbol, "S")},
-           u"The Symbol keyword is in an invalid location in the BIBLES file", 0},
+           u"The Symbol keyword is in an invalid location in the BIBLES file",
+           0},
           {{Language(), P(K::kPath, "A"), P(K::kPath, "B")},
-           u"The Path keyword is in an invalid location in the Bibles.list file", 0},
+           u"The Path keyword is in an invalid location in the Bibles.list file",
+           0},
           {{P(K::kCollectionSymbol, "S")},
-           u"The Collection symbol keyword is in an invalid location in the BIBLES file", 0},
+           u"The Collection symbol keyword is in an invalid location in the BIBLES file",
+           0},
       },
       load);
 }
@@ -367,21 +388,24 @@ TEST_F(CollectionsTest, LibrariesListsTakeALanguageAnywhereAndKeepTheFieldsBefor
         // Path, Language, Title, Symbol: the file name of the entry before.
         P(K::kPath, ""), Language(), P(K::kTitle, "Second"), P(K::kSymbol, "TWO")},
        lists);
-  EXPECT_THAT(lists.entries,
-              ElementsAre(u"Base\\A|Main|" + L("First") + u"|" + L("ONE") + u"|1|1",
-                          u"Base|Main|" + L("Second") + u"|" + L("TWO") + u"|0|2"));
+  EXPECT_THAT(lists.entries, ElementsAre(u"Base\\A|Main|" + L("First") + u"|" + L("ONE") + u"|1|1",
+                                         u"Base|Main|" + L("Second") + u"|" + L("TWO") + u"|0|2"));
 
   const std::u16string in = kGap13 + u"in the Libraries file";
   ExpectMessages<CLibrariesFileFormatException>(
       {
           {{P(K::kPath, "A"), P(K::kTitle, "T")},
-           u"The Title keyword is in an invalid location" + in, 0},
+           u"The Title keyword is in an invalid location" + in,
+           0},
           {{P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kBaseFileName, "F")},
-           u"The File name keyword is in an invalid location" + in, 0},
-          {{P(K::kPath, "A"), P(K::kPath, "B")}, u"The Path keyword is in an invalid location" + in,
+           u"The File name keyword is in an invalid location" + in,
+           0},
+          {{P(K::kPath, "A"), P(K::kPath, "B")},
+           u"The Path keyword is in an invalid location" + in,
            0},
           {{P(K::kPath, "A"), P(K::kBaseFileName, "F"), P(K::kSymbol, "S")},
-           u"The Symbol keyword is in an invalid location" + kGap13 + u"in the libraries file", 0},
+           u"The Symbol keyword is in an invalid location" + kGap13 + u"in the libraries file",
+           0},
       },
       load);
 }
@@ -456,8 +480,7 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
   sgutil::TMngPointer<IPublication> publication;
   collection->GetPublication(publication, 0);
   const fenk::CFENKString year = fenk::ULongToFENKString(1995, kLanguage, 10);
-  EXPECT_EQ(publication->GetTitleForIndex(false),
-            L("AL") + year.substr(year.size() - 2));
+  EXPECT_EQ(publication->GetTitleForIndex(false), L("AL") + year.substr(year.size() - 2));
   collection->GetPublication(publication, 1);
   EXPECT_EQ(publication->GetTitleForIndex(false),
             L("BE") + fenk::ULongToFENKString(5, kLanguage, 10));
@@ -467,8 +490,8 @@ TEST_F(CollectionsTest, APublicationListFindsDocumentsAndAnswersFromItsEntries) 
 
   // A document carried over to another list that holds its publication is
   // found there by its id; within one collection the numbers stay.
-  const auto other =
-      CListBasedPublicationCollectionFactory(Session(), list, 10, false).CreatePublicationCollection();
+  const auto other = CListBasedPublicationCollectionFactory(Session(), list, 10, false)
+                         .CreatePublicationCollection();
   ASSERT_TRUE(collection->TranslateDocumentReference(1, 1, *other, reference));
   EXPECT_EQ(reference, CDocumentReference(1, 1, 10));
   ASSERT_TRUE(other->ImportDocumentReference(*collection, 0, 1, reference));
@@ -539,10 +562,10 @@ TEST_F(CollectionsTest, ListsOpenTheVolumeSetsOfTheirEntriesAndFindTheirDocument
     CDocumentReference reference;
     ASSERT_TRUE(collection.FindDocument(0xFFFF, 701, reference));
     EXPECT_EQ(reference, CDocumentReference(3, 0, static_cast<int32_t>(list.id)));
-    const auto other = CListBasedPublicationCollectionFactory(
-                           Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 10,
-                           false)
-                           .CreatePublicationCollection();
+    const auto other =
+        CListBasedPublicationCollectionFactory(
+            Session(), m_research.Folder("RESEARCH") + u"\\OtherPubs.list", 10, false)
+            .CreatePublicationCollection();
     ASSERT_TRUE(collection.TranslateDocumentReference(0, 2, *other, reference));
     EXPECT_EQ(reference, CDocumentReference(2, 0, 10));
   }
@@ -571,8 +594,8 @@ TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone)
   PutList("Bibles.list", librarywriter::BiblesListParagraphs(
                              Symbol(), {{u"Bibles", u"KJV", L("King James"), L("KJV")}}));
 
-  const auto works = CReferenceWorkCollectionFactory(Session(), 4, false)
-                         .CreateReferenceWorkCollection();
+  const auto works =
+      CReferenceWorkCollectionFactory(Session(), 4, false).CreateReferenceWorkCollection();
   const auto bibles = CBibleCollectionFactory(Session(), 5, false).CreateBibleCollection();
   ASSERT_EQ(works->GetEntryCount(), 2u);
   ASSERT_EQ(bibles->GetEntryCount(), 1u);
@@ -606,9 +629,9 @@ TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone)
   EXPECT_EQ(works->GetEntryYear(0), 0);
   EXPECT_EQ(bibles->GetEntryYear(0), 1990);
   sgutil::TMngPointer<IVolumeSetPublication> set;
-  EXPECT_EQ(MessageOf<CPublicationNotFoundException>(
-                [&] { works->GetVolumeSetPublication(set, 0); }),
-            "The requested publication is not a volume set publication.");
+  EXPECT_EQ(
+      MessageOf<CPublicationNotFoundException>([&] { works->GetVolumeSetPublication(set, 0); }),
+      "The requested publication is not a volume set publication.");
   sgutil::TMngPointer<IReferenceWorkPublication> work;
   works->GetReferenceWorkPublication(work, 0);
   EXPECT_FALSE(work == nullptr);
@@ -635,10 +658,9 @@ TEST_F(CollectionsTest, ReferenceWorksAndBiblesAnswerTheirKindsFromTheListAlone)
 
 TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThere) {
   PutLibrary();
-  PutList("Libraries.list",
-          librarywriter::LibrariesListParagraphs(
-              Symbol(), {{u"Missing", u"Main", L("Gone"), L("GO")},
-                         {u"Lib", u"Main", L("Listed"), L("LIB")}}));
+  PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
+                                Symbol(), {{u"Missing", u"Main", L("Gone"), L("GO")},
+                                           {u"Lib", u"Main", L("Listed"), L("LIB")}}));
   CCollectionIDProvider ids;
   CLibraryCollectionIDProvider recorded;
   recorded.SetSource(&ids);
@@ -668,10 +690,10 @@ TEST_F(CollectionsTest, ALibraryCollectionKeepsTheLibrariesWhoseInformationIsThe
   EXPECT_EQ(properties.GetText(1), u"OTHER");
 
   PutList("Libraries.list", {P(K::kPath, "A"), P(K::kTitle, "T")});
-  EXPECT_EQ(MessageOf<CFactoryLibraryCollectionNotAvailable>(
-                [&] { factory.CreateLibraryCollection(); }),
-            platform::ToUtf8(u"The Title keyword is in an invalid location" + kGap13 +
-                             u"in the Libraries file"));
+  EXPECT_EQ(
+      MessageOf<CFactoryLibraryCollectionNotAvailable>([&] { factory.CreateLibraryCollection(); }),
+      platform::ToUtf8(u"The Title keyword is in an invalid location" + kGap13 +
+                       u"in the Libraries file"));
 }
 
 TEST_F(CollectionsTest, AListThatCannotBeReadForOtherReasonsGivesTheFactorysOwnMessage) {
@@ -793,9 +815,9 @@ TEST_F(ResearchConfigurationTest, ACollectionIdLeadsToItsCollectionsDocuments) {
 TEST_F(ResearchConfigurationTest, EachKindAnswersForItsOwnIds) {
   PutAllLists();
   PutLibrary("Lib2");
-  PutList("Libraries.list",
-          librarywriter::LibrariesListParagraphs(Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")},
-                                                            {u"Lib2", u"Main", L("Second"), L("SEC")}}));
+  PutList("Libraries.list", librarywriter::LibrariesListParagraphs(
+                                Symbol(), {{u"Lib", u"Main", L("Listed"), L("LIB")},
+                                           {u"Lib2", u"Main", L("Second"), L("SEC")}}));
   EXPECT_FALSE(m_configuration.IsOpen());
   EXPECT_THROW(m_configuration.NewCollectionID(), CPublicationCollectionUnavailableException);
   ASSERT_TRUE(m_configuration.Open(m_ids));
@@ -855,11 +877,12 @@ TEST_F(ResearchConfigurationTest, ALibrarysChoicesPutTheFirstInItsLanguageInFron
   Put("Bibles/B.PUB", PublicationFile(u"B", 410));
   Put("Bibles/C.PUB", PublicationFile(u"C", 420));
   // Entry 0 in another language, entries 1 and 2 in the library's.
-  PutList("Bibles.list",
-          Join({librarywriter::BiblesListParagraphs(internal::GetLanguageSymbol(1),
-                                                    {{u"Bibles", u"A", L("A"), L("AA")}}),
-                librarywriter::BiblesListParagraphs(
-                    Symbol(), {{u"Bibles", u"B", L("B"), L("BB")}, {u"Bibles", u"C", L("C"), L("CC")}})}));
+  PutList(
+      "Bibles.list",
+      Join({librarywriter::BiblesListParagraphs(internal::GetLanguageSymbol(1),
+                                                {{u"Bibles", u"A", L("A"), L("AA")}}),
+            librarywriter::BiblesListParagraphs(Symbol(), {{u"Bibles", u"B", L("B"), L("BB")},
+                                                           {u"Bibles", u"C", L("C"), L("CC")}})}));
   CResearchConfiguration configuration(Session(), false, false);
   ASSERT_TRUE(configuration.Open(m_ids));
   const uint32_t library = configuration.GetCurrentLibraryID();
@@ -919,9 +942,9 @@ TEST_F(ResearchConfigurationTest, AListThatFailsToLoadIsNamedAndTriedAgain) {
     problems.push_back(platform::ToUtf8(problem));
   }
   // Named by the list's full path, as the user finds it.
-  EXPECT_THAT(problems, ElementsAre(::testing::EndsWith(platform::ToUtf8(
-                            u"/Refworks.list: The Title keyword is in an invalid" + kGap16 +
-                            u"location in the Refworks.list file"))));
+  EXPECT_THAT(problems, ElementsAre(::testing::EndsWith(
+                            platform::ToUtf8(u"/Refworks.list: The Title keyword is in an invalid" +
+                                             kGap16 + u"location in the Refworks.list file"))));
   PutList("Refworks.list", librarywriter::ReferenceWorksListParagraphs(Symbol(), {}));
   EXPECT_EQ(m_configuration.GetReferenceWorkCollectionCount(), 1u);
   EXPECT_THAT(m_configuration.GetLoadProblems(), ::testing::IsEmpty());
@@ -935,8 +958,8 @@ TEST_F(ResearchConfigurationTest, ThreadsReadDocumentsOfOneConfiguration) {
   for (size_t i = 0; i < 2; ++i) {
     threads.emplace_back([&, i] {
       for (int round = 0; round < 10; ++round) {
-        const uint32_t id = i == 0 ? m_configuration.GetLibraryID(0)
-                                   : m_configuration.GetBibleCollectionID(0);
+        const uint32_t id =
+            i == 0 ? m_configuration.GetLibraryID(0) : m_configuration.GetBibleCollectionID(0);
         wrong[i] += Follow(CDocumentReference(1, 0, id)) != uretest::TextBytes(24);
       }
     });
@@ -1024,8 +1047,8 @@ TEST_F(ResearchConfigurationTest,
   EXPECT_TRUE(volume->GetMultimediaManager()->HasData());
   library->GetPublication(opened, 0);
   const auto unconfigured = opened.DynamicCast<CPublication>();
-  unconfigured->SetMultimediaManagerFactory(sgutil::TMngPointer<IMultimediaManagerFactory>(
-      new CMultimediaManagerFactory(Session())));
+  unconfigured->SetMultimediaManagerFactory(
+      sgutil::TMngPointer<IMultimediaManagerFactory>(new CMultimediaManagerFactory(Session())));
   EXPECT_FALSE(unconfigured->GetVolume(0)->GetMultimediaManager()->HasData());
 
   // Without the files the manager is there, empty.
@@ -1336,10 +1359,9 @@ TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocume
   const uint32_t publications = configuration->GetPublicationCollectionID(0);
   EXPECT_EQ(FollowIn(*configuration, CDocumentReference(1, 0, library)), uretest::TextBytes(24));
   EXPECT_EQ(FollowIn(*configuration, CDocumentReference(0, 0, works)), uretest::TextBytes(16));
-  const std::vector<int> kinds = {configuration->GetCollectionKind(library),
-                                  configuration->GetCollectionKind(bibles),
-                                  configuration->GetCollectionKind(works),
-                                  configuration->GetCollectionKind(publications)};
+  const std::vector<int> kinds = {
+      configuration->GetCollectionKind(library), configuration->GetCollectionKind(bibles),
+      configuration->GetCollectionKind(works), configuration->GetCollectionKind(publications)};
   EXPECT_THAT(kinds, ElementsAre(0, 1, 2, 3));
 
   // Opened again, the same collections come with new ids.
@@ -1360,9 +1382,10 @@ TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocume
   auto* loaded = dynamic_cast<CResearchConfiguration*>(configuration.Get());
   ASSERT_NE(loaded, nullptr);
   ASSERT_EQ(loaded->GetLoadProblems().size(), 1u);
-  EXPECT_THAT(platform::ToUtf8(loaded->GetLoadProblems()[0]),
-              ::testing::EndsWith(platform::ToUtf8(u"/Refworks.list: The Title keyword is in an invalid" +
-                                                   kGap16 + u"location in the Refworks.list file")));
+  EXPECT_THAT(
+      platform::ToUtf8(loaded->GetLoadProblems()[0]),
+      ::testing::EndsWith(platform::ToUtf8(u"/Refworks.list: The Title keyword is in an invalid" +
+                                           kGap16 + u"location in the Refworks.list file")));
 
   // A damaged multimedia list is left out and named as the other lists
   // are: the default multimedia collection stands in, and the library
@@ -1380,7 +1403,8 @@ TEST_F(ResearchEngineStartTest, TheDefaultConfigurationLeadsFromItsListsToDocume
               uretest::TextBytes(24));
     std::vector<std::string> named;
     for (const std::u16string& problem : loaded->GetLoadProblems()) {
-      if (problem.find(u"/Multimedia.list: ") != std::u16string::npos) named.push_back(platform::ToUtf8(problem));
+      if (problem.find(u"/Multimedia.list: ") != std::u16string::npos)
+        named.push_back(platform::ToUtf8(problem));
     }
     EXPECT_EQ(named.size(), 1u) << ::testing::PrintToString(named);
   }

@@ -119,8 +119,7 @@ bool CPublicationFile::FindCleanedTitles(const CFENKString& text, uint32_t kind,
                                          std::vector<uint32_t>& entries) {
   entries.clear();
   if (!HasTitlesIndex()) return false;
-  CFindCleanedTitleSetSupplier set(GetLanguage(), cleaner,
-                                             CTitleEntries(*this, kind, subKind));
+  CFindCleanedTitleSetSupplier set(GetLanguage(), cleaner, CTitleEntries(*this, kind, subKind));
   return FindEntries(
       *this, text, kind, subKind, resultMode, set,
       [&](const CFENKString& t, fenk::IFENKStringSetSupplier&) { FindInCleanedEntryList(t, set); },

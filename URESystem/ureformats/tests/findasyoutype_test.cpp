@@ -21,8 +21,8 @@
 namespace ure::tests {
 namespace {
 
-using ::testing::ElementsAre;
 using librarywriter::CTestEntryCleaner;
+using ::testing::ElementsAre;
 
 fenk::CFENKString L(const std::string& ascii) {
   return fenk::CFENKString(fenkunit::LatinCodes(ascii));
@@ -134,9 +134,8 @@ TEST_F(FindAsYouType, TheLevelThatMatchesAndTheMatchLength) {
     uint32_t lowest;
   };
   const SCase cases[] = {
-      {"alpha", true, 0, 5, 0},        {"alpha7", true, 1, 5, 0},
-      {"gamma1ray", true, 2, 8, 1},    {"omexga", true, 3, 5, 2},
-      {"gamm4q", false, 3, 4, 1},      {"zzz", false, 3, 0, 2},
+      {"alpha", true, 0, 5, 0},  {"alpha7", true, 1, 5, 0},  {"gamma1ray", true, 2, 8, 1},
+      {"omexga", true, 3, 5, 2}, {"gamm4q", false, 3, 4, 1}, {"zzz", false, 3, 0, 2},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.text);

@@ -88,12 +88,7 @@ inline int CompareKeyFields(const COccurrence& a, const COccurrence& b, int keys
 // read back by a wide load stall the processor).
 inline COccurrence UnitStart(const COccurrence& position, int keys) {
   static constexpr uint32_t kKept[6][8] = {
-      {},
-      {~0u},
-      {~0u, ~0u},
-      {~0u, ~0u, ~0u},
-      {~0u, ~0u, ~0u, ~0u},
-      {~0u, ~0u, ~0u, ~0u, ~0u}};
+      {}, {~0u}, {~0u, ~0u}, {~0u, ~0u, ~0u}, {~0u, ~0u, ~0u, ~0u}, {~0u, ~0u, ~0u, ~0u, ~0u}};
   static_assert(sizeof(COccurrence) == sizeof(kKept[0]));
   static_assert(offsetof(COccurrence, publication) == 0 && offsetof(COccurrence, document) == 4 &&
                 offsetof(COccurrence, section) == 8 && offsetof(COccurrence, paragraph) == 12 &&
@@ -220,6 +215,6 @@ struct SOperatorScope {
 void AppendJoined(fenk::CFENKString& text, char16_t operatorCode, const fenk::CFENKString& operand);
 inline constexpr char16_t kOpenGroup = 2123;
 inline constexpr char16_t kCloseGroup = 2124;
-inline constexpr char16_t kBlank = 0xFB61;
+inline constexpr char16_t kBlank = fenk::kRegularSpaceCode;
 
 }  // namespace ure::internal

@@ -41,13 +41,26 @@ std::string Canonical(const fenk::CFENKString& text) {
   std::string out;
   for (const char16_t c : text) {
     switch (c) {
-      case 2123: out += '('; break;
-      case 2124: out += ')'; break;
-      case 2112: out += '&'; break;
-      case 535: out += '|'; break;
-      case 2162: out += '"'; break;
-      case kSpace: out += ' '; break;
-      default: out += static_cast<char>(c);
+      case 2123:
+        out += '(';
+        break;
+      case 2124:
+        out += ')';
+        break;
+      case 2112:
+        out += '&';
+        break;
+      case 535:
+        out += '|';
+        break;
+      case 2162:
+        out += '"';
+        break;
+      case kSpace:
+        out += ' ';
+        break;
+      default:
+        out += static_cast<char>(c);
     }
   }
   return out;
@@ -198,8 +211,8 @@ TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
       ASSERT_TRUE(parser->Parse(Q(query), callback, condition, m_assistant));
       ure::IExpression& expression =
           *dynamic_cast<ure::CBooleanConditionClause&>(*condition).GetExpression();
-      for (const int32_t scope : {ure::kPublicationScope, ure::kDocumentScope,
-                                  ure::kParagraphScope, ure::kSentenceScope}) {
+      for (const int32_t scope : {ure::kPublicationScope, ure::kDocumentScope, ure::kParagraphScope,
+                                  ure::kSentenceScope}) {
         expression.SetScope(scope);
         std::vector<int32_t> counts;
         ure::COccurrence out;
@@ -214,8 +227,8 @@ TEST_F(WordbreakParserTest, AnEntryAndItsWordsAtOnePlaceCountOnce) {
             scope == ure::kPublicationScope ? std::vector<int32_t>{4} : std::vector<int32_t>{2, 2};
         EXPECT_EQ(counts, expected) << "scope " << scope;
         ure::COccurrenceList list;
-        ASSERT_TRUE(expression.FindFirstDocumentOccurrences(ure::COccurrence(), true, out, count,
-                                                            list));
+        ASSERT_TRUE(
+            expression.FindFirstDocumentOccurrences(ure::COccurrence(), true, out, count, list));
         EXPECT_EQ(count, 2);
         std::vector<uint32_t> places;
         while (list.TakeFirst(out)) places.push_back(out.sentence * 10 + out.word);
@@ -259,8 +272,7 @@ TEST_F(WordbreakParserTest, AQueryThatExpandsIntoTooManyTermsIsRefused) {
     } catch (const ure::CSearchTermInvalidException& error) {
       std::string message = wordbreaktest::Narrow(error.sgutil::CException::GetMessage());
       message = message.substr(0, message.find('\r'));
-      return message + " " +
-             std::to_string(error.GetStart()) + " " +
+      return message + " " + std::to_string(error.GetStart()) + " " +
              std::to_string(error.GetEnd() - error.GetStart());
     }
     return condition != nullptr ? "parsed" : "<none>";

@@ -120,8 +120,9 @@ ure::TExpressionPointer Term(miniindex::CMiniIndex& index, const std::u16string&
 }
 
 ure::TExpressionPointer Build(miniindex::CMiniIndex& index, const SQuery& query) {
-  ure::TExpressionPointer root(query.isAnd ? static_cast<ure::IExpression*>(new ure::CAnd(query.scope))
-                                           : new ure::COr(query.scope));
+  ure::TExpressionPointer root(query.isAnd
+                                   ? static_cast<ure::IExpression*>(new ure::CAnd(query.scope))
+                                   : new ure::COr(query.scope));
   for (const std::u16string& word : query.words) root->AddExpression(Term(index, word));
   root->SetScope(query.scope);
   return root;
@@ -203,8 +204,8 @@ TEST(SearchHitTable, RandomCorporaAgreeWithTheBruteForceCount) {
       const int shape = q % 3;
       std::set<std::pair<uint32_t, int32_t>> chosen;  // document -1: whole
       CSortedDataFilter filter;
-      const uint32_t library = shape == 2 ? static_cast<uint32_t>(random() % (publications + 1))
-                                          : publications;
+      const uint32_t library =
+          shape == 2 ? static_cast<uint32_t>(random() % (publications + 1)) : publications;
       if (shape == 1) {
         for (uint32_t p = 0; p < publications; ++p) {
           if (random() % 2 == 0) continue;
@@ -273,7 +274,8 @@ TEST(SearchHitTable, APublicationScopeQueryIsOneRowPerPublication) {
     const ure::TExpressionPointer expression = Build(*index, query);
     table.Walk(*expression, 2, 2, nullptr, nullptr, NewCondition(), query.scope);
     EXPECT_EQ(Read(*table.MakeDocuments()), c.rows);
-    EXPECT_EQ(Read(*table.MakeDocuments()), Model(*index, query, [](uint32_t, uint32_t) { return true; }));
+    EXPECT_EQ(Read(*table.MakeDocuments()),
+              Model(*index, query, [](uint32_t, uint32_t) { return true; }));
   }
 }
 
@@ -461,9 +463,18 @@ TEST(SearchHitTableRanking, EqualHitsGoByYearThenByDateWithMissingKeysLast) {
     if (d == 1) return std::make_pair(0u, 0u);
     return std::nullopt;
   };
-  EXPECT_EQ(Read(*table.MakeMostHits(0xFFFF, keys)),
-            (Rows{{2, 1, 1}, {2, 0, 1}, {2, 2, 1}, {0, 1, 1}, {0, 0, 1}, {0, 2, 1},
-                  {1, 1, 1}, {3, 1, 1}, {1, 0, 1}, {3, 0, 1}, {1, 2, 1}, {3, 2, 1}}));
+  EXPECT_EQ(Read(*table.MakeMostHits(0xFFFF, keys)), (Rows{{2, 1, 1},
+                                                           {2, 0, 1},
+                                                           {2, 2, 1},
+                                                           {0, 1, 1},
+                                                           {0, 0, 1},
+                                                           {0, 2, 1},
+                                                           {1, 1, 1},
+                                                           {3, 1, 1},
+                                                           {1, 0, 1},
+                                                           {3, 0, 1},
+                                                           {1, 2, 1},
+                                                           {3, 2, 1}}));
 }
 
 }  // namespace searchhittable_test

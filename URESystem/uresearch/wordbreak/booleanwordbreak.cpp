@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fenkbase/strings/fenkstring.h"
+#include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/ifenksystemcallback.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
-#include "fenkbase/strings/fenktextcase.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibraryindex.h"
 #include "ure/search/isearchcancelledcallback.h"
@@ -27,7 +28,6 @@ namespace ure {
 
 namespace {
 
-constexpr char16_t kWordbreakSpaceCode = 0xFB61;
 constexpr char16_t kAnyCharactersCode = 0x84A;
 constexpr char16_t kOneCharacterCode = 0x847;
 constexpr char16_t kWordIdCode = 0x180;
@@ -115,8 +115,8 @@ CBooleanWordbreak::CBooleanWordbreak(ILibrary& library, ILibraryIndex& index, bo
     : CBooleanWordbreak(library.GetLanguage(), MakeWordbreakIndex(index), nullptr, separatedWords,
                         caching) {}
 
-CBooleanWordbreak::CBooleanWordbreak(uint16_t language, IWordbreakIndex& index,
-                                     bool separatedWords, bool caching)
+CBooleanWordbreak::CBooleanWordbreak(uint16_t language, IWordbreakIndex& index, bool separatedWords,
+                                     bool caching)
     : CBooleanWordbreak(language, std::unique_ptr<IWordbreakIndex>(), &index, separatedWords,
                         caching) {}
 
@@ -228,7 +228,7 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
         break;
       }
       case kSeparatorKind:
-        key += kWordbreakSpaceCode;
+        key += fenk::kRegularSpaceCode;
         ++characters;
         break;
       case kAnyCharactersKind:
@@ -240,10 +240,10 @@ bool CBooleanWordbreak::BuildExpression(ISearchCancelledCallback& callback, bool
         ++characters;
         break;
       case kWordIdKind:
-        key += kWordbreakSpaceCode;
+        key += fenk::kRegularSpaceCode;
         key += kWordIdCode;
         key += fenk::UnsignedToFENKDigits(static_cast<uint32_t>(record.value));
-        key += kWordbreakSpaceCode;
+        key += fenk::kRegularSpaceCode;
         ++characters;
         break;
       default:
@@ -325,7 +325,7 @@ void CBooleanWordbreak::MakeItems() {
       item.kind = kSeparatorKind;
       item.position = record.position;
       item.length = record.length;
-      item.text = fenk::CFENKString(1, kWordbreakSpaceCode);
+      item.text = fenk::CFENKString(1, fenk::kRegularSpaceCode);
       m_items.push_back(std::move(item));
     } else if (record.kind == kSeparatorKind || IsWildcard(record.kind) ||
                record.kind == kWordIdKind) {
@@ -604,8 +604,8 @@ bool CBooleanWordbreak::CheckFollower(uint32_t start, uint32_t length, uint32_t 
   return false;
 }
 
-bool CBooleanWordbreak::TryWord(uint32_t start, uint32_t remaining, uint32_t length,
-                                uint32_t depth, bool& tryShorter) {
+bool CBooleanWordbreak::TryWord(uint32_t start, uint32_t remaining, uint32_t length, uint32_t depth,
+                                bool& tryShorter) {
   tryShorter = true;
   uint32_t position = 0;
   if (!LookupText(SpanText(start, length), position)) return false;

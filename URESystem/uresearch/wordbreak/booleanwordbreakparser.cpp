@@ -120,8 +120,8 @@ void CBooleanWordbreakParser::AddWordRecords(int32_t position, int32_t length,
   fenk::ILanguageCharacterInfo* characters = nullptr;
   try {
     scripts = fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-    characters = fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(
-        GetIndexParts().language);
+    characters =
+        fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(GetIndexParts().language);
   } catch (const sgutil::CException&) {
     return whole();
   }
@@ -134,7 +134,8 @@ void CBooleanWordbreakParser::AddWordRecords(int32_t position, int32_t length,
   while (stepper.Next(cursor, start, end)) words.emplace_back(start, end);
   // A word the index would count as it stands, or one it would count no
   // word of, is looked up as typed.
-  if (words.empty() || (words.size() == 1 && words[0].first == 0 && words[0].second == text.size())) {
+  if (words.empty() ||
+      (words.size() == 1 && words[0].first == 0 && words[0].second == text.size())) {
     return whole();
   }
   for (size_t k = 0; k < words.size(); ++k) {

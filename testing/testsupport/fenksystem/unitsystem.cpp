@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "fenkbase/fonts/fenkfontdatabase.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/standardfenkencodingconversion.h"
 #include "fenkbase/conversion/unicodescripts.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/biblecluesinfo.h"
 #include "fenkboimp/bible/elqbiblebooknameinfo.h"
 #include "fenkboimp/bible/elqbiblebookprefaceinfo.h"

@@ -45,7 +45,8 @@ CProgramUser::CProgramUser(const std::string& display, const std::string& scope)
       "XDG_CONFIG_HOME=" + m_folder.Native("config").string(),
       "XDG_RUNTIME_DIR=" + m_folder.Native("run").string(),
       std::string(platform::kRegistryUserDirVariable) + "=" + m_folder.Native("user").string(),
-      std::string(platform::kRegistryMachineDirVariable) + "=" + m_folder.Native("machine").string(),
+      std::string(platform::kRegistryMachineDirVariable) + "=" +
+          m_folder.Native("machine").string(),
       "DISPLAY=" + display,
       "SG_SYNCHRONIZER_SCOPE=" + m_scope,
   };
@@ -69,8 +70,8 @@ void CProgramUser::SetVariable(const std::string& name, const std::string& value
   m_environment.push_back(prefix + value);
 }
 
-int CProgramUser::RunTool(const std::string& path, const std::vector<std::string>& arguments, std::string* output,
-                          std::chrono::seconds limit) const {
+int CProgramUser::RunTool(const std::string& path, const std::vector<std::string>& arguments,
+                          std::string* output, std::chrono::seconds limit) const {
   CProgram tool(path, arguments, m_environment);
   if (!tool.Started()) return -1;
   const int code = tool.Wait(limit);
@@ -83,8 +84,10 @@ bool CProgramUser::MakeSampleLibrary(const std::string& writeUnit, const std::st
                                      std::string* report) const {
   for (const auto& [name, text] : sources) m_folder.Put("source/" + name, text);
   std::string output;
-  const bool made = RunTool(writeUnit, {}, &output) == 0 &&
-                    RunTool(buildLibrary, {"--source", m_folder.Native("source").string(), "--partial"}, &output) == 0;
+  const bool made =
+      RunTool(writeUnit, {}, &output) == 0 &&
+      RunTool(buildLibrary, {"--source", m_folder.Native("source").string(), "--partial"},
+              &output) == 0;
   if (report != nullptr) *report = output;
   return made;
 }
@@ -169,17 +172,21 @@ struct SFree {
 
 }  // namespace
 
-COutsideView::COutsideView(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {}
+COutsideView::COutsideView(const std::string& display)
+    : m_connection(xcb_connect(display.c_str(), nullptr)) {}
 
 COutsideView::~COutsideView() { xcb_disconnect(m_connection); }
 
 bool COutsideView::IsConnected() const { return xcb_connection_has_error(m_connection) == 0; }
 
-xcb_window_t COutsideView::Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+xcb_window_t COutsideView::Root() const {
+  return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+}
 
 std::vector<STopLevel> COutsideView::Viewable() {
   std::vector<STopLevel> found;
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
+  xcb_query_tree_reply_t* tree =
+      xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, Root()), nullptr);
   if (tree == nullptr) return found;
   const SFree<xcb_query_tree_reply_t> freeTree{tree};
   const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -217,7 +224,9 @@ bool COutsideView::HasWindowManager() {
   // (a manager that died leaves a stale name on the root).
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
       m_connection,
-      xcb_get_property(m_connection, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_get_property(m_connection, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW,
+                       0, 1),
+      nullptr);
   if (reply == nullptr) return false;
   const SFree<xcb_get_property_reply_t> freeReply{reply};
   if (xcb_get_property_value_length(reply) < 4) return false;
@@ -225,7 +234,9 @@ bool COutsideView::HasWindowManager() {
   std::memcpy(&check, xcb_get_property_value(reply), sizeof check);
   xcb_get_property_reply_t* own = xcb_get_property_reply(
       m_connection,
-      xcb_get_property(m_connection, 0, check, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+      xcb_get_property(m_connection, 0, check, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0,
+                       1),
+      nullptr);
   const bool runs = own != nullptr && xcb_get_property_value_length(own) >= 4;
   std::free(own);
   return runs;
@@ -241,7 +252,8 @@ xcb_window_t COutsideView::ClientOf(xcb_window_t window) {
     std::vector<xcb_window_t> below;
     for (const xcb_window_t each : level) {
       if (HasProperty(each, "WM_STATE")) return each;
-      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, each), nullptr);
+      xcb_query_tree_reply_t* tree =
+          xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, each), nullptr);
       if (tree == nullptr) continue;
       const xcb_window_t* children = xcb_query_tree_children(tree);
       below.insert(below.end(), children, children + xcb_query_tree_children_length(tree));
@@ -283,10 +295,13 @@ std::string COutsideView::Name(xcb_window_t window) {
   return {};
 }
 
-std::vector<uint32_t> COutsideView::Cardinals(xcb_window_t window, const char* property, uint32_t most) {
+std::vector<uint32_t> COutsideView::Cardinals(xcb_window_t window, const char* property,
+                                              uint32_t most) {
   std::vector<uint32_t> values;
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      m_connection, xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_CARDINAL, 0, most), nullptr);
+      m_connection,
+      xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_CARDINAL, 0, most),
+      nullptr);
   if (reply == nullptr) return values;
   const SFree<xcb_get_property_reply_t> freeReply{reply};
   const size_t count = static_cast<size_t>(xcb_get_property_value_length(reply)) / 4;
@@ -297,7 +312,8 @@ std::vector<uint32_t> COutsideView::Cardinals(xcb_window_t window, const char* p
 
 bool COutsideView::HasProperty(xcb_window_t window, const char* property) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      m_connection, xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_ANY, 0, 0), nullptr);
+      m_connection, xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_ANY, 0, 0),
+      nullptr);
   const bool has = reply != nullptr && reply->type != XCB_ATOM_NONE;
   std::free(reply);
   return has;
@@ -306,7 +322,8 @@ bool COutsideView::HasProperty(xcb_window_t window, const char* property) {
 bool COutsideView::IsAbove(xcb_window_t upper, xcb_window_t lower) {
   const std::vector<STopLevel> order = Viewable();
   const auto at = [&](xcb_window_t id) {
-    return std::find_if(order.begin(), order.end(), [id](const STopLevel& each) { return each.id == id; });
+    return std::find_if(order.begin(), order.end(),
+                        [id](const STopLevel& each) { return each.id == id; });
   };
   return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
 }
@@ -395,7 +412,8 @@ void COutsideView::AskToClose(xcb_window_t window) {
     event.type = Atom("WM_PROTOCOLS");
     event.data.data32[0] = Atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
   }
   xcb_flush(m_connection);
 }
@@ -409,7 +427,8 @@ platform::Image COutsideView::Pixels(xcb_window_t window) {
   const uint16_t height = geometry->height;
   std::free(geometry);
   xcb_get_image_reply_t* reply = xcb_get_image_reply(
-      m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+      m_connection,
+      xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
       nullptr);
   if (reply == nullptr) return image;
   const SFree<xcb_get_image_reply_t> freeReply{reply};
@@ -419,7 +438,8 @@ platform::Image COutsideView::Pixels(xcb_window_t window) {
     image.height = height;
     image.pixels.resize(size_t{width} * height);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
-      image.pixels[i] = 0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
+      image.pixels[i] =
+          0xFF000000u | bytes[4 * i] | (bytes[4 * i + 1] << 8) | (bytes[4 * i + 2] << 16);
     }
   }
   return image;
@@ -430,8 +450,10 @@ platform::Image COutsideView::SettledPixels(xcb_window_t window, std::chrono::se
   WaitFor(
       [&] {
         platform::Image now = Pixels(window);
-        const size_t black = static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
-        const bool settled = !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();
+        const size_t black =
+            static_cast<size_t>(std::count(now.pixels.begin(), now.pixels.end(), 0xFF000000u));
+        const bool settled =
+            !now.pixels.empty() && now.pixels == picture.pixels && black * 100 < now.pixels.size();
         picture = std::move(now);
         return settled;
       },
@@ -458,21 +480,24 @@ std::vector<std::pair<uint16_t, uint16_t>> COutsideView::MadeSizes() {
 
 xcb_atom_t COutsideView::Atom(const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      m_connection,
+      xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
   const xcb_atom_t atom = reply == nullptr ? static_cast<xcb_atom_t>(XCB_ATOM_NONE) : reply->atom;
   std::free(reply);
   return atom;
 }
 
 bool COutsideView::IsViewable(xcb_window_t window) {
-  xcb_get_window_attributes_reply_t* attributes =
-      xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+      m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
   const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
   std::free(attributes);
   return viewable;
 }
 
-void COutsideView::Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+void COutsideView::Sync() {
+  std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
 
 // ---- input
 
@@ -516,14 +541,16 @@ bool TypeText(const std::string& text) {
     if ((lead & 0xE0) == 0xC0 && at + 1 < text.size()) {
       // A Latin-1 letter (two UTF-8 bytes), whose key symbol is its code:
       // typed on a key of its own, as on a layout that holds it.
-      const uint32_t symbol = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[++at]) & 0x3Fu);
+      const uint32_t symbol =
+          (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[++at]) & 0x3Fu);
       if (symbol > 0xFF || platform::BindKeySymbol(symbol) == 0) return false;
       ok = PressKeys({symbol});
     } else if (character == '\n') {
       ok = PressKeys({kReturn});
     } else if (character >= 'A' && character <= 'Z') {
       ok = PressKeys({kShift, static_cast<uint32_t>(character - 'A' + 'a')});
-    } else if (const char* at = std::strchr(kShifted, character); at != nullptr && character != '\0') {
+    } else if (const char* at = std::strchr(kShifted, character);
+               at != nullptr && character != '\0') {
       ok = PressKeys({kShift, static_cast<uint32_t>(kUnshifted[at - kShifted])});
     } else {
       ok = PressKeys({static_cast<uint32_t>(static_cast<unsigned char>(character))});
@@ -570,8 +597,8 @@ bool IsMostly(const platform::Image& image, uint32_t color) {
 }
 
 std::optional<std::pair<STopLevel, platform::Image>> DrawnMenu(COutsideView& view, uint32_t pid,
-                                                                xcb_window_t main,
-                                                                const std::function<bool()>& ended) {
+                                                               xcb_window_t main,
+                                                               const std::function<bool()>& ended) {
   std::optional<STopLevel> popup;
   platform::Image picture;
   const bool shown = WaitFor([&] {
@@ -610,18 +637,21 @@ std::vector<int32_t> MenuTextRows(const platform::Image& menu) {
 
 size_t DrawnPixels(const platform::Image& image) {
   if (image.pixels.empty()) return 0;
-  return static_cast<size_t>(std::count_if(image.pixels.begin(), image.pixels.end(),
-                                           [&](uint32_t pixel) { return pixel != image.pixels.front(); }));
+  return static_cast<size_t>(
+      std::count_if(image.pixels.begin(), image.pixels.end(),
+                    [&](uint32_t pixel) { return pixel != image.pixels.front(); }));
 }
 
 std::string Paste(const std::string& display) {
   if (std::system("command -v xclip >/dev/null 2>&1") != 0) return {};
   const std::string command =
-      "DISPLAY='" + display + "' timeout 20 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null";
+      "DISPLAY='" + display +
+      "' timeout 20 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null";
   std::string text;
   if (FILE* pipe = ::popen(command.c_str(), "r"); pipe != nullptr) {
     char buffer[4096];
-    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, read);
+    for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      text.append(buffer, read);
     ::pclose(pipe);
   }
   return text;

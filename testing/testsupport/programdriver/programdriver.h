@@ -67,7 +67,8 @@ class CProgramUser {
   // when it could not be started, CProgram::kStillRunning when it (or what
   // it started with its output) still ran after `limit`. Its output goes to
   // `output` when given.
-  int RunTool(const std::string& path, const std::vector<std::string>& arguments, std::string* output = nullptr,
+  int RunTool(const std::string& path, const std::vector<std::string>& arguments,
+              std::string* output = nullptr,
               std::chrono::seconds limit = std::chrono::minutes(10)) const;
   // Installs the sample unit and builds the sample library from the texts
   // given (file name in the source folder, e.g. "KJV.txt", to the text as
@@ -75,7 +76,8 @@ class CProgramUser {
   // books than the canon's on purpose; false, with the tools' output in
   // `report`, when either fails.
   bool MakeSampleLibrary(const std::string& writeUnit, const std::string& buildLibrary,
-                         const std::map<std::string, std::string>& sources, std::string* report = nullptr) const;
+                         const std::map<std::string, std::string>& sources,
+                         std::string* report = nullptr) const;
 
  private:
   testenvironment::CTemporaryFolder m_folder;
@@ -253,8 +255,8 @@ inline constexpr uint32_t kMenuGround = 0xC0C0C0;
 // pop-up menu) once it is drawn and two looks in a row agree: the window
 // and its picture; none when none comes or `ended` says the program ended.
 std::optional<std::pair<STopLevel, platform::Image>> DrawnMenu(COutsideView& view, uint32_t pid,
-                                                                xcb_window_t main,
-                                                                const std::function<bool()>& ended);
+                                                               xcb_window_t main,
+                                                               const std::function<bool()>& ended);
 // The middle rows of the text lines of a menu's picture: runs of pixel rows
 // with a pixel darker than the menu's ground inside the border
 // (separators are thinner).

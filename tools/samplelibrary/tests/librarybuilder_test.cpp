@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -53,8 +53,8 @@
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
 #include "ure/library/icardcatalog.h"
-#include "ure/library/ipublicationcard.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/documentindexcitations.h"
 #include "ure/references/isynchronizereferenceresolver.h"
@@ -148,10 +148,9 @@ TEST_F(LibraryBuilderTest, EachBookIsADocumentOfItsVersesAsParagraphs) {
   const std::u16string paragraphEnd(1, char16_t{0xFB68});
   const std::u16string bold(1, char16_t{0xFC41});
   const std::u16string raised(1, char16_t{0xFB56});
-  EXPECT_EQ(bytes,
-            fenkdocument::CodeBytes(bold + Codes(u"1 In the beginning was the Word.") + paragraphEnd +
-                                    raised + Codes(u"5 And the light shineth in darkness.") +
-                                    paragraphEnd));
+  EXPECT_EQ(bytes, fenkdocument::CodeBytes(
+                       bold + Codes(u"1 In the beginning was the Word.") + paragraphEnd + raised +
+                       Codes(u"5 And the light shineth in darkness.") + paragraphEnd));
 
   // The book's index holds each verse as a paragraph, its number and end
   // included, so that the document's paragraphs are the verses the
@@ -305,7 +304,8 @@ TEST_F(LibraryBuilderTest, ReferenceWorksOpenThroughTheirCollectionAndFindTheirK
   // is titled with.
   // The build told of every stage after the Bibles: the works' documents
   // and the index's steps.
-  EXPECT_THAT(m_stages, testing::IsSupersetOf({"NAVE: 2 documents read", "MHCC: 2 documents read"}));
+  EXPECT_THAT(m_stages,
+              testing::IsSupersetOf({"NAVE: 2 documents read", "MHCC: 2 documents read"}));
   EXPECT_THAT(m_stages, testing::Contains(testing::StartsWith("index: ordering ")));
   EXPECT_THAT(m_stages, testing::Contains(testing::EndsWith(" cited verses")));
   ure::IBibleVerseSet& cited = library->GetLibrarian()->GetBibleVerseSet();
@@ -420,14 +420,14 @@ TEST_F(SampleUnitLibraryTest, ATypedVerseFindsTheVerseAndTheParagraphsThatCiteIt
 // each verse's list holds the paragraph's places in their order, the
 // section's first word once.
 TEST_F(SampleUnitLibraryTest, ASectionCitingItsOwnVersesListsEachPlaceOnceInOrder) {
-  CVerseList verses({{1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."}});
-  CReferenceList commentary({{"Genesis 1",
-                              {"Genesis 1"},
-                              {{"Genesis 1"},
-                               {"Ge 1:3, see Ge 1:4 and Ge 1:3", 1, 1, 3, 5},
-                               {"Light", 1, 1, 3, 5}}}});
-  const auto library = Open(
-      Build({{"KJV", "King James Version", &verses}}, {{"MHCC", "Commentary", &commentary}}));
+  CVerseList verses(
+      {{1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."}});
+  CReferenceList commentary(
+      {{"Genesis 1",
+        {"Genesis 1"},
+        {{"Genesis 1"}, {"Ge 1:3, see Ge 1:4 and Ge 1:3", 1, 1, 3, 5}, {"Light", 1, 1, 3, 5}}}});
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}}, {{"MHCC", "Commentary", &commentary}}));
   ure::ILibrarian& librarian = *library->GetLibrarian();
   // 1:3 at "Ge" twice over (the section's and the text's first word) and
   // at the last "Ge"; 1:4 at the section's first word and the second "Ge".
@@ -447,12 +447,12 @@ TEST_F(SampleUnitLibraryTest, ASectionOnSeveralVersesIsOnePlaceOfTheirChapter) {
                      {1, "Genesis", 1, 5, "And God called the light Day."}});
   CReferenceList commentary(
       {{"Genesis 1", {"Genesis 1"}, {{"Genesis 1"}, {"Light made and parted", 1, 1, 3, 5}}}});
-  const auto library = Open(
-      Build({{"KJV", "King James Version", &verses}}, {{"MHCC", "Commentary", &commentary}}));
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}}, {{"MHCC", "Commentary", &commentary}}));
   ure::ILibrarian& librarian = *library->GetLibrarian();
   // The Bible's verses each count; the commentary's section once.
-  for (const auto& [typed, verseHits] :
-       std::vector<std::pair<const char*, int32_t>>{{"Genesis 1", 3}, {"Genesis 1:3-5", 3}, {"Genesis 1:4-5", 2}}) {
+  for (const auto& [typed, verseHits] : std::vector<std::pair<const char*, int32_t>>{
+           {"Genesis 1", 3}, {"Genesis 1:3-5", 3}, {"Genesis 1:4-5", 2}}) {
     SCOPED_TRACE(typed);
     EXPECT_EQ(Search(*library, typed), (Rows{{0, 0, verseHits}, {1, 0, 1}}));
   }
@@ -473,10 +473,11 @@ TEST_F(SampleUnitLibraryTest, ASectionOnSeveralVersesIsOnePlaceOfTheirChapter) {
 // of all its verses; a group gives its citations where they are written.
 TEST_F(SampleUnitLibraryTest, ATopicsBibleCitationsAreGroupsOfItsDocumentIndex) {
   CVerseList verses(TwoBooks());
-  CReferenceList topics({{"LIGHT",
-                          {"LIGHT"},
-                          {{"LIGHT"}, {"Ge 1:3; Joh 1:5"}, {"Sent, Ex 3:19,29 and Ps 23; none 4:5"}}},
-                         {"DARK", {"DARK"}, {{"DARK"}, {"Of the deep"}}}});
+  CReferenceList topics(
+      {{"LIGHT",
+        {"LIGHT"},
+        {{"LIGHT"}, {"Ge 1:3; Joh 1:5"}, {"Sent, Ex 3:19,29 and Ps 23; none 4:5"}}},
+       {"DARK", {"DARK"}, {{"DARK"}, {"Of the deep"}}}});
   const auto library =
       Open(Build({{"KJV", "King James Version", &verses}}, {{"NAVE", "Topics", &topics}}));
   sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
@@ -544,8 +545,9 @@ TEST_F(LibraryBuilderTest, TheBiblesAndTheReferenceWorksAreListedAndSearchedUnde
   std::istringstream commentaryText(kCommentary);
   CTopicReader topics(topicsText);
   CCommentaryReader commentary(commentaryText);
-  const auto library = Open(Build({{"KJV", "King James Version", &verses}},
-                                  {{"NAVE", "Topics", &topics}, {"MHCC", "Commentary", &commentary}}));
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &verses}},
+                 {{"NAVE", "Topics", &topics}, {"MHCC", "Commentary", &commentary}}));
   ASSERT_EQ(library->GetGroupCount(), 2u);
   ure::ICardCatalog* catalog = library->GetCardCatalog();
   ASSERT_NE(catalog, nullptr);
@@ -580,7 +582,8 @@ TEST_F(LibraryBuilderTest, TheBiblesAndTheReferenceWorksAreListedAndSearchedUnde
   // The program's view of a library by its categories holds all three,
   // and so does the filter its searches keep to.
   ureapputil::CLibraryCategoryView view(library.get(), false, false);
-  const sgutil::TMngPointer<ure::IDataFilter> filter = ureapputil::MakeViewDataFilter(*library, view);
+  const sgutil::TMngPointer<ure::IDataFilter> filter =
+      ureapputil::MakeViewDataFilter(*library, view);
   ASSERT_NE(filter, nullptr);
   for (int32_t publication = 0; publication < 3; ++publication) {
     EXPECT_TRUE(filter->IsWholePublication(publication)) << publication;
@@ -659,9 +662,9 @@ TEST_F(LibraryBuilderTest, EachBibleBookSynchronizesOntoItselfParagraphByParagra
   CVerseList web({{1, "Genesis", 1, 1, "In the beginning God created the heavens and the earth."},
                   {1, "Genesis", 1, 2, "The earth was formless and empty."}});
   CReferenceList topics({{"LIGHT", {"LIGHT"}, {{"LIGHT"}, {"Created"}}}});
-  const auto library = Open(Build(
-      {{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
-      {{"NAVE", "Topics", &topics}}));
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
+                 {{"NAVE", "Topics", &topics}}));
   ure::ILibrarian& librarian = *library->GetLibrarian();
   const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver =
       librarian.CreateSynchronizeReferenceResolver();
@@ -681,7 +684,10 @@ TEST_F(LibraryBuilderTest, EachBibleBookSynchronizesOntoItselfParagraphByParagra
     int32_t document;
   } cases[] = {
       // KJV Genesis 1:3, John 1:5, the whole of Genesis; WEB Genesis 1:2.
-      {1, 3, 0, 0}, {2, 2, 0, 1}, {1, kWhole, 0, 0}, {3, 2, 1, 0},
+      {1, 3, 0, 0},
+      {2, 2, 0, 1},
+      {1, kWhole, 0, 0},
+      {3, 2, 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.paragraph));
@@ -727,7 +733,8 @@ TEST_F(LibraryBuilderTest, AWorkGivesTheTitleItsCollectionListsItUnder) {
   fenk::CFENKString title;
   work->GetReferenceWorkTitle(title, worksId);
   EXPECT_EQ(title, listed);
-  EXPECT_EQ(title, fenk::ConvertWStringToFENK(m_system.Session(), u"Topics", work->GetLanguage(), 0));
+  EXPECT_EQ(title,
+            fenk::ConvertWStringToFENK(m_system.Session(), u"Topics", work->GetLanguage(), 0));
 }
 
 // A work of topics is put in the order of its titles, so that its table of
@@ -930,13 +937,14 @@ TEST_F(SampleUnitLibraryTest, TypedQueriesFindTheVersesTheirMeaningHolds) {
 TEST_F(SampleUnitLibraryTest, HitRangesLocateEachHitInItsVerse) {
   CVerseList english(TwoBooks());
   CVerseList spanish(SpanishVerses());
-  const auto library = Open(
-      Build({{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
+  const auto library = Open(Build(
+      {{"KJV", "King James Version", &english, 0}, {"RV", "Reina-Valera 1909", &spanish, 1}}));
   ure::CBooleanStrategy strategy;
   ure::ILibrarian& librarian = *library->GetLibrarian();
-  EXPECT_EQ(SearchTextRanges(librarian, strategy,
-                             ParseQuery(librarian, strategy, fenkunit::LatinCodes("light")), 0, 0),
-            (TextRanges{{2 * (3 + 55 + 3 + 64 + 3 + 27), 10}, {2 * (3 + 55 + 3 + 64 + 3 + 48), 10}}));
+  EXPECT_EQ(
+      SearchTextRanges(librarian, strategy,
+                       ParseQuery(librarian, strategy, fenkunit::LatinCodes("light")), 0, 0),
+      (TextRanges{{2 * (3 + 55 + 3 + 64 + 3 + 27), 10}, {2 * (3 + 55 + 3 + 64 + 3 + 48), 10}}));
 
   ure::CResearchConfiguration configuration(m_system.Session(), true, false);
   ASSERT_TRUE(OpenConfiguration(configuration));
@@ -944,17 +952,17 @@ TEST_F(SampleUnitLibraryTest, HitRangesLocateEachHitInItsVerse) {
   ASSERT_NE(out, nullptr);
   using namespace query;
   CVerseList englishAgain(TwoBooks());
-  SQueryCheckResult result = CheckQueries(
-      m_system.Session(), configuration, "KJV", englishAgain,
-      {{u"light", Word(u"light")},
-       {u"light & darkness", And({Word(u"light"), Word(u"darkness")})},
-       {u"god | word", Or({Word(u"god"), Word(u"word")})},
-       {u"earth & !heaven", Not(Word(u"earth"), Word(u"heaven"))},
-       {u"god ^ light", Xor(Word(u"god"), Word(u"light"))},
-       {u"\"the earth\"", Phrase({u"the", u"earth"})},
-       {u"dark*", Wildcard(u"dark*")},
-       {u"Genesis 1:2-3", Verses(1, 1, 2, 3)}},
-      out);
+  SQueryCheckResult result =
+      CheckQueries(m_system.Session(), configuration, "KJV", englishAgain,
+                   {{u"light", Word(u"light")},
+                    {u"light & darkness", And({Word(u"light"), Word(u"darkness")})},
+                    {u"god | word", Or({Word(u"god"), Word(u"word")})},
+                    {u"earth & !heaven", Not(Word(u"earth"), Word(u"heaven"))},
+                    {u"god ^ light", Xor(Word(u"god"), Word(u"light"))},
+                    {u"\"the earth\"", Phrase({u"the", u"earth"})},
+                    {u"dark*", Wildcard(u"dark*")},
+                    {u"Genesis 1:2-3", Verses(1, 1, 2, 3)}},
+                   out);
   EXPECT_EQ(result.queries, 8u);
   EXPECT_EQ(result.differing, 0u);
   EXPECT_EQ(result.differingRanges, 0u);
@@ -1072,15 +1080,13 @@ TEST_F(LibraryBuilderTest, ADamagedListOrLibraryFileIsLeftOutAndNamed) {
     ure::CResearchConfiguration configuration(m_system.Session(), true, false);
     EXPECT_TRUE(OpenConfiguration(configuration));
     SCounts found;
-    found.bibles = configuration.GetBibleCollectionCount() == 0
-                       ? 0
-                       : configuration
-                             .GetCollection(configuration.GetBibleCollectionID(0))
-                             ->GetEntryCount();
+    found.bibles =
+        configuration.GetBibleCollectionCount() == 0
+            ? 0
+            : configuration.GetCollection(configuration.GetBibleCollectionID(0))->GetEntryCount();
     found.works = configuration.GetReferenceWorkCollectionCount() == 0
                       ? 0
-                      : configuration
-                            .GetCollection(configuration.GetReferenceWorkCollectionID(0))
+                      : configuration.GetCollection(configuration.GetReferenceWorkCollectionID(0))
                             ->GetEntryCount();
     found.libraries = configuration.GetLibraryCount();
     for (const std::u16string& problem : configuration.GetLoadProblems()) {
@@ -1205,8 +1211,8 @@ TEST_F(SampleUnitLibraryTest, TheBibleQueriesFindTheVersesTheirMeaningHolds) {
   uint32_t differing = 0;
   for (const STranslationQueries& translation : BibleQueries()) {
     CVerseList source(verses.at(translation.symbol));
-    const SQueryCheckResult result = CheckQueries(m_system.Session(), configuration,
-                                                  translation.symbol, source, translation.queries, out);
+    const SQueryCheckResult result = CheckQueries(
+        m_system.Session(), configuration, translation.symbol, source, translation.queries, out);
     queries += result.queries;
     differing += result.differing;
   }
@@ -1400,14 +1406,16 @@ TEST(VerseText, ReadsTheMarkupAsTheVerseIsPrinted) {
       {"Plain text, as it is.", "Plain text, as it is."},
       {"<w lemma=\"strong:H0430\">God</w><note placement=\"foot\"><reference "
        "type=\"annotateRef\">1:1 </reference>The Hebrew word rendered \xE2\x80\x9CGod\xE2\x80\x9D "
-       "is \xE2\x80\x9C" "Elohim\xE2\x80\x9D.</note><w lemma=\"strong:H1254\">created</w> the",
+       "is \xE2\x80\x9C"
+       "Elohim\xE2\x80\x9D.</note><w lemma=\"strong:H1254\">created</w> the",
        "God created the"},
       {"<w lemma=\"strong:H0883\">Pozo</w> <w lemma=\"strong:H0875 H2416 H7203\">del Viviente que "
        "me ve</w>.",
        "Pozo del Viviente que me ve."},
       {"<w>earth</w><note>a note</note>. And", "earth. And"},
       // Punctuation before a note ends its phrase; the word after stands apart.
-      {"<w>conceived</w>,<note placement=\"foot\">or, became pregnant</note><w>and</w>", "conceived, and"},
+      {"<w>conceived</w>,<note placement=\"foot\">or, became pregnant</note><w>and</w>",
+       "conceived, and"},
       {"<w>said</w>;<note>n</note>(<w>so</w>)", "said;(so)"},
       {"<title type=\"psalm\">A Psalm of David.</title> <lg sID=\"a\"/> <l sID=\"b\"/><divineName>"
        "<w>LORD</w></divineName>, how",
@@ -1418,7 +1426,8 @@ TEST(VerseText, ReadsTheMarkupAsTheVerseIsPrinted) {
       {"line<lb/>break and Jehovah<milestone type=\"x-p\"/>jireh", "line break and Jehovah jireh"},
       {"se&#xF1;or &amp; Se&#xF1;or", "se\xC3\xB1or & Se\xC3\xB1or"},
       {"<w>ni\xC3\xB1o</w><note>n</note>\xC3\xA9l", "ni\xC3\xB1o \xC3\xA9l"},
-      {"<q marker=\"\xE2\x80\x9C\">\xE2\x80\x9CYes</q><note>n</note>\xE2\x80\x9D", "\xE2\x80\x9CYes\xE2\x80\x9D"},
+      {"<q marker=\"\xE2\x80\x9C\">\xE2\x80\x9CYes</q><note>n</note>\xE2\x80\x9D",
+       "\xE2\x80\x9CYes\xE2\x80\x9D"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.markup);
@@ -1560,9 +1569,9 @@ TEST(InstallLibrary, BuildsInstallingAtOnceAllSucceedAndLeaveOneWholeLibrary) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    const std::vector<std::string> expected =
-        parent == temporary.Root() ? std::vector<std::string>{"library", "program"}
-                                   : std::vector<std::string>{"BIBLEINDEX_EN"};
+    const std::vector<std::string> expected = parent == temporary.Root()
+                                                  ? std::vector<std::string>{"library", "program"}
+                                                  : std::vector<std::string>{"BIBLEINDEX_EN"};
     EXPECT_EQ(names, expected);
   }
 }

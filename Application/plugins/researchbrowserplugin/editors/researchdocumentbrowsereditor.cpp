@@ -17,6 +17,7 @@
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/documentstyleinfoadapter.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "fenkbrowser/fonts/fontinfodecider.h"
 #include "fenkbrowser/layout/lineformatter.h"
@@ -49,7 +50,6 @@ namespace {
 constexpr char16_t kSourceFile[] = u"researchdocumentbrowsereditor";
 constexpr char16_t kLocationLeftAligned[] = u"LocationLeftAligned";
 constexpr char16_t kSynchAutomatic[] = u"SynchAutomatic";
-constexpr char16_t kRegularSpace = 0xFB61;
 constexpr char16_t kRightToLeftOverride = 0x202E;
 constexpr char16_t kLeftToRightEmbedding = 0x202A;
 constexpr char16_t kPopDirectionalFormatting = 0x202C;
@@ -65,15 +65,18 @@ class CNoStyles : public fenk::CDocumentStyleInfoImpl {
 class CToolTipFontInfoDeciderFactory : public fenk::IFontInfoDeciderFactory {
  public:
   CToolTipFontInfoDeciderFactory() = default;
-  explicit CToolTipFontInfoDeciderFactory(sgutil::TMngPointer<fenk::IFontScriptMap> map) : m_map(std::move(map)) {}
+  explicit CToolTipFontInfoDeciderFactory(sgutil::TMngPointer<fenk::IFontScriptMap> map)
+      : m_map(std::move(map)) {}
 
   sgutil::TMngPointer<fenk::IFontInfoDecider> CreateFontInfoDecider(uint16_t language) override {
     sgutil::TMngPointer<fenk::IFontScriptMap> map = m_map;
     if (map == nullptr) {
       map = fenkappframework::CreateFontScriptMap(
-          language, CResearchBrowserPluginPreferencesUtil::GetInstance().GetEffectiveToolTipTextFont());
+          language,
+          CResearchBrowserPluginPreferencesUtil::GetInstance().GetEffectiveToolTipTextFont());
     }
-    return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(language, map, false));
+    return sgutil::TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CPrimaryLanguageFontInfoDecider(language, map, false));
   }
 
  private:
@@ -108,25 +111,31 @@ int32_t Clamp(int64_t position, int32_t length) {
 // background false, as its text's colour.
 sggui::CColorPair StoredColour(const char16_t* key, bool background) {
   const auto value = static_cast<uint32_t>(ReadInt(key));
-  return sggui::CColorPair(sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-                                         static_cast<uint8_t>(value)),
-                           background);
+  return sggui::CColorPair(
+      sggui::CColor(static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                    static_cast<uint8_t>(value)),
+      background);
 }
 
 }  // namespace
 
 // The research browser whose model the content provider may wrap.
-class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframework::CResearchDocumentBrowser {
+class CResearchDocumentBrowserEditor::CPartSpecificBrowser
+    : public ureappframework::CResearchDocumentBrowser {
  public:
-  CPartSpecificBrowser(CResearchDocumentBrowserEditor& editor, ureappframework::IResearchBrowserContentProvider& provider)
+  CPartSpecificBrowser(CResearchDocumentBrowserEditor& editor,
+                       ureappframework::IResearchBrowserContentProvider& provider)
       : CResearchDocumentBrowser(false), m_editor(editor), m_provider(provider) {}
-  CPartSpecificBrowser(CResearchDocumentBrowserEditor& editor, ureappframework::IResearchBrowserContentProvider& provider,
+  CPartSpecificBrowser(CResearchDocumentBrowserEditor& editor,
+                       ureappframework::IResearchBrowserContentProvider& provider,
                        const sgctls::accessibility::CTextToSpeech::VoiceFactory& makeVoice)
       : CResearchDocumentBrowser(false, makeVoice), m_editor(editor), m_provider(provider) {}
-  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                                     uint32_t start, uint32_t end) override {
-    return m_provider.CreateBrowserModel(CResearchDocumentBrowser::MakeModel(document, links, start, end));
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start,
+      uint32_t end) override {
+    return m_provider.CreateBrowserModel(
+        CResearchDocumentBrowser::MakeModel(document, links, start, end));
   }
 
   // The ranges of the annotation marks shown.
@@ -145,13 +154,16 @@ class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframew
  protected:
   // Backspace and Enter, and the context menu, go to the editor's
   // commands.
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmKeyDown &&
-        m_editor.HandleBrowserKey(static_cast<uint32_t>(wParam), platform::GetKeyState(kVkShift) < 0)) {
+        m_editor.HandleBrowserKey(static_cast<uint32_t>(wParam),
+                                  platform::GetKeyState(kVkShift) < 0)) {
       return 0;
     }
     if (message == platform::kWmContextMenu) {
-      platform::Point point{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+      platform::Point point{static_cast<int16_t>(lParam & 0xFFFF),
+                            static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
       // Only (-1, -1) asks for the menu at the caret; other points are the
       // pointer's, on the screen.
       if (point.x != -1 || point.y != -1) platform::ScreenToClient(GetHookedWindow(), point);
@@ -169,9 +181,11 @@ class CResearchDocumentBrowserEditor::CPartSpecificBrowser : public ureappframew
 
 // Hears the browser's own reader: a reading asked for there silences the
 // editor's reader.
-class CResearchDocumentBrowserEditor::CBrowserTextToSpeechListener : public sgctls::accessibility::CTextToSpeechAdapter {
+class CResearchDocumentBrowserEditor::CBrowserTextToSpeechListener
+    : public sgctls::accessibility::CTextToSpeechAdapter {
  public:
-  explicit CBrowserTextToSpeechListener(CResearchDocumentBrowserEditor& editor) : m_editor(editor) {}
+  explicit CBrowserTextToSpeechListener(CResearchDocumentBrowserEditor& editor)
+      : m_editor(editor) {}
   void SpeakRequested() override {
     m_editor.m_reader->Stop();
     m_editor.UpdateSelectionActions();
@@ -181,7 +195,8 @@ class CResearchDocumentBrowserEditor::CBrowserTextToSpeechListener : public sgct
   CResearchDocumentBrowserEditor& m_editor;
 };
 
-class CResearchDocumentBrowserEditor::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+class CResearchDocumentBrowserEditor::CSpeakingRequestListener
+    : public sgctls::accessibility::ISpeakingRequestListener {
  public:
   explicit CSpeakingRequestListener(CResearchDocumentBrowserEditor& editor) : m_editor(editor) {}
   void SpeakingRequested() override { m_editor.StopReading(); }
@@ -220,8 +235,10 @@ CResearchDocumentBrowserEditor::CResearchDocumentBrowserEditor(
     m_textSizeActions[static_cast<size_t>(size)].Reset(new CTextSizeAction(size));
   }
   auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
-  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
-                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
+  m_reader = m_makeVoice
+                 ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                       speech, m_makeVoice)
+                 : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
 }
 
 CResearchDocumentBrowserEditor::~CResearchDocumentBrowserEditor() {
@@ -234,34 +251,39 @@ CResearchDocumentBrowserEditor::~CResearchDocumentBrowserEditor() {
 
 // --- Init and the part control ---
 
-void CResearchDocumentBrowserEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
-                                          const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+void CResearchDocumentBrowserEditor::Init(
+    const sgutil::TMngPointer<appframework::IEditorSite>& site,
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   // Without content the part control and every operation would read
   // through an empty provider: such an input is refused, and the workbench
   // opens nothing.
   sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider> provider =
       CreateBrowserContentProvider(site.Get(), input.Get());
   if (provider == nullptr) {
-    throw appframework::CPartInitException(u"Invalid editor input for CResearchDocumentBrowserEditor", kSourceFile,
-                                           __LINE__);
+    throw appframework::CPartInitException(
+        u"Invalid editor input for CResearchDocumentBrowserEditor", kSourceFile, __LINE__);
   }
   SetSite(site);
   SetInput(input);
   if (site != nullptr) site->SetSelectionProvider(this);
   m_contentProvider = provider;
   CopyInputAnnotations(input.Get());
-  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor(); image != nullptr) {
-    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage(); title != nullptr) {
+  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor();
+      image != nullptr) {
+    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage();
+        title != nullptr) {
       SetTitleImage(title);
     }
   }
   m_publicationMenuAdjuster = std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
       ureappframework::kMultipleTargetPublicationReferenceMenuId, site.Get());
-  m_bibleCitationMenuAdjuster = std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
-      ureappframework::kMultipleTargetBibleCitationMenuId, site.Get());
+  m_bibleCitationMenuAdjuster =
+      std::make_unique<ureappframework::CContextMenuExtensionMenuAdjuster>(
+          ureappframework::kMultipleTargetBibleCitationMenuId, site.Get());
 }
 
-void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
+void CResearchDocumentBrowserEditor::CreatePartControl(
+    appframework::ext::win32::CWin32Composite* parent) {
   if (m_contentProvider == nullptr || parent == nullptr) {
     throw sgutil::CException(kSourceFile, __LINE__);
   }
@@ -278,10 +300,11 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> toolTipDeciders(
       IsScriptBasedFontsEnabled() ? new CToolTipFontInfoDeciderFactory(GetToolTipFontInfoDecider())
                                   : new CToolTipFontInfoDeciderFactory());
-  if (!m_browser->Create(1, parent->GetHWND(), toolTipDeciders, preferences.GetEffectiveToolTipFontPointSize(),
-                         preferences.IsUseBrowserToolTipSettings(), platform::kWsChild | platform::kWsVisible, 0,
-                         sggui::CRect(0, 0, client.right - client.left, client.bottom - client.top),
-                         sggui::CRect(8, 12, 8, 12))) {
+  if (!m_browser->Create(
+          1, parent->GetHWND(), toolTipDeciders, preferences.GetEffectiveToolTipFontPointSize(),
+          preferences.IsUseBrowserToolTipSettings(), platform::kWsChild | platform::kWsVisible, 0,
+          sggui::CRect(0, 0, client.right - client.left, client.bottom - client.top),
+          sggui::CRect(8, 12, 8, 12))) {
     m_browser.reset();
     throw sgutil::CException(kSourceFile, __LINE__);
   }
@@ -300,19 +323,21 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   content.linkStyles = m_linkStyleInfo.DynamicCast<fenk::ITextLinkStyleInfo>();
   content.imageLinkStyle = m_imageLinkStyleInfo.DynamicCast<urectls::IImageLinkStyleInfo>();
   content.decider.Reset(new fenk::CPrimaryLanguageFontInfoDecider(
-      GetDocumentLanguage(), GetBrowserFontInfoDecider().DynamicCast<fenk::IFontScriptMap>(), false));
+      GetDocumentLanguage(), GetBrowserFontInfoDecider().DynamicCast<fenk::IFontScriptMap>(),
+      false));
   content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
   const int32_t length = GetTextLength();
   const int32_t selectionStart = Clamp(provider.GetSelectionStart(), length);
   const int32_t selectionEnd = std::max(selectionStart, Clamp(provider.GetSelectionEnd(), length));
-  content.initialPosition = provider.GetStartPosition() != -1 ? Clamp(provider.GetStartPosition(), length)
-                                                              : selectionEnd;
+  content.initialPosition =
+      provider.GetStartPosition() != -1 ? Clamp(provider.GetStartPosition(), length) : selectionEnd;
   content.index = provider.GetDocumentIndex();
   content.showPictures = preferences.IsShowImages();
   // Pictures that stand for a linked item keep it, unless the user prefers
   // every picture at its own size.
   content.keepLinkedPictures = !preferences.IsPreferActualSizeImages();
-  if (provider.HasResearchObjectsProvider()) content.researchObjects = provider.GetResearchObjectsProvider();
+  if (provider.HasResearchObjectsProvider())
+    content.researchObjects = provider.GetResearchObjectsProvider();
   if (provider.HasLibrary()) {
     // The library's own multimedia first, then the publication's.
     try {
@@ -338,20 +363,22 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
     m_waveOutDevice.Reset();
   }
   const auto store = preferences.GetPreferenceStore();
-  const std::u16string ownId = GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kDocumentEditorId);
+  const std::u16string ownId =
+      GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kDocumentEditorId);
   m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
       ownId, store != nullptr ? store->GetString(u"ImageViewerEditorId") : std::u16string(),
-      store != nullptr ? store->GetString(u"HTMLViewerEditorId") : std::u16string(), m_waveOutDevice, true,
-      parent->GetShell()));
+      store != nullptr ? store->GetString(u"HTMLViewerEditorId") : std::u16string(),
+      m_waveOutDevice, true, parent->GetShell()));
   content.openHandler = m_openHandler.Get();
   if (content.index != nullptr) {
     m_browser->SetContent(content);
   } else {
     m_browser->SetSimpleContent(content);
   }
-  if (selectionEnd > selectionStart) m_browser->GetView()->SetSelection(selectionStart, selectionEnd, true, false);
-  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(), m_browser->GetController(),
-                           m_browser.get(), nullptr);
+  if (selectionEnd > selectionStart)
+    m_browser->GetView()->SetSelection(selectionStart, selectionEnd, true, false);
+  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(),
+                           m_browser->GetController(), m_browser.get(), nullptr);
   m_browser->SetSpeechRate(m_reader->GetRate());
   m_browser->SetTextToSpeechListener(m_browserSpeechListener.get());
   sgctls::accessibility::AddSpeakingRequestListener(m_speakingRequestListener.get());
@@ -365,8 +392,9 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
     m_listeningToPreferences = true;
   }
   for (const char16_t* name : {u"BrowserText", u"BrowserToolTipText", u"PrinterText"}) {
-    m_fontPreferenceManagers.push_back(std::make_unique<ureappframework::CScriptBasedFontPreferenceManager>(
-        this, std::u16string(kPluginId) + u"/" + name));
+    m_fontPreferenceManagers.push_back(
+        std::make_unique<ureappframework::CScriptBasedFontPreferenceManager>(
+            this, std::u16string(kPluginId) + u"/" + name));
   }
   if (const auto site = GetSite(); site != nullptr && site->GetPage() != nullptr) {
     m_partListenerPage = site->GetPage();
@@ -376,14 +404,16 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   m_partControlCreated = true;
   // The place the editor opened at is one to come back to: opening it
   // from a list, a link or a result goes into the history.
-  if (appframework::internal::CNavigationHistory* history = NavigationHistory(); history != nullptr) {
+  if (appframework::internal::CNavigationHistory* history = NavigationHistory();
+      history != nullptr) {
     history->MarkLocation(this);
   }
   UpdateCitationFormat();
   RefreshAnnotations();
   UpdateTextSizeActions();
   m_statusTexts = {};
-  if (auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get()); descriptions != nullptr) {
+  if (auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get());
+      descriptions != nullptr) {
     m_statusTexts[0] = descriptions->GetFirstDocumentDescription();
     m_statusTexts[1] = descriptions->GetSecondDocumentDescription();
   } else {
@@ -396,8 +426,9 @@ void CResearchDocumentBrowserEditor::CreatePartControl(appframework::ext::win32:
   CompletePartControl();
   if (ReadBoolean(kSynchAutomatic)) SynchronizeIfAllowed();
   // An extract goes on the clipboard as it opens, when the user asks for it.
-  if (const auto opened = GetEditorInput(); opened != nullptr && ReadBoolean(u"CopyToClipboardWhenOpening") &&
-                                             opened->GetAdapter(typeid(ureappframework::CExtractEditorInput)) != nullptr) {
+  if (const auto opened = GetEditorInput();
+      opened != nullptr && ReadBoolean(u"CopyToClipboardWhenOpening") &&
+      opened->GetAdapter(typeid(ureappframework::CExtractEditorInput)) != nullptr) {
     CopyWholeDocumentWhenOpening();
   }
 }
@@ -413,7 +444,8 @@ void CResearchDocumentBrowserEditor::Dispose() {
   *m_self = nullptr;
   // The window's commands stop reaching this editor's.
   if (const auto site = GetEditorSite(); site != nullptr && m_multimediaAction != nullptr) {
-    if (const sgutil::TMngPointer<appframework::IActionBars2> bars = site->GetActionBars(); bars != nullptr) {
+    if (const sgutil::TMngPointer<appframework::IActionBars2> bars = site->GetActionBars();
+        bars != nullptr) {
       const sgutil::TMngPointer<appframework::IAction> handler =
           bars->GetGlobalActionHandler(u"sg.ui.ureappframework.multimedia");
       if (handler.Get() == m_multimediaAction.Get()) bars->ClearGlobalActionHandlers();
@@ -430,7 +462,8 @@ void CResearchDocumentBrowserEditor::Dispose() {
     m_browser->ClearViewScrolledListener(this);
     m_browser->RemoveTextToSpeechListener(m_browserSpeechListener.get());
     if (m_browser->GetView() != nullptr) m_browser->GetView()->RemoveSelectionChangedListener(this);
-    if (platform::IsWindow(m_browser->GetHookedWindow())) platform::DestroyWindow(m_browser->GetHookedWindow());
+    if (platform::IsWindow(m_browser->GetHookedWindow()))
+      platform::DestroyWindow(m_browser->GetHookedWindow());
     m_browser.reset();
   }
   // It reads the browser's selection: it goes with the browser.
@@ -452,19 +485,22 @@ void CResearchDocumentBrowserEditor::Dispose() {
 
 void* CResearchDocumentBrowserEditor::GetAdapter(const std::type_info& type) {
   if (type == typeid(CResearchDocumentBrowserEditor)) return this;
-  if (type == typeid(fenk::IBrowserModel)) return m_browser != nullptr ? m_browser->GetModel() : nullptr;
+  if (type == typeid(fenk::IBrowserModel))
+    return m_browser != nullptr ? m_browser->GetModel() : nullptr;
   if (type == typeid(fenk::IBrowserView)) return GetBrowserView();
   if (type == typeid(ureappframework::IResearchAnnotationModel)) {
     return static_cast<ureappframework::IResearchAnnotationModel*>(&m_annotationModel);
   }
-  if (type == typeid(appframework::ISelectionProvider)) return static_cast<appframework::ISelectionProvider*>(this);
+  if (type == typeid(appframework::ISelectionProvider))
+    return static_cast<appframework::ISelectionProvider*>(this);
   if (type == typeid(ureappframework::IResearchSynchronizationSource)) {
     return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
   }
   // Commands that need the document's index ask for this: a content
   // without one does not answer.
   if (type == typeid(ureappframework::IResearchBrowserModel)) {
-    return HasDocumentIndex() ? static_cast<ureappframework::IResearchBrowserModel*>(this) : nullptr;
+    return HasDocumentIndex() ? static_cast<ureappframework::IResearchBrowserModel*>(this)
+                              : nullptr;
   }
   return CMFCAbstractEditorPart::GetAdapter(type);
 }
@@ -482,10 +518,12 @@ void CResearchDocumentBrowserEditor::CopyInputAnnotations(appframework::IEditorI
   }
 }
 
-void CResearchDocumentBrowserEditor::ShowEditorInput(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+void CResearchDocumentBrowserEditor::ShowEditorInput(
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   if (input == nullptr || input.Get() == GetEditorInput().Get()) return;
   // The history keeps where the old input was left.
-  if (appframework::internal::CNavigationHistory* history = NavigationHistory(); history != nullptr) {
+  if (appframework::internal::CNavigationHistory* history = NavigationHistory();
+      history != nullptr) {
     if (const auto current = history->GetCurrentLocation(); current != nullptr) current->Update();
   }
   SetInput(input);
@@ -498,7 +536,9 @@ void CResearchDocumentBrowserEditor::ShowEditorInput(const sgutil::TMngPointer<a
 
 appframework::internal::CNavigationHistory* CResearchDocumentBrowserEditor::NavigationHistory() {
   const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
-  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
+  auto* page = site != nullptr
+                   ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage())
+                   : nullptr;
   return page != nullptr ? &page->GetNavigationHistory() : nullptr;
 }
 
@@ -535,7 +575,8 @@ void CResearchDocumentBrowserEditor::ApplyInputPosition() {
     return;
   }
   SelectClamped(start, end, true);
-  if (appframework::internal::CNavigationHistory* history = NavigationHistory(); history != nullptr) {
+  if (appframework::internal::CNavigationHistory* history = NavigationHistory();
+      history != nullptr) {
     history->MarkLocation(this);
   }
 }
@@ -568,8 +609,9 @@ void CResearchDocumentBrowserEditor::UpdateStatusTexts(bool force) {
   // The research contents describe a range as the place alone and as the
   // place with the publication.
   auto* descriptions = dynamic_cast<IContentDescriptions*>(m_contentProvider.Get());
-  const fenk::CFENKString first = descriptions != nullptr ? descriptions->GetFirstLocationDescription(start, end)
-                                                          : m_contentProvider->GetRangeCitation(start, end);
+  const fenk::CFENKString first = descriptions != nullptr
+                                      ? descriptions->GetFirstLocationDescription(start, end)
+                                      : m_contentProvider->GetRangeCitation(start, end);
   if (!force && first == m_statusTexts[2]) return;
   const fenk::CFENKString second = descriptions != nullptr
                                        ? descriptions->GetSecondLocationDescription(start, end)
@@ -586,7 +628,8 @@ void CResearchDocumentBrowserEditor::ShowStatusTexts(const fenk::CFENKString& do
   const sgutil::TMngPointer<appframework::IActionBars2> bars =
       site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
   const sgutil::TMngPointer<appframework::IStatusLineManager> statusLine =
-      bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+      bars != nullptr ? bars->GetStatusLineManager()
+                      : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (statusLine == nullptr) return;
 
   const uint16_t language = GetDocumentLanguage();
@@ -598,7 +641,9 @@ void CResearchDocumentBrowserEditor::ShowStatusTexts(const fenk::CFENKString& do
   };
   // The reading direction is the document's script's; a document of no
   // known language (0xFFFF) reads as language 0.
-  const auto rightToLeft = [language] { return fenk::IsRightToLeftLanguage(language == 0xFFFF ? 0 : language); };
+  const auto rightToLeft = [language] {
+    return fenk::IsRightToLeftLanguage(language == 0xFFFF ? 0 : language);
+  };
   std::u16string message;
   if (!ReadBoolean(kLocationLeftAligned)) {
     if (!documentFirst.empty()) message += unicode(documentFirst) + u" ";
@@ -611,11 +656,12 @@ void CResearchDocumentBrowserEditor::ShowStatusTexts(const fenk::CFENKString& do
   } else {
     if (!documentFirst.empty()) {
       message += kRightToLeftOverride;
-      const size_t space = documentFirst.find(kRegularSpace);
+      const size_t space = documentFirst.find(fenk::kRegularSpaceCode);
       if (space == fenk::CFENKString::npos) {
         message += embedded(documentFirst);
       } else {
-        message += embedded(documentFirst.substr(0, space)) + u" " + embedded(documentFirst.substr(space + 1));
+        message += embedded(documentFirst.substr(0, space)) + u" " +
+                   embedded(documentFirst.substr(space + 1));
       }
       message += kPopDirectionalFormatting;
     }
@@ -632,9 +678,11 @@ void CResearchDocumentBrowserEditor::PreferenceChange(
     const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
   const std::u16string& key = event.GetKey();
   const auto is = [&key](std::initializer_list<const char16_t*> keys) {
-    return std::any_of(keys.begin(), keys.end(), [&key](const char16_t* each) { return key == each; });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&key](const char16_t* each) { return key == each; });
   };
-  if (is({kPrefBrowserTextFont, kPrefBrowserFontPointSize, kPrefRelativeTextSize, kPrefEnableScriptBasedFonts})) {
+  if (is({kPrefBrowserTextFont, kPrefBrowserFontPointSize, kPrefRelativeTextSize,
+          kPrefEnableScriptBasedFonts})) {
     UpdateTextSizeActions();
     ResetBrowserFontDecider();
   } else if (is({u"IgnoreRelativeTextSizeWhenCopying"})) {
@@ -646,7 +694,8 @@ void CResearchDocumentBrowserEditor::PreferenceChange(
     if (m_browser != nullptr) platform::InvalidateRect(m_browser->GetHookedWindow(), nullptr, true);
   } else if (is({kPrefHoverLinkColor})) {
     m_linkStyleInfo->Reload();
-  } else if (is({u"SyncTextBackgroundColorRGB", u"BibleVerseTextInContextColorRGB", u"SearchTextBackgroundColorRGB"})) {
+  } else if (is({u"SyncTextBackgroundColorRGB", u"BibleVerseTextInContextColorRGB",
+                 u"SearchTextBackgroundColorRGB"})) {
     RefreshAnnotations();
   } else if (is({kPrefUseBrowserToolTipSettings, kPrefToolTipTextFont, kPrefToolTipFontPointSize,
                  kPrefToolTipFontSource})) {
@@ -661,8 +710,9 @@ void CResearchDocumentBrowserEditor::PreferenceChange(
       m_browser->SetToolTipFontPointSize(preferences.GetEffectiveToolTipFontPointSize());
       m_browser->SetUseBrowserToolTipSettings(preferences.IsUseBrowserToolTipSettings());
     }
-  } else if (is({u"CitationAllCapitals", u"CitationShowCitationsInBold", u"CitationBibleBookNameForm",
-                 u"CitationPlacement", u"CitationShowPrefixWithBibleSymbol", u"CitationShowParentheses",
+  } else if (is({u"CitationAllCapitals", u"CitationShowCitationsInBold",
+                 u"CitationBibleBookNameForm", u"CitationPlacement",
+                 u"CitationShowPrefixWithBibleSymbol", u"CitationShowParentheses",
                  u"CitationShowQuotationMarks", u"CitationShowVerseNumbers"})) {
     UpdateCitationFormat();
   } else if (is({u"SpeakingRate"})) {
@@ -671,11 +721,13 @@ void CResearchDocumentBrowserEditor::PreferenceChange(
 }
 
 void CResearchDocumentBrowserEditor::UpdateCitationFormat() {
-  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance()
+                              .GetCitationFormatFlags();
 }
 
 void CResearchDocumentBrowserEditor::UpdateTextSizeActions() {
-  const int32_t relative = CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize();
+  const int32_t relative =
+      CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize();
   for (const auto& action : m_textSizeActions) action->SetChecked(action->GetSize() == relative);
   UpdateToolBarButtons();
 }
@@ -701,7 +753,8 @@ void CResearchDocumentBrowserEditor::UpdateCopyStyleInfo() {
   const int32_t effective = preferences.GetEffectiveBrowserFontPointSize();
   m_browserStyleInfo->SetTextSizeInPoints(static_cast<uint32_t>(effective));
   m_copyStyleInfo->SetTextSizeInPoints(static_cast<uint32_t>(
-      ReadBoolean(u"IgnoreRelativeTextSizeWhenCopying") ? preferences.GetBrowserFontPointSize() : effective));
+      ReadBoolean(u"IgnoreRelativeTextSizeWhenCopying") ? preferences.GetBrowserFontPointSize()
+                                                        : effective));
 }
 
 // --- font maps ---
@@ -710,25 +763,30 @@ bool CResearchDocumentBrowserEditor::IsScriptBasedFontsEnabled() {
   return CResearchBrowserPluginPreferencesUtil::GetInstance().IsScriptBasedFontsEnabled();
 }
 
-sgutil::TMngPointer<fenk::CFontScriptMap> CResearchDocumentBrowserEditor::GetBrowserFontInfoDecider() {
+sgutil::TMngPointer<fenk::CFontScriptMap>
+CResearchDocumentBrowserEditor::GetBrowserFontInfoDecider() {
   if (m_browserFontDecider == nullptr) {
     const auto store = Store();
     if (IsScriptBasedFontsEnabled() && store != nullptr) {
-      m_browserFontDecider = ureappframework::CreateBrowserFontScriptMap(*store).DynamicCast<fenk::CFontScriptMap>();
+      m_browserFontDecider =
+          ureappframework::CreateBrowserFontScriptMap(*store).DynamicCast<fenk::CFontScriptMap>();
     } else {
       m_browserFontDecider =
-          fenkappframework::CreateFontScriptMap(GetDocumentLanguage(),
-                                                CResearchBrowserPluginPreferencesUtil::GetInstance().GetBrowserTextFont())
+          fenkappframework::CreateFontScriptMap(
+              GetDocumentLanguage(),
+              CResearchBrowserPluginPreferencesUtil::GetInstance().GetBrowserTextFont())
               .DynamicCast<fenk::CFontScriptMap>();
     }
   }
   return m_browserFontDecider;
 }
 
-sgutil::TMngPointer<fenk::CFontScriptMap> CResearchDocumentBrowserEditor::GetToolTipFontInfoDecider() {
+sgutil::TMngPointer<fenk::CFontScriptMap>
+CResearchDocumentBrowserEditor::GetToolTipFontInfoDecider() {
   if (m_toolTipFontDecider == nullptr && IsScriptBasedFontsEnabled()) {
     if (const auto store = Store(); store != nullptr) {
-      m_toolTipFontDecider = ureappframework::CreateToolTipFontScriptMap(*store).DynamicCast<fenk::CFontScriptMap>();
+      m_toolTipFontDecider =
+          ureappframework::CreateToolTipFontScriptMap(*store).DynamicCast<fenk::CFontScriptMap>();
     }
   }
   return m_toolTipFontDecider;
@@ -754,7 +812,8 @@ void CResearchDocumentBrowserEditor::RecreateFontDeciders() {
   if (m_toolTipFontDecider == nullptr && m_browser != nullptr) {
     const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> factory(
         IsScriptBasedFontsEnabled()
-            ? new CToolTipFontInfoDeciderFactory(GetToolTipFontInfoDecider().DynamicCast<fenk::IFontScriptMap>())
+            ? new CToolTipFontInfoDeciderFactory(
+                  GetToolTipFontInfoDecider().DynamicCast<fenk::IFontScriptMap>())
             : new CToolTipFontInfoDeciderFactory());
     m_browser->SetToolTipFontInfoDeciderFactory(factory);
   }
@@ -774,7 +833,8 @@ void CResearchDocumentBrowserEditor::RefreshAnnotations() {
   for (const auto& [start, count] : m_browser->marked) model->RemoveTextAdornments(start, count);
   m_browser->marked.clear();
   const int64_t length = GetTextLength();
-  for (auto at = m_annotationModel.GetAnnotationsBegin(); at != m_annotationModel.GetAnnotationsEnd(); ++at) {
+  for (auto at = m_annotationModel.GetAnnotationsBegin();
+       at != m_annotationModel.GetAnnotationsEnd(); ++at) {
     const auto& [annotation, position] = at->second;
     if (annotation == nullptr || position == nullptr || position->IsDeleted()) continue;
     const int64_t start = position->GetOffset();
@@ -783,12 +843,15 @@ void CResearchDocumentBrowserEditor::RefreshAnnotations() {
     // Synchronized ranges and search hits are marked behind the text; a
     // cited verse is written in its own colour.
     const std::u16string type = annotation->GetType();
-    const sggui::CColorPair colours =
-        type == ureappframework::kSynchronizationAnnotationType ? StoredColour(u"SyncTextBackgroundColorRGB", true)
-        : type == ureappframework::kSearchAnnotationType        ? StoredColour(u"SearchTextBackgroundColorRGB", true)
-                                                                : StoredColour(u"BibleVerseTextInContextColorRGB", false);
-    model->AddTextAdornment(colours, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
-    m_browser->marked.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+    const sggui::CColorPair colours = type == ureappframework::kSynchronizationAnnotationType
+                                          ? StoredColour(u"SyncTextBackgroundColorRGB", true)
+                                      : type == ureappframework::kSearchAnnotationType
+                                          ? StoredColour(u"SearchTextBackgroundColorRGB", true)
+                                          : StoredColour(u"BibleVerseTextInContextColorRGB", false);
+    model->AddTextAdornment(colours, static_cast<uint32_t>(start),
+                            static_cast<uint32_t>(end - start));
+    m_browser->marked.emplace_back(static_cast<uint32_t>(start),
+                                   static_cast<uint32_t>(end - start));
   }
 }
 
@@ -800,16 +863,20 @@ void CResearchDocumentBrowserEditor::SelectionChanged() {
   const appframework::CSelectionChangedEvent event(this, GetSelection());
   // A listener may remove itself or others while it is told.
   const std::vector<appframework::ISelectionChangedListener*> listeners = m_selectionListeners;
-  for (appframework::ISelectionChangedListener* listener : listeners) listener->SelectionChanged(event);
+  for (appframework::ISelectionChangedListener* listener : listeners)
+    listener->SelectionChanged(event);
 }
 
-void CResearchDocumentBrowserEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+void CResearchDocumentBrowserEditor::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+      m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
 
-void CResearchDocumentBrowserEditor::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CResearchDocumentBrowserEditor::RemoveSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   std::erase(m_selectionListeners, listener);
 }
 
@@ -817,10 +884,12 @@ sgutil::TMngPointer<appframework::ISelection> CResearchDocumentBrowserEditor::Ge
   int32_t start = -1;
   int32_t end = -1;
   if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(start, end);
-  return sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(start, end));
+  return sgutil::TMngPointer<appframework::ISelection>(
+      new ureappframework::CRangeSelection(start, end));
 }
 
-void CResearchDocumentBrowserEditor::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
+void CResearchDocumentBrowserEditor::SetSelection(
+    const sgutil::TMngPointer<appframework::ISelection>& selection) {
   auto* range = dynamic_cast<ureappframework::IRangeSelection*>(selection.Get());
   if (range == nullptr || range->GetStart() == -1) return;
   SelectClamped(range->GetStart(), range->GetEnd(), false);
@@ -834,16 +903,20 @@ void CResearchDocumentBrowserEditor::PartActivated(appframework::IWorkbenchPart*
 }
 
 void CResearchDocumentBrowserEditor::PartDeactivated(appframework::IWorkbenchPart* part) {
-  if (part == static_cast<appframework::IWorkbenchPart*>(this) && m_browser != nullptr) m_browser->StopReading();
+  if (part == static_cast<appframework::IWorkbenchPart*>(this) && m_browser != nullptr)
+    m_browser->StopReading();
 }
 
 // --- helpers ---
 
 sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowserEditor::GetBrowserModel() {
-  return m_browser != nullptr ? m_browser->GetBrowserModel() : sgutil::TMngPointer<fenk::IBrowserModel>();
+  return m_browser != nullptr ? m_browser->GetBrowserModel()
+                              : sgutil::TMngPointer<fenk::IBrowserModel>();
 }
 
-ureappframework::CResearchDocumentBrowser* CResearchDocumentBrowserEditor::GetBrowser() const { return m_browser.get(); }
+ureappframework::CResearchDocumentBrowser* CResearchDocumentBrowserEditor::GetBrowser() const {
+  return m_browser.get();
+}
 
 fenk::IBrowserView* CResearchDocumentBrowserEditor::GetBrowserView() {
   return m_browser != nullptr ? m_browser->GetView() : nullptr;

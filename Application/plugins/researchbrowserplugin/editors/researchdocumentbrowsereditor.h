@@ -27,8 +27,8 @@
 // thread only.
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -97,22 +97,23 @@ namespace researchbrowserplugin {
 class CLinkStyleInfo;
 class CImageLinkStyleInfo;
 
-class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbstractEditorPart,
-                                       public appframework::IShowEditorInput,
-                                       public appframework::IEclipsePreferences::IPreferenceChangeListener,
-                                       public fenk::ISelectionChangedListener,
-                                       public appframework::IPartListener,
-                                       public ureappframework::CResearchDocumentBrowser::IViewScrolledListener,
-                                       public ureappframework::IResearchAnnotationModelListener,
-                                       public appframework::ISelectionProvider,
-                                       public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider,
-                                       public sggui::IPaintListener,
-                                       public appframework::INavigationLocationProvider,
-                                       public ureappframework::IResearchSynchronizationSource,
-                                       public ureappframework::IResearchBrowserModel,
-                                       public sgctls::accessibility::ITextToSpeechListener,
-                                       public ureappframework::accessibility::IAccessibleBrowserView,
-                                       public fenkappshare::IFENKDocumentPrinting::IContextProvider {
+class CResearchDocumentBrowserEditor
+    : public appframework::ext::win32::CMFCAbstractEditorPart,
+      public appframework::IShowEditorInput,
+      public appframework::IEclipsePreferences::IPreferenceChangeListener,
+      public fenk::ISelectionChangedListener,
+      public appframework::IPartListener,
+      public ureappframework::CResearchDocumentBrowser::IViewScrolledListener,
+      public ureappframework::IResearchAnnotationModelListener,
+      public appframework::ISelectionProvider,
+      public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider,
+      public sggui::IPaintListener,
+      public appframework::INavigationLocationProvider,
+      public ureappframework::IResearchSynchronizationSource,
+      public ureappframework::IResearchBrowserModel,
+      public sgctls::accessibility::ITextToSpeechListener,
+      public ureappframework::accessibility::IAccessibleBrowserView,
+      public fenkappshare::IFENKDocumentPrinting::IContextProvider {
  public:
   // Rebuilds the editor's empty font maps when the display runs it; does
   // nothing once the editor is disposed.
@@ -135,7 +136,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
 
   // Voices come from makeVoice instead of the synthesizer (tests); empty:
   // the synthesizer's.
-  explicit CResearchDocumentBrowserEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
+  explicit CResearchDocumentBrowserEditor(
+      sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
   ~CResearchDocumentBrowserEditor() override;
   CResearchDocumentBrowserEditor(const CResearchDocumentBrowserEditor&) = delete;
   CResearchDocumentBrowserEditor& operator=(const CResearchDocumentBrowserEditor&) = delete;
@@ -175,7 +177,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void ShowEditorInput(const sgutil::TMngPointer<appframework::IEditorInput>& input) override;
 
   // --- preferences of the plug-in's instance node ---
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
 
   // --- the browser view's selection and scrolling ---
   void SelectionChanged() override;
@@ -190,7 +193,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void PartDeactivated(appframework::IWorkbenchPart* part) override;
   void PartOpened(appframework::IWorkbenchPart*) override {}
 
-  void AnnotationModelChanged(ureappframework::IResearchAnnotationModel*) override { RefreshAnnotations(); }
+  void AnnotationModelChanged(ureappframework::IResearchAnnotationModel*) override {
+    RefreshAnnotations();
+  }
 
   // --- appframework::ISelectionProvider ---
   // A listener already listed is not added again; listeners are told in
@@ -218,8 +223,10 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // Stores the four texts and shows them as one message in the status
   // line of the editor's workbench window ("LocationLeftAligned" and the
   // reading direction of the document's script choose the arrangement).
-  void ShowStatusTexts(const fenk::CFENKString& documentFirst, const fenk::CFENKString& documentSecond,
-                       const fenk::CFENKString& locationFirst, const fenk::CFENKString& locationSecond);
+  void ShowStatusTexts(const fenk::CFENKString& documentFirst,
+                       const fenk::CFENKString& documentSecond,
+                       const fenk::CFENKString& locationFirst,
+                       const fenk::CFENKString& locationSecond);
   // The text-size commands' checks follow "RelativeTextSize".
   void UpdateTextSizeActions();
   // "SpeakingRate" to both readers; the speech-settings text
@@ -240,7 +247,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   void UpdateCitationFormat();
   uint32_t GetCitationFormatFlags() const { return m_citationFormatFlags; }
   // What a drag of the selection carries; null before the part control.
-  ureappframework::CResearchCaptionedDataProviderFactory* GetDragSource() const { return m_dragSource.Get(); }
+  ureappframework::CResearchCaptionedDataProviderFactory* GetDragSource() const {
+    return m_dragSource.Get();
+  }
   // Selected text dragged out of the browser goes as a research link (on)
   // or as the text (off).
   void SetDragAsResearchHyperlink(bool on);
@@ -253,13 +262,19 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
 
   // What the editor owns, for its commands and tests. Null or empty before
   // Init or the part control.
-  ureappframework::IResearchBrowserContentProvider* GetContentProvider() const { return m_contentProvider.Get(); }
+  ureappframework::IResearchBrowserContentProvider* GetContentProvider() const {
+    return m_contentProvider.Get();
+  }
   ureappframework::CResearchDocumentBrowser* GetBrowser() const;
   ureappframework::CResearchAnnotationModel& GetAnnotationModel() { return m_annotationModel; }
   const std::array<fenk::CFENKString, 4>& GetStatusTexts() const { return m_statusTexts; }
-  CTextSizeAction& GetTextSizeAction(int32_t size) { return *m_textSizeActions[static_cast<size_t>(size)]; }
+  CTextSizeAction& GetTextSizeAction(int32_t size) {
+    return *m_textSizeActions[static_cast<size_t>(size)];
+  }
   CLinkStyleInfo& GetLinkStyleInfo() { return *m_linkStyleInfo; }
-  fenkapputil::CDocumentStyleInfoAdapter* GetBrowserStyleInfo() const { return m_browserStyleInfo.Get(); }
+  fenkapputil::CDocumentStyleInfoAdapter* GetBrowserStyleInfo() const {
+    return m_browserStyleInfo.Get();
+  }
   fenkapputil::CDocumentStyleInfoAdapter* GetCopyStyleInfo() const { return m_copyStyleInfo.Get(); }
   ureappframework::accessibility::CSpeakableItemsReader& GetReader() { return *m_reader; }
 
@@ -315,9 +330,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // The event of the selection (automatic: of the citation or the
   // document's start at the caret) and the text range it describes; empty
   // (range unchanged) when none can be built.
-  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildSynchronizationEvent(bool automatic,
-                                                                                     int32_t& rangeStart,
-                                                                                     int32_t& rangeEnd);
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildSynchronizationEvent(
+      bool automatic, int32_t& rangeStart, int32_t& rangeEnd);
   // The automatic event of the place the reader is at, for the commands
   // that gather what belongs to it: as BuildSynchronizationEvent (true),
   // except that a caret still at the document's first stop in a document
@@ -388,13 +402,14 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // The citation of the selection, or of the whole document without one;
   // the content's default caption without a library or document id.
   fenk::CFENKString MakePrintTitle();
-  void GetPrintContext(const fenkappshare::CPrintPageSetup& settings, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+  void GetPrintContext(const fenkappshare::CPrintPageSetup& settings,
+                       sgutil::TMngPointer<fenk::IBrowserModel>& model,
                        sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
                        sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
                        double& footerBandHeight, double& footerFontSize) override;
   // Makes the printing service of a run (tests); empty: the real one.
-  using DocumentPrintingMaker =
-      std::function<std::unique_ptr<fenkappshare::IFENKDocumentPrinting>(platform::WindowHandle parent)>;
+  using DocumentPrintingMaker = std::function<std::unique_ptr<fenkappshare::IFENKDocumentPrinting>(
+      platform::WindowHandle parent)>;
   static void SetDocumentPrintingMaker(DocumentPrintingMaker maker);
 
   // --- the editor's window: composite, tool-bar strip and layout ---
@@ -480,7 +495,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   std::u16string ReadSelectionToAudioFile();
   // Who tells the user that a reading was not saved (the message box when
   // empty); for tests.
-  using ReadingFailureNotice = std::function<void(platform::WindowHandle parent, const std::u16string& message)>;
+  using ReadingFailureNotice =
+      std::function<void(platform::WindowHandle parent, const std::u16string& message)>;
   static void SetReadingFailureNotice(ReadingFailureNotice notice);
   // Makes the speech preprocessors of the user-interface language once:
   // the English ones for English, the language-neutral ones for any other.
@@ -488,7 +504,8 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   ureappframework::accessibility::IFENKTextToSpeechPreprocessor* GetTextSpeechPreprocessor() const {
     return m_textSpeechPreprocessor.get();
   }
-  ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor* GetDocumentSpeechPreprocessor() const {
+  ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor*
+  GetDocumentSpeechPreprocessor() const {
     return m_documentSpeechPreprocessor.get();
   }
   // The path of the next saved reading, made there exclusively as an empty
@@ -518,8 +535,9 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // The composite's message hook: the frame's menu messages, the tool
   // bar's drop-down arrows and menu or accelerator commands that have a
   // button on the tool bar. True when handled, with the answer in result.
-  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
-                                     platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window,
+                                     uint32_t message, platform::WParam wParam,
+                                     platform::LParam lParam, platform::LResult* result);
   // Null (empty) before the part control or without tool bar.
   appframework::ext::win32::CWin32Composite* GetComposite() const { return m_composite.Get(); }
   sgctls::controls::CReBar* GetReBar() const { return m_reBar.get(); }
@@ -557,10 +575,12 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   // A range copy through the provider `make` builds over the document, the
   // copy style information and the ordered selection.
   void CopyRange(const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
-                     fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end)>& make);
+                     fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
+                     uint32_t end)>& make);
   // The same over the whole captioned document of the selection.
-  void CopyCaptioned(const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
-                         fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t end)>& make);
+  void CopyCaptioned(
+      const std::function<sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
+          fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t end)>& make);
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetCopyStyles();
   // What a drag of the browser's selection carries: the copy, or with the
   // switch on, the selection's research link.
@@ -591,13 +611,16 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   std::array<fenk::CFENKString, 4> m_statusTexts;
   std::vector<appframework::ISelectionChangedListener*> m_selectionListeners;
   ureappframework::CResearchAnnotationModel m_annotationModel;
-  std::vector<std::unique_ptr<ureappframework::CScriptBasedFontPreferenceManager>> m_fontPreferenceManagers;
+  std::vector<std::unique_ptr<ureappframework::CScriptBasedFontPreferenceManager>>
+      m_fontPreferenceManagers;
   std::array<sgutil::TMngPointer<CTextSizeAction>, kTextSizeCount> m_textSizeActions;
   std::unique_ptr<ureappframework::accessibility::CSpeakableItemsReader> m_reader;
   appframework::IWorkbenchPage* m_partListenerPage = nullptr;
   uint32_t m_citationFormatFlags = 0;
-  std::unique_ptr<ureappframework::accessibility::IFENKTextToSpeechPreprocessor> m_textSpeechPreprocessor;
-  std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentSpeechPreprocessor;
+  std::unique_ptr<ureappframework::accessibility::IFENKTextToSpeechPreprocessor>
+      m_textSpeechPreprocessor;
+  std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor>
+      m_documentSpeechPreprocessor;
   sgutil::TMngPointer<ureappframework::CResearchCaptionedDataProviderFactory> m_dragSource;
   bool m_listeningToPreferences = false;
   bool m_partControlCreated = false;
@@ -609,11 +632,11 @@ class CResearchDocumentBrowserEditor : public appframework::ext::win32::CMFCAbst
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
   ureappshare::FSentenceStart m_sentenceStart;
 
-
   // --- the editor's window: composite, tool-bar strip and layout ---
   // Makes the editor's composite in the parent (the editor hears the
   // parent's size) and answers it: the browser is made in it.
-  appframework::ext::win32::CWin32Composite* CreateComposite(appframework::ext::win32::CWin32Composite* parent);
+  appframework::ext::win32::CWin32Composite* CreateComposite(
+      appframework::ext::win32::CWin32Composite* parent);
   // The commands, the tool bar, the strip's painting, the message hook and
   // the column mode, once the browser holds its content.
   void CompletePartControl();

@@ -19,7 +19,8 @@ namespace multimedia {
 
 namespace {
 
-constexpr char16_t kMultimediaEditorId[] = u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor";
+constexpr char16_t kMultimediaEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor";
 constexpr int32_t kMatchInput = 1;
 
 // Calls visit(collection, manager, index) for every manager that has an
@@ -28,10 +29,12 @@ constexpr int32_t kMatchInput = 1;
 template <class Visit>
 void ForEachIndex(ure::IResearchConfiguration& configuration, Visit visit) {
   for (uint32_t i = 0; i < configuration.GetMultimediaCollectionCount(); ++i) {
-    const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = configuration.GetMultimediaCollection(i);
+    const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection =
+        configuration.GetMultimediaCollection(i);
     if (collection == nullptr) continue;
     for (uint32_t j = 0; j < collection->GetCount(); ++j) {
-      const sgutil::TMngPointer<ure::IMultimediaManager> manager = collection->GetMultimediaManager(j);
+      const sgutil::TMngPointer<ure::IMultimediaManager> manager =
+          collection->GetMultimediaManager(j);
       if (manager == nullptr || !manager->HasData() || !manager->HasIndex()) continue;
       const sgutil::TMngPointer<ure::IMultimediaIndex> index = manager->GetIndex();
       if (index == nullptr) continue;
@@ -60,8 +63,8 @@ SPlace PlaceOf(const ureapputil::CSynchronizationEvent& event) {
     // name the same document.
     if (!(event.GetSourceFirstParagraph() == -1 && source == event.GetValue1())) {
       place.firstParagraph = event.GetSourceFirstParagraph();
-      place.lastParagraph =
-          event.GetSourceLastParagraph() != -1 ? event.GetSourceLastParagraph() : event.GetSourceFirstParagraph();
+      place.lastParagraph = event.GetSourceLastParagraph() != -1 ? event.GetSourceLastParagraph()
+                                                                 : event.GetSourceFirstParagraph();
     }
   }
   return place;
@@ -72,8 +75,9 @@ bool Matches(const ure::CMultimediaIndexEntry& reference, const SPlace& place) {
   const int32_t endNumber = reference.subNumber;
   switch (reference.kind) {
     case 0:
-      return place.book != -1 && (number == place.chapter || (place.lastChapter != -1 && place.chapter <= number &&
-                                                              number <= place.lastChapter));
+      return place.book != -1 &&
+             (number == place.chapter ||
+              (place.lastChapter != -1 && place.chapter <= number && number <= place.lastChapter));
     case 1: {
       // The number is the chapter, the end number the verse.
       if (place.book == -1) return false;
@@ -108,14 +112,15 @@ bool Matches(const ure::CMultimediaIndexEntry& reference, const SPlace& place) {
 }
 
 std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> GroupMatches(
-    const std::vector<ure::CMultimediaIndexEntry>& references, const SPlace& place, const std::u16string& collection,
-    const std::u16string& manager) {
+    const std::vector<ure::CMultimediaIndexEntry>& references, const SPlace& place,
+    const std::u16string& collection, const std::u16string& manager) {
   std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> groups;
   for (const ure::CMultimediaIndexEntry& reference : references) {
     if (!Matches(reference, place)) continue;
     const auto item = static_cast<int32_t>(reference.itemIndex);
     const auto media = static_cast<int32_t>(reference.value);
-    auto group = std::find_if(groups.begin(), groups.end(), [item](const auto& each) { return each.item == item; });
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [item](const auto& each) { return each.item == item; });
     if (group == groups.end()) {
       groups.push_back({collection, manager, item, {media}});
     } else if (std::find(group->media.begin(), group->media.end(), media) == group->media.end()) {
@@ -128,17 +133,20 @@ std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> GroupMatche
 std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> Gather(
     ure::IResearchConfiguration& configuration, const SPlace& place) {
   std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> result;
-  ForEachIndex(configuration, [&](ure::IMultimediaManagerCollection& collection, ure::IMultimediaManager& manager,
-                                  ure::IMultimediaIndex& index) {
+  ForEachIndex(configuration, [&](ure::IMultimediaManagerCollection& collection,
+                                  ure::IMultimediaManager& manager, ure::IMultimediaIndex& index) {
     std::vector<ure::CMultimediaIndexEntry> references;
-    if (place.book >= 1 && place.book <= 66) index.GetEntries(static_cast<uint32_t>(place.book), references);
-    if (place.documentId >= 0) index.GetEntries(static_cast<uint32_t>(place.documentId), references);
+    if (place.book >= 1 && place.book <= 66)
+      index.GetEntries(static_cast<uint32_t>(place.book), references);
+    if (place.documentId >= 0)
+      index.GetEntries(static_cast<uint32_t>(place.documentId), references);
     // The viewer looks the set up again by these names: the collection's
     // and the manager's symbols, code for code as the data gives them.
     const fenk::CFENKString collectionSymbol = collection.GetSymbol();
     const fenk::CFENKString managerSymbol = manager.GetSymbol();
     const std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> groups =
-        GroupMatches(references, place, std::u16string(collectionSymbol.begin(), collectionSymbol.end()),
+        GroupMatches(references, place,
+                     std::u16string(collectionSymbol.begin(), collectionSymbol.end()),
                      std::u16string(managerSymbol.begin(), managerSymbol.end()));
     result.insert(result.end(), groups.begin(), groups.end());
     return true;
@@ -165,8 +173,10 @@ namespace {
 sgutil::TMngPointer<ure::IResearchConfiguration> ConfigurationOf(
     ureappframework::IResearchBrowserContentProvider* content) {
   if (content == nullptr || !content->HasResearchObjectsProvider()) return {};
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = content->GetResearchObjectsProvider();
-  return objects != nullptr ? objects->GetResearchConfiguration() : sgutil::TMngPointer<ure::IResearchConfiguration>();
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects =
+      content->GetResearchObjectsProvider();
+  return objects != nullptr ? objects->GetResearchConfiguration()
+                            : sgutil::TMngPointer<ure::IResearchConfiguration>();
 }
 
 }  // namespace
@@ -175,7 +185,8 @@ void CResearchDocumentBrowserEditor::CMultimediaAction::Update() {
   ureappframework::IResearchBrowserContentProvider* content = m_editor->GetContentProvider();
   const int32_t document = content != nullptr ? content->GetDocumentId() : -1;
   const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = ConfigurationOf(content);
-  SetEnabled(document != -1 && configuration != nullptr && multimedia::HasReferences(*configuration, document));
+  SetEnabled(document != -1 && configuration != nullptr &&
+             multimedia::HasReferences(*configuration, document));
 }
 
 void CResearchDocumentBrowserEditor::CMultimediaAction::Run() {
@@ -194,12 +205,16 @@ void CResearchDocumentBrowserEditor::CMultimediaAction::Run() {
   const auto site = m_editor->GetSite();
   appframework::IWorkbenchWindow* window = site != nullptr ? site->GetWorkbenchWindow() : nullptr;
   const sgutil::TMngPointer<appframework::IWorkbenchPage> page =
-      window != nullptr ? window->GetActivePage() : sgutil::TMngPointer<appframework::IWorkbenchPage>();
+      window != nullptr ? window->GetActivePage()
+                        : sgutil::TMngPointer<appframework::IWorkbenchPage>();
   if (page == nullptr) return;
-  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CMultipleMultimediaEditorInput(
-      content->GetResearchObjectsProvider(), std::move(entries), fenk::FENKToUnicode(event->GetDescription(), 0, 1)));
-  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(
-      new appframework::ext::COpenEditorRunner(input, multimedia::kMultimediaEditorId, true, multimedia::kMatchInput, page)));
+  const sgutil::TMngPointer<appframework::IEditorInput> input(
+      new ureappframework::CMultipleMultimediaEditorInput(
+          content->GetResearchObjectsProvider(), std::move(entries),
+          fenk::FENKToUnicode(event->GetDescription(), 0, 1)));
+  appframework::CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new appframework::ext::COpenEditorRunner(
+          input, multimedia::kMultimediaEditorId, true, multimedia::kMatchInput, page)));
 }
 
 }  // namespace researchbrowserplugin

@@ -46,7 +46,8 @@ bool ReadSynchronizationBoolean(const char16_t* key) {
 // Bible book or multimedia items.
 bool NamesAPlace(const ureapputil::CSynchronizationEvent& event) {
   std::vector<int32_t> items;
-  return event.GetValue1() != -1 || event.GetValue20() != -1 || event.GetValue6() != -1 || event.GetItemIds(items);
+  return event.GetValue1() != -1 || event.GetValue20() != -1 || event.GetValue6() != -1 ||
+         event.GetItemIds(items);
 }
 
 // The code at the byte position; 0 where there is none.
@@ -58,8 +59,8 @@ char16_t CodeAt(fenk::IDocument& document, int32_t position) {
 
 }  // namespace
 
-void CResearchDocumentBrowserEditor::SetSynchronizationServices(ureappshare::CSynchronizer* synchronizer,
-                                                                ureappshare::FSentenceStart sentenceStart) {
+void CResearchDocumentBrowserEditor::SetSynchronizationServices(
+    ureappshare::CSynchronizer* synchronizer, ureappshare::FSentenceStart sentenceStart) {
   m_synchronizer = synchronizer;
   m_sentenceStart = std::move(sentenceStart);
 }
@@ -96,32 +97,36 @@ void CResearchDocumentBrowserEditor::Synchronize(bool automatic, bool mark) {
       } else {
         // A caret: its paragraph, or with proximity the sentence the
         // event names in it.
-        const sgutil::TMngPointer<ure::IDocumentIndex> index = m_contentProvider->GetDocumentIndex();
+        const sgutil::TMngPointer<ure::IDocumentIndex> index =
+            m_contentProvider->GetDocumentIndex();
         ure::IDocumentIndex::CTextRange paragraph;
         if (index != nullptr && index->FindParagraph(paragraph, end)) {
           int64_t markStart = paragraph.GetWord(1);
           int64_t markEnd = markStart + int64_t{paragraph.GetWord(2)};
           const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
-          if (ReadSynchronizationBoolean(kSynchProximity) && document != nullptr && event->GetValue22() >= 0) {
+          if (ReadSynchronizationBoolean(kSynchProximity) && document != nullptr &&
+              event->GetValue22() >= 0) {
             // The event names the sentence by the position it starts at;
             // the document's sentences give its length. Where no sentence
             // lies there, the paragraph stays the mark.
             const int32_t sentenceStart = event->GetValue22();
             const int32_t number = fenk::FindSentenceIndex(*document, sentenceStart);
             if (number >= 0) {
-              const uint32_t paragraphStart = document->GetParagraphStart(static_cast<uint32_t>(sentenceStart));
+              const uint32_t paragraphStart =
+                  document->GetParagraphStart(static_cast<uint32_t>(sentenceStart));
               uint32_t length = 0;
               const uint32_t found = fenk::GetSentenceExtent(
-                  *document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), number, false,
-                  length);
+                  *document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)),
+                  number, false, length);
               if (found != 0xFFFFFFFFu && found <= INT32_MAX) {
                 markStart = found;
                 markEnd = int64_t{found} + length;
               }
             }
           }
-          MarkSynchronizedRange(static_cast<int32_t>(std::clamp<int64_t>(markStart, INT32_MIN, INT32_MAX)),
-                                static_cast<int32_t>(std::clamp<int64_t>(markEnd, INT32_MIN, INT32_MAX)));
+          MarkSynchronizedRange(
+              static_cast<int32_t>(std::clamp<int64_t>(markStart, INT32_MIN, INT32_MAX)),
+              static_cast<int32_t>(std::clamp<int64_t>(markEnd, INT32_MIN, INT32_MAX)));
         } else {
           MarkSynchronizedRange(rangeStart, rangeStart);
         }
@@ -131,8 +136,9 @@ void CResearchDocumentBrowserEditor::Synchronize(bool automatic, bool mark) {
   Synchronizer().Synchronize(event);
 }
 
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> CResearchDocumentBrowserEditor::BuildSynchronizationEvent(
-    bool automatic, int32_t& rangeStart, int32_t& rangeEnd) {
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent>
+CResearchDocumentBrowserEditor::BuildSynchronizationEvent(bool automatic, int32_t& rangeStart,
+                                                          int32_t& rangeEnd) {
   return BuildPlaceEvent(automatic, false, rangeStart, rangeEnd);
 }
 
@@ -145,7 +151,8 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent>
 CResearchDocumentBrowserEditor::BuildPlaceEvent(bool automatic, bool openedPassage,
                                                 int32_t& rangeStart, int32_t& rangeEnd) {
   fenk::IBrowserView* view = GetBrowserView();
-  if (m_contentProvider == nullptr || !m_contentProvider->HasLibrary() || view == nullptr) return {};
+  if (m_contentProvider == nullptr || !m_contentProvider->HasLibrary() || view == nullptr)
+    return {};
   ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
   const sgutil::TMngPointer<fenk::IDocument> document = provider.GetDocument();
   const sgutil::TMngPointer<ure::IDocumentIndex> index = provider.GetDocumentIndex();
@@ -160,8 +167,8 @@ CResearchDocumentBrowserEditor::BuildPlaceEvent(bool automatic, bool openedPassa
   view->GetSelection(start, end);
   if (automatic && start == end) {
     bool decided = false;
-    for (auto at = m_annotationModel.GetAnnotationsBegin(); at != m_annotationModel.GetAnnotationsEnd() && !decided;
-         ++at) {
+    for (auto at = m_annotationModel.GetAnnotationsBegin();
+         at != m_annotationModel.GetAnnotationsEnd() && !decided; ++at) {
       const auto& [annotation, position] = at->second;
       if (annotation == nullptr || position == nullptr) continue;
       const std::u16string type = annotation->GetType();
@@ -179,7 +186,8 @@ CResearchDocumentBrowserEditor::BuildPlaceEvent(bool automatic, bool openedPassa
         last = std::clamp<int64_t>(last, 0, length);
         // A citation's trailing blank is not part of the place.
         const bool trailingBlank =
-            last - 2 >= 0 && last - 2 <= INT32_MAX && fenk::IsBlankCode(CodeAt(*document, static_cast<int32_t>(last - 2)));
+            last - 2 >= 0 && last - 2 <= INT32_MAX &&
+            fenk::IsBlankCode(CodeAt(*document, static_cast<int32_t>(last - 2)));
         const int64_t cut = trailingBlank ? last - 2 : last;
         if (first != -1 && cut != -1 && first < cut && cut <= INT32_MAX) {
           start = static_cast<int32_t>(first);
@@ -237,9 +245,11 @@ CResearchDocumentBrowserEditor::BuildPlaceEvent(bool automatic, bool openedPassa
   }
   int32_t highlightStart = -1;
   int32_t highlightEnd = -1;
-  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = ureappshare::CreateSynchronizationEventForSelection(
-      provider.GetDocumentId(), *document, *index, *library, bible, provider.GetCitationInfo(), start, end, sender,
-      automatic, highlightStart, highlightEnd, m_sentenceStart ? m_sentenceStart : ureappshare::GetSentenceStart);
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
+      ureappshare::CreateSynchronizationEventForSelection(
+          provider.GetDocumentId(), *document, *index, *library, bible, provider.GetCitationInfo(),
+          start, end, sender, automatic, highlightStart, highlightEnd,
+          m_sentenceStart ? m_sentenceStart : ureappshare::GetSentenceStart);
   if (event != nullptr) {
     rangeStart = highlightStart;
     rangeEnd = highlightEnd;
@@ -251,7 +261,9 @@ void CResearchDocumentBrowserEditor::MarkSynchronizedRange(int32_t start, int32_
   if (GetBrowser() == nullptr || GetBrowser()->GetDocument() == nullptr) return;
   // The mark stays inside the text, whatever index or event gave it.
   const int64_t length = GetTextLength();
-  const auto inText = [length](int64_t position) { return std::clamp<int64_t>(position, 0, length); };
+  const auto inText = [length](int64_t position) {
+    return std::clamp<int64_t>(position, 0, length);
+  };
   const int64_t first = inText(std::min(start, end));
   const int64_t last = inText(std::max(start, end));
   // Replaced without telling in between: one refresh, and listeners never
@@ -259,8 +271,8 @@ void CResearchDocumentBrowserEditor::MarkSynchronizedRange(int32_t start, int32_
   m_annotationModel.EraseAnnotationsOfType(ureappframework::kSynchronizationAnnotationType);
   m_annotationModel.AddAnnotation(
       ureappframework::CreateSynchronizationAnnotation(),
-      ureappframework::PositionPointer(
-          new appframework::CPosition(static_cast<int32_t>(first), static_cast<int32_t>(last - first))));
+      ureappframework::PositionPointer(new appframework::CPosition(
+          static_cast<int32_t>(first), static_cast<int32_t>(last - first))));
   RefreshAnnotations();
 }
 
@@ -274,14 +286,16 @@ bool CResearchDocumentBrowserEditor::SynchronizeLinkAt(int32_t position, bool op
   links->GetLinksOverlappingRange(at, at + 2, found);
   if (found.empty()) return false;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects;
-  if (m_contentProvider->HasResearchObjectsProvider()) objects = m_contentProvider->GetResearchObjectsProvider();
+  if (m_contentProvider->HasResearchObjectsProvider())
+    objects = m_contentProvider->GetResearchObjectsProvider();
   platform::WindowHandle window = platform::kNoWindow;
   if (const auto site = GetSite(); site != nullptr && site->GetWorkbenchWindow() != nullptr &&
                                    site->GetWorkbenchWindow()->GetShell() != nullptr) {
     window = site->GetWorkbenchWindow()->GetShell()->GetHandle();
   }
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = ureappframework::BuildTextLinkSynchronizationEvent(
-      found.front(), 0, m_contentProvider->GetDocumentIndex(), objects, window, openFlag);
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
+      ureappframework::BuildTextLinkSynchronizationEvent(
+          found.front(), 0, m_contentProvider->GetDocumentIndex(), objects, window, openFlag);
   return event != nullptr && Synchronizer().Synchronize(event);
 }
 
@@ -294,12 +308,14 @@ bool CResearchDocumentBrowserEditor::IsSynchronizableLinkAt(int32_t position) {
   const auto at = static_cast<uint32_t>(position);
   links->GetLinksOverlappingRange(at, at + 2, found);
   // Overlapping links leave open which one is meant.
-  if (found.size() != 1 || !ureappframework::IsSynchronizableLinkKind(found.front().GetKind())) return false;
+  if (found.size() != 1 || !ureappframework::IsSynchronizableLinkKind(found.front().GetKind()))
+    return false;
   // A Bible citation's target is read from the index; other targets are
   // found through the research objects as well.
   if (m_contentProvider->GetDocumentIndex() == nullptr) return false;
   return found.front().GetKind() == 0 ||
-         (m_contentProvider->HasResearchObjectsProvider() && m_contentProvider->GetResearchObjectsProvider() != nullptr);
+         (m_contentProvider->HasResearchObjectsProvider() &&
+          m_contentProvider->GetResearchObjectsProvider() != nullptr);
 }
 
 }  // namespace researchbrowserplugin

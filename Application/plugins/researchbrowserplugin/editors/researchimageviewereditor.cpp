@@ -89,7 +89,9 @@ std::map<uint32_t, CResearchImageViewerEditor*>& HookedEditors() {
 }
 uint32_t g_nextHookContext = 1;
 
-CResearchBrowserPluginPreferencesUtil& Preferences() { return CResearchBrowserPluginPreferencesUtil::GetInstance(); }
+CResearchBrowserPluginPreferencesUtil& Preferences() {
+  return CResearchBrowserPluginPreferencesUtil::GetInstance();
+}
 
 sggui::CColor SearchColour() {
   const auto store = Preferences().GetPreferenceStore();
@@ -108,7 +110,9 @@ class CResearchImageViewerEditor::CEditorAction : public appframework::CAction {
                 bool (CResearchImageViewerEditor::*enabled)() const = nullptr)
       : m_editor(editor), m_run(run), m_enabled(enabled) {}
   void Run() override { (m_editor->*m_run)(); }
-  bool IsEnabled() const override { return m_enabled != nullptr ? (m_editor->*m_enabled)() : CAction::IsEnabled(); }
+  bool IsEnabled() const override {
+    return m_enabled != nullptr ? (m_editor->*m_enabled)() : CAction::IsEnabled();
+  }
 
  private:
   CResearchImageViewerEditor* m_editor;
@@ -116,7 +120,8 @@ class CResearchImageViewerEditor::CEditorAction : public appframework::CAction {
   bool (CResearchImageViewerEditor::*m_enabled)() const;
 };
 
-class CResearchImageViewerEditor::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+class CResearchImageViewerEditor::CSpeakingRequestListener
+    : public sgctls::accessibility::ISpeakingRequestListener {
  public:
   explicit CSpeakingRequestListener(CResearchImageViewerEditor& editor) : m_editor(editor) {}
   void SpeakingRequested() override { m_editor.StopReading(); }
@@ -125,15 +130,20 @@ class CResearchImageViewerEditor::CSpeakingRequestListener : public sgctls::acce
   CResearchImageViewerEditor& m_editor;
 };
 
-void CResearchImageViewerEditor::SetContextMenuShower(ContextMenuShower shower) { Shower() = std::move(shower); }
+void CResearchImageViewerEditor::SetContextMenuShower(ContextMenuShower shower) {
+  Shower() = std::move(shower);
+}
 
-CResearchImageViewerEditor::CResearchImageViewerEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+CResearchImageViewerEditor::CResearchImageViewerEditor(
+    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
     : m_makeVoice(std::move(makeVoice)),
       m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)),
       m_viewer(std::make_unique<CPartSpecificImageViewer>(this)) {
   auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
-  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
-                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
+  m_reader = m_makeVoice
+                 ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                       speech, m_makeVoice)
+                 : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
 }
 
 CResearchImageViewerEditor::~CResearchImageViewerEditor() {
@@ -149,7 +159,8 @@ ureappframework::CMultimediaEditorInput* CResearchImageViewerEditor::MultimediaI
 
 uint16_t CResearchImageViewerEditor::LibraryLanguage() const {
   try {
-    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) return m_provider->GetLibrary()->GetLanguage();
+    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr)
+      return m_provider->GetLibrary()->GetLanguage();
   } catch (const sgutil::CException&) {
     // A library that cannot say: no language.
   }
@@ -158,41 +169,47 @@ uint16_t CResearchImageViewerEditor::LibraryLanguage() const {
 
 // --- Init and the part control ---
 
-void CResearchImageViewerEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
-                                      const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+void CResearchImageViewerEditor::Init(
+    const sgutil::TMngPointer<appframework::IEditorSite>& site,
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   // An input whose collection or manager is not there (a favorite of an
   // uninstalled collection) opens nothing rather than an empty window.
   auto* media = dynamic_cast<ureappframework::CMultimediaEditorInput*>(input.Get());
   if (media == nullptr || !media->HasManager()) {
-    throw appframework::CPartInitException(u"Invalid editor input for CResearchImageViewerEditor", kSourceFile,
-                                           __LINE__);
+    throw appframework::CPartInitException(u"Invalid editor input for CResearchImageViewerEditor",
+                                           kSourceFile, __LINE__);
   }
   SetSite(site);
   SetInput(input);
   if (site != nullptr) site->SetSelectionProvider(this);
-  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor(); image != nullptr) {
-    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage(); title != nullptr) {
+  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor();
+      image != nullptr) {
+    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage();
+        title != nullptr) {
       SetTitleImage(title);
     }
   }
   m_provider = media->GetResearchObjectsProvider();
 }
 
-void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
-  if (parent == nullptr || MultimediaInput() == nullptr) throw sgutil::CException(kSourceFile, __LINE__);
+void CResearchImageViewerEditor::CreatePartControl(
+    appframework::ext::win32::CWin32Composite* parent) {
+  if (parent == nullptr || MultimediaInput() == nullptr)
+    throw sgutil::CException(kSourceFile, __LINE__);
   SetControl(parent);
   m_parent = parent;
   auto& preferences = Preferences();
-  const sgutil::TMngPointer<fenk::IFontScriptMap> map =
-      fenkappframework::CreateFontScriptMap(LibraryLanguage(), preferences.GetEffectiveToolTipTextFont());
-  if (!m_viewer->Create(0, parent->GetHWND(), map, preferences.GetEffectiveToolTipFontPointSize(),
-                        preferences.IsUseBrowserToolTipSettings(),
-                        platform::kWsChild | platform::kWsVisible | platform::kWsTabStop | platform::kWsGroup)) {
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map = fenkappframework::CreateFontScriptMap(
+      LibraryLanguage(), preferences.GetEffectiveToolTipTextFont());
+  if (!m_viewer->Create(
+          0, parent->GetHWND(), map, preferences.GetEffectiveToolTipFontPointSize(),
+          preferences.IsUseBrowserToolTipSettings(),
+          platform::kWsChild | platform::kWsVisible | platform::kWsTabStop | platform::kWsGroup)) {
     throw sgutil::CException(kSourceFile, __LINE__);
   }
-  platform::SetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle,
-                             platform::GetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle) |
-                                 kWsExClientEdge);
+  platform::SetWindowLongPtr(
+      m_viewer->GetHandle(), platform::kGwlExStyle,
+      platform::GetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle) | kWsExClientEdge);
   m_viewer->SetAccessibleName(u"");
   CreateActions();
   m_hasToolBar = preferences.IsToolbarVisible();
@@ -206,13 +223,16 @@ void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWi
   const auto store = preferences.GetPreferenceStore();
   const std::u16string documentEditorId =
       store != nullptr ? store->GetString(u"ResearchDocumentBrowserEditorId") : std::u16string();
-  const std::u16string htmlEditorId = store != nullptr ? store->GetString(u"HTMLViewerEditorId") : std::u16string();
-  const std::u16string ownId = GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kImageEditorId);
+  const std::u16string htmlEditorId =
+      store != nullptr ? store->GetString(u"HTMLViewerEditorId") : std::u16string();
+  const std::u16string ownId =
+      GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kImageEditorId);
   m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
       documentEditorId, ownId, htmlEditorId, m_audioPlayer, true, parent->GetShell()));
   platform::Rect client{};
   platform::GetClientRect(parent->GetHWND(), client);
-  m_size = sggui::CSize(std::max(client.right - client.left, 0), std::max(client.bottom - client.top, 0));
+  m_size = sggui::CSize(std::max(client.right - client.left, 0),
+                        std::max(client.bottom - client.top, 0));
   ShowImage(1.0f, 0, 0, false, false);
   SetPartName(MultimediaInput()->GetName());
   parent->AddWindowListener(this);
@@ -228,7 +248,8 @@ void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWi
   }
   UpdateStatusLine();
   if (GetSite() != nullptr) {
-    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage()); page != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage());
+        page != nullptr) {
       page->GetNavigationHistory().MarkLocation(this);
     }
   }
@@ -244,7 +265,8 @@ void CResearchImageViewerEditor::CreatePartControl(appframework::ext::win32::CWi
 }
 
 void CResearchImageViewerEditor::CreateActions() {
-  appframework::IWorkbenchWindow* window = GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
+  appframework::IWorkbenchWindow* window =
+      GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
   if (window != nullptr) {
     if (auto* back = appframework::CActionFactory::Find(u"backwardHistory"); back != nullptr) {
       m_backAction = back->Create(window);
@@ -270,21 +292,23 @@ void CResearchImageViewerEditor::CreateActions() {
 }
 
 void CResearchImageViewerEditor::CreateToolBar() {
-  SEditorToolBar bars = CreateEditorToolBar(m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages},
-                                            nullptr, kSourceFile, __LINE__);
+  SEditorToolBar bars = CreateEditorToolBar(
+      m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages}, nullptr,
+      kSourceFile, __LINE__);
   m_reBar = std::move(bars.reBar);
   m_toolBar = std::move(bars.toolBar);
   // One item per button, in the buttons' order; a history action the
   // window could not give stands as a separator.
   const sgutil::TMngPointer<appframework::IAction> items[] = {
-      m_backAction,   m_forwardAction, m_homeAction, {}, m_actualSizeAction, m_fitWidthAction, m_zoomInAction,
-      m_zoomOutAction, {},             m_synchronizeAction};
+      m_backAction,     m_forwardAction, m_homeAction,    {}, m_actualSizeAction,
+      m_fitWidthAction, m_zoomInAction,  m_zoomOutAction, {}, m_synchronizeAction};
   m_toolBarManager = MakeEditorToolBarManager(m_toolBar.get(), items);
 }
 
 void CResearchImageViewerEditor::SetFocus() {
   UpdateStatusLine();
-  if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) platform::SetFocus(m_viewer->GetHandle());
+  if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow)
+    platform::SetFocus(m_viewer->GetHandle());
 }
 
 void CResearchImageViewerEditor::Dispose() {
@@ -321,7 +345,8 @@ void CResearchImageViewerEditor::Dispose() {
   }
   if (m_viewer != nullptr) {
     m_viewer->ClearImage();
-    if (m_viewer->GetHandle() != platform::kNoWindow) platform::DestroyWindow(m_viewer->GetHandle());
+    if (m_viewer->GetHandle() != platform::kNoWindow)
+      platform::DestroyWindow(m_viewer->GetHandle());
   }
   m_reBar.reset();
   m_toolBar.reset();
@@ -351,31 +376,36 @@ void CResearchImageViewerEditor::Size(const sggui::CSize& size) {
   // A parent squeezed below the strip and margins gives the picture no
   // room rather than a negative size.
   if (m_viewer != nullptr && m_viewer->GetHandle() != platform::kNoWindow) {
-    platform::MoveWindow(m_viewer->GetHandle(), 0, kMargin + strip, width, std::max(size.cy - 2 * kMargin - strip, 0),
-                         true);
+    platform::MoveWindow(m_viewer->GetHandle(), 0, kMargin + strip, width,
+                         std::max(size.cy - 2 * kMargin - strip, 0), true);
   }
   if (m_zoomOutAction != nullptr) m_zoomOutAction->SetEnabled(CanZoomOut());
 }
 
 void CResearchImageViewerEditor::Paint(sggui::IGraphics& graphics) {
-  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_size.cx, m_size.cy), SystemColour(platform::kColorBtnFace));
+  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_size.cx, m_size.cy),
+                              SystemColour(platform::kColorBtnFace));
   const sggui::CPen pen(platform::kPsSolid, SystemColour(platform::kColorBtnShadow), 1);
   graphics.SetPen(pen);
   graphics.DrawLine(0, 0, 0, kToolBarStripHeight - 1);
   m_toolBarLeft = pen.GetWidth();
-  if (m_hasToolBar && m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
+  if (m_hasToolBar && m_toolBar != nullptr)
+    platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
 }
 
-bool CResearchImageViewerEditor::HandleWindowMessage(uint32_t hookData, platform::WindowHandle window,
+bool CResearchImageViewerEditor::HandleWindowMessage(uint32_t hookData,
+                                                     platform::WindowHandle window,
                                                      uint32_t message, platform::WParam wParam,
-                                                     platform::LParam lParam, platform::LResult* result) {
+                                                     platform::LParam lParam,
+                                                     platform::LResult* result) {
   const auto found = HookedEditors().find(hookData);
   if (found == HookedEditors().end()) return false;
   CResearchImageViewerEditor& editor = *found->second;
   if (const sgctls::NmToolBar* notice = ToolBarDropDown(message, lParam); notice != nullptr) {
     if (notice->command != kBackButton && notice->command != kForwardButton) return false;
     // The frame shows the history's drop-down menu.
-    const platform::WindowHandle frame = editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
+    const platform::WindowHandle frame =
+        editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
     *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
     return true;
   }
@@ -387,7 +417,8 @@ bool CResearchImageViewerEditor::HandleWindowMessage(uint32_t hookData, platform
 
 // --- the picture ---
 
-void CResearchImageViewerEditor::ShowImage(float zoom, int32_t x, int32_t y, bool fitToWidth, bool updateActions) {
+void CResearchImageViewerEditor::ShowImage(float zoom, int32_t x, int32_t y, bool fitToWidth,
+                                           bool updateActions) {
   if (m_viewer == nullptr) return;
   m_viewer->ClearImage();
   m_manager.Reset();
@@ -405,13 +436,15 @@ void CResearchImageViewerEditor::ShowImage(float zoom, int32_t x, int32_t y, boo
   std::u16string first;
   std::u16string second;
   uint32_t id = 0;
-  data->GetItemHeader(static_cast<uint32_t>(input->GetItemIndex()), storage, major, minor, third, first, second, id);
+  data->GetItemHeader(static_cast<uint32_t>(input->GetItemIndex()), storage, major, minor, third,
+                      first, second, id);
   const sgutil::TMngPointer<urectls::IImageLinkStyleInfo> style(new CImageLinkStyleInfo());
-  m_viewer->SetImage(manager, input->GetItemIndex(), minor, style, m_provider, m_openHandler.Get(), zoom, x, y,
-                     fitToWidth, true, input->GetMapIndex() == -1);
+  m_viewer->SetImage(manager, input->GetItemIndex(), minor, style, m_provider, m_openHandler.Get(),
+                     zoom, x, y, fitToWidth, true, input->GetMapIndex() == -1);
   m_manager = manager;
   m_item = input->GetItemIndex();
-  if (input->GetMapIndex() != -1) m_viewer->HighlightLink(input->GetMapIndex(), SearchColour(), !updateActions);
+  if (input->GetMapIndex() != -1)
+    m_viewer->HighlightLink(input->GetMapIndex(), SearchColour(), !updateActions);
   if (updateActions) UpdateActions();
 }
 
@@ -421,10 +454,11 @@ void CResearchImageViewerEditor::RefreshRegionHighlight() {
   m_viewer->HighlightLink(input->GetMapIndex(), SearchColour(), false);
 }
 
-void CResearchImageViewerEditor::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
+void CResearchImageViewerEditor::PreferenceChange(
+    const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
   const std::u16string& key = event.GetKey();
-  if (key == kSearchColour || key == u"UnvisitedLinkTextColorRGB" || key == u"VisitedLinkTextColorRGB" ||
-      key == u"HoverLinkTextColorRGB") {
+  if (key == kSearchColour || key == u"UnvisitedLinkTextColorRGB" ||
+      key == u"VisitedLinkTextColorRGB" || key == u"HoverLinkTextColorRGB") {
     RefreshRegionHighlight();
   }
 }
@@ -464,9 +498,11 @@ bool CResearchImageViewerEditor::ShowsPicture() const {
   uint32_t multiplierY = 0;
   uint32_t divisorX = 0;
   uint32_t divisorY = 0;
-  const sgutil::TMngPointer<urectls::CImageAdornment> image =
-      m_viewer->GetGraphicAtPosition(m_viewer->GetItemIndex(), multiplierX, multiplierY, divisorX, divisorY);
-  if (image == nullptr || image->GetImagePlayer() == nullptr || !image->GetImagePlayer()->IsLoaded()) return false;
+  const sgutil::TMngPointer<urectls::CImageAdornment> image = m_viewer->GetGraphicAtPosition(
+      m_viewer->GetItemIndex(), multiplierX, multiplierY, divisorX, divisorY);
+  if (image == nullptr || image->GetImagePlayer() == nullptr ||
+      !image->GetImagePlayer()->IsLoaded())
+    return false;
   // Bytes that are no picture still open, as a picture of no pixels.
   const sgmms::SImageSize size = image->GetImagePlayer()->GetImageSize();
   return size.width > 0 && size.height > 0;
@@ -488,7 +524,9 @@ bool CResearchImageViewerEditor::CanFitToWidth() const {
   return ShowsPicture() && !m_viewer->IsFitToWindow();
 }
 
-bool CResearchImageViewerEditor::HasRememberedLink() const { return m_viewer != nullptr && m_viewer->HasLink(); }
+bool CResearchImageViewerEditor::HasRememberedLink() const {
+  return m_viewer != nullptr && m_viewer->HasLink();
+}
 
 void CResearchImageViewerEditor::UpdateActions() {
   if (m_stopAction != nullptr) m_stopAction->SetEnabled(true);
@@ -497,7 +535,8 @@ void CResearchImageViewerEditor::UpdateActions() {
   if (m_hasToolBar && m_toolBarManager != nullptr) m_toolBarManager->Update(true);
 }
 
-sgutil::TMngPointer<appframework::IAction> CResearchImageViewerEditor::GetAction(const std::u16string& globalId) const {
+sgutil::TMngPointer<appframework::IAction> CResearchImageViewerEditor::GetAction(
+    const std::u16string& globalId) const {
   const std::pair<const char16_t*, const sgutil::TMngPointer<appframework::IAction>*> table[] = {
       {u"sg.ui.ureappframework.actualSize", &m_actualSizeAction},
       {u"sg.ui.ureappframework.fitToWidth", &m_fitWidthAction},
@@ -518,11 +557,13 @@ sgutil::TMngPointer<appframework::IAction> CResearchImageViewerEditor::GetAction
 
 void CResearchImageViewerEditor::SetGlobalActionHandlers() {
   const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
-  const sgutil::TMngPointer<appframework::IActionBars> bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
+  const sgutil::TMngPointer<appframework::IActionBars> bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
   if (bars == nullptr) return;
   for (const char16_t* id :
-       {u"sg.ui.ureappframework.actualSize", u"sg.ui.ureappframework.fitToWidth", u"sg.ui.ureappframework.zoomIn",
-        u"sg.ui.ureappframework.zoomOut", u"Synchronize", u"StopReading", u"DescribeFocusItem", u"DescribeSelection",
+       {u"sg.ui.ureappframework.actualSize", u"sg.ui.ureappframework.fitToWidth",
+        u"sg.ui.ureappframework.zoomIn", u"sg.ui.ureappframework.zoomOut", u"Synchronize",
+        u"StopReading", u"DescribeFocusItem", u"DescribeSelection",
         u"sg.ui.ureappframework.openLink"}) {
     bars->SetGlobalActionHandler(id, GetAction(id));
   }
@@ -531,12 +572,16 @@ void CResearchImageViewerEditor::SetGlobalActionHandlers() {
 
 void CResearchImageViewerEditor::UpdateStatusLine() {
   const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
-  const sgutil::TMngPointer<appframework::IActionBars> bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
-  sgutil::TMngPointer<appframework::IStatusLineManager> status = bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+  const sgutil::TMngPointer<appframework::IActionBars> bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
+  sgutil::TMngPointer<appframework::IStatusLineManager> status =
+      bars != nullptr ? bars->GetStatusLineManager()
+                      : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (status == nullptr || m_viewer == nullptr) return;
   // The title is in the data's codes: the status line gets it as text in
   // the library's language.
-  status->SetMessage(fenkappframework::ToStatusFontText(fenk::CFENKString(m_viewer->GetTitle()), LibraryLanguage(), 1));
+  status->SetMessage(fenkappframework::ToStatusFontText(fenk::CFENKString(m_viewer->GetTitle()),
+                                                        LibraryLanguage(), 1));
   status->Update(false);
 }
 
@@ -561,8 +606,10 @@ ureappshare::CSynchronizer& CResearchImageViewerEditor::Synchronizer() {
 void CResearchImageViewerEditor::Synchronize(bool automatic) {
   if (m_viewer == nullptr || !m_viewer->HasImage()) return;
   ureappframework::CMultimediaEditorInput* input = MultimediaInput();
-  const sgutil::TMngPointer<ure::IMultimediaManager> manager = input != nullptr ? input->FindManager() : sgutil::TMngPointer<ure::IMultimediaManager>();
-  const sgutil::TMngPointer<ure::IMultimediaData> data = manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager =
+      input != nullptr ? input->FindManager() : sgutil::TMngPointer<ure::IMultimediaManager>();
+  const sgutil::TMngPointer<ure::IMultimediaData> data =
+      manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
   if (data == nullptr) return;
   uint32_t storage = 0;
   uint8_t major = 0;
@@ -571,10 +618,14 @@ void CResearchImageViewerEditor::Synchronize(bool automatic) {
   std::u16string title;
   std::u16string second;
   uint32_t id = 0;
-  data->GetItemHeader(static_cast<uint32_t>(input->GetItemIndex()), storage, major, minor, third, title, second, id);
-  const platform::WindowHandle frame = m_parent != nullptr ? m_parent->GetShell() : platform::kNoWindow;
-  const sgutil::TMngPointer<ureapputil::ISynchronizable> sender(new ureappshare::CWin32MessagePostingSynchronizable(frame));
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent(sender));
+  data->GetItemHeader(static_cast<uint32_t>(input->GetItemIndex()), storage, major, minor, third,
+                      title, second, id);
+  const platform::WindowHandle frame =
+      m_parent != nullptr ? m_parent->GetShell() : platform::kNoWindow;
+  const sgutil::TMngPointer<ureapputil::ISynchronizable> sender(
+      new ureappshare::CWin32MessagePostingSynchronizable(frame));
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(
+      new ureapputil::CSynchronizationEvent(sender));
   event->SetItemId(static_cast<int32_t>(std::min<uint32_t>(id, INT32_MAX)));
   event->SetTitle(fenk::CFENKString(title));
   // A set shared by every language of the library has none of its own:
@@ -592,7 +643,8 @@ void CResearchImageViewerEditor::Synchronize(bool automatic) {
     manager->GetRestrictions(symbol, other, year);
     fenk::CFENKString key = symbol;
     try {
-      const sgutil::TMngPointer<ure::ILibrary> library = m_provider != nullptr ? m_provider->GetLibrary() : sgutil::TMngPointer<ure::ILibrary>();
+      const sgutil::TMngPointer<ure::ILibrary> library =
+          m_provider != nullptr ? m_provider->GetLibrary() : sgutil::TMngPointer<ure::ILibrary>();
       ure::ICardCatalog* catalog = library != nullptr ? library->GetCardCatalog() : nullptr;
       uint32_t card = 0;
       if (catalog != nullptr && year >= 0 &&
@@ -617,7 +669,8 @@ void CResearchImageViewerEditor::SynchronizeIfAllowed() {
 
 std::u16string CResearchImageViewerEditor::GetDescription() const {
   const std::u16string caption =
-      m_viewer != nullptr ? fenk::FENKToUnicode(fenk::CFENKString(m_viewer->GetTitle()), 0xFFFF, 0) : std::u16string();
+      m_viewer != nullptr ? fenk::FENKToUnicode(fenk::CFENKString(m_viewer->GetTitle()), 0xFFFF, 0)
+                          : std::u16string();
   return std::u16string() + u", Publication, " + std::u16string() + u", Document, " + caption;
 }
 
@@ -635,13 +688,16 @@ void CResearchImageViewerEditor::Home() { OpenTodaysDailyText(GetSite().Get(), m
 
 // --- selection and locations ---
 
-void CResearchImageViewerEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+void CResearchImageViewerEditor::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+      m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
 
-void CResearchImageViewerEditor::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CResearchImageViewerEditor::RemoveSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
   if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
 }
@@ -654,23 +710,28 @@ sgutil::TMngPointer<appframework::ISelection> CResearchImageViewerEditor::GetSel
     link = m_viewer->GetLink();
   }
   return sgutil::TMngPointer<appframework::ISelection>(
-      new ureappframework::CResearchImageViewerSelection(std::u16string(text.begin(), text.end()), link));
+      new ureappframework::CResearchImageViewerSelection(std::u16string(text.begin(), text.end()),
+                                                         link));
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEditor::CreateEmptyNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchImageViewerEditor::CreateEmptyNavigationLocation() {
   // A location to restore into: the history reads its place from the
   // memento, so it starts at the picture's defaults.
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CImageViewerNavigationLocation(this, u"", false));
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CImageViewerNavigationLocation(this, u"", false));
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchImageViewerEditor::CreateNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchImageViewerEditor::CreateNavigationLocation() {
   // Menus read a single "&" as a mnemonic.
   std::u16string text;
   for (const char16_t c : GetPartName()) {
     text += c;
     if (c == u'&') text += u'&';
   }
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CImageViewerNavigationLocation(this, text));
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CImageViewerNavigationLocation(this, text));
 }
 
 // --- the context menu ---
@@ -704,12 +765,15 @@ void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
     Shower()(*this, screenPoint);
   } else {
     appframework::ext::win32::CWin32Shell* shell = nullptr;
-    for (platform::WindowHandle window = m_parent != nullptr ? m_parent->GetHWND() : platform::kNoWindow;
+    for (platform::WindowHandle window = m_parent != nullptr ? m_parent->GetHWND()
+                                                             : platform::kNoWindow;
          window != platform::kNoWindow && shell == nullptr; window = platform::GetParent(window)) {
-      shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(window));
+      shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(
+          sgctls::controls::CControl::FromHandle(window));
     }
     const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
-    const platform::MenuHandle entries = shell != nullptr ? MakeImageViewerMenuEntries() : platform::kNoMenu;
+    const platform::MenuHandle entries =
+        shell != nullptr ? MakeImageViewerMenuEntries() : platform::kNoMenu;
     if (entries != platform::kNoMenu) {
       const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> menu(
           new appframework::ext::win32::CMFCMenuManager(entries, true, true));
@@ -727,7 +791,8 @@ void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
       } forget{editorSite, menu.Get()};
       if (editorSite == nullptr && site != nullptr) m_contextMenus.push_back(menu);
       // The shell runs the chosen entry's command: once.
-      shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(), screenPoint, 0);
+      shell->TrackContextMenu(menu.DynamicCast<appframework::CMenuManager>(), shell->GetHandle(),
+                              screenPoint, 0);
       menu->Dispose();
     }
   }
@@ -736,13 +801,14 @@ void CResearchImageViewerEditor::ShowContextMenu(platform::Point screenPoint) {
   }
 }
 
-bool CResearchImageViewerEditor::CPartSpecificImageViewer::GetLinkText(fenk::CFENKString& text) const {
+bool CResearchImageViewerEditor::CPartSpecificImageViewer::GetLinkText(
+    fenk::CFENKString& text) const {
   if (m_hasLink) text = m_linkText;
   return m_hasLink;
 }
 
-bool CResearchImageViewerEditor::CPartSpecificImageViewer::PrepareContextMenu(platform::Point screenPoint,
-                                                                             platform::Point& menuPoint) {
+bool CResearchImageViewerEditor::CPartSpecificImageViewer::PrepareContextMenu(
+    platform::Point screenPoint, platform::Point& menuPoint) {
   platform::SetFocus(GetHandle());
   m_hasLink = false;
   m_linkText.clear();
@@ -769,7 +835,8 @@ bool CResearchImageViewerEditor::CPartSpecificImageViewer::PrepareContextMenu(pl
   platform::ScreenToClient(GetHandle(), at);
   // The pointer's hover state over the point comes first: it loads the
   // picture's map for the hit test.
-  platform::SendMessage(GetHandle(), platform::kWmMouseMove, 0, sgctls::controls::LParamFromPoint(at));
+  platform::SendMessage(GetHandle(), platform::kWmMouseMove, 0,
+                        sgctls::controls::LParamFromPoint(at));
   ureapputil::CMultimediaMapLinkInfo link;
   m_hasLink = GetLinkAtPoint(sggui::CPoint(at.x, at.y), link);
   if (m_hasLink) {
@@ -806,7 +873,8 @@ CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::Standar
   return sgctls::accessibility::CreateStdAccessibleObject(m_viewer.GetHandle());
 }
 
-sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetName(
+sgctls::accessibility::HRESULT
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetName(
     int32_t childId, std::u16string& name) {
   name.clear();
   if (childId != 0) return sgctls::accessibility::E_INVALIDARG;
@@ -814,48 +882,55 @@ sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageVie
   return sgctls::accessibility::S_OK;
 }
 
-sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetDescription(
+sgctls::accessibility::HRESULT
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetDescription(
     int32_t childId, std::u16string& description) {
   description.clear();
   const auto standard = Standard();
-  return standard != nullptr ? standard->GetDescription(childId, description) : sgctls::accessibility::E_FAIL;
+  return standard != nullptr ? standard->GetDescription(childId, description)
+                             : sgctls::accessibility::E_FAIL;
 }
 
-sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetRole(
-    int32_t childId, int32_t& role) {
+sgctls::accessibility::HRESULT
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetRole(int32_t childId,
+                                                                                 int32_t& role) {
   role = 0;
   const auto standard = Standard();
   return standard != nullptr ? standard->GetRole(childId, role) : sgctls::accessibility::E_FAIL;
 }
 
-sgctls::accessibility::HRESULT CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetState(
-    int32_t childId, uint32_t& state) {
+sgctls::accessibility::HRESULT
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetState(int32_t childId,
+                                                                                  uint32_t& state) {
   state = 0;
   const auto standard = Standard();
   return standard != nullptr ? standard->GetState(childId, state) : sgctls::accessibility::E_FAIL;
 }
 
 sgctls::accessibility::HRESULT
-CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetKeyboardShortcut(int32_t childId,
-                                                                                            std::u16string& shortcut) {
+CResearchImageViewerEditor::CPartSpecificImageViewer::CAccessibleObject::GetKeyboardShortcut(
+    int32_t childId, std::u16string& shortcut) {
   shortcut.clear();
   const auto standard = Standard();
-  return standard != nullptr ? standard->GetKeyboardShortcut(childId, shortcut) : sgctls::accessibility::E_FAIL;
+  return standard != nullptr ? standard->GetKeyboardShortcut(childId, shortcut)
+                             : sgctls::accessibility::E_FAIL;
 }
 
-platform::LResult CResearchImageViewerEditor::CPartSpecificImageViewer::WindowProc(uint32_t message,
-                                                                                   platform::WParam wParam,
-                                                                                   platform::LParam lParam) {
-  if (message == sgctls::accessibility::kWmGetObject && static_cast<int32_t>(lParam) == platform::kObjIdClient) {
+platform::LResult CResearchImageViewerEditor::CPartSpecificImageViewer::WindowProc(
+    uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message == sgctls::accessibility::kWmGetObject &&
+      static_cast<int32_t>(lParam) == platform::kObjIdClient) {
     // The window keeps the object for as long as it lives.
-    return reinterpret_cast<platform::LResult>(static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessible));
+    return reinterpret_cast<platform::LResult>(
+        static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessible));
   }
   if (message == platform::kWmKeyDown) {
     const auto key = static_cast<int32_t>(wParam);
     const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
     const bool control = (platform::GetKeyState(platform::kVkControl) & 0x8000) != 0;
     if (key == kKeyBack) {
-      const sgutil::TMngPointer<appframework::IAction>& action = shift ? m_editor->m_forwardAction : m_editor->m_backAction;
+      const sgutil::TMngPointer<appframework::IAction>& action =
+          shift ? m_editor->m_forwardAction : m_editor->m_backAction;
       if (action != nullptr && action->IsEnabled()) action->Run();
       return 0;
     }

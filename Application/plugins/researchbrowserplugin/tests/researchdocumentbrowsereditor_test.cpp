@@ -70,9 +70,10 @@ class CSelectionRecorder : public appframework::ISelectionChangedListener {
 std::vector<std::u16string> Paragraphs(int count) {
   std::vector<std::u16string> paragraphs;
   for (int i = 0; i < count; ++i) {
-    paragraphs.push_back(editorfakes::Text({u"Paragraph ", CFakeProvider::Number(i),
-                                            u" of the text, long enough to wrap once or twice in the window of the "
-                                            u"editor, so that the document runs past what one window shows."}));
+    paragraphs.push_back(
+        editorfakes::Text({u"Paragraph ", CFakeProvider::Number(i),
+                           u" of the text, long enough to wrap once or twice in the window of the "
+                           u"editor, so that the document runs past what one window shows."}));
   }
   return paragraphs;
 }
@@ -88,9 +89,11 @@ class DocumentEditor : public plugintest::PluginTest {
 
   // A provider over the paragraphs in the language, its styles in the
   // session's Latin font.
-  sgutil::TMngPointer<CFakeProvider> Provider(const std::vector<std::u16string>& paragraphs, uint16_t language = 0) {
-    sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
-        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs, language))));
+  sgutil::TMngPointer<CFakeProvider> Provider(const std::vector<std::u16string>& paragraphs,
+                                              uint16_t language = 0) {
+    sgutil::TMngPointer<CFakeProvider> provider(
+        new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(
+            new printfixture::CTextDocument(paragraphs, language))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     return provider;
@@ -99,7 +102,8 @@ class DocumentEditor : public plugintest::PluginTest {
   // An editor made through the workbench's editor site, for an extract
   // input whose content is the provider.
   void Open(const sgutil::TMngPointer<CFakeProvider>& provider) {
-    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*,
+                                       appframework::IEditorInput*,
                                        appframework::IProgressMonitor&) {
       return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
@@ -144,7 +148,8 @@ class DocumentEditor : public plugintest::PluginTest {
 
 TEST_F(DocumentEditor, AFENKFileOpensAsAPathInputWithoutAdornments) {
   testenvironment::CTemporaryFolder folder;
-  const std::u16string codes = Fenk(u"In the beginning") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
+  const std::u16string codes =
+      Fenk(u"In the beginning") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
   folder.Put("genesis.fenk", fenkdocument::CDocumentWriter().SetText(codes).Build());
   input.Reset(new editorfakes::CPathInput(folder.Windows("genesis.fenk")));
   // The program's editor: its voices are the synthesizer's (nothing is
@@ -169,7 +174,8 @@ TEST_F(DocumentEditor, AFENKFileOpensAsAPathInputWithoutAdornments) {
   ASSERT_NE(model.Get(), nullptr);
   model->AddTextAdornment(sggui::CColorPair(sggui::CColor(255, 255, 0), true), 0, 4);
   EXPECT_EQ(model->GetTextAdornmentCount(), 0);
-  EXPECT_EQ(host.site->GetSelectionProvider(), static_cast<appframework::ISelectionProvider*>(editor.get()));
+  EXPECT_EQ(host.site->GetSelectionProvider(),
+            static_cast<appframework::ISelectionProvider*>(editor.get()));
   EXPECT_EQ(editor->GetAdapter(typeid(fenk::IBrowserView)), editor->GetBrowserView());
 }
 
@@ -180,7 +186,8 @@ TEST_F(DocumentEditor, InputsWithoutContentAreRefusedAtInit) {
   for (const char* name : {"short.fenk", "notes.txt"}) {
     SCOPED_TRACE(name);
     CResearchDocumentBrowserEditor refusing(VoiceFactory());
-    const sgutil::TMngPointer<appframework::IEditorInput> file(new editorfakes::CPathInput(folder.Windows(name)));
+    const sgutil::TMngPointer<appframework::IEditorInput> file(
+        new editorfakes::CPathInput(folder.Windows(name)));
     EXPECT_THROW(refusing.Init(host.Site(), file), CPathDocumentFormatException);
     EXPECT_EQ(refusing.GetContentProvider(), nullptr);
     EXPECT_EQ(refusing.GetEditorInput().Get(), nullptr);
@@ -237,8 +244,10 @@ TEST_F(DocumentEditor, WithScriptBasedFontsASecondJobFindsBothMapsAndChangesNoth
 
   Put(u"EnableScriptBasedFontsForBrowser", false);
   RunPendingJobs();
-  EXPECT_NE(editor->GetBrowserFontInfoDecider().Get(), browserMap.Get()) << "made again from the face";
-  EXPECT_EQ(editor->GetToolTipFontInfoDecider().Get(), toolTipMap.Get()) << "kept until its own change";
+  EXPECT_NE(editor->GetBrowserFontInfoDecider().Get(), browserMap.Get())
+      << "made again from the face";
+  EXPECT_EQ(editor->GetToolTipFontInfoDecider().Get(), toolTipMap.Get())
+      << "kept until its own change";
 }
 
 TEST_F(DocumentEditor, AJobQueuedBeforeDisposeDoesNothing) {
@@ -250,7 +259,7 @@ TEST_F(DocumentEditor, AJobQueuedBeforeDisposeDoesNothing) {
   EXPECT_TRUE(host.page.listeners.empty());
   EXPECT_EQ(host.site->GetSelectionProvider(), nullptr);
   editor.reset();
-  RunPendingJobs();  // the jobs find their editor gone
+  RunPendingJobs();             // the jobs find their editor gone
   Put(u"RelativeTextSize", 1);  // nobody listens any more
   RunPendingJobs();
 }
@@ -316,8 +325,9 @@ TEST_F(DocumentEditor, InRightToLeftDocumentsTheFirstDescriptionIsEmbeddedPieceB
   };
   const std::u16string override(1, kRightToLeftOverride);
   const std::u16string pop(1, kPopDirectionalFormatting);
-  EXPECT_EQ(host.bars->Message(), editorfakes::Text({override, embedded(before), u" ", embedded(after), pop, u" ",
-                                                     embedded(location), u" - ", unicode(second)}));
+  EXPECT_EQ(host.bars->Message(),
+            editorfakes::Text({override, embedded(before), u" ", embedded(after), pop, u" ",
+                               embedded(location), u" - ", unicode(second)}));
   // Without the regular space the description is one embedded piece.
   editor->ShowStatusTexts(before, {}, {}, {});
   EXPECT_EQ(host.bars->Message(), editorfakes::Text({override, embedded(before), pop}));
@@ -369,33 +379,41 @@ TEST_F(DocumentEditor, ShowingAnInputSelectsItsRangeClampedIntoTheText) {
   EXPECT_EQ(counter.inputChanges, 0) << "the shown input changes nothing";
   EXPECT_EQ(Selection(), std::make_pair(4, 8));
 
-  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  const int32_t length =
+      static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
   struct SRow {
     int32_t start;
     int32_t length;
     std::pair<int32_t, int32_t> expected;
   };
   const SRow rows[] = {
-      {6, 10, {6, 16}},  {-5, 3, {0, 0}},        {10, -4, {6, 10}},
-      {0x7FFFFFF0, 0x40, {length, length}},      {INT32_MIN, INT32_MIN, {0, 0}},
+      {6, 10, {6, 16}},
+      {-5, 3, {0, 0}},
+      {10, -4, {6, 10}},
+      {0x7FFFFFF0, 0x40, {length, length}},
+      {INT32_MIN, INT32_MIN, {0, 0}},
   };
   // The view keeps the caret before the document's end code.
   const auto inText = [length](std::pair<int32_t, int32_t> selection) {
-    return std::make_pair(std::min(selection.first, length - 2), std::min(selection.second, length - 2));
+    return std::make_pair(std::min(selection.first, length - 2),
+                          std::min(selection.second, length - 2));
   };
   int changes = 0;
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.start << " + " << row.length);
-    const sgutil::TMngPointer<appframework::IEditorInput> equal(new editorfakes::CReferenceInput(row.start, row.length));
+    const sgutil::TMngPointer<appframework::IEditorInput> equal(
+        new editorfakes::CReferenceInput(row.start, row.length));
     EXPECT_NO_THROW(editor->ShowEditorInput(equal));
     EXPECT_EQ(inText(Selection()), inText(row.expected));
     EXPECT_EQ(editor->GetEditorInput().Get(), equal.Get());
     EXPECT_EQ(counter.inputChanges, ++changes);
   }
   // Selections other parts set are clamped the same way.
-  editor->SetSelection(sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-7, 2)));
+  editor->SetSelection(
+      sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-7, 2)));
   EXPECT_EQ(Selection(), std::make_pair(0, 2));
-  editor->SetSelection(sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-1, 9)));
+  editor->SetSelection(
+      sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-1, 9)));
   EXPECT_EQ(Selection(), std::make_pair(0, 2)) << "a start of -1 selects nothing";
   editor->RemovePropertyListener(&counter);
 }
@@ -434,15 +452,18 @@ TEST_F(DocumentEditor, LinkColourChangesReloadTheStyleAndRepaintOnlyForLinksAtRe
   ASSERT_FALSE(invalid());
 
   Put(u"HoverLinkTextColorRGB", 0x010203);
-  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetHovered().GetForeground().GetValue(), 0x010203u);
+  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetHovered().GetForeground().GetValue(),
+            0x010203u);
   EXPECT_FALSE(invalid()) << "the hover colour shows on the next hover";
 
   Put(u"UnvisitedLinkTextColorRGB", 0x0A0B0C);
-  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetNormal().GetForeground().GetValue(), 0x0A0B0Cu);
+  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetNormal().GetForeground().GetValue(),
+            0x0A0B0Cu);
   EXPECT_TRUE(invalid());
   platform::ValidateRect(window, nullptr);
   Put(u"VisitedLinkTextColorRGB", 0x0D0E0F);
-  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetFlagged().GetForeground().GetValue(), 0x0D0E0Fu);
+  EXPECT_EQ(editor->GetLinkStyleInfo().GetLinkColors(0).GetFlagged().GetForeground().GetValue(),
+            0x0D0E0Fu);
   EXPECT_TRUE(invalid());
 }
 
@@ -515,7 +536,8 @@ class CImageExtractInput : public ureappframework::CExtractEditorInput {
  public:
   CImageExtractInput() : CExtractEditorInput({}, {}, false) {}
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(ureappframework::CExtractEditorInput)) return static_cast<CExtractEditorInput*>(this);
+    if (type == typeid(ureappframework::CExtractEditorInput))
+      return static_cast<CExtractEditorInput*>(this);
     return CExtractEditorInput::GetAdapter(type);
   }
   sgutil::TMngPointer<appframework::CImageDescriptor> GetImageDescriptor() override {
@@ -566,7 +588,9 @@ class CIntegerMemento : public appframework::IMemento {
  public:
   sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
   sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override {
+    return {};
+  }
   bool GetFloat(const std::u16string&, float&) override { return false; }
   bool GetInteger(const std::u16string& key, int32_t& value) override {
     if (!values.contains(key)) return false;
@@ -624,16 +648,17 @@ TEST_F(DocumentEditor, BrowserLocationsMergeWhenTheirSelectionsTouchAndRestoreIn
   EXPECT_TRUE(mine->IsStatePresent());
   mine->SetInput(input);
   mine->RestoreLocation();
-  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  const int32_t length =
+      static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
   EXPECT_EQ(Selection(), std::make_pair(length - 2, 20));
   mine->Dispose();
   other->Dispose();
 }
 
-
 TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
   Open(Provider(Paragraphs(3)));
-  const int32_t length = static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
+  const int32_t length =
+      static_cast<int32_t>(editor->GetContentProvider()->GetDocument()->GetTextLength());
   ureappframework::CResearchAnnotationModel& model = editor->GetAnnotationModel();
   struct SRow {
     const char* name;
@@ -651,9 +676,11 @@ TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);
     model.RemoveAllAnnotations();
-    model.AddAnnotation(ureappframework::CreateCitationAnnotation(),
-                        ureappframework::PositionPointer(new appframework::CPosition(row.offset, row.size)));
-    const auto location = editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+    model.AddAnnotation(
+        ureappframework::CreateCitationAnnotation(),
+        ureappframework::PositionPointer(new appframework::CPosition(row.offset, row.size)));
+    const auto location =
+        editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
     ASSERT_TRUE(location->HasCitationRange());
     model.RemoveAllAnnotations();
     // Search hits and the synchronization mark are not the location's.
@@ -674,7 +701,8 @@ TEST_F(DocumentEditor, ARestoredLocationPutsItsCitationMarkBackInsideTheText) {
   }
 }
 
-TEST_F(DocumentEditor, HitsAndTheSynchronizedRangeAreMarkedBehindTheTextAndACitedVerseInItsOwnColour) {
+TEST_F(DocumentEditor,
+       HitsAndTheSynchronizedRangeAreMarkedBehindTheTextAndACitedVerseInItsOwnColour) {
   Open(Provider(Paragraphs(3)));
   ureappframework::IResearchAnnotationModel& annotations = editor->GetAnnotationModel();
   annotations.AddAnnotation(ureappframework::CreateSearchAnnotation(),
@@ -698,10 +726,12 @@ TEST_F(DocumentEditor, HitsAndTheSynchronizedRangeAreMarkedBehindTheTextAndACite
 TEST_F(DocumentEditor, APlaceWithoutASelectionRestoresTheCaretToTheStartAndKeepsTheSearchMarks) {
   Open(Provider(Paragraphs(3)));
   editor->GetBrowserView()->SetSelection(40, 90, false, false);
-  const auto empty = editor->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  const auto empty =
+      editor->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
   ASSERT_EQ(empty->GetAnchor(), -1);
-  editor->GetAnnotationModel().AddAnnotation(ureappframework::CreateSearchAnnotation(),
-                                             ureappframework::PositionPointer(new appframework::CPosition(60, 8)));
+  editor->GetAnnotationModel().AddAnnotation(
+      ureappframework::CreateSearchAnnotation(),
+      ureappframework::PositionPointer(new appframework::CPosition(60, 8)));
   empty->SetInput(input);
   empty->RestoreLocation();
   EXPECT_EQ(Selection(), std::make_pair(0, 0));
@@ -714,7 +744,8 @@ TEST_F(DocumentEditor, APlaceRestoredIntoAnEmptyOrOneCodeDocumentIsItsStart) {
     SCOPED_TRACE(paragraphs.size());
     Open(Provider(paragraphs));
     ASSERT_LE(editor->GetContentProvider()->GetDocument()->GetTextLength(), 2u);
-    const auto location = editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+    const auto location =
+        editor->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
     CIntegerMemento memento;
     memento.values[CBrowserNavigationLocation::kAnchorKey] = 500;
     memento.values[CBrowserNavigationLocation::kSelectionKey] = 510;

@@ -61,14 +61,16 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
   uint32_t GetPageCount() override { return 0; }
   // With citations: one Bible citation, John 3:16, over [200, 220).
   bool HasBibleCitations() override { return citations; }
-  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override {
     if (!citations || position < 200 || position >= 220) return false;
     flag = 0;
     start = 200;
     length = 20;
     return true;
   }
-  void GetBibleCitations(int32_t start, int32_t, std::vector<ure::CDocumentIndexBibleCitation>& found) override {
+  void GetBibleCitations(int32_t start, int32_t,
+                         std::vector<ure::CDocumentIndexBibleCitation>& found) override {
     if (citations && start == 200) found.emplace_back(43, 3, 16, 0, 0, 0);
   }
 
@@ -86,13 +88,19 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
   uint32_t GetReferenceFootnoteCount() override { return 0; }
   uint32_t GetRangeLinkCount() override { return 0; }
   void GetFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override {
-    if (position >= 2000 && position < 2100) notes.emplace_back(0, 0, 0, 300, 2, 2000, 100, footnoteFlag, 0);
+    if (position >= 2000 && position < 2100)
+      notes.emplace_back(0, 0, 0, 300, 2, 2000, 100, footnoteFlag, 0);
   }
-  bool IsReferenceFootnoteTextAt(int32_t position) override { return position >= 2200 && position < 2300; }
-  void GetReferenceFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override {
+  bool IsReferenceFootnoteTextAt(int32_t position) override {
+    return position >= 2200 && position < 2300;
+  }
+  void GetReferenceFootnotesWithTextAt(int32_t position,
+                                       std::vector<CElementInfo>& notes) override {
     if (IsReferenceFootnoteTextAt(position)) notes.emplace_back(0, 0, 0, 400, 2, 2200, 100, 1, 0);
   }
-  bool IsRangeLinkTargetAt(int32_t position) override { return position >= 2400 && position < 2500; }
+  bool IsRangeLinkTargetAt(int32_t position) override {
+    return position >= 2400 && position < 2500;
+  }
   void GetRangeLinkTargetsAt(int32_t position, std::vector<CElementInfo>& links) override {
     if (IsRangeLinkTargetAt(position)) links.emplace_back(0, 0, 0, 500, 10, 2400, 100, 0, 0);
   }
@@ -102,7 +110,8 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
 class CLinks : public fenk::ITextLinkProvider {
  public:
   explicit CLinks(std::vector<fenk::CTextLink> links) : m_links(std::move(links)) {}
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override {
     for (const fenk::CTextLink& link : m_links) {
       if (link.GetStart() < end && start < link.GetEnd()) links.push_back(link);
     }
@@ -154,7 +163,8 @@ std::ostream& operator<<(std::ostream& out, const SMark& mark) {
 // Three sentences a paragraph; the second of the first paragraph starts at
 // code 18 (byte 36), the third at code 38 (byte 76).
 std::vector<std::u16string> Sentences() {
-  return std::vector<std::u16string>(40, u"Alpha beta gamma. Delta epsilon zeta. Eta theta iota kappa lambda.");
+  return std::vector<std::u16string>(
+      40, u"Alpha beta gamma. Delta epsilon zeta. Eta theta iota kappa lambda.");
 }
 
 class EditorSynchronization : public plugintest::PluginTest {
@@ -186,7 +196,8 @@ class EditorSynchronization : public plugintest::PluginTest {
 
   void Open(const TMngPointer<CSynchronizingProvider>& content) {
     provider = content;
-    SetExtractProviderMaker([content](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([content](appframework::IWorkbenchPartSite*,
+                                      appframework::IEditorInput*,
                                       appframework::IProgressMonitor&) {
       return content.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
@@ -200,7 +211,9 @@ class EditorSynchronization : public plugintest::PluginTest {
     editor->CreatePartControl(&host.composite);
   }
 
-  void Select(int32_t anchor, int32_t caret) { editor->GetBrowserView()->SetSelection(anchor, caret, false, false); }
+  void Select(int32_t anchor, int32_t caret) {
+    editor->GetBrowserView()->SetSelection(anchor, caret, false, false);
+  }
 
   // The synchronization marks of the editor, and how many annotations of
   // other types it holds.
@@ -222,7 +235,8 @@ class EditorSynchronization : public plugintest::PluginTest {
   ureappshare::CSynchronizer::SOptions options = ureappshare::synctest::UniqueOptions();
   ureappshare::CSynchronizer synchronizer{options};
   CCountingValidator validator;
-  TMngPointer<ureappshare::buildertest::CBuilderLibrary> library{new ureappshare::buildertest::CBuilderLibrary()};
+  TMngPointer<ureappshare::buildertest::CBuilderLibrary> library{
+      new ureappshare::buildertest::CBuilderLibrary()};
   ureappshare::FSentenceStart sentenceStart;
   editorfakes::CEditorHost host;
   TMngPointer<CSynchronizingProvider> provider;
@@ -242,7 +256,13 @@ TEST_F(EditorSynchronization, TheUsersSynchronizeMarksAsTheHighlightPreferencesS
     SMark expected;
   };
   const SRow rows[] = {
-      {"highlight off: an empty mark at the verse's start", false, false, 1550, 1550, -2, {1500, 1500}},
+      {"highlight off: an empty mark at the verse's start",
+       false,
+       false,
+       1550,
+       1550,
+       -2,
+       {1500, 1500}},
       {"highlight off, a selection: empty at its start", false, true, 1540, 1520, -2, {1520, 1520}},
       {"a caret in a verse: the verse", true, false, 1550, 1550, -2, {1500, 1600}},
       {"a reversed selection: ordered", true, false, 1540, 1520, -2, {1520, 1540}},
@@ -251,8 +271,9 @@ TEST_F(EditorSynchronization, TheUsersSynchronizeMarksAsTheHighlightPreferencesS
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);
-    sentenceStart = row.sentence == -2 ? ureappshare::FSentenceStart()
-                                       : [at = row.sentence](fenk::IDocument&, int32_t) { return at; };
+    sentenceStart = row.sentence == -2
+                        ? ureappshare::FSentenceStart()
+                        : [at = row.sentence](fenk::IDocument&, int32_t) { return at; };
     Open(Provider());
     Put(u"SynchHighlight", row.highlight);
     Put(u"SynchProximity", row.proximity);
@@ -284,11 +305,13 @@ TEST_F(EditorSynchronization, WithProximityACaretMarksTheSentenceTheEventNames) 
 
 TEST_F(EditorSynchronization, ANewMarkReplacesTheLastAndOtherAnnotationsStay) {
   Open(Provider());
-  editor->GetAnnotationModel().AddAnnotation(ureappframework::CreateCitationAnnotation(),
-                                             ureappframework::PositionPointer(new appframework::CPosition(200, 20)));
+  editor->GetAnnotationModel().AddAnnotation(
+      ureappframework::CreateCitationAnnotation(),
+      ureappframework::PositionPointer(new appframework::CPosition(200, 20)));
   Put(u"SynchHighlight", true);
-  for (const auto& [anchor, caret, expected] :
-       {std::tuple{1550, 1550, SMark{1500, 1600}}, {1200, 1240, SMark{1200, 1240}}, {530, 530, SMark{500, 600}}}) {
+  for (const auto& [anchor, caret, expected] : {std::tuple{1550, 1550, SMark{1500, 1600}},
+                                                {1200, 1240, SMark{1200, 1240}},
+                                                {530, 530, SMark{500, 600}}}) {
     Select(anchor, caret);
     editor->Synchronize(false, true);
     int others = 0;
@@ -304,7 +327,8 @@ TEST_F(EditorSynchronization, ANewMarkReplacesTheLastAndOtherAnnotationsStay) {
 TEST_F(EditorSynchronization, AnotherListeningProcessReceivesThePublishedPlace) {
   childprocess::ChildProgram peer(SG_SYNC_PEER, {});
   ASSERT_TRUE(peer.Started());
-  ASSERT_EQ(peer.Ask("open " + platform::ToUtf8(options.blockName) + " " + platform::ToUtf8(options.mutexName)),
+  ASSERT_EQ(peer.Ask("open " + platform::ToUtf8(options.blockName) + " " +
+                     platform::ToUtf8(options.mutexName)),
             "ok");
   ASSERT_NE(peer.Ask("listen"), "");
   Open(Provider());
@@ -372,7 +396,8 @@ TEST_F(EditorSynchronization, ContentThatCannotNameItsPlacePublishesAndMarksNoth
   EXPECT_TRUE(Marks().empty());
 }
 
-TEST_F(EditorSynchronization, AutomaticSynchronizationPublishesTheCitationAtTheCaretWithoutItsBlank) {
+TEST_F(EditorSynchronization,
+       AutomaticSynchronizationPublishesTheCitationAtTheCaretWithoutItsBlank) {
   Open(Provider());
   // A citation over "Delta epsilon zeta. " of paragraph 12 (which starts at
   // code 12 * 67): it ends in a blank.
@@ -383,7 +408,8 @@ TEST_F(EditorSynchronization, AutomaticSynchronizationPublishesTheCitationAtTheC
   Select(paragraph + 50, paragraph + 50);
   int32_t start = -1;
   int32_t end = -1;
-  const TMngPointer<CSynchronizationEvent> event = editor->BuildSynchronizationEvent(true, start, end);
+  const TMngPointer<CSynchronizationEvent> event =
+      editor->BuildSynchronizationEvent(true, start, end);
   ASSERT_NE(event.Get(), nullptr);
   EXPECT_EQ(event->GetSelectionStart(), paragraph + 36);
   EXPECT_EQ(event->GetSelectionEnd(), paragraph + 74);
@@ -441,24 +467,28 @@ TEST_F(EditorSynchronization, ACitationMarkReachingOutOfTheTextPublishesOnlyItsP
     Select(row.caret, row.caret);
     int32_t start = -1;
     int32_t end = -1;
-    const TMngPointer<CSynchronizationEvent> event = editor->BuildSynchronizationEvent(true, start, end);
+    const TMngPointer<CSynchronizationEvent> event =
+        editor->BuildSynchronizationEvent(true, start, end);
     ASSERT_NE(event.Get(), nullptr);
     EXPECT_EQ(event->GetSelectionStart(), row.start);
     EXPECT_EQ(event->GetSelectionEnd(), row.end);
   }
 }
 
-TEST_F(EditorSynchronization, OpeningAndShowingAnotherInputSynchronizeWhenSynchronizationIsAutomatic) {
+TEST_F(EditorSynchronization,
+       OpeningAndShowingAnotherInputSynchronizeWhenSynchronizationIsAutomatic) {
   Put(u"SynchAutomatic", true);
   Open(Provider());
   EXPECT_EQ(validator.asked, 1) << "the opened document's place";
   editor->ShowEditorInput(input);
   EXPECT_EQ(validator.asked, 1) << "the shown input changes nothing";
-  editor->ShowEditorInput(TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1550, 0)));
+  editor->ShowEditorInput(
+      TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1550, 0)));
   EXPECT_EQ(validator.asked, 2);
   EXPECT_TRUE(Marks().empty()) << "automatic synchronization marks nothing";
   Put(u"SynchAutomatic", false);
-  editor->ShowEditorInput(TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1200, 0)));
+  editor->ShowEditorInput(
+      TMngPointer<appframework::IEditorInput>(new editorfakes::CReferenceInput(1200, 0)));
   EXPECT_EQ(validator.asked, 2);
 }
 
@@ -473,15 +503,16 @@ TEST_F(EditorSynchronization, OnlyALinkThatStandsAloneAndNamesAPlaceIsSynchroniz
     int32_t position;
     bool synchronizable;
   };
-  for (const SRow& row : {SRow{200, true}, SRow{210, true}, SRow{217, false}, SRow{400, false}, SRow{600, false},
-                          SRow{-1, false}}) {
+  for (const SRow& row : {SRow{200, true}, SRow{210, true}, SRow{217, false}, SRow{400, false},
+                          SRow{600, false}, SRow{-1, false}}) {
     SCOPED_TRACE(row.position);
     EXPECT_EQ(editor->IsSynchronizableLinkAt(row.position), row.synchronizable);
   }
 
-  const platform::WindowHandle listener =
-      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
-  const TMngPointer<ureapputil::ISynchronizable> listening(new ureappshare::CWin32MessagePostingSynchronizable(listener));
+  const platform::WindowHandle listener = platform::CreateWindowEx(
+      0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const TMngPointer<ureapputil::ISynchronizable> listening(
+      new ureappshare::CWin32MessagePostingSynchronizable(listener));
   synchronizer.AddListener(listening);
   EXPECT_FALSE(editor->SynchronizeLinkAt(400, false)) << "a footnote names no place";
   EXPECT_FALSE(editor->SynchronizeLinkAt(600, false));
@@ -515,7 +546,8 @@ TEST_F(EditorSynchronization, TheResearchModelAndTheNavigationLocationsComeFromT
   EXPECT_EQ(present->GetText(), editor->GetTitle());
   EXPECT_EQ(present->GetAnchor(), 1200);
   EXPECT_EQ(present->GetSelection(), 1240);
-  const auto empty = editor->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  const auto empty =
+      editor->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
   EXPECT_EQ(empty->GetText(), u"");
   EXPECT_EQ(empty->GetAnchor(), -1);
   EXPECT_TRUE(empty->MergeInto(present.Get())) << "a location without a place adds nothing";
@@ -542,8 +574,8 @@ TEST_F(EditorSynchronization, OpenLinkSourceMovesTheCaretToTheLinkThatLeadsToThe
     uint8_t footnoteFlag;
     int32_t source;  // -1: none
   };
-  for (const Case& each : {Case{2050, 1, 300}, Case{2050, 0, -1}, Case{2250, 1, 400}, Case{2450, 1, 500},
-                           Case{2600, 1, -1}}) {
+  for (const Case& each : {Case{2050, 1, 300}, Case{2050, 0, -1}, Case{2250, 1, 400},
+                           Case{2450, 1, 500}, Case{2600, 1, -1}}) {
     SCOPED_TRACE(each.caret);
     index->footnoteFlag = each.footnoteFlag;
     Select(each.caret, each.caret);
@@ -585,7 +617,8 @@ TEST_F(EditorSynchronization, DragAsResearchLinkSwitchesWhatADragOfTheSelectionC
   Open(content);
   ureappframework::CResearchCaptionedDataProviderFactory* source = editor->GetDragSource();
   ASSERT_NE(source, nullptr);
-  appframework::IAction* command = editor->GetCommand(u"sg.ui.ureappframework.dragAsResearchHyperlink");
+  appframework::IAction* command =
+      editor->GetCommand(u"sg.ui.ureappframework.dragAsResearchHyperlink");
   ASSERT_NE(command, nullptr);
   // The text a drag offers, when it offers plain text only.
   const auto linkText = [source]() -> std::string {

@@ -12,6 +12,7 @@
 #include "appframework/workbench/platformui.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/bible/biblecitation.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkbrowser/model/browsermodel.h"
@@ -36,8 +37,6 @@ namespace ureappframework {
 
 namespace {
 
-constexpr char16_t kFenkSpace = 0xFB61;
-
 // The active editor as the menu reads it.
 struct SLinkContext {
   ResearchObjectsPointer provider;
@@ -55,7 +54,8 @@ T* AdapterOf(appframework::IAdaptable& adaptable) {
 template <class T>
 void TakeProvider(appframework::IAdaptable& input, ResearchObjectsPointer& provider) {
   if (T* adapter = AdapterOf<T>(input)) {
-    if (ResearchObjectsPointer found = adapter->GetResearchObjectsProvider(); found != nullptr) provider = found;
+    if (ResearchObjectsPointer found = adapter->GetResearchObjectsProvider(); found != nullptr)
+      provider = found;
   }
 }
 
@@ -79,7 +79,8 @@ std::optional<SLinkContext> FindLinkContext() {
   context.view = AdapterOf<fenk::IBrowserView>(*context.editor);
   context.model = AdapterOf<fenk::IBrowserModel>(*context.editor);
   context.researchModel = AdapterOf<IResearchBrowserModel>(*context.editor);
-  if (context.view == nullptr || context.model == nullptr || context.researchModel == nullptr) return std::nullopt;
+  if (context.view == nullptr || context.model == nullptr || context.researchModel == nullptr)
+    return std::nullopt;
   return context;
 }
 
@@ -96,11 +97,13 @@ std::vector<fenk::CTextLink> LinksAtCaret(const SLinkContext& context) {
   return links;
 }
 
-fenk::CFENKString Describe(ureapputil::IResearchObjectsProvider& provider, const ure::CDocumentReference& reference) {
+fenk::CFENKString Describe(ureapputil::IResearchObjectsProvider& provider,
+                           const ure::CDocumentReference& reference) {
   fenk::CFENKString text;
   const sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> supplier =
       provider.GetDocumentDescriptionSupplier(reference);
-  if (supplier != nullptr) supplier->GetDescription(text, 5, supplier->GetDescriptionFormat(5), 0, -1);
+  if (supplier != nullptr)
+    supplier->GetDescription(text, 5, supplier->GetDescriptionFormat(5), 0, -1);
   return text;
 }
 
@@ -108,23 +111,27 @@ fenk::CFENKString Describe(ureapputil::IResearchObjectsProvider& provider, const
 // preferred one, unless the citation lies in a Bible (the shown document or
 // the one the link's text belongs to is of publication class 2) whose own
 // publication can be had.
-sgutil::TMngPointer<ure::IBiblePublication> CitationBible(const fenk::CTextLink& link, ure::IDocumentIndex& index,
-                                                         ureapputil::IResearchObjectsProvider& provider) {
+sgutil::TMngPointer<ure::IBiblePublication> CitationBible(
+    const fenk::CTextLink& link, ure::IDocumentIndex& index,
+    ureapputil::IResearchObjectsProvider& provider) {
   constexpr uint16_t kBibleClass = 2;
   sgutil::TMngPointer<ure::IBiblePublication> bible = provider.GetPreferredBible();
   const ure::CDocumentTextReference reference = index.MakeTextReference(
       static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd() - link.GetStart()));
-  if (reference.GetDocument() == -1 || reference.GetPublication() == -1 || reference.GetCollection() == 0) {
+  if (reference.GetDocument() == -1 || reference.GetPublication() == -1 ||
+      reference.GetCollection() == 0) {
     return bible;
   }
-  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider.GetResearchConfiguration();
+  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+      provider.GetResearchConfiguration();
   const sgutil::TMngPointer<ure::IPublicationCollection> collection =
       configuration != nullptr ? configuration->GetCollection(reference.GetCollection())
                                : sgutil::TMngPointer<ure::IPublicationCollection>();
   if (collection == nullptr) return bible;
   bool inBible = index.GetDocumentProperty12() == kBibleClass;
   if (!inBible) {
-    const sgutil::TMngPointer<ure::IDocumentIndex> referenced = provider.GetDocumentIndex(reference);
+    const sgutil::TMngPointer<ure::IDocumentIndex> referenced =
+        provider.GetDocumentIndex(reference);
     inBible = referenced != nullptr && referenced->GetDocumentProperty12() == kBibleClass;
   }
   if (!inBible) return bible;
@@ -135,15 +142,19 @@ sgutil::TMngPointer<ure::IBiblePublication> CitationBible(const fenk::CTextLink&
 
 // The FENK labels of the link's targets, one per target in target order;
 // empty when the link has at most one.
-std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                            ureapputil::IResearchObjectsProvider& provider, uint16_t language) {
+std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link,
+                                            const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                            ureapputil::IResearchObjectsProvider& provider,
+                                            uint16_t language) {
   std::vector<fenk::CFENKString> labels;
   switch (link.GetKind()) {
     case 0: {
-      const std::vector<fenk::CBibleCitation> targets = GetBibleCitationSynchronizeTargets(link, index.Get());
+      const std::vector<fenk::CBibleCitation> targets =
+          GetBibleCitationSynchronizeTargets(link, index.Get());
       if (targets.size() < 2) break;
       uint16_t bibleLanguage = index->GetLanguage();
-      if (const auto bible = CitationBible(link, *index, provider); bible != nullptr) bibleLanguage = bible->GetLanguage();
+      if (const auto bible = CitationBible(link, *index, provider); bible != nullptr)
+        bibleLanguage = bible->GetLanguage();
       const auto formatter = fenk::CreateELQBibleCitationFormatter(bibleLanguage, 0, false, false);
       for (const fenk::CBibleCitation& citation : targets) {
         fenk::CFENKString text;
@@ -155,10 +166,12 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
     case 3:
     case 8: {
       const std::vector<ure::CDocumentTextReference> targets =
-          link.GetKind() == 3 ? GetPublicationCitationSynchronizeTargets(link, index.Get(), &provider)
-                              : GetTextCitationSynchronizeTargets(link, index.Get(), &provider);
+          link.GetKind() == 3
+              ? GetPublicationCitationSynchronizeTargets(link, index.Get(), &provider)
+              : GetTextCitationSynchronizeTargets(link, index.Get(), &provider);
       if (targets.size() < 2) break;
-      for (const ure::CDocumentTextReference& target : targets) labels.push_back(Describe(provider, target));
+      for (const ure::CDocumentTextReference& target : targets)
+        labels.push_back(Describe(provider, target));
       break;
     }
     case 7: {
@@ -176,13 +189,15 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
         } catch (const ure::CPublicationNotAvailableException&) {
           label.clear();
         }
-        if (!label.empty()) label.append(2, kFenkSpace);
+        if (!label.empty()) label.append(2, fenk::kRegularSpaceCode);
         uint32_t book = 0;
         uint32_t chapter = 0;
         uint32_t verse = 0;
-        fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(target.verse, book, chapter, verse);
+        fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(target.verse, book,
+                                                                         chapter, verse);
         fenk::CFENKString passage;
-        fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse))
+        fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
+                             static_cast<uint8_t>(verse))
             .Format(passage, *formatter);
         labels.push_back(label + passage);
       }
@@ -197,9 +212,11 @@ std::vector<fenk::CFENKString> TargetLabels(const fenk::CTextLink& link, const s
 // The frame of the active workbench window, which sends the entries'
 // synchronization; none without a workbench.
 platform::WindowHandle ActiveShellWindow() {
-  const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+  const sgutil::TMngPointer<appframework::IWorkbench> workbench =
+      appframework::CPlatformUI::GetWorkbench();
   if (workbench == nullptr) return platform::kNoWindow;
-  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
+      workbench->GetActiveWorkbenchWindow();
   appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
   return shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
 }
@@ -228,19 +245,23 @@ CAbstractSynchronizeLinkCompoundContributionItem::GetContributionItems() {
   if (index == nullptr || link.GetKind() >= 100) return result;
   uint16_t language = 0;
   try {
-    if (const auto library = context->provider->GetLibrary(); library != nullptr) language = library->GetLanguage();
-    const std::vector<fenk::CFENKString> labels = TargetLabels(link, index, *context->provider, language);
+    if (const auto library = context->provider->GetLibrary(); library != nullptr)
+      language = library->GetLanguage();
+    const std::vector<fenk::CFENKString> labels =
+        TargetLabels(link, index, *context->provider, language);
     const platform::WindowHandle shell = labels.empty() ? platform::kNoWindow : ActiveShellWindow();
     for (size_t i = 0; i < labels.size(); ++i) {
-      const std::u16string label = DoubledAmpersands(fenkappframework::ToMenuFontText(labels[i], language, 1));
+      const std::u16string label =
+          DoubledAmpersands(fenkappframework::ToMenuFontText(labels[i], language, 1));
       const std::u16string id = u"dynamicItem" + [](size_t n) {
         const std::string digits = std::to_string(n);
         return std::u16string(digits.begin(), digits.end());
       }(result.size());
       const sgutil::TMngPointer<appframework::IAction> action(new CSynchronizeLinkItemAction(
-          label, id, GetItemImageDescriptor(), link, static_cast<uint32_t>(i), index, context->provider,
-          shell));
-      result.push_back(sgutil::TMngPointer<appframework::IContributionItem>(new appframework::CActionContributionItem(action)));
+          label, id, GetItemImageDescriptor(), link, static_cast<uint32_t>(i), index,
+          context->provider, shell));
+      result.push_back(sgutil::TMngPointer<appframework::IContributionItem>(
+          new appframework::CActionContributionItem(action)));
       m_entries.push_back({label, GetItemCommandId()});
     }
   } catch (const sgutil::CException&) {
@@ -251,7 +272,8 @@ CAbstractSynchronizeLinkCompoundContributionItem::GetContributionItems() {
   return result;
 }
 
-void CAbstractSynchronizeLinkCompoundContributionItem::Fill(platform::MenuHandle menu, int32_t index) {
+void CAbstractSynchronizeLinkCompoundContributionItem::Fill(platform::MenuHandle menu,
+                                                            int32_t index) {
   m_items = GetContributionItems();
   auto& records = appframework::ext::win32::CMenuItemToContributionItemMapper::GetInstance();
   for (size_t i = 0; i < m_entries.size() && i < m_items.size(); ++i) {
@@ -263,7 +285,9 @@ void CAbstractSynchronizeLinkCompoundContributionItem::Fill(platform::MenuHandle
       position = platform::GetMenuItemCount(menu) - 1;
     } else {
       position = index + static_cast<int32_t>(i);
-      if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition, entry.commandId, entry.label)) continue;
+      if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition, entry.commandId,
+                                entry.label))
+        continue;
     }
     records.Register(menu, position, m_items[i].Get());
   }

@@ -7,6 +7,7 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/regex/findindocument.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "fenkboimp/scripts/iscript.h"
@@ -23,7 +24,6 @@ namespace ureappframework {
 
 namespace {
 
-constexpr char16_t kFindBlank = 0xFB61;
 constexpr char16_t kFirstSpecialCode = 64000;
 constexpr uint32_t kIgnorableProperty = 64;
 constexpr uint32_t kWordProperties = 0x40 | 0x40000 | 0x80000;
@@ -94,16 +94,18 @@ uint32_t MeasureTextBeforeMarker(fenk::IDocument& document, uint32_t start, uint
 
 }  // namespace
 
-CFindCharTraits::CFindCharTraits(uint16_t language, const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+CFindCharTraits::CFindCharTraits(uint16_t language,
+                                 const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
                                  fenk::IStringCompare* collation)
     : m_language(language),
       m_presentation(presentation),
       m_scripts(fenk::CFENKSystemObjectsProvider::GetScriptsInfo()),
       m_characters(fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(
           language == fenk::kNoLanguageIndex ? uint16_t{0} : language)),
-      m_collation(collation != nullptr ? collation
-                                       : fenk::CFENKSystemObjectsProvider::GetStringCompare(
-                                             language == fenk::kNoLanguageIndex ? uint16_t{0} : language)) {}
+      m_collation(collation != nullptr
+                      ? collation
+                      : fenk::CFENKSystemObjectsProvider::GetStringCompare(
+                            language == fenk::kNoLanguageIndex ? uint16_t{0} : language)) {}
 
 bool CFindCharTraits::IsIgnorable(char16_t code) const {
   switch (code) {
@@ -116,7 +118,8 @@ bool CFindCharTraits::IsIgnorable(char16_t code) const {
     case 534:
       return true;
     default:
-      return m_characters != nullptr && m_characters->HasCharacterProperty(code, kIgnorableProperty);
+      return m_characters != nullptr &&
+             m_characters->HasCharacterProperty(code, kIgnorableProperty);
   }
 }
 
@@ -126,9 +129,10 @@ bool CFindCharTraits::IsWordCharacter(char16_t code) const {
 }
 
 char16_t CFindCharTraits::NormalizeCode(char16_t code) const {
-  if (m_presentation != nullptr && m_presentation->IsBlank(code)) return kFindBlank;
+  if (m_presentation != nullptr && m_presentation->IsBlank(code)) return fenk::kRegularSpaceCode;
   if (m_scripts == nullptr || !m_scripts->HasScript(code)) return code;
-  const sgutil::TMngPointer<fenk::IScript> script = m_scripts->GetScript(m_scripts->GetScriptOfCode(code));
+  const sgutil::TMngPointer<fenk::IScript> script =
+      m_scripts->GetScript(m_scripts->GetScriptOfCode(code));
   if (script == nullptr) return code;
   int number = script->GetNumber();
   if (number != kLatinScript) {
@@ -159,9 +163,11 @@ bool CFindCharTraits::Matches(const char16_t* text, uint32_t count, const char16
   // A collation may report the whole key's length although only the
   // buffer's bytes were written: compare those, and the lengths.
   const uint32_t textLength = m_collation->GetSortKey(text, count, textKey.data(), kSortKeyBytes);
-  const uint32_t patternLength = m_collation->GetSortKey(pattern, patternCount, patternKey.data(), kSortKeyBytes);
+  const uint32_t patternLength =
+      m_collation->GetSortKey(pattern, patternCount, patternKey.data(), kSortKeyBytes);
   if (textLength != patternLength) return false;
-  if (std::memcmp(textKey.data(), patternKey.data(), std::min(textLength, kSortKeyBytes)) != 0) return false;
+  if (std::memcmp(textKey.data(), patternKey.data(), std::min(textLength, kSortKeyBytes)) != 0)
+    return false;
   if (count == 1) return true;
   if (count != patternCount) return false;
   return std::equal(text, text + count - 1, pattern);
@@ -176,8 +182,10 @@ fenk::CFENKString GetFindTextFromSelection(fenkctls::CBrowserWnd& browser) {
   int32_t caret = 0;
   browser.GetView()->GetSelection(anchor, caret);
   const int64_t textLength = document->GetTextLength();
-  const auto start = static_cast<uint32_t>(std::clamp<int64_t>(std::min(anchor, caret), 0, textLength));
-  const auto end = static_cast<uint32_t>(std::clamp<int64_t>(std::max(anchor, caret), start, textLength));
+  const auto start =
+      static_cast<uint32_t>(std::clamp<int64_t>(std::min(anchor, caret), 0, textLength));
+  const auto end =
+      static_cast<uint32_t>(std::clamp<int64_t>(std::max(anchor, caret), start, textLength));
   const uint32_t codes = MeasureTextBeforeMarker(*document, start, (end - start) / 2);
   fenk::CFENKString text(codes, u'\0');
   text.resize(document->ReadText(text.data(), codes, start));
@@ -185,7 +193,8 @@ fenk::CFENKString GetFindTextFromSelection(fenkctls::CBrowserWnd& browser) {
   return text;
 }
 
-bool FindInDocumentBrowser(const fenk::CFENKString& pattern, fenkctls::CBrowserWnd& browser, bool forward) {
+bool FindInDocumentBrowser(const fenk::CFENKString& pattern, fenkctls::CBrowserWnd& browser,
+                           bool forward) {
   if (pattern.empty()) return false;
   fenk::IBrowserModel* model = browser.GetModel();
   if (model == nullptr || !browser.IsDocumentOpen()) return false;
@@ -197,27 +206,33 @@ bool FindInDocumentBrowser(const fenk::CFENKString& pattern, fenkctls::CBrowserW
   int32_t caret = 0;
   view->GetSelection(anchor, caret);
   const uint32_t textLength = document->GetTextLength();
-  const auto low = static_cast<uint32_t>(std::clamp<int64_t>(std::min(anchor, caret), 0, textLength));
-  const auto high = static_cast<uint32_t>(std::clamp<int64_t>(std::max(anchor, caret), low, textLength));
+  const auto low =
+      static_cast<uint32_t>(std::clamp<int64_t>(std::min(anchor, caret), 0, textLength));
+  const auto high =
+      static_cast<uint32_t>(std::clamp<int64_t>(std::max(anchor, caret), low, textLength));
 
-  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(new fenk::CFENKPreviewTextPresentation());
+  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(
+      new fenk::CFENKPreviewTextPresentation());
   const fenk::IDocumentProperties* properties = document->GetProperties();
-  const CFindCharTraits traits(properties != nullptr ? properties->GetLanguage() : uint16_t{0}, presentation);
+  const CFindCharTraits traits(properties != nullptr ? properties->GetLanguage() : uint16_t{0},
+                               presentation);
   uint32_t position = 0;
   int32_t length = 0;
   const auto search = [&](uint32_t start, uint32_t end) {
     // A presentation that tracks hidden spans starts each walk afresh.
     presentation->Reset();
-    return fenk::FindInDocument(pattern, *document, start, (end - start) / 2, presentation, traits, position, length,
-                                forward);
+    return fenk::FindInDocument(pattern, *document, start, (end - start) / 2, presentation, traits,
+                                position, length, forward);
   };
   // A match that straddles the selection's edge lies in neither half of
   // the document: the second pass takes the whole of it.
   bool found = forward ? search(high, textLength) : search(0, low);
   if (!found) found = search(0, textLength);
   if (!found) return false;
-  view->ShowPosition(static_cast<int32_t>(position), position < textLength ? kShowWithContext : kShowPlain);
-  view->SetSelection(static_cast<int32_t>(position), static_cast<int32_t>(position) + 2 * length, false, false);
+  view->ShowPosition(static_cast<int32_t>(position),
+                     position < textLength ? kShowWithContext : kShowPlain);
+  view->SetSelection(static_cast<int32_t>(position), static_cast<int32_t>(position) + 2 * length,
+                     false, false);
   return true;
 }
 

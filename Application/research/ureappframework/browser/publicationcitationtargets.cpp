@@ -6,6 +6,7 @@
 #include "appframework/dialogs/progressmonitor.h"
 #include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
@@ -32,7 +33,9 @@ void Warn(const std::u16string& title, const std::u16string& message) {
   }
 }
 
-bool Cancelled(appframework::IProgressMonitor* monitor) { return monitor != nullptr && monitor->IsCanceled(); }
+bool Cancelled(appframework::IProgressMonitor* monitor) {
+  return monitor != nullptr && monitor->IsCanceled();
+}
 
 }  // namespace citation_targets
 
@@ -48,7 +51,8 @@ bool IsCitationAccessible(ure::ILibrary& library, const ure::CPublicationCitatio
     bool accessible = false;
     for (const uint32_t id : citation.GetNumberList()) {
       ure::CDocumentReference reference;
-      if (librarian == nullptr || !librarian->GetDocumentReference(id, reference) || reference.GetPublication() < 0 ||
+      if (librarian == nullptr || !librarian->GetDocumentReference(id, reference) ||
+          reference.GetPublication() < 0 ||
           !library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()))) {
         if (reference.GetPublication() >= 0) {
           fenk::CFENKString text;
@@ -85,7 +89,8 @@ bool IsCitationAccessible(ure::ILibrary& library, const ure::CPublicationCitatio
 
 bool FilterAccessibleCitations(const sgutil::TMngPointer<ure::ILibrary>& library,
                                const std::vector<ure::CPublicationCitationInfo>& citations,
-                               std::vector<ure::CPublicationCitationInfo>& accessible, bool report) {
+                               std::vector<ure::CPublicationCitationInfo>& accessible,
+                               bool report) {
   accessible.clear();
   if (library == nullptr) return false;
   for (const ure::CPublicationCitationInfo& citation : citations) {
@@ -99,7 +104,8 @@ bool FilterAccessibleCitations(const sgutil::TMngPointer<ure::ILibrary>& library
     if (ok) {
       accessible.push_back(citation);
     } else if (report) {
-      const std::u16string boxTitle = FrameworkBundleText(u"ERROR_PUBLICATIONCANNOTBEACCESSEDTITLE");
+      const std::u16string boxTitle =
+          FrameworkBundleText(u"ERROR_PUBLICATIONCANNOTBEACCESSEDTITLE");
       std::u16string message;
       if (!title.empty()) {
         message = FrameworkBundleText(u"ERROR_PUBLICATIONCANNOTBEACCESSED");
@@ -114,7 +120,8 @@ bool FilterAccessibleCitations(const sgutil::TMngPointer<ure::ILibrary>& library
   return !accessible.empty();
 }
 
-bool ResolveCitationsToTargets(ure::ILibrarian& librarian, const std::vector<ure::CPublicationCitationInfo>& citations,
+bool ResolveCitationsToTargets(ure::ILibrarian& librarian,
+                               const std::vector<ure::CPublicationCitationInfo>& citations,
                                std::vector<ure::CDocumentTextReference>& output,
                                appframework::IProgressMonitor* monitor) {
   const size_t before = output.size();
@@ -138,21 +145,25 @@ bool ResolveCitationsToTargets(ure::ILibrarian& librarian, const std::vector<ure
 }
 
 std::vector<ure::CDocumentTextReference> ResolvePublicationCitationTargets(
-    const sgutil::TMngPointer<ure::ILibrary>& library, const std::vector<ure::CPublicationCitationInfo>& citations,
-    bool report, appframework::IProgressMonitor* monitor) {
+    const sgutil::TMngPointer<ure::ILibrary>& library,
+    const std::vector<ure::CPublicationCitationInfo>& citations, bool report,
+    appframework::IProgressMonitor* monitor) {
   std::vector<ure::CDocumentTextReference> result;
   std::vector<ure::CPublicationCitationInfo> accessible;
   if (!FilterAccessibleCitations(library, citations, accessible, report)) return result;
   // Citations that carry their places need no librarian.
   for (const ure::CPublicationCitationInfo& citation : accessible) {
     if (!citation.GetTextReferences().empty()) {
-      result.insert(result.end(), citation.GetTextReferences().begin(), citation.GetTextReferences().end());
+      result.insert(result.end(), citation.GetTextReferences().begin(),
+                    citation.GetTextReferences().end());
       continue;
     }
     if (ct::Cancelled(monitor)) break;
     ure::ILibrarian* librarian = library->GetLibrarian();
     if (librarian == nullptr) break;
-    if (!ResolveCitationsToTargets(*librarian, {citation}, result, monitor) && ct::Cancelled(monitor)) break;
+    if (!ResolveCitationsToTargets(*librarian, {citation}, result, monitor) &&
+        ct::Cancelled(monitor))
+      break;
   }
   return result;
 }
@@ -165,7 +176,6 @@ namespace citation_labels {
 
 // A described citation or a card's title follows these two codes.
 constexpr char16_t kBullet = 0xC996;
-constexpr char16_t kBlank = 0xFB61;
 // No run: the item stands alone.
 constexpr int64_t kNoRun = -1;
 
@@ -176,7 +186,7 @@ struct SItem {
 };
 
 fenk::CFENKString Bulleted(const fenk::CFENKString& text) {
-  fenk::CFENKString bulleted{kBullet, kBlank};
+  fenk::CFENKString bulleted{kBullet, fenk::kRegularSpaceCode};
   return bulleted + text;
 }
 
@@ -184,12 +194,14 @@ fenk::CFENKString Bulleted(const fenk::CFENKString& text) {
 
 namespace cl = citation_labels;
 
-std::u16string FillRunFormat(const std::u16string& format, const std::u16string& text, size_t place) {
+std::u16string FillRunFormat(const std::u16string& format, const std::u16string& text,
+                             size_t place) {
   const std::u16string& pattern = format.empty() ? std::u16string(u"%t (%n)") : format;
   const std::string number = std::to_string(place);
   std::u16string label;
   for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u't' || pattern[i + 1] == u'n')) {
+    if (pattern[i] == u'%' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == u't' || pattern[i + 1] == u'n')) {
       if (pattern[i + 1] == u't') {
         label += text;
       } else {
@@ -227,8 +239,8 @@ SCitationLabelling LibraryCitationLabelling(ure::ILibrary& library, uint16_t lan
     }
   };
   labelling.describe = [librarian](const ure::CPublicationCitationInfo& citation) {
-    ureapputil::CPublicationCitationFormatter formatter({7, 8, 9, 10, 11, 1},
-                                                        ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0));
+    ureapputil::CPublicationCitationFormatter formatter(
+        {7, 8, 9, 10, 11, 1}, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0));
     std::u16string text;
     try {
       librarian->FormatCitation(text, citation, formatter, false, nullptr);
@@ -261,7 +273,8 @@ std::vector<SCitationChoice> LabelCitationPlaces(const std::vector<SCitationPlac
     uint32_t card = 0;
     const int32_t document = entry.places.front().GetDocument();
     if (title.empty() || labelling.catalog == nullptr ||
-        !labelling.catalog->FindCard(title, document > 0 ? static_cast<uint32_t>(document) : 0, card)) {
+        !labelling.catalog->FindCard(title, document > 0 ? static_cast<uint32_t>(document) : 0,
+                                     card)) {
       continue;
     }
     ure::IPublicationCard* found = labelling.catalog->GetCard(card);
@@ -271,7 +284,8 @@ std::vector<SCitationChoice> LabelCitationPlaces(const std::vector<SCitationPlac
     if (!found->QueryLibraryIndex()) {
       text = cl::Bulleted(found->GetTitle());
     } else {
-      fenk::CFENKString description = labelling.describe ? labelling.describe(completed) : fenk::CFENKString();
+      fenk::CFENKString description =
+          labelling.describe ? labelling.describe(completed) : fenk::CFENKString();
       text = cl::Bulleted(description.empty() ? found->GetTitle() : description);
     }
     // Several places of one citation form a run of their own.
@@ -294,7 +308,8 @@ std::vector<SCitationChoice> LabelCitationPlaces(const std::vector<SCitationPlac
   std::vector<SCitationChoice> choices;
   for (cl::SItem& item : items) {
     ureapputil::ReplaceTextMarkers(item.text);
-    choices.push_back({fenkappframework::ToMenuFontText(item.text, labelling.language, 1), item.place});
+    choices.push_back(
+        {fenkappframework::ToMenuFontText(item.text, labelling.language, 1), item.place});
   }
   if (choices.size() < 2) return choices;
   for (size_t i = 0; i < items.size();) {

@@ -6,6 +6,7 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
@@ -29,7 +30,6 @@ constexpr char16_t kParagraphEnd = 0xFB68;
 constexpr char16_t kLastParagraphEnd = 0xFB6A;
 constexpr char16_t kCaptionStyle = 0xFA9C;
 constexpr char16_t kNavigationStyle = 0xFAAD;
-constexpr char16_t kBlank = 0xFB61;
 // The direction mark that opens a heading of left-to-right text; it shows
 // nothing (the blank after it indents the entry).
 constexpr char16_t kLeftToRightHeadingMark = 0xCA2F;
@@ -134,8 +134,9 @@ void CResearchMultipleDocumentDataFieldProvider::WriteContentsList(
   for (const SArticle& article : Articles()) {
     if (!first) builder.AppendText(m_language, Codes({kParagraphEnd}));
     first = false;
-    const fenk::CFENKString line = Codes({kCaptionStyle, kLeftToRightHeadingMark, kBlank}) +
-                                   FormatRangeCaption(article.reference, false);
+    const fenk::CFENKString line =
+        Codes({kCaptionStyle, kLeftToRightHeadingMark, fenk::kRegularSpaceCode}) +
+        FormatRangeCaption(article.reference, false);
     if (article.documentId != -1) {
       builder.AppendMarkLinkText(m_language, line, mark++);
     } else {
@@ -244,7 +245,8 @@ CResearchMultipleDocumentBrowserContentProvider::CResearchMultipleDocumentBrowse
     builder.WriteTableOfContents();
   }
   if (!references.empty()) {
-    m_styleInfo = ureapputil::GetInstalledThemeStyle(*m_researchObjects, DocumentOf(references.front()));
+    m_styleInfo =
+        ureapputil::GetInstalledThemeStyle(*m_researchObjects, DocumentOf(references.front()));
   }
   const uint32_t collection = references.empty() ? 0 : references.front().GetCollection();
   WritePageProperties(*stream, title, language);

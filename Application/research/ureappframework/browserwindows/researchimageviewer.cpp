@@ -27,8 +27,9 @@ CResearchImageViewer::~CResearchImageViewer() {
 }
 
 bool CResearchImageViewer::Create(int32_t id, platform::WindowHandle parent,
-                                  const sgutil::TMngPointer<fenk::IFontScriptMap>& map, int32_t toolTipPointSize,
-                                  bool useBrowserToolTipSettings, uint32_t style) {
+                                  const sgutil::TMngPointer<fenk::IFontScriptMap>& map,
+                                  int32_t toolTipPointSize, bool useBrowserToolTipSettings,
+                                  uint32_t style) {
   m_fontScriptMap = map;
   m_toolTipPointSize = toolTipPointSize;
   m_useBrowserToolTipSettings = useBrowserToolTipSettings;
@@ -38,25 +39,29 @@ bool CResearchImageViewer::Create(int32_t id, platform::WindowHandle parent,
 void CResearchImageViewer::CreateToolTip(std::unique_ptr<fenkctls::CFENKToolTip>& toolTip) {
   toolTip = std::make_unique<fenkctls::CFENKToolTip>(
       sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
-      sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new fenk::CPrimaryLanguageFontInfoDeciderFactory(m_fontScriptMap)),
-      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(new fenk::CSuggestedLineBreakInfoFactory()),
-      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), ToolTipSize(m_toolTipPointSize), 2892.0,
-      1928.0, 2, true);
+      sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(
+          new fenk::CPrimaryLanguageFontInfoDeciderFactory(m_fontScriptMap)),
+      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(
+          new fenk::CSuggestedLineBreakInfoFactory()),
+      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(),
+      ToolTipSize(m_toolTipPointSize), 2892.0, 1928.0, 2, true);
   m_toolTip = toolTip.get();
 }
 
-void CResearchImageViewer::SetImage(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item,
-                                    uint8_t itemFlag, const sgutil::TMngPointer<urectls::IImageLinkStyleInfo>& styleInfo,
-                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                                    IResearchDocumentOpenHandler* openHandler, float zoom, int32_t x, int32_t y,
-                                    bool fitToWidth, bool redraw, bool noRegion) {
+void CResearchImageViewer::SetImage(
+    const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item, uint8_t itemFlag,
+    const sgutil::TMngPointer<urectls::IImageLinkStyleInfo>& styleInfo,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    IResearchDocumentOpenHandler* openHandler, float zoom, int32_t x, int32_t y, bool fitToWidth,
+    bool redraw, bool noRegion) {
   (void)itemFlag;
   m_manager = manager;
   m_item = item;
   m_provider = provider;
   m_openHandler = openHandler;
   ClearImage();
-  const sgutil::TMngPointer<ure::IMultimediaData> data = manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
+  const sgutil::TMngPointer<ure::IMultimediaData> data =
+      manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
   if (data == nullptr || item < 0) return;
   SetContextMenuListener(this);
   m_menuRegistered = true;
@@ -70,8 +75,8 @@ void CResearchImageViewer::SetImage(const sgutil::TMngPointer<ure::IMultimediaMa
   }
   // Kind-4 links (plain regions) stay quiet unless the picture is shown
   // for one of its regions.
-  CImageViewer::SetImage(data.Get(), static_cast<uint32_t>(item), styleInfo, zoom, x, y, fitToWidth, noRegion,
-                         redraw);
+  CImageViewer::SetImage(data.Get(), static_cast<uint32_t>(item), styleInfo, zoom, x, y, fitToWidth,
+                         noRegion, redraw);
 }
 
 void CResearchImageViewer::ClearImage() {
@@ -84,8 +89,8 @@ void CResearchImageViewer::ClearImage() {
   Clear();
 }
 
-CResearchImageViewer::SToolTip CResearchImageViewer::ChooseToolTip(const ureapputil::CMultimediaMapLinkInfo& link,
-                                                                  const fenk::CFENKString& regionText) {
+CResearchImageViewer::SToolTip CResearchImageViewer::ChooseToolTip(
+    const ureapputil::CMultimediaMapLinkInfo& link, const fenk::CFENKString& regionText) {
   using EKind = SToolTip::EKind;
   SToolTip tip;
   switch (link.GetLinkKind()) {
@@ -114,7 +119,8 @@ CResearchImageViewer::SToolTip CResearchImageViewer::ChooseToolTip(const ureappu
   return tip;
 }
 
-void CResearchImageViewer::LinkEntered(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link,
+void CResearchImageViewer::LinkEntered(int32_t graphicId,
+                                       const ureapputil::CMultimediaMapLinkInfo& link,
                                        const sggui::CPoint& point) {
   CImageViewer::LinkEntered(graphicId, link, point);
   fenkctls::CFENKToolTipListener* listener = GetToolTipListener();
@@ -125,7 +131,8 @@ void CResearchImageViewer::LinkEntered(int32_t graphicId, const ureapputil::CMul
   uint32_t multiplierY = 0;
   uint32_t divisorX = 0;
   uint32_t divisorY = 0;
-  if (const auto graphic = GetGraphicAtPosition(graphicId, multiplierX, multiplierY, divisorX, divisorY);
+  if (const auto graphic =
+          GetGraphicAtPosition(graphicId, multiplierX, multiplierY, divisorX, divisorY);
       graphic != nullptr) {
     graphic->GetLinkText(regionText, link.GetMapValue());
   }
@@ -152,7 +159,8 @@ void CResearchImageViewer::LinkEntered(int32_t graphicId, const ureapputil::CMul
   }
 }
 
-void CResearchImageViewer::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {
+void CResearchImageViewer::LinkSelected(int32_t graphicId,
+                                        const ureapputil::CMultimediaMapLinkInfo& link) {
   CImageViewer::LinkSelected(graphicId, link);
   if (m_openHandler != nullptr) m_openHandler->OpenImageMapLink(m_provider, link, m_manager);
 }
@@ -163,8 +171,8 @@ platform::LResult CResearchImageViewer::WindowProc(uint32_t message, platform::W
   // System font changes reach the tip unless it follows the browser's. The
   // tip is the one made last only while the viewer has its listener: a tip
   // whose window could not be made is gone.
-  if (message == platform::kWmSettingChange && !m_useBrowserToolTipSettings && m_toolTip != nullptr &&
-      GetToolTipListener() != nullptr) {
+  if (message == platform::kWmSettingChange && !m_useBrowserToolTipSettings &&
+      m_toolTip != nullptr && GetToolTipListener() != nullptr) {
     m_toolTip->SetSize(ToolTipSize(m_toolTipPointSize));
     m_toolTip->SetFontInfoDeciderFactory(sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(
         new fenk::CPrimaryLanguageFontInfoDeciderFactory(m_fontScriptMap)));

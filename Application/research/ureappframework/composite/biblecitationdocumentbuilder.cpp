@@ -4,6 +4,7 @@
 
 #include "appframework/dialogs/progressmonitor.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr char16_t kBibleParagraphEnd = 0xFB68;
 constexpr char16_t kBibleLineEnd = 0xFB93;
-constexpr char16_t kBibleBlank = 0xFB61;
 constexpr char16_t kBibleChapterStyle = 0xFA9E;
 constexpr char16_t kBibleMissingBook = 0xC996;
 constexpr char16_t kBibleSymbolSeparator = 0x084E;
@@ -43,8 +43,8 @@ bool IsBibleBlank(char16_t code) { return fenk::IsWhiteSpaceCode(code) || code =
 CBibleCitationDocumentBuilder::CBibleCitationDocumentBuilder(
     const sgutil::TMngPointer<ure::IBiblePublication>& bible,
     const sgutil::TMngPointer<ure::ILibrary>& library, uint16_t language,
-    CCompositeIndexedDocumentBuilder* builder, uint32_t options, bool strip,
-    uint32_t maximumVerses, appframework::IProgressMonitor* monitor)
+    CCompositeIndexedDocumentBuilder* builder, uint32_t options, bool strip, uint32_t maximumVerses,
+    appframework::IProgressMonitor* monitor)
     : m_bible(bible),
       m_library(library),
       m_language(language),
@@ -78,14 +78,15 @@ const fenk::IBibleVerseFormatInfo& CBibleCitationDocumentBuilder::VerseFormat() 
 
 void CBibleCitationDocumentBuilder::Append(const fenk::CFENKString& text) {
   if (m_caption != nullptr) {
-    if (!text.empty() && text.front() == kBibleBlank) m_caption->TrimRight();
+    if (!text.empty() && text.front() == fenk::kRegularSpaceCode) m_caption->TrimRight();
     m_caption->append(text);
   } else if (m_builder != nullptr) {
     m_builder->AppendText(m_language, text);
   }
 }
 
-fenk::CBibleCitation CBibleCitationDocumentBuilder::AsTheTextHasIt(const fenk::CBibleCitation& citation) {
+fenk::CBibleCitation CBibleCitationDocumentBuilder::AsTheTextHasIt(
+    const fenk::CBibleCitation& citation) {
   // Verse 0 is a Psalm's superscription, the text its chapter has before
   // the first verse. A Bible whose text has none for the chapter (its
   // index gives the chapter no lead text, or lacks the chapter) starts (or
@@ -97,7 +98,8 @@ fenk::CBibleCitation CBibleCitationDocumentBuilder::AsTheTextHasIt(const fenk::C
     if (verse != 0 || !m_hasBook) return false;
     try {
       uint32_t document = 0;
-      if (!m_bible->FindBookDocument(citation.GetBook(), document) || !m_bible->HasDocumentIndex(document)) {
+      if (!m_bible->FindBookDocument(citation.GetBook(), document) ||
+          !m_bible->HasDocumentIndex(document)) {
         return false;
       }
       const sgutil::TMngPointer<ure::IDocumentIndex> index = m_bible->GetDocumentIndex(document);
@@ -112,7 +114,8 @@ fenk::CBibleCitation CBibleCitationDocumentBuilder::AsTheTextHasIt(const fenk::C
   const bool endLacks = lacks(citation.GetEndChapter(), citation.GetEndVerse());
   if (!startLacks && !endLacks) return citation;
   return fenk::CBibleCitation(citation.GetBook(), citation.GetStartChapter(),
-                              startLacks ? uint8_t{1} : citation.GetStartVerse(), citation.GetEndChapter(),
+                              startLacks ? uint8_t{1} : citation.GetStartVerse(),
+                              citation.GetEndChapter(),
                               endLacks ? uint8_t{1} : citation.GetEndVerse());
 }
 
@@ -127,7 +130,7 @@ void CBibleCitationDocumentBuilder::AppendHeading(const fenk::CBibleCitation& as
     if ((m_options & kHeadingMarks) != 0) {
       heading += VerseFormat().GetCitationOpeningMark(selector);
     } else if ((m_options & kHeadingLast) != 0) {
-      heading.push_back(kBibleBlank);
+      heading.push_back(fenk::kRegularSpaceCode);
     }
     if ((m_options & kBibleSymbolInHeading) != 0) {
       heading += m_bible->GetSymbol();
@@ -135,14 +138,14 @@ void CBibleCitationDocumentBuilder::AppendHeading(const fenk::CBibleCitation& as
       sgutil::TMngPointer<fenk::ILanguage> language =
           fenk::GetLanguagesInfo()->GetLanguage(m_bible->GetLanguage());
       if (language != nullptr) heading += language->GetFENKDisplayName();
-      heading.push_back(kBibleBlank);
+      heading.push_back(fenk::kRegularSpaceCode);
     }
     heading += formatted;
     if ((m_options & kHeadingMarks) != 0) heading += VerseFormat().GetCitationClosingMark(selector);
     // A heading before the verses is set off from the first one, whose
     // number is skipped and whose text starts without a blank.
     if ((m_options & kHeadingFirst) != 0 && (heading.empty() || !IsBibleBlank(heading.back()))) {
-      heading.push_back(kBibleBlank);
+      heading.push_back(fenk::kRegularSpaceCode);
     }
     if ((m_options & kHeadingFirstOwnLine) != 0) heading.TrimRight();
     if ((m_options & kBoldHeading) != 0 && !heading.empty()) {
@@ -174,11 +177,12 @@ bool CBibleCitationDocumentBuilder::BeginCitation(const fenk::CBibleCitation& ci
   m_hasBook = m_bible->FindBookDocument(citation.GetBook(), document);
   m_book = citation.GetBook();
   m_chapter = citation.GetStartChapter();
-  m_verse = citation.GetStartVerse() == fenk::CBibleCitation::kNoVerse ? 1
-                                                                       : citation.GetStartVerse();
+  m_verse =
+      citation.GetStartVerse() == fenk::CBibleCitation::kNoVerse ? 1 : citation.GetStartVerse();
   const bool later = m_citationsBegun++ > 0;
   if (m_hasBook) {
-    if (later && (m_options & kSeparateCitations) != 0) Append(fenk::CFENKString(1, kBibleParagraphEnd));
+    if (later && (m_options & kSeparateCitations) != 0)
+      Append(fenk::CFENKString(1, kBibleParagraphEnd));
     // The composite end: after a long verse left in its source the stream
     // holds less than the composite text.
     if (m_builder != nullptr) m_citationStarts.push_back(m_builder->GetTextEnd());
@@ -192,7 +196,7 @@ bool CBibleCitationDocumentBuilder::BeginCitation(const fenk::CBibleCitation& ci
     m_firstVerse = true;
   } else {
     if (m_builder != nullptr) m_citationStarts.push_back(m_builder->GetTextEnd());
-    Append(fenk::CFENKString{kBibleMissingBook, kBibleBlank});
+    Append(fenk::CFENKString{kBibleMissingBook, fenk::kRegularSpaceCode});
     AppendHeading(citation);
   }
   return m_continue;
@@ -201,7 +205,8 @@ bool CBibleCitationDocumentBuilder::BeginCitation(const fenk::CBibleCitation& ci
 bool CBibleCitationDocumentBuilder::StartsParagraph() const {
   if (m_firstVerse) return false;
   if (m_verse == 0) return true;
-  const bool superscribed = m_bibleInfo != nullptr && m_book == m_bibleInfo->GetSuperscriptionBook() &&
+  const bool superscribed = m_bibleInfo != nullptr &&
+                            m_book == m_bibleInfo->GetSuperscriptionBook() &&
                             m_bibleInfo->HasSuperscription(static_cast<uint32_t>(m_chapter));
   return m_verse == 1 && !superscribed;
 }
@@ -210,8 +215,8 @@ void CBibleCitationDocumentBuilder::VerseDone(bool lastPiece) {
   if (!lastPiece) return;
   ++m_versesDone;
   // The walk goes on with the next verse, or the next chapter's first.
-  if (m_bibleInfo != nullptr &&
-      m_verse >= static_cast<int32_t>(m_bibleInfo->GetVerseCount(m_book, static_cast<uint32_t>(m_chapter)))) {
+  if (m_bibleInfo != nullptr && m_verse >= static_cast<int32_t>(m_bibleInfo->GetVerseCount(
+                                               m_book, static_cast<uint32_t>(m_chapter)))) {
     ++m_chapter;
     m_verse = m_book == m_bibleInfo->GetSuperscriptionBook() &&
                       m_bibleInfo->HasSuperscription(static_cast<uint32_t>(m_chapter))
@@ -266,8 +271,8 @@ bool CBibleCitationDocumentBuilder::ProcessVerse(const fenk::CBibleCitation&, in
       if (verseStart >= 0 && verseLength >= 0 && headingEnd <= pieceLength) skip = headingEnd / 2;
     }
     if (skip > static_cast<int64_t>(text.size())) skip = static_cast<int64_t>(text.size());
-    WritePiece(static_cast<int32_t>(pieceStart + skip * 2), text.substr(static_cast<std::size_t>(skip)),
-               lastOfCitation);
+    WritePiece(static_cast<int32_t>(pieceStart + skip * 2),
+               text.substr(static_cast<std::size_t>(skip)), lastOfCitation);
   }
   m_firstVerse = false;
   VerseDone(lastPiece);
@@ -307,7 +312,8 @@ void CBibleCitationDocumentBuilder::WritePiece(int32_t start, const std::u16stri
       }
     }
     if (to >= text.size()) break;
-    if (!(lastOfCitation && to + 1 == text.size())) Append(fenk::CFENKString(1, kBibleBlank));
+    if (!(lastOfCitation && to + 1 == text.size()))
+      Append(fenk::CFENKString(1, fenk::kRegularSpaceCode));
     from = to + 1;
   }
 }
@@ -321,7 +327,8 @@ bool CBibleCitationDocumentBuilder::ProcessText(const fenk::CBibleCitation&, con
   }
   for (int32_t i = 0; i < count; ++i) {
     const char16_t code = codes[i];
-    m_pending.push_back(code == kBibleParagraphEnd || code == kBibleLineEnd ? kBibleBlank : code);
+    m_pending.push_back(
+        code == kBibleParagraphEnd || code == kBibleLineEnd ? fenk::kRegularSpaceCode : code);
   }
   m_firstVerse = false;
   VerseDone(piecePosition + 1 >= pieceCount);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/streams/memstream.h"
 
 namespace ureappframework {
@@ -13,14 +14,13 @@ namespace {
 
 constexpr char16_t kBuilderTerminator = 0xFB6A;
 constexpr char16_t kBuilderParagraphEnd = 0xFB68;
-constexpr char16_t kBuilderBlank = 0xFB61;
 constexpr char16_t kBuilderFirstStyleCode = 0xFA80;
 constexpr char16_t kBuilderLastStyleCode = 0xFABD;
 constexpr uint32_t kBuilderCopyChunk = 1u << 16;
 
 [[noreturn]] void ThrowBuilderInvalid(const char16_t* message, int32_t line) {
   throw CCompositeIndexedDocumentInvalidException(message, u"compositeindexeddocumentbuilder",
-                                                   line);
+                                                  line);
 }
 
 }  // namespace
@@ -43,8 +43,8 @@ CCompositeIndexedDocumentBuilder::CCompositeIndexedDocumentBuilder(
   Load();
 }
 
-CCompositeIndexedDocumentBuilder::CCompositeIndexedDocumentBuilder(
-    CCompositeDocumentStream* stream, int32_t value)
+CCompositeIndexedDocumentBuilder::CCompositeIndexedDocumentBuilder(CCompositeDocumentStream* stream,
+                                                                   int32_t value)
     : m_stream(stream), m_value(value) {
   Load();
 }
@@ -65,7 +65,8 @@ void CCompositeIndexedDocumentBuilder::Load() {
   const uint32_t read = m_stream->ReadArea(bytes.data(), areaLength, 0, kCompositeTocArea);
   bytes.resize(std::min(read, areaLength));
   std::optional<SCompositeTableOfContents> toc = ReadCompositeTableOfContents(bytes);
-  if (!toc) ThrowBuilderInvalid(u"Composite document does not contain an table of contents", __LINE__);
+  if (!toc)
+    ThrowBuilderInvalid(u"Composite document does not contain an table of contents", __LINE__);
   m_toc = std::move(*toc);
   m_toc.segmentReferences.resize(m_toc.segments.size());
 }
@@ -136,11 +137,11 @@ void CCompositeIndexedDocumentBuilder::AddSegment(uint16_t language, uint32_t st
       uint32_t done = 0;
       while (done < sourceLength) {
         const uint32_t codes = std::min(kBuilderCopyChunk, (sourceLength - done) / 2);
-        chunk.assign(codes, kBuilderBlank);
+        chunk.assign(codes, fenk::kRegularSpaceCode);
         const uint32_t got = document->ReadText(chunk.data(), codes, sourceStart + done);
         // A source that gives fewer codes than it claims to hold keeps its
         // place with blanks, so that later segments stay where recorded.
-        std::fill(chunk.begin() + std::min(got, codes), chunk.end(), kBuilderBlank);
+        std::fill(chunk.begin() + std::min(got, codes), chunk.end(), fenk::kRegularSpaceCode);
         m_stream->Insert(chunk.data(), codes * 2);
         done += codes * 2;
       }
@@ -156,7 +157,8 @@ void CCompositeIndexedDocumentBuilder::AddLiteral(uint16_t language, const fenk:
              static_cast<uint32_t>(text.size() * 2), reference, nullptr, text);
 }
 
-void CCompositeIndexedDocumentBuilder::AppendText(uint16_t language, const fenk::CFENKString& text) {
+void CCompositeIndexedDocumentBuilder::AppendText(uint16_t language,
+                                                  const fenk::CFENKString& text) {
   if (text.empty()) return;
   AddLiteral(language, text, SCompositeReference{});
 }
@@ -181,9 +183,9 @@ void CCompositeIndexedDocumentBuilder::AppendBibleCitationText(uint16_t language
   uint32_t length = s.compositeLength;
   if (trim) {
     std::size_t first = 0;
-    while (first < text.size() && text[first] == kBuilderBlank) ++first;
+    while (first < text.size() && text[first] == fenk::kRegularSpaceCode) ++first;
     std::size_t last = text.size();
-    while (last > first + 1 && text[last - 1] == kBuilderBlank) --last;
+    while (last > first + 1 && text[last - 1] == fenk::kRegularSpaceCode) --last;
     if (first == text.size()) last = first;
     start += static_cast<uint32_t>(first * 2);
     length = static_cast<uint32_t>((last - first) * 2);
@@ -206,15 +208,16 @@ void CCompositeIndexedDocumentBuilder::AppendDocumentLinkText(uint16_t language,
   if (text.empty()) return;
   AddLiteral(language, text, SCompositeReference{});
   const SCompositeSegment& s = m_toc.segments.back();
-  m_toc.documentLinks.push_back(
-      {documentId, targetStart, targetEnd, s.compositeStart, s.compositeLength, GetSegmentCount() - 1});
+  m_toc.documentLinks.push_back({documentId, targetStart, targetEnd, s.compositeStart,
+                                 s.compositeLength, GetSegmentCount() - 1});
 }
 
 void CCompositeIndexedDocumentBuilder::AppendReferenceLinkText(
     uint16_t language, const ure::CDocumentReference& reference, uint32_t targetStart,
     uint32_t targetEnd, const fenk::CFENKString& text) {
   const SCompositeReference target = ToCompositeReference(reference);
-  if (!target.IsComplete()) ThrowBuilderInvalid(u"Invalid document reference was provided.", __LINE__);
+  if (!target.IsComplete())
+    ThrowBuilderInvalid(u"Invalid document reference was provided.", __LINE__);
   if (text.empty()) return;
   AddLiteral(language, text, target);
   const SCompositeSegment& s = m_toc.segments.back();
@@ -263,7 +266,8 @@ void CCompositeIndexedDocumentBuilder::AppendDocumentRange(
 
 void CCompositeIndexedDocumentBuilder::AppendExternalDocumentRange(uint16_t language,
                                                                    uint32_t documentId,
-                                                                   uint32_t start, uint32_t length) {
+                                                                   uint32_t start,
+                                                                   uint32_t length) {
   if (documentId == kCompositeNone) {
     ThrowBuilderInvalid(u"Invalid document ID number referenced.", __LINE__);
   }

@@ -7,14 +7,15 @@
 #include "appframework/widgets/resourcebundle.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/dateinfo.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
+#include "fenkboimp/languages/languageutilities.h"
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkboimp/languages/languageutilities.h"
 #include "platform/system/longdate.h"
 #include "sgutil/core/exception.h"
 #include "ure/library/ilibrarian.h"
@@ -33,7 +34,6 @@ constexpr char16_t kParagraphEnd = 0xFB68;
 constexpr char16_t kLastParagraphEnd = 0xFB6A;
 constexpr char16_t kNavigationStyle = 0xFAAD;
 constexpr char16_t kHeadingStyle = 0xFA9E;
-constexpr char16_t kBlank = 0xFB61;
 constexpr char16_t kLeftToRightMark = 0xCA2F;
 constexpr char16_t kLeftArrow = 0x02A5;
 constexpr char16_t kRightArrow = 0x02A8;
@@ -186,8 +186,9 @@ void CDailyTextDataFieldProvider::WriteNavigationLine(CCompositeIndexedDocumentB
     const auto next = std::next(it);
     const size_t gapStart = it->first + it->second.placeholderLength;
     if (next != entries.end() && next->first > gapStart) {
-      builder.AppendText(language, fenk::WStringToFENK(
-                                       format.substr(gapStart, next->first - gapStart), language, 1));
+      builder.AppendText(
+          language,
+          fenk::WStringToFENK(format.substr(gapStart, next->first - gapStart), language, 1));
     }
   }
   builder.AppendText(language, daily_text::Codes({daily_text::kParagraphEnd}));
@@ -267,7 +268,7 @@ void CDailyTextDataFieldProvider::WriteText(CCompositeIndexedDocumentBuilder& bu
       SegmentStarted(documentId, builder.GetTextEnd(), 0);
       fenk::CFENKString heading = Codes({kHeadingStyle});
       heading.push_back(IsRightToLeftLanguage(language) ? kLeftArrow : kLeftToRightMark);
-      heading.push_back(kBlank);
+      heading.push_back(fenk::kRegularSpaceCode);
       heading += FormatHeadingCitation(*publication, reference, start, length);
       builder.AppendDocumentLinkText(language, documentId, static_cast<uint32_t>(start),
                                      static_cast<uint32_t>(start + length), heading);
@@ -293,9 +294,9 @@ fenk::CFENKString CDailyTextDataFieldProvider::FormatHeadingCitation(
     ure::ILibrarian* librarian = m_library->GetLibrarian();
     if (librarian == nullptr) return {};
     ure::CPublicationCitationInfo info;
-    const std::vector<ure::CDocumentTextReference> references{ure::CDocumentTextReference(
-        reference.GetDocument(), reference.GetPublication(), reference.GetCollection(), start,
-        length)};
+    const std::vector<ure::CDocumentTextReference> references{
+        ure::CDocumentTextReference(reference.GetDocument(), reference.GetPublication(),
+                                    reference.GetCollection(), start, length)};
     if (!librarian->MakeCitation(std::vector<int>(parts.begin(), parts.end()), references, info,
                                  nullptr)) {
       return {};
@@ -426,10 +427,10 @@ std::u16string FormatDailyTextTitle(uint16_t language, const std::tm& date) {
       daily_text::ReplaceAll(
           text, u"%DAY",
           fenk::FENKToUnicode(fenk::LongToFENKString(date.tm_mday, language, 10), language, 1));
-      daily_text::ReplaceAll(text, u"%YEAR",
-                             fenk::FENKToUnicode(
-                                 fenk::LongToFENKString(date.tm_year + 1900, language, 10),
-                                 language, 1));
+      daily_text::ReplaceAll(
+          text, u"%YEAR",
+          fenk::FENKToUnicode(fenk::LongToFENKString(date.tm_year + 1900, language, 10), language,
+                              1));
     } catch (const sgutil::CException&) {
       text.clear();
     }

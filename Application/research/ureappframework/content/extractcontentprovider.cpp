@@ -7,6 +7,7 @@
 #include "appframework/parts/ieditorinput.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/emptyfenkdocument.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
@@ -34,12 +35,11 @@ namespace extract_page {
 
 constexpr char16_t kParagraphEnd = 0xFB68;
 constexpr char16_t kLastParagraphEnd = 0xFB6A;
-constexpr char16_t kLabelStyle = 0xFAAC;     // paragraph style 44
-constexpr char16_t kNoteStyle = 0xFA9E;      // paragraph style 30
+constexpr char16_t kLabelStyle = 0xFAAC;  // paragraph style 44
+constexpr char16_t kNoteStyle = 0xFA9E;   // paragraph style 30
 constexpr char16_t kNavigationStyle = 0xFAAD;
 constexpr char16_t kFootnoteFormat = 0xFC41;
 constexpr char16_t kFootnoteMark = 0x084A;
-constexpr char16_t kBlank = 0xFB61;
 // Paragraph styles of headings that a passage may take in front of it.
 constexpr int kHeadingStyles[] = {34, 39, 44};
 
@@ -48,14 +48,16 @@ enum EKind : int32_t { kBible = 1, kPassage = 2, kQuestion = 3, kFootnote = 4 };
 fenk::CFENKString Codes(std::initializer_list<char16_t> codes) { return fenk::CFENKString(codes); }
 
 void ReplaceAll(std::u16string& text, const std::u16string& pattern, const std::u16string& value) {
-  for (size_t at = text.find(pattern); at != std::u16string::npos; at = text.find(pattern, at + value.size())) {
+  for (size_t at = text.find(pattern); at != std::u16string::npos;
+       at = text.find(pattern, at + value.size())) {
     text.replace(at, pattern.size(), value);
   }
 }
 
 // [start, start + length) of a stored range, clamped to the text and to
 // whole codes; -1 for start and length mean the text's start and end.
-void ClampRange(int64_t start, int64_t length, uint32_t textLength, uint32_t& from, uint32_t& count) {
+void ClampRange(int64_t start, int64_t length, uint32_t textLength, uint32_t& from,
+                uint32_t& count) {
   const int64_t text = textLength & ~uint32_t{1};
   const int64_t at = std::clamp<int64_t>(start == -1 ? 0 : start, 0, text) & ~int64_t{1};
   const int64_t left = text - at;
@@ -71,17 +73,20 @@ char16_t CodeAt(fenk::IDocument& document, uint32_t position) {
 // The Bible the research configuration keeps selected for the library;
 // else the default one. Any failure counts as none: the extract then
 // shows everything but the verses.
-sgutil::TMngPointer<ure::IBiblePublication> ExtractBible(ureapputil::IResearchObjectsProvider& objects,
-                                                         uint32_t libraryKey) {
+sgutil::TMngPointer<ure::IBiblePublication> ExtractBible(
+    ureapputil::IResearchObjectsProvider& objects, uint32_t libraryKey) {
   sgutil::TMngPointer<ure::IBiblePublication> bible;
   try {
-    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = objects.GetResearchConfiguration();
-    const ure::CPublicationReference selected =
-        configuration != nullptr ? configuration->GetPreferredBible(libraryKey) : ure::CPublicationReference();
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+        objects.GetResearchConfiguration();
+    const ure::CPublicationReference selected = configuration != nullptr
+                                                    ? configuration->GetPreferredBible(libraryKey)
+                                                    : ure::CPublicationReference();
     if (selected.GetPublication() >= 0) {
       const sgutil::TMngPointer<ure::IBibleCollection> bibles =
           configuration->GetBibleCollection(selected.GetCollection());
-      if (bibles != nullptr) bibles->GetBiblePublication(bible, static_cast<uint32_t>(selected.GetPublication()));
+      if (bibles != nullptr)
+        bibles->GetBiblePublication(bible, static_cast<uint32_t>(selected.GetPublication()));
     }
   } catch (const sgutil::CException&) {
     bible.Reset();
@@ -100,12 +105,14 @@ sgutil::TMngPointer<ure::IBiblePublication> ExtractBible(ureapputil::IResearchOb
 
 void AppendDocumentRange(const sgutil::TMngPointer<fenk::IDocument>& document,
                          const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                         CCompositeIndexedDocumentBuilder& builder, uint32_t start, uint32_t length) {
+                         CCompositeIndexedDocumentBuilder& builder, uint32_t start,
+                         uint32_t length) {
   if (document == nullptr) return;
   int32_t id = -1;
   // A damaged index may give any id: below -1 there is no document.
   if (index != nullptr && (!index->GetDocumentID(id) || id < -1)) id = -1;
-  const uint16_t language = document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0;
+  const uint16_t language =
+      document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0;
   uint32_t from = 0;
   uint32_t count = 0;
   extract_page::ClampRange(start, length, document->GetTextLength(), from, count);
@@ -122,20 +129,22 @@ void AppendDocumentRange(const sgutil::TMngPointer<fenk::IDocument>& document,
   }
 }
 
-CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEditorInput* input,
-                                                               appframework::IProgressMonitor* monitor) {
+CExtractBrowserContentProvider::CExtractBrowserContentProvider(
+    appframework::IEditorInput* input, appframework::IProgressMonitor* monitor) {
   using namespace extract_page;
   if (auto* adaptable = dynamic_cast<appframework::IAdaptable*>(input); adaptable != nullptr) {
     m_input = static_cast<CExtractEditorInput*>(adaptable->GetAdapter(typeid(CExtractEditorInput)));
   }
   if (m_input == nullptr || m_input->GetResearchObjectsProvider() == nullptr) {
-    throw sgutil::CException(u"The editor input holds no extract.", u"extractcontentprovider", __LINE__);
+    throw sgutil::CException(u"The editor input holds no extract.", u"extractcontentprovider",
+                             __LINE__);
   }
   m_researchObjects = m_input->GetResearchObjectsProvider();
   const uint32_t libraryKey = m_input->GetLibraryKey();
   // The language of the library the extract was made in.
   uint16_t language = LibraryLanguage();
-  if (const auto configuration = m_researchObjects->GetResearchConfiguration(); configuration != nullptr) {
+  if (const auto configuration = m_researchObjects->GetResearchConfiguration();
+      configuration != nullptr) {
     fenk::CFENKString title;
     fenk::CFENKString symbol;
     uint16_t known = 0;
@@ -148,7 +157,8 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
 
   sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
   fenk::WriteEmptyFENKDocument(*storage, 80, 0);
-  sgutil::TMngPointer<CCompositeDocumentStream> stream(new CCompositeDocumentStream(storage, 512, true, 0));
+  sgutil::TMngPointer<CCompositeDocumentStream> stream(
+      new CCompositeDocumentStream(storage, 512, true, 0));
   stream->SetLanguage(language);
   const std::vector<CExtractEditorInput::ItemPointer>& items = m_input->GetItems();
   if (monitor != nullptr) {
@@ -162,7 +172,8 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
       builder.AppendText(language, Codes({kNavigationStyle}));
       builder.AppendText(language, ApplyTitleAttributes(GetTitle()));
     }
-    const sgutil::TMngPointer<ure::IBiblePublication> bible = ExtractBible(*m_researchObjects, libraryKey);
+    const sgutil::TMngPointer<ure::IBiblePublication> bible =
+        ExtractBible(*m_researchObjects, libraryKey);
     std::unique_ptr<CBibleCitationDocumentBuilder> verses;
     if (bible != nullptr) {
       verses = std::make_unique<CBibleCitationDocumentBuilder>(
@@ -213,9 +224,9 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
   const uint32_t collection =
       !items.empty() && items.front() != nullptr ? items.front()->textReference.GetCollection() : 0;
   WritePageProperties(*stream, GetTitle(), language);
-  const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
-                                                  ure::CResearchDocumentProperties(), m_document,
-                                                  m_documentIndex, nullptr, collection);
+  const bool valid = OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(),
+                                                  stream, ure::CResearchDocumentProperties(),
+                                                  m_document, m_documentIndex, nullptr, collection);
   if (!valid) {
     m_documentIndex.Reset();
   } else {
@@ -237,7 +248,8 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
     }
     try {
       m_referenceFormatInfo.Reset(new ure::CPublicationReferenceFormatInfo(
-          sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), language, 0));
+          sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), language,
+          0));
     } catch (const sgutil::CException&) {
       // Without the language's clues copied references are not formatted.
     }
@@ -245,19 +257,23 @@ CExtractBrowserContentProvider::CExtractBrowserContentProvider(appframework::IEd
   if (monitor != nullptr) monitor->Done();
 }
 
-void CExtractBrowserContentProvider::WriteLabel(CCompositeIndexedDocumentBuilder& builder, uint16_t language,
+void CExtractBrowserContentProvider::WriteLabel(CCompositeIndexedDocumentBuilder& builder,
+                                                uint16_t language,
                                                 const CExtractEditorInput::ExtractItem& item) {
   using namespace extract_page;
-  std::u16string label =
-      FrameworkBundleText(item.page != 0 ? u"EXTRACT_PAGEANDPARAGRAPHLABEL" : u"EXTRACT_PARAGRAPHLABEL");
+  std::u16string label = FrameworkBundleText(item.page != 0 ? u"EXTRACT_PAGEANDPARAGRAPHLABEL"
+                                                            : u"EXTRACT_PARAGRAPHLABEL");
   ReplaceAll(label, u"%PARA", NumberToString(language, item.paragraph));
   ReplaceAll(label, u"%PAGE", NumberToString(language, item.page));
-  builder.AppendText(language, Codes({kLabelStyle}) + ApplyTitleAttributes(fenk::WStringToFENK(label, language, 1)) +
+  builder.AppendText(language, Codes({kLabelStyle}) +
+                                   ApplyTitleAttributes(fenk::WStringToFENK(label, language, 1)) +
                                    Codes({kParagraphEnd}));
 }
 
-void CExtractBrowserContentProvider::WritePassage(CCompositeIndexedDocumentBuilder& builder, uint16_t language,
-                                                  const CExtractEditorInput::ExtractItem& item, bool first) {
+void CExtractBrowserContentProvider::WritePassage(CCompositeIndexedDocumentBuilder& builder,
+                                                  uint16_t language,
+                                                  const CExtractEditorInput::ExtractItem& item,
+                                                  bool first) {
   using namespace extract_page;
   const ure::CDocumentTextReference& stored = item.textReference;
   if (stored.GetDocument() < 0 || stored.GetPublication() < 0) return;
@@ -283,18 +299,21 @@ void CExtractBrowserContentProvider::WritePassage(CCompositeIndexedDocumentBuild
   }
   uint32_t start = 0;
   uint32_t length = 0;
-  ClampRange(stored.GetTextStart(), stored.GetTextLength(), document->GetTextLength(), start, length);
+  ClampRange(stored.GetTextStart(), stored.GetTextLength(), document->GetTextLength(), start,
+             length);
   // The heading in front, when the passage starts its paragraph. Without
   // an index the heading cannot be told from the text: the passage starts
   // at its own start.
-  if (item.extendToHeading != 0 && start > 0 && index != nullptr && document->GetParagraphStart(start) == start) {
+  if (item.extendToHeading != 0 && start > 0 && index != nullptr &&
+      document->GetParagraphStart(start) == start) {
     const uint32_t heading = document->GetParagraphStart(start - 1);
     ure::IDocumentIndex::CTextRange paragraph;
     int32_t extra = 0;
     const int style = heading < start ? document->GetParagraphStyle(heading) : -1;
     if (heading < start && index->FindParagraph(paragraph, static_cast<int32_t>(heading)) &&
-        !paragraph.GetExtra(extra) && std::find(std::begin(kHeadingStyles), std::end(kHeadingStyles), style) !=
-                                          std::end(kHeadingStyles)) {
+        !paragraph.GetExtra(extra) &&
+        std::find(std::begin(kHeadingStyles), std::end(kHeadingStyles), style) !=
+            std::end(kHeadingStyles)) {
       length += start - heading;
       start = heading;
     }
@@ -320,14 +339,16 @@ void CExtractBrowserContentProvider::WritePassage(CCompositeIndexedDocumentBuild
   if (!first) builder.AppendText(language, Codes({kParagraphEnd}));
   // A publication without an id for the document still links by id 0,
   // which the stored extracts and the copied text expect.
-  builder.AppendDocumentLinkText(language, documentId == -1 ? 0u : static_cast<uint32_t>(documentId), start,
+  builder.AppendDocumentLinkText(language,
+                                 documentId == -1 ? 0u : static_cast<uint32_t>(documentId), start,
                                  start + length, caption);
   builder.AppendText(language, Codes({kParagraphEnd}));
   ureappframework::AppendDocumentRange(document, index, builder, start, length);
   if (last != kParagraphEnd) builder.AppendText(language, Codes({kParagraphEnd}));
 }
 
-void CExtractBrowserContentProvider::WriteNote(CCompositeIndexedDocumentBuilder& builder, uint16_t language,
+void CExtractBrowserContentProvider::WriteNote(CCompositeIndexedDocumentBuilder& builder,
+                                               uint16_t language,
                                                const CExtractEditorInput::ExtractItem& item) {
   using namespace extract_page;
   if (item.reference == nullptr) return;
@@ -355,13 +376,17 @@ void CExtractBrowserContentProvider::WriteNote(CCompositeIndexedDocumentBuilder&
     }
     const sgutil::TMngPointer<ure::ILibrary> library = m_noteLibrary;
     if (library != nullptr && library->GetLibrarian() != nullptr) {
-      found = library->GetLibrarian()->GetDocumentReference(static_cast<uint32_t>(documentId), reference);
+      found = library->GetLibrarian()->GetDocumentReference(static_cast<uint32_t>(documentId),
+                                                            reference);
     }
-    const uint32_t lists = configuration != nullptr ? configuration->GetPublicationCollectionCount() : 0;
+    const uint32_t lists =
+        configuration != nullptr ? configuration->GetPublicationCollectionCount() : 0;
     for (uint32_t i = 0; !found && i < lists; ++i) {
       const sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> list =
-          m_researchObjects->GetCollectionObjectsProvider(configuration->GetPublicationCollectionID(i));
-      found = list != nullptr && list->FindDocument(0xFFFF, static_cast<uint32_t>(documentId), reference);
+          m_researchObjects->GetCollectionObjectsProvider(
+              configuration->GetPublicationCollectionID(i));
+      found = list != nullptr &&
+              list->FindDocument(0xFFFF, static_cast<uint32_t>(documentId), reference);
     }
     if (!found) return;
     document = m_researchObjects->GetDocument(reference);
@@ -371,7 +396,8 @@ void CExtractBrowserContentProvider::WriteNote(CCompositeIndexedDocumentBuilder&
     return;
   }
   builder.AppendText(language, Codes({kNoteStyle}));
-  if (item.kind == kFootnote) builder.AppendText(language, Codes({kFootnoteFormat, kFootnoteMark, kBlank}));
+  if (item.kind == kFootnote)
+    builder.AppendText(language, Codes({kFootnoteFormat, kFootnoteMark, fenk::kRegularSpaceCode}));
   ureappframework::AppendDocumentRange(document, index, builder, static_cast<uint32_t>(textStart),
                                        static_cast<uint32_t>(textLength));
 }
@@ -380,8 +406,10 @@ fenk::CFENKString CExtractBrowserContentProvider::GetTitle() {
   return fenk::UnicodeToFENK(m_input->GetName(), LibraryLanguage(), 1);
 }
 
-void CExtractBrowserContentProvider::AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
-                                                     fenk::IBrowserController*, fenk::ITextLinkEventListener*,
+void CExtractBrowserContentProvider::AttachToBrowser(fenk::IBrowserModel* adornments,
+                                                     fenk::IBrowserView* view,
+                                                     fenk::IBrowserController*,
+                                                     fenk::ITextLinkEventListener*,
                                                      IResearchDocumentOpenHandler*) {
   if (adornments != nullptr) {
     for (size_t i = 1; i < m_groupStarts.size(); ++i) {

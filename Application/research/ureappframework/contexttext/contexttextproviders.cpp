@@ -7,21 +7,22 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/text/documenttextfunctions.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/documentindexcitations.h"
 #include "ure/search/idocumentindex.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureapputil/text/textfunctions.h"
 #include "ure/ureexceptions.h"
-#include "ureapputil/descriptions/captionsuppliers.h"
-#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/linkcontextproviders.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/biblecitationdocumentbuilder.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
+#include "ureapputil/text/textfunctions.h"
 
 namespace ureappframework {
 
@@ -61,8 +62,10 @@ bool CBibleCitationContextTextProvider::IsSingleBlock() {
 
 int32_t CBibleCitationContextTextProvider::GetLanguage() {
   if (m_objects == nullptr) return 0xFFFF;
-  if (const auto bible = m_objects->GetPreferredBible(); bible != nullptr) return bible->GetLanguage();
-  if (const auto library = m_objects->GetLibrary(); library != nullptr) return library->GetLanguage();
+  if (const auto bible = m_objects->GetPreferredBible(); bible != nullptr)
+    return bible->GetLanguage();
+  if (const auto library = m_objects->GetLibrary(); library != nullptr)
+    return library->GetLanguage();
   return 0xFFFF;
 }
 
@@ -70,7 +73,8 @@ void CBibleCitationContextTextProvider::Compute() {
   m_wraps = true;
   m_computed = true;
   const sgutil::TMngPointer<ure::IBiblePublication> bible =
-      m_objects == nullptr ? sgutil::TMngPointer<ure::IBiblePublication>() : m_objects->GetPreferredBible();
+      m_objects == nullptr ? sgutil::TMngPointer<ure::IBiblePublication>()
+                           : m_objects->GetPreferredBible();
   const sgutil::TMngPointer<ure::ILibrary> library =
       m_objects == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : m_objects->GetLibrary();
   if (bible == nullptr || library == nullptr) return;
@@ -106,9 +110,9 @@ void CBibleCitationContextTextProvider::Compute() {
 
 // --- Footnotes, reference footnotes and questions ---
 
-CNoteContextTextProvider::CNoteContextTextProvider(EKind kind, const fenk::CTextLink& link,
-                                                   const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                   const sgutil::TMngPointer<ure::IDocumentIndex>& index)
+CNoteContextTextProvider::CNoteContextTextProvider(
+    EKind kind, const fenk::CTextLink& link, const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index)
     : m_kind(kind), m_link(link), m_document(document), m_index(index) {}
 
 int32_t CNoteContextTextProvider::GetLanguage() {
@@ -128,7 +132,8 @@ fenk::CFENKString CNoteContextTextProvider::GetText() {
       if (m_index->HasFootnotes()) m_index->GetFootnotesAnchoredIn(start, end, records);
       break;
     case EKind::kReferenceFootnote:
-      if (m_index->HasReferenceFootnotes()) m_index->GetReferenceFootnotesAnchoredIn(start, end, records);
+      if (m_index->HasReferenceFootnotes())
+        m_index->GetReferenceFootnotesAnchoredIn(start, end, records);
       break;
     case EKind::kQuestion:
       if (m_index->HasQuestionTexts()) m_index->GetQuestionTexts(start, end, records);
@@ -141,8 +146,10 @@ fenk::CFENKString CNoteContextTextProvider::GetText() {
   const auto textOf = [&](const ure::IDocumentIndex::CElementInfo& record) {
     const int64_t at = record.GetWord(3);
     const int64_t bytes = record.GetWord(4);
-    if (at < 0 || bytes <= 0 || at > length || bytes > int64_t{length} - at) return fenk::CFENKString();
-    return fenk::GetDocumentText(*m_document, static_cast<uint32_t>(bytes / 2), static_cast<uint32_t>(at));
+    if (at < 0 || bytes <= 0 || at > length || bytes > int64_t{length} - at)
+      return fenk::CFENKString();
+    return fenk::GetDocumentText(*m_document, static_cast<uint32_t>(bytes / 2),
+                                 static_cast<uint32_t>(at));
   };
   if (m_kind == EKind::kQuestion) {
     for (const auto& record : records) AppendContextItem(m_text, textOf(record));
@@ -172,15 +179,19 @@ fenk::CFENKString CTextCitationContextTextProvider::GetText() {
   const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
   if (library == nullptr) return m_text;
   std::vector<ure::CDocumentIndexTextCitationInfo> citations;
-  m_index->GetTextCitations(static_cast<int32_t>(m_link.GetStart()), static_cast<int32_t>(m_link.GetEnd()), citations);
+  m_index->GetTextCitations(static_cast<int32_t>(m_link.GetStart()),
+                            static_cast<int32_t>(m_link.GetEnd()), citations);
   for (const auto& citation : citations) {
     fenk::CFENKString label;
     ure::CDocumentReference reference;
-    const uint16_t language =
-        citation.GetLanguage() == -1 ? library->GetLanguage() : static_cast<uint16_t>(citation.GetLanguage());
+    const uint16_t language = citation.GetLanguage() == -1
+                                  ? library->GetLanguage()
+                                  : static_cast<uint16_t>(citation.GetLanguage());
     if (citation.GetDocumentId() >= 0 &&
-        library->FindDocument(language, static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
-      if (const auto supplier = m_objects->GetDocumentDescriptionSupplier(reference); supplier != nullptr) {
+        library->FindDocument(language, static_cast<uint32_t>(citation.GetDocumentId()),
+                              reference)) {
+      if (const auto supplier = m_objects->GetDocumentDescriptionSupplier(reference);
+          supplier != nullptr) {
         supplier->GetDescription(label, 5, supplier->GetDescriptionFormat(5), 0, -1);
       }
     }
@@ -191,7 +202,8 @@ fenk::CFENKString CTextCitationContextTextProvider::GetText() {
 
 // --- Web links ---
 
-CGeneralLinkContextProvider::CGeneralLinkContextProvider(const fenk::CTextLink& link, fenk::IDocument& document) {
+CGeneralLinkContextProvider::CGeneralLinkContextProvider(const fenk::CTextLink& link,
+                                                         fenk::IDocument& document) {
   if (document.GetProperties() != nullptr) m_language = document.GetProperties()->GetLanguage();
   // The link's extent comes from the document's data: read no further
   // than the document's text.
@@ -211,10 +223,12 @@ namespace {
 
 // The format with "%t" and "%n" filled in one left-to-right pass; the
 // texts are taken as they stand.
-std::u16string FillRunLine(const std::u16string& format, const std::u16string& text, int32_t number) {
+std::u16string FillRunLine(const std::u16string& format, const std::u16string& text,
+                           int32_t number) {
   std::u16string out;
   for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == u'%' && i + 1 < format.size() && (format[i + 1] == u't' || format[i + 1] == u'n')) {
+    if (format[i] == u'%' && i + 1 < format.size() &&
+        (format[i + 1] == u't' || format[i + 1] == u'n')) {
       if (format[i + 1] == u't') {
         out += text;
       } else {
@@ -231,8 +245,8 @@ std::u16string FillRunLine(const std::u16string& format, const std::u16string& t
 
 }  // namespace
 
-fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entries, const std::u16string& format,
-                                         uint16_t language) {
+fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entries,
+                                         const std::u16string& format, uint16_t language) {
   fenk::CFENKString text;
   const size_t n = entries.size();
   for (size_t i = 0; i < n;) {
@@ -244,8 +258,9 @@ fenk::CFENKString AssembleContextEntries(const std::vector<SContextEntry>& entri
       // Each line names its own place: the entries of a run are different
       // passages of one document.
       for (size_t j = i; j < runEnd; ++j) {
-        const std::u16string line = FillRunLine(format, fenk::FENKToUnicode(entries[j].text, language, -1),
-                                                static_cast<int32_t>(j - i + 1));
+        const std::u16string line =
+            FillRunLine(format, fenk::FENKToUnicode(entries[j].text, language, -1),
+                        static_cast<int32_t>(j - i + 1));
         text += fenk::UnicodeToFENK(line, language, -1);
         text.push_back(kContextParagraphEnd);
       }
@@ -309,8 +324,9 @@ void CPublicationReferenceContextTextProvider::Gather() {
   if (m_fromMap) {
     CollectImageLinkCitationTarget(m_mapLink, *library, available, unavailable);
   } else {
-    CollectPublicationCitationTargets(*library->GetLibrarian(), *m_index, static_cast<int32_t>(m_link.GetStart()),
-                                      static_cast<int32_t>(m_link.GetEnd()), available, unavailable);
+    CollectPublicationCitationTargets(
+        *library->GetLibrarian(), *m_index, static_cast<int32_t>(m_link.GetStart()),
+        static_cast<int32_t>(m_link.GetEnd()), available, unavailable);
   }
   if (available.empty() && unavailable.empty()) return;
   m_gathered = true;
@@ -326,17 +342,23 @@ void CPublicationReferenceContextTextProvider::Gather() {
       const sgutil::TMngPointer<fenk::IDocument> d = m_objects->GetDocument(r);
       if (d == nullptr) return;
       const int64_t textLength = d->GetTextLength();
-      const int64_t start = std::clamp<int64_t>(r.GetTextStart() == -1 ? 0 : r.GetTextStart(), 0, textLength);
-      const int64_t length =
-          r.GetTextLength() == -1 ? textLength - start : std::clamp<int64_t>(r.GetTextLength(), 0, textLength - start);
-      const fenk::CFENKString title = d->GetProperties() == nullptr ? fenk::CFENKString() : d->GetProperties()->GetTitle();
-      const fenk::CFENKString prefix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_PREFIX"), language, 1);
-      const fenk::CFENKString suffix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_SUFFIX"), language, 1);
+      const int64_t start =
+          std::clamp<int64_t>(r.GetTextStart() == -1 ? 0 : r.GetTextStart(), 0, textLength);
+      const int64_t length = r.GetTextLength() == -1
+                                 ? textLength - start
+                                 : std::clamp<int64_t>(r.GetTextLength(), 0, textLength - start);
+      const fenk::CFENKString title =
+          d->GetProperties() == nullptr ? fenk::CFENKString() : d->GetProperties()->GetTitle();
+      const fenk::CFENKString prefix =
+          fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_PREFIX"), language, 1);
+      const fenk::CFENKString suffix =
+          fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_SUFFIX"), language, 1);
       ureapputil::CCaptionedDocumentDescriptionSupplier supplier(title, prefix, suffix);
       fenk::CFENKString caption;
       supplier.GetDescription(caption, 5, supplier.GetDescriptionFormat(5), 0, -1);
       caption.push_back(kContextParagraphEnd);
-      caption += fenk::GetDocumentText(*d, static_cast<uint32_t>(length / 2), static_cast<uint32_t>(start));
+      caption += fenk::GetDocumentText(*d, static_cast<uint32_t>(length / 2),
+                                       static_cast<uint32_t>(start));
       m_text = caption;
       m_wraps = true;
       return;
@@ -350,20 +372,23 @@ void CPublicationReferenceContextTextProvider::Gather() {
     }
   }
   for (const auto& citation : unavailable) {
-    fenk::CFENKString item{0xC996, 0xFB61};
+    fenk::CFENKString item{0xC996, fenk::kRegularSpaceCode};
     item += fenk::UnicodeToFENK(citation.GetTitle(), language, 1);
     ureapputil::ReplaceTextMarkers(item);
     entries.push_back({-1, item});
   }
-  m_text = AssembleContextEntries(entries, FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT"), language);
+  m_text = AssembleContextEntries(entries, FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS_FORMAT"),
+                                  language);
 }
 
 sgutil::TMngPointer<fenkapputil::IContextTextProvider> CreateMapLinkContextTextProvider(
     const ureapputil::CMultimediaMapLinkInfo& mapLink,
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   using TProvider = sgutil::TMngPointer<fenkapputil::IContextTextProvider>;
-  if (mapLink.GetTargetKind() == 3) return TProvider(new CBibleCitationContextTextProvider(mapLink, objects));
-  if (mapLink.GetTargetKind() == 2) return TProvider(new CPublicationReferenceContextTextProvider(mapLink, objects));
+  if (mapLink.GetTargetKind() == 3)
+    return TProvider(new CBibleCitationContextTextProvider(mapLink, objects));
+  if (mapLink.GetTargetKind() == 2)
+    return TProvider(new CPublicationReferenceContextTextProvider(mapLink, objects));
   return {};
 }
 
@@ -408,9 +433,9 @@ class CContextFactory final : public ILinkContextProviderFactory {
 }  // namespace
 
 void RegisterContextTextProviders() {
-  static std::array<CContextFactory, 8> factories{CContextFactory(0), CContextFactory(1), CContextFactory(2),
-                                                  CContextFactory(3), CContextFactory(4), CContextFactory(6),
-                                                  CContextFactory(8), CContextFactory(9)};
+  static std::array<CContextFactory, 8> factories{
+      CContextFactory(0), CContextFactory(1), CContextFactory(2), CContextFactory(3),
+      CContextFactory(4), CContextFactory(6), CContextFactory(8), CContextFactory(9)};
   SetLinkContextProviderFactory(0, &factories[0]);
   SetLinkContextProviderFactory(1, &factories[1]);
   SetLinkContextProviderFactory(2, &factories[2]);

@@ -18,8 +18,8 @@
 #include "sgutil/text/stringutil.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
-#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/extraction/clipboardcitations.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
@@ -66,7 +66,8 @@ bool CExtractFromClipboardAction::GetClipboardText(std::u16string& text) {
   return !text.empty();
 }
 
-sgutil::TMngPointer<fenk::IBibleCitationParser> CExtractFromClipboardAction::CreateParser(uint16_t language) {
+sgutil::TMngPointer<fenk::IBibleCitationParser> CExtractFromClipboardAction::CreateParser(
+    uint16_t language) {
   return fenk::CELQBibleCitationParser::Create(language);
 }
 
@@ -92,7 +93,8 @@ void CExtractFromClipboardAction::Run() {
     const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
     const uint16_t language = library.Get() != nullptr ? library->GetLanguage() : 0;
     fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-    fenk::ILanguageCharacterInfo& characters = *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
+    fenk::ILanguageCharacterInfo& characters =
+        *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
     const fenk::CFENKString text = fenk::WStringToFENK(copied, language, 1);
     const sgutil::TMngPointer<fenk::IBibleCitationParser> parser = CreateParser(language);
     fenk::CBibleCitationCollection citations;
@@ -103,7 +105,8 @@ void CExtractFromClipboardAction::Run() {
       for (const fenk::CBibleCitation& citation : citations.GetCitations()) {
         const sgutil::TMngPointer<ure::IBiblePublication> bible = m_provider->GetPreferredBible();
         uint32_t document = 0;
-        if (bible.Get() == nullptr || !bible->FindBookDocument(citation.GetBook(), document)) continue;
+        if (bible.Get() == nullptr || !bible->FindBookDocument(citation.GetBook(), document))
+          continue;
         CExtractEditorInput::ItemPointer item(new CExtractEditorInput::ExtractItem());
         item->kind = 1;
         fenk::CFENKString display;
@@ -120,13 +123,16 @@ void CExtractFromClipboardAction::Run() {
     ReportNothingFound();
     return;
   }
-  const sgutil::TMngPointer<appframework::IEditorInput> input(new CExtractEditorInput(m_provider, items, false));
+  const sgutil::TMngPointer<appframework::IEditorInput> input(
+      new CExtractEditorInput(m_provider, items, false));
   // A command made with a perspective shows it first (the program's own is
   // made with none); the extract opens on the page that shows it.
   if (!m_perspectiveId.empty()) {
-    const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+    const sgutil::TMngPointer<appframework::IWorkbench> workbench =
+        appframework::CPlatformUI::GetWorkbench();
     const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
-        workbench != nullptr ? workbench->GetActiveWorkbenchWindow() : sgutil::TMngPointer<appframework::IWorkbenchWindow>();
+        workbench != nullptr ? workbench->GetActiveWorkbenchWindow()
+                             : sgutil::TMngPointer<appframework::IWorkbenchWindow>();
     if (window != nullptr) workbench->ShowPerspective(m_perspectiveId, window.Get());
   }
   OpenEditorInActivePage(input, m_editorId);

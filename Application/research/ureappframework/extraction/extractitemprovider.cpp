@@ -45,9 +45,14 @@ std::u16string Decimal(int32_t value) {
 }  // namespace extract_items
 
 CExtractItemProvider::CExtractItemProvider(ureapputil::IResearchObjectsProvider& researchObjects,
-                                           fenk::IDocument& document, ure::IDocumentIndex& index, uint32_t start,
-                                           uint32_t end, sgctls::IProgressListener& progress)
-    : m_objects(researchObjects), m_document(document), m_index(index), m_start(start), m_end(end),
+                                           fenk::IDocument& document, ure::IDocumentIndex& index,
+                                           uint32_t start, uint32_t end,
+                                           sgctls::IProgressListener& progress)
+    : m_objects(researchObjects),
+      m_document(document),
+      m_index(index),
+      m_start(start),
+      m_end(end),
       m_progress(progress) {}
 
 // Indexes without pages or paragraphs cannot place an item (reference
@@ -84,8 +89,9 @@ void CExtractItemProvider::SetLocation(CExtractEditorInput::ExtractItem& item, i
   }
 }
 
-bool CExtractItemProvider::Extract(platform::WindowHandle, bool bibleCitations, bool publicationReferences,
-                                   bool questions, bool footnotes, uint16_t& language,
+bool CExtractItemProvider::Extract(platform::WindowHandle, bool bibleCitations,
+                                   bool publicationReferences, bool questions, bool footnotes,
+                                   uint16_t& language,
                                    std::vector<CExtractEditorInput::ItemPointer>& items) {
   using namespace extract_items;
   items.clear();
@@ -133,7 +139,8 @@ bool CExtractItemProvider::Extract(platform::WindowHandle, bool bibleCitations, 
     }
   }
 
-  const size_t total = citations.size() + references.size() + questionRecords.size() + footnoteRecords.size();
+  const size_t total =
+      citations.size() + references.size() + questionRecords.size() + footnoteRecords.size();
   m_progress.Begin(static_cast<int32_t>(std::min<size_t>(total, INT32_MAX)));
   bool cancelled = false;
   {
@@ -153,7 +160,8 @@ bool CExtractItemProvider::Extract(platform::WindowHandle, bool bibleCitations, 
     };
 
     if (!m_progress.IsCancelled() && !citations.empty()) {
-      const auto formatter = fenk::CreateELQBibleCitationFormatter(bible->GetLanguage(), 2, false, false);
+      const auto formatter =
+          fenk::CreateELQBibleCitationFormatter(bible->GetLanguage(), 2, false, false);
       for (const ure::CDocumentIndexBibleCitation& record : citations) {
         const sgutil::TMngPointer<ure::IBiblePublication> preferred = m_objects.GetPreferredBible();
         uint32_t document = 0;
@@ -185,7 +193,8 @@ bool CExtractItemProvider::Extract(platform::WindowHandle, bool bibleCitations, 
             format.LabelStyle = 2;
             format.DateStyle = 1;
             fenk::CFENKString description;
-            supplier->GetDescription(description, 0, format, reference.GetTextStart(), reference.GetTextLength());
+            supplier->GetDescription(description, 0, format, reference.GetTextStart(),
+                                     reference.GetTextLength());
             item->text = description;
           }
           item->textReference = reference;
@@ -195,7 +204,9 @@ bool CExtractItemProvider::Extract(platform::WindowHandle, bool bibleCitations, 
       }
     }
     cancelled = cancelled || m_progress.IsCancelled();
-    const auto addRanges = [&](int32_t kind, const std::vector<ure::IDocumentIndex::CElementInfo>& records, const char16_t* key) {
+    const auto addRanges = [&](int32_t kind,
+                               const std::vector<ure::IDocumentIndex::CElementInfo>& records,
+                               const char16_t* key) {
       if (cancelled) return;
       const std::u16string name = FrameworkBundleText(key);
       for (const ure::IDocumentIndex::CElementInfo& record : records) {

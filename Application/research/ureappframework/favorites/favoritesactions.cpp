@@ -10,6 +10,7 @@
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
@@ -33,8 +34,6 @@
 namespace ureappframework::favorites {
 
 namespace {
-
-constexpr char16_t kFenkSpace = 0xFB61;
 
 FavoritePlaceSource& PlaceSourceSlot() {
   static FavoritePlaceSource source;
@@ -138,7 +137,7 @@ std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor)
     supplier->GetDescription(description, 3, supplier->GetDescriptionFormat(3), 0, -1);
     place.nameText = description;
   }
-  place.nameText.push_back(kFenkSpace);
+  place.nameText.push_back(fenk::kRegularSpaceCode);
   if (fenk::IBrowserDocument* document = model->GetBrowserDocument(); document != nullptr) {
     if (fenk::IDocumentProperties* properties = document->GetProperties(); properties != nullptr) {
       place.nameText += properties->GetTitle();

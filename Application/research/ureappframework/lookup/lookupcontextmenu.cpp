@@ -11,6 +11,7 @@
 #include "fenkappframework/systemfonttext.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "platform/windows/screen.h"
@@ -38,7 +39,6 @@ namespace ureappframework {
 
 namespace lookup_menu {
 
-constexpr char16_t kLabelSpace = 0xFB61;
 constexpr uint16_t kNoLanguage = 0xFFFF;
 
 // A multimedia item offered in the menu.
@@ -49,8 +49,10 @@ struct SMediaEntry {
   int32_t second = 0;
 };
 
-uint16_t DocumentLanguage(fenk::IDocument* document, ureapputil::IResearchObjectsProvider* provider) {
-  if (document != nullptr && document->GetProperties() != nullptr) return document->GetProperties()->GetLanguage();
+uint16_t DocumentLanguage(fenk::IDocument* document,
+                          ureapputil::IResearchObjectsProvider* provider) {
+  if (document != nullptr && document->GetProperties() != nullptr)
+    return document->GetProperties()->GetLanguage();
   const sgutil::TMngPointer<ure::ILibrary> library =
       provider != nullptr ? provider->GetLibrary() : sgutil::TMngPointer<ure::ILibrary>();
   return library != nullptr ? library->GetLanguage() : 0;
@@ -58,8 +60,9 @@ uint16_t DocumentLanguage(fenk::IDocument* document, ureapputil::IResearchObject
 
 // "Symbol citation" of a verse entry: the reference work's symbol and the
 // verse its absolute number stands for.
-fenk::CFENKString VerseEntryLabel(const ureapputil::CLookupHit& hit, ure::IReferenceWorkCollection& works,
-                                  uint16_t documentLanguage, uint16_t& language) {
+fenk::CFENKString VerseEntryLabel(const ureapputil::CLookupHit& hit,
+                                  ure::IReferenceWorkCollection& works, uint16_t documentLanguage,
+                                  uint16_t& language) {
   if (hit.value1 < 0 || hit.value4 < 0) return {};
   sgutil::TMngPointer<ure::IReferenceWorkPublication> publication;
   try {
@@ -86,14 +89,15 @@ fenk::CFENKString VerseEntryLabel(const ureapputil::CLookupHit& hit, ure::IRefer
   uint32_t book = 0;
   uint32_t chapter = 0;
   uint32_t verse = 0;
-  fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(static_cast<uint32_t>(hit.value4), book, chapter,
-                                                                    verse);
+  fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(
+      static_cast<uint32_t>(hit.value4), book, chapter, verse);
   if (book == 0 || book > 255 || chapter > 255 || verse > 255) return {};
   fenk::CFENKString citation;
-  fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse))
+  fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
+                       static_cast<uint8_t>(verse))
       .Format(citation, *fenk::CreateELQBibleCitationFormatter(documentLanguage, 0, false, false));
   fenk::CFENKString label = symbol;
-  label += kLabelSpace;
+  label += fenk::kRegularSpaceCode;
   label += citation;
   return label;
 }
@@ -109,15 +113,16 @@ fenk::CFENKString DescribedTopic(ure::IReferenceWorkPublication& work, uint32_t 
   const sgutil::TMngPointer<ure::IPublication> part = work.GetVolume(volume);
   if (part == nullptr || within >= part->GetDocumentCount()) return {};
   const sgutil::TMngPointer<ure::IDocumentIndex> index = part->GetDocumentIndex(within);
-  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> style = part->GetReferenceFormatInfo();
+  const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> style =
+      part->GetReferenceFormatInfo();
   if (index == nullptr || style == nullptr) return {};
   ure::CPublicationCitationInfo citation;
   ure::CPublicationCitationBuilder builder;
   builder.BuildFromPublication(*part, *index, citation);
   builder.BuildFromDocumentIndex(*index, 0, -1, citation);
   citation.GetStrings() = {title};
-  ureapputil::CPublicationCitationFormatter formatter({1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
-                                                      ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+  ureapputil::CPublicationCitationFormatter formatter(
+      {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
   fenk::CFENKString text;
   formatter.Format(text, citation, *style);
   return text;
@@ -125,8 +130,8 @@ fenk::CFENKString DescribedTopic(ure::IReferenceWorkPublication& work, uint32_t 
 
 // "Symbol title" of a topic document, from the reference work the hit's
 // collection and publication name among the provider's.
-fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit, ureapputil::IResearchObjectsProvider& provider,
-                             uint16_t& language) {
+fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit,
+                             ureapputil::IResearchObjectsProvider& provider, uint16_t& language) {
   const auto works = provider.GetReferenceWorks();
   const auto references = provider.GetReferenceWorkReferences();
   for (size_t i = 0; i < works.size() && i < references.size(); ++i) {
@@ -143,7 +148,7 @@ fenk::CFENKString TopicLabel(const ureapputil::CLookupHit& hit, ureapputil::IRes
     if (!described.empty()) return described;
     // A work that cannot describe its document: its symbol and the title.
     fenk::CFENKString label = work.GetSymbol();
-    label += kLabelSpace;
+    label += fenk::kRegularSpaceCode;
     label += title;
     return label;
   }
@@ -178,7 +183,8 @@ bool HoldsManagersPublication(ure::ILibrary& library, ure::IMultimediaManager& m
   return false;
 }
 
-void OpenMediaEntry(const SMediaEntry& entry, const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+void OpenMediaEntry(const SMediaEntry& entry,
+                    const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                     IResearchDocumentOpenHandler& handler) {
   if (manager == nullptr) return;
@@ -218,14 +224,15 @@ void EscapeMenuAmpersands(std::u16string& text) {
   }
 }
 
-void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* document,
-                           const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                           const sgutil::TMngPointer<ure::IReferenceWorkCollection>& referenceWorks,
-                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                           const sgutil::TMngPointer<ure::IMultimediaManager>& secondManager,
-                           const sgutil::TMngPointer<ure::IMultimediaManager>& firstManager, fenk::IBrowserView* view,
-                           platform::WindowHandle browserWindow, appframework::ext::win32::CWin32Shell* owner,
-                           IResearchDocumentOpenHandler* handler, const std::function<bool()>& isCurrent) {
+void ShowLookupContextMenu(
+    const fenk::CFENKString& text, fenk::IDocument* document,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection>& referenceWorks,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    const sgutil::TMngPointer<ure::IMultimediaManager>& secondManager,
+    const sgutil::TMngPointer<ure::IMultimediaManager>& firstManager, fenk::IBrowserView* view,
+    platform::WindowHandle browserWindow, appframework::ext::win32::CWin32Shell* owner,
+    IResearchDocumentOpenHandler* handler, const std::function<bool()>& isCurrent) {
   if (handler == nullptr) return;
   // Held for the whole call: the menu's loop may take the browser's away.
   const fenk::CFENKString lookupText = text;
@@ -241,8 +248,8 @@ void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* docum
   std::vector<SMediaEntry> media;
   const sgutil::TMngPointer<appframework::CImageDescriptor> noImage;
   const auto add = [&](const std::u16string& label, const char16_t* image) {
-    actions.emplace_back(new appframework::ext::CBasicAction(label, image != nullptr ? Image(image) : noImage,
-                                                             static_cast<int32_t>(actions.size())));
+    actions.emplace_back(new appframework::ext::CBasicAction(
+        label, image != nullptr ? Image(image) : noImage, static_cast<int32_t>(actions.size())));
     menu->Add(sgutil::TMngPointer<appframework::IAction>(actions.back()));
   };
 
@@ -283,7 +290,8 @@ void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* docum
   const bool firstAvailable = first != nullptr && first->HasData();
   const bool secondAvailable = second != nullptr && second->HasData();
   if (index != nullptr && (firstAvailable || secondAvailable)) {
-    const fenk::CFENKString normalized = ureapputil::NormalizeMultimediaLookupText(lookupText, language);
+    const fenk::CFENKString normalized =
+        ureapputil::NormalizeMultimediaLookupText(lookupText, language);
     struct SFound {
       const sgutil::TMngPointer<ure::IMultimediaManager>* manager;
       bool isFirst;
@@ -300,7 +308,8 @@ void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* docum
     }
     // Each item's name as the data gives it; an item the data does not
     // hold offers nothing.
-    const auto offer = [&](const SFound& f, uint32_t item, int32_t secondNumber, const char16_t* image) {
+    const auto offer = [&](const SFound& f, uint32_t item, int32_t secondNumber,
+                           const char16_t* image) {
       try {
         const sgutil::TMngPointer<ure::IMultimediaData> data = (*f.manager)->GetData();
         if (data == nullptr || item >= data->GetItemCount()) return;
@@ -349,7 +358,8 @@ void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* docum
   } else {
     platform::GetCursorPos(point);
   }
-  const sgutil::TMngPointer<appframework::IAction> chosen = owner->TrackContextMenu(menu, owner->GetHandle(), point, 0);
+  const sgutil::TMngPointer<appframework::IAction> chosen =
+      owner->TrackContextMenu(menu, owner->GetHandle(), point, 0);
   for (const appframework::ContributionItemPtr& item : menu->GetItems()) item->Dispose();
   if (chosen == nullptr || (isCurrent && !isCurrent())) return;
   int32_t number = -1;
@@ -361,8 +371,8 @@ void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* docum
   if (choice < hits.size()) {
     const ureapputil::CLookupHit& hit = hits[choice];
     const uint32_t collection = objects != nullptr ? objects->GetReferenceWorkCollectionId() : 0;
-    handler->OpenDocumentReference(objects, ure::CDocumentTextReference(hit.value2, hit.value1, collection,
-                                                                        hit.value3, 0));
+    handler->OpenDocumentReference(
+        objects, ure::CDocumentTextReference(hit.value2, hit.value1, collection, hit.value3, 0));
     return;
   }
   if (choice < hits.size() + media.size()) {

@@ -5,8 +5,8 @@
 
 namespace ureapputil {
 
-sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetInstalledThemeStyle(IResearchObjectsProvider& objects,
-                                                                    const ure::CDocumentReference& reference) {
+sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetInstalledThemeStyle(
+    IResearchObjectsProvider& objects, const ure::CDocumentReference& reference) {
   try {
     return objects.GetThemeStyle(reference);
   } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkboimp/languages/dateinfo.h"
 #include "sgutil/time/calendar.h"
@@ -44,7 +45,6 @@ constexpr uint32_t kShowChapterFlag = 5;
 
 // Template and marker codes.
 constexpr char16_t kNoSeparatorMark = 0xFB58;
-constexpr char16_t kRegularSpace = 0xFB61;
 constexpr char16_t kMonthNameCode = 0xFB7C;
 constexpr char16_t kMonthNumberCode = 0xFB7B;
 constexpr char16_t kDayCode = 0xFB7D;
@@ -149,15 +149,15 @@ class CPublicationCitationFormatter::CRun {
   // marked to take no separator keeps its mark's meaning.
   fenk::CFENKString Apart(const fenk::CFENKString& first, const fenk::CFENKString& second) {
     if (first.empty() || second.empty() || first.back() == kNoSeparatorMark ||
-        second.front() == kNoSeparatorMark || first.back() == kRegularSpace ||
-        second.front() == kRegularSpace) {
+        second.front() == kNoSeparatorMark || first.back() == fenk::kRegularSpaceCode ||
+        second.front() == fenk::kRegularSpaceCode) {
       return first + second;
     }
     if (m_separator) {
       if (EndsWith(first, *m_separator) || StartsWith(second, *m_separator)) return first + second;
       return first + *m_separator + second;
     }
-    return first + kRegularSpace + second;
+    return first + fenk::kRegularSpaceCode + second;
   }
 
   // --- Which parts print -------------------------------------------------

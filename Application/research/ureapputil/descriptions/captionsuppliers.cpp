@@ -1,5 +1,6 @@
 #include "ureapputil/descriptions/captionsuppliers.h"
 
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 
 namespace ureapputil {
@@ -9,15 +10,15 @@ namespace captions {
 constexpr char16_t kCaptionMark = 0xFA9C;
 constexpr char16_t kOpeningBracket = 0x087E;
 constexpr char16_t kClosingBracket = 0x087F;
-constexpr char16_t kCaptionSpace = 0xFB61;
 
 fenk::CFENKString Opening(const fenk::CFENKString& text) {
-  if (text.empty()) return fenk::CFENKString{kCaptionMark, kOpeningBracket, kCaptionSpace};
+  if (text.empty())
+    return fenk::CFENKString{kCaptionMark, kOpeningBracket, fenk::kRegularSpaceCode};
   return kCaptionMark + text;
 }
 
 fenk::CFENKString Closing(const fenk::CFENKString& text) {
-  if (text.empty()) return fenk::CFENKString{kCaptionSpace, kClosingBracket};
+  if (text.empty()) return fenk::CFENKString{fenk::kRegularSpaceCode, kClosingBracket};
   return text;
 }
 
@@ -30,14 +31,19 @@ CCaptionedDocumentDescriptionSupplier::CCaptionedDocumentDescriptionSupplier(
 CCaptionedDocumentDescriptionSupplier::CCaptionedDocumentDescriptionSupplier(
     sgutil::TMngPointer<IDocumentDescriptionSupplier> inner, const fenk::CFENKString& opening,
     const fenk::CFENKString& closing)
-    : m_inner(std::move(inner)), m_opening(captions::Opening(opening)), m_closing(captions::Closing(closing)) {}
+    : m_inner(std::move(inner)),
+      m_opening(captions::Opening(opening)),
+      m_closing(captions::Closing(closing)) {}
 
-CCaptionedDocumentDescriptionSupplier::CCaptionedDocumentDescriptionSupplier(const fenk::CFENKString& description,
-                                                                             const fenk::CFENKString& opening,
-                                                                             const fenk::CFENKString& closing)
-    : m_description(description), m_opening(captions::Opening(opening)), m_closing(captions::Closing(closing)) {}
+CCaptionedDocumentDescriptionSupplier::CCaptionedDocumentDescriptionSupplier(
+    const fenk::CFENKString& description, const fenk::CFENKString& opening,
+    const fenk::CFENKString& closing)
+    : m_description(description),
+      m_opening(captions::Opening(opening)),
+      m_closing(captions::Closing(closing)) {}
 
-CDocumentDescriptionFormat CCaptionedDocumentDescriptionSupplier::GetDescriptionFormat(int32_t kind) {
+CDocumentDescriptionFormat CCaptionedDocumentDescriptionSupplier::GetDescriptionFormat(
+    int32_t kind) {
   if (m_inner == nullptr) return CDocumentDescriptionFormat(0, 0, 0, 0, 0, 0);
   CDocumentDescriptionFormat format = m_inner->GetDescriptionFormat(kind);
   format.LabelStyle = 1;
@@ -45,8 +51,8 @@ CDocumentDescriptionFormat CCaptionedDocumentDescriptionSupplier::GetDescription
 }
 
 void CCaptionedDocumentDescriptionSupplier::GetDescription(fenk::CFENKString& text, int32_t kind,
-                                                           const CDocumentDescriptionFormat& format, int32_t start,
-                                                           int32_t length) {
+                                                           const CDocumentDescriptionFormat& format,
+                                                           int32_t start, int32_t length) {
   fenk::CFENKString description;
   if (m_inner != nullptr) {
     m_inner->GetDescription(description, kind, format, start, length);
@@ -68,9 +74,11 @@ void CCaptionedDocumentDescriptionSupplier::GetDescription(fenk::CFENKString& te
   text.SetTextAttributes(states);
 }
 
-CResearchCaptionSupplier::CResearchCaptionSupplier(sgutil::TMngPointer<IDocumentDescriptionSupplier> supplier,
-                                                   int32_t kind)
-    : m_supplier(std::move(supplier)), m_kind(kind), m_format(m_supplier->GetDescriptionFormat(kind)) {}
+CResearchCaptionSupplier::CResearchCaptionSupplier(
+    sgutil::TMngPointer<IDocumentDescriptionSupplier> supplier, int32_t kind)
+    : m_supplier(std::move(supplier)),
+      m_kind(kind),
+      m_format(m_supplier->GetDescriptionFormat(kind)) {}
 
 fenk::CFENKString CResearchCaptionSupplier::GetCaption(int32_t start, int32_t end) {
   return Describe(start, end - start);

@@ -48,9 +48,9 @@ class CFavoriteText {
     if (code < m_first || code >= m_first + m_count) {
       m_first = code - code % kBlockCodes;
       const uint64_t want = std::min<uint64_t>(kBlockCodes, m_length / 2 - m_first);
-      m_count = std::min<uint64_t>(
-          want, m_document.ReadText(m_block.data(), static_cast<uint32_t>(want),
-                                    static_cast<uint32_t>(2 * m_first)));
+      m_count =
+          std::min<uint64_t>(want, m_document.ReadText(m_block.data(), static_cast<uint32_t>(want),
+                                                       static_cast<uint32_t>(2 * m_first)));
       if (code >= m_first + m_count) return 0;
     }
     return m_block[static_cast<std::size_t>(code - m_first)];

@@ -6,6 +6,7 @@
 #include "fenkbase/document/documentcodepredicates.h"
 #include "fenkbase/document/tokenizerlanguagecontext.h"
 #include "fenkbase/document/wordfunctor.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
@@ -32,7 +33,6 @@ namespace itemlookup {
 
 using Utility = CResearchQueryParseUtility;
 
-constexpr char16_t kItemSpace = 0xFB61;
 constexpr char16_t kItemSpanOpen = 0xFBE4;
 constexpr char16_t kItemPlainSpan = 0xFA3D;
 constexpr char16_t kItemUpperSpan = 0xFA34;
@@ -44,7 +44,9 @@ const fenk::CFENKString& ItemBibleCategoryKey() {
   return key;
 }
 
-bool IsSkippedInTopic(char16_t code) { return fenk::AllFenkAttributes(code) || code == 0xFB65 || code == 0xFB66; }
+bool IsSkippedInTopic(char16_t code) {
+  return fenk::AllFenkAttributes(code) || code == 0xFB65 || code == 0xFB66;
+}
 
 fenk::CFENKString WithoutTopicMarkup(fenk::CFENKString text) {
   text.erase(std::remove_if(text.begin(), text.end(), IsSkippedInTopic), text.end());
@@ -80,7 +82,8 @@ class CQueryBytes {
 size_t ItemCharacterLength(const fenk::CFENKString& text, size_t position) {
   fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
   const size_t rest = text.size() - position;
-  const uint32_t length = scripts.GetFirstCharacterLength(text.data() + position, static_cast<uint32_t>(rest));
+  const uint32_t length =
+      scripts.GetFirstCharacterLength(text.data() + position, static_cast<uint32_t>(rest));
   return length == 0 || length > rest ? rest : length;
 }
 
@@ -91,9 +94,11 @@ bool IsOperatorAt(const fenk::CFENKString& text, size_t position) {
 
 // Equal under the collation (its equivalent letters), or code by code
 // without one.
-bool SameUnderCollation(fenk::IStringCompare* collation, const char16_t* a, const char16_t* b, size_t count) {
+bool SameUnderCollation(fenk::IStringCompare* collation, const char16_t* a, const char16_t* b,
+                        size_t count) {
   if (collation == nullptr) return std::equal(a, a + count, b);
-  return collation->CompareEquivalent(a, static_cast<uint32_t>(count), b, static_cast<uint32_t>(count)) == 0;
+  return collation->CompareEquivalent(a, static_cast<uint32_t>(count), b,
+                                      static_cast<uint32_t>(count)) == 0;
 }
 
 fenk::CFENKString UpperFor(fenk::CFENKString text, uint16_t language) {
@@ -105,7 +110,8 @@ fenk::CFENKString UpperFor(fenk::CFENKString text, uint16_t language) {
 // reference text has.
 size_t CodesForCharactersOf(const fenk::CFENKString& text, const fenk::CFENKString& reference) {
   fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-  const uint32_t characters = scripts.CountCharacters(reference.data(), static_cast<uint32_t>(reference.size()));
+  const uint32_t characters =
+      scripts.CountCharacters(reference.data(), static_cast<uint32_t>(reference.size()));
   return CharactersToCodes(text, characters);
 }
 
@@ -125,14 +131,14 @@ using namespace itemlookup;
 
 // ---- The abstract parser ----------------------------------------------------------------------
 
-CLookupItem& CResearchQueryParseUtility::CAbstractItemLookupParser::ItemFor(CLookupItemMap& items, size_t position,
-                                                                           const fenk::CFENKString& key,
-                                                                           const fenk::CFENKString& display,
-                                                                           bool caseless, bool& here) {
+CLookupItem& CResearchQueryParseUtility::CAbstractItemLookupParser::ItemFor(
+    CLookupItemMap& items, size_t position, const fenk::CFENKString& key,
+    const fenk::CFENKString& display, bool caseless, bool& here) {
   const uint16_t language = GetLanguage();
   const fenk::CFENKString wanted = caseless ? UpperFor(key, language) : key;
   for (auto& [at, item] : items) {
-    const bool same = caseless ? UpperFor(item.keyText, language) == wanted : item.keyText == wanted;
+    const bool same =
+        caseless ? UpperFor(item.keyText, language) == wanted : item.keyText == wanted;
     if (same) {
       here = at == position;
       return item;
@@ -145,9 +151,8 @@ CLookupItem& CResearchQueryParseUtility::CAbstractItemLookupParser::ItemFor(CLoo
   return added;
 }
 
-bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk::CFENKString& query,
-                                                                     fenk::CFENKString& topic, uint32_t& index,
-                                                                     size_t& length) {
+bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(
+    const fenk::CFENKString& query, fenk::CFENKString& topic, uint32_t& index, size_t& length) {
   if (query.empty()) return false;
   const uint16_t language = GetLanguage();
   fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(language);
@@ -156,7 +161,8 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
   const CQueryBytes bytes(query);
 
   // The first word, cut at an operator character inside it.
-  const size_t s = bytes.Code(context.FindWordStart(bytes.Begin(), bytes.End(), bytes.Begin(), functor));
+  const size_t s =
+      bytes.Code(context.FindWordStart(bytes.Begin(), bytes.End(), bytes.Begin(), functor));
   size_t e = bytes.Code(context.FindWordEnd(bytes.Begin(), bytes.End(), bytes.Begin(), functor));
   if (IsOperatorAt(query, s)) return false;
   for (size_t i = s; i < e; ++i) {
@@ -176,10 +182,10 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
   uint32_t start = 0;
   if (FindEntry(word, cleaner, start)) candidates.push_back(word);
   // The entries that begin with the first word follow where it stands.
-  const fenk::CFENKString wordSpace = word + kItemSpace;
+  const fenk::CFENKString wordSpace = word + fenk::kRegularSpaceCode;
   fenk::CFENKString cleanedWordSpace;
   const bool wordCleans = cleaner.CleanAll(word, cleaner.GetLevelCount(), cleanedWordSpace);
-  if (wordCleans) cleanedWordSpace += kItemSpace;
+  if (wordCleans) cleanedWordSpace += fenk::kRegularSpaceCode;
   const uint32_t count = GetEntryCount();
   for (uint32_t i = start; i < count; ++i) {
     fenk::CFENKString entry;
@@ -200,7 +206,8 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
     const size_t target = std::min(entry.size(), query.size());
     size_t at = 0;
     while (at < target) {
-      size_t next = bytes.Code(context.FindWordEnd(bytes.Begin(), bytes.End(), bytes.At(at), functor));
+      size_t next =
+          bytes.Code(context.FindWordEnd(bytes.Begin(), bytes.End(), bytes.At(at), functor));
       if (next <= at) next = at + ItemCharacterLength(query, at);
       size_t wordEnd = next;
       while (wordEnd > at && fenk::IsWhiteSpaceCode(query[wordEnd - 1])) --wordEnd;
@@ -212,8 +219,9 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
     }
   }
 
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const fenk::CFENKString& a, const fenk::CFENKString& b) { return a.size() > b.size(); });
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const fenk::CFENKString& a, const fenk::CFENKString& b) { return a.size() > b.size(); });
   const fenk::CFENKString plain = WithoutTopicMarkup(query);
   for (const fenk::CFENKString& candidate : candidates) {
     if (candidate.size() > plain.size()) continue;
@@ -230,9 +238,8 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::FindTopic(const fenk
   return false;
 }
 
-bool CResearchQueryParseUtility::CAbstractItemLookupParser::LookupTopicAt(const fenk::CFENKString& query,
-                                                                         size_t position, size_t& next,
-                                                                         CLookupItemMap& items) {
+bool CResearchQueryParseUtility::CAbstractItemLookupParser::LookupTopicAt(
+    const fenk::CFENKString& query, size_t position, size_t& next, CLookupItemMap& items) {
   const fenk::CFENKString rest = query.substr(position);
   fenk::CFENKString topic;
   uint32_t entry = 0;
@@ -241,7 +248,8 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::LookupTopicAt(const 
   // The matched codes, counted in characters of the plain text, taken
   // back to codes of the query.
   fenk::CFENKString plain = rest;
-  plain.erase(std::remove_if(plain.begin(), plain.end(), [](char16_t code) { return fenk::ToFenkPlainText(code); }),
+  plain.erase(std::remove_if(plain.begin(), plain.end(),
+                             [](char16_t code) { return fenk::ToFenkPlainText(code); }),
               plain.end());
   const size_t m = CodesForCharactersOf(rest, plain.substr(0, std::min(length, plain.size())));
   bool here = false;
@@ -254,39 +262,44 @@ bool CResearchQueryParseUtility::CAbstractItemLookupParser::LookupTopicAt(const 
 // ---- The reference-work parser ------------------------------------------------------------------
 
 CResearchQueryParseUtility::CRefworkItemLookupParser::CRefworkItemLookupParser(
-    sgutil::TMngPointer<ure::IReferenceWorkCollection> collection, uint32_t entry, CVerseCitationIndex* verses)
+    sgutil::TMngPointer<ure::IReferenceWorkCollection> collection, uint32_t entry,
+    CVerseCitationIndex* verses)
     : m_collection(std::move(collection)), m_entry(entry), m_verses(verses) {
   sgutil::TMngPointer<ure::IPublication> publication;
   m_collection->GetPublication(publication, entry);
   m_publication = publication.DynamicCast<ure::IReferenceWorkPublication>();
-  if (m_publication == nullptr) throw ure::CPublicationNotAvailableException(u"itemlookupparsers", __LINE__);
+  if (m_publication == nullptr)
+    throw ure::CPublicationNotAvailableException(u"itemlookupparsers", __LINE__);
   m_language = m_collection->GetReferenceWorkLanguage(entry);
 }
 
-bool CResearchQueryParseUtility::CRefworkItemLookupParser::IsAvailable() { return m_publication->GetKeywordCount() > 0; }
+bool CResearchQueryParseUtility::CRefworkItemLookupParser::IsAvailable() {
+  return m_publication->GetKeywordCount() > 0;
+}
 
 uint32_t CResearchQueryParseUtility::CRefworkItemLookupParser::GetEntryCount() {
   return m_publication->GetKeywordCount();
 }
 
-bool CResearchQueryParseUtility::CRefworkItemLookupParser::GetEntryText(uint32_t index, fenk::CFENKString& text) {
+bool CResearchQueryParseUtility::CRefworkItemLookupParser::GetEntryText(uint32_t index,
+                                                                        fenk::CFENKString& text) {
   if (index >= GetEntryCount()) return false;
   m_publication->GetKeyword(index, text);
   return true;
 }
 
-bool CResearchQueryParseUtility::CRefworkItemLookupParser::GetEntryDisplayText(uint32_t index,
-                                                                              fenk::CFENKString& text) {
+bool CResearchQueryParseUtility::CRefworkItemLookupParser::GetEntryDisplayText(
+    uint32_t index, fenk::CFENKString& text) {
   return GetEntryText(index, text);
 }
 
-bool CResearchQueryParseUtility::CRefworkItemLookupParser::FindEntry(const fenk::CFENKString& text,
-                                                                    const ure::IEntryCleaner& cleaner,
-                                                                    uint32_t& index) {
+bool CResearchQueryParseUtility::CRefworkItemLookupParser::FindEntry(
+    const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner, uint32_t& index) {
   return m_publication->FindCleanedKeyword(text, cleaner, index);
 }
 
-void CResearchQueryParseUtility::CRefworkItemLookupParser::AddEntryHits(uint32_t index, CLookupItem& item) {
+void CResearchQueryParseUtility::CRefworkItemLookupParser::AddEntryHits(uint32_t index,
+                                                                        CLookupItem& item) {
   std::vector<uint32_t> documents;
   if (!m_publication->GetKeywordEntries(index, documents)) return;
   for (const uint32_t document : documents) {
@@ -294,14 +307,15 @@ void CResearchQueryParseUtility::CRefworkItemLookupParser::AddEntryHits(uint32_t
   }
 }
 
-bool CResearchQueryParseUtility::CRefworkItemLookupParser::Lookup(const fenk::CFENKString& query, size_t position,
-                                                                 size_t& next, CLookupItemMap& items) {
-  return LookupBibleCitationsAt(query, position, next, items) || LookupTopicAt(query, position, next, items);
+bool CResearchQueryParseUtility::CRefworkItemLookupParser::Lookup(const fenk::CFENKString& query,
+                                                                  size_t position, size_t& next,
+                                                                  CLookupItemMap& items) {
+  return LookupBibleCitationsAt(query, position, next, items) ||
+         LookupTopicAt(query, position, next, items);
 }
 
-bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsAt(const fenk::CFENKString& query,
-                                                                                 size_t position, size_t& next,
-                                                                                 CLookupItemMap& items) {
+bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsAt(
+    const fenk::CFENKString& query, size_t position, size_t& next, CLookupItemMap& items) {
   if (m_verses == nullptr) return false;
   fenk::CFENKString category;
   m_collection->GetReferenceWorkCategory(category, m_entry);
@@ -312,8 +326,8 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
   int32_t parserPosition = 0;
   int32_t lastEnd = 0;
   fenk::CBibleCitationCollection parsed;
-  if (!ParseBibleCitationsAt(rest.data(), rest.data() + rest.size(), m_language, stopped, stop, parserPosition,
-                             lastEnd, parsed)) {
+  if (!ParseBibleCitationsAt(rest.data(), rest.data() + rest.size(), m_language, stopped, stop,
+                             parserPosition, lastEnd, parsed)) {
     return false;
   }
   const fenk::CFENKString text = CitationText(rest, stopped, lastEnd);
@@ -325,7 +339,8 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
     uint32_t first = 0;
     uint32_t last = 0;
     table.GetVerseRange(citations[i], first, last);
-    m_verses->CollectEntryVerseDocuments(*m_collection, m_entry, citations[i].GetBook(), first, last, places[i]);
+    m_verses->CollectEntryVerseDocuments(*m_collection, m_entry, citations[i].GetBook(), first,
+                                         last, places[i]);
     any = any || !places[i].empty();
   }
   next = std::min(position + CodesForCharactersOf(rest, text), query.size());
@@ -338,7 +353,9 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
     fenk::CFENKString display = formatted;
     if (citations.size() == 1) {
       display = text;
-      while (!display.empty() && (display.back() == kItemSpace || display.back() == separator)) display.pop_back();
+      while (!display.empty() &&
+             (display.back() == fenk::kRegularSpaceCode || display.back() == separator))
+        display.pop_back();
     }
     bool here = false;
     CLookupItem& item = ItemFor(items, position, formatted, display, false, here);
@@ -351,16 +368,20 @@ bool CResearchQueryParseUtility::CRefworkItemLookupParser::LookupBibleCitationsA
 // ---- The multimedia parser ---------------------------------------------------------------------
 
 CResearchQueryParseUtility::CMultimediaItemLookupParser::CMultimediaItemLookupParser(
-    sgutil::TMngPointer<ure::ILibrary> library, ure::ISearchCancelledCallback* callback, int32_t managerIndex,
-    sgutil::TMngPointer<ure::IMultimediaManager> manager)
-    : m_library(std::move(library)), m_callback(callback), m_managerIndex(managerIndex), m_manager(std::move(manager)) {}
+    sgutil::TMngPointer<ure::ILibrary> library, ure::ISearchCancelledCallback* callback,
+    int32_t managerIndex, sgutil::TMngPointer<ure::IMultimediaManager> manager)
+    : m_library(std::move(library)),
+      m_callback(callback),
+      m_managerIndex(managerIndex),
+      m_manager(std::move(manager)) {}
 
 bool CResearchQueryParseUtility::CMultimediaItemLookupParser::HasIndex() {
   return m_manager != nullptr && m_manager->HasIndex() && m_manager->GetIndex() != nullptr;
 }
 
 bool CResearchQueryParseUtility::CMultimediaItemLookupParser::HasDictionary() {
-  return m_manager != nullptr && m_manager->HasDictionary() && m_manager->GetDictionary() != nullptr;
+  return m_manager != nullptr && m_manager->HasDictionary() &&
+         m_manager->GetDictionary() != nullptr;
 }
 
 uint16_t CResearchQueryParseUtility::CMultimediaItemLookupParser::GetLanguage() {
@@ -371,7 +392,8 @@ uint16_t CResearchQueryParseUtility::CMultimediaItemLookupParser::GetLanguage() 
 
 // A set whose items are the same in every language keeps no language in its
 // data (0xFFFF); its words and citations are read in the library's.
-uint16_t CResearchQueryParseUtility::CMultimediaItemLookupParser::ReadIn(uint16_t dataLanguage) const {
+uint16_t CResearchQueryParseUtility::CMultimediaItemLookupParser::ReadIn(
+    uint16_t dataLanguage) const {
   constexpr uint16_t kNoLanguage = 0xFFFF;
   if (dataLanguage != kNoLanguage) return dataLanguage;
   return m_library != nullptr ? m_library->GetLanguage() : 0;
@@ -385,13 +407,16 @@ uint32_t CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryCount(
   return HasDictionary() ? m_manager->GetDictionary()->GetWordCount() : 0;
 }
 
-bool CResearchQueryParseUtility::CMultimediaItemLookupParser::Lookup(const fenk::CFENKString& query, size_t position,
-                                                                    size_t& next, CLookupItemMap& items) {
-  return LookupBibleCitationsAt(query, position, next, items) || LookupTopicAt(query, position, next, items) ||
+bool CResearchQueryParseUtility::CMultimediaItemLookupParser::Lookup(const fenk::CFENKString& query,
+                                                                     size_t position, size_t& next,
+                                                                     CLookupItemMap& items) {
+  return LookupBibleCitationsAt(query, position, next, items) ||
+         LookupTopicAt(query, position, next, items) ||
          LookupPublicationCitationsAt(query, position, next, items);
 }
 
-bool CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryText(uint32_t index, fenk::CFENKString& text) {
+bool CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryText(
+    uint32_t index, fenk::CFENKString& text) {
   if (!HasDictionary()) return false;
   std::u16string word;
   if (index >= GetEntryCount() || !m_manager->GetDictionary()->GetWord(index, word)) {
@@ -402,20 +427,24 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryText(uint3
   return true;
 }
 
-bool CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryDisplayText(uint32_t index,
-                                                                                 fenk::CFENKString& text) {
+bool CResearchQueryParseUtility::CMultimediaItemLookupParser::GetEntryDisplayText(
+    uint32_t index, fenk::CFENKString& text) {
   if (!GetEntryText(index, text)) return false;
   const uint16_t language = GetLanguage();
   CleanLookupText(text, language);
-  fenk::ILanguageCharacterInfo& characters = *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
-  text.erase(std::remove_if(text.begin(), text.end(),
-                            [&](char16_t code) { return (characters.GetCharacterProperties(code) & kItemIgnoredClass) != 0; }),
-             text.end());
+  fenk::ILanguageCharacterInfo& characters =
+      *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(language);
+  text.erase(
+      std::remove_if(text.begin(), text.end(),
+                     [&](char16_t code) {
+                       return (characters.GetCharacterProperties(code) & kItemIgnoredClass) != 0;
+                     }),
+      text.end());
   return true;
 }
 
-bool CResearchQueryParseUtility::CMultimediaItemLookupParser::FindEntry(const fenk::CFENKString& text,
-                                                                       const ure::IEntryCleaner&, uint32_t& index) {
+bool CResearchQueryParseUtility::CMultimediaItemLookupParser::FindEntry(
+    const fenk::CFENKString& text, const ure::IEntryCleaner&, uint32_t& index) {
   if (GetEntryCount() == 0) return false;
   index = m_manager->GetDictionary()->FindWord(text);
   fenk::CFENKString entry;
@@ -430,16 +459,19 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::FindEntry(const fe
   return !entry.empty() && entry == compared;
 }
 
-void CResearchQueryParseUtility::CMultimediaItemLookupParser::AddEntryHits(uint32_t index, CLookupItem& item) {
+void CResearchQueryParseUtility::CMultimediaItemLookupParser::AddEntryHits(uint32_t index,
+                                                                           CLookupItem& item) {
   fenk::CFENKString text;
   if (!GetEntryText(index, text)) return;
   CMultimediaDictionaryLookup lookup(m_manager);
   uint32_t found = 0;
-  if (lookup.FindEntry(text, found)) item.AddHit(CLookupHit::Multimedia(m_managerIndex, static_cast<int32_t>(found), -1, -1));
+  if (lookup.FindEntry(text, found))
+    item.AddHit(CLookupHit::Multimedia(m_managerIndex, static_cast<int32_t>(found), -1, -1));
   CMultimediaDictionaryLookup::CPairs pairs;
   lookup.FindEntries(text, pairs);
   for (const auto& [id, second] : pairs) {
-    item.AddHit(CLookupHit::Multimedia(m_managerIndex, static_cast<int32_t>(id), -1, static_cast<int32_t>(second)));
+    item.AddHit(CLookupHit::Multimedia(m_managerIndex, static_cast<int32_t>(id), -1,
+                                       static_cast<int32_t>(second)));
   }
 }
 
@@ -456,8 +488,8 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::MatchesBibleCitati
       return c == c1 || (c1 <= c && c <= c2);
     case 1:
       if (c1 == c2) return c == c1 && VersePresent(v1) && v1 <= v && (!VersePresent(v2) || v <= v2);
-      return (c == c1 && VersePresent(v1) && v >= v1) || (c == c2 && (!VersePresent(v2) || v <= v2)) ||
-             (c1 < c && c < c2);
+      return (c == c1 && VersePresent(v1) && v >= v1) ||
+             (c == c2 && (!VersePresent(v2) || v <= v2)) || (c1 < c && c < c2);
     default:
       return false;
   }
@@ -479,7 +511,8 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::MatchesPublication
       return present(10) && (b == 0 ? a == field(10) : a <= field(10) && field(10) <= b);
     case 4:
       if (!present(10)) return true;
-      return (field(10) <= a && present(11) && a <= field(11)) || (a < field(10) && b != 0 && field(10) <= b);
+      return (field(10) <= a && present(11) && a <= field(11)) ||
+             (a < field(10) && b != 0 && field(10) <= b);
     case 5:
       return present(20) && field(20) <= a && (!present(21) || a < field(21)) && inRange(b, 10, 11);
     case 6:
@@ -491,9 +524,8 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::MatchesPublication
   }
 }
 
-bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupBibleCitationsAt(const fenk::CFENKString& query,
-                                                                                    size_t position, size_t& next,
-                                                                                    CLookupItemMap& items) {
+bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupBibleCitationsAt(
+    const fenk::CFENKString& query, size_t position, size_t& next, CLookupItemMap& items) {
   if (!HasIndex()) return false;
   const sgutil::TMngPointer<ure::IMultimediaIndex> index = m_manager->GetIndex();
   const uint16_t language = ReadIn(index->GetLanguage());
@@ -503,8 +535,8 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupBibleCitatio
   int32_t parserPosition = 0;
   int32_t lastEnd = 0;
   fenk::CBibleCitationCollection parsed;
-  if (!ParseBibleCitationsAt(rest.data(), rest.data() + rest.size(), language, stopped, stop, parserPosition, lastEnd,
-                             parsed)) {
+  if (!ParseBibleCitationsAt(rest.data(), rest.data() + rest.size(), language, stopped, stop,
+                             parserPosition, lastEnd, parsed)) {
     return false;
   }
   const fenk::CFENKString text = CitationText(rest, stopped, lastEnd);
@@ -529,7 +561,9 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupBibleCitatio
     fenk::CFENKString display = formatted;
     if (citations.size() == 1) {
       display = text;
-      while (!display.empty() && (display.back() == kItemSpace || display.back() == separator)) display.pop_back();
+      while (!display.empty() &&
+             (display.back() == fenk::kRegularSpaceCode || display.back() == separator))
+        display.pop_back();
     }
     bool here = false;
     CLookupItem& item = ItemFor(items, position, formatted, display, false, here);
@@ -552,12 +586,15 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupPublicationC
   bool stopped = false;
   int32_t stop = 0;
   int32_t errorLength = 0;
-  if (!librarian->ExtractCitations(rest.data(), rest.data() + rest.size(), parsed, stopped, stop, errorLength)) {
+  if (!librarian->ExtractCitations(rest.data(), rest.data() + rest.size(), parsed, stopped, stop,
+                                   errorLength)) {
     return false;
   }
-  const size_t consumed = stopped ? std::min<size_t>(static_cast<size_t>(std::max(stop, 0)), rest.size()) : rest.size();
+  const size_t consumed =
+      stopped ? std::min<size_t>(static_cast<size_t>(std::max(stop, 0)), rest.size()) : rest.size();
   if (consumed == 0) return false;
-  if (!IsOutsideLeadingBibleCitation(rest, static_cast<int32_t>(consumed), GetLanguage())) return false;
+  if (!IsOutsideLeadingBibleCitation(rest, static_cast<int32_t>(consumed), GetLanguage()))
+    return false;
   const fenk::CFENKString matched = rest.substr(0, consumed);
   bool here = false;
   CLookupItem& item = ItemFor(items, position, matched, matched, false, here);
@@ -573,8 +610,8 @@ bool CResearchQueryParseUtility::CMultimediaItemLookupParser::LookupPublicationC
         index->GetEntries(id, entries);
         for (const auto& entry : entries) {
           if (!MatchesPublicationCitation(entry, citation)) continue;
-          item.AddHit(CLookupHit::Multimedia(m_managerIndex, static_cast<int32_t>(entry.itemIndex), -1,
-                                             static_cast<int32_t>(entry.value)));
+          item.AddHit(CLookupHit::Multimedia(m_managerIndex, static_cast<int32_t>(entry.itemIndex),
+                                             -1, static_cast<int32_t>(entry.value)));
         }
       }
     }

@@ -5,6 +5,7 @@
 
 #include "fenkbase/document/tokenizerlanguagecontext.h"
 #include "fenkbase/document/wordfunctor.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 #include "ure/collections/ilibrary.h"
@@ -24,25 +25,26 @@ namespace ureapputil {
 
 namespace querylookups {
 
-constexpr char16_t kScanSpace = 0xFB61;
 constexpr char16_t kScanVariantClose = 0xFBF7;
 
 size_t LookupCharacterLength(const fenk::CFENKString& text, size_t position) {
   fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
   const size_t rest = text.size() - position;
-  const uint32_t length = scripts.GetFirstCharacterLength(text.data() + position, static_cast<uint32_t>(rest));
+  const uint32_t length =
+      scripts.GetFirstCharacterLength(text.data() + position, static_cast<uint32_t>(rest));
   return length == 0 || length > rest ? rest : length;
 }
 
 bool IsOperatorCharacterAt(const fenk::CFENKString& text, size_t position) {
-  return position < text.size() &&
-         CResearchQueryParseUtility::IsSearchOperatorText(text.substr(position, LookupCharacterLength(text, position)));
+  return position < text.size() && CResearchQueryParseUtility::IsSearchOperatorText(text.substr(
+                                       position, LookupCharacterLength(text, position)));
 }
 
 // The word searches of one scan, over the query's bytes.
 class CScanUnits {
  public:
-  CScanUnits(const fenk::CFENKString& query, uint16_t language) : m_query(query), m_context(language) {
+  CScanUnits(const fenk::CFENKString& query, uint16_t language)
+      : m_query(query), m_context(language) {
     m_bytes.resize(query.size() * 2);
     for (size_t i = 0; i < query.size(); ++i) {
       m_bytes[2 * i] = static_cast<char>(query[i] & 0xFF);
@@ -56,14 +58,17 @@ class CScanUnits {
     const char* begin = m_bytes.data();
     const char* end = begin + m_bytes.size();
     const size_t wordEnd =
-        static_cast<size_t>(m_context.FindWordEnd(begin, end, begin + 2 * position, m_functor) - begin) / 2;
+        static_cast<size_t>(m_context.FindWordEnd(begin, end, begin + 2 * position, m_functor) -
+                            begin) /
+        2;
     return wordEnd > position ? wordEnd : position + LookupCharacterLength(m_query, position);
   }
 
   // Where the scan goes on when no lookup matched at the position.
   size_t NextWordStart(size_t position) const {
     const size_t unitEnd = UnitEnd(position);
-    if (IsOperatorCharacterAt(m_query, position)) return position + LookupCharacterLength(m_query, position);
+    if (IsOperatorCharacterAt(m_query, position))
+      return position + LookupCharacterLength(m_query, position);
     if (unitEnd < m_query.size() && m_query[unitEnd] == kScanVariantClose) {
       const size_t second = UnitEnd(unitEnd);
       return second < m_query.size() ? UnitEnd(second) : second;
@@ -81,10 +86,11 @@ class CScanUnits {
   std::vector<char> m_bytes;
 };
 
-void AppendJoined(fenk::CFENKString& text, bool& first, char16_t separator, const fenk::CFENKString& part) {
+void AppendJoined(fenk::CFENKString& text, bool& first, char16_t separator,
+                  const fenk::CFENKString& part) {
   if (!first) {
     text += separator;
-    text += kScanSpace;
+    text += fenk::kRegularSpaceCode;
   }
   first = false;
   text += part;
@@ -100,8 +106,10 @@ fenk::CFENKString UpperInLanguage(fenk::CFENKString text, uint16_t language) {
 using namespace querylookups;
 
 bool CResearchQueryParseUtility::LookupItems(CItemLookupParsers parsers, uint16_t language,
-                                             const fenk::CFENKString& query, ure::ISearchCancelledCallback& callback,
-                                             CLookupItemList& items, fenk::CFENKString& displayText) {
+                                             const fenk::CFENKString& query,
+                                             ure::ISearchCancelledCallback& callback,
+                                             CLookupItemList& items,
+                                             fenk::CFENKString& displayText) {
   CLookupItemMap found;
   bool cancelled = false;
   for (const auto& parser : parsers) {
@@ -120,7 +128,8 @@ bool CResearchQueryParseUtility::LookupItems(CItemLookupParsers parsers, uint16_
       size_t next = position;
       // A lookup that answers its own position (or one before it) would
       // be asked the same again for ever: it counts as failed.
-      if (!parser->Lookup(query, position, next, found) || next <= position) next = units.NextWordStart(position);
+      if (!parser->Lookup(query, position, next, found) || next <= position)
+        next = units.NextWordStart(position);
       position = std::max(next, position + 1);
     }
     if (cancelled) break;
@@ -141,11 +150,11 @@ bool CResearchQueryParseUtility::LookupItems(CItemLookupParsers parsers, uint16_
   return true;
 }
 
-bool CResearchQueryParseUtility::LookupReferences(ure::ILibrary& library, IResearchObjectsProvider& provider,
-                                                  CVerseCitationIndex* verses, const fenk::CFENKString& query,
-                                                  sgutil::TMngPointer<ure::IReferenceWorkCollection> collection,
-                                                  ure::ISearchCancelledCallback& callback, CLookupItemList& items,
-                                                  fenk::CFENKString& displayText) {
+bool CResearchQueryParseUtility::LookupReferences(
+    ure::ILibrary& library, IResearchObjectsProvider& provider, CVerseCitationIndex* verses,
+    const fenk::CFENKString& query, sgutil::TMngPointer<ure::IReferenceWorkCollection> collection,
+    ure::ISearchCancelledCallback& callback, CLookupItemList& items,
+    fenk::CFENKString& displayText) {
   CItemLookupParsers parsers;
   if (collection != nullptr) {
     const uint32_t count = collection->GetEntryCount();
@@ -161,14 +170,16 @@ bool CResearchQueryParseUtility::LookupReferences(ure::ILibrary& library, IResea
   const std::vector<CMultimediaManagerInfo> managers = provider.GetMultimediaManagers();
   for (size_t i = 0; i < managers.size(); ++i) {
     if (managers[i].manager == nullptr) continue;
-    parsers.emplace_back(
-        new CMultimediaItemLookupParser(held, &callback, static_cast<int32_t>(i), managers[i].manager));
+    parsers.emplace_back(new CMultimediaItemLookupParser(held, &callback, static_cast<int32_t>(i),
+                                                         managers[i].manager));
   }
-  return LookupItems(std::move(parsers), library.GetLanguage(), query, callback, items, displayText);
+  return LookupItems(std::move(parsers), library.GetLanguage(), query, callback, items,
+                     displayText);
 }
 
 bool CResearchQueryParseUtility::LookupTopicInReferenceWorks(IResearchObjectsProvider& provider,
-                                                             const fenk::CFENKString& text, CLookupItemList& items,
+                                                             const fenk::CFENKString& text,
+                                                             CLookupItemList& items,
                                                              fenk::CFENKString& displayText) {
   const sgutil::TMngPointer<ure::ILibrary> library = provider.GetLibrary();
   const auto works = provider.GetReferenceWorks();
@@ -184,7 +195,8 @@ bool CResearchQueryParseUtility::LookupTopicInReferenceWorks(IResearchObjectsPro
     CLookupItem item;
     for (size_t i = 0; i < works.size(); ++i) {
       if (works[i] == nullptr) continue;
-      const ure::CPublicationReference reference = i < references.size() ? references[i] : ure::CPublicationReference();
+      const ure::CPublicationReference reference =
+          i < references.size() ? references[i] : ure::CPublicationReference();
       try {
         const ure::CTopicEntryCleaner cleaner(language);
         uint32_t keyword = 0;
@@ -192,9 +204,11 @@ bool CResearchQueryParseUtility::LookupTopicInReferenceWorks(IResearchObjectsPro
         std::vector<uint32_t> documents;
         works[i]->GetKeywordEntries(keyword, documents);
         for (const uint32_t document : documents) {
-          CLookupHit hit = CLookupHit::Topic(reference.GetPublication(), static_cast<int32_t>(document));
-          hit.reference = ure::CDocumentReference(static_cast<int32_t>(document), reference.GetPublication(),
-                                                  reference.GetCollection());
+          CLookupHit hit =
+              CLookupHit::Topic(reference.GetPublication(), static_cast<int32_t>(document));
+          hit.reference =
+              ure::CDocumentReference(static_cast<int32_t>(document), reference.GetPublication(),
+                                      reference.GetCollection());
           item.hits.push_back(hit);
         }
       } catch (const ure::CPublicationNotAvailableException&) {
@@ -212,8 +226,10 @@ bool CResearchQueryParseUtility::LookupTopicInReferenceWorks(IResearchObjectsPro
 }
 
 bool CResearchQueryParseUtility::LookupTopicInMultimedia(IResearchObjectsProvider& provider,
-                                                         const fenk::CFENKString& text, CLookupItemList& items) {
-  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> managers = provider.GetMultimediaManagerCollection();
+                                                         const fenk::CFENKString& text,
+                                                         CLookupItemList& items) {
+  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> managers =
+      provider.GetMultimediaManagerCollection();
   if (managers == nullptr || managers->GetCount() == 0) return false;
   const sgutil::TMngPointer<ure::ILibrary> library = provider.GetLibrary();
   if (library == nullptr) return false;
@@ -233,7 +249,8 @@ bool CResearchQueryParseUtility::LookupTopicInMultimedia(IResearchObjectsProvide
     fenk::CFENKString entryText;
     if (lookup.FindEntry(term, found, entryText)) {
       matched = entryText;
-      item.AddHit(CLookupHit::Multimedia(static_cast<int32_t>(u), static_cast<int32_t>(found), -1, -1));
+      item.AddHit(
+          CLookupHit::Multimedia(static_cast<int32_t>(u), static_cast<int32_t>(found), -1, -1));
     }
     CMultimediaDictionaryLookup::CPairs pairs;
     lookup.FindEntries(term, pairs, matched);
@@ -249,8 +266,10 @@ bool CResearchQueryParseUtility::LookupTopicInMultimedia(IResearchObjectsProvide
   return true;
 }
 
-bool CResearchQueryParseUtility::LookupTopicsInText(ure::ILibrary& library, IResearchObjectsProvider& provider,
-                                                    const fenk::CFENKString& text, CLookupItemList& items,
+bool CResearchQueryParseUtility::LookupTopicsInText(ure::ILibrary& library,
+                                                    IResearchObjectsProvider& provider,
+                                                    const fenk::CFENKString& text,
+                                                    CLookupItemList& items,
                                                     fenk::CFENKString& displayText) {
   const bool inWorks = LookupTopicInReferenceWorks(provider, text, items, displayText);
   CLookupItemList multimedia;

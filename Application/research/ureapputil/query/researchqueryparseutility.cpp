@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fenkbase/parsing/parseexception.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkboimp/bible/elqbiblecitationparser.h"
@@ -28,7 +29,6 @@ namespace ureapputil {
 
 namespace queryparse {
 
-constexpr char16_t kRegularSpace = 0xFB61;
 constexpr char16_t kFallbackListSeparator = 0x0842;
 // Control, style and marker codes, which the word skip passes over.
 constexpr char16_t kFirstControlCode = 0xFA00;
@@ -141,7 +141,7 @@ void AppendSeparator(fenk::CFENKString& text, bool& first, char16_t separator) {
     return;
   }
   text.push_back(separator);
-  text.push_back(kRegularSpace);
+  text.push_back(fenk::kRegularSpaceCode);
 }
 
 size_t Clamp(int32_t value, size_t size) {
@@ -265,7 +265,7 @@ bool CResearchQueryParseUtility::ExtractBibleCitations(
           AppendSeparator(citationText, first, separator);
           citationText.append(working, 0, textEnd);
           working.erase(0, consumed);
-          TrimTrailing(citationText, kRegularSpace);
+          TrimTrailing(citationText, fenk::kRegularSpaceCode);
           TrimTrailing(citationText, separator);
           continue;
         }

@@ -49,7 +49,8 @@ class CResearchQueryParseUtility {
  public:
   CResearchQueryParseUtility() = delete;
 
-  // The item lookup parsers of LookupItems (Application/research/ureapputil/lookup/itemlookupparsers.h).
+  // The item lookup parsers of LookupItems
+  // (Application/research/ureapputil/lookup/itemlookupparsers.h).
   class IItemLookupParser;
   class CAbstractItemLookupParser;
   class CRefworkItemLookupParser;
@@ -73,9 +74,9 @@ class CResearchQueryParseUtility {
   // text becomes their key texts joined by the list separator and a space.
   // False, with the outputs untouched, when nothing was found or the
   // search was cancelled.
-  static bool LookupItems(CItemLookupParsers parsers, uint16_t language, const fenk::CFENKString& query,
-                          ure::ISearchCancelledCallback& callback, CLookupItemList& items,
-                          fenk::CFENKString& displayText);
+  static bool LookupItems(CItemLookupParsers parsers, uint16_t language,
+                          const fenk::CFENKString& query, ure::ISearchCancelledCallback& callback,
+                          CLookupItemList& items, fenk::CFENKString& displayText);
 
   // The whole text as a reference-work topic and as a multimedia
   // dictionary term, merged into one item where the key texts agree but
@@ -87,12 +88,13 @@ class CResearchQueryParseUtility {
   // One item for the first form of the text (trimmed, then its language
   // variant) that some reference work has as a topic, with the documents
   // of that topic in every reference work.
-  static bool LookupTopicInReferenceWorks(IResearchObjectsProvider& provider, const fenk::CFENKString& text,
-                                          CLookupItemList& items, fenk::CFENKString& displayText);
+  static bool LookupTopicInReferenceWorks(IResearchObjectsProvider& provider,
+                                          const fenk::CFENKString& text, CLookupItemList& items,
+                                          fenk::CFENKString& displayText);
   // One item with the items of the library's loaded multimedia managers
   // whose dictionary has the text.
-  static bool LookupTopicInMultimedia(IResearchObjectsProvider& provider, const fenk::CFENKString& text,
-                                      CLookupItemList& items);
+  static bool LookupTopicInMultimedia(IResearchObjectsProvider& provider,
+                                      const fenk::CFENKString& text, CLookupItemList& items);
 
   // An empty query answers false with the outputs untouched; a parse error
   // answers false with the range [errorStart, errorEnd) of the normalised

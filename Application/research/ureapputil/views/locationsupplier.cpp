@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fenkbase/document/documentcodepredicates.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -26,7 +27,6 @@ namespace ureapputil {
 
 namespace {
 
-constexpr char16_t kLocationBlank = 0xFB61;
 constexpr int kRangeSeparatorName = 26;
 constexpr int kChapterVerseSeparatorName = 13;
 constexpr int kCitationSeparatorClue = 3;
@@ -69,7 +69,7 @@ CLocationSupplier::CLocationSupplier(ure::ILibrary* library)
   ure::CPublicationReferenceFormatInfo info(
       sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(m_language)), m_language, 0);
   m_citationSeparator = LocationClueText(info, kCitationSeparatorClue);
-  if (m_citationSeparator.empty()) m_citationSeparator = std::u16string(1, kLocationBlank);
+  if (m_citationSeparator.empty()) m_citationSeparator = std::u16string(1, fenk::kRegularSpaceCode);
   m_rangeSeparator = LocationClueText(info, kRangeSeparatorClue);
   if (m_rangeSeparator.empty())
     m_rangeSeparator = LocationScriptCode(m_language, kRangeSeparatorName);
