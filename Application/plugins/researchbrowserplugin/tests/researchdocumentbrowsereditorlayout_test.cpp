@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "appframework/nativewindow/defaultprintermanager.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/message.h"
@@ -47,8 +48,8 @@ platform::Rect PlaceOf(platform::WindowHandle window) {
 
 int Children(platform::WindowHandle window) {
   int count = 0;
-  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
     ++count;
   }
   return count;
@@ -66,19 +67,21 @@ class EditorLayout : public plugintest::PluginTest {
   sgutil::TMngPointer<CStartingProvider> Provider(int paragraphs) {
     std::vector<std::u16string> texts;
     for (int i = 0; i < paragraphs; ++i) {
-      texts.push_back(editorfakes::Text({u"Paragraph ", CFakeProvider::Number(i),
-                                         u" of the text, long enough to wrap once or twice in the window of the "
-                                         u"editor, so that the document runs past what one window shows."}));
+      texts.push_back(editorfakes::Text(
+          {u"Paragraph ", CFakeProvider::Number(i),
+           u" of the text, long enough to wrap once or twice in the window of the "
+           u"editor, so that the document runs past what one window shows."}));
     }
-    sgutil::TMngPointer<CStartingProvider> provider(
-        new CStartingProvider(sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(texts))));
+    sgutil::TMngPointer<CStartingProvider> provider(new CStartingProvider(
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(texts))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     return provider;
   }
 
   void Open(const sgutil::TMngPointer<CStartingProvider>& provider) {
-    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*,
+                                       appframework::IEditorInput*,
                                        appframework::IProgressMonitor&) {
       return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
@@ -92,11 +95,12 @@ class EditorLayout : public plugintest::PluginTest {
 
   // What the composite's hook answers for a message; nothing when it
   // leaves the message to the composite.
-  std::optional<platform::LResult> Hook(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  std::optional<platform::LResult> Hook(uint32_t message, platform::WParam wParam,
+                                        platform::LParam lParam) {
     appframework::ext::win32::CWin32Composite* composite = editor->GetComposite();
     platform::LResult result = -7;
-    if (!composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(), message, wParam, lParam,
-                                     &result)) {
+    if (!composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(), message,
+                                     wParam, lParam, &result)) {
       return std::nullopt;
     }
     return result;
@@ -130,8 +134,11 @@ TEST_F(EditorLayout, TheBrowserSitsBelowTheStripOrFourPixelsDownAndFollowsTheWin
     EXPECT_EQ(PlaceOf(editor->GetComposite()->GetHWND()), (platform::Rect{0, 0, 600, 400}));
     EXPECT_EQ(ReBarPlace(*editor), each.reBar);
     EXPECT_EQ(Children(editor->GetComposite()->GetHWND()), each.children);
-    EXPECT_EQ(editor->GetToolBar() != nullptr ? editor->GetToolBar()->GetButtonCount() : 0, each.buttons);
-    EXPECT_EQ(editor->GetToolBarManager() != nullptr ? editor->GetToolBarManager()->GetItems().size() : 0u,
+    EXPECT_EQ(editor->GetToolBar() != nullptr ? editor->GetToolBar()->GetButtonCount() : 0,
+              each.buttons);
+    EXPECT_EQ(editor->GetToolBarManager() != nullptr
+                  ? editor->GetToolBarManager()->GetItems().size()
+                  : 0u,
               static_cast<size_t>(each.buttons));
 
     // The window grows and shrinks: the browser follows.
@@ -170,7 +177,8 @@ TEST_F(EditorLayout, ASmallParentGivesNoWindowANegativeSize) {
     platform::Rect browser;
     platform::Rect reBar;
   };
-  for (const Case& each : {Case{true, {0, 34, 10, 34}, {1, 0, 10, 30}}, Case{false, {0, 4, 10, 10}, {}}}) {
+  for (const Case& each :
+       {Case{true, {0, 34, 10, 34}, {1, 0, 10, 30}}, Case{false, {0, 4, 10, 10}, {}}}) {
     SCOPED_TRACE(each.toolBar ? "with tool bar" : "without tool bar");
     Put(u"ToolbarVisible", each.toolBar);
     Open(Provider(3));
@@ -197,8 +205,8 @@ TEST_F(EditorLayout, TheFirstLayoutShowsTheStartPositionAndOneBeyondTheEndShowsT
     int32_t start;
     int32_t shown;  // a position the window must show
   };
-  for (const Case& each : {Case{length + 1000, length}, Case{0x7FFFFFF0, length}, Case{length / 2, length / 2},
-                           Case{-40, 0}}) {
+  for (const Case& each : {Case{length + 1000, length}, Case{0x7FFFFFF0, length},
+                           Case{length / 2, length / 2}, Case{-40, 0}}) {
     SCOPED_TRACE(each.start);
     provider->start = each.start;
     Open(provider);
@@ -222,7 +230,9 @@ TEST_F(EditorLayout, ToolBarCommandsRunTheirActionsOnlyWhenEnabledAndAreHandledE
   Put(u"MultipleColumns", false);
   Open(Provider(3));
   editor->Size(sggui::CSize(600, 400));
-  const auto command = [](uint32_t id, uint32_t code) { return static_cast<platform::WParam>(code << 16 | id); };
+  const auto command = [](uint32_t id, uint32_t code) {
+    return static_cast<platform::WParam>(code << 16 | id);
+  };
   constexpr uint32_t kColumns = 33033;
 
   // The columns toggle, from a menu and from an accelerator: the mode turns
@@ -255,15 +265,17 @@ TEST_F(EditorLayout, DropDownArrowsOfTheHistoryButtonsGoToTheFrameAndOthersAreLe
     uint32_t command;
     bool handled;
   };
-  for (const Case& each : {Case{0xE800, 32786, true}, Case{0xE800, 32785, true}, Case{0xE800, 32796, false},
-                           Case{0xE800, 57634, false}, Case{0xE801, 32786, false}}) {
+  for (const Case& each :
+       {Case{0xE800, 32786, true}, Case{0xE800, 32785, true}, Case{0xE800, 32796, false},
+        Case{0xE800, 57634, false}, Case{0xE801, 32786, false}}) {
     SCOPED_TRACE(each.command);
     sgctls::NmToolBar notice;
     notice.header.from = editor->GetToolBar()->GetHandle();
     notice.header.idFrom = each.control;
     notice.header.code = sgctls::kTbnDropDown;
     notice.command = each.command;
-    EXPECT_EQ(Hook(platform::kWmNotify, each.control, reinterpret_cast<platform::LParam>(&notice)).has_value(),
+    EXPECT_EQ(Hook(platform::kWmNotify, each.control, reinterpret_cast<platform::LParam>(&notice))
+                  .has_value(),
               each.handled);
   }
   // The frame draws and measures the menus' items.
@@ -284,7 +296,8 @@ TEST_F(EditorLayout, CopyFollowsTheSelectionAndSynchronizeNeedsADocumentThatCanB
     Open(provider);
     sgctls::CSGToolBar& toolBar = *editor->GetToolBar();
     const auto enabled = [&toolBar](uint32_t command) {
-      return (toolBar.GetButtonState(toolBar.CommandToIndex(command)) & sgctls::kTbStateEnabled) != 0;
+      return (toolBar.GetButtonState(toolBar.CommandToIndex(command)) & sgctls::kTbStateEnabled) !=
+             0;
     };
     EXPECT_EQ(enabled(57634), each.copy) << "copy";
     // Content without a document index is no document of the library.
@@ -349,7 +362,8 @@ TEST_F(EditorLayout, AnExtractGoesOnTheClipboardAsItOpensOnlyWhenAskedFor) {
     Open(Provider(3));
     const std::u16string text = ClipboardText();
     if (copy) {
-      EXPECT_NE(text.find(u"Paragraph 1 of the text"), std::u16string::npos) << std::string(text.begin(), text.end());
+      EXPECT_NE(text.find(u"Paragraph 1 of the text"), std::u16string::npos)
+          << std::string(text.begin(), text.end());
     } else {
       EXPECT_EQ(text, u"earlier");
     }
@@ -383,7 +397,33 @@ class CRecordingEditor : public CResearchDocumentBrowserEditor {
   std::vector<std::string> calls;
 };
 
+// Printing is offered only while there is a default printer: a file printer
+// stands in for one, and the printer provider asks again at once.
+bool AFilePrinter(platform::PrinterSettings& settings) {
+  settings.outputFile = "/tmp/unused.pdf";
+  return true;
+}
+
+void TellPrintersChanged() {
+  appframework::ext::GetDefaultPrinterData();
+  platform::WindowHandle provider = platform::kNoWindow;
+  platform::EnumThreadWindows(
+      platform::CurrentThreadId(),
+      [](platform::WindowHandle window, platform::LParam data) {
+        if (platform::GetWindowText(window) != u"DefaultPrinterDataProviderMessageReceiver")
+          return true;
+        *reinterpret_cast<platform::WindowHandle*>(data) = window;
+        return false;
+      },
+      reinterpret_cast<platform::LParam>(&provider));
+  if (provider != platform::kNoWindow)
+    platform::SendMessage(provider, platform::kWmSettingChange, 0, 0);
+}
+
 TEST_F(EditorLayout, CommandsCallTheEditorsOperations) {
+  const appframework::ext::DefaultPrinterQuery previous =
+      appframework::ext::SetDefaultPrinterQuery(&AFilePrinter);
+  TellPrintersChanged();
   Put(u"ToolbarVisible", true);
   auto provider = Provider(3);
   SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
@@ -400,7 +440,8 @@ TEST_F(EditorLayout, CommandsCallTheEditorsOperations) {
   };
   for (const Row& row : {Row{u"copy", "Copy"}, Row{u"CopyRtf", "CopyRTF"},
                          Row{u"CopySourceUnicodeWithCaption", "CopySourceUnicodeWithCaption"},
-                         Row{u"PrintPreview", "PrintPreview"}, Row{u"selectAll", "SelectAll"}, Row{u"find", "Find"}}) {
+                         Row{u"PrintPreview", "PrintPreview"}, Row{u"selectAll", "SelectAll"},
+                         Row{u"find", "Find"}}) {
     SCOPED_TRACE(row.call);
     recording->calls.clear();
     ASSERT_NE(recording->GetCommand(row.id), nullptr);
@@ -411,10 +452,12 @@ TEST_F(EditorLayout, CommandsCallTheEditorsOperations) {
   recording->calls.clear();
   appframework::ext::win32::CWin32Composite* composite = recording->GetComposite();
   platform::LResult result = 0;
-  EXPECT_TRUE(composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(), platform::kWmCommand, 57608,
-                                          0, &result));
+  EXPECT_TRUE(composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(),
+                                          platform::kWmCommand, 57608, 0, &result));
   EXPECT_EQ(recording->calls, std::vector<std::string>{"PrintDirect"});
   recording->Dispose();
+  appframework::ext::SetDefaultPrinterQuery(previous);
+  TellPrintersChanged();
 }
 
 }  // namespace

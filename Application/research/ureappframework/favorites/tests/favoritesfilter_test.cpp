@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/filesystem.h"
 #include "sgutil/files/path.h"
 #include "ureappframework/favorites/favoritetexts.h"
 
@@ -104,10 +105,10 @@ TEST_F(FavoritesFilterTest, NamesAreCheckedAndPathsTooLongReported) {
   EXPECT_EQ(filter.ReportPathTooLong(u"C:\\Fav\\a.sgfav", CFavoritesFilter::kFile), 0);
   ASSERT_EQ(m_boxes.size(), 2u);
   EXPECT_FALSE(m_boxes[0].error);
-  EXPECT_EQ(m_boxes[0].text,
-            FormatFavoritesText(u"ERROR_FOLDERPATHTOOLONGTOCREATE", u"C:\\Fav\\deep"));
-  EXPECT_EQ(m_boxes[1].text,
-            FormatFavoritesText(u"ERROR_FILEPATHTOOLONGTOCREATE", u"C:\\Fav\\a.sgfav"));
+  EXPECT_EQ(m_boxes[0].text, FormatFavoritesText(u"ERROR_FOLDERPATHTOOLONGTOCREATE",
+                                                 platform::ToNativePathText(u"C:\\Fav\\deep")));
+  EXPECT_EQ(m_boxes[1].text, FormatFavoritesText(u"ERROR_FILEPATHTOOLONGTOCREATE",
+                                                 platform::ToNativePathText(u"C:\\Fav\\a.sgfav")));
   EXPECT_EQ(m_boxes[1].title, FavoritesText(u"FAVORITES_APPLICATIONNAME"));
 }
 

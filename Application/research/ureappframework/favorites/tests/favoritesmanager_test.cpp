@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "favoritefixtures/favoritefixtures.h"
+#include "platform/files/filesystem.h"
 #include "sgutil/files/path.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ureappframework/favorites/favoritetexts.h"
@@ -168,7 +169,7 @@ TEST_F(FavoritesManagerTest, CreatingAFavoriteWritesItOrTellsWhyNot) {
   EXPECT_FALSE(manager.CreateFavorite(unreachable, favoritefixtures::kFavoriteDocumentId, 0, 0,
                                       library, platform::kNoWindow));
   ASSERT_EQ(m_warnings.size(), 1u);
-  EXPECT_NE(m_warnings[0].text.find(unreachable), std::u16string::npos);
+  EXPECT_NE(m_warnings[0].text.find(platform::ToNativePathText(unreachable)), std::u16string::npos);
   EXPECT_NE(m_warnings[0].text.find(u"No such file or directory"), std::u16string::npos);
   EXPECT_EQ(m_warnings[0].text.find(u"zu lang"), std::u16string::npos);
 }
