@@ -22,6 +22,7 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/iconditionclauseparser.h"
+#include "ure/search/iquerycondition.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "uresearch/standardbooleansearchoperatorset.h"
 
@@ -164,7 +165,18 @@ bool CResearchQueryParseUtility::ParseQuery(const fenk::CFENKString& query,
     const fenk::CFENKString normalized = parser.NormalizeQuery(query);
     ure::CDefaultParserAssistant assistant(false);
     try {
-      return parser.Parse(normalized, callback, clause, assistant);
+      if (parser.Parse(normalized, callback, clause, assistant)) return true;
+      // A parser that refuses without its exception still tells the
+      // refused range through TryParse.
+      int32_t position = 0;
+      int32_t length = 0;
+      sgutil::TMngPointer<ure::IQueryCondition> refusedClause;
+      ure::CDefaultParserAssistant again(false);
+      if (!parser.TryParse(normalized, callback, refusedClause, position, length, again)) {
+        errorStart = position;
+        errorEnd = position + std::max(length, 0);
+      }
+      return false;
     } catch (const fenk::CParseException& refused) {
       // The range selects what is refused; the message says why.
       errorStart = refused.GetStart();
