@@ -17,6 +17,7 @@
 
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/printer.h"
 #include "platform/windows/display.h"
 #include "programdriver/programdriver.h"
 #include "surfacecheck/surfacecheck.h"
@@ -123,6 +124,10 @@ TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
   testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "startup-language");
+  // Page setup is offered only while there is a default printer: a file
+  // printer stands in for one.
+  user.SetVariable(platform::kDefaultPrinterVariable,
+                   "file:" + user.Folder().Native("printed.pdf").string());
   std::string report;
   ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
                                      {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
