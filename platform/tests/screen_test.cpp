@@ -1546,7 +1546,10 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
 // after the click before the click has moved the focus. Those keys are
 // still the window's that the click focused, as the user typed them.
 TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused) {
-  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
+  // A click right after the window shows is lost now and then under
+  // openbox (seen in a clean CI run): the bare display until that is
+  // understood, as for the other bursts of input below.
+  testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
