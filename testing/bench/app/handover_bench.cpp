@@ -37,7 +37,7 @@ extern char** environ;
 
 namespace {
 
-constexpr auto kGiveUp = std::chrono::seconds(20);
+constexpr auto kGiveUp = std::chrono::seconds(60);
 constexpr uint16_t kBand = 60;
 constexpr char kApplication[] = "Sorrelgate Library";
 
@@ -187,6 +187,12 @@ class CProgram {
       return;
     }
     setenv("DISPLAY", name.c_str(), 1);
+    // The launcher takes a program that has not answered within its two
+    // seconds as gone and starts another; the program of the tests' run
+    // carries a sanitizer on a loaded machine and may answer its first
+    // handover later than that. The time measured is the answer's all the
+    // same.
+    setenv("SG_HANDOVER_ANSWER_WAIT_MS", "60000", 1);
     char pattern[] = "/tmp/sg-handover-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
       m_error = "no folder";
