@@ -138,3 +138,24 @@ sg_build() {
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
   cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# The installed commentary's configuration names a driver of another layout
+# than its data's, with which the exporter gives overlapping pieces of text
+# and loses the last books; it is exported through a copy of the
+# configuration that names the data's own driver, beside the installed
+# modules, in the export folder.
+sg_export_commentary() {
+  local sword="$1/sword"
+  mkdir -p "$sword/mods.d" &&
+    sed 's/^ModDrv=.*/ModDrv=zCom/' /usr/share/sword/mods.d/mhcc.conf >"$sword/mods.d/mhcc.conf" &&
+    ln -s /usr/share/sword/modules "$sword/modules" &&
+    SWORD_PATH="$sword" mod2imp MHCC >"$1/MHCC.txt"
+}
+
+# sg_export_sample_texts DIR: the sample library's source texts, exported
+# from the installed modules into DIR (KJV, WEB, RV, Nave, MHCC .txt).
+sg_export_sample_texts() {
+  mod2imp engKJV2006eb >"$1/KJV.txt" && mod2imp engWEB2015eb >"$1/WEB.txt" &&
+    mod2imp spaRV1909eb >"$1/RV.txt" && mod2imp Nave >"$1/Nave.txt" &&
+    sg_export_commentary "$1"
+}

@@ -1,5 +1,8 @@
-// The pictures of the README's tour, taken from the real program on a
-// small sample library as a new user meets it: the workbench window after
+// The pictures of the README's tour, taken from the real program as a new
+// user meets it, on a small sample library or, where SG_README_SOURCE names
+// a folder of the sample library's exported texts (scripts/screenshots
+// exports them as scripts/run does), on the whole sample library a user
+// gets: the workbench window after
 // start-up, the same window after a search typed into the search bar, and
 // the options dialog that F2 opens. scripts/screenshots runs this test and
 // copies the pictures into docs/.
@@ -7,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +48,22 @@ constexpr char kBible[] =
 constexpr char kTopics[] =
     "$$$FAITH\n<entryFree n=\"FAITH\"> <def> <lb/>Defined, Heb 11:1</def> </entryFree>\n"
     "$$$LIGHT\n<entryFree n=\"LIGHT\"> <def> <lb/>Created, Ge 1:3</def> </entryFree>\n";
+
+// The texts the library is built of: every .txt of the folder that
+// SG_README_SOURCE names, else the few verses and topics above.
+std::map<std::string, std::string> LibraryTexts() {
+  const char* folder = std::getenv("SG_README_SOURCE");
+  if (folder == nullptr || *folder == '\0') return {{"KJV.txt", kBible}, {"Nave.txt", kTopics}};
+  std::map<std::string, std::string> texts;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    texts[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return texts;
+}
 
 // Half the size, each pixel the mean of four: the committed copies stay
 // small and the text stays readable.
@@ -91,8 +115,8 @@ TEST(ReadmeTour, TheWorkbenchASearchAndTheOptionsDialogAsANewUserSeesThem) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "readme-tour");
   std::string report;
-  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
-                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY, LibraryTexts(),
+                                     &report))
       << report;
   ASSERT_TRUE(display.Open()) << display.GetName();
   COutsideView server(display.GetName());
