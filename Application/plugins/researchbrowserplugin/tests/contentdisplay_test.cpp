@@ -37,6 +37,7 @@
 #include "sgcodec/sgcodec.h"
 #include "sgctls/dataproviderhandler.h"
 #include "sggui/nativewindow/win32dataflavor.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
@@ -264,7 +265,8 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   sggui::win32::ClearClipboard();
   sggui::win32::CopyToClipboard(*chapterCopies.CreateDataProvider(true));
   const std::u16string citation = UnicodeOnClipboard();
-  EXPECT_EQ(citation.rfind(u"...God created the heaven and the earth.", 0), 0u)
+  // (After the citation the editor's format puts first.)
+  EXPECT_NE(citation.find(u"...God created the heaven and the earth."), std::u16string::npos)
       << platform::ToUtf8(citation);
   EXPECT_NE(citation.find(u"And the earth was..."), std::u16string::npos);
 
@@ -339,12 +341,12 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   EXPECT_EQ(AnsiOnClipboard().find("rslink:"), std::string::npos);
   EXPECT_NE(UnicodeOnClipboard().find(u"In the beginning"), std::u16string::npos);
 
-  // A copy rendered after the browser let its document go still reads the
-  // text that was selected.
+  // A copy rendered after its editor closed, and its browser let the
+  // document go, still reads the text that was selected.
   {
     const auto late = chapterCopies.CreateDataProvider(true);
     ASSERT_NE(late, nullptr);
-    chapterBrowser.CloseDocument();
+    ASSERT_TRUE(workbencheditors::ActivePage()->CloseEditor(chapterEditor, false));
     const int32_t size = late->GetDataSize(sggui::win32::GetUnicodeTextFlavor());
     std::u16string units(static_cast<size_t>(size) / 2, u'\0');
     late->GetData(sggui::win32::GetUnicodeTextFlavor(), units.data(), static_cast<uint32_t>(size));

@@ -34,6 +34,7 @@
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "testenvironment/temporaryfolder.h"

@@ -200,7 +200,8 @@ inline std::vector<CTestEditorPart*> OpenTestEditors() { return OpenEditorsOf<CT
 
 // A workbench for the life of the object, with the test workbench's
 // advisor and parts, in a registry sandbox of its own unless one is in
-// place already; it is ended, with its preferences, when the object goes.
+// place already; it is ended, its editors closed first, with its
+// preferences, when the object goes.
 class CTestWorkbench {
  public:
   CTestWorkbench() {
@@ -210,6 +211,9 @@ class CTestWorkbench {
     StartWorkbench(advisor);
   }
   ~CTestWorkbench() {
+    // The editors close first, while the page they listen to is whole: a
+    // page torn down with its window would end them after its listeners.
+    if (appframework::internal::CWorkbenchPage* page = ActivePage()) page->CloseAllEditors(false);
     if (appframework::CPlatformUI::GetWorkbench() != nullptr)
       appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
