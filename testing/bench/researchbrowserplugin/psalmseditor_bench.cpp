@@ -1,10 +1,10 @@
 // The King James Version's Psalms opened in the research document editor,
 // with its tool bar and status line, until the editor's windows have painted
-// all they show first (goal: 250 ms), beside the research browser window
-// (the reading window the program has shown books in so far) showing the
-// same book to its first paint, in the same run. Each iteration opens the
-// book anew in a main window that stays; the library stays open, as it does
-// in the program.
+// all they show first (goal: 250 ms), beside the same book opened as the
+// program opens a document: through the workbench page's open-editor path
+// into the main window of a workbench, to its first paint (goal: 250 ms), in
+// the same run. Each iteration opens the book anew in a main window that
+// stays; the library stays open, as it does in the program.
 //
 // The library is built from the exporter's text (SG_KJV_TEXT, or the
 // installed module through mod2imp), Psalms alone, by the sample library's
@@ -21,10 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "appframework/plugins/extensionregistries.h"
+#include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/tests/preferencefixture.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
@@ -43,8 +44,8 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/references/documenttextreference.h"
-#include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
@@ -72,7 +73,9 @@ std::string PsalmsExport(std::string& why) {
     if (pclose(out) != 0) text.clear();
   }
   if (text.empty()) {
-    why = "no King James text: set SG_KJV_TEXT to the exporter's text or install the module and mod2imp";
+    why =
+        "no King James text: set SG_KJV_TEXT to the exporter's text or install the module and "
+        "mod2imp";
   }
   return text;
 }
@@ -130,15 +133,11 @@ class CPsalmsSetup {
       m_skip = "the library holds no Bible";
       return;
     }
-    m_psalms = ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1, -1);
-    m_fonts = sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CFontScriptMap());
-    fenk::CFontInfo font;
-    for (int32_t variant = 0; variant < 4; ++variant) {
-      font.SetFontByName(u"DejaVu Sans", variant);
-      for (const uint32_t script : {9u, 26u, 7u, 8u}) m_fonts->SetFontInfo(script, variant, font);
-    }
+    m_psalms = ure::CDocumentTextReference(0, bibles.front().GetPublication(),
+                                           bibles.front().GetCollection(), -1, -1);
   }
   ~CPsalmsSetup() {
+    m_workbench.reset();
     m_host.reset();
     m_objects.Reset();
     m_configuration.Reset();
@@ -165,19 +164,38 @@ class CPsalmsSetup {
   researchbrowserplugin::editorfakes::CEditorHost& Host() {
     if (m_host == nullptr) {
       m_host = std::make_unique<researchbrowserplugin::editorfakes::CEditorHost>();
-      auto* statusLine = dynamic_cast<appframework::CStatusLineManager*>(m_host->bars->statusLine.Get());
+      auto* statusLine =
+          dynamic_cast<appframework::CStatusLineManager*>(m_host->bars->statusLine.Get());
       statusLine->CreateControl(m_host->shell.GetHandle());
       platform::MoveWindow(statusLine->GetControl()->GetHandle(), 0, 450, 640, 30, true);
       platform::MoveWindow(m_host->composite.GetHWND(), 0, 0, 640, 450, true);
     }
     return *m_host;
   }
+  // A workbench with the document editor registered as the program
+  // registers it, its main window at the host's size, made on first use.
+  appframework::internal::CWorkbenchPage& Page() {
+    if (m_workbench == nullptr) {
+      auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+      if (parts->GetName(researchbrowserplugin::kDocumentEditorId).empty()) {
+        parts->RegisterPart(researchbrowserplugin::kDocumentEditorId,
+                            researchbrowserplugin::kDocumentEditorName,
+                            researchbrowserplugin::kPluginId,
+                            appframework::ext::CWorkbenchPartExtensions::Instantiator(
+                                new appframework::ext::TDynamicInstantiatorImpl<
+                                    researchbrowserplugin::CResearchDocumentBrowserEditor,
+                                    appframework::IWorkbenchPart>()));
+      }
+      m_workbench = std::make_unique<ureappframework::workbencheditors::CTestWorkbench>();
+      platform::MoveWindow(ureappframework::workbencheditors::ActiveShell()->GetHandle(), 0, 0, 640,
+                           480, true);
+    }
+    return *ureappframework::workbencheditors::ActivePage();
+  }
   sgutil::TMngPointer<appframework::IEditorInput> Input() const {
     return sgutil::TMngPointer<appframework::IEditorInput>(
         new ureappframework::CResearchDocumentReferenceEditorInput(m_objects, m_psalms));
   }
-
-  sgutil::TMngPointer<fenk::CFontScriptMap> m_fonts;
 
  private:
   testenvironment::CRegistrySandbox m_sandbox;
@@ -191,6 +209,7 @@ class CPsalmsSetup {
   testsupport::CTestDisplay m_display;
   bool m_displayOpen = false;
   std::unique_ptr<researchbrowserplugin::editorfakes::CEditorHost> m_host;
+  std::unique_ptr<ureappframework::workbencheditors::CTestWorkbench> m_workbench;
 };
 
 CPsalmsSetup& Setup() {
@@ -218,12 +237,14 @@ void BM_PsalmsInDocumentEditorToFirstPaint(benchmark::State& state) {
     // The windows ask to be painted from the start, or what follows
     // measures nothing.
     if (testsupport::HasPaintedAll(host.shell.GetHandle())) ++painted;
-    if (!testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(host.shell.GetHandle()); })) {
+    if (!testsupport::PumpUntil(
+            [&] { return testsupport::HasPaintedAll(host.shell.GetHandle()); })) {
       state.SkipWithError("the editor did not paint");
       return;
     }
     platform::SyncDisplay();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     codes = static_cast<double>(editor->GetContentProvider()->GetDocument()->GetTextLength() / 2);
     editor->Dispose();
     editor.reset();
@@ -234,28 +255,42 @@ void BM_PsalmsInDocumentEditorToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PsalmsInDocumentEditorToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The research browser window made, filled and painted; closing it is not
-// timed.
-void BM_PsalmsInResearchBrowserWindowToFirstPaint(benchmark::State& state) {
+// The book opened on the workbench's page, as the program opens a
+// document, until the main window has painted all it shows first; closing
+// the editor is not timed.
+void BM_PsalmsOpenedOnWorkbenchPageToFirstPaint(benchmark::State& state) {
   CPsalmsSetup& setup = Setup();
   if (!setup.Skip().empty() || !setup.OpenDisplay()) {
     state.SkipWithError(setup.Skip().c_str());
     return;
   }
+  appframework::internal::CWorkbenchPage& page = setup.Page();
+  const platform::WindowHandle mainWindow =
+      ureappframework::workbencheditors::ActiveShell()->GetHandle();
+  int64_t painted = 0;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();
-    auto window = std::make_unique<ureappframework::CResearchBrowserEditor>(
-        setup.Input(), nullptr, setup.m_fonts, ureappframework::CResearchBrowserEditor::SPlacement{40, 40, 640, 480});
-    if (!testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(window->GetFrame()); })) {
-      state.SkipWithError("the window did not paint");
+    const auto editor =
+        page.OpenEditor(setup.Input(), researchbrowserplugin::kDocumentEditorId, true);
+    if (editor == nullptr) {
+      state.SkipWithError("the editor did not open");
+      return;
+    }
+    if (testsupport::HasPaintedAll(mainWindow)) ++painted;
+    if (!testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(mainWindow); })) {
+      state.SkipWithError("the main window did not paint");
       return;
     }
     platform::SyncDisplay();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    window.reset();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    page.CloseAllEditors(false);
     testsupport::PumpUntil([] { return true; });
   }
+  state.counters["paintedBeforeAnyPaint"] = static_cast<double>(painted);
 }
-BENCHMARK(BM_PsalmsInResearchBrowserWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsalmsOpenedOnWorkbenchPageToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/fenkheader.h"
 #include "fenkdocument/documentwriter.h"
-#include "platform/windows/screen.h"
 #include "fenksystem/sessionunit.h"
-#include "printfixture/printfixture.h"
+#include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
 #include "platform/windows/window.h"
+#include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/extractprogressmonitor.h"
 #include "researchbrowserplugin/linkstyleinfo.h"
@@ -54,7 +54,8 @@ class PathContent : public plugintest::PluginTest {
 };
 
 TEST_F(PathContent, AFENKFileShowsItsTextWithoutResearchDataOrAdornments) {
-  const std::u16string path = Write("text.fenk", fenkdocument::CDocumentWriter().SetText(kCodes).Build());
+  const std::u16string path =
+      Write("text.fenk", fenkdocument::CDocumentWriter().SetText(kCodes).Build());
   CPathInput input(path);
   const auto provider = CreateBrowserContentProvider(nullptr, &input);
   auto* pathProvider = dynamic_cast<CPathBrowserContentProvider*>(provider.Get());
@@ -69,9 +70,11 @@ TEST_F(PathContent, AFENKFileShowsItsTextWithoutResearchDataOrAdornments) {
   // Content without research objects answers the value itself.
   EXPECT_EQ(pathProvider->TranslateValue(7), 7);
 
-  const sgutil::TMngPointer<fenk::IBrowserModel> model = provider->CreateBrowserModel(
-      sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CBrowserModel(
-          sgutil::TMngPointer<fenk::IBrowserDocument>(new printfixture::CTextDocument({u"In the beginning"})), {})));
+  const sgutil::TMngPointer<fenk::IBrowserModel> model =
+      provider->CreateBrowserModel(sgutil::TMngPointer<fenk::IBrowserModel>(
+          new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(
+                                      new printfixture::CTextDocument({u"In the beginning"})),
+                                  {})));
   model->AddTextAdornment(sggui::CColorPair(sggui::CColor(255, 255, 0), true), 0, 4);
   EXPECT_EQ(model->GetTextAdornmentCount(), 0);
 }
@@ -91,9 +94,17 @@ TEST_F(PathContent, FilesThatAreNoReadableFENKDocumentAreRefusedNamingThePath) {
       {"damaged.fenk", damaged, "no FENK signature"},
       {"cut.fenk", whole.substr(0, 600), "is no FENK document"},
       {"header.fenk", whole.substr(0, 512), "is no FENK document"},
-      {"language.fenk", fenkdocument::CDocumentWriter().SetArea(34, fenkdocument::U16(0x7000)).SetText(kCodes).Build(),
+      {"language.fenk",
+       fenkdocument::CDocumentWriter()
+           .SetArea(34, fenkdocument::U16(0x7000))
+           .SetText(kCodes)
+           .Build(),
        "unknown language 28672"},
-      {"none.fenk", fenkdocument::CDocumentWriter().SetArea(34, fenkdocument::U16(0xFFFF)).SetText(kCodes).Build(),
+      {"none.fenk",
+       fenkdocument::CDocumentWriter()
+           .SetArea(34, fenkdocument::U16(0xFFFF))
+           .SetText(kCodes)
+           .Build(),
        "unknown language 65535"},
   };
   for (const SRow& row : rows) {
@@ -105,15 +116,18 @@ TEST_F(PathContent, FilesThatAreNoReadableFENKDocumentAreRefusedNamingThePath) {
     EXPECT_NE(message.find(row.reason), std::string::npos) << message;
   }
   CPathInput missing(folder.Windows("missing.fenk"));
-  EXPECT_THROW(CreateBrowserContentProvider(nullptr, &missing), sgutil::CFileStreamOpenFailedException);
+  EXPECT_THROW(CreateBrowserContentProvider(nullptr, &missing),
+               sgutil::CFileStreamOpenFailedException);
 }
 
 TEST_F(PathContent, TheFirstKindTheInputAnswersChoosesTheProvider) {
-  const std::u16string path = Write("text.fenk", fenkdocument::CDocumentWriter().SetText(kCodes).Build());
+  const std::u16string path =
+      Write("text.fenk", fenkdocument::CDocumentWriter().SetText(kCodes).Build());
   // A document reference comes before a path: its provider is made (and
   // refuses a reference without research objects).
   CReferenceAndPathInput both(path);
-  EXPECT_EQ(testenvironment::SourceOf<sgutil::CException>([&both] { CreateBrowserContentProvider(nullptr, &both); }),
+  EXPECT_EQ(testenvironment::SourceOf<sgutil::CException>(
+                [&both] { CreateBrowserContentProvider(nullptr, &both); }),
             u"researchdocumentreferencecontentprovider");
   CInputBase unknown;
   EXPECT_EQ(CreateBrowserContentProvider(nullptr, &unknown).Get(), nullptr);
@@ -132,15 +146,17 @@ TEST_F(ExtractProgress, AnExtractThatFailsWhileItIsMadeLeavesTheMainWindowEnable
   const platform::WindowHandle main = host.shell.GetHandle();
   bool disabledMeanwhile = false;
   platform::WindowHandle dialog = platform::kNoWindow;
-  SetExtractProviderMaker([&](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
-                              appframework::IProgressMonitor& monitor)
-                              -> sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider> {
-    monitor.BeginTask(u"extract", 10);
-    disabledMeanwhile = !platform::IsWindowEnabled(main);
-    auto* progress = dynamic_cast<CExtractProgressMonitor*>(&monitor);
-    if (progress != nullptr && progress->GetDialog() != nullptr) dialog = progress->GetDialog()->GetHandle();
-    throw std::runtime_error("the library went away");
-  });
+  SetExtractProviderMaker(
+      [&](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+          appframework::IProgressMonitor& monitor)
+          -> sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider> {
+        monitor.BeginTask(u"extract", 10);
+        disabledMeanwhile = !platform::IsWindowEnabled(main);
+        auto* progress = dynamic_cast<CExtractProgressMonitor*>(&monitor);
+        if (progress != nullptr && progress->GetDialog() != nullptr)
+          dialog = progress->GetDialog()->GetHandle();
+        throw std::runtime_error("the library went away");
+      });
   ureappframework::CExtractEditorInput input({}, {}, false);
   EXPECT_THROW(CreateBrowserContentProvider(host.site.Get(), &input), std::runtime_error);
   EXPECT_TRUE(disabledMeanwhile);
@@ -192,16 +208,17 @@ class DailyTextContent : public plugintest::PluginTest {
 TEST_F(DailyTextContent, TheOtherDatesOpenInTheEditorThatShowsThePage) {
   sgutil::TMngPointer<ureappframework::daily_fakes::CDailyObjects> objects(
       new ureappframework::daily_fakes::CDailyObjects(0));
-  ureappframework::CDailyTextEditorInput input(objects, ureappframework::daily_fakes::Day(2011, 1, 3, 1), 0, 0, 0);
-  // The workbench's document editor: the next day opens there, not in a
-  // window of the stand-in page's own.
-  appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, kDocumentEditorId, u"Research Document Browser",
-                                           kPluginId, {});
+  ureappframework::CDailyTextEditorInput input(
+      objects, ureappframework::daily_fakes::Day(2011, 1, 3, 1), 0, 0, 0);
+  // The workbench's document editor: the next day opens there, not in an
+  // editor of the default id.
+  appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, kDocumentEditorId,
+                                           u"Research Document Browser", kPluginId, {});
   const auto shown = CreateBrowserContentProvider(&site, &input);
   auto* daily = dynamic_cast<ureappframework::CDailyTextBrowserContentProvider*>(shown.Get());
   ASSERT_NE(daily, nullptr);
   EXPECT_EQ(daily->GetEditorId(), kDocumentEditorId);
-  // Made without a part, the page keeps the stand-in page's editor.
+  // Made without a part, the page keeps the default id.
   const auto alone = CreateBrowserContentProvider(nullptr, &input);
   auto* unplaced = dynamic_cast<ureappframework::CDailyTextBrowserContentProvider*>(alone.Get());
   ASSERT_NE(unplaced, nullptr);
@@ -213,7 +230,8 @@ TEST_F(DailyTextContent, TheOtherDatesOpenInTheEditorThatShowsThePage) {
 using LinkStyles = plugintest::PluginTest;
 
 TEST_F(LinkStyles, StateFourShowsInTheWindowTextColourAndReloadFollowsTheStore) {
-  const sggui::CColor windowText = sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorWindowText));
+  const sggui::CColor windowText =
+      sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorWindowText));
   CLinkStyleInfo text;
   CImageLinkStyleInfo image;
   for (const int32_t state : {0, 1, 2, 3, 5}) {
@@ -229,7 +247,8 @@ TEST_F(LinkStyles, StateFourShowsInTheWindowTextColourAndReloadFollowsTheStore) 
 
   Put(u"UnvisitedLinkTextColorRGB", 0x112233);
   EXPECT_EQ(image.GetStyle(0).GetColor(2).GetValue(), 0x112233u) << "pictures follow at once";
-  EXPECT_EQ(text.GetLinkColors(0).GetNormal().GetForeground().GetValue(), 0x008080u) << "until reloaded";
+  EXPECT_EQ(text.GetLinkColors(0).GetNormal().GetForeground().GetValue(), 0x008080u)
+      << "until reloaded";
   text.Reload();
   EXPECT_EQ(text.GetLinkColors(0).GetNormal().GetForeground().GetValue(), 0x112233u);
 }

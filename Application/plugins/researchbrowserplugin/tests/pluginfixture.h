@@ -2,14 +2,19 @@
 // A registry sandbox and preference tree of the test's own with the
 // research browser plug-in registered (made on first use) and the defaults
 // the application installs for it in the default scope. Values a test
-// stores go to the instance scope, where the editors listen.
+// stores go to the instance scope, where the editors listen. The document
+// editor's part can be registered for a workbench of the test's own, under
+// the plug-in's id, as the program registers it.
 
 #include <cstdint>
 #include <string>
 
+#include "appframework/plugins/extensionregistries.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/tests/preferencefixture.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 
 namespace researchbrowserplugin::plugintest {
@@ -36,12 +41,29 @@ class PluginTest : public appframework::preferencetest::PreferenceTest {
     defaults->PutBoolean(u"LocationLeftAligned", false);
   }
   // The plug-ins hold stores over this test's tree: they go first.
-  ~PluginTest() override { appframework::ext::CPluginRegistry::GetInstance()->ReleaseForNextTest(); }
+  ~PluginTest() override {
+    appframework::ext::CPluginRegistry::GetInstance()->ReleaseForNextTest();
+  }
 
-  static appframework::IEclipsePreferences* Instance() { return appframework::CInstanceScope().GetNode(kPluginId); }
+  // The document editor's part under kDocumentEditorId, once per process.
+  static void RegisterDocumentEditor() {
+    auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
+    if (!parts->GetName(kDocumentEditorId).empty()) return;
+    parts->RegisterPart(
+        kDocumentEditorId, kDocumentEditorName, kPluginId,
+        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+            new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                            appframework::IWorkbenchPart>()));
+  }
+
+  static appframework::IEclipsePreferences* Instance() {
+    return appframework::CInstanceScope().GetNode(kPluginId);
+  }
   static void Put(const std::u16string& key, int32_t value) { Instance()->PutInt(key, value); }
   static void Put(const std::u16string& key, bool value) { Instance()->PutBoolean(key, value); }
-  static void Put(const std::u16string& key, const std::u16string& value) { Instance()->Put(key, value); }
+  static void Put(const std::u16string& key, const std::u16string& value) {
+    Instance()->Put(key, value);
+  }
 };
 
 }  // namespace researchbrowserplugin::plugintest

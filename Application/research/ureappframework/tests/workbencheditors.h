@@ -10,14 +10,15 @@
 
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "appframework/nativewindow/win32shell.h"
 #include "appframework/parts/editorpart.h"
 #include "appframework/parts/ieditorpart.h"
 #include "appframework/parts/iworkbenchsite.h"
@@ -26,17 +27,16 @@
 #include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/tests/preferencefixture.h"
+#include "appframework/tests/workbenchfixture.h"
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/platformui.h"
 #include "appframework/workbench/workbenchadvisor.h"
 #include "appframework/workbench/workbenchpage.h"
-#include "preferencefixture.h"
 #include "sgutil/core/exception.h"
-#include "testenvironment/registrysandbox.h"
-#include "ureappframework/browser/researchbrowsereditor.h"
-#include "workbenchfixture.h"
 #include "sgutil/core/mngpointer.h"
+#include "testenvironment/registrysandbox.h"
 
 namespace ureappframework::workbencheditors {
 
@@ -53,7 +53,9 @@ class CPlainBody : public appframework::IAdaptable {
  public:
   void* GetAdapter(const std::type_info&) override { return nullptr; }
 };
-inline Body PlainBody(const sgutil::TMngPointer<appframework::IEditorInput>&) { return Body(new CPlainBody); }
+inline Body PlainBody(const sgutil::TMngPointer<appframework::IEditorInput>&) {
+  return Body(new CPlainBody);
+}
 
 // An editor whose body answers first: what it adapts to, and the inputs
 // shown again in it when the body takes them (appframework::IShowEditorInput).
@@ -68,18 +70,21 @@ class CTestEditorPart : public appframework::CEditorPart, public appframework::I
       SG_THROW(appframework::CPartInitException, u"No test editor is registered for the id");
     }
     m_body = factory->second(input);
-    if (m_body == nullptr) SG_THROW(appframework::CPartInitException, u"The test editor made no body");
+    if (m_body == nullptr)
+      SG_THROW(appframework::CPartInitException, u"The test editor made no body");
     if (input != nullptr) SetPartName(input->GetName());
   }
   void CreatePartControl(appframework::ext::win32::CWin32Composite*) override {}
   void SetFocus() override {}
   void* GetAdapter(const std::type_info& type) override {
-    if (void* answer = m_body != nullptr ? m_body->GetAdapter(type) : nullptr; answer != nullptr) return answer;
+    if (void* answer = m_body != nullptr ? m_body->GetAdapter(type) : nullptr; answer != nullptr)
+      return answer;
     return CEditorPart::GetAdapter(type);
   }
   void ShowEditorInput(const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
     ++shownAgain;
-    if (auto* show = dynamic_cast<appframework::IShowEditorInput*>(m_body.Get())) show->ShowEditorInput(input);
+    if (auto* show = dynamic_cast<appframework::IShowEditorInput*>(m_body.Get()))
+      show->ShowEditorInput(input);
   }
   void DoSave(const sgutil::TMngPointer<appframework::IProgressMonitor>&) override {}
   void DoSaveAs() override {}
@@ -105,10 +110,11 @@ inline void RegisterTestEditor(const std::u16string& id, BodyFactory factory) {
   BodyFactories()[id] = std::move(factory);
   auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
   if (!parts->GetName(id).empty()) return;
-  parts->RegisterPart(id, u"Test editor", u"",
-                      appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                          new appframework::ext::TDynamicInstantiatorImpl<CTestEditorPart,
-                                                                          appframework::IWorkbenchPart>()));
+  parts->RegisterPart(
+      id, u"Test editor", u"",
+      appframework::ext::CWorkbenchPartExtensions::Instantiator(
+          new appframework::ext::TDynamicInstantiatorImpl<CTestEditorPart,
+                                                          appframework::IWorkbenchPart>()));
 }
 
 // The active page of the workbench's active window; null without one.
@@ -137,42 +143,65 @@ inline appframework::internal::CWorkbenchPage& StartWorkbench(
   return *page;
 }
 
+// The shell of the workbench's active window; null without one.
+inline appframework::ext::win32::CWin32Shell* ActiveShell() {
+  const auto workbench = appframework::CPlatformUI::GetWorkbench();
+  if (workbench == nullptr) return nullptr;
+  const auto window = workbench->GetActiveWorkbenchWindow();
+  return window != nullptr ? window->GetShell() : nullptr;
+}
+
 // Opens an editor of the id for the input at once, as a posted request
-// does when it runs: an open editor with an equal input is reused.
-inline CTestEditorPart* OpenTestEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
-                                       const std::u16string& id) {
+// does when it runs: an open editor with an equal input is reused. Null
+// when none opens or it is no Part.
+template <class Part>
+Part* OpenEditorAs(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                   const std::u16string& id) {
   appframework::internal::CWorkbenchPage* page = ActivePage();
   if (page == nullptr) return nullptr;
-  return dynamic_cast<CTestEditorPart*>(page->OpenEditor(input, id, true).Get());
+  return dynamic_cast<Part*>(page->OpenEditor(input, id, true).Get());
+}
+inline CTestEditorPart* OpenTestEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                                       const std::u16string& id) {
+  return OpenEditorAs<CTestEditorPart>(input, id);
 }
 
 inline constexpr char16_t kBodyEditorId[] = u"t.research.editor";
 
 // Makes the body the active editor, in an editor of its own over the input
 // (none: the body is an editor without input).
-inline CTestEditorPart* ShowActiveEditor(const Body& body,
-                                         const sgutil::TMngPointer<appframework::IEditorInput>& input = {}) {
+inline CTestEditorPart* ShowActiveEditor(
+    const Body& body, const sgutil::TMngPointer<appframework::IEditorInput>& input = {}) {
   RegisterTestEditor(kBodyEditorId, [body](const auto&) { return body; });
   appframework::internal::CWorkbenchPage* page = ActivePage();
   if (page == nullptr) return nullptr;
   return dynamic_cast<CTestEditorPart*>(
-      page->OpenEditor(input, kBodyEditorId, true, appframework::internal::CWorkbenchPage::kMatchNone).Get());
+      page->OpenEditor(input, kBodyEditorId, true,
+                       appframework::internal::CWorkbenchPage::kMatchNone)
+          .Get());
 }
 
-// The test editors open on the active page, in the page's order.
-inline std::vector<CTestEditorPart*> OpenTestEditors() {
-  std::vector<CTestEditorPart*> editors;
+// The editors of the part class open on the active page, in the page's
+// order.
+template <class Part>
+std::vector<Part*> OpenEditorsOf() {
+  std::vector<Part*> editors;
   appframework::internal::CWorkbenchPage* page = ActivePage();
   if (page == nullptr) return editors;
   for (const auto& reference : page->GetEditorReferences()) {
-    if (auto* editor = dynamic_cast<CTestEditorPart*>(reference->GetEditor(false).Get())) editors.push_back(editor);
+    if (auto* editor = dynamic_cast<Part*>(reference->GetEditor(false).Get()))
+      editors.push_back(editor);
   }
   return editors;
 }
 
+// The test editors open on the active page, in the page's order.
+inline std::vector<CTestEditorPart*> OpenTestEditors() { return OpenEditorsOf<CTestEditorPart>(); }
+
 // A workbench for the life of the object, with the test workbench's
 // advisor and parts, in a registry sandbox of its own unless one is in
-// place already; it is ended, with its preferences, when the object goes.
+// place already; it is ended, its editors closed first, with its
+// preferences, when the object goes.
 class CTestWorkbench {
  public:
   CTestWorkbench() {
@@ -182,7 +211,11 @@ class CTestWorkbench {
     StartWorkbench(advisor);
   }
   ~CTestWorkbench() {
-    if (appframework::CPlatformUI::GetWorkbench() != nullptr) appframework::CPlatformUI::Shutdown(advisor);
+    // The editors close first, while the page they listen to is whole: a
+    // page torn down with its window would end them after its listeners.
+    if (appframework::internal::CWorkbenchPage* page = ActivePage()) page->CloseAllEditors(false);
+    if (appframework::CPlatformUI::GetWorkbench() != nullptr)
+      appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
     appframework::internal::CPreferencesService::ReleaseForNextTest();
   }
@@ -195,29 +228,6 @@ class CTestWorkbench {
  private:
   std::optional<testenvironment::CRegistrySandbox> m_sandbox;
 };
-
-// The id's editors are reading windows outside the workbench frame over
-// their inputs, each placed a little lower and further right than the one
-// before; links in them open through the handler (not owned).
-inline void RegisterReadingWindows(const std::u16string& id, IResearchDocumentOpenHandler* openHandler,
-                                   const sgutil::TMngPointer<fenk::CFontScriptMap>& fonts,
-                                   CResearchBrowserEditor::SPlacement first) {
-  auto count = std::make_shared<int32_t>(0);
-  RegisterTestEditor(id, [=](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    CResearchBrowserEditor::SPlacement placement = first;
-    placement.left += 32 * (*count % 8);
-    placement.top += 32 * (*count % 8);
-    ++*count;
-    return Body(new CResearchBrowserEditor(input, openHandler, fonts, placement));
-  });
-}
-
-// The reading window of the i-th test editor open on the page; null
-// without one.
-inline CResearchBrowserEditor* ReadingWindow(size_t i) {
-  const std::vector<CTestEditorPart*> editors = OpenTestEditors();
-  return i < editors.size() ? editors[i]->BodyAs<CResearchBrowserEditor>() : nullptr;
-}
 
 inline void CloseAllEditors() {
   if (appframework::internal::CWorkbenchPage* page = ActivePage()) page->CloseAllEditors(false);

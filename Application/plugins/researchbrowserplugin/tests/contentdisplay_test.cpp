@@ -1,9 +1,9 @@
-// On a real display: a Bible chapter of a sample King James library shown
-// in the research browser through its content provider, two books shown
-// as one multiple-article document with its contents, and copies of a
-// range in the clipboard's flavours: plain, with a caption (what Shift
-// held asks for; the Bible copy rebuilt as citation text) and as a
-// research link.
+// On a real display: a Bible chapter of a sample King James library opened
+// in the document editor on a workbench page, through the content provider
+// its input is given; two books shown as one multiple-article document with
+// its contents, and copies of a range in the clipboard's flavours through
+// the editor's copy source: plain, with a caption (what Shift held asks
+// for; the Bible copy rebuilt as citation text) and as a research link.
 
 #include <gtest/gtest.h>
 
@@ -22,33 +22,40 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkbrowser/export/dataproviders.h"
-#include "fenkctls/tests/samplefonts.h"
+#include "fenksystem/sessionunit.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/screen.h"
+#include "platform/windows/window.h"
+#include "printfixture/printfixture.h"
+#include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
+#include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/tests/pluginfixture.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sgcodec/sgcodec.h"
 #include "sgctls/dataproviderhandler.h"
 #include "sggui/nativewindow/win32dataflavor.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
 #include "ure/collections/library.h"
 #include "ure/collections/simplepublicationcollectionobjectsprovider.h"
 #include "ureappframework/browser/captioneddocument.h"
-#include "ureappframework/browser/researchbrowsereditor.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/browser/wordoffsets.h"
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/tests/contentproviderfakes.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
-namespace contentdisplay_test {
+namespace researchbrowserplugin::contentdisplay_test {
 
 using namespace ureappframework;
+using researchbrowserplugin::CResearchDocumentBrowserEditor;
 
 // The research objects of the sample library: documents and indexes of its
 // Bible by document number.
@@ -93,9 +100,10 @@ class CLibraryObjects : public content_fakes::CObjects {
   sgutil::TMngPointer<ure::IBiblePublication> m_bible;
 };
 
-class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
+class ContentDisplay : public plugintest::PluginTest {
  protected:
   ContentDisplay() {
+    RegisterDocumentEditor();
     ure::internal::UnloadParseKeys();
     fenk::internal::ForgetClueFiles();
     m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
@@ -138,14 +146,15 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
     m_library->GetBiblePublication(m_bible, 0);
   }
 
-  sgutil::TMngPointer<fenk::CFontScriptMap> Fonts() const {
-    sgutil::TMngPointer<fenk::CFontScriptMap> map(new fenk::CFontScriptMap());
-    fenk::CFontInfo font;
-    for (int32_t variant = 0; variant < 4; ++variant) {
-      font.SetFontByName(u"DejaVu Sans", variant);
-      for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, font);
-    }
-    return map;
+  // The document editor opened for the input on the workbench's page, as
+  // the program opens a document, in the main window moved to the place.
+  static CResearchDocumentBrowserEditor* Open(appframework::IEditorInput* input, int32_t left) {
+    platform::MoveWindow(workbencheditors::ActiveShell()->GetHandle(), left, 40, 720, 420, true);
+    return workbencheditors::OpenEditorAs<CResearchDocumentBrowserEditor>(
+        sgutil::TMngPointer<appframework::IEditorInput>(input), kDocumentEditorId);
+  }
+  static platform::WindowHandle MainWindow() {
+    return workbencheditors::ActiveShell()->GetHandle();
   }
 
   static std::u16string Codes(const std::u16string& text) {
@@ -180,6 +189,7 @@ class ContentDisplay : public fenkctls::testing_support::SampleFontsTest {
     return data ? std::string(data->begin(), data->end()).c_str() : std::string();
   }
 
+  printfixture::CPrintSession m_session{fenksystem::kTestSessionName};
   bool m_codecServices = false;
   std::unique_ptr<testenvironment::CResearchDataAccess> m_research;
   sgutil::TMngPointer<ure::CLibrary> m_library;
@@ -196,45 +206,51 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   const ure::CDocumentTextReference genesis(0, 0, 1, -1, -1);
   const ure::CDocumentTextReference john(1, 0, 1, -1, -1);
 
+  workbencheditors::CTestWorkbench workbench;
   // Genesis 1 through the document-reference provider.
-  CResearchBrowserEditor chapter(sgutil::TMngPointer<appframework::IEditorInput>(
-                                     new CResearchDocumentReferenceEditorInput(objects, genesis)),
-                                 nullptr, Fonts(), {40, 40, 720, 420});
-  ASSERT_NE(chapter.GetProvider().GetDocumentIndex(), nullptr);
-  EXPECT_GT(chapter.GetBrowser().GetDocument()->GetTextLength(), 200u);
-  const platform::Image chapterShot =
-      testsupport::ReadDisplayedWindowWhenPainted(chapter.GetFrame());
+  CResearchDocumentBrowserEditor* chapterEditor =
+      Open(new CResearchDocumentReferenceEditorInput(objects, genesis), 40);
+  ASSERT_NE(chapterEditor, nullptr);
+  IResearchBrowserContentProvider& chapterProvider = *chapterEditor->GetContentProvider();
+  CResearchDocumentBrowser& chapterBrowser = *chapterEditor->GetBrowser();
+  CResearchCaptionedDataProviderFactory& chapterCopies = *chapterEditor->GetDragSource();
+  ASSERT_NE(chapterProvider.GetDocumentIndex(), nullptr);
+  EXPECT_GT(chapterBrowser.GetDocument()->GetTextLength(), 200u);
+  const platform::Image chapterShot = testsupport::ReadDisplayedWindowWhenPainted(MainWindow());
   std::cout << testsupport::SaveSurface("content-provider-bible-chapter", chapterShot) << "\n";
 
-  // Genesis and John as one document, with a linked contents list.
-  CResearchBrowserEditor articles(
-      sgutil::TMngPointer<appframework::IEditorInput>(
-          new CResearchMultipleDocumentEditorInput(objects, {genesis, john})),
-      nullptr, Fonts(), {780, 40, 720, 420});
-  const sgutil::TMngPointer<fenk::IDocument> composite = articles.GetProvider().GetDocument();
+  // Genesis and John as one document, with a linked contents list, in a
+  // second editor beside the first.
+  CResearchDocumentBrowserEditor* articlesEditor =
+      Open(new CResearchMultipleDocumentEditorInput(objects, {genesis, john}), 780);
+  ASSERT_NE(articlesEditor, nullptr);
+  ASSERT_EQ(workbencheditors::OpenEditorsOf<CResearchDocumentBrowserEditor>().size(), 2u);
+  IResearchBrowserContentProvider& articlesProvider = *articlesEditor->GetContentProvider();
+  CResearchDocumentBrowser& articlesBrowser = *articlesEditor->GetBrowser();
+  CResearchCaptionedDataProviderFactory& articlesCopies = *articlesEditor->GetDragSource();
+  const sgutil::TMngPointer<fenk::IDocument> composite = articlesProvider.GetDocument();
   std::u16string text(composite->GetTextLength() / 2, u'\0');
   composite->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0);
   EXPECT_EQ(std::count(text.begin(), text.end(), u'\xCA2F'), 2);
-  EXPECT_EQ(articles.GetProvider().GetDocumentIndex()->GetRangeLinkCount(), 2u);
+  EXPECT_EQ(articlesProvider.GetDocumentIndex()->GetRangeLinkCount(), 2u);
   for (const char16_t* verse :
        {u"In the beginning God created", u"the darkness comprehended it not"}) {
     EXPECT_NE(text.find(Codes(verse)), std::u16string::npos);
   }
-  const platform::Image articlesShot =
-      testsupport::ReadDisplayedWindowWhenPainted(articles.GetFrame());
+  const platform::Image articlesShot = testsupport::ReadDisplayedWindowWhenPainted(MainWindow());
   std::cout << testsupport::SaveSurface("content-provider-multiple-articles", articlesShot) << "\n";
 
   // A range from inside verse 1 to inside verse 2 of Genesis.
-  const sgutil::TMngPointer<fenk::IDocument> book = chapter.GetBrowser().GetDocument();
+  const sgutil::TMngPointer<fenk::IDocument> book = chapterBrowser.GetDocument();
   std::u16string bookText(book->GetTextLength() / 2, u'\0');
   book->ReadText(bookText.data(), static_cast<uint32_t>(bookText.size()), 0);
   const size_t first = bookText.find(Codes(u"God created"));
   const size_t last = bookText.find(Codes(u"without form"));
   ASSERT_NE(first, std::u16string::npos);
   ASSERT_NE(last, std::u16string::npos);
-  chapter.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * first),
-                                               static_cast<int32_t>(2 * last), true, false);
-  sgctls::CDataProviderHandler copy(chapter.GetCopyFactory(), 1);
+  chapterBrowser.GetView()->SetSelection(static_cast<int32_t>(2 * first),
+                                         static_cast<int32_t>(2 * last), true, false);
+  sgctls::CDataProviderHandler copy(chapterCopies, 1);
 
   // Plain: the selected words in every flavour of a copy.
   copy.CopyDataToClipboard();
@@ -247,16 +263,17 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   // With a caption (what Shift held asks for): the Bible copy rebuilt as
   // citation text, with omission marks where the range cuts its verses.
   sggui::win32::ClearClipboard();
-  sggui::win32::CopyToClipboard(*chapter.GetCopyFactory().CreateDataProvider(true));
+  sggui::win32::CopyToClipboard(*chapterCopies.CreateDataProvider(true));
   const std::u16string citation = UnicodeOnClipboard();
-  EXPECT_EQ(citation.rfind(u"...God created the heaven and the earth.", 0), 0u)
+  // (After the citation the editor's format puts first.)
+  EXPECT_NE(citation.find(u"...God created the heaven and the earth."), std::u16string::npos)
       << platform::ToUtf8(citation);
   EXPECT_NE(citation.find(u"And the earth was..."), std::u16string::npos);
 
   // Without a Bible to format it, the copy is the caption and the verse
   // text with its marks, never a lone caption mark.
   {
-    CCaptionedDocument copyWithoutBible(book, chapter.GetProvider().GetDocumentIndex(), {}, {},
+    CCaptionedDocument copyWithoutBible(book, chapterProvider.GetDocumentIndex(), {}, {},
                                         static_cast<int32_t>(2 * first),
                                         static_cast<int32_t>(2 * last), Codes(u"CAP"), 0, {});
     std::u16string copied(copyWithoutBible.GetTextLength() / 2, u'\0');
@@ -267,17 +284,17 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
   // A captioned copy of the generated document starts with its caption.
   const size_t words = text.find(Codes(u"In the beginning God"));
   ASSERT_NE(words, std::u16string::npos);
-  articles.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * words),
-                                                static_cast<int32_t>(2 * words + 32), true, false);
+  articlesBrowser.GetView()->SetSelection(static_cast<int32_t>(2 * words),
+                                          static_cast<int32_t>(2 * words + 32), true, false);
   sggui::win32::ClearClipboard();
-  sggui::win32::CopyToClipboard(*articles.GetCopyFactory().CreateDataProvider(true));
+  sggui::win32::CopyToClipboard(*articlesCopies.CreateDataProvider(true));
   const std::u16string captioned = UnicodeOnClipboard();
   EXPECT_EQ(captioned.rfind(u"[ Multiple Articles ]", 0), 0u) << platform::ToUtf8(captioned);
   EXPECT_NE(captioned.find(u"In the beginning"), std::u16string::npos);
 
   // Link mode: a research link as plain text, whose paragraph and word
   // offsets lead back to the selection's ends in the document.
-  chapter.GetCopyFactory().SetLinkMode(1);
+  chapterCopies.SetLinkMode(1);
   copy.CopyDataToClipboard();
   const std::string link = AnsiOnClipboard();
   EXPECT_EQ(link.rfind("rslink:?", 0), 0u) << link;
@@ -295,18 +312,18 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
               static_cast<uint32_t>(2 * position))
         << link;
   }
-  chapter.GetCopyFactory().SetLinkMode(0);
+  chapterCopies.SetLinkMode(0);
 
   // The interface's copy reads Shift as the keyboard left it: held, the
   // copy is captioned (the Bible's citation text); released, plain.
   platform::SetKeyDown(platform::kVkShift, true);
-  const auto shifted = chapter.GetCopyFactory().CreateDataProvider();
+  const auto shifted = chapterCopies.CreateDataProvider();
   platform::SetKeyDown(platform::kVkShift, false);
   ASSERT_NE(shifted, nullptr);
   sggui::win32::ClearClipboard();
   sggui::win32::CopyToClipboard(*shifted);
   EXPECT_EQ(UnicodeOnClipboard(), citation);
-  const auto unshifted = chapter.GetCopyFactory().CreateDataProvider();
+  const auto unshifted = chapterCopies.CreateDataProvider();
   ASSERT_NE(unshifted, nullptr);
   sggui::win32::ClearClipboard();
   sggui::win32::CopyToClipboard(*unshifted);
@@ -314,22 +331,22 @@ TEST_F(ContentDisplay, ABibleChapterAndSeveralArticlesShowAndCopyInTheirFlavours
 
   // A selection made backwards copies the same; link mode over a generated
   // document (no id) falls back to the ordinary copy.
-  chapter.GetBrowser().GetView()->SetSelection(static_cast<int32_t>(2 * last),
-                                               static_cast<int32_t>(2 * first), true, false);
+  chapterBrowser.GetView()->SetSelection(static_cast<int32_t>(2 * last),
+                                         static_cast<int32_t>(2 * first), true, false);
   copy.CopyDataToClipboard();
   EXPECT_EQ(UnicodeOnClipboard(), plain);
-  articles.GetCopyFactory().SetLinkMode(1);
+  articlesCopies.SetLinkMode(1);
   sggui::win32::ClearClipboard();
-  sggui::win32::CopyToClipboard(*articles.GetCopyFactory().CreateDataProvider(false));
+  sggui::win32::CopyToClipboard(*articlesCopies.CreateDataProvider(false));
   EXPECT_EQ(AnsiOnClipboard().find("rslink:"), std::string::npos);
   EXPECT_NE(UnicodeOnClipboard().find(u"In the beginning"), std::u16string::npos);
 
-  // A copy rendered after the browser let its document go still reads the
-  // text that was selected.
+  // A copy rendered after its editor closed, and its browser let the
+  // document go, still reads the text that was selected.
   {
-    const auto late = chapter.GetCopyFactory().CreateDataProvider(true);
+    const auto late = chapterCopies.CreateDataProvider(true);
     ASSERT_NE(late, nullptr);
-    chapter.GetBrowser().CloseDocument();
+    ASSERT_TRUE(workbencheditors::ActivePage()->CloseEditor(chapterEditor, false));
     const int32_t size = late->GetDataSize(sggui::win32::GetUnicodeTextFlavor());
     std::u16string units(static_cast<size_t>(size) / 2, u'\0');
     late->GetData(sggui::win32::GetUnicodeTextFlavor(), units.data(), static_cast<uint32_t>(size));
@@ -350,7 +367,8 @@ class CExtractLibraryObjects : public CLibraryObjects {
         m_library(library) {}
   sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
       uint32_t id) override {
-    return id == 1 ? m_collection : sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider>();
+    return id == 1 ? m_collection
+                   : sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider>();
   }
 
  private:
@@ -364,7 +382,8 @@ TEST_F(ContentDisplay, AnExtractShowsItsGroupsVersesPassagesAndQuestions) {
   ASSERT_TRUE(display.Open()) << display.GetName();
   BuildLibrary();
   ASSERT_NE(m_bible, nullptr);
-  sgutil::TMngPointer<CExtractLibraryObjects> objects(new CExtractLibraryObjects(m_library, m_bible));
+  sgutil::TMngPointer<CExtractLibraryObjects> objects(
+      new CExtractLibraryObjects(m_library, m_bible));
   const sgutil::TMngPointer<fenk::IDocument> genesis = m_bible->GetDocument(0);
   std::u16string genesisText(genesis->GetTextLength() / 2, u'\0');
   genesis->ReadText(genesisText.data(), static_cast<uint32_t>(genesisText.size()), 0);
@@ -387,33 +406,37 @@ TEST_F(ContentDisplay, AnExtractShowsItsGroupsVersesPassagesAndQuestions) {
   passage->labelled = 1;
   passage->page = 4;
   passage->paragraph = 3;
-  passage->textReference = ure::CDocumentTextReference(0, 0, 1, static_cast<int32_t>(2 * light), 110);
+  passage->textReference =
+      ure::CDocumentTextReference(0, 0, 1, static_cast<int32_t>(2 * light), 110);
   CExtractEditorInput::ItemPointer question(new Item);
   question->kind = 3;
   question->page = 4;
   question->paragraph = 3;
-  question->reference.Reset(new ure::IDocumentIndex::CElementInfo(0, 0, genesisId, 0, 0,
-                                                                  static_cast<int32_t>(2 * firstVerse), 62, 0, 0));
-  CResearchBrowserEditor extract(sgutil::TMngPointer<appframework::IEditorInput>(
-                                     new CExtractEditorInput(objects, {verse, passage, question}, true)),
-                                 nullptr, Fonts(), {40, 40, 720, 420});
-  const auto* provider = dynamic_cast<CExtractBrowserContentProvider*>(&extract.GetProvider());
+  question->reference.Reset(new ure::IDocumentIndex::CElementInfo(
+      0, 0, genesisId, 0, 0, static_cast<int32_t>(2 * firstVerse), 62, 0, 0));
+  workbencheditors::CTestWorkbench workbench;
+  CResearchDocumentBrowserEditor* extract =
+      Open(new CExtractEditorInput(objects, {verse, passage, question}, true), 40);
+  ASSERT_NE(extract, nullptr);
+  const auto* provider =
+      dynamic_cast<CExtractBrowserContentProvider*>(extract->GetContentProvider());
   ASSERT_NE(provider, nullptr);
   ASSERT_EQ(provider->GetGroupStarts().size(), 2u);
-  const sgutil::TMngPointer<fenk::IDocument> document = extract.GetBrowser().GetDocument();
+  const sgutil::TMngPointer<fenk::IDocument> document = extract->GetBrowser()->GetDocument();
   std::u16string text(document->GetTextLength() / 2, u'\0');
   document->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0);
   // Without the attribute codes of the labels and the caption.
   std::erase_if(text, [](char16_t code) { return code >= 0xFC00 && code <= 0xFCFF; });
-  for (const char16_t* words : {u"the light shineth in darkness", u"Let there be light", u"Genesis (KJV)",
-                                u"In the beginning God created"}) {
+  for (const char16_t* words : {u"the light shineth in darkness", u"Let there be light",
+                                u"Genesis (KJV)", u"In the beginning God created"}) {
     EXPECT_NE(text.find(Codes(words)), std::u16string::npos) << platform::ToUtf8(words);
   }
   fenk::CGraphicAdornmentSet lines;
-  extract.GetBrowser().GetMultimediaModel()->GetGraphicAdornmentsAt(provider->GetGroupStarts()[1], lines);
+  extract->GetBrowser()->GetMultimediaModel()->GetGraphicAdornmentsAt(provider->GetGroupStarts()[1],
+                                                                      lines);
   EXPECT_EQ(lines.size(), 1u) << "a separator above the second group";
-  const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(extract.GetFrame());
+  const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(MainWindow());
   std::cout << testsupport::SaveSurface("content-provider-extract", shot) << "\n";
 }
 
-}  // namespace contentdisplay_test
+}  // namespace researchbrowserplugin::contentdisplay_test

@@ -1,36 +1,28 @@
-// The King James Version's Psalms opened in a research browser window (the
-// stand-in document editor, its content chosen by the input's provider)
-// until the window and its children have painted all they show first
-// (goal: 200 ms), beside reading the same book through the object model
-// alone (the document, its index and its whole text), in the same run. Each
-// iteration opens the book anew; the library stays open, as it does in the
-// program.
+// The King James Version's Psalms read through the object model alone: the
+// document, its index and its whole text. The same book opened in the
+// document editor to its first paint is measured beside the editor
+// (testing/bench/researchbrowserplugin/psalmseditor_bench.cpp). The library
+// stays open, as it does in the program.
 //
 // The library is built from the exporter's text (SG_KJV_TEXT, or the
 // installed module through mod2imp), Psalms alone, by the sample library's
-// builder; the window needs a display (SG_TEST_DISPLAY, as the tests).
-// Without either the benchmarks are skipped with a message.
+// builder. Without it the benchmark is skipped with a message.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
-#include "fenkbase/fonts/fontscriptmap.h"
-#include "fenkbase/styles/styleimpl.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fenkunit.h"
-#include "guiwindow/testdisplay.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
@@ -41,38 +33,11 @@
 #include "ure/collections/library.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
-#include "ureappframework/browser/researchbrowsereditor.h"
-#include "ureappframework/browser/researcheditorinputs.h"
 #include "ureformats/internal/languagesymbol.h"
 
 namespace {
 
-using namespace ureappframework;
-
 constexpr uint32_t kPsalms = 19;
-
-// The library's Bible answers for its documents.
-class CPsalmsObjects : public content_fakes::CObjects {
- public:
-  CPsalmsObjects(const sgutil::TMngPointer<ure::CLibrary>& library,
-                 const sgutil::TMngPointer<ure::IBiblePublication>& bible)
-      : m_bible(bible) {
-    this->library = library.DynamicCast<ure::ILibrary>();
-    configuration->collections[1] = library.DynamicCast<ure::IPublicationCollection>();
-  }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
-      const ure::CDocumentReference& reference) override {
-    return m_bible->GetDocumentIndex(static_cast<uint32_t>(reference.GetDocument()));
-  }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(
-      const ure::CDocumentReference& reference) override {
-    return m_bible->GetDocument(static_cast<uint32_t>(reference.GetDocument()));
-  }
-  sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return m_bible; }
-
- private:
-  sgutil::TMngPointer<ure::IBiblePublication> m_bible;
-};
 
 std::string PsalmsExport(std::string& why) {
   std::string text;
@@ -96,7 +61,7 @@ std::string PsalmsExport(std::string& why) {
   return text;
 }
 
-// The session, the library and the display, made once for the run.
+// The session and the library, made once for the run.
 class CPsalmsSetup {
  public:
   CPsalmsSetup() {
@@ -133,16 +98,8 @@ class CPsalmsSetup {
       m_skip = "the library holds no Bible";
       return;
     }
-    m_objects = sgutil::TMngPointer<CPsalmsObjects>(new CPsalmsObjects(m_library, m_bible));
-    m_fonts = sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CFontScriptMap());
-    fenk::CFontInfo font;
-    for (int32_t variant = 0; variant < 4; ++variant) {
-      font.SetFontByName(u"DejaVu Sans", variant);
-      for (const uint32_t script : {9u, 26u, 7u, 8u}) m_fonts->SetFontInfo(script, variant, font);
-    }
   }
   ~CPsalmsSetup() {
-    m_objects.Reset();
     m_bible.Reset();
     m_library.Reset();
     m_research.reset();
@@ -154,22 +111,8 @@ class CPsalmsSetup {
   }
   // Why the benchmarks cannot run; empty when they can.
   const std::string& Skip() const { return m_skip; }
-  bool OpenDisplay() {
-    if (!m_display.IsNamed()) {
-      m_skip = "no display: set SG_TEST_DISPLAY";
-      return false;
-    }
-    if (!m_displayOpen && !m_display.Open()) {
-      m_skip = "the display " + m_display.GetName() + " does not open";
-      return false;
-    }
-    m_displayOpen = true;
-    return true;
-  }
 
   sgutil::TMngPointer<ure::IBiblePublication> m_bible;
-  sgutil::TMngPointer<CPsalmsObjects> m_objects;
-  sgutil::TMngPointer<fenk::CFontScriptMap> m_fonts;
 
  private:
   std::string m_skip;
@@ -178,8 +121,6 @@ class CPsalmsSetup {
   bool m_codecs = false;
   std::unique_ptr<testenvironment::CResearchDataAccess> m_research;
   sgutil::TMngPointer<ure::CLibrary> m_library;
-  testsupport::CTestDisplay m_display;
-  bool m_displayOpen = false;
 };
 
 CPsalmsSetup& Setup() {
@@ -207,38 +148,5 @@ void BM_PsalmsThroughObjectModel(benchmark::State& state) {
   state.counters["codes"] = static_cast<double>(codes.size());
 }
 BENCHMARK(BM_PsalmsThroughObjectModel)->Unit(benchmark::kMillisecond);
-
-// The window made, filled from its provider and painted; closing it is
-// not timed.
-void BM_PsalmsWindowToFirstPaint(benchmark::State& state) {
-  CPsalmsSetup& setup = Setup();
-  if (!setup.Skip().empty() || !setup.OpenDisplay()) {
-    state.SkipWithError(setup.Skip().c_str());
-    return;
-  }
-  const ure::CDocumentTextReference psalms(0, 0, 1, -1, -1);
-  int64_t painted = 0;
-  for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
-    auto editor = std::make_unique<CResearchBrowserEditor>(
-        sgutil::TMngPointer<appframework::IEditorInput>(
-            new CResearchDocumentReferenceEditorInput(setup.m_objects, psalms)),
-        nullptr, setup.m_fonts, CResearchBrowserEditor::SPlacement{40, 40, 720, 480});
-    // The window asks to be painted from the start, or what follows
-    // measures nothing.
-    if (testsupport::HasPaintedAll(editor->GetFrame())) ++painted;
-    if (!testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(editor->GetFrame()); })) {
-      state.SkipWithError("the window did not paint");
-      return;
-    }
-    platform::SyncDisplay();
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-    editor.reset();
-    testsupport::PumpUntil([] { return true; });
-  }
-  state.counters["paintedBeforeAnyPaint"] = static_cast<double>(painted);
-}
-BENCHMARK(BM_PsalmsWindowToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
