@@ -234,6 +234,10 @@ void CWorkbenchPage::ShowRestoreFailure() {
 
 CWorkbenchPage::~CWorkbenchPage() {
   ForgetComposite();
+  // The active editor is held ahead of the part listeners and would
+  // outlive them; an editor let go here still removes its listeners from
+  // lists that exist.
+  m_activeEditor = {};
   m_editorStack = {};
   m_editorArea = {};
   m_currentPerspective = {};

@@ -211,9 +211,8 @@ class CTestWorkbench {
     StartWorkbench(advisor);
   }
   ~CTestWorkbench() {
-    // The editors close first, while the page they listen to is whole: a
-    // page torn down with its window would end them after its listeners.
-    if (appframework::internal::CWorkbenchPage* page = ActivePage()) page->CloseAllEditors(false);
+    // Editors still open end with their page, as when the program's
+    // window goes with a document in it.
     if (appframework::CPlatformUI::GetWorkbench() != nullptr)
       appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
