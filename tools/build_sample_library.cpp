@@ -91,6 +91,7 @@
 #include "platform/files/filesystem.h"
 #include "platform/system/utf.h"
 #include "samplelibrary/biblebooknames.h"
+#include "samplelibrary/bibleindexwords.h"
 #include "samplelibrary/citationcheck.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/exportcheck.h"
@@ -173,24 +174,6 @@ SWorkReaders OpenWorks(const std::filesystem::path& sourceFolder, sgutil::CSessi
   return works;
 }
 
-// The words of a verse as the text index keeps them: runs of letters,
-// digits and apostrophes (and of any non-ASCII bytes), lower-cased.
-std::vector<std::string> IndexWords(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || std::isalnum(byte) != 0 || c == '\'') {
-      word += static_cast<char>(byte < 0x80 ? std::tolower(byte) : byte);
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
 // The King James Version's text index beside the program: "postings"
 // (word -> verses -> places) and "rank" (every verse, in canonical order),
 // written into a new folder that then replaces the old one.
@@ -222,7 +205,7 @@ void WriteBibleIndex(const std::filesystem::path& sourceFolder,
     }
     rank.push_back(number);
     uint32_t place = 0;
-    for (const std::string& word : IndexWords(verse.text))
+    for (const std::string& word : samplelibrary::BibleIndexWords(verse.text, kSources[0].language))
       postings[word][number].push_back(place++);
   }
   std::sort(rank.begin(), rank.end());

@@ -2,24 +2,52 @@
 
 #include <algorithm>
 
+#include "fenkapputil/bibleindexword.h"
 #include "fenkapputil/bibleversetable.h"
 #include "fenkapputil/querytokenizer.h"
-#include "sgutil/streams/mappedfile.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/mappedfile.h"
+#include "sgutil/text/utfconvert.h"
 
 namespace fenkapputil {
 
-CBibleIndexSearch::CBibleIndexSearch(const std::u16string& folder)
-    : CBibleIndexSearch(folder, CBibleVerseTable::GetInstance()) {}
+namespace {
 
-CBibleIndexSearch::CBibleIndexSearch(const std::u16string& folder, const CBibleVerseTable& table)
-    : m_postings(std::make_unique<sgutil::CMappedFile>(sgutil::CPath::Combine(folder, u"postings"),
-                                                       true)),
+// The query's words folded as the index keeps its words; quote marks as
+// they are.
+class CFoldedQueryTokenizer : public sgapputil::IQueryTokenizer {
+ public:
+  CFoldedQueryTokenizer(const std::u16string& query, uint16_t language)
+      : m_tokens(query), m_language(language) {}
+
+  bool NextToken(sgapputil::CQueryToken& token) override {
+    if (!m_tokens.NextToken(token)) return false;
+    if (token.kind == sgapputil::CQueryToken::kWord && !token.text.empty()) {
+      token.text = BibleIndexWord(sgutil::Utf8ToUtf16(token.text), m_language);
+    }
+    return true;
+  }
+
+ private:
+  CQueryTokenizer m_tokens;
+  uint16_t m_language;
+};
+
+}  // namespace
+
+CBibleIndexSearch::CBibleIndexSearch(const std::u16string& folder, uint16_t language)
+    : CBibleIndexSearch(folder, language, CBibleVerseTable::GetInstance()) {}
+
+CBibleIndexSearch::CBibleIndexSearch(const std::u16string& folder, uint16_t language,
+                                     const CBibleVerseTable& table)
+    : m_postings(
+          std::make_unique<sgutil::CMappedFile>(sgutil::CPath::Combine(folder, u"postings"), true)),
       m_rank(std::make_unique<sgutil::CMappedFile>(sgutil::CPath::Combine(folder, u"rank"), true)),
       m_search(std::make_unique<sgapputil::CInvertedFileSearch>(m_postings->GetView(),
                                                                 m_postings->GetSize())),
       m_rankImage(static_cast<const uint8_t*>(m_rank->GetView())),
       m_rankCount(m_rank->GetSize() / 4),
+      m_language(language),
       m_table(table) {}
 
 CBibleIndexSearch::~CBibleIndexSearch() = default;
@@ -27,7 +55,7 @@ CBibleIndexSearch::~CBibleIndexSearch() = default;
 bool CBibleIndexSearch::Search(const std::u16string& query, bool expand, int maximum,
                                std::vector<uint32_t>& result,
                                sgapputil::CInvertedFileSearch::NodePointer& expression) const {
-  CQueryTokenizer tokenizer(query);
+  CFoldedQueryTokenizer tokenizer(query, m_language);
   if (!m_search->Parse(tokenizer, expand, -1, expression)) return false;
   std::vector<uint32_t> matches;
   if (!m_search->Evaluate(expression, matches)) return false;

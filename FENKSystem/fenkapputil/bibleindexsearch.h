@@ -2,7 +2,9 @@
 // CBibleIndexSearch: a word search over a Bible index folder, which holds the
 // inverted file "postings" and the file "rank" (docs/formats/postings.md);
 // the verses found come in the order of the rank file, numbered by the verse
-// table.
+// table. The index is of one language: a typed word is looked up folded in
+// that language as the index's writer folds its words (BibleIndexWord), so
+// that "Caesar", "Cæsar" and "CÆSAR" find the same verses.
 //
 // The constructor maps both files and throws the mapped file's plain
 // std::exception when one is missing or unreadable, and
@@ -27,9 +29,9 @@ class CBibleVerseTable;
 class CBibleIndexSearch {
  public:
   // Over the verse table of the "ELQ" Bible.
-  explicit CBibleIndexSearch(const std::u16string& folder);
+  CBibleIndexSearch(const std::u16string& folder, uint16_t language);
   // The table must outlive the search.
-  CBibleIndexSearch(const std::u16string& folder, const CBibleVerseTable& table);
+  CBibleIndexSearch(const std::u16string& folder, uint16_t language, const CBibleVerseTable& table);
   ~CBibleIndexSearch();
   CBibleIndexSearch(const CBibleIndexSearch&) = delete;
   CBibleIndexSearch& operator=(const CBibleIndexSearch&) = delete;
@@ -38,7 +40,7 @@ class CBibleIndexSearch {
   // negative maximum) in rank order, and hands the parsed expression out.
   // False, with nothing appended, when the query does not parse or nothing
   // matches; else whether `result` holds any verse. Throws as CQueryTokenizer
-  // for a malformed query.
+  // for a malformed query, and as BibleIndexWord.
   bool Search(const std::u16string& query, bool expand, int maximum, std::vector<uint32_t>& result,
               sgapputil::CInvertedFileSearch::NodePointer& expression) const;
 
@@ -48,6 +50,7 @@ class CBibleIndexSearch {
   std::unique_ptr<sgapputil::CInvertedFileSearch> m_search;
   const uint8_t* m_rankImage;
   uint32_t m_rankCount;
+  uint16_t m_language;
   const CBibleVerseTable& m_table;
 };
 

@@ -58,8 +58,10 @@ class CSession;
 namespace samplelibrary {
 
 // Raised whenever what the library holds or how it is laid out changes, so
-// that a library written by an older builder is written again.
-inline constexpr uint32_t kWriterVersion = 21;
+// that a library written by an older builder is written again; also when the
+// words of the Bible text index change (22: folded as a typed word is), as
+// the index is written again with the library.
+inline constexpr uint32_t kWriterVersion = 22;
 inline constexpr char kStampFileName[] = "library.stamp";
 inline constexpr char kLibraryFolder[] = "Sample";
 // The code that ends each verse's paragraph (a line end).

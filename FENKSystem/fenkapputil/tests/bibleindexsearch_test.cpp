@@ -8,7 +8,14 @@
 
 #include "bibleindexwriter/bibleindexwriter.h"
 #include "bibleindexwriter/smallbible.h"
+#include "fenkapputil/bibleindexword.h"
 #include "fenkapputil/bibleversetable.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
+#include "fenksystem/sessionunit.h"
+#include "fenkunit/fenkunit.h"
+#include "sampleunit/sampleunit.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace fenkapputil {
@@ -23,19 +30,23 @@ class BibleIndexSearchTest : public ::testing::Test {
   BibleIndexSearchTest() {
     std::vector<std::string> verses(m_table.GetTotalVerseCount());
     for (uint32_t i = 0; i < verses.size(); ++i) {
-      verses[i] = i % 3 == 0 ? "and in the beginning god" : i % 3 == 1 ? "the beginning" : "in the end";
+      verses[i] = i % 3 == 0   ? "and in the beginning god"
+                  : i % 3 == 1 ? "the beginning"
+                               : "in the end";
     }
     m_rank.resize(verses.size());
     for (uint32_t i = 0; i < m_rank.size(); ++i) m_rank[i] = i;
     std::shuffle(m_rank.begin(), m_rank.end(), std::mt19937(62));
     std::filesystem::create_directory(m_folder.Native("BIBLEINDEX_E"));
-    bibleindexwriter::WriteFile(m_folder.Native("BIBLEINDEX_E/postings"),
-                                bibleindexwriter::WritePostings(bibleindexwriter::PostingsOfVerses(verses)));
+    bibleindexwriter::WriteFile(
+        m_folder.Native("BIBLEINDEX_E/postings"),
+        bibleindexwriter::WritePostings(bibleindexwriter::PostingsOfVerses(verses)));
     WriteRank(m_rank);
   }
 
   void WriteRank(const std::vector<uint32_t>& rank) {
-    bibleindexwriter::WriteFile(m_folder.Native("BIBLEINDEX_E/rank"), bibleindexwriter::WriteRank(rank));
+    bibleindexwriter::WriteFile(m_folder.Native("BIBLEINDEX_E/rank"),
+                                bibleindexwriter::WriteRank(rank));
   }
   std::u16string Folder() const { return m_folder.Native("BIBLEINDEX_E").u16string(); }
   // The ranked verses that hold the phrase.
@@ -54,7 +65,7 @@ class BibleIndexSearchTest : public ::testing::Test {
 };
 
 TEST_F(BibleIndexSearchTest, FindsVersesInRankOrder) {
-  const CBibleIndexSearch search(Folder(), m_table);
+  const CBibleIndexSearch search(Folder(), 0, m_table);
   std::vector<uint32_t> verses;
   sgapputil::CInvertedFileSearch::NodePointer expression;
   ASSERT_TRUE(search.Search(u"In the \"beginning\"", false, 25, verses, expression));
@@ -73,7 +84,7 @@ TEST_F(BibleIndexSearchTest, FindsVersesInRankOrder) {
 }
 
 TEST_F(BibleIndexSearchTest, NothingFoundLeavesTheResultAlone) {
-  const CBibleIndexSearch search(Folder(), m_table);
+  const CBibleIndexSearch search(Folder(), 0, m_table);
   std::vector<uint32_t> verses{7};
   sgapputil::CInvertedFileSearch::NodePointer expression;
   EXPECT_FALSE(search.Search(u"", false, 25, verses, expression));
@@ -87,7 +98,7 @@ TEST_F(BibleIndexSearchTest, NothingFoundLeavesTheResultAlone) {
 
 TEST_F(BibleIndexSearchTest, ShortOrBadRankFilesRankOnlyRealVerses) {
   WriteRank({3, 999, 6, 0xFFFFFFFF, 6, 1, 9, 120, 12, 15});
-  const CBibleIndexSearch search(Folder(), m_table);
+  const CBibleIndexSearch search(Folder(), 0, m_table);
   std::vector<uint32_t> verses;
   sgapputil::CInvertedFileSearch::NodePointer expression;
   ASSERT_TRUE(search.Search(u"god", false, 25, verses, expression));
@@ -95,7 +106,105 @@ TEST_F(BibleIndexSearchTest, ShortOrBadRankFilesRankOnlyRealVerses) {
 }
 
 TEST_F(BibleIndexSearchTest, MissingFilesThrow) {
-  EXPECT_THROW(CBibleIndexSearch(m_folder.Native("nothing").u16string(), m_table), std::exception);
+  EXPECT_THROW(CBibleIndexSearch(m_folder.Native("nothing").u16string(), 0, m_table),
+               std::exception);
+}
+
+// On the sample unit, whose indexed-word normaliser spells ligatures out:
+// an index whose words were folded as the builder folds them.
+class FoldedBibleIndexSearchTest : public ::testing::Test {
+ protected:
+  FoldedBibleIndexSearchTest() {
+    fenkunit::InstallSampleUnit(m_unit, fenksystem::kTestSessionName);
+    fenk::InitializeFENKSystem();
+    m_holder.Open(fenksystem::kTestSessionName);
+  }
+  ~FoldedBibleIndexSearchTest() override {
+    sgutil::CSession* session =
+        sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
+    if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
+  }
+
+  // Verse i holds the words of verses[i] (parted by blanks), each folded.
+  std::u16string WriteIndex(const std::vector<std::u16string>& verses) {
+    bibleindexwriter::Postings postings;
+    for (uint32_t verse = 0; verse < verses.size(); ++verse) {
+      uint32_t place = 0;
+      for (size_t start = 0; start < verses[verse].size();) {
+        const size_t end = std::min(verses[verse].find(u' ', start), verses[verse].size());
+        postings[BibleIndexWord(verses[verse].substr(start, end - start), kEnglish)][verse]
+            .push_back(place++);
+        start = end + 1;
+      }
+    }
+    std::vector<uint32_t> rank(m_table.GetTotalVerseCount());
+    for (uint32_t i = 0; i < rank.size(); ++i) rank[i] = i;
+    const std::filesystem::path folder = m_folder.Native("BIBLEINDEX_ENG");
+    std::filesystem::create_directory(folder);
+    bibleindexwriter::WriteFile((folder / "postings").string(),
+                                bibleindexwriter::WritePostings(postings));
+    bibleindexwriter::WriteFile((folder / "rank").string(), bibleindexwriter::WriteRank(rank));
+    return folder.u16string();
+  }
+
+  static constexpr uint16_t kEnglish = 0;
+  fenkunit::CFENKUnit m_unit;
+  fenk::CFENKSystemSession m_holder;
+  CSmallBible m_bible{std::vector<std::vector<uint32_t>>{std::vector<uint32_t>{8}}, 0, {}};
+  CBibleVerseTable m_table{m_bible};
+  testenvironment::CTemporaryFolder m_folder;
+};
+
+TEST_F(FoldedBibleIndexSearchTest, AWordIsFoldedAsTheLibrarysIndexFoldsIt) {
+  const struct {
+    std::u16string word;
+    std::string folded;
+  } cases[] = {
+      {u"Caesar", "caesar"},
+      {u"C\u00e6sar", "caesar"},
+      {u"C\u00c6SAR", "caesar"},
+      {u"man\u0153uvre", "manoeuvre"},
+      {u"\u0152UVRE", "oeuvre"},
+      {u"LIGHT", "light"},
+      {u"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folded);
+    EXPECT_EQ(BibleIndexWord(c.word, kEnglish), c.folded);
+  }
+}
+
+// Each spelling of a word, typed in capitals or not, finds the verses of
+// every spelling the text prints, alone and in a phrase.
+TEST_F(FoldedBibleIndexSearchTest, ALigatureAndItsLettersTypedEitherWayFindTheSameVerses) {
+  const CBibleIndexSearch search(
+      WriteIndex({u"tribute unto C\u00e6sar", u"a decree from Caesar Augustus",
+                  u"C\u00c6SAR AUGUSTUS", u"down to C\u00e6sarea", u"the man\u0153uvre of the ship",
+                  u"in the beginning"}),
+      kEnglish, m_table);
+  const struct {
+    std::u16string query;
+    std::vector<uint32_t> verses;
+  } cases[] = {
+      {u"Caesar", {0, 1, 2}},
+      {u"C\u00e6sar", {0, 1, 2}},
+      {u"C\u00c6SAR", {0, 1, 2}},
+      {u"caesar", {0, 1, 2}},
+      {u"C\u00e6sarea", {3}},
+      {u"CAESAREA", {3}},
+      {u"manoeuvre", {4}},
+      {u"MAN\u0152UVRE", {4}},
+      {u"\"c\u00e6sar augustus\"", {1, 2}},
+      {u"\"Caesar Augustus\"", {1, 2}},
+      {u"C\u00e6sar beginning", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.verses));
+    std::vector<uint32_t> verses;
+    sgapputil::CInvertedFileSearch::NodePointer expression;
+    EXPECT_EQ(search.Search(c.query, false, -1, verses, expression), !c.verses.empty());
+    EXPECT_EQ(verses, c.verses);
+  }
 }
 
 }  // namespace

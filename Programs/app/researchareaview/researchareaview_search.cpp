@@ -552,7 +552,7 @@ bool CResearchAreaView::FindBibleCitationsInQuery(const fenk::CFENKString& query
     std::error_code error;
     if (folder.empty() || !std::filesystem::is_directory(std::filesystem::path(folder), error))
       return false;
-    const fenkapputil::CBibleIndexSearch search(folder);
+    const fenkapputil::CBibleIndexSearch search(folder, language);
     std::vector<uint32_t> verses;
     sgapputil::CInvertedFileSearch::NodePointer expression;
     const std::u16string text = fenk::FENKToUnicode(query, language, 1);

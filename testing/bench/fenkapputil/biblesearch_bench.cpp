@@ -39,10 +39,11 @@ struct CIndex {
     std::vector<uint32_t> rank(verses.size());
     for (uint32_t i = 0; i < rank.size(); ++i) rank[i] = i;
     std::shuffle(rank.begin(), rank.end(), random);
-    bibleindexwriter::WriteFile(folder.Native("postings"),
-                                bibleindexwriter::WritePostings(bibleindexwriter::PostingsOfVerses(verses)));
+    bibleindexwriter::WriteFile(
+        folder.Native("postings"),
+        bibleindexwriter::WritePostings(bibleindexwriter::PostingsOfVerses(verses)));
     bibleindexwriter::WriteFile(folder.Native("rank"), bibleindexwriter::WriteRank(rank));
-    search = std::make_unique<fenkapputil::CBibleIndexSearch>(folder.Root().u16string(), table);
+    search = std::make_unique<fenkapputil::CBibleIndexSearch>(folder.Root().u16string(), 0, table);
   }
 
   bibleindexwriter::CSmallBible bible;

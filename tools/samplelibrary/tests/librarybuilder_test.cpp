@@ -36,6 +36,7 @@
 #include "libraryfixture.h"
 #include "librarywriter/testentrycleaner.h"
 #include "platform/system/utf.h"
+#include "samplelibrary/bibleindexwords.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
@@ -893,6 +894,43 @@ TEST_F(SampleUnitLibraryTest, ALigatureAndItsLettersFindTheSameVerses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.query));
     EXPECT_EQ(search(c.query), c.rows);
+  }
+}
+
+// The Bible text index beside the program keeps a verse's words folded as
+// the library's index folds them: "Cæsar", "CÆSAR" and "Caesar" are one
+// word there too, whichever way the text prints it.
+TEST_F(SampleUnitLibraryTest, TheBibleTextIndexKeepsItsWordsFoldedAsTheLibrarysIndexDoes) {
+  const struct {
+    std::string text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"Is it lawful to give tribute unto C\u00e6sar, or not?",
+       {"is", "it", "lawful", "to", "give", "tribute", "unto", "caesar", "or", "not"}},
+      {"There went out a decree from CAESAR Augustus.",
+       {"there", "went", "out", "a", "decree", "from", "caesar", "augustus"}},
+      {"thou art not C\u00c6SAR'S friend", {"thou", "art", "not", "caesar's", "friend"}},
+      {"down to C\u00e6sarea; the man\u0153uvre", {"down", "to", "caesarea", "the", "manoeuvre"}},
+      {" , ;  ", {}},
+  };
+  SLibraryContext context;
+  context.toCodes = [this](const std::u16string& text, uint16_t language) {
+    return fenk::ConvertWStringToFENK(m_system.Session(), text, language, 0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<std::string> words = BibleIndexWords(c.text, 0);
+    EXPECT_EQ(words, c.words);
+    // Word for word what the library's index holds, where both cut the
+    // text alike (an apostrophe parts the library's words).
+    if (c.text.find('\'') != std::string::npos) continue;
+    std::vector<std::string> indexed;
+    for (const SVerseWord& word : VerseWords(platform::FromUtf8(c.text))) {
+      const std::u16string codes = IndexedWordCodes(context, word.text, 0);
+      indexed.push_back(platform::ToUtf8(fenk::ConvertFENKToWString(
+          m_system.Session(), fenk::CFENKString(codes.data(), codes.size()), 0, 0)));
+    }
+    EXPECT_EQ(words, indexed);
   }
 }
 
