@@ -1,7 +1,7 @@
 #pragma once
 // FENK string files: FENK documents whose string data (area 26) is the
 // file's content, every other area empty. Such files are written into the
-// data folders of a FENK unit (testing/testsupport/fenkunit) for the readers of the
+// data folders of a FENK unit (tools/writers/fenkunit) for the readers of the
 // system's small data files.
 
 #include <optional>
