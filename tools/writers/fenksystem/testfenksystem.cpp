@@ -14,7 +14,8 @@ namespace {
 // A language that has an index and a symbol; its names are the symbol.
 class CSymbolLanguage : public fenk::ILanguage {
  public:
-  CSymbolLanguage(uint16_t index, const fenk::CFENKString& symbol) : m_index(index), m_symbol(symbol) {}
+  CSymbolLanguage(uint16_t index, const fenk::CFENKString& symbol)
+      : m_index(index), m_symbol(symbol) {}
 
   int GetIndex() const override { return m_index; }
   int GetScript() const override { return -1; }
@@ -87,14 +88,16 @@ class CCallback : public fenk::IFENKSystemCallback {
   fenk::ILanguagesInfo* GetLanguagesInfo(sgutil::CSession*) override { return &m_languages; }
   fenk::ILanguagesInfo* GetLanguagesInfo() override { return &m_languages; }
 
-#define SG_NO_SERVICE(Type, Method) \
+#define SG_NO_SERVICE(Type, Method)                                  \
   fenk::Type* Method(sgutil::CSession*) override { return nullptr; } \
   fenk::Type* Method() override { return nullptr; }
   SG_NO_SERVICE(IFENKCharCaseConversion, GetCharCaseConversion)
   SG_NO_SERVICE(IFENKEncodingConversion, GetEncodingConversion)
   SG_NO_SERVICE(IEnvironmentLanguageConverter, GetEnvironmentLanguageConverter)
 #undef SG_NO_SERVICE
-  fenk::IScriptsInfo* GetScriptsInfo(sgutil::CSession*) override { return m_system.GetScriptsInfo(); }
+  fenk::IScriptsInfo* GetScriptsInfo(sgutil::CSession*) override {
+    return m_system.GetScriptsInfo();
+  }
   fenk::IScriptsInfo* GetScriptsInfo() override { return m_system.GetScriptsInfo(); }
   fenk::ILanguageCharacterInfo* GetLanguageCharacterInfo(uint16_t language,
                                                          sgutil::CSession*) override {

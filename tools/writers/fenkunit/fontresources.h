@@ -48,7 +48,8 @@ class CGlyphFontFiles : public sgres::IFontResourceSupplier {
  public:
   void Add(const std::u16string& fileName, std::u16string face) { m_files[fileName] = face; }
   int GetInstallCount() const { return m_installs; }
-  std::u16string InstallFont(const std::u16string& key, const std::u16string& fontFileName) override;
+  std::u16string InstallFont(const std::u16string& key,
+                             const std::u16string& fontFileName) override;
   bool IsFontAvailable(const std::u16string& key, const std::u16string& fontFileName) override;
 
  private:

@@ -38,9 +38,9 @@ void WriteBTEC1(CBitWriter& bits, uint32_t value) {
     uint32_t first;
   };
   // In order of their first values; the last class holds any value.
-  static constexpr SClass kClasses[] = {{"10", 4, 1},           {"1100", 8, 17},
-                                        {"1110", 12, 273},      {"11010", 16, 4369},
-                                        {"11110", 20, 69905},   {"11011", 24, 1118481}};
+  static constexpr SClass kClasses[] = {{"10", 4, 1},         {"1100", 8, 17},
+                                        {"1110", 12, 273},    {"11010", 16, 4369},
+                                        {"11110", 20, 69905}, {"11011", 24, 1118481}};
   if (value == 0) {
     bits.WriteCode("0");
     return;
@@ -63,9 +63,8 @@ void WriteBTEC2(CBitWriter& bits, uint16_t value) {
     uint32_t first;
   };
   static constexpr SClass kClasses[] = {
-      {"00", 1, 1},    {"01", 2, 3},     {"100", 2, 7},     {"101", 3, 11},
-      {"1100", 3, 19}, {"1101", 3, 27},  {"1110", 4, 35},   {"11110", 5, 51},
-      {"111110", 6, 83}, {"1111110", 8, 147}};
+      {"00", 1, 1},    {"01", 2, 3},    {"100", 2, 7},    {"101", 3, 11},    {"1100", 3, 19},
+      {"1101", 3, 27}, {"1110", 4, 35}, {"11110", 5, 51}, {"111110", 6, 83}, {"1111110", 8, 147}};
   for (const SClass& c : kClasses) {
     if (value >= c.first && value - c.first < (1u << c.payload)) {
       bits.WriteCode(c.prefix);

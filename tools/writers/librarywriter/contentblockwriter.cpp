@@ -43,9 +43,8 @@ std::string CitationTarget(const std::vector<std::string>& citations) {
 
 std::string UnknownTarget(uint8_t kind) { return U8(kind); }
 
-std::string MultipleLinkItem(const std::u16string& title, const std::u16string& label,
-                             uint8_t flag, const std::vector<uint16_t>& numbers,
-                             const std::string& target) {
+std::string MultipleLinkItem(const std::u16string& title, const std::u16string& label, uint8_t flag,
+                             const std::vector<uint16_t>& numbers, const std::string& target) {
   std::string out = ContentString(title) + ContentString(label) + U8(flag) +
                     U16(static_cast<uint32_t>(numbers.size()));
   for (uint16_t number : numbers) out += U16(number);
@@ -60,15 +59,14 @@ std::string TimedItem(const std::u16string& title, const std::u16string& label, 
 std::string StyledTextFields(const std::u16string& first, const std::u16string& second,
                              uint32_t number, const std::u16string& third,
                              const std::string& target) {
-  return ContentString(first) + ContentString(second) + U32(number) + ContentString(third) +
-         target;
+  return ContentString(first) + ContentString(second) + U32(number) + ContentString(third) + target;
 }
 
 std::string ExtendedTimedItem(const std::u16string& title, const std::u16string& label,
                               uint8_t flag, int64_t start, int64_t second,
                               const uint32_t (&values)[4], const std::string& target) {
-  std::string out = ContentString(title) + ContentString(label) + U8(flag) + U64(start) +
-                    U64(second);
+  std::string out =
+      ContentString(title) + ContentString(label) + U8(flag) + U64(start) + U64(second);
   for (uint32_t value : values) out += U32(value);
   return out + target;
 }

@@ -30,9 +30,8 @@ std::string PlaceTarget(uint32_t number32, uint8_t byte1, uint16_t number16, uin
 std::string CitationTarget(const std::vector<std::string>& citations);
 std::string UnknownTarget(uint8_t kind);
 
-std::string MultipleLinkItem(const std::u16string& title, const std::u16string& label,
-                             uint8_t flag, const std::vector<uint16_t>& numbers,
-                             const std::string& target);
+std::string MultipleLinkItem(const std::u16string& title, const std::u16string& label, uint8_t flag,
+                             const std::vector<uint16_t>& numbers, const std::string& target);
 std::string TimedItem(const std::u16string& title, const std::u16string& label, int64_t start,
                       int64_t second, const std::string& target);
 std::string ExtendedTimedItem(const std::u16string& title, const std::u16string& label,

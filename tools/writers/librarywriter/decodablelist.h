@@ -9,8 +9,8 @@
 #include <string>
 
 #include "librarywriter/occurrencelistencoder.h"
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/occurrences/recorddecoder.h"
 

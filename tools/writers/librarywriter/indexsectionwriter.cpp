@@ -49,8 +49,7 @@ std::string DocumentInfoSection(const std::vector<SDocumentInfoPublication>& pub
     for (uint32_t bit = 0; bit < publication.padding; ++bit) records.Write(0, 1);
     table += U32(static_cast<uint32_t>(records.GetBitCount()));
   }
-  return U8(version) + U16(static_cast<uint32_t>(publications.size())) + table +
-         records.GetBytes();
+  return U8(version) + U16(static_cast<uint32_t>(publications.size())) + table + records.GetBytes();
 }
 
 namespace {
@@ -347,8 +346,8 @@ std::string ClassificationSection(const std::vector<std::vector<SClassRun>>& doc
 }
 
 std::string TitlesSection(const std::vector<std::vector<std::vector<std::u16string>>>& entries,
-                          const codecwriters::CMtec3Dictionary& dictionary,
-                          uint32_t titlesPerGroup, uint32_t maxTitle, uint32_t version) {
+                          const codecwriters::CMtec3Dictionary& dictionary, uint32_t titlesPerGroup,
+                          uint32_t maxTitle, uint32_t version) {
   constexpr unsigned kLengthWidthWidth = 5;
   CBitWriter texts;
   CBitWriter records;
@@ -385,8 +384,7 @@ std::string TitlesSection(const std::vector<std::vector<std::vector<std::u16stri
          U8(kLengthWidthWidth) + ends + records.GetBytes();
 }
 
-std::string PublicationSetSection(const std::vector<fenk::CFENKString>& strings,
-                                  uint32_t version) {
+std::string PublicationSetSection(const std::vector<fenk::CFENKString>& strings, uint32_t version) {
   std::string section = U8(version);
   for (const fenk::CFENKString& text : strings) {
     section += U8(static_cast<uint32_t>(text.size()));

@@ -80,8 +80,8 @@ std::string ClassificationSection(const std::vector<std::vector<SClassRun>>& doc
 // group but the last, compressed with the dictionary, whose context the
 // section carries. maxTitle is the longest title's length in code units.
 std::string TitlesSection(const std::vector<std::vector<std::vector<std::u16string>>>& entries,
-                          const codecwriters::CMtec3Dictionary& dictionary,
-                          uint32_t titlesPerGroup, uint32_t maxTitle, uint32_t version = 1);
+                          const codecwriters::CMtec3Dictionary& dictionary, uint32_t titlesPerGroup,
+                          uint32_t maxTitle, uint32_t version = 1);
 
 // Section 9: the strings in order.
 std::string PublicationSetSection(const std::vector<fenk::CFENKString>& strings,

@@ -110,8 +110,8 @@ std::string SynchronizationChunk(const std::vector<SSyncRule>& rules, uint32_t b
   uint64_t largestFlag = 0;
   for (const SSyncRule& rule : rules) {
     largestKey = std::max<uint64_t>({largestKey, rule.sourceKey, rule.targetKey});
-    largestValue = std::max<uint64_t>({largestValue, rule.sourceValue1, rule.sourceValue2,
-                                       rule.targetValue1, rule.targetValue2});
+    largestValue = std::max<uint64_t>(
+        {largestValue, rule.sourceValue1, rule.sourceValue2, rule.targetValue1, rule.targetValue2});
     largestFlag = std::max<uint64_t>({largestFlag, rule.sourceFlag, rule.targetFlag});
   }
   // One table: per bucket, nodes ascending by key, each a next link, a

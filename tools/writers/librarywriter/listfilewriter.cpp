@@ -18,10 +18,9 @@ struct SSpelling {
 };
 
 constexpr SSpelling kSpellings[] = {
-    {false, 1},  {false, 3},  {true, 1},   {true, 2},   {true, 6},
-    {true, 3},   {true, 5},   {false, 0},  {true, 9},   {true, 10},
-    {true, 11},  {true, 12},  {true, 137}, {true, 138}, {true, 163},
-    {true, 164}, {true, 165},
+    {false, 1},  {false, 3},  {true, 1},   {true, 2},   {true, 6},   {true, 3},
+    {true, 5},   {false, 0},  {true, 9},   {true, 10},  {true, 11},  {true, 12},
+    {true, 137}, {true, 138}, {true, 163}, {true, 164}, {true, 165},
 };
 
 std::u16string Spelt(SSpelling spelling) {
@@ -71,8 +70,8 @@ std::u16string ListParagraph(EListKeyword keyword, const std::u16string& value) 
 
 std::u16string ThemeParagraph(EThemeKeyword keyword, const std::u16string& value) {
   static constexpr SSpelling kTheme[] = {
-      {false, 6}, {false, 2}, {true, 18},  {true, 3},  {true, 19},
-      {true, 26}, {true, 160}, {true, 27}, {true, 5},  {true, 6},
+      {false, 6}, {false, 2},  {true, 18}, {true, 3}, {true, 19},
+      {true, 26}, {true, 160}, {true, 27}, {true, 5}, {true, 6},
   };
   return Spelt(kTheme[static_cast<size_t>(keyword)]) + kBlank + value;
 }

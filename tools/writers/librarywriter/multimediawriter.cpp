@@ -34,9 +34,9 @@ std::vector<std::string> MultimediaItemChunks(const std::vector<CMultimediaItem>
     if ((storage & 1) != 0 || (storage == 0 && item.majorType == 1 && item.minorType == 2)) {
       entry += U32(static_cast<uint32_t>(item.tagged.size())) + item.tagged;
     }
-    if (recordVersion < 2 && (item.majorType == 3 || (item.majorType == 1 &&
-                                                      (item.minorType == 1 ||
-                                                       item.minorType == 2)))) {
+    if (recordVersion < 2 &&
+        (item.majorType == 3 ||
+         (item.majorType == 1 && (item.minorType == 1 || item.minorType == 2)))) {
       entry += "LGCY";
     }
     entry += item.content;
@@ -60,8 +60,8 @@ std::string CMultimediaDataWriter::Build() const {
     }
     all.push_back(MultimediaChunk(6, body));
   }
-  std::string out = UreHeader(fileType, version) + U16(language) +
-                    U8(static_cast<uint32_t>(all.size()));
+  std::string out =
+      UreHeader(fileType, version) + U16(language) + U8(static_cast<uint32_t>(all.size()));
   for (const std::string& chunk : all) out += chunk;
   return out;
 }
@@ -122,8 +122,8 @@ std::string CMultimediaDictionaryWriter::Build() const {
       for (const auto& [item, value] : word.results) entries += U32(item) + U32(value);
     }
   }
-  const std::string body = U32(0) + U32(static_cast<uint32_t>(words.size())) + sorted +
-                           U32(buckets) + table + entries;
+  const std::string body =
+      U32(0) + U32(static_cast<uint32_t>(words.size())) + sorted + U32(buckets) + table + entries;
   return UreHeader(9, 2) + U16(language) + U8(2) + MultimediaChunk(7, "skip") +
          MultimediaChunk(0, body);
 }

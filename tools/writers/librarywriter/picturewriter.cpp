@@ -18,7 +18,8 @@ namespace {
 class CScratchFolder {
  public:
   CScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "picturewriter-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "picturewriter-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
   }
   ~CScratchFolder() {
@@ -52,7 +53,8 @@ std::string GreyGridJpeg(int32_t width, int32_t height) {
   const std::filesystem::path in = folder.Path() / "in.ppm";
   const std::filesystem::path out = folder.Path() / "out.jpg";
   std::ofstream(in, std::ios::binary) << ppm.str();
-  const std::string encode = "cjpeg -quality 95 -outfile '" + out.string() + "' '" + in.string() + "' 2>/dev/null";
+  const std::string encode =
+      "cjpeg -quality 95 -outfile '" + out.string() + "' '" + in.string() + "' 2>/dev/null";
   if (std::system(encode.c_str()) != 0) return {};
   std::ifstream jpeg(out, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(jpeg), {});

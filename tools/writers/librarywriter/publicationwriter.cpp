@@ -227,7 +227,8 @@ std::string PrefaceArchiveChunk(const std::vector<std::string>& prefaces,
       data += preface;
     } else {
       // The codes of the preface read as 16-bit units.
-      if (preface.size() % 2 != 0) throw std::invalid_argument("a compressed preface has whole units");
+      if (preface.size() % 2 != 0)
+        throw std::invalid_argument("a compressed preface has whole units");
       std::u16string units;
       for (size_t i = 0; i < preface.size(); i += 2) {
         units.push_back(static_cast<char16_t>(static_cast<uint8_t>(preface[i]) |

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/memstreambuffer.h"
-#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
 

@@ -13,9 +13,8 @@ CTestEntryCleaner::Step CTestEntryCleaner::RemoveCodes(std::u16string codes) {
 }
 
 CTestEntryCleaner::Step CTestEntryCleaner::KeepFirst(size_t count) {
-  return [count](const fenk::CFENKString& text) {
-    return fenk::CFENKString(text.substr(0, count));
-  };
+  return
+      [count](const fenk::CFENKString& text) { return fenk::CFENKString(text.substr(0, count)); };
 }
 
 bool CTestEntryCleaner::CleanLevel(const fenk::CFENKString& entry, uint32_t level,

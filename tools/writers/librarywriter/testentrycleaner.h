@@ -30,8 +30,7 @@ class CTestEntryCleaner : public ure::IEntryCleaner {
                   fenk::CFENKString& out) const override;
   bool CleanUntilEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier,
                         fenk::CFENKString& out) const override;
-  bool IsCleanEnough(const fenk::CFENKString& entry,
-                     ICleanEnoughNotifier& notifier) const override;
+  bool IsCleanEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier) const override;
 
   uint32_t GetLevelsApplied() const { return m_levelsApplied; }
 

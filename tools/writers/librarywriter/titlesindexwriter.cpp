@@ -24,7 +24,8 @@ class CSequenceTable {
   CBitWriter Block() const {
     CBitWriter bits;
     WriteBTEC2(bits, static_cast<uint16_t>(m_sequences.size()));
-    for (const CBitWriter& s : m_sequences) WriteBTEC1(bits, static_cast<uint32_t>(s.GetBitCount()));
+    for (const CBitWriter& s : m_sequences)
+      WriteBTEC1(bits, static_cast<uint32_t>(s.GetBitCount()));
     for (const CBitWriter& s : m_sequences) bits.Append(s);
     return bits;
   }
@@ -83,7 +84,8 @@ void CTitlesIndexWriter::AddKindRecord(uint32_t kind, uint32_t subKind, KindSequ
 
 void CTitlesIndexWriter::SetVolumes(std::vector<uint32_t> counts, int64_t walkBound) {
   m_hasVolumes = true;
-  m_walkBound = walkBound < 0 ? static_cast<uint32_t>(counts.size()) : static_cast<uint32_t>(walkBound);
+  m_walkBound =
+      walkBound < 0 ? static_cast<uint32_t>(counts.size()) : static_cast<uint32_t>(walkBound);
   m_volumeCounts = std::move(counts);
 }
 

@@ -77,13 +77,13 @@ bool WordOrdersBefore(fenk::IStringCompare& collation, const std::u16string& a,
   return EqualKeysOrderBefore(collation, a, b);
 }
 
-SWordListSections WordListSections(std::vector<SIndexedWord> words,
-                                   fenk::IStringCompare& collation,
+SWordListSections WordListSections(std::vector<SIndexedWord> words, fenk::IStringCompare& collation,
                                    const SWordListOptions& options) {
   {
     // Each word's key once, then the words in key order.
     std::vector<std::pair<std::string, size_t>> keys;
-    for (size_t n = 0; n < words.size(); ++n) keys.emplace_back(SortKey(collation, words[n].text), n);
+    for (size_t n = 0; n < words.size(); ++n)
+      keys.emplace_back(SortKey(collation, words[n].text), n);
     std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
       if (a.first != b.first) return a.first < b.first;
       return EqualKeysOrderBefore(collation, words[a.second].text, words[b.second].text);
@@ -96,7 +96,8 @@ SWordListSections WordListSections(std::vector<SIndexedWord> words,
   std::vector<std::vector<ure::COccurrence>> lists;
   std::u16string allText;
   for (const SIndexedWord& word : words) {
-    if (word.text.size() > 511 && !options.allowLongWords) throw std::invalid_argument("a word longer than 511 code units");
+    if (word.text.size() > 511 && !options.allowLongWords)
+      throw std::invalid_argument("a word longer than 511 code units");
     lists.push_back(word.occurrences);
     allText += word.text;
     allText += u' ';
@@ -136,10 +137,12 @@ SWordListSections WordListSections(std::vector<SIndexedWord> words,
       ++common;
     }
     const uint32_t previousSize = static_cast<uint32_t>(previous.text.size());
-    const uint32_t prefix =
-        common == 0 && options.replaceWithZero ? 0 : previousSize + 1 - static_cast<uint32_t>(common);
-    following.Write(records, {prefix + options.prefixBias, static_cast<uint32_t>(text.size() - common), words[n].count,
-                              correction});
+    const uint32_t prefix = common == 0 && options.replaceWithZero
+                                ? 0
+                                : previousSize + 1 - static_cast<uint32_t>(common);
+    following.Write(records,
+                    {prefix + options.prefixBias, static_cast<uint32_t>(text.size() - common),
+                     words[n].count, correction});
     if (common < text.size()) records.Append(dictionary.EncodeBits(text.substr(common)));
   }
 
@@ -167,8 +170,7 @@ SWordListSections WordListSections(std::vector<SIndexedWord> words,
                  U16(static_cast<uint32_t>(followingBlock.size())) +
                  U32(static_cast<uint32_t>(skipped.size())) +
                  U32(static_cast<uint32_t>(context.size())) + U16(0xBEEF) + U8(width) +
-                 U8(groupSize) + firstBlock + followingBlock + skipped + context +
-                 table.GetBytes();
+                 U8(groupSize) + firstBlock + followingBlock + skipped + context + table.GetBytes();
   out.section2 = section2.bytes;
   out.words = std::move(words);
   return out;

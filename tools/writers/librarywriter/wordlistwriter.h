@@ -61,8 +61,7 @@ struct SWordListOptions {
 // Sorts the words with the collation and writes both sections. Words must
 // differ from each other and be at most 511 code units long (unless the
 // options let longer ones through).
-SWordListSections WordListSections(std::vector<SIndexedWord> words,
-                                   fenk::IStringCompare& collation,
+SWordListSections WordListSections(std::vector<SIndexedWord> words, fenk::IStringCompare& collation,
                                    const SWordListOptions& options = {});
 
 }  // namespace librarywriter

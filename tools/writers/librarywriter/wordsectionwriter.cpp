@@ -283,9 +283,9 @@ std::string CharacterSetSection(const std::map<std::u16string, std::vector<SChar
     const uint32_t bucket =
         bucketCount == 0 ? 0 : sgutil::HashBytes(units.data(), units.size()) % bucketCount;
     const uint64_t length = lists.GetBitCount() - start;
-    buckets[bucket].push_back(U32(static_cast<uint32_t>(key.size()) |
-                                  static_cast<uint32_t>(length << 8)) +
-                              U32(static_cast<uint32_t>(start)) + units);
+    buckets[bucket].push_back(
+        U32(static_cast<uint32_t>(key.size()) | static_cast<uint32_t>(length << 8)) +
+        U32(static_cast<uint32_t>(start)) + units);
   }
   std::string table;
   std::string area;
@@ -316,7 +316,8 @@ std::string BibleCitationSection(uint32_t firstBook, const std::vector<SCitation
     const uint32_t chapterTable = headerSize + static_cast<uint32_t>(tables.size());
     bookOffsets += U32(chapterTable);
     uint32_t verseTable = chapterTable + 2 + 4 * static_cast<uint32_t>(book.chapters.size());
-    std::string chapterPart = U8(book.firstChapter) + U8(static_cast<uint32_t>(book.chapters.size()));
+    std::string chapterPart =
+        U8(book.firstChapter) + U8(static_cast<uint32_t>(book.chapters.size()));
     std::string versePart;
     for (const SCitationChapter& chapter : book.chapters) {
       if (chapter.verses.empty()) {

@@ -34,8 +34,8 @@ struct SRateRow {
 constexpr SRateRow kRates[] = {{8000, 256},   {11025, 512},  {12000, 512},  {16000, 512},
                                {22050, 1024}, {24000, 1024}, {32000, 1024}, {44100, 2048}};
 
-constexpr double kCriticalBandEdges[] = {100,  200,  300,  400,  510,  630,  770,  920,
-                                         1080, 1270, 1480, 1720, 2000, 2320, 2700, 3150,
+constexpr double kCriticalBandEdges[] = {100,  200,  300,  400,  510,  630,  770,   920,
+                                         1080, 1270, 1480, 1720, 2000, 2320, 2700,  3150,
                                          3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500};
 
 const SRateRow& Rate(unsigned rateIndex) {
@@ -71,7 +71,8 @@ std::array<uint32_t, kATECBands> ATECBandEdges(unsigned rateIndex) {
   const SRateRow& row = Rate(rateIndex);
   std::array<uint32_t, kATECBands> edges{};
   for (size_t j = 0; j < std::size(kCriticalBandEdges); ++j) {
-    edges[j] = static_cast<uint32_t>(std::floor(kCriticalBandEdges[j] * row.length / row.rate + 0.5));
+    edges[j] =
+        static_cast<uint32_t>(std::floor(kCriticalBandEdges[j] * row.length / row.rate + 0.5));
   }
   edges[kATECBands - 1] = row.length / 2;
   return edges;
@@ -225,7 +226,8 @@ SATECSound EncodeATEC(std::span<const int16_t> samples, unsigned channels, unsig
       }
     }
     for (int j = 0; j < kATECBands; ++j) {
-      frame.scales[j] = peak[j] == 0 ? 0 : std::max(1, static_cast<int32_t>(std::ceil(peak[j] * 5)));
+      frame.scales[j] =
+          peak[j] == 0 ? 0 : std::max(1, static_cast<int32_t>(std::ceil(peak[j] * 5)));
     }
     frame.coefficients.resize(length);
     for (uint32_t slot = 0; slot < length; ++slot) {

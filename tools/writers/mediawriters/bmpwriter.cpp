@@ -33,8 +33,8 @@ std::string WriteBmp(const SBmp& bmp) {
     Put(header, 1, 2);
     Put(header, bmp.bitsPerPixel, 2);
     Put(header, bmp.compression, 4);
-    Put(header, 0, 4);              // image size
-    Put(header, 3780, 4);           // 96 dpi
+    Put(header, 0, 4);     // image size
+    Put(header, 3780, 4);  // 96 dpi
     Put(header, 3780, 4);
     Put(header, bmp.colorsUsed, 4);
     Put(header, 0, 4);

@@ -145,7 +145,8 @@ std::u16string SimpleAlphabet(const std::vector<std::u16string>& lines) {
 // capitals that it maps letters to, so a case pair shares a line, capital
 // first. Letters with marks sort with their letter, except that Spanish
 // has the n with tilde as a letter of its own after n.
-std::vector<std::u16string> CaseLines(const std::u16string& capitals, const std::u16string& smalls) {
+std::vector<std::u16string> CaseLines(const std::u16string& capitals,
+                                      const std::u16string& smalls) {
   std::vector<std::u16string> lines;
   for (std::size_t k = 0; k < capitals.size(); ++k) {
     lines.push_back(ItemLine({std::u16string(1, capitals[k]), std::u16string(1, smalls[k])}));
@@ -168,8 +169,8 @@ std::vector<std::u16string> GreekAlphabet() {
   std::vector<std::u16string> lines = CaseLines(Range(0x0700, 24), Range(0x0718, 24));
   // The final sigma is a form of the sigma.
   constexpr std::size_t kSigma = 0x0711 - 0x0700;
-  lines.at(kSigma) = ItemLine({std::u16string(1, 0x0711), std::u16string(1, 0x0729),
-                               std::u16string(1, kGreekFinalSigma)});
+  lines.at(kSigma) = ItemLine(
+      {std::u16string(1, 0x0711), std::u16string(1, 0x0729), std::u16string(1, kGreekFinalSigma)});
   return lines;
 }
 
@@ -181,7 +182,6 @@ std::vector<std::u16string> HebrewAlphabet() {
   return lines;
 }
 
-
 // Further English book names: the short forms the sample library's
 // reference works write besides the main ones ("Jud" for Judges, "He" for
 // Hebrews, "Is." for Isaiah …), so that their citations are recognised.
@@ -191,9 +191,9 @@ BookForms SampleEnglishAdditionalBookNames() {
     const char* name;
   };
   static constexpr SName kNames[] = {
-      {7, "Jud"},   {13, "1 Ch"},  {14, "2 Ch"},  {22, "Song"},  {22, "So"},    {23, "Is"},   {23, "Is."},
-      {24, "Jr"},   {27, "Dn"},    {33, "Mi"},    {35, "Ha"},    {49, "Ep"},   {51, "Col."},
-      {58, "He"},   {62, "1Joh"},  {63, "2Joh"},  {64, "3Joh"},
+      {7, "Jud"},   {13, "1 Ch"}, {14, "2 Ch"}, {22, "Song"}, {22, "So"},   {23, "Is"},
+      {23, "Is."},  {24, "Jr"},   {27, "Dn"},   {33, "Mi"},   {35, "Ha"},   {49, "Ep"},
+      {51, "Col."}, {58, "He"},   {62, "1Joh"}, {63, "2Joh"}, {64, "3Joh"},
   };
   BookForms books = EnglishAdditionalBookNames();
   for (const SName& name : kNames) books.at(name.book - 1).push_back(LatinCodes(name.name));
@@ -217,7 +217,8 @@ struct SPublicationClueWords {
 std::u16string CommonDigits(uint32_t value) {
   const std::string decimal = std::to_string(value);
   std::u16string codes;
-  for (const char c : decimal) codes += c == '0' ? char16_t{0xFA3D} : static_cast<char16_t>(0xFA34 + (c - '1'));
+  for (const char c : decimal)
+    codes += c == '0' ? char16_t{0xFA3D} : static_cast<char16_t>(0xFA34 + (c - '1'));
   return codes;
 }
 
@@ -299,7 +300,8 @@ SPublicationClueWords EnglishPublicationClueWords() {
             {LatinCodes("n"), LatinCodes("note")},
             {LatinCodes("vol"), LatinCodes("volume")},
             {LatinCodes("art"), LatinCodes("article")}}},
-          LatinCodes("to"), FullBookNames(EnglishMainBookNames())};
+          LatinCodes("to"),
+          FullBookNames(EnglishMainBookNames())};
 }
 
 SPublicationClueWords SpanishPublicationClueWords() {
@@ -308,7 +310,8 @@ SPublicationClueWords SpanishPublicationClueWords() {
             {LatinCodes("n"), LatinCodes("nota")},
             {LatinCodes("vol"), LatinCodes("volumen")},
             {LatinCodes("art"), SpanishCodes(u"artículo")}}},
-          LatinCodes("a"), FullBookNames(SpanishMainBookNames())};
+          LatinCodes("a"),
+          FullBookNames(SpanishMainBookNames())};
 }
 
 }  // namespace
@@ -380,8 +383,8 @@ SCharDefinition SampleLatinCharDefinition() {
   e[13] = {kInvertedExclamationMark, kInvertedQuestionMark};
   e[14] = sentenceEnds;
   e[23] = sentenceEnds;
-  e[15] = {0x083E, 0x083F, 0x0840, kLatinColon, kLatinSemicolon, kLatinComma, 0x0845,
-           kLatinApostrophe, 0x084A, 0x084D, kLatinHyphen, 0x0872, 0x0897, 0x089F};
+  e[15] = {0x083E,           0x083F, 0x0840, kLatinColon,  kLatinSemicolon, kLatinComma, 0x0845,
+           kLatinApostrophe, 0x084A, 0x084D, kLatinHyphen, 0x0872,          0x0897,      0x089F};
   // The soft hyphen stays inside its word and is dropped where words are
   // compared.
   e[16] = {kSoftHyphen};
@@ -516,10 +519,11 @@ SSession SampleSession(const std::u16string& name, const std::filesystem::path& 
   for (const char16_t* key : kDataAccessKeys)
     keys.push_back({key, kFileCreator, unit + u'\\' + key});
   session.dasKeys = keys;
-  session.tableKeys = {{u"UNICODE_CONVERSION", kTableSupplier, u""},
-                       {kCodePageTableKey, kCodePageTableSupplier, u""},
-                       {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""},
-                       {u"UNICODE_SUBSTITUTE_CHAR", u"FENKUnicodeSubstituteCharTableSupplier", u""}};
+  session.tableKeys = {
+      {u"UNICODE_CONVERSION", kTableSupplier, u""},
+      {kCodePageTableKey, kCodePageTableSupplier, u""},
+      {kScriptDefaultFontKey, kScriptDefaultFontSupplier, u""},
+      {u"UNICODE_SUBSTITUTE_CHAR", u"FENKUnicodeSubstituteCharTableSupplier", u""}};
   return session;
 }
 

@@ -22,10 +22,10 @@ struct SMarkedLetter {
   char letter;
 };
 constexpr SMarkedLetter kMarkedLetters[] = {
-    {u'á', kAcute, 'a'},     {u'é', kAcute, 'e'}, {u'í', kAcute, 'i'}, {u'ó', kAcute, 'o'},
-    {u'ú', kAcute, 'u'},     {u'Á', kAcute, 'A'}, {u'É', kAcute, 'E'}, {u'Í', kAcute, 'I'},
-    {u'Ó', kAcute, 'O'},     {u'Ú', kAcute, 'U'}, {u'ü', kDiaeresis, 'u'},
-    {u'Ü', kDiaeresis, 'U'}, {u'ñ', kTilde, 'n'}, {u'Ñ', kTilde, 'N'},
+    {u'á', kAcute, 'a'}, {u'é', kAcute, 'e'}, {u'í', kAcute, 'i'},     {u'ó', kAcute, 'o'},
+    {u'ú', kAcute, 'u'}, {u'Á', kAcute, 'A'}, {u'É', kAcute, 'E'},     {u'Í', kAcute, 'I'},
+    {u'Ó', kAcute, 'O'}, {u'Ú', kAcute, 'U'}, {u'ü', kDiaeresis, 'u'}, {u'Ü', kDiaeresis, 'U'},
+    {u'ñ', kTilde, 'n'}, {u'Ñ', kTilde, 'N'},
 };
 
 struct SSpanishBook {
@@ -135,8 +135,8 @@ std::u16string SpanishCodes(std::u16string_view text) {
 BookForms SpanishMainBookNames() {
   BookForms books;
   for (const SSpanishBook& book : kSpanishBooks) {
-    books.push_back({SpanishCodes(book.full), SpanishCodes(book.abbreviation),
-                     SpanishCodes(book.shortForm)});
+    books.push_back(
+        {SpanishCodes(book.full), SpanishCodes(book.abbreviation), SpanishCodes(book.shortForm)});
   }
   return books;
 }

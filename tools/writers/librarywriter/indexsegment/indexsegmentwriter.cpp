@@ -96,13 +96,15 @@ CBitWriter CParagraphAreaWriter::Build() const {
     endBits = std::max(endBits, BitWidth(end));
   }
   unsigned numberBits = 0;
-  if (m_numbers) numberBits = std::max({1u, BitWidth(m_numbers->first), BitWidth(m_numbers->second)});
+  if (m_numbers)
+    numberBits = std::max({1u, BitWidth(m_numbers->first), BitWidth(m_numbers->second)});
   unsigned tokenBits = 1;
   for (const SParagraph& paragraph : m_paragraphs) {
     if (m_numbers) numberBits = std::max(numberBits, BitWidth(paragraph.number));
     for (const auto& entry : paragraph.body.m_entries) {
       tokenBits = std::max(tokenBits, BitWidth(entry.tokens));
-      for (const auto& item : entry.items) tokenBits = std::max(tokenBits, BitWidth(item.run ? 1 : item.value));
+      for (const auto& item : entry.items)
+        tokenBits = std::max(tokenBits, BitWidth(item.run ? 1 : item.value));
     }
   }
 

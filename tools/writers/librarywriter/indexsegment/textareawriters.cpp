@@ -49,17 +49,21 @@ SSpread Spread(const std::vector<uint32_t>& values) {
   const auto predicted = [&](uint32_t i, uint32_t span) {
     return static_cast<uint32_t>(i * span) / divisor;
   };
-  for (const uint32_t span : {values.back() >= values.front() ? values.back() - values.front() : 0u, 0u}) {
+  for (const uint32_t span :
+       {values.back() >= values.front() ? values.back() - values.front() : 0u, 0u}) {
     bool fits = true;
     uint32_t base = UINT32_MAX;
     for (uint32_t i = 0; i < n; ++i) {
-      if (values[i] < predicted(i, span)) fits = false;
-      else base = std::min(base, values[i] - predicted(i, span));
+      if (values[i] < predicted(i, span))
+        fits = false;
+      else
+        base = std::min(base, values[i] - predicted(i, span));
     }
     if (!fits) continue;
     spread.span = span;
     spread.base = base;
-    for (uint32_t i = 0; i < n; ++i) spread.differences.push_back(values[i] - base - predicted(i, span));
+    for (uint32_t i = 0; i < n; ++i)
+      spread.differences.push_back(values[i] - base - predicted(i, span));
     return spread;
   }
   throw std::logic_error("no spread");
@@ -71,8 +75,9 @@ void WriteSpread(CBitWriter& bits, const SSpread& spread) {
 }
 
 // The widths of the records' fields, each written in `widthBits` bits.
-std::vector<unsigned> WriteWidths(CBitWriter& bits, const std::vector<std::vector<uint32_t>>& records,
-                                  size_t fields, unsigned widthBits) {
+std::vector<unsigned> WriteWidths(CBitWriter& bits,
+                                  const std::vector<std::vector<uint32_t>>& records, size_t fields,
+                                  unsigned widthBits) {
   std::vector<unsigned> widths;
   for (size_t f = 0; f < fields; ++f) {
     widths.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
@@ -114,7 +119,8 @@ SChapterAreas WriteChapterAreas(const std::vector<SIndexedChapter>& chapters, bo
   std::vector<std::vector<uint32_t>> verses;
   for (const SIndexedChapter& c : chapters) {
     for (const SIndexedVerse& v : c.verses) {
-      verses.push_back({v.number, v.start / 2, v.length / 2, v.numberOffset / 2, v.numberLength / 2});
+      verses.push_back(
+          {v.number, v.start / 2, v.length / 2, v.numberOffset / 2, v.numberLength / 2});
     }
     chapterRecords.push_back({c.number, c.start / 2, c.length / 2, (c.leadStart - c.start) / 2,
                               c.leadLength / 2, c.numberOffset / 2, c.numberLength / 2,
@@ -125,12 +131,13 @@ SChapterAreas WriteChapterAreas(const std::vector<SIndexedChapter>& chapters, bo
   return areas;
 }
 
-CBitWriter WriteQuestionTexts(const std::vector<SQuestionText>& questions, bool flag1,
-                              bool flag2) {
-  const SSpread first = Spread(Column(questions, [](const SQuestionText& q) { return q.start / 2; }));
+CBitWriter WriteQuestionTexts(const std::vector<SQuestionText>& questions, bool flag1, bool flag2) {
+  const SSpread first =
+      Spread(Column(questions, [](const SQuestionText& q) { return q.start / 2; }));
   const SSpread second =
       Spread(Column(questions, [](const SQuestionText& q) { return q.targetStart / 2; }));
-  const std::vector<uint32_t> numbers = Column(questions, [](const SQuestionText& q) { return q.number; });
+  const std::vector<uint32_t> numbers =
+      Column(questions, [](const SQuestionText& q) { return q.number; });
   const uint32_t numberBase = Least(numbers);
   std::vector<std::vector<uint32_t>> records;
   for (size_t i = 0; i < questions.size(); ++i) {
@@ -155,14 +162,16 @@ CBitWriter WriteDatedTexts(const std::vector<SDatedText>& texts, bool dateOrder)
   const SSpread starts = Spread(Column(texts, [](const SDatedText& t) { return t.start / 2; }));
   const uint32_t valueBase =
       std::min(31u, Least(Column(texts, [](const SDatedText& t) { return uint32_t{t.value}; })));
-  const uint32_t lengthBase = Least(Column(texts, [](const SDatedText& t) { return t.length / 2; }));
+  const uint32_t lengthBase =
+      Least(Column(texts, [](const SDatedText& t) { return t.length / 2; }));
   std::vector<std::vector<uint32_t>> records;
   for (size_t i = 0; i < texts.size(); ++i) {
     records.push_back({days.differences[i], texts[i].value - valueBase, starts.differences[i],
                        texts[i].length / 2 - lengthBase});
   }
   std::vector<unsigned> w;
-  for (size_t f = 0; f < 4; ++f) w.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
+  for (size_t f = 0; f < 4; ++f)
+    w.push_back(Widest(Column(records, [&](const auto& r) { return r[f]; })));
   std::vector<uint32_t> order(texts.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),
@@ -188,19 +197,23 @@ CBitWriter WriteDatedTexts(const std::vector<SDatedText>& texts, bool dateOrder)
 
 CBitWriter WriteTextCitations(const std::vector<STextCitation>& citations,
                               const std::array<uint32_t, 6>& bases, bool items, bool lowerLevels) {
-  const SSpread starts = Spread(Column(citations, [](const STextCitation& c) { return c.start / 2; }));
+  const SSpread starts =
+      Spread(Column(citations, [](const STextCitation& c) { return c.start / 2; }));
   const auto widest = [&](const auto& field) { return Widest(Column(citations, field)); };
   const unsigned w0 = Widest(starts.differences);
   const unsigned w1 = widest([&](const STextCitation& c) { return c.length / 2 - bases[0]; });
-  const unsigned w2 = items ? std::max(1u, widest([](const STextCitation& c) { return c.item; })) : 0;
+  const unsigned w2 =
+      items ? std::max(1u, widest([](const STextCitation& c) { return c.item; })) : 0;
   const unsigned w3 = widest([](const STextCitation& c) { return c.first; });
   const unsigned w4 = widest([](const STextCitation& c) { return c.span; });
   const unsigned w5 = lowerLevels ? std::max(1u, widest([](const STextCitation& c) {
-    return std::max(c.second, c.endSecond);
-  })) : 0;
+                                               return std::max(c.second, c.endSecond);
+                                             }))
+                                  : 0;
   const unsigned w6 = lowerLevels ? std::max(1u, widest([](const STextCitation& c) {
-    return std::max(c.third, c.endThird);
-  })) : 0;
+                                               return std::max(c.third, c.endThird);
+                                             }))
+                                  : 0;
   CBitWriter bits;
   WriteBTEC1(bits, static_cast<uint32_t>(citations.size()));
   WriteSpread(bits, starts);
@@ -223,7 +236,8 @@ CBitWriter WriteTextCitations(const std::vector<STextCitation>& citations,
 
 CBitWriter WriteRangeLinks(const std::vector<SRangeLink>& links) {
   const SSpread starts = Spread(Column(links, [](const SRangeLink& l) { return l.start / 2; }));
-  const uint32_t lengthBase = Least(Column(links, [](const SRangeLink& l) { return l.length / 2; }));
+  const uint32_t lengthBase =
+      Least(Column(links, [](const SRangeLink& l) { return l.length / 2; }));
   std::vector<std::vector<uint32_t>> records;
   for (size_t i = 0; i < links.size(); ++i) {
     records.push_back({starts.differences[i], links[i].length / 2 - lengthBase,
@@ -243,14 +257,17 @@ CBitWriter WriteGeneralLinks(const std::vector<SGeneralLink>& links,
                              const std::vector<std::u16string>& types,
                              std::optional<uint32_t> statedUnits) {
   const SSpread starts = Spread(Column(links, [](const SGeneralLink& l) { return l.start / 2; }));
-  const uint32_t lengthBase = Least(Column(links, [](const SGeneralLink& l) { return l.length / 2; }));
+  const uint32_t lengthBase =
+      Least(Column(links, [](const SGeneralLink& l) { return l.length / 2; }));
   std::vector<std::vector<uint32_t>> records;
   for (size_t i = 0; i < links.size(); ++i) {
     const SGeneralLink& l = links[i];
-    records.push_back({starts.differences[i], l.length / 2 - lengthBase, l.innerOffset, l.innerLength, l.type});
+    records.push_back(
+        {starts.differences[i], l.length / 2 - lengthBase, l.innerOffset, l.innerLength, l.type});
   }
   std::vector<std::vector<uint32_t>> lists(types.size());
-  for (size_t i = 0; i < links.size(); ++i) lists.at(links[i].type).push_back(static_cast<uint32_t>(i));
+  for (size_t i = 0; i < links.size(); ++i)
+    lists.at(links[i].type).push_back(static_cast<uint32_t>(i));
   uint32_t units = 0;
   unsigned countBits = 0;
   unsigned lengthBits = 0;
@@ -329,7 +346,8 @@ CBitWriter WriteBibleCitations(const std::vector<SBibleGroup>& groups) {
 
 namespace {
 
-void WriteLevelTable(CBitWriter& bits, const TCitationLevel& level, std::optional<uint32_t> stated) {
+void WriteLevelTable(CBitWriter& bits, const TCitationLevel& level,
+                     std::optional<uint32_t> stated) {
   WriteBTEC1(bits, stated.value_or(static_cast<uint32_t>(level.size())));
   if (level.empty()) return;
   unsigned kindBits = 0;
