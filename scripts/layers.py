@@ -4,8 +4,10 @@
 A source of a library may include the headers of its own library and of
 libraries in its layer or below; never those of a higher layer, never another
 library's internal/ or tests/ headers, and no product source includes what
-testing/ holds. A library's `internal::` names are its own as well. Tests,
-benchmarks and fuzz targets may include anything.
+testing/ or tools/ holds. A library's `internal::` names are its own as well.
+The tools (tools/, with the writers of tools/writers/ they build with) may
+include the product's libraries and their own, never what testing/ holds.
+Tests, benchmarks and fuzz targets may include anything.
 
 Prints each break as FILE:LINE: what, and exits 1 when it finds one that the
 list of known exceptions below does not hold.
@@ -83,18 +85,57 @@ def is_test_source(path: pathlib.Path) -> bool:
     return any(part in ("tests", "bench", "fuzz") for part in path.parts)
 
 
+def folder_names(folder: pathlib.Path):
+    return {entry.name for entry in folder.iterdir() if entry.is_dir()} if folder.is_dir() else set()
+
+
 def testing_names(root: pathlib.Path):
-    support = root / "testing" / "testsupport"
-    return {entry.name for entry in support.iterdir() if entry.is_dir()} if support.is_dir() else set()
+    return folder_names(root / "testing" / "testsupport")
+
+
+def tools_names(root: pathlib.Path):
+    """The tools' libraries as their users include them: the writers and the
+    folders of tools/ that build a library of their own."""
+    tools = root / "tools"
+    own = {name for name in folder_names(tools) if (tools / name / "CMakeLists.txt").is_file()}
+    return folder_names(tools / "writers") | own
+
+
+def includes(path: pathlib.Path, root: pathlib.Path):
+    """(FILE:LINE, included path) of each quoted include of a source."""
+    relative = path.relative_to(root).as_posix()
+    lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+    for number, line in enumerate(lines, 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield f"{relative}:{number}", match.group(1)
+
+
+def sources(folder: pathlib.Path, root: pathlib.Path):
+    """The C++ sources under a folder, tests, benchmarks and fuzz targets left out."""
+    for path in sorted(folder.rglob("*")):
+        if path.suffix in (".h", ".cpp") and not is_test_source(path.relative_to(root)):
+            yield path
+
+
+def check_tools(root: pathlib.Path, testing):
+    """The tools build the sample unit and library for a user's installation,
+    so they stand on the product and their own writers alone: a build without
+    the tests has no test support to give them."""
+    breaks = []
+    for path in sources(root / "tools", root):
+        for where, target in includes(path, root):
+            if target.split("/")[0] in testing:
+                breaks.append((where, f"a tool includes the test support's {target}"))
+    return breaks
 
 
 def check(root: pathlib.Path):
     breaks = []
     testing = testing_names(root)
+    tools = tools_names(root) - set(LAYER_OF)
     for top in PRODUCT_ROOTS:
-        for path in sorted((root / top).rglob("*")):
-            if path.suffix not in (".h", ".cpp") or is_test_source(path.relative_to(root)):
-                continue
+        for path in sources(root / top, root):
             own = library_of(path, root)
             if own is None or own not in LAYER_OF:
                 continue
@@ -109,6 +150,8 @@ def check(root: pathlib.Path):
                     where = f"{relative}:{number}"
                     if first in testing:
                         breaks.append((where, f"includes the test support's {target}"))
+                    elif first in tools:
+                        breaks.append((where, f"includes the tools' {target}"))
                     elif first in LAYER_OF and first != own:
                         if LAYER_OF[first] > LAYER_OF[own]:
                             breaks.append((where, f"includes {target} of a higher layer"))
@@ -117,7 +160,7 @@ def check(root: pathlib.Path):
                 for name in INTERNAL_NAME.findall(line):
                     if name in LAYER_OF and name != own:
                         breaks.append((f"{relative}:{number}", f"uses {name}::internal::"))
-    return breaks
+    return breaks + check_tools(root, testing)
 
 
 def main() -> int:

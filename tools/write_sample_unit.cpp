@@ -1,4 +1,4 @@
-// Installs the sample FENK unit (testing/testsupport/sampleunit/sampleunit.h) for the
+// Installs the sample FENK unit (tools/writers/sampleunit/sampleunit.h) for the
 // current user: writes its files into a folder and its session "Sample"
 // into the user's registry, as the default session ("AutoLoad").
 //
