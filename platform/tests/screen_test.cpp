@@ -418,10 +418,7 @@ TEST_F(Screen, ARightToLeftWindowDrawsMirroredAndShowsItsChildrenFromTheRight) {
 // Clicks on the display reach a mirrored window and its child with x
 // counted from their right edges.
 TEST_F(Screen, ClicksOnARightToLeftWindowCarryMirroredClientCoordinates) {
-  // A burst of clicks right after the window shows loses a click now and
-  // then under openbox (one run in six on a loaded machine): the bare
-  // display until that is understood.
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});
@@ -1408,10 +1405,7 @@ TEST_F(Screen, ALayeredWindowCarriesItsOpacityInItsPixelsOnTheDisplay) {
 // A modal box on another thread disables its owner, whose own thread's loop
 // drops nothing: the display must not hand the disabled window its input.
 TEST_F(Screen, ADisabledWindowTakesNoInputFromTheDisplay) {
-  // A burst of clicks right after the window shows loses a click now and
-  // then under openbox (one run in six on a loaded machine): the bare
-  // display until that is understood.
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle window = Make("owner", kNoWindow, kWsPopup, {100, 100, 300, 250});
@@ -1546,10 +1540,7 @@ TEST_F(Screen, AKeyTheDisplayGivesAWindowThatNeverActivatesGoesToTheFocus) {
 // after the click before the click has moved the focus. Those keys are
 // still the window's that the click focused, as the user typed them.
 TEST_F(Screen, KeysReadBeforeTheClickAheadOfThemIsHandledGoToTheWindowItFocused) {
-  // A click right after the window shows is lost now and then under
-  // openbox (seen in a clean CI run): the bare display until that is
-  // understood, as for the other bursts of input below.
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(OpenWhenTheManagerIsQuiet(display)) << display.GetName();
   const WindowHandle top = Make("top", kNoWindow, kWsPopup, {100, 100, 300, 200});

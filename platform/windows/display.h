@@ -72,7 +72,10 @@ WindowRole GetWindowRole(WindowHandle window);
 // Input as a user would make it, through the server's test extension (for
 // tests): the pointer moves to a screen point, a button (1 left, 2 middle,
 // 3 right, 4 and 5 the wheel up and down) or a key (an X key code) goes
-// down or up. False without a display or the extension.
+// down or up. False without a display or the extension. A button's release
+// returns once the server has taken it: a window manager holds the
+// pointer's input back while it acts on a click (focusing the window
+// clicked), and keys made at once would reach the program before the click.
 bool SynthesizePointerMove(int32_t x, int32_t y);
 bool SynthesizeButton(uint32_t button, bool down);
 bool SynthesizeKey(uint32_t keyCode, bool down);

@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -553,7 +554,32 @@ class X11Display final : public internal::DisplayBackend {
     if (!m_testExtension) return false;
     xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, m_screen->root, x, y, 0);
     Sync();
+    if (type == XCB_BUTTON_RELEASE) WaitUntilButtonUp(detail);
     return true;
+  }
+
+  // A window manager that focuses or raises a window on a click grabs the
+  // button on the windows it manages and freezes the pointer until it has
+  // acted on the press and passed it on: meanwhile the server holds the
+  // pointer's input back, keys not. A user's next key or click comes long
+  // after; input made at once would overtake the click (keys to the window
+  // focused before it) or find it not yet delivered. The click has gone
+  // through once the server's pointer shows the button up again: a release
+  // held back has not been taken yet. A manager that never lets go is a
+  // fault of its own, waited for only a while.
+  void WaitUntilButtonUp(uint8_t button) {
+    if (button < 1 || button > 5) return;
+    const uint16_t mask = static_cast<uint16_t>(XCB_BUTTON_MASK_1 << (button - 1));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+          m_connection, xcb_query_pointer(m_connection, m_screen->root), nullptr);
+      Stash();
+      const bool down = reply != nullptr && (reply->mask & mask) != 0;
+      std::free(reply);
+      if (!down || std::chrono::steady_clock::now() >= end) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   uint32_t KeyCodeOf(uint32_t symbol) {

@@ -208,7 +208,7 @@ class FavoritesByHand : public testing::Test {
            fs::exists(Printed());
   }
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   std::unique_ptr<CProgram> m_program;

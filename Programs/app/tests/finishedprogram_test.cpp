@@ -683,8 +683,7 @@ class FinishedProgram : public ::testing::Test {
     return m_sandbox.Native(name);
   }
 
-  // Still on the bare display: not yet tried under a window manager.
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   testenvironment::CTemporaryFolder m_sandbox;
   std::string m_scope;
   std::vector<std::string> m_environment;

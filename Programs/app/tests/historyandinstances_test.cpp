@@ -382,9 +382,7 @@ class HistoryAndInstances : public testing::Test {
     return programdriver::ClickAt(menu->first.x + 40, menu->first.y + rows[row]);
   }
 
-  // Still on the bare display: under openbox its clicks or keys go astray
-  // (the focus a window manager gives is not yet what the test assumes).
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   SInstance m_first;

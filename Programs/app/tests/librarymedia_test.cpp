@@ -188,9 +188,7 @@ class LibraryMedia : public testing::Test {
     return bottom;
   }
 
-  // Still on the bare display: under openbox its clicks or keys go astray
-  // (the focus a window manager gives is not yet what the test assumes).
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<CRunningQuillan> m_quillan;
 };

@@ -298,9 +298,7 @@ class LibraryUse : public testing::Test {
   static constexpr platform::Point kViewMenu{185, 10};
   static constexpr uint32_t kEditorLeft = 320;
 
-  // Still on the bare display: under openbox its clicks or keys go astray
-  // (the focus a window manager gives is not yet what the test assumes).
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   std::unique_ptr<CProgram> m_program;

@@ -83,7 +83,7 @@ class MenuCommands : public testing::Test {
     m_user.reset();
   }
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<CRunningQuillan> m_quillan;
 };

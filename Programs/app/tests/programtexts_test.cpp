@@ -316,9 +316,7 @@ bool Search(CRunningQuillan& quillan, const std::string& query) {
 // without says nothing. The bar, open when the program ends, does not come
 // back empty at the next start.
 TEST(ProgramTexts, AnOperatorSpelledAsAWordIsExplainedBesideItsHitsAndTheBarDoesNotReturnEmpty) {
-  // Still on the bare display: under openbox its clicks or keys go astray
-  // (the focus a window manager gives is not yet what the test assumes).
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "texts-operators");
   ASSERT_TRUE(MakeLibrary(user));

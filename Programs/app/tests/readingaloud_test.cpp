@@ -212,7 +212,7 @@ class ReadingAloud : public testing::Test {
     ASSERT_TRUE(m_display.Open()) << m_display.GetName();
   }
 
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
 };
 

@@ -205,9 +205,7 @@ class ResearchWindows : public testing::Test {
 
   static constexpr platform::Point kSearchBar{132, 64};
 
-  // On the bare display for now: under the window manager a key to the
-  // result pane can miss it in a loaded run.
-  testsupport::CTestDisplay m_display;
+  testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
   std::unique_ptr<COutsideView> m_server;
   std::unique_ptr<CProgram> m_program;

@@ -183,9 +183,7 @@ TEST(QuillanStartupPlace, TheSharedDialogsSpeakTheDesktopsLanguage) {
 // holds a citation: Extract from Clipboard (Ctrl+Alt+C) opens it as a
 // document of extracted texts.
 TEST(QuillanStartupPlace, ExtractFromTheClipboardOpensTheCitationsOfTheProgramsOwnCopy) {
-  // Still on the bare display: under openbox its clicks or keys go astray
-  // (the focus a window manager gives is not yet what the test assumes).
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   CProgramUser user(display.GetName(), "startup-extract");
   std::string report;
