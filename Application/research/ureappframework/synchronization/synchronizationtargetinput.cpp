@@ -3,30 +3,30 @@
 #include <algorithm>
 
 #include "appframework/parts/ieditorpart.h"
+#include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbrowser/model/browserdocument.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/sentences/sentencefinder.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "fenkappframework/systemfonttext.h"
 #include "sgutil/core/exception.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
-#include "ure/references/isynchronizereferenceresolver.h"
-#include "ure/references/publicationcitationinfo.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
-#include "ure/ureexceptions.h"
-#include "ureformats/multimedia/multimediadata.h"
 #include "ure/publication/ipublication.h"
+#include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
+#include "ure/ureexceptions.h"
 #include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
+#include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
 
@@ -39,11 +39,13 @@ AnnotatedInputPointer SyncOpenInputOrNew(const AnnotatedInputPointer& input, boo
   open = false;
   const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
   if (editor == nullptr) return input;
-  auto* part = static_cast<appframework::IEditorPart*>(editor->GetAdapter(typeid(appframework::IEditorPart)));
+  auto* part = static_cast<appframework::IEditorPart*>(
+      editor->GetAdapter(typeid(appframework::IEditorPart)));
   if (part == nullptr) return input;
   const sgutil::TMngPointer<appframework::IEditorInput> shown = part->GetEditorInput();
   if (shown == nullptr || !input->Equals(shown.Get())) return input;
-  const AnnotatedInputPointer annotated = shown.DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
+  const AnnotatedInputPointer annotated =
+      shown.DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
   if (annotated == nullptr) return input;
   open = true;
   return annotated;
@@ -56,18 +58,37 @@ void SyncMark(const AnnotatedInputPointer& input, int32_t start, int32_t end) {
     input->SetAnnotationModel(model);
   }
   RemoveAnnotationsOfType(kSynchronizationAnnotationType, *model);
-  model->AddAnnotation(CreateSynchronizationAnnotation(), PositionPointer(new appframework::CPosition(start, end - start)));
+  model->AddAnnotation(CreateSynchronizationAnnotation(),
+                       PositionPointer(new appframework::CPosition(start, end - start)));
+}
+
+// The open editor draws its marks from a model of its own, which it took
+// from the input when it opened it: a later place in the document it
+// shows is marked there too, or the old mark would stay where it was.
+void SyncMarkActiveEditor(int32_t start, int32_t end) {
+  const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
+  if (editor == nullptr) return;
+  auto* drawn =
+      static_cast<IResearchAnnotationModel*>(editor->GetAdapter(typeid(IResearchAnnotationModel)));
+  if (drawn == nullptr) return;
+  RemoveAnnotationsOfType(kSynchronizationAnnotationType, *drawn);
+  drawn->AddAnnotation(CreateSynchronizationAnnotation(),
+                       PositionPointer(new appframework::CPosition(start, end - start)));
 }
 
 // The common last step over [start, end).
-AnnotatedInputPointer SyncFinish(const ure::CDocumentReference& reference, int32_t start, int32_t end, bool highlight,
-                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+AnnotatedInputPointer SyncFinish(
+    const ure::CDocumentReference& reference, int32_t start, int32_t end, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   const AnnotatedInputPointer fresh(new CAnnotatedResearchDocumentReferenceEditorInput(
       objects, ure::CDocumentTextReference(reference, start, 0)));
   bool open = false;
   const AnnotatedInputPointer input = SyncOpenInputOrNew(fresh, open);
   if (start != -1 && start < end) {
-    if (highlight) SyncMark(input, start, end);
+    if (highlight) {
+      SyncMark(input, start, end);
+      if (open) SyncMarkActiveEditor(start, end);
+    }
     if (open) SelectRangeInActiveEditor(start, start);
   }
   return input;
@@ -139,8 +160,10 @@ bool SyncCitationOfEvent(const ureapputil::CSynchronizationEvent& event, ure::IL
     citation.SetNumber(number, value);
   }
   uint32_t card = 0;
-  const uint32_t year = event.GetYear() > 0 && event.GetYear() <= 0xFFFF ? static_cast<uint32_t>(event.GetYear()) : 0;
-  if (!catalog->FindCardByKey(key, year, card, 0) && !(year != 0 && catalog->FindCardByKey(key, 0, card, 0))) {
+  const uint32_t year =
+      event.GetYear() > 0 && event.GetYear() <= 0xFFFF ? static_cast<uint32_t>(event.GetYear()) : 0;
+  if (!catalog->FindCardByKey(key, year, card, 0) &&
+      !(year != 0 && catalog->FindCardByKey(key, 0, card, 0))) {
     return false;
   }
   fenk::CFENKString symbol;
@@ -152,14 +175,17 @@ bool SyncCitationOfEvent(const ureapputil::CSynchronizationEvent& event, ure::IL
 
 // The extract item of one target: the passage with its caption.
 CExtractEditorInput::ItemPointer SyncExtractItem(const ure::CDocumentTextReference& target,
-                                                 ureapputil::IResearchObjectsProvider& objects, uint16_t language) {
+                                                 ureapputil::IResearchObjectsProvider& objects,
+                                                 uint16_t language) {
   CExtractEditorInput::ItemPointer item(new CExtractEditorInput::ExtractItem);
   item->kind = 2;
   item->textReference = target;
-  const fenk::CFENKString prefix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_PREFIX"), language, 1);
-  const fenk::CFENKString suffix = fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_SUFFIX"), language, 1);
-  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(objects.GetDocumentDescriptionSupplier(target), prefix,
-                                                             suffix);
+  const fenk::CFENKString prefix =
+      fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_PREFIX"), language, 1);
+  const fenk::CFENKString suffix =
+      fenk::UnicodeToFENK(FrameworkBundleText(u"CAPTION_SUFFIX"), language, 1);
+  ureapputil::CCaptionedDocumentDescriptionSupplier supplier(
+      objects.GetDocumentDescriptionSupplier(target), prefix, suffix);
   fenk::CFENKString description;
   supplier.GetDescription(description, 0, supplier.GetDescriptionFormat(0), target.GetTextStart(),
                           target.GetTextLength());
@@ -176,7 +202,8 @@ bool SyncTranslateToThisLibrary(ure::ILibrary& library, int32_t& documentId, int
                                 int32_t& lastParagraph) {
   ure::ILibrarian* librarian = library.GetLibrarian();
   if (librarian == nullptr) return false;
-  const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver = librarian->CreateSynchronizeReferenceResolver();
+  const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver =
+      librarian->CreateSynchronizeReferenceResolver();
   if (resolver == nullptr) return false;
   ure::CPublicationCitationInfo request;
   request.GetNumberList().assign(1, static_cast<uint32_t>(documentId));
@@ -185,7 +212,9 @@ bool SyncTranslateToThisLibrary(ure::ILibrary& library, int32_t& documentId, int
   ure::CSynchronizedCitation result;
   if (!resolver->ResolveReverse(request, result)) return false;
   const ure::CPublicationCitationInfo& place = result.GetCitation();
-  if (!result.IsFound() || place.GetNumberList().empty() || place.GetNumberList().front() > INT32_MAX) return false;
+  if (!result.IsFound() || place.GetNumberList().empty() ||
+      place.GetNumberList().front() > INT32_MAX)
+    return false;
   documentId = static_cast<int32_t>(place.GetNumberList().front());
   const int32_t first = place.GetNumber(8);
   const int32_t last = place.GetNumber(9);
@@ -202,8 +231,9 @@ namespace {
 // is neither a picture nor an HTML page of the two kinds gives none.
 sgutil::TMngPointer<CMultimediaEditorInput> SyncMultimediaInput(
     int32_t id, const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& imageEditorId,
-    const std::u16string& htmlEditorId, std::u16string& editorId) {
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    const std::u16string& imageEditorId, const std::u16string& htmlEditorId,
+    std::u16string& editorId) {
   if (manager == nullptr || !manager->HasData()) return {};
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
   if (data == nullptr) return {};
@@ -216,12 +246,14 @@ sgutil::TMngPointer<CMultimediaEditorInput> SyncMultimediaInput(
   std::u16string first;
   std::u16string second;
   uint32_t itemId = 0;
-  data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, itemId);
+  data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second,
+                      itemId);
   const bool picture = major == 1;
   const bool page = major == 3 && (minor == 0 || minor == 1);
   if (!picture && !page) return {};
   fenk::CFENKString title;
-  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = objects->GetMultimediaManagerCollection();
+  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection =
+      objects->GetMultimediaManagerCollection();
   if (collection != nullptr) title = collection->GetTitle();
   if (title.empty()) title = manager->GetTitle();
   const fenk::CFENKString symbol = manager->GetSymbol();
@@ -235,14 +267,15 @@ sgutil::TMngPointer<CMultimediaEditorInput> SyncMultimediaInput(
 
 sgutil::TMngPointer<CMultimediaEditorInput> BuildMultimediaSynchronizationInput(
     int32_t item, const fenk::CFENKString& collectionSymbol,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& imageEditorId,
-    const std::u16string& htmlEditorId, std::u16string& editorId) {
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    const std::u16string& imageEditorId, const std::u16string& htmlEditorId,
+    std::u16string& editorId) {
   if (objects == nullptr || item < 0) return {};
   try {
     const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
     if (library == nullptr) return {};
-    sgutil::TMngPointer<CMultimediaEditorInput> input =
-        SyncMultimediaInput(item, library->GetMultimediaManager(), objects, imageEditorId, htmlEditorId, editorId);
+    sgutil::TMngPointer<CMultimediaEditorInput> input = SyncMultimediaInput(
+        item, library->GetMultimediaManager(), objects, imageEditorId, htmlEditorId, editorId);
     if (input != nullptr || collectionSymbol.empty()) return input;
     const uint32_t entries = library->GetEntryCount();
     for (uint32_t entry = 0; entry < entries; ++entry) {
@@ -256,8 +289,8 @@ sgutil::TMngPointer<CMultimediaEditorInput> BuildMultimediaSynchronizationInput(
         return {};
       }
       if (publication == nullptr) return {};
-      return SyncMultimediaInput(item, publication->GetMultimediaManager(), objects, imageEditorId, htmlEditorId,
-                                 editorId);
+      return SyncMultimediaInput(item, publication->GetMultimediaManager(), objects, imageEditorId,
+                                 htmlEditorId, editorId);
     }
   } catch (const sgutil::CException&) {
     // Data another instance named but this one cannot read shows nothing.
@@ -265,9 +298,9 @@ sgutil::TMngPointer<CMultimediaEditorInput> BuildMultimediaSynchronizationInput(
   return {};
 }
 
-AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& reference, int32_t start, int32_t end,
-                                                bool highlight,
-                                                const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+AnnotatedInputPointer BuildTextRangeTargetInput(
+    const ure::CDocumentReference& reference, int32_t start, int32_t end, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (objects == nullptr) return {};
   return SyncFinish(reference, start, end, highlight, objects);
 }
@@ -276,15 +309,19 @@ namespace {
 
 // The place of the document an id names in this library, when the library
 // may open its publication.
-bool SyncResolveUsable(ure::ILibrary& library, int32_t documentId, ure::CDocumentReference& reference) {
+bool SyncResolveUsable(ure::ILibrary& library, int32_t documentId,
+                       ure::CDocumentReference& reference) {
   if (documentId < 0) return false;
-  if (!library.FindDocument(library.GetLanguage(), static_cast<uint32_t>(documentId), reference)) return false;
-  return reference.GetPublication() >= 0 && library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()));
+  if (!library.FindDocument(library.GetLanguage(), static_cast<uint32_t>(documentId), reference))
+    return false;
+  return reference.GetPublication() >= 0 &&
+         library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()));
 }
 
 // The Bible publication at a library's entry; none for an entry that is
 // no Bible or cannot be had.
-sgutil::TMngPointer<ure::IBiblePublication> SyncLibraryBible(ure::ILibrary& library, int32_t entry) {
+sgutil::TMngPointer<ure::IBiblePublication> SyncLibraryBible(ure::ILibrary& library,
+                                                             int32_t entry) {
   sgutil::TMngPointer<ure::IBiblePublication> bible;
   try {
     library.GetBiblePublication(bible, static_cast<uint32_t>(entry));
@@ -310,9 +347,11 @@ bool SyncPreferredBibleReference(ureapputil::IResearchObjectsProvider& objects,
       return true;
     }
   }
-  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = objects.GetResearchConfiguration();
+  const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+      objects.GetResearchConfiguration();
   if (configuration != nullptr) {
-    const ure::CPublicationReference chosen = configuration->GetPreferredBible(objects.GetLibraryId());
+    const ure::CPublicationReference chosen =
+        configuration->GetPreferredBible(objects.GetLibraryId());
     if (chosen.GetPublication() >= 0) {
       reference = chosen;
       return true;
@@ -325,9 +364,9 @@ bool SyncPreferredBibleReference(ureapputil::IResearchObjectsProvider& objects,
 
 // The index of the book's document in the provider's preferred Bible,
 // found by that document's id in this library.
-sgutil::TMngPointer<ure::IDocumentIndex> SyncBookIndex(ure::ILibrary& library,
-                                                       ureapputil::IResearchObjectsProvider& objects, int32_t book,
-                                                       ure::CDocumentReference& reference) {
+sgutil::TMngPointer<ure::IDocumentIndex> SyncBookIndex(
+    ure::ILibrary& library, ureapputil::IResearchObjectsProvider& objects, int32_t book,
+    ure::CDocumentReference& reference) {
   if (book <= 0 || !SyncBibleValue(book)) return {};
   try {
     const sgutil::TMngPointer<ure::IBiblePublication> bible = objects.GetPreferredBible();
@@ -353,13 +392,15 @@ namespace {
 // collection `place` gives; with `named` set only the document `place`
 // names may hold it. Empty when the Bible cannot place it; the Bible's
 // errors pass.
-AnnotatedInputPointer SyncPlaceInBible(ure::IBiblePublication& bible, const ure::CDocumentReference& place, bool named,
-                                       const fenk::CBibleCitation& citation, bool highlight,
-                                       const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+AnnotatedInputPointer SyncPlaceInBible(
+    ure::IBiblePublication& bible, const ure::CDocumentReference& place, bool named,
+    const fenk::CBibleCitation& citation, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   uint32_t document = 0;
   int32_t start = -1;
   int32_t end = -1;
-  if (!bible.GetCitationRange(citation, document, start, end) || start < 0 || document > INT32_MAX) return {};
+  if (!bible.GetCitationRange(citation, document, start, end) || start < 0 || document > INT32_MAX)
+    return {};
   // The named document must hold the passage: another book of that
   // Bible is not what the sender showed.
   if (named && static_cast<int32_t>(document) != place.GetDocument()) return {};
@@ -372,9 +413,9 @@ AnnotatedInputPointer SyncPlaceInBible(ure::IBiblePublication& bible, const ure:
 
 }  // namespace
 
-AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, int32_t documentId,
-                                                    bool highlight,
-                                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+AnnotatedInputPointer BuildBibleCitationTargetInput(
+    const fenk::CBibleCitation& citation, int32_t documentId, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (objects == nullptr) return {};
   // The Bible of the document the event names, when this library holds
   // it.
@@ -383,8 +424,10 @@ AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& 
       const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
       ure::CDocumentReference place;
       if (library != nullptr && SyncResolveUsable(*library, documentId, place)) {
-        const sgutil::TMngPointer<ure::IBiblePublication> bible = SyncLibraryBible(*library, place.GetPublication());
-        if (bible != nullptr) return SyncPlaceInBible(*bible, place, true, citation, highlight, objects);
+        const sgutil::TMngPointer<ure::IBiblePublication> bible =
+            SyncLibraryBible(*library, place.GetPublication());
+        if (bible != nullptr)
+          return SyncPlaceInBible(*bible, place, true, citation, highlight, objects);
       }
     } catch (const sgutil::CException&) {
       // A named Bible that fails while placing the passage (a damaged
@@ -407,14 +450,16 @@ namespace {
 
 // The range an event's anchor number names through the index of the
 // event's document, when this library holds and can open that document.
-AnnotatedInputPointer SyncAnchoredInput(const ureapputil::CSynchronizationEvent& event, ure::ILibrary& library,
-                                        bool highlight,
-                                        const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+AnnotatedInputPointer SyncAnchoredInput(
+    const ureapputil::CSynchronizationEvent& event, ure::ILibrary& library, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (event.GetAnchorNumber() == -1 || event.GetValue1() < 0) return {};
   ure::ILibrarian* librarian = library.GetLibrarian();
   ure::CDocumentReference reference;
-  if (librarian == nullptr || !librarian->GetDocumentReference(static_cast<uint32_t>(event.GetValue1()), reference) ||
-      reference.GetPublication() < 0 || !library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()))) {
+  if (librarian == nullptr ||
+      !librarian->GetDocumentReference(static_cast<uint32_t>(event.GetValue1()), reference) ||
+      reference.GetPublication() < 0 ||
+      !library.IsEntryAvailable(static_cast<uint32_t>(reference.GetPublication()))) {
     return {};
   }
   const sgutil::TMngPointer<ure::IDocumentIndex> index = objects->GetDocumentIndex(reference);
@@ -424,8 +469,8 @@ AnnotatedInputPointer SyncAnchoredInput(const ureapputil::CSynchronizationEvent&
   const int64_t start = record.GetWord(2);
   const int64_t end = start + record.GetWord(3);
   if (start < 0 || end <= start || end > INT32_MAX) return {};
-  return BuildTextRangeTargetInput(reference, static_cast<int32_t>(start), static_cast<int32_t>(end), highlight,
-                                   objects);
+  return BuildTextRangeTargetInput(reference, static_cast<int32_t>(start),
+                                   static_cast<int32_t>(end), highlight, objects);
 }
 
 }  // namespace
@@ -440,7 +485,9 @@ TargetInputPointer BuildPublicationCitationTargetInput(
     ure::CPublicationCitationInfo citation;
     if (!SyncCitationOfEvent(event, *library, citation)) return {};
     std::vector<ure::CDocumentTextReference> targets;
-    if (!library->GetLibrarian()->ResolveCitation(citation, targets, true, nullptr) || targets.empty()) return {};
+    if (!library->GetLibrarian()->ResolveCitation(citation, targets, true, nullptr) ||
+        targets.empty())
+      return {};
     if (targets.size() == 1) {
       const ure::CDocumentTextReference& target = targets.front();
       const int32_t start = std::max(target.GetTextStart(), 0);
@@ -460,9 +507,9 @@ TargetInputPointer BuildPublicationCitationTargetInput(
   return {};
 }
 
-TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
-                                                   bool precise,
-                                                      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+TargetInputPointer BuildSynchronizationTargetInput(
+    const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (objects == nullptr) return {};
   const int32_t book = event.GetValue6();
   int32_t chapter = event.GetChapter();
@@ -489,10 +536,11 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
     }
     if (lastChapter == -1) lastChapter = chapter;
     if (lastVerse == -1) lastVerse = 255;
-    const fenk::CBibleCitation citation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
-                                        static_cast<uint8_t>(verse), static_cast<uint8_t>(lastChapter),
-                                        static_cast<uint8_t>(lastVerse));
-    return BuildBibleCitationTargetInput(citation, event.GetValue1(), highlight && verseCitation, objects);
+    const fenk::CBibleCitation citation(
+        static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse),
+        static_cast<uint8_t>(lastChapter), static_cast<uint8_t>(lastVerse));
+    return BuildBibleCitationTargetInput(citation, event.GetValue1(), highlight && verseCitation,
+                                         objects);
   }
 
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
@@ -503,12 +551,14 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
   int32_t lastParagraph = event.GetLastParagraph();
   int32_t lastSentence = event.GetLastSentence();
   // The sender names its library by the first text of its information.
-  const bool sameLibrary = library->GetLanguage() == event.GetLanguage() && event.GetValue20() != -1 &&
+  const bool sameLibrary = library->GetLanguage() == event.GetLanguage() &&
+                           event.GetValue20() != -1 &&
                            library->GetInformationTitle() == event.GetLibraryName();
   if (sameLibrary) {
     // A place in a document of this same library, in its own numbering.
     const int32_t candidate = positionsAbsent ? -1 : event.GetValue22();
-    if ((!positionsAbsent && event.GetSourceFirstParagraph() != -1) || event.GetValue20() != documentId) {
+    if ((!positionsAbsent && event.GetSourceFirstParagraph() != -1) ||
+        event.GetValue20() != documentId) {
       paragraph = positionsAbsent ? -1 : event.GetSourceFirstParagraph();
       lastParagraph = event.GetSourceLastParagraph();
       if (candidate != -1 || event.GetValue20() != documentId) sentence = candidate;
@@ -525,11 +575,13 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
     // another edition's: they name no sentence of this one.
     sentence = lastSentence = -1;
   }
-  if (documentId < 0 || paragraph < -1 || sentence < -1 || lastParagraph < -1 || lastSentence < -1) return {};
+  if (documentId < 0 || paragraph < -1 || sentence < -1 || lastParagraph < -1 || lastSentence < -1)
+    return {};
   if (lastParagraph == -1) lastParagraph = paragraph;
   ure::CDocumentReference reference;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
-  if (SyncResolveUsable(*library, documentId, reference)) index = objects->GetDocumentIndex(reference);
+  if (SyncResolveUsable(*library, documentId, reference))
+    index = objects->GetDocumentIndex(reference);
   // A book of a Bible this library lacks: the same book of the preferred
   // Bible, whose paragraphs are the book's too.
   if (index == nullptr && book != -1) index = SyncBookIndex(*library, *objects, book, reference);
@@ -546,16 +598,19 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
   ure::IDocumentIndex::CTextRange final;
   index->GetParagraph(first, static_cast<uint32_t>(paragraph));
   index->GetParagraph(final, static_cast<uint32_t>(lastParagraph));
-  const auto clampToText = [&](int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, length)); };
+  const auto clampToText = [&](int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, length));
+  };
   const int32_t paragraphStart = clampToText(first.GetWord(1));
   int32_t start = paragraphStart;
   int32_t end = clampToText(int64_t{final.GetWord(1)} + final.GetWord(2));
   // The event names a sentence by the position it starts at, which counts
   // only inside its paragraph.
-  const auto sentenceAt = [&](int32_t position, const ure::IDocumentIndex::CTextRange& within, int32_t& at,
-                              int32_t& to) {
+  const auto sentenceAt = [&](int32_t position, const ure::IDocumentIndex::CTextRange& within,
+                              int32_t& at, int32_t& to) {
     const int32_t from = clampToText(within.GetWord(1));
-    if (position < from || position >= clampToText(int64_t{within.GetWord(1)} + within.GetWord(2))) return false;
+    if (position < from || position >= clampToText(int64_t{within.GetWord(1)} + within.GetWord(2)))
+      return false;
     uint32_t extent = 0;
     const uint32_t found = fenk::GetSentenceExtent(*document, position, 0, false, extent);
     if (found == 0xFFFFFFFF || extent == 0 || int64_t{found} + extent > length) return false;
@@ -565,11 +620,14 @@ TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchroniz
   };
   if (sentence != -1) {
     int32_t sentenceEnd = -1;
-    if (!sentenceAt(sentence, first, start, sentenceEnd)) return SyncFinish(reference, paragraphStart, -1, highlight, objects);
+    if (!sentenceAt(sentence, first, start, sentenceEnd))
+      return SyncFinish(reference, paragraphStart, -1, highlight, objects);
     end = sentenceEnd;
     int32_t lastStart = -1;
     int32_t lastEnd = -1;
-    if (lastSentence != -1 && sentenceAt(lastSentence, final, lastStart, lastEnd) && lastEnd > start) end = lastEnd;
+    if (lastSentence != -1 && sentenceAt(lastSentence, final, lastStart, lastEnd) &&
+        lastEnd > start)
+      end = lastEnd;
   }
   return SyncFinish(reference, start, end, highlight, objects);
 }

@@ -3,28 +3,29 @@
 // model when it shows the document), and events whose values the target
 // cannot hold.
 
+#include "ureappframework/synchronization/synchronizationtargetinput.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "appframework/parts/ieditorpart.h"
-#include "fenkbrowser/view/ibrowserview.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
+#include "fenkbrowser/view/ibrowserview.h"
 #include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
-#include "synchronizationtargetinputfuzzing.h"
 #include "lookupmenufakes.h"
 #include "printfixture/printfixture.h"
-#include "ureappframework/tests/workbencheditors.h"
-#include "workbenchfixture.h"
+#include "synchronizationtargetinputfuzzing.h"
 #include "ureappframework/browser/researchannotationmodel.h"
-#include "ureappframework/synchronization/synchronizationtargetinput.h"
+#include "ureappframework/tests/workbencheditors.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
+#include "workbenchfixture.h"
 
 namespace ureappframework::sync_target_test {
 namespace {
@@ -34,12 +35,18 @@ using sync_target_fuzzing::CSyncObjects;
 // The active editor: a part showing one input.
 class CShowingPart : public appframework::IEditorPart {
  public:
-  explicit CShowingPart(sgutil::TMngPointer<appframework::IEditorInput> input) : m_input(std::move(input)) {}
+  explicit CShowingPart(sgutil::TMngPointer<appframework::IEditorInput> input)
+      : m_input(std::move(input)) {}
   // Moving the caret asks the part for its document view.
   int viewRequests = 0;
+  // The marks the part draws, its own as a document editor's are.
+  CResearchAnnotationModel drawn;
   void* GetAdapter(const std::type_info& type) override {
     if (type == typeid(fenk::IBrowserView)) ++viewRequests;
-    return type == typeid(appframework::IEditorPart) ? static_cast<appframework::IEditorPart*>(this) : nullptr;
+    if (type == typeid(IResearchAnnotationModel))
+      return static_cast<IResearchAnnotationModel*>(&drawn);
+    return type == typeid(appframework::IEditorPart) ? static_cast<appframework::IEditorPart*>(this)
+                                                     : nullptr;
   }
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<appframework::IEditorSite> GetEditorSite() override { return {}; }
@@ -69,10 +76,12 @@ class CShowingPart : public appframework::IEditorPart {
 sgutil::TMngPointer<ureapputil::CSynchronizationEvent> NewEvent() {
   const sgutil::TMngPointer<ureapputil::ISynchronizable> sender(
       new ureappshare::CWin32MessagePostingSynchronizable(platform::kNoWindow));
-  return sgutil::TMngPointer<ureapputil::CSynchronizationEvent>(new ureapputil::CSynchronizationEvent(sender));
+  return sgutil::TMngPointer<ureapputil::CSynchronizationEvent>(
+      new ureapputil::CSynchronizationEvent(sender));
 }
 
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleEvent(int32_t book, int32_t chapter, int32_t verse) {
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleEvent(int32_t book, int32_t chapter,
+                                                                  int32_t verse) {
   auto event = NewEvent();
   event->SetValue1(-1);
   event->SetValue6(book);
@@ -86,7 +95,8 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleEvent(int32_t book, 
 // A place of document 700 of this library, as its builder describes it: a
 // paragraph and the position its sentence starts at, in the sender's own
 // numbering (the target numbering names another document).
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> TextEvent(int32_t paragraph, int32_t sentence,
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> TextEvent(int32_t paragraph,
+                                                                 int32_t sentence,
                                                                  int32_t lastParagraph = -1,
                                                                  int32_t lastSentence = -1) {
   auto event = NewEvent();
@@ -106,7 +116,8 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> TextEvent(int32_t paragra
 
 // A place that another library describes: its document id and paragraph
 // in the shared numbering, in another language.
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> OtherEvent(int32_t document, int32_t paragraph) {
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> OtherEvent(int32_t document,
+                                                                  int32_t paragraph) {
   auto event = NewEvent();
   event->SetValue1(document);
   event->SetFirstParagraph(paragraph);
@@ -118,8 +129,9 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> OtherEvent(int32_t docume
 }
 
 // The document input an event gives (an extract counts as none).
-AnnotatedInputPointer BuildAnnotated(const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
-                                     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+AnnotatedInputPointer BuildAnnotated(
+    const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   return BuildSynchronizationTargetInput(event, highlight, precise, objects)
       .DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
 }
@@ -158,10 +170,20 @@ TEST_F(SynchronizationTargetInput, AVerseIsMarkedOnceAlsoWhenTheOpenEditorShowsI
   EXPECT_EQ(input->GetDocumentReference().GetPublication(), 2);
   EXPECT_EQ(Marks(input), (std::vector<std::pair<int32_t, int32_t>>{{100, 40}}));
 
-  ShowActive(sgutil::TMngPointer<CShowingPart>(new CShowingPart(input)));
+  auto* part = new CShowingPart(input);
+  ShowActive(sgutil::TMngPointer<CShowingPart>(part));
+  part->drawn.AddAnnotation(CreateSynchronizationAnnotation(),
+                            PositionPointer(new appframework::CPosition(7, 3)));
   const AnnotatedInputPointer again = BuildAnnotated(*event, true, true, objects);
   EXPECT_EQ(again.Get(), input.Get()) << "the open editor's own input takes the mark";
   EXPECT_EQ(Marks(input).size(), 1u);
+  // The marks the editor draws move too: its earlier mark goes.
+  std::vector<std::pair<int32_t, int32_t>> drawn;
+  for (auto at = part->drawn.GetAnnotationsBegin(); at != part->drawn.GetAnnotationsEnd(); ++at) {
+    if (at->second.first->GetType() == kSynchronizationAnnotationType)
+      drawn.emplace_back(at->second.second->GetOffset(), at->second.second->GetLength());
+  }
+  EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, int32_t>>{{100, 40}}));
 
   // A chapter alone is shown, not marked.
   workbencheditors::CloseAllEditors();
@@ -201,10 +223,10 @@ TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDoc
     uint32_t collection;
   };
   const std::vector<SCase> cases = {
-      {650, 99, true, 3, 1},  // the library's own Bible holds the book
-      {650, 3, true, 2, 5},   // that Bible cannot be opened: the preferred one
-      {700, 99, true, 2, 5},  // a document of a publication that is no Bible
-      {999, 99, true, 2, 5},  // an id this library lacks
+      {650, 99, true, 3, 1},   // the library's own Bible holds the book
+      {650, 3, true, 2, 5},    // that Bible cannot be opened: the preferred one
+      {700, 99, true, 2, 5},   // a document of a publication that is no Bible
+      {999, 99, true, 2, 5},   // an id this library lacks
       {651, 99, false, 0, 0},  // the named document is another book
   };
   for (const SCase& c : cases) {
@@ -226,9 +248,12 @@ TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDoc
   // The preferred Bible is the second listed one: its own place, not the
   // first listed Bible's.
   library->missingEntry = 99;
-  objects->bibles = {sgutil::TMngPointer<ure::IBiblePublication>(new sync_target_fuzzing::CPassageBible), objects->bible};
+  objects->bibles = {
+      sgutil::TMngPointer<ure::IBiblePublication>(new sync_target_fuzzing::CPassageBible),
+      objects->bible};
   objects->references = {ure::CPublicationReference(1, 5), ure::CPublicationReference(6, 5)};
-  const AnnotatedInputPointer preferred = BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects);
+  const AnnotatedInputPointer preferred =
+      BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects);
   ASSERT_NE(preferred, nullptr);
   EXPECT_EQ(preferred->GetDocumentReference().GetPublication(), 6);
 
@@ -236,7 +261,9 @@ TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDoc
   // the second Bible is not the second reference's.
   class CChoosingConfiguration : public compositefixtures::CFakeResearchConfiguration {
    public:
-    ure::CPublicationReference GetPreferredBible(uint32_t) override { return ure::CPublicationReference(8, 5); }
+    ure::CPublicationReference GetPreferredBible(uint32_t) override {
+      return ure::CPublicationReference(8, 5);
+    }
   };
   objects->configuration.Reset(new CChoosingConfiguration);
   objects->references = {ure::CPublicationReference(1, 5), ure::CPublicationReference(6, 5),
@@ -246,7 +273,8 @@ TEST_F(SynchronizationTargetInput, ABiblePassageGoesToTheBibleHoldingTheNamedDoc
   EXPECT_EQ(chosen->GetDocumentReference().GetPublication(), 8);
 
   objects->bible.Reset();
-  EXPECT_EQ(BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects), nullptr) << "no Bible at all";
+  EXPECT_EQ(BuildAnnotated(*BibleEvent(43, 3, 16), true, true, objects), nullptr)
+      << "no Bible at all";
 }
 
 // The library's own Bible holds the named book but fails while placing the
@@ -298,10 +326,9 @@ TEST_F(SynchronizationTargetInput, ABookThisLibraryHasNoIndexForIsTakenFromThePr
     bool found;
   };
   const std::vector<SCase> cases = {
-      {43, 99, {{20, 20}}, true},
-      {-1, 99, {}, false},  // no book: nothing to fall back on
-      {44, 99, {}, false},  // a book the Bible lacks
-      {43, 0, {}, false},   // the book's publication cannot be opened here
+      {43, 99, {{20, 20}}, true}, {-1, 99, {}, false},  // no book: nothing to fall back on
+      {44, 99, {}, false},                              // a book the Bible lacks
+      {43, 0, {}, false},  // the book's publication cannot be opened here
       {300, 99, {}, false},
   };
   for (const SCase& c : cases) {
@@ -335,15 +362,17 @@ TEST_F(SynchronizationTargetInput, ParagraphsAndSentencesOfThisLibrary) {
       // The sentence that starts there: this session's finder ends none
       // of the fixture's sentences before the text's end.
       {1, 20, true, {{20, 72}}},
-      {1, 44, true, {}},           // a sentence outside the paragraph: its start, unmarked
-      {1, 20, false, {{20, 20}}},  // without precision the whole paragraph
-      {9, -1, true, {{40, 20}}},   // past the end: the last paragraph
+      {1, 44, true, {}},                 // a sentence outside the paragraph: its start, unmarked
+      {1, 20, false, {{20, 20}}},        // without precision the whole paragraph
+      {9, -1, true, {{40, 20}}},         // past the end: the last paragraph
       {1, -1, true, {{20, 40}}, 2, -1},  // two whole paragraphs
   };
   for (const SCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.paragraph << "/" << c.sentence << "/" << c.precise << "/" << c.lastParagraph);
+    SCOPED_TRACE(testing::Message()
+                 << c.paragraph << "/" << c.sentence << "/" << c.precise << "/" << c.lastParagraph);
     const AnnotatedInputPointer input =
-        BuildAnnotated(*TextEvent(c.paragraph, c.sentence, c.lastParagraph, c.lastSentence), true, c.precise, objects);
+        BuildAnnotated(*TextEvent(c.paragraph, c.sentence, c.lastParagraph, c.lastSentence), true,
+                       c.precise, objects);
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->GetDocumentReference().GetDocument(), 7);
     EXPECT_EQ(Marks(input), c.marks);
@@ -353,7 +382,8 @@ TEST_F(SynchronizationTargetInput, ParagraphsAndSentencesOfThisLibrary) {
 
 TEST_F(SynchronizationTargetInput, ValuesTheTargetCannotHoldGiveNoInput) {
   std::vector<sgutil::TMngPointer<ureapputil::CSynchronizationEvent>> events = {
-      BibleEvent(300, 1, 1), BibleEvent(43, -5, 1), BibleEvent(43, 3, 999), TextEvent(-7, -1), TextEvent(0, -3),
+      BibleEvent(300, 1, 1), BibleEvent(43, -5, 1), BibleEvent(43, 3, 999), TextEvent(-7, -1),
+      TextEvent(0, -3),
       // A verse without its chapter names no place.
       BibleEvent(43, -1, 16)};
   auto unknown = TextEvent(0, -1);
@@ -393,7 +423,8 @@ TEST_F(SynchronizationTargetInput, AnotherLibrarysPlaceIsCarriedOverByTheRules) 
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.document << "/" << c.paragraph);
-    const AnnotatedInputPointer input = BuildAnnotated(*OtherEvent(c.document, c.paragraph), true, true, objects);
+    const AnnotatedInputPointer input =
+        BuildAnnotated(*OtherEvent(c.document, c.paragraph), true, true, objects);
     ASSERT_EQ(input != nullptr, c.found);
     if (input == nullptr) continue;
     EXPECT_EQ(input->GetDocumentReference().GetDocument(), 7);
@@ -404,19 +435,22 @@ TEST_F(SynchronizationTargetInput, AnotherLibrarysPlaceIsCarriedOverByTheRules) 
 TEST_F(SynchronizationTargetInput, AnAnchorNumberIsFoundThroughTheDocumentsIndex) {
   auto event = OtherEvent(700, 0);
   event->SetAnchorNumber(2);
-  EXPECT_EQ(Marks(BuildAnnotated(*event, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{40, 10}}));
+  EXPECT_EQ(Marks(BuildAnnotated(*event, true, true, objects)),
+            (std::vector<std::pair<int32_t, int32_t>>{{40, 10}}));
   // An anchor the index lacks leaves the paragraph, carried over by the
   // rules; without a rule for the document, nothing.
   event->SetAnchorNumber(7);
   EXPECT_EQ(BuildAnnotated(*event, true, true, objects), nullptr);
   auto ruled = OtherEvent(900, 0);
   ruled->SetAnchorNumber(7);
-  EXPECT_EQ(Marks(BuildAnnotated(*ruled, true, true, objects)), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
+  EXPECT_EQ(Marks(BuildAnnotated(*ruled, true, true, objects)),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
 }
 
 // An event that names its place by the publication: key "w" is the
 // publication "W" here, whose citations of page n name n passages.
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> PublicationEvent(const char16_t* key, int32_t page) {
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> PublicationEvent(const char16_t* key,
+                                                                        int32_t page) {
   auto event = OtherEvent(-1, -1);
   event->SetPublicationKey(key);
   event->SetYear(2020);
@@ -431,8 +465,10 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> PublicationEvent(const ch
 
 TEST_F(SynchronizationTargetInput, AnotherLibrarysPublicationPlaceIsResolvedByItsCitation) {
   auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
-  const TargetInputPointer one = BuildSynchronizationTargetInput(*PublicationEvent(u"w", 1), true, true, objects);
-  const AnnotatedInputPointer passage = one.DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
+  const TargetInputPointer one =
+      BuildSynchronizationTargetInput(*PublicationEvent(u"w", 1), true, true, objects);
+  const AnnotatedInputPointer passage =
+      one.DynamicCast<CAnnotatedResearchDocumentReferenceEditorInput>();
   ASSERT_NE(passage, nullptr);
   EXPECT_EQ(passage->GetDocumentReference().GetDocument(), 7);
   EXPECT_EQ(Marks(passage), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}}));
@@ -443,11 +479,13 @@ TEST_F(SynchronizationTargetInput, AnotherLibrarysPublicationPlaceIsResolvedByIt
   // on it, its number and the index reference.
   const std::vector<std::pair<uint32_t, int32_t>> numbers = {{0, 2020}, {1, 5}, {2, -1}, {4, 14},
                                                              {20, 1},   {8, 2}, {10, 9}, {5, 4}};
-  for (const auto& [number, value] : numbers) EXPECT_EQ(citation.GetNumber(number), value) << number;
+  for (const auto& [number, value] : numbers)
+    EXPECT_EQ(citation.GetNumber(number), value) << number;
 
   // Three passages: one extract, in their order, each captioned.
-  const auto extract = BuildSynchronizationTargetInput(*PublicationEvent(u"w", 3), true, true, objects)
-                           .DynamicCast<CExtractEditorInput>();
+  const auto extract =
+      BuildSynchronizationTargetInput(*PublicationEvent(u"w", 3), true, true, objects)
+          .DynamicCast<CExtractEditorInput>();
   ASSERT_NE(extract, nullptr);
   ASSERT_EQ(extract->GetItems().size(), 3u);
   for (int32_t k = 0; k < 3; ++k) {
@@ -467,9 +505,12 @@ TEST_F(SynchronizationTargetInput, AnotherLibrarysPublicationPlaceIsResolvedByIt
 
   // A key this library lacks, a page the publication lacks, a value no
   // event can hold.
-  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"x", 1), true, true, objects), nullptr);
-  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"w", 0), true, true, objects), nullptr);
-  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"w", -5), true, true, objects), nullptr);
+  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"x", 1), true, true, objects),
+            nullptr);
+  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"w", 0), true, true, objects),
+            nullptr);
+  EXPECT_EQ(BuildSynchronizationTargetInput(*PublicationEvent(u"w", -5), true, true, objects),
+            nullptr);
 }
 
 // The library's pictures and pages, or a publication's by its symbol.
@@ -498,7 +539,8 @@ TEST_F(SynchronizationTargetInput, AMultimediaEventOpensItsPictureOrPageAndNothi
   library->own->symbol = u"own";
   auto* publication = new CManagerPublication;
   library->publication.Reset(publication);
-  publication->manager->data->items = {{u"a", 0, 0}, {u"b", 0, 0}, {u"c", 0, 0}, {u"late picture", 1, 0}};
+  publication->manager->data->items = {
+      {u"a", 0, 0}, {u"b", 0, 0}, {u"c", 0, 0}, {u"late picture", 1, 0}};
   publication->manager->symbol = u"pub";
   struct SCase {
     int32_t item;
@@ -507,13 +549,15 @@ TEST_F(SynchronizationTargetInput, AMultimediaEventOpensItsPictureOrPageAndNothi
     const char16_t* manager;
   };
   const std::vector<SCase> cases = {
-      {1, u"", u"image", u"own"},   {2, u"", u"html", u"own"},      {0, u"", nullptr, nullptr},
-      {3, u"PUB", u"image", u"pub"}, {3, u"", nullptr, nullptr},     {3, u"XYZ", nullptr, nullptr},
+      {1, u"", u"image", u"own"},         {2, u"", u"html", u"own"},
+      {0, u"", nullptr, nullptr},         {3, u"PUB", u"image", u"pub"},
+      {3, u"", nullptr, nullptr},         {3, u"XYZ", nullptr, nullptr},
       {999999, u"PUB", nullptr, nullptr}, {-1, u"PUB", nullptr, nullptr}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.item);
     std::u16string editor = u"unset";
-    const auto input = BuildMultimediaSynchronizationInput(c.item, c.collection, objects, u"image", u"html", editor);
+    const auto input = BuildMultimediaSynchronizationInput(c.item, c.collection, objects, u"image",
+                                                           u"html", editor);
     if (c.editor == nullptr) {
       EXPECT_EQ(input, nullptr);
       continue;
