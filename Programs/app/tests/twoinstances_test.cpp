@@ -255,9 +255,7 @@ using BeforeStart = std::function<void(CProgramUser&, ureappshare::CSynchronizer
 // Two instances start, B first, and what A's user publishes marks the
 // place in B's Genesis. Screenshots are named from `shots`.
 void FollowEachOther(const std::string& shots, const BeforeStart& before) {
-  // On the bare display for now: under the window manager the other
-  // instance's mark does not show within the wait in a loaded run.
-  testsupport::CTestDisplay display;
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
 
   // The unit and the library, as the sample tools install them.

@@ -329,9 +329,37 @@ bool COutsideView::IsAbove(xcb_window_t upper, xcb_window_t lower) {
 }
 
 void COutsideView::Raise(xcb_window_t window) {
-  const uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  Sync();
+  if (!HasWindowManager()) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    Sync();
+    return;
+  }
+  // A manager stacks the frames, not the clients inside them: it is asked
+  // to activate the window as a pager or task bar asks it, and the frame
+  // comes up when it has done so.
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom("_NET_ACTIVE_WINDOW");
+  event.data.data32[0] = 2;  // on the user's behalf
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(m_connection, 0, Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(m_connection);
+  WaitFor(
+      [&] {
+        // Above every other window but the manager's own small ones.
+        const std::vector<STopLevel> order = Viewable();
+        const auto at = std::find_if(order.begin(), order.end(),
+                                     [&](const STopLevel& each) { return each.id == window; });
+        return at != order.end() && std::none_of(at + 1, order.end(), [](const STopLevel& each) {
+                 return each.width > 1 && each.height > 1;
+               });
+      },
+      std::chrono::seconds(10));
 }
 
 void COutsideView::MoveTo(xcb_window_t window, int32_t x, int32_t y) {
