@@ -31,6 +31,7 @@
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/tests/kjvlibrary.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
@@ -130,17 +131,7 @@ class ContentDisplay : public plugintest::PluginTest {
           "In the beginning was the Word, and the Word was with God, and the Word was God."},
          {43, "John", 1, 5,
           "And the light shineth in darkness; and the darkness comprehended it not."}});
-    samplelibrary::SLibraryContext context;
-    context.session = Session();
-    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-    context.toCodes = [](const std::u16string& text, uint16_t language) {
-      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-    };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] :
-         samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
-      m_research->Put("RESEARCH", name, bytes);
-    }
+    plugintest::PutKingJamesLibrary(*m_research, Session(), verses);
     m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
         Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
     m_library->GetBiblePublication(m_bible, 0);

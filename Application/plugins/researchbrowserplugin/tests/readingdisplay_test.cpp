@@ -29,6 +29,7 @@
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/tests/kjvlibrary.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/librarybuilder.h"
@@ -168,17 +169,7 @@ class ReadingDisplay : public plugintest::PluginTest {
 
   void BuildLibrary(std::vector<samplelibrary::SVerse> chapter) {
     samplelibrary::CVerseList verses(std::move(chapter));
-    samplelibrary::SLibraryContext context;
-    context.session = Session();
-    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-    context.toCodes = [](const std::u16string& text, uint16_t language) {
-      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-    };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] :
-         samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
-      m_research->Put("RESEARCH", name, bytes);
-    }
+    plugintest::PutKingJamesLibrary(*m_research, Session(), verses);
     m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(
         Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u""));
     m_library->GetBiblePublication(m_bible, 0);

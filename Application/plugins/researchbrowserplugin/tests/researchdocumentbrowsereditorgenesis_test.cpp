@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <iostream>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appframework/nativewindow/statuslinemanager.h"
@@ -29,6 +29,7 @@
 #include "researchbrowserplugin/editors/researchhtmlbrowsereditor.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
+#include "researchbrowserplugin/tests/kjvlibrary.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
@@ -55,7 +56,8 @@ sgutil::CSession* Session() {
 }
 
 // Pixels of the rectangle darker than a light grey.
-int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+int DarkPixels(const platform::Image& image, uint32_t left, uint32_t top, uint32_t right,
+               uint32_t bottom) {
   int dark = 0;
   for (uint32_t y = top; y < bottom && y < image.height; ++y) {
     for (uint32_t x = left; x < right && x < image.width; ++x) {
@@ -96,48 +98,51 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
     samplelibrary::CVerseList kjv({
         {1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
         {1, "Genesis", 1, 2,
-         "And the earth was without form, and void; and darkness was upon the face of the deep. And the Spirit of "
+         "And the earth was without form, and void; and darkness was upon the face of the deep. "
+         "And the Spirit of "
          "God moved upon the face of the waters."},
         {1, "Genesis", 1, 3, "And God said, Let there be light: and there was light."},
-        {1, "Genesis", 1, 4, "And God saw the light, that it was good: and God divided the light from the darkness."},
+        {1, "Genesis", 1, 4,
+         "And God saw the light, that it was good: and God divided the light from the darkness."},
         {1, "Genesis", 1, 5,
-         "And God called the light Day, and the darkness he called Night. And the evening and the morning were the "
+         "And God called the light Day, and the darkness he called Night. And the evening and the "
+         "morning were the "
          "first day."},
         {1, "Genesis", 1, 6,
-         "And God said, Let there be a firmament in the midst of the waters, and let it divide the waters from the "
+         "And God said, Let there be a firmament in the midst of the waters, and let it divide the "
+         "waters from the "
          "waters."},
         {1, "Genesis", 1, 7,
-         "And God made the firmament, and divided the waters which were under the firmament from the waters which "
+         "And God made the firmament, and divided the waters which were under the firmament from "
+         "the waters which "
          "were above the firmament: and it was so."},
-        {1, "Genesis", 1, 8, "And God called the firmament Heaven. And the evening and the morning were the second day."},
+        {1, "Genesis", 1, 8,
+         "And God called the firmament Heaven. And the evening and the morning were the second "
+         "day."},
         {1, "Genesis", 1, 9,
-         "And God said, Let the waters under the heaven be gathered together unto one place, and let the dry land "
+         "And God said, Let the waters under the heaven be gathered together unto one place, and "
+         "let the dry land "
          "appear: and it was so."},
         {1, "Genesis", 1, 10,
-         "And God called the dry land Earth; and the gathering together of the waters called he Seas: and God saw "
+         "And God called the dry land Earth; and the gathering together of the waters called he "
+         "Seas: and God saw "
          "that it was good."},
-        {1, "Genesis", 2, 1, "Thus the heavens and the earth were finished, and all the host of them."},
+        {1, "Genesis", 2, 1,
+         "Thus the heavens and the earth were finished, and all the host of them."},
         {1, "Genesis", 2, 2,
-         "And on the seventh day God ended his work which he had made; and he rested on the seventh day from all his "
+         "And on the seventh day God ended his work which he had made; and he rested on the "
+         "seventh day from all his "
          "work which he had made."},
         {1, "Genesis", 2, 3,
-         "And God blessed the seventh day, and sanctified it: because that in it he had rested from all his work "
+         "And God blessed the seventh day, and sanctified it: because that in it he had rested "
+         "from all his work "
          "which God created and made."},
     });
-    samplelibrary::SLibraryContext context;
-    context.session = Session();
-    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-    context.toCodes = [](const std::u16string& text, uint16_t language) {
-      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-    };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] :
-         samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context)) {
-      research->Put("RESEARCH", name, bytes);
-    }
+    plugintest::PutKingJamesLibrary(*research, Session(), kjv);
     configuration = sgutil::TMngPointer<ure::IResearchConfiguration>(
         new ure::CResearchConfiguration(Session(), true, false));
-    return configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
+    return configuration->Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()));
   }
 
   // Genesis from its start (or the range given), in the library's Bible;
@@ -149,9 +154,10 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
     }
     const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
     if (bibles.empty()) return {};
-    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CResearchDocumentReferenceEditorInput(
-        objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), start,
-                                             length)));
+    return sgutil::TMngPointer<appframework::IEditorInput>(
+        new ureappframework::CResearchDocumentReferenceEditorInput(
+            objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(),
+                                                 bibles.front().GetCollection(), start, length)));
   }
 
   printfixture::CPrintSession session;
@@ -162,14 +168,17 @@ class DocumentEditorGenesis : public plugintest::PluginTest {
 };
 
 // The system colour as the display's pixels give it.
-uint32_t Colour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)).GetValue(); }
+uint32_t Colour(int32_t index) {
+  return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)).GetValue();
+}
 
 // Pixels of the rectangle in the colour.
-int PixelsOf(const platform::Image& image, uint32_t colour, uint32_t left, uint32_t top, uint32_t right,
-             uint32_t bottom) {
+int PixelsOf(const platform::Image& image, uint32_t colour, uint32_t left, uint32_t top,
+             uint32_t right, uint32_t bottom) {
   int count = 0;
   for (uint32_t y = top; y < bottom && y < image.height; ++y) {
-    for (uint32_t x = left; x < right && x < image.width; ++x) count += (image.At(x, y) & 0xFFFFFF) == colour;
+    for (uint32_t x = left; x < right && x < image.width; ++x)
+      count += (image.At(x, y) & 0xFFFFFF) == colour;
   }
   return count;
 }
@@ -189,7 +198,7 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
   struct Case {
     bool toolBar;
     const char* name;
-    uint32_t top;  // of the browser
+    uint32_t top;      // of the browser
     int strokePixels;  // of the strip's left line (its last point is not drawn)
     int buttonPixels;  // dark ones in the strip's first half, at least
   };
@@ -213,12 +222,14 @@ TEST_F(DocumentEditorGenesis, GenesisShowsBelowTheToolBarWithItsPlaceInTheStatus
     const int buttons = DarkPixels(shot, 0, 0, 320, 30);
     const int text = DarkPixels(shot, 0, 40, 640, 440);
     const int status = DarkPixels(shot, 0, 452, 640, 480);
-    std::cout << "dark pixels: tool bar " << buttons << ", text " << text << ", status line " << status << "\n";
+    std::cout << "dark pixels: tool bar " << buttons << ", text " << text << ", status line "
+              << status << "\n";
     EXPECT_GE(buttons, each.buttonPixels) << "the tool bar's images";
     EXPECT_GT(text, 2000) << "the book's text";
     EXPECT_GT(status, 50) << "the status line's texts";
     EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnShadow), 0, 0, 1, 30), each.strokePixels);
-    EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnFace), 0, each.top - 4, 640, each.top), 640 * 4)
+    EXPECT_EQ(PixelsOf(shot, Colour(platform::kColorBtnFace), 0, each.top - 4, 640, each.top),
+              640 * 4)
         << "the gap above the browser";
     editor.Dispose();
   }
@@ -310,7 +321,8 @@ TEST_F(DocumentEditorGenesis, AClickOnTheColumnsButtonTurnsTheBookIntoColumns) {
 class CAcceptingFindDialog : public IEditorFindDialog {
  public:
   explicit CAcceptingFindDialog(const std::u16string& text) : m_text(editorfakes::Fenk(text)) {}
-  int32_t DoModal(const std::u16string&, int32_t, const fenk::CFENKString&, uint16_t, platform::WindowHandle) override {
+  int32_t DoModal(const std::u16string&, int32_t, const fenk::CFENKString&, uint16_t,
+                  platform::WindowHandle) override {
     m_accepted = m_text;
     return 1;
   }
@@ -335,32 +347,36 @@ TEST_F(DocumentEditorGenesis, FindLightThenBackspaceGoesBackToThePlaceBefore) {
   ASSERT_NE(genesis, nullptr);
   testenvironment::CTemporaryFolder folder;
   folder.Put("notes.html", "<html><body><h1>Notes</h1><p>Read Genesis 1.</p></body></html>");
-  const sgutil::TMngPointer<appframework::IEditorInput> notes(
-      new ureappframework::CURLEditorInput(u"file://" + sgutil::PathToFileUrl(folder.Windows("notes.html")), u"Notes"));
+  const sgutil::TMngPointer<appframework::IEditorInput> notes(new ureappframework::CURLEditorInput(
+      u"file://" + sgutil::PathToFileUrl(folder.Windows("notes.html")), u"Notes"));
   Put(u"ToolbarVisible", true);
   appframework::workbenchtest::RegisterTestParts();
   auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
   if (parts->GetName(kDocumentEditorId).empty()) {
-    parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
-                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                            new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
-                                                                            appframework::IWorkbenchPart>()));
+    parts->RegisterPart(
+        kDocumentEditorId, kDocumentEditorName, kPluginId,
+        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+            new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                            appframework::IWorkbenchPart>()));
   }
   if (parts->GetName(kHTMLEditorId).empty()) {
-    parts->RegisterPart(kHTMLEditorId, kHTMLEditorName, kPluginId,
-                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                            new appframework::ext::TDynamicInstantiatorImpl<CResearchHTMLBrowserEditor,
-                                                                            appframework::IWorkbenchPart>()));
+    parts->RegisterPart(
+        kHTMLEditorId, kHTMLEditorName, kPluginId,
+        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+            new appframework::ext::TDynamicInstantiatorImpl<CResearchHTMLBrowserEditor,
+                                                            appframework::IWorkbenchPart>()));
   }
   CAcceptingFindDialog dialog(u"light");
   SetEditorFindDialog(&dialog);
   sgutil::TMngPointer<appframework::workbenchtest::CRecordingAdvisor> advisor(
       new appframework::workbenchtest::CRecordingAdvisor());
-  appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(), advisor);
+  appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(),
+                                             advisor);
   {
     const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
         appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
-    auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(window->GetActivePage().Get());
+    auto* page =
+        dynamic_cast<appframework::internal::CWorkbenchPage*>(window->GetActivePage().Get());
     ASSERT_NE(page, nullptr);
     const platform::WindowHandle shell = window->GetShell()->GetHandle();
     platform::MoveWindow(shell, 0, 0, 800, 600, true);
@@ -380,8 +396,8 @@ TEST_F(DocumentEditorGenesis, FindLightThenBackspaceGoesBackToThePlaceBefore) {
       // Positions count bytes, two to a code.
       const int32_t from = std::min(anchor, caret);
       fenk::CFENKString text(static_cast<size_t>(std::max(anchor, caret) - from) / 2, u'\0');
-      text.resize(shown->GetContentProvider()->GetDocument()->ReadText(text.data(), static_cast<uint32_t>(text.size()),
-                                                                        static_cast<uint32_t>(from)));
+      text.resize(shown->GetContentProvider()->GetDocument()->ReadText(
+          text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(from)));
       return std::make_pair(from, fenk::FENKToUnicode(text, 0, 1));
     };
     const auto found = selected();
