@@ -191,6 +191,7 @@ TEST(DesktopSession, AMenuAModalDialogASecondWindowAndClosingUnderAWindowManager
                                      window->y + static_cast<int32_t>(window->height) - 10));
   EXPECT_TRUE(WaitFor([&] { return view.IsAbove(window->id, other->id); }))
       << view.KeyboardReport();
+  view.SettledPixels(window->id);
   Shot("6-two-windows");
 
   // Closed through the manager, each program ends.

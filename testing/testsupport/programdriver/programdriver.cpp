@@ -436,6 +436,10 @@ void COutsideView::AskToClose(xcb_window_t window) {
     xcb_send_event(m_connection, 0, Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
+    // The manager asks the window in its own time; a key typed at once
+    // could reach the program before the manager's question does, which a
+    // user's next key, long after the click, never does.
+    SyncWithManager();
   } else {
     event.type = Atom("WM_PROTOCOLS");
     event.data.data32[0] = Atom("WM_DELETE_WINDOW");
@@ -444,6 +448,28 @@ void COutsideView::AskToClose(xcb_window_t window) {
                    reinterpret_cast<const char*>(&event));
   }
   xcb_flush(m_connection);
+}
+
+void COutsideView::SyncWithManager() {
+  // The manager handles its requests in order: once it has answered a
+  // question asked after the others, it has done what they asked. The
+  // question is the frame a window it does not manage yet would get,
+  // which it answers on that window.
+  const xcb_window_t probe = xcb_generate_id(m_connection);
+  xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, probe, Root(), 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = probe;
+  event.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+  xcb_send_event(m_connection, 0, Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(m_connection);
+  WaitFor([&] { return HasProperty(probe, "_NET_FRAME_EXTENTS"); }, std::chrono::seconds(10));
+  xcb_destroy_window(m_connection, probe);
+  Sync();
 }
 
 platform::Image COutsideView::Pixels(xcb_window_t window) {

@@ -182,8 +182,11 @@ class COutsideView {
   // program's window has the focus is the program's own and not told here.
   std::string KeyboardReport();
   // Asks the window to close: through the window manager where one runs,
-  // as its close button does, else as a manager asks it.
+  // as its close button does, else as a manager asks it. Under a manager
+  // it returns once the manager has passed the question on.
   void AskToClose(xcb_window_t window);
+  // Returns once the window manager has handled every request sent before.
+  void SyncWithManager();
 
   // The window's pixels as shown (empty when it is gone).
   platform::Image Pixels(xcb_window_t window);
