@@ -41,10 +41,10 @@ constexpr int kScriptRows = 43;
 struct SSlot {
   int slot;
   uint32_t codePage;
-  bool fenkToCodePage;           // single-character tables
-  std::vector<int> scriptRows;   // their rows
-  bool codePageToFENK;           // code-page-to-FENK tables
-  std::vector<int> leadRows;     // double-byte rows besides row 0
+  bool fenkToCodePage;          // single-character tables
+  std::vector<int> scriptRows;  // their rows
+  bool codePageToFENK;          // code-page-to-FENK tables
+  std::vector<int> leadRows;    // double-byte rows besides row 0
 };
 
 const std::vector<SSlot>& Slots() {
@@ -145,7 +145,7 @@ std::map<int, std::pair<uint16_t, uint16_t>> ReadScriptRanges(const char* path) 
     const uint32_t high = Number(last);
     if (high < low || high > 0xFFFF) Fail("bad range: " + line);
     ranges[static_cast<int>(Number(script))] = {static_cast<uint16_t>(low),
-                                                 static_cast<uint16_t>(high)};
+                                                static_cast<uint16_t>(high)};
   }
   return ranges;
 }
@@ -158,8 +158,8 @@ std::optional<std::string> Encode(uint32_t codePage, const std::u16string& text)
   if (encoded.error != 0 || encoded.count == 0) return std::nullopt;
   const std::string result(bytes, encoded.count);
   char16_t back[32];
-  const platform::ConversionResult decoded = platform::MultiByteToWideChar(
-      codePage, result, std::span<char16_t>(back, 32), true);
+  const platform::ConversionResult decoded =
+      platform::MultiByteToWideChar(codePage, result, std::span<char16_t>(back, 32), true);
   if (decoded.error != 0 || std::u16string(back, decoded.count) != text) return std::nullopt;
   return result;
 }
@@ -227,7 +227,8 @@ class CWriter {
         "#include \"fenkres/internal/compiledtables.h\"\n\n"
         "namespace fenkres::internal {\n\nnamespace {\n\n" +
         m_body + "}  // namespace\n\n";
-    out += Array("fenk::FENKToCodePageSingleCharTable", "kFENKToCodePageSingleCharTable", singleRows);
+    out +=
+        Array("fenk::FENKToCodePageSingleCharTable", "kFENKToCodePageSingleCharTable", singleRows);
     out += Array("fenk::FENKToCodePageSingleCharUsageTable", "kFENKToCodePageSingleCharUsageTable",
                  usageRows);
     out += Array("fenk::FENKToCodePageMultiCharTable", "kFENKToCodePageMultiCharTable", multi);
@@ -274,8 +275,8 @@ class CWriter {
   }
 
   std::pair<std::string, std::string> WriteSingleChar(const SSlot& slot) {
-    std::string rows = "const fenk::SFENKToCodePageRow* const " + Name("SingleRows", slot) +
-                       "[" + std::to_string(kScriptRows) + "] = {";
+    std::string rows = "const fenk::SFENKToCodePageRow* const " + Name("SingleRows", slot) + "[" +
+                       std::to_string(kScriptRows) + "] = {";
     std::string usages = "const fenk::SFENKToCodePageUsageRow* const " + Name("UsageRows", slot) +
                          "[" + std::to_string(kScriptRows) + "] = {";
     for (int script = 0; script < kScriptRows; ++script) {
@@ -293,7 +294,8 @@ class CWriter {
       const std::string entries = Name("Single", slot, script);
       m_body += "const char* const " + entries + "[" + std::to_string(count) + "] = {\n";
       for (unsigned code = first; code <= last; ++code) {
-        const auto text = m_assignment.toUnicode.find(std::u16string(1, static_cast<char16_t>(code)));
+        const auto text =
+            m_assignment.toUnicode.find(std::u16string(1, static_cast<char16_t>(code)));
         std::optional<std::string> bytes;
         if (text != m_assignment.toUnicode.end()) bytes = Encode(slot.codePage, text->second);
         m_body += "    " + (bytes ? ByteLiteral(*bytes) : std::string("nullptr")) + ",\n";

@@ -41,7 +41,9 @@ void CFENKLocale::SetInstance(const sgutil::TMngPointer<CFENKLocale>& locale) {
     // Windows identifier gets the English ones.
     const int32_t language = locale.Get() != nullptr ? locale->GetLanguage() : -1;
     const int windowsLanguage =
-        language >= 0 && language <= 0xFFFF ? fenk::GetLanguageWindowsLangID(static_cast<uint16_t>(language)) : 0;
+        language >= 0 && language <= 0xFFFF
+            ? fenk::GetLanguageWindowsLangID(static_cast<uint16_t>(language))
+            : 0;
     sgutil::SetResourceLanguage(windowsLanguage > 0 && windowsLanguage <= 0xFFFF
                                     ? static_cast<uint16_t>(windowsLanguage)
                                     : sgutil::kLanguageEnglish);

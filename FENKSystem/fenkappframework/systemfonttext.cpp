@@ -76,7 +76,8 @@ std::u16string ToStatusFontText(const fenk::CFENKString& text, int32_t language,
   return ToInterfaceWString(text, language, mode);
 }
 
-sgutil::TMngPointer<fenk::IFontScriptMap> CreateFontScriptMap(int32_t language, const std::u16string& faceName) {
+sgutil::TMngPointer<fenk::IFontScriptMap> CreateFontScriptMap(int32_t language,
+                                                              const std::u16string& faceName) {
   sgutil::TMngPointer<fenk::IFontScriptMap> map(new fenk::CDefaultFontScriptMap());
   int script = 0;
   if (!LanguageScript(language, script) || script < 0) return map;
@@ -105,13 +106,15 @@ void SetMissingGlyphFont(const std::u16string& faceName) {
 std::u16string ResolveLocaleFontFace(const std::u16string& requestedFace) {
   const uint32_t systemCodePage = platform::ThreadAnsiCodePage();
   const sgutil::TMngPointer<CFENKLocale> locale = CFENKLocale::GetInstance();
-  uint32_t codePage = locale.Get() != nullptr ? fenk::GetLanguageCodePage(LanguageIndex(locale->GetLanguage())) : 0;
+  uint32_t codePage =
+      locale.Get() != nullptr ? fenk::GetLanguageCodePage(LanguageIndex(locale->GetLanguage())) : 0;
   // A language without a code page is shown as the system's.
   if (codePage == 0) codePage = systemCodePage;
   const auto ownSet = static_cast<uint8_t>(sgutil::CodePageToCharSet(codePage));
   const uint8_t charSet = codePage == systemCodePage ? kDefaultCharSet : ownSet;
   const std::u16string face = platform::GetActualFontFace(requestedFace, charSet);
-  if (face != requestedFace && charSet == kDefaultCharSet) return platform::GetActualFontFace(requestedFace, ownSet);
+  if (face != requestedFace && charSet == kDefaultCharSet)
+    return platform::GetActualFontFace(requestedFace, ownSet);
   return face;
 }
 

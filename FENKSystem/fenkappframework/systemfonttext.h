@@ -28,7 +28,8 @@ std::u16string ToStatusFontText(const fenk::CFENKString& text, int32_t language,
 // The default map with the face's four style variants for the language's
 // script (and for script 29 too when that script is 23). The default map
 // alone for a language the session does not know.
-sgutil::TMngPointer<fenk::IFontScriptMap> CreateFontScriptMap(int32_t language, const std::u16string& faceName);
+sgutil::TMngPointer<fenk::IFontScriptMap> CreateFontScriptMap(int32_t language,
+                                                              const std::u16string& faceName);
 
 // The mark prepared text draws for characters no font shows: character 76
 // of "Wingdings" when that font is there, otherwise "?" in the face.

@@ -38,7 +38,8 @@ platform::WindowHandle MainWindowOfThread() {
   platform::EnumThreadWindows(
       platform::CurrentThreadId(),
       [](platform::WindowHandle window, platform::LParam data) {
-        if (platform::IsWindowVisible(window)) *reinterpret_cast<platform::WindowHandle*>(data) = window;
+        if (platform::IsWindowVisible(window))
+          *reinterpret_cast<platform::WindowHandle*>(data) = window;
         return true;
       },
       reinterpret_cast<platform::LParam>(&found));
@@ -64,7 +65,8 @@ struct SContext {
   std::u16string jobName;
 };
 
-SContext AskContext(IFENKDocumentPrinting::IContextProvider& provider, const CPrintPageSetup& setup) {
+SContext AskContext(IFENKDocumentPrinting::IContextProvider& provider,
+                    const CPrintPageSetup& setup) {
   SContext context;
   provider.GetPrintContext(setup, context.model, context.styleInfo, context.map, context.title,
                            context.footerBandHeight, context.footerFontSize);
@@ -74,7 +76,8 @@ SContext AskContext(IFENKDocumentPrinting::IContextProvider& provider, const CPr
     context.language = context.document->GetProperties()->GetLanguage();
   }
   context.jobName = sgappshare::GetApplicationName();
-  if (!context.title.empty()) context.jobName += u" - " + fenk::FENKToWString(context.title, context.language, 0);
+  if (!context.title.empty())
+    context.jobName += u" - " + fenk::FENKToWString(context.title, context.language, 0);
   return context;
 }
 
@@ -86,7 +89,9 @@ struct SRange {
   uint32_t current = 0;
 };
 
-SRange WholeDocument(const SContext& context) { return SRange{0, context.document->GetTextLength() / 2, 0}; }
+SRange WholeDocument(const SContext& context) {
+  return SRange{0, context.document->GetTextLength() / 2, 0};
+}
 
 SRange SelectionRange(const SContext& context, uint32_t selectionStart, uint32_t selectionEnd) {
   if (selectionStart == selectionEnd) return WholeDocument(context);
@@ -101,9 +106,11 @@ std::unique_ptr<CPrintHandler> MakeHandler(const SContext& context, const CPrint
       new fenk::CPrimaryLanguageFontInfoDecider(context.language, context.map, false));
   return std::make_unique<CPrintHandler>(
       context.model.Get(), *context.document, range.start, range.count, range.current,
-      context.styleInfo.Get(), decider, context.map, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
-      static_cast<uint32_t>(std::max(setup.columns, 1)), BodyTextFontSize(context.styleInfo.Get()), true,
-      context.title, setup.lineBetweenColumns, context.footerBandHeight, context.footerFontSize);
+      context.styleInfo.Get(), decider, context.map,
+      sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
+      static_cast<uint32_t>(std::max(setup.columns, 1)), BodyTextFontSize(context.styleInfo.Get()),
+      true, context.title, setup.lineBetweenColumns, context.footerBandHeight,
+      context.footerFontSize);
 }
 
 // The pages, from and to, and the copies the print loop makes itself.
@@ -125,19 +132,21 @@ void RunJob(const SContext& context, const CPrintPageSetup& setup, const CPrintT
   sggui::win32::CWin32Graphics graphics(&printer.GetContext());
   std::unique_ptr<sgappshare::CPrintProgressDlg> progress;
   if (texts.progressTemplate != nullptr) {
-    progress = std::make_unique<sgappshare::CPrintProgressDlg>(*texts.progressTemplate, texts.progressBarId,
-                                                               texts.progressCaptionFormat, parent);
+    progress = std::make_unique<sgappshare::CPrintProgressDlg>(
+        *texts.progressTemplate, texts.progressBarId, texts.progressCaptionFormat, parent);
   } else {
     progress = std::make_unique<sgappshare::CEnglishPrintProgressDlg>(parent);
   }
   if (progress->Create()) platform::ShowWindow(progress->GetHandle(), platform::kSwShow);
   const int32_t twoSided =
-      settings.duplex == platform::kDuplexLongEdge || settings.duplex == platform::kDuplexShortEdge ? 1 : 0;
+      settings.duplex == platform::kDuplexLongEdge || settings.duplex == platform::kDuplexShortEdge
+          ? 1
+          : 0;
   const int32_t shortEdge = settings.duplex == platform::kDuplexShortEdge ? 1 : 0;
   const sgappshare::CPrint::EResult result = sgappshare::CPrint::Print(
-      graphics, *handler, *progress, setup.topMargin, setup.leftMargin, setup.bottomMargin, setup.rightMargin,
-      twoSided, shortEdge, job.fromPage, job.toPage, job.copies, job.collate, context.jobName.c_str(),
-      job.minimumSeconds);
+      graphics, *handler, *progress, setup.topMargin, setup.leftMargin, setup.bottomMargin,
+      setup.rightMargin, twoSided, shortEdge, job.fromPage, job.toPage, job.copies, job.collate,
+      context.jobName.c_str(), job.minimumSeconds);
   progress.reset();
   // A print that never reached the printer must not pass for one that did.
   // The caller shows the message to the user.
@@ -180,7 +189,8 @@ CFENKDocumentPrinting::CFENKDocumentPrinting(platform::WindowHandle parent)
     : m_parent(parent != platform::kNoWindow ? parent : MainWindowOfThread()) {}
 
 void CFENKDocumentPrinting::Print(IContextProvider& provider, const CPrintPageSetup& setup,
-                                  const CPrintTexts& texts, uint32_t selectionStart, uint32_t selectionEnd) {
+                                  const CPrintTexts& texts, uint32_t selectionStart,
+                                  uint32_t selectionEnd) {
   const SContext context = AskContext(provider, setup);
   platform::PrinterSettings settings;
   const bool hasPrinter = PrinterForSetup(setup, settings);
@@ -192,11 +202,13 @@ void CFENKDocumentPrinting::Print(IContextProvider& provider, const CPrintPageSe
   int32_t pageCount = 0;
   {
     const platform::CWaitCursor wait;
-    const std::unique_ptr<CPrintHandler> counter = MakeHandler(context, setup, WholeDocument(context));
+    const std::unique_ptr<CPrintHandler> counter =
+        MakeHandler(context, setup, WholeDocument(context));
     platform::Printer printer(settings);
     sggui::win32::CWin32Graphics graphics(&printer.GetContext());
-    pageCount = sgappshare::CPrint::CountPages(graphics, *counter, setup.topMargin, setup.leftMargin,
-                                               setup.bottomMargin, setup.rightMargin);
+    pageCount =
+        sgappshare::CPrint::CountPages(graphics, *counter, setup.topMargin, setup.leftMargin,
+                                       setup.bottomMargin, setup.rightMargin);
   }
   sgappshare::CCustomPrintDialog dialog(sgappshare::CDevMode::FromSettings(settings));
   dialog.OfferSelection(selectionStart != selectionEnd);
@@ -221,7 +233,8 @@ void CFENKDocumentPrinting::Print(IContextProvider& provider, const CPrintPageSe
 }
 
 void CFENKDocumentPrinting::PrintDirect(IContextProvider& provider, const CPrintPageSetup& setup,
-                                        const CPrintTexts& texts, uint32_t selectionStart, uint32_t selectionEnd) {
+                                        const CPrintTexts& texts, uint32_t selectionStart,
+                                        uint32_t selectionEnd) {
   const SContext context = AskContext(provider, setup);
   platform::PrinterSettings settings;
   const bool hasPrinter = PrinterForSetup(setup, settings);
@@ -229,7 +242,8 @@ void CFENKDocumentPrinting::PrintDirect(IContextProvider& provider, const CPrint
   if (hasPrinter) sgappshare::CApplicationPrinter::SetSettings(settings);
   SJob job;
   job.minimumSeconds = kDirectMinimumSeconds;
-  RunJob(context, setup, texts, settings, SelectionRange(context, selectionStart, selectionEnd), job, m_parent);
+  RunJob(context, setup, texts, settings, SelectionRange(context, selectionStart, selectionEnd),
+         job, m_parent);
 }
 
 bool CFENKDocumentPrinting::PageSetup(CPrintPageSetup& setup, const CPrintTexts& texts) {
@@ -237,7 +251,8 @@ bool CFENKDocumentPrinting::PageSetup(CPrintPageSetup& setup, const CPrintTexts&
   const bool hasPrinter = sgappshare::CApplicationPrinter::GetSettings(settings);
   std::unique_ptr<sgappshare::CCustomPageSetupDialog> dialog;
   if (texts.pageSetupTemplate != nullptr) {
-    dialog = std::make_unique<sgappshare::CCustomPageSetupDialog>(texts.pageSetupMarginError, settings);
+    dialog =
+        std::make_unique<sgappshare::CCustomPageSetupDialog>(texts.pageSetupMarginError, settings);
   } else {
     dialog = std::make_unique<sgappshare::CEnglishPageSetupDialog>(settings);
   }
@@ -260,13 +275,15 @@ bool CFENKDocumentPrinting::PageSetup(CPrintPageSetup& setup, const CPrintTexts&
   return true;
 }
 
-bool CFENKDocumentPrinting::PrintPreview(int32_t language, IContextProvider& provider, const CPrintPageSetup& setup,
-                                         const CPrintTexts& texts, const sggui::CRect& window,
-                                         uint32_t currentPosition, int32_t selectionStart, int32_t selectionEnd,
-                                         int32_t, int32_t, int32_t, int32_t, CPrintPageSetup& changed) {
-  const platform::Rect bounds{window.x, window.y, FarEdge(window.x, window.width), FarEdge(window.y, window.height)};
-  CFENKPrintPreviewDlg preview(language, provider, setup, texts, currentPosition, selectionStart, selectionEnd, 1, 1,
-                               false, false, bounds, m_parent);
+bool CFENKDocumentPrinting::PrintPreview(int32_t language, IContextProvider& provider,
+                                         const CPrintPageSetup& setup, const CPrintTexts& texts,
+                                         const sggui::CRect& window, uint32_t currentPosition,
+                                         int32_t selectionStart, int32_t selectionEnd, int32_t,
+                                         int32_t, int32_t, int32_t, CPrintPageSetup& changed) {
+  const platform::Rect bounds{window.x, window.y, FarEdge(window.x, window.width),
+                              FarEdge(window.y, window.height)};
+  CFENKPrintPreviewDlg preview(language, provider, setup, texts, currentPosition, selectionStart,
+                               selectionEnd, 1, 1, false, false, bounds, m_parent);
   return preview.Run(changed);
 }
 

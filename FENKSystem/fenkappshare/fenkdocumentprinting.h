@@ -69,10 +69,12 @@ class IFENKDocumentPrinting {
     // The model of the view to print (never null), its styles and fonts,
     // the title for the footer and the job's name, and the footer band's
     // height and font size (tenths of a point).
-    virtual void GetPrintContext(const CPrintPageSetup& setup, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+    virtual void GetPrintContext(const CPrintPageSetup& setup,
+                                 sgutil::TMngPointer<fenk::IBrowserModel>& model,
                                  sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
-                                 sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
-                                 double& footerBandHeight, double& footerFontSize) = 0;
+                                 sgutil::TMngPointer<fenk::IFontScriptMap>& map,
+                                 fenk::CFENKString& title, double& footerBandHeight,
+                                 double& footerFontSize) = 0;
 
    protected:
     IContextProvider() = default;
@@ -88,12 +90,13 @@ class IFENKDocumentPrinting {
 
   // With the print dialog: printer, range (the selection when there is
   // one), copies and collation.
-  virtual void Print(IContextProvider& provider, const CPrintPageSetup& setup, const CPrintTexts& texts,
-                     uint32_t selectionStart, uint32_t selectionEnd) = 0;
+  virtual void Print(IContextProvider& provider, const CPrintPageSetup& setup,
+                     const CPrintTexts& texts, uint32_t selectionStart, uint32_t selectionEnd) = 0;
   // On the application's printer with the page setup's paper: the
   // selection or the whole document, one copy.
-  virtual void PrintDirect(IContextProvider& provider, const CPrintPageSetup& setup, const CPrintTexts& texts,
-                           uint32_t selectionStart, uint32_t selectionEnd) = 0;
+  virtual void PrintDirect(IContextProvider& provider, const CPrintPageSetup& setup,
+                           const CPrintTexts& texts, uint32_t selectionStart,
+                           uint32_t selectionEnd) = 0;
   // The page-setup dialog over the record; true (the record changed) when
   // the user confirmed.
   virtual bool PageSetup(CPrintPageSetup& setup, const CPrintTexts& texts) = 0;
@@ -102,10 +105,11 @@ class IFENKDocumentPrinting {
   // screen. True when the user changed the page setup in it; the
   // changed record is then in changed. The four integers after the
   // selection are not used.
-  virtual bool PrintPreview(int32_t language, IContextProvider& provider, const CPrintPageSetup& setup,
-                            const CPrintTexts& texts, const sggui::CRect& window, uint32_t currentPosition,
-                            int32_t selectionStart, int32_t selectionEnd, int32_t, int32_t, int32_t, int32_t,
-                            CPrintPageSetup& changed) = 0;
+  virtual bool PrintPreview(int32_t language, IContextProvider& provider,
+                            const CPrintPageSetup& setup, const CPrintTexts& texts,
+                            const sggui::CRect& window, uint32_t currentPosition,
+                            int32_t selectionStart, int32_t selectionEnd, int32_t, int32_t, int32_t,
+                            int32_t, CPrintPageSetup& changed) = 0;
 
  protected:
   IFENKDocumentPrinting() = default;
@@ -118,13 +122,14 @@ class CFENKDocumentPrinting : public IFENKDocumentPrinting {
 
   void Print(IContextProvider& provider, const CPrintPageSetup& setup, const CPrintTexts& texts,
              uint32_t selectionStart, uint32_t selectionEnd) override;
-  void PrintDirect(IContextProvider& provider, const CPrintPageSetup& setup, const CPrintTexts& texts,
-                   uint32_t selectionStart, uint32_t selectionEnd) override;
+  void PrintDirect(IContextProvider& provider, const CPrintPageSetup& setup,
+                   const CPrintTexts& texts, uint32_t selectionStart,
+                   uint32_t selectionEnd) override;
   bool PageSetup(CPrintPageSetup& setup, const CPrintTexts& texts) override;
   bool PrintPreview(int32_t language, IContextProvider& provider, const CPrintPageSetup& setup,
                     const CPrintTexts& texts, const sggui::CRect& window, uint32_t currentPosition,
-                    int32_t selectionStart, int32_t selectionEnd, int32_t, int32_t, int32_t, int32_t,
-                    CPrintPageSetup& changed) override;
+                    int32_t selectionStart, int32_t selectionEnd, int32_t, int32_t, int32_t,
+                    int32_t, CPrintPageSetup& changed) override;
 
  private:
   platform::WindowHandle m_parent;

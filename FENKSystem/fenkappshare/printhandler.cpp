@@ -31,7 +31,8 @@ double Snap(double points, bool horizontal, const sggui::IGraphics& graphics) {
 
 }  // namespace
 
-CBrowserDocumentAdaptor::CBrowserDocumentAdaptor(fenk::IBrowserDocument& document, uint32_t a, uint32_t b)
+CBrowserDocumentAdaptor::CBrowserDocumentAdaptor(fenk::IBrowserDocument& document, uint32_t a,
+                                                 uint32_t b)
     : m_document(document) {
   if (a == b) {
     m_start = 0;
@@ -62,13 +63,15 @@ double BodyTextFontSize(fenk::IDocumentStyleInfo* styleInfo) {
   }
 }
 
-CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument& document, uint32_t rangeStart,
-                             uint32_t count, uint32_t currentPosition, fenk::IDocumentStyleInfo* styleInfo,
+CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument& document,
+                             uint32_t rangeStart, uint32_t count, uint32_t currentPosition,
+                             fenk::IDocumentStyleInfo* styleInfo,
                              const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
                              const sgutil::TMngPointer<fenk::IFontScriptMap>& map,
-                             const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& extraStyles, uint32_t columns,
-                             double columnGap, bool pageNumbers, const fenk::CFENKString& title,
-                             int32_t lineBetweenColumns, double footerBandHeight, double footerFontSize)
+                             const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& extraStyles,
+                             uint32_t columns, double columnGap, bool pageNumbers,
+                             const fenk::CFENKString& title, int32_t lineBetweenColumns,
+                             double footerBandHeight, double footerFontSize)
     : m_rangeStart(rangeStart),
       m_rangeEnd(rangeStart + 2 * count),
       m_currentPosition(currentPosition),
@@ -107,7 +110,8 @@ CPrintHandler::CPrintHandler(fenk::IBrowserModel* model, fenk::IBrowserDocument&
   m_formatter = std::make_unique<fenk::CLineFormatter>(
       *m_range, *m_styles, fenk::CLineFormatter::kNone, fenk::CLineFormatter::kNone, m_decider,
       sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
-      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), fenk::CLineFormatter::kNone);
+      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(),
+      fenk::CLineFormatter::kNone);
 }
 
 CPrintHandler::~CPrintHandler() {
@@ -129,7 +133,8 @@ CPrintHandler::Geometry CPrintHandler::ComputeGeometry(double top, double left, 
 
 bool CPrintHandler::IsUsable(const sggui::IGraphics& graphics, const Geometry& geometry) const {
   return std::isfinite(geometry.columnWidth) && std::isfinite(geometry.contentHeight) &&
-         geometry.columnWidth >= graphics.PixelsToPointsX(1) && geometry.contentHeight >= graphics.PixelsToPointsY(1);
+         geometry.columnWidth >= graphics.PixelsToPointsX(1) &&
+         geometry.contentHeight >= graphics.PixelsToPointsY(1);
 }
 
 void CPrintHandler::PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry) {
@@ -137,7 +142,8 @@ void CPrintHandler::PrepareLayout(const sggui::IGraphics& graphics, const Geomet
   // columns of a page must come out as they were counted.
   const double pixelX = graphics.PixelsToPointsX(1);
   const double pixelY = graphics.PixelsToPointsY(1);
-  if (geometry.columnWidth == m_cacheWidth && pixelX == m_cachePixelX && pixelY == m_cachePixelY) return;
+  if (geometry.columnWidth == m_cacheWidth && pixelX == m_cachePixelX && pixelY == m_cachePixelY)
+    return;
   m_cache.Clear();
   fenk::BuildParagraphLayoutCache(graphics, *m_formatter, *m_model, geometry.columnWidth, m_cache);
   m_cacheWidth = geometry.columnWidth;
@@ -145,14 +151,16 @@ void CPrintHandler::PrepareLayout(const sggui::IGraphics& graphics, const Geomet
   m_cachePixelY = pixelY;
 }
 
-fenk::CVisibleRange CPrintHandler::LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry,
-                                                uint32_t start, fenk::CVisibleObjectList& list) {
+fenk::CVisibleRange CPrintHandler::LayOutColumn(const sggui::IGraphics& graphics,
+                                                const Geometry& geometry, uint32_t start,
+                                                fenk::CVisibleObjectList& list) {
   list.Clear();
   // Columns end with whole objects: the next column starts where the last
   // one ends, so that a graphic and the lines that float beside it stay
   // together.
-  fenk::CVisibleRange range = fenk::LayOutDown(graphics, *m_formatter, *m_model, m_cache, list, start, m_rangeEnd,
-                                               {geometry.columnWidth, geometry.contentHeight}, false, false);
+  fenk::CVisibleRange range =
+      fenk::LayOutDown(graphics, *m_formatter, *m_model, m_cache, list, start, m_rangeEnd,
+                       {geometry.columnWidth, geometry.contentHeight}, false, false);
   if (list.IsEmpty()) return {};
   if (range.FirstLocation.objectIndex < 0) range.FirstLocation = {0, 0};
   // An object taller than the column gets the column to itself.
@@ -187,7 +195,8 @@ void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometr
     const int32_t last = range.LastLocation.objectIndex;
     const uint32_t next = list.GetAt(last).GetEndPosition();
     if (next <= start) {
-      sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory, u"The layout made no progress at %u.", start);
+      sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kTraceCategory,
+                            u"The layout made no progress at %u.", start);
       return;
     }
     if (next < m_rangeEnd) {
@@ -209,7 +218,8 @@ void CPrintHandler::Paginate(sggui::IGraphics& graphics, const Geometry& geometr
 }
 
 void CPrintHandler::CountPages(sggui::IGraphics& graphics, int32_t& pageCount, double paperWidth,
-                               double paperHeight, double top, double left, double bottom, double right) {
+                               double paperHeight, double top, double left, double bottom,
+                               double right) {
   pageCount = 0;
   if (m_range->GetTextLength() == 0) return;
   m_paperWidth = paperWidth;
@@ -221,9 +231,10 @@ void CPrintHandler::CountPages(sggui::IGraphics& graphics, int32_t& pageCount, d
   pageCount = static_cast<int32_t>(std::floor(total / geometry.contentHeight / m_columns + 1));
 }
 
-void CPrintHandler::BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount, int32_t& currentPage,
-                                  double paperWidth, double paperHeight, double top, double left, double bottom,
-                                  double right, int32_t duplex, int32_t shortEdge) {
+void CPrintHandler::BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount,
+                                  int32_t& currentPage, double paperWidth, double paperHeight,
+                                  double top, double left, double bottom, double right,
+                                  int32_t duplex, int32_t shortEdge) {
   pageCount = 0;
   currentPage = 0;
   m_pageCount = 0;
@@ -243,7 +254,8 @@ void CPrintHandler::BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount
   m_pageStarts.push_back(m_rangeStart);
   double total = 0;
   Paginate(graphics, geometry, total, &m_pageStarts, true);
-  pageCount = std::max(static_cast<int32_t>(std::ceil(total / geometry.contentHeight / m_columns)), 1);
+  pageCount =
+      std::max(static_cast<int32_t>(std::ceil(total / geometry.contentHeight / m_columns)), 1);
   const auto above = std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), m_currentPosition);
   const auto index = static_cast<int32_t>(above - m_pageStarts.begin());
   currentPage = std::clamp((index - 1) / static_cast<int32_t>(m_columns) + 1, 1, pageCount);
@@ -257,14 +269,15 @@ void CPrintHandler::BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount
     m_footer = !m_title.empty();
     if (footer && !m_footer) {
       m_graphics = nullptr;
-      BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right, duplex,
-                    shortEdge);
+      BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom,
+                    right, duplex, shortEdge);
     }
   }
 }
 
 void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
-  if (m_range->GetTextLength() == 0 || m_graphics == nullptr || page < 1 || page > m_pageCount) return;
+  if (m_range->GetTextLength() == 0 || m_graphics == nullptr || page < 1 || page > m_pageCount)
+    return;
   double top = m_top;
   double left = m_left;
   double bottom = m_bottom;
@@ -287,22 +300,24 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
     const fenk::CVisibleRange range = LayOutColumn(*m_graphics, geometry, m_pageStarts[k], list);
     if (list.IsEmpty()) return;
     // Every column but the document's last is spread to the full height.
-    if (k + 1 < m_pageStarts.size()) fenk::SpreadExtraHeight(*m_graphics, list, range, geometry.contentHeight);
+    if (k + 1 < m_pageStarts.size())
+      fenk::SpreadExtraHeight(*m_graphics, list, range, geometry.contentHeight);
     const uint32_t visual = m_rightToLeft ? m_columns - 1 - i : i;
     const double x = left + (m_columnGap + geometry.columnWidth) * visual;
     // The views' processor, without selection, hover, link colours or end
     // mark: paper shows the text with its adornments and graphics.
-    fenk::CDrawProcessor processor(graphics, 0, top, 0, kUnboundedColumnHeight, geometry.columnWidth,
-                                   kUnboundedColumnHeight, x, top, true, -1, -1, false, false, -1,
-                                   sgutil::TMngPointer<fenk::IGraphicAdornment>(), fenk::CTextLink(),
-                                   nullptr, *m_model, false, false, sggui::CColor());
+    fenk::CDrawProcessor processor(
+        graphics, 0, top, 0, kUnboundedColumnHeight, geometry.columnWidth, kUnboundedColumnHeight,
+        x, top, true, -1, -1, false, false, -1, sgutil::TMngPointer<fenk::IGraphicAdornment>(),
+        fenk::CTextLink(), nullptr, *m_model, false, false, sggui::CColor());
     processor.SetMeasureGraphics(*m_graphics);
     list.ProcessRange(processor, range.FirstLocation.objectIndex, range.LastLocation.objectIndex);
     if (m_lineBetweenColumns != 0 && i > 0) {
       const double lineX = (m_columnGap + geometry.columnWidth) * i + left - m_columnGap / 2;
       graphics.SetPen(pen);
       graphics.DrawLine(graphics.PointsToPixelsX(lineX), graphics.PointsToPixelsY(top),
-                        graphics.PointsToPixelsX(lineX), graphics.PointsToPixelsY(top + geometry.contentHeight));
+                        graphics.PointsToPixelsX(lineX),
+                        graphics.PointsToPixelsY(top + geometry.contentHeight));
     }
   }
   if (m_footer) {
@@ -310,13 +325,15 @@ void CPrintHandler::PrintPage(sggui::IGraphics& graphics, int32_t page) {
                                     (m_footerBandHeight - m_footerFontSize) / 2);
     graphics.SetPen(pen);
     graphics.DrawLine(graphics.PointsToPixelsX(left), graphics.PointsToPixelsY(ruleY),
-                      graphics.PointsToPixelsX(m_paperWidth - right), graphics.PointsToPixelsY(ruleY));
+                      graphics.PointsToPixelsX(m_paperWidth - right),
+                      graphics.PointsToPixelsY(ruleY));
   }
   DrawFooter(graphics, page, leftRightMirrored, top, left, bottom, right, geometry);
 }
 
-void CPrintHandler::DrawFooter(sggui::IGraphics& graphics, int32_t page, bool leftRightMirrored, double /*top*/,
-                               double left, double bottom, double /*right*/, const Geometry& geometry) {
+void CPrintHandler::DrawFooter(sggui::IGraphics& graphics, int32_t page, bool leftRightMirrored,
+                               double /*top*/, double left, double bottom, double /*right*/,
+                               const Geometry& geometry) {
   double numberWidth = 0;
   if (m_pageNumbers) {
     const std::string digits = std::to_string(page);
@@ -327,17 +344,18 @@ void CPrintHandler::DrawFooter(sggui::IGraphics& graphics, int32_t page, bool le
       codes = fenk::WStringToFENK(std::u16string(digits.begin(), digits.end()), 0, 0);
     }
     fenk::CFENKPreparedText number;
-    number.Prepare(*m_graphics, m_footerFontSize, codes.data(), static_cast<uint32_t>(codes.size()), 0xFFFF,
-                   m_rightToLeft, m_decider, geometry.contentWidth, leftRightMirrored ? 2 : 3, nullptr, nullptr,
-                   nullptr, 3, nullptr, 0);
+    number.Prepare(*m_graphics, m_footerFontSize, codes.data(), static_cast<uint32_t>(codes.size()),
+                   0xFFFF, m_rightToLeft, m_decider, geometry.contentWidth,
+                   leftRightMirrored ? 2 : 3, nullptr, nullptr, nullptr, 3, nullptr, 0);
     const double y = Snap(m_paperHeight - bottom - number.GetLineHeight(), false, graphics);
     number.Draw(graphics, Snap(left, true, graphics), y + number.GetAscent(), false);
     numberWidth = number.GetUsedWidth() - number.GetHangingBlankWidth();
   }
   if (!m_title.empty()) {
     fenk::CFENKPreparedText title;
-    title.Prepare(*m_graphics, m_footerFontSize, m_title.data(), static_cast<uint32_t>(m_title.size()), m_language,
-                  m_rightToLeft, m_decider, geometry.contentWidth - m_footerFontSize / 2 - numberWidth,
+    title.Prepare(*m_graphics, m_footerFontSize, m_title.data(),
+                  static_cast<uint32_t>(m_title.size()), m_language, m_rightToLeft, m_decider,
+                  geometry.contentWidth - m_footerFontSize / 2 - numberWidth,
                   leftRightMirrored ? 3 : 2, nullptr, nullptr, nullptr, 1, kEllipsis, 3);
     const double y = Snap(m_paperHeight - bottom - title.GetLineHeight(), false, graphics);
     const double x = left + (leftRightMirrored ? m_footerFontSize / 2 + numberWidth : 0);

@@ -38,20 +38,38 @@ class CBrowserDocumentAdaptor : public fenk::IBrowserDocument {
   uint32_t ReadBytes(void* buffer, uint32_t count, uint32_t position) override {
     return m_document.ReadBytes(buffer, count, position);
   }
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
+  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                            char16_t& lastCode) override {
     return m_document.GetPreviousCharacter(position, start, end, lastCode);
   }
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& lastCode) override {
     return m_document.GetNextCharacter(position, start, end, lastCode);
   }
-  int GetParagraphStyle(uint32_t position) override { return m_document.GetParagraphStyle(position); }
-  uint32_t GetBlockStart(uint32_t position) override { return Low(m_document.GetBlockStart(position)); }
-  uint32_t GetBlockEnd(uint32_t position) override { return High(m_document.GetBlockEnd(position)); }
-  uint32_t GetParagraphStart(uint32_t position) override { return Low(m_document.GetParagraphStart(position)); }
-  uint32_t GetParagraphEnd(uint32_t position) override { return High(m_document.GetParagraphEnd(position)); }
-  uint32_t GetSentenceStart(uint32_t position) override { return Low(m_document.GetSentenceStart(position)); }
-  uint32_t GetSentenceEnd(uint32_t position) override { return High(m_document.GetSentenceEnd(position)); }
-  uint32_t GetPageStart(uint32_t position) override { return Low(m_document.GetPageStart(position)); }
+  int GetParagraphStyle(uint32_t position) override {
+    return m_document.GetParagraphStyle(position);
+  }
+  uint32_t GetBlockStart(uint32_t position) override {
+    return Low(m_document.GetBlockStart(position));
+  }
+  uint32_t GetBlockEnd(uint32_t position) override {
+    return High(m_document.GetBlockEnd(position));
+  }
+  uint32_t GetParagraphStart(uint32_t position) override {
+    return Low(m_document.GetParagraphStart(position));
+  }
+  uint32_t GetParagraphEnd(uint32_t position) override {
+    return High(m_document.GetParagraphEnd(position));
+  }
+  uint32_t GetSentenceStart(uint32_t position) override {
+    return Low(m_document.GetSentenceStart(position));
+  }
+  uint32_t GetSentenceEnd(uint32_t position) override {
+    return High(m_document.GetSentenceEnd(position));
+  }
+  uint32_t GetPageStart(uint32_t position) override {
+    return Low(m_document.GetPageStart(position));
+  }
   uint32_t GetPageEnd(uint32_t position) override { return High(m_document.GetPageEnd(position)); }
   uint32_t GetStartPosition() override { return m_start; }
   uint32_t GetEndPosition() override { return m_end; }
@@ -90,19 +108,20 @@ class CPrintHandler : public sgappshare::IPrintHandler {
                 const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
                 const sgutil::TMngPointer<fenk::IFontScriptMap>& map,
                 const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& extraStyles, uint32_t columns,
-                double columnGap, bool pageNumbers, const fenk::CFENKString& title, int32_t lineBetweenColumns,
-                double footerBandHeight, double footerFontSize);
+                double columnGap, bool pageNumbers, const fenk::CFENKString& title,
+                int32_t lineBetweenColumns, double footerBandHeight, double footerFontSize);
   ~CPrintHandler() override;
   CPrintHandler(const CPrintHandler&) = delete;
   CPrintHandler& operator=(const CPrintHandler&) = delete;
 
   // Settings whose column width or content height is below one device
   // pixel count 0 pages and print nothing.
-  void CountPages(sggui::IGraphics& graphics, int32_t& pageCount, double paperWidth, double paperHeight,
-                  double top, double left, double bottom, double right) override;
-  void BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount, int32_t& currentPage, double paperWidth,
-                     double paperHeight, double top, double left, double bottom, double right, int32_t duplex,
-                     int32_t shortEdge) override;
+  void CountPages(sggui::IGraphics& graphics, int32_t& pageCount, double paperWidth,
+                  double paperHeight, double top, double left, double bottom,
+                  double right) override;
+  void BeginPrinting(sggui::IGraphics& graphics, int32_t& pageCount, int32_t& currentPage,
+                     double paperWidth, double paperHeight, double top, double left, double bottom,
+                     double right, int32_t duplex, int32_t shortEdge) override;
   // Pages outside 1 to the page count draw nothing.
   void PrintPage(sggui::IGraphics& graphics, int32_t page) override;
   void EndPrinting() override { m_graphics = nullptr; }
@@ -123,15 +142,15 @@ class CPrintHandler : public sgappshare::IPrintHandler {
   void PrepareLayout(const sggui::IGraphics& graphics, const Geometry& geometry);
   // Lays out the column that starts at the position into the list: the
   // objects that fill it, at least one.
-  fenk::CVisibleRange LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry, uint32_t start,
-                                   fenk::CVisibleObjectList& list);
+  fenk::CVisibleRange LayOutColumn(const sggui::IGraphics& graphics, const Geometry& geometry,
+                                   uint32_t start, fenk::CVisibleObjectList& list);
   bool IsUsable(const sggui::IGraphics& graphics, const Geometry& geometry) const;
   // Lays the columns out from the range start: the total height and the
   // column starts; false when a column made no progress.
   void Paginate(sggui::IGraphics& graphics, const Geometry& geometry, double& total,
                 std::vector<uint32_t>* starts, bool dropTrailingEmpty);
-  void DrawFooter(sggui::IGraphics& graphics, int32_t page, bool leftRightMirrored, double top, double left,
-                  double bottom, double right, const Geometry& geometry);
+  void DrawFooter(sggui::IGraphics& graphics, int32_t page, bool leftRightMirrored, double top,
+                  double left, double bottom, double right, const Geometry& geometry);
 
   std::unique_ptr<CBrowserDocumentAdaptor> m_range;
   uint16_t m_language = 0xFFFF;

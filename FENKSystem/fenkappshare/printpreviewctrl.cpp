@@ -20,13 +20,14 @@ CFENKPrintPreviewCtrl::~CFENKPrintPreviewCtrl() {
   DestroyControl();
 }
 
-bool CFENKPrintPreviewCtrl::Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent,
-                                   int32_t id) {
+bool CFENKPrintPreviewCtrl::Create(uint32_t style, const platform::Rect& rect,
+                                   platform::WindowHandle parent, int32_t id) {
   if (!CreateControl(0, style | platform::kWsChild, rect, parent, id)) return false;
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
   try {
-    m_canvas.Create(GetHandle(), sggui::CRect(0, 0, client.right, client.bottom), false, false, 0, 0, 0, false);
+    m_canvas.Create(GetHandle(), sggui::CRect(0, 0, client.right, client.bottom), false, false, 0,
+                    0, 0, false);
   } catch (const sgutil::CException&) {
     DestroyControl();
     return false;
@@ -41,23 +42,25 @@ void CFENKPrintPreviewCtrl::OnSize(int32_t width, int32_t height) {
 
 void CFENKPrintPreviewCtrl::OnSetFocus() { m_canvas.SetFocus(); }
 
-void CFENKPrintPreviewCtrl::SetDocument(const sgutil::TMngPointer<fenk::IBrowserModel>& model,
-                                        uint32_t currentPosition, uint32_t rangeStart, uint32_t rangeEnd,
-                                        const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
-                                        const sgutil::TMngPointer<fenk::IFontScriptMap>& fontScriptMap,
-                                        const fenk::CFENKString& title, double footerBandHeight,
-                                        double footerFontSize, int32_t rows, int32_t pageColumns, bool fitWidth,
-                                        double top, double left, double bottom, double right, int16_t orientation,
-                                        int16_t paperSize, int32_t requestedPage, bool zoomed,
-                                        uint32_t textColumns, int32_t lineBetweenColumns) {
+void CFENKPrintPreviewCtrl::SetDocument(
+    const sgutil::TMngPointer<fenk::IBrowserModel>& model, uint32_t currentPosition,
+    uint32_t rangeStart, uint32_t rangeEnd,
+    const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
+    const sgutil::TMngPointer<fenk::IFontScriptMap>& fontScriptMap, const fenk::CFENKString& title,
+    double footerBandHeight, double footerFontSize, int32_t rows, int32_t pageColumns,
+    bool fitWidth, double top, double left, double bottom, double right, int16_t orientation,
+    int16_t paperSize, int32_t requestedPage, bool zoomed, uint32_t textColumns,
+    int32_t lineBetweenColumns) {
   fenk::IBrowserDocument* document = model.Get() != nullptr ? model->GetBrowserDocument() : nullptr;
   if (document == nullptr) {
-    throw sgutil::CLogicException(u"The preview's model has no document.", u"printpreviewctrl", __LINE__);
+    throw sgutil::CLogicException(u"The preview's model has no document.", u"printpreviewctrl",
+                                  __LINE__);
   }
   if (!m_canvas.IsCreated()) {
     throw sgutil::CLogicException(u"The preview has no window.", u"printpreviewctrl", __LINE__);
   }
-  const uint16_t language = document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0;
+  const uint16_t language =
+      document->GetProperties() != nullptr ? document->GetProperties()->GetLanguage() : 0;
 
   // The old view draws with the old handler and printer: it goes first.
   m_pageView.reset();
@@ -71,7 +74,8 @@ void CFENKPrintPreviewCtrl::SetDocument(const sgutil::TMngPointer<fenk::IBrowser
   sgappshare::CApplicationPrinter::GetSettings(settings);
   settings.paperSize = paperSize;
   settings.orientation = orientation;
-  const bool twoSided = settings.duplex == platform::kDuplexLongEdge || settings.duplex == platform::kDuplexShortEdge;
+  const bool twoSided =
+      settings.duplex == platform::kDuplexLongEdge || settings.duplex == platform::kDuplexShortEdge;
   const bool shortEdge = settings.duplex == platform::kDuplexShortEdge;
   m_printer = std::make_unique<platform::Printer>(std::move(settings));
   m_printerGraphics = std::make_unique<sggui::win32::CWin32Graphics>(&m_printer->GetContext());
@@ -83,12 +87,13 @@ void CFENKPrintPreviewCtrl::SetDocument(const sgutil::TMngPointer<fenk::IBrowser
   const sgutil::TMngPointer<fenk::IFontInfoDecider> decider(
       new fenk::CPrimaryLanguageFontInfoDecider(language, fontScriptMap, false));
   m_handler = std::make_unique<CPrintHandler>(
-      m_model.Get(), *document, start, (end - start) / 2, currentPosition, m_styleInfo.Get(), decider,
-      fontScriptMap, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), textColumns, BodyTextFontSize(m_styleInfo.Get()),
-      true, title, lineBetweenColumns, footerBandHeight, footerFontSize);
-  m_pageView = std::make_unique<CPrintPreviewPageView>(m_canvas, *m_printerGraphics, *m_handler, top, left, bottom,
-                                                       right, twoSided, shortEdge, 0.0, rows, pageColumns, fitWidth,
-                                                       zoomed, requestedPage);
+      m_model.Get(), *document, start, (end - start) / 2, currentPosition, m_styleInfo.Get(),
+      decider, fontScriptMap, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), textColumns,
+      BodyTextFontSize(m_styleInfo.Get()), true, title, lineBetweenColumns, footerBandHeight,
+      footerFontSize);
+  m_pageView = std::make_unique<CPrintPreviewPageView>(
+      m_canvas, *m_printerGraphics, *m_handler, top, left, bottom, right, twoSided, shortEdge, 0.0,
+      rows, pageColumns, fitWidth, zoomed, requestedPage);
   m_canvas.SetFocus();
 }
 

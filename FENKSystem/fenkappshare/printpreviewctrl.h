@@ -33,7 +33,8 @@ class CFENKPrintPreviewCtrl : public sgctls::controls::CControl {
 
   // A child of parent (kWsChild is added to style) with the canvas over
   // its client area; false when either window cannot be made.
-  bool Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent, int32_t id);
+  bool Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent,
+              int32_t id);
 
   // Shows the document's range (byte positions, in either order) as the print
   // engine would print it with these settings: margins in tenths of a
@@ -46,10 +47,11 @@ class CFENKPrintPreviewCtrl : public sgctls::controls::CControl {
   void SetDocument(const sgutil::TMngPointer<fenk::IBrowserModel>& model, uint32_t currentPosition,
                    uint32_t rangeStart, uint32_t rangeEnd,
                    const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
-                   const sgutil::TMngPointer<fenk::IFontScriptMap>& fontScriptMap, const fenk::CFENKString& title,
-                   double footerBandHeight, double footerFontSize, int32_t rows, int32_t pageColumns,
-                   bool fitWidth, double top, double left, double bottom, double right, int16_t orientation,
-                   int16_t paperSize, int32_t requestedPage, bool zoomed, uint32_t textColumns,
+                   const sgutil::TMngPointer<fenk::IFontScriptMap>& fontScriptMap,
+                   const fenk::CFENKString& title, double footerBandHeight, double footerFontSize,
+                   int32_t rows, int32_t pageColumns, bool fitWidth, double top, double left,
+                   double bottom, double right, int16_t orientation, int16_t paperSize,
+                   int32_t requestedPage, bool zoomed, uint32_t textColumns,
                    int32_t lineBetweenColumns);
 
   // The page view of the last document; null before the first.

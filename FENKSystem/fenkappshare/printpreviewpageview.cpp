@@ -28,9 +28,10 @@ constexpr int32_t kKeyPageDown = 65464;
 }  // namespace
 
 CPrintPreviewPageView::CPrintPreviewPageView(fenk::IFENKWindow& window, sggui::IGraphics& printer,
-                                             sgappshare::IPrintHandler& handler, double top, double left,
-                                             double bottom, double right, bool twoSided, bool shortEdge,
-                                             double zoomPreset, int32_t rows, int32_t columns, bool fitWidth,
+                                             sgappshare::IPrintHandler& handler, double top,
+                                             double left, double bottom, double right,
+                                             bool twoSided, bool shortEdge, double zoomPreset,
+                                             int32_t rows, int32_t columns, bool fitWidth,
                                              bool zoomed, int32_t requestedPage)
     : m_window(window),
       m_printer(printer),
@@ -63,8 +64,8 @@ CPrintPreviewPageView::CPrintPreviewPageView(fenk::IFENKWindow& window, sggui::I
     m_paperHeight = printer.PixelsToPointsY(context->GetDeviceCaps(platform::kPhysicalHeight));
   }
   int32_t currentPage = 0;
-  m_handler.BeginPrinting(printer, m_pageCount, currentPage, m_paperWidth, m_paperHeight, top, left, bottom, right,
-                          twoSided ? 1 : 0, shortEdge ? 1 : 0);
+  m_handler.BeginPrinting(printer, m_pageCount, currentPage, m_paperWidth, m_paperHeight, top, left,
+                          bottom, right, twoSided ? 1 : 0, shortEdge ? 1 : 0);
   if (m_requestedPage == 0) m_requestedPage = currentPage;
   m_firstPage = m_targetPage = std::max(std::min(m_pageCount, m_requestedPage), 1);
   m_size = m_window.GetSize();
@@ -78,7 +79,8 @@ CPrintPreviewPageView::~CPrintPreviewPageView() {
   m_window.RemoveMouseButtonListener(this);
   m_window.RemoveMouseMotionListener(this);
   m_window.RemoveFENKKeyListener(this);
-  if (m_window.HasVerticalScrollBar()) m_window.GetVerticalScrollBar().RemoveScrollListener(&m_verticalListener);
+  if (m_window.HasVerticalScrollBar())
+    m_window.GetVerticalScrollBar().RemoveScrollListener(&m_verticalListener);
   ShowHorizontalBar(false);
   m_window.EnableVerticalScrollBar(false);
 }
@@ -93,8 +95,12 @@ int32_t CPrintPreviewPageView::ClientHeight() const {
   return std::max(m_size.cy - insets.top - insets.bottom, 0);
 }
 
-int32_t CPrintPreviewPageView::PageWidth() const { return m_window.PointsToPixelsX(m_paperWidth * m_zoom); }
-int32_t CPrintPreviewPageView::PageHeight() const { return m_window.PointsToPixelsY(m_paperHeight * m_zoom); }
+int32_t CPrintPreviewPageView::PageWidth() const {
+  return m_window.PointsToPixelsX(m_paperWidth * m_zoom);
+}
+int32_t CPrintPreviewPageView::PageHeight() const {
+  return m_window.PointsToPixelsY(m_paperHeight * m_zoom);
+}
 
 int32_t CPrintPreviewPageView::ShownColumns() const {
   if (!m_zoomed && m_zoomPreset == 0) return m_columns;
@@ -103,11 +109,16 @@ int32_t CPrintPreviewPageView::ShownColumns() const {
 
 int32_t CPrintPreviewPageView::ShownRows() const {
   if (!m_zoomed && m_zoomPreset == 0) return m_rows;
-  return std::max((ClientHeight() + m_bottomBorder - m_topBorder + kGap) / std::max(PageHeight() + kGap, 1), 1);
+  return std::max(
+      (ClientHeight() + m_bottomBorder - m_topBorder + kGap) / std::max(PageHeight() + kGap, 1), 1);
 }
 
-int32_t CPrintPreviewPageView::GridWidth() const { return ShownColumns() * (PageWidth() + kGap) - kGap; }
-int32_t CPrintPreviewPageView::GridHeight() const { return ShownRows() * (PageHeight() + kGap) - kGap; }
+int32_t CPrintPreviewPageView::GridWidth() const {
+  return ShownColumns() * (PageWidth() + kGap) - kGap;
+}
+int32_t CPrintPreviewPageView::GridHeight() const {
+  return ShownRows() * (PageHeight() + kGap) - kGap;
+}
 
 int32_t CPrintPreviewPageView::ScreenCount() const {
   return m_pageCount <= 0 ? 0 : (m_pageCount - 1) / PagesPerScreen() + 1;
@@ -125,15 +136,18 @@ double CPrintPreviewPageView::FitZoom(int32_t rows, int32_t columns, bool fitWid
   const double gy = m_window.PixelsToPointsY(kGap);
   bool byWidth = fitWidth;
   if (!byWidth) {
-    byWidth = ((rows - 1) * gy + rows * m_paperHeight) / ((columns - 1) * gx + columns * m_paperWidth) <
-              double(height) / width;
+    byWidth =
+        ((rows - 1) * gy + rows * m_paperHeight) / ((columns - 1) * gx + columns * m_paperWidth) <
+        double(height) / width;
   }
   if (byWidth) {
     const int32_t reserved = columns * kGap + 20;
-    return width > reserved ? m_window.PixelsToPointsX((width - reserved) / columns) / m_paperWidth : 0;
+    return width > reserved ? m_window.PixelsToPointsX((width - reserved) / columns) / m_paperWidth
+                            : 0;
   }
   const int32_t reserved = rows * kGap + 20;
-  return height > reserved ? m_window.PixelsToPointsY((height - reserved) / rows) / m_paperHeight : 0;
+  return height > reserved ? m_window.PixelsToPointsY((height - reserved) / rows) / m_paperHeight
+                           : 0;
 }
 
 void CPrintPreviewPageView::ShowHorizontalBar(bool show) {
@@ -157,12 +171,14 @@ void CPrintPreviewPageView::ClampGridX() {
 void CPrintPreviewPageView::ClampGridY() {
   const int32_t height = ClientHeight();
   m_gridY = std::min(m_gridY, m_topBorder);
-  if (m_gridY + GridHeight() + m_bottomBorder < height) m_gridY = height - m_bottomBorder - GridHeight();
+  if (m_gridY + GridHeight() + m_bottomBorder < height)
+    m_gridY = height - m_bottomBorder - GridHeight();
 }
 
 void CPrintPreviewPageView::Relayout() {
   ShowHorizontalBar(false);
-  if (!m_zoomed && m_zoomPreset == 0) m_zoom = m_lastFitZoom = FitZoom(m_rows, m_columns, m_fitWidth);
+  if (!m_zoomed && m_zoomPreset == 0)
+    m_zoom = m_lastFitZoom = FitZoom(m_rows, m_columns, m_fitWidth);
   const int32_t perScreen = PagesPerScreen();
   m_firstPage = m_targetPage - (m_targetPage - 1) % perScreen;
   const int32_t width = ClientWidth();
@@ -199,15 +215,18 @@ void CPrintPreviewPageView::Paint(sggui::IGraphics& graphics) {
   if (m_relayoutPending) Relayout();
   m_window.GetVerticalScrollBar().SetPosition(ScrollPosition());
   if (m_horizontalShown) m_window.GetHorizontalScrollBar().SetPosition(m_border - m_gridX);
-  graphics.FillSolidRectangle(sggui::CRect(0, 0, ClientWidth(), ClientHeight()), sggui::win32::GetSystemColor(1));
+  graphics.FillSolidRectangle(sggui::CRect(0, 0, ClientWidth(), ClientHeight()),
+                              sggui::win32::GetSystemColor(1));
 
   const int32_t paperPixels = graphics.PointsToPixelsX(m_paperWidth);
   const int32_t paperPixelsY = graphics.PointsToPixelsY(m_paperHeight);
   double sx = 0;
   double sy = 0;
   if (m_zoom > 0 && m_pageCount > 0 && paperPixels > 0 && paperPixelsY > 0) {
-    sx = double(PageWidth()) / paperPixels * (m_printer.PixelsToPointsX(1) / graphics.PixelsToPointsX(1));
-    sy = double(PageHeight()) / paperPixelsY * (m_printer.PixelsToPointsY(1) / graphics.PixelsToPointsY(1));
+    sx = double(PageWidth()) / paperPixels *
+         (m_printer.PixelsToPointsX(1) / graphics.PixelsToPointsX(1));
+    sy = double(PageHeight()) / paperPixelsY *
+         (m_printer.PixelsToPointsY(1) / graphics.PixelsToPointsY(1));
   }
   if (sx > 0 && sy > 0) {
     const sggui::CPen outline(0, sggui::CColor(sggui::kStockBlack), 1, 0, 10.0);
@@ -217,11 +236,13 @@ void CPrintPreviewPageView::Paint(sggui::IGraphics& graphics) {
       for (int32_t column = 0; column < columns; ++column) {
         const int32_t page = m_firstPage + row * columns + column;
         if (page > m_pageCount) continue;
-        graphics.SetOrigin(m_gridX + column * (PageWidth() + kGap), m_gridY + row * (PageHeight() + kGap));
+        graphics.SetOrigin(m_gridX + column * (PageWidth() + kGap),
+                           m_gridY + row * (PageHeight() + kGap));
         graphics.Scale(sx, sy);
         graphics.SetOpaque(0);
         graphics.SetReferenceGraphics(m_printer);
-        const sggui::CRect paper(0, 0, graphics.PointsToPixelsX(m_paperWidth), graphics.PointsToPixelsY(m_paperHeight));
+        const sggui::CRect paper(0, 0, graphics.PointsToPixelsX(m_paperWidth),
+                                 graphics.PointsToPixelsY(m_paperHeight));
         graphics.FillSolidRectangle(paper, sggui::CColor(sggui::kStockWhite));
         graphics.SetPen(outline);
         graphics.DrawRectangle(paper);
@@ -238,9 +259,10 @@ void CPrintPreviewPageView::Paint(sggui::IGraphics& graphics) {
           }
         }
         graphics.SetPen(margins);
-        graphics.DrawRectangle(sggui::CRect(graphics.PointsToPixelsX(left), graphics.PointsToPixelsY(top),
-                                            graphics.PointsToPixelsX(m_paperWidth - left - right),
-                                            graphics.PointsToPixelsY(m_paperHeight - top - bottom)));
+        graphics.DrawRectangle(
+            sggui::CRect(graphics.PointsToPixelsX(left), graphics.PointsToPixelsY(top),
+                         graphics.PointsToPixelsX(m_paperWidth - left - right),
+                         graphics.PointsToPixelsY(m_paperHeight - top - bottom)));
         m_handler.PrintPage(graphics, page);
         graphics.Scale(1 / sx, 1 / sy);
         graphics.SetOrigin(0, 0);
@@ -256,7 +278,8 @@ void CPrintPreviewPageView::FirePageChanged(int32_t page) {
   for (IPageChangeListener* listener : listeners) listener->PageChanged(page);
 }
 
-int32_t CPrintPreviewPageView::PageAt(const sggui::CPoint& point, double& relativeX, double& relativeY) const {
+int32_t CPrintPreviewPageView::PageAt(const sggui::CPoint& point, double& relativeX,
+                                      double& relativeY) const {
   const int32_t width = PageWidth();
   const int32_t height = PageHeight();
   if (width <= 0 || height <= 0) return -1;
@@ -297,14 +320,17 @@ void CPrintPreviewPageView::SelectButtonDown(int32_t /*modifiers*/, const sggui:
   m_window.Invalidate();
 }
 
-void CPrintPreviewPageView::MouseMove(int32_t /*modifiers*/, const sggui::CPoint& point) { Hover(point); }
+void CPrintPreviewPageView::MouseMove(int32_t /*modifiers*/, const sggui::CPoint& point) {
+  Hover(point);
+}
 
 void CPrintPreviewPageView::Hover(const sggui::CPoint& point) {
   if (m_relayoutPending || m_zoom == 0) return;
   double x = 0;
   double y = 0;
   const int32_t index = PageAt(point, x, y);
-  const bool inside = point.x >= 0 && point.y >= 0 && point.x < ClientWidth() && point.y < ClientHeight();
+  const bool inside =
+      point.x >= 0 && point.y >= 0 && point.x < ClientWidth() && point.y < ClientHeight();
   int32_t page = m_firstPage;
   // A click on a page of a view smaller than actual size zooms in; zoomed,
   // it goes back. A window so large that the fitted view is above actual
@@ -324,7 +350,8 @@ void CPrintPreviewPageView::Hover(const sggui::CPoint& point) {
   }
 }
 
-void CPrintPreviewPageView::ShowCursor(int32_t state, const sgutil::TMngPointer<sggui::ICursor>& cursor) {
+void CPrintPreviewPageView::ShowCursor(int32_t state,
+                                       const sgutil::TMngPointer<sggui::ICursor>& cursor) {
   if (state == m_cursorState) return;
   m_cursorState = state;
   m_window.SetCursor(cursor);
@@ -352,7 +379,8 @@ void CPrintPreviewPageView::ScrollVerticallyTo(int32_t position) {
   const int32_t perScreen = PagesPerScreen();
   const int32_t pageSize = m_window.GetVerticalScrollBar().GetPageSize();
   const int32_t lastFirst = (ScreenCount() - 1) * perScreen + 1;
-  const int32_t first = std::min(std::max((position + pageSize / 2) / screenHeight, 0) * perScreen + 1, lastFirst);
+  const int32_t first =
+      std::min(std::max((position + pageSize / 2) / screenHeight, 0) * perScreen + 1, lastFirst);
   const int32_t current = ScrollPosition();
   const int32_t oldFirst = m_firstPage;
   const int32_t oldGridY = m_gridY;
@@ -378,11 +406,14 @@ int32_t CPrintPreviewPageView::LineStep() const {
   return IsTight() ? m_window.PointsToPixelsY(m_handler.GetLineHeight() * m_zoom) : ScreenHeight();
 }
 
-int32_t CPrintPreviewPageView::PageStep() const { return IsTight() ? ClientHeight() / 2 : ScreenHeight(); }
+int32_t CPrintPreviewPageView::PageStep() const {
+  return IsTight() ? ClientHeight() / 2 : ScreenHeight();
+}
 
 void CPrintPreviewPageView::MoveVertically(int32_t delta) {
   if (ScreenHeight() <= 0 || m_pageCount <= 0) return;
-  const int32_t end = ScreenHeight() * ScreenCount() - m_window.GetVerticalScrollBar().GetPageSize();
+  const int32_t end =
+      ScreenHeight() * ScreenCount() - m_window.GetVerticalScrollBar().GetPageSize();
   const int32_t target = std::clamp(ScrollPosition() + delta, 0, std::max(end, 0));
   ScrollVerticallyTo(target);
 }

@@ -37,9 +37,10 @@ class CPrintPreviewPageView : public sggui::IPaintListener,
 
   // Paginates on the printer graphics at once; the requested page 0 is the
   // one that holds the document's current position.
-  CPrintPreviewPageView(fenk::IFENKWindow& window, sggui::IGraphics& printer, sgappshare::IPrintHandler& handler,
-                        double top, double left, double bottom, double right, bool twoSided, bool shortEdge,
-                        double zoomPreset, int32_t rows, int32_t columns, bool fitWidth, bool zoomed,
+  CPrintPreviewPageView(fenk::IFENKWindow& window, sggui::IGraphics& printer,
+                        sgappshare::IPrintHandler& handler, double top, double left, double bottom,
+                        double right, bool twoSided, bool shortEdge, double zoomPreset,
+                        int32_t rows, int32_t columns, bool fitWidth, bool zoomed,
                         int32_t requestedPage);
   ~CPrintPreviewPageView() override;
   CPrintPreviewPageView(const CPrintPreviewPageView&) = delete;
@@ -84,7 +85,8 @@ class CPrintPreviewPageView : public sggui::IPaintListener,
  private:
   class CScrollListener : public sggui::IScrollListener {
    public:
-    CScrollListener(CPrintPreviewPageView& view, bool vertical) : m_view(view), m_vertical(vertical) {}
+    CScrollListener(CPrintPreviewPageView& view, bool vertical)
+        : m_view(view), m_vertical(vertical) {}
     void ScrollTrack(int32_t) override {}
     void ScrollTo(int32_t position, int32_t& newPosition) override;
     void ScrollBlockIncrement(int32_t position, int32_t& newPosition) override;

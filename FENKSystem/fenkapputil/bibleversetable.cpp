@@ -121,9 +121,9 @@ void CBibleVerseTable::GetVerseRange(const fenk::CBibleCitation& citation, uint3
                                      uint32_t& last) const {
   const uint32_t book = citation.GetBook();
   const uint8_t startVerse = citation.GetStartVerse();
-  const uint32_t localFirst = GetVerseNumber(
-      book, citation.GetStartChapter(),
-      startVerse == fenk::CBibleCitation::kNoVerse ? 1 : startVerse);
+  const uint32_t localFirst =
+      GetVerseNumber(book, citation.GetStartChapter(),
+                     startVerse == fenk::CBibleCitation::kNoVerse ? 1 : startVerse);
   const uint32_t endChapter = citation.GetEndChapter();
   const uint8_t endVerse = citation.GetEndVerse();
   const uint32_t localLast = GetVerseNumber(

@@ -81,9 +81,9 @@ CDocumentStyle CDocumentStyleInfoAdapter::GetStyle(int32_t number) {
   data.Set(EStyleValue::Value02, target | (stored & kSizeFlag));
   if (data.Get(EStyleValue::Value38) == 0) data.Set(EStyleValue::Value38, 75);
   if (data.Get(EStyleValue::Value64) == 0) data.Set(EStyleValue::Value64, 60);
-  for (EStyleValue length : {EStyleValue::Value34, EStyleValue::Value28, EStyleValue::Value36,
-                             EStyleValue::Value16, EStyleValue::Value24, EStyleValue::Value22,
-                             EStyleValue::Value20}) {
+  for (EStyleValue length :
+       {EStyleValue::Value34, EStyleValue::Value28, EStyleValue::Value36, EStyleValue::Value16,
+        EStyleValue::Value24, EStyleValue::Value22, EStyleValue::Value20}) {
     data.Set(length, Scaled(data.Get(length), ratio));
   }
   if (IsUncoloured(data, sggui::CColor(sggui::kStockBlack))) {
@@ -93,7 +93,6 @@ CDocumentStyle CDocumentStyleInfoAdapter::GetStyle(int32_t number) {
   data.SetFontScriptMap(m_fontScriptMap);
   return style;
 }
-
 
 void CDocumentStyleInfoAdapter::SetFontScriptMap(
     const sgutil::TMngPointer<fenk::CFontScriptMap>& map) {
@@ -120,8 +119,9 @@ CDocumentStyleInfoForPrint::CDocumentStyleInfoForPrint(
 
 CDocumentStyle CDocumentStyleInfoForPrint::GetStyle(int32_t number) {
   const sggui::CColor black(sggui::kStockBlack);
-  CDocumentStyle style = DefaultStyle(
-      number, 100, black, sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CDefaultFontScriptMap()));
+  CDocumentStyle style =
+      DefaultStyle(number, 100, black,
+                   sgutil::TMngPointer<fenk::CFontScriptMap>(new fenk::CDefaultFontScriptMap()));
   if (!Wrapped().HasStyle(number)) return style;
   style = Wrapped().GetStyle(number);
   CDocumentStyleData& data = style.GetStyleData();

@@ -70,14 +70,12 @@ class CDocumentStyleInfoAdapter : public CForwardingDocumentStyleInfo {
 
 class CDocumentStyleInfoForPrint : public CForwardingDocumentStyleInfo {
  public:
-  explicit CDocumentStyleInfoForPrint(
-      const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles);
+  explicit CDocumentStyleInfoForPrint(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles);
 
   // The wrapped style with white or no colour turned black; a style the
   // wrapped object lacks is a black default of size 100.
   fenk::CDocumentStyle GetStyle(int32_t number) override;
   virtual void Refresh() {}
-
 };
 
 }  // namespace fenkapputil

@@ -97,7 +97,9 @@ class TAbstractFENKTextItemSettingSupplier : public Base {
   int GetTextSize(int item) override { return m_items[Index(item)].Size; }
   void SetTextSize(int item, int points) override { m_items[Index(item)].Size = points; }
   sggui::CColor GetTextColor(int item) override { return m_items[Index(item)].Color; }
-  void SetTextColor(int item, sggui::CColor colour) override { m_items[Index(item)].Color = colour; }
+  void SetTextColor(int item, sggui::CColor colour) override {
+    m_items[Index(item)].Color = colour;
+  }
   std::u16string GetOSFontName(int item, int script) override {
     return m_items[Index(item)].OSFontName[Index(script)];
   }

@@ -1,7 +1,7 @@
 #include "fenkapputil/uniquefilepath.h"
 
-#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
 #include "sgutil/text/stringutil.h"
@@ -15,8 +15,8 @@ std::u16string MakeUniqueFilePath(const std::u16string& folder, const std::u16st
   base = sgutil::CPath::MakeValidFileName(base + title, u".");
   std::u16string path = sgutil::CPath::Combine(folder, base + extension);
   for (uint32_t n = 2; sgutil::FileExists(path) || sgutil::DirectoryExists(path); ++n) {
-    path = sgutil::CPath::Combine(folder, base + u" (" + sgutil::UIntToWString(n, 10) + u")" +
-                                              extension);
+    path = sgutil::CPath::Combine(folder,
+                                  base + u" (" + sgutil::UIntToWString(n, 10) + u")" + extension);
   }
   return path;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "fenkdas/fenkprofilecompoundfilestreamcreator.h"
 #include "fenkdas/fenkprofilefilestreamcreator.h"
 #include "sgdas/sgdas.h"

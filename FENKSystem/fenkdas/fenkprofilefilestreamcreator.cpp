@@ -11,9 +11,9 @@
 #include "platform/system/utf.h"
 #include "sgdas/filestreambuffercreator.h"
 #include "sgdas/redirector.h"
-#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/text/stringutil.h"
 
 namespace fenkdas {

@@ -8,11 +8,11 @@
 #include <utility>
 
 #include "sgutil/core/any.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/regex/regex.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/recordtablewriter.h"
-#include "sgutil/regex/regex.h"
 #include "sgutil/streams/stream.h"
 
 namespace fenk {
@@ -48,7 +48,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find(separator, start);
-    pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    pieces.push_back(
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) return pieces;
     start = end + 1;
   }

@@ -22,8 +22,8 @@ void CFENKProfileCodePageConversionTableSupplier::LoadOverride(const std::u16str
   m_loaded = true;
 }
 
-const void* CFENKProfileCodePageConversionTableSupplier::GetTable(
-    const std::u16string& key, const std::u16string& tableName) {
+const void* CFENKProfileCodePageConversionTableSupplier::GetTable(const std::u16string& key,
+                                                                  const std::u16string& tableName) {
   using namespace internal;
   if (tableName == fenk::kCodePageConversionHeaderTableName) {
     return kCodePageConversionHeaderTable.data();

@@ -30,8 +30,8 @@ std::u16string CFENKProfileFontSupplier::FontKeyPath(const std::u16string& key) 
   return sgutil::CProfile::CombineKeyPath(path, key);
 }
 
-bool CFENKProfileFontSupplier::ReadValue(sgutil::CProfile& profile,
-                                         const std::u16string& valueName, std::u16string& value) {
+bool CFENKProfileFontSupplier::ReadValue(sgutil::CProfile& profile, const std::u16string& valueName,
+                                         std::u16string& value) {
   try {
     return fenk::ReadLocationValue(profile, valueName, m_lookup, value);
   } catch (const std::exception&) {

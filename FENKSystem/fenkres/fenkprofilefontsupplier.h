@@ -32,7 +32,8 @@ class CFENKProfileFontSupplier : public sgres::IFontResourceSupplier {
   // accessible: " + path when it cannot be read, "The OS would not install
   // this font file: " + path, "The format of this font file is invalid: " +
   // path when no name can be read; a compound supplier's own failures pass.
-  std::u16string InstallFont(const std::u16string& key, const std::u16string& fontFileName) override;
+  std::u16string InstallFont(const std::u16string& key,
+                             const std::u16string& fontFileName) override;
   // Whether InstallFont would find a readable file; installs nothing and
   // never throws.
   bool IsFontAvailable(const std::u16string& key, const std::u16string& fontFileName) override;

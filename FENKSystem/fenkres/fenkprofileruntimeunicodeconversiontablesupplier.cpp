@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/unicodeconversionoverridetables.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/languagelookups.h"
 #include "fenkres/internal/tablekey.h"
@@ -24,14 +24,15 @@ const void* ExtraOrNone(const fenk::ExtraConversionTable& table) {
 
 }  // namespace
 
-CFENKProfileRuntimeUnicodeConversionTableSupplier::CFENKProfileRuntimeUnicodeConversionTableSupplier(
-    const sgutil::CSession& session)
+CFENKProfileRuntimeUnicodeConversionTableSupplier::
+    CFENKProfileRuntimeUnicodeConversionTableSupplier(const sgutil::CSession& session)
     : CFENKProfileRuntimeUnicodeConversionTableSupplier(
           session, internal::SessionLanguages(session), internal::SessionScripts(session)) {}
 
-CFENKProfileRuntimeUnicodeConversionTableSupplier::CFENKProfileRuntimeUnicodeConversionTableSupplier(
-    const sgutil::CSession& session, fenk::CConversionTableGenerater::LanguageLookup languages,
-    fenk::CConversionTableGenerater::ScriptNamesLookup scripts)
+CFENKProfileRuntimeUnicodeConversionTableSupplier::
+    CFENKProfileRuntimeUnicodeConversionTableSupplier(
+        const sgutil::CSession& session, fenk::CConversionTableGenerater::LanguageLookup languages,
+        fenk::CConversionTableGenerater::ScriptNamesLookup scripts)
     : m_session(session), m_generater(std::move(languages), std::move(scripts)) {}
 
 void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(
@@ -44,16 +45,14 @@ void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(
     // than reported as a file that cannot be read.
     std::vector<std::u16string> paths = internal::SplitTableKeyValue(files, u',');
     std::erase(paths, std::u16string());
-    m_generater.Generate(
-        paths, output,
-        [](const std::u16string& path, uint32_t, int32_t error) {
-          // Line errors leave the line out; a source file that cannot be
-          // read would leave a table short without a word.
-          if (error == fenk::CConversionTableGenerater::kFileUnreadable) {
-            SG_THROW(sgres::CResourceManagerTableUnavailableException,
-                     u"The conversion table source file cannot be read: " + path);
-          }
-        });
+    m_generater.Generate(paths, output, [](const std::u16string& path, uint32_t, int32_t error) {
+      // Line errors leave the line out; a source file that cannot be
+      // read would leave a table short without a word.
+      if (error == fenk::CConversionTableGenerater::kFileUnreadable) {
+        SG_THROW(sgres::CResourceManagerTableUnavailableException,
+                 u"The conversion table source file cannot be read: " + path);
+      }
+    });
   }
   // Readers keep pointers into a table while they ask for the next one:
   // an unchanged table stays where it is, a changed one goes to new
@@ -73,8 +72,8 @@ void CFENKProfileRuntimeUnicodeConversionTableSupplier::Build(
 
 void CFENKProfileRuntimeUnicodeConversionTableSupplier::LoadOverride(const std::u16string& value) {
   if (m_overrideLoaded) return;
-  if (const auto tables =
-          internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(m_session, value)) {
+  if (const auto tables = internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(
+          m_session, value)) {
     m_fenkToUnicodeExtra = tables->GetFENKToUnicodeTable();
     m_unicodeToFENKExtra = tables->GetUnicodeToFENKTable();
   }

@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "fenkbase/conversion/unicodeconversionoverridetables.h"
 #include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/system/keylocations.h"
-#include "fenkbase/conversion/unicodeconversionoverridetables.h"
 #include "fenkres/internal/compiledtables.h"
 #include "fenkres/internal/tablekey.h"
 #include "platform/files/filesystem.h"
@@ -40,7 +40,7 @@ CFENKProfileUnicodeConversionTableSupplier::CFENKProfileUnicodeConversionTableSu
     : m_session(session) {}
 
 const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
-                                                           const std::u16string& fileName) {
+                                                            const std::u16string& fileName) {
   if (table.mapping == nullptr) {
     sgutil::CSession session = m_session;
     sgutil::TMngPointer<sgdas::IFileStorage> storage =
@@ -70,8 +70,8 @@ const void* CFENKProfileUnicodeConversionTableSupplier::Map(SMappedTable& table,
 
 void CFENKProfileUnicodeConversionTableSupplier::LoadOverride(const std::u16string& fileName) {
   if (m_overrideLoaded) return;
-  if (const auto tables =
-          internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(m_session, fileName)) {
+  if (const auto tables = internal::ReadConversionOverride<fenk::CUnicodeConversionOverrideTables>(
+          m_session, fileName)) {
     m_fenkToUnicodeExtra = tables->GetFENKToUnicodeTable();
     m_unicodeToFENKExtra = tables->GetUnicodeToFENKTable();
   }

@@ -17,8 +17,8 @@
 #include "fenkbase/conversion/resourcetables.h"
 #include "sgdas/ifilestorage.h"
 #include "sgres/itableresourcesupplier.h"
-#include "sgutil/streams/mappedfile.h"
 #include "sgutil/sessions/session.h"
+#include "sgutil/streams/mappedfile.h"
 
 namespace fenkres {
 

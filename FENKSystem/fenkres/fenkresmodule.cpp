@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "fenkres/fenkprofilecodepageconversiontablesupplier.h"
 #include "fenkres/fenkprofilecodepagesubstitutechartablesupplier.h"
 #include "fenkres/fenkprofilecompoundfontsupplier.h"
@@ -35,7 +35,8 @@ void EnumerateResourceManagerFontSuppliers(
   callback->AddFontSupplier(fenk::kDefaultFontSupplierName,
                             Supplier(new fenkres::CFENKProfileFontSupplier(*session)), true);
   callback->AddFontSupplier(fenk::kCompoundFontSupplierName,
-                            Supplier(new fenkres::CFENKProfileCompoundFontSupplier(*session)), true);
+                            Supplier(new fenkres::CFENKProfileCompoundFontSupplier(*session)),
+                            true);
 }
 
 void EnumerateResourceManagerTableSuppliers(
@@ -51,12 +52,12 @@ void EnumerateResourceManagerTableSuppliers(
   callback->AddTableSupplier(fenk::kDefaultScriptDefaultFontTableSupplierName,
                              Supplier(new CFENKProfileScriptDefaultFontTableSupplier(*session)), 1,
                              true);
-  callback->AddTableSupplier(
-      fenk::kDefaultUnicodeSubstituteCharTableSupplierName,
-      Supplier(new CFENKProfileUnicodeSubstituteCharTableSupplier(*session)), 2, true);
-  callback->AddTableSupplier(
-      fenk::kDefaultCodePageConversionTableSupplierName,
-      Supplier(new CFENKProfileCodePageConversionTableSupplier(*session)), 3, true);
+  callback->AddTableSupplier(fenk::kDefaultUnicodeSubstituteCharTableSupplierName,
+                             Supplier(new CFENKProfileUnicodeSubstituteCharTableSupplier(*session)),
+                             2, true);
+  callback->AddTableSupplier(fenk::kDefaultCodePageConversionTableSupplierName,
+                             Supplier(new CFENKProfileCodePageConversionTableSupplier(*session)), 3,
+                             true);
   callback->AddTableSupplier(
       fenk::kDefaultCodePageSubstituteCharTableSupplierName,
       Supplier(new CFENKProfileCodePageSubstituteCharTableSupplier(*session)), 4, true);

@@ -34,8 +34,7 @@ void CCommandLineInfo::ParseParamFlag(const std::u16string& flag) {
     m_nShellCommand = FileDDE;
   } else if (EqualsIgnoringCase(flag, "register") || EqualsIgnoringCase(flag, "regserver")) {
     m_nShellCommand = AppRegister;
-  } else if (EqualsIgnoringCase(flag, "unregister") ||
-             EqualsIgnoringCase(flag, "unregserver")) {
+  } else if (EqualsIgnoringCase(flag, "unregister") || EqualsIgnoringCase(flag, "unregserver")) {
     m_nShellCommand = AppUnregister;
   } else if (EqualsIgnoringCase(flag, "embedding")) {
     m_bRunEmbedded = true;
@@ -112,10 +111,9 @@ void ParseCommandLine(const std::vector<std::u16string>& arguments, CCommandLine
     const std::u16string& argument = arguments[i];
     // Absolute paths begin with a slash here too: an argument with a second
     // slash is a path, since no switch name holds one.
-    const bool isSwitch =
-        !argument.empty() &&
-        (argument[0] == u'-' ||
-         (argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos));
+    const bool isSwitch = !argument.empty() &&
+                          (argument[0] == u'-' ||
+                           (argument[0] == u'/' && argument.find(u'/', 1) == std::u16string::npos));
     info.ParseParam(isSwitch ? argument.substr(1) : argument, isSwitch, i + 1 == arguments.size());
   }
 }

@@ -16,8 +16,12 @@ class CDefaultPrinterSettings {
   static CDefaultPrinterSettings None() { return CDefaultPrinterSettings(false); }
 
   bool HasDefaults() const { return m_found; }
-  int16_t GetPaperSize() const { return m_found && m_settings.paperSize != 0 ? m_settings.paperSize : 1; }
-  int16_t GetOrientation() const { return m_found && m_settings.orientation != 0 ? m_settings.orientation : 1; }
+  int16_t GetPaperSize() const {
+    return m_found && m_settings.paperSize != 0 ? m_settings.paperSize : 1;
+  }
+  int16_t GetOrientation() const {
+    return m_found && m_settings.orientation != 0 ? m_settings.orientation : 1;
+  }
   const platform::PrinterSettings& GetSettings() const { return m_settings; }
 
  private:

@@ -5,7 +5,8 @@ namespace sgappshare {
 CDevMode CDevMode::FromSettings(const platform::PrinterSettings& settings) {
   CDevMode result;
   result.SetPrinterName(settings.queue);
-  if (settings.queue.empty() && !settings.outputFile.empty()) result.SetOutputFile(settings.outputFile);
+  if (settings.queue.empty() && !settings.outputFile.empty())
+    result.SetOutputFile(settings.outputFile);
   result.SetPaperSize(settings.paperSize);
   result.SetOrientation(settings.orientation);
   result.SetCopies(settings.copies);

@@ -32,7 +32,9 @@ class CDevMode {
   void SetCopies(int16_t copies) { Set(kCopies, m_copies, copies); }
   int16_t GetPaperSize() const { return Has(kPaperSize) ? m_paperSize : platform::kPaperLetter; }
   void SetPaperSize(int16_t paperSize) { Set(kPaperSize, m_paperSize, paperSize); }
-  int16_t GetOrientation() const { return Has(kOrientation) ? m_orientation : platform::kOrientationPortrait; }
+  int16_t GetOrientation() const {
+    return Has(kOrientation) ? m_orientation : platform::kOrientationPortrait;
+  }
   void SetOrientation(int16_t orientation) { Set(kOrientation, m_orientation, orientation); }
   int16_t GetDuplex() const { return Has(kDuplex) ? m_duplex : platform::kDuplexSimplex; }
   void SetDuplex(int16_t duplex) { Set(kDuplex, m_duplex, duplex); }

@@ -17,9 +17,9 @@ constexpr int32_t kCellSize = 22;
 constexpr int32_t kGap = 4;
 constexpr int32_t kColumns = 3;
 constexpr uint32_t kWsCaption = 0x00C00000;
-constexpr uint32_t kFrame = 0xFF808080;       // grey page edge
+constexpr uint32_t kFrame = 0xFF808080;  // grey page edge
 constexpr uint32_t kPaper = 0xFFFFFFFF;
-constexpr uint32_t kHighlight = 0xFF000080;   // the lit cell's ground
+constexpr uint32_t kHighlight = 0xFF000080;  // the lit cell's ground
 constexpr uint32_t kFace = 0xFFC0C0C0;
 
 controls::SDialogTemplate SelectionTemplate() {
@@ -31,10 +31,14 @@ controls::SDialogTemplate SelectionTemplate() {
   for (int32_t cell = 0; cell < 6; ++cell) {
     const int32_t x = kGap + (cell % kColumns) * (kCellSize + kGap);
     const int32_t y = kGap + (cell / kColumns) * (kCellSize + kGap);
-    result.items.push_back({K::kImage, CMultiplePagesSelection::kCells[cell], {x, y, x + kCellSize, y + kCellSize}, u""});
+    result.items.push_back({K::kImage,
+                            CMultiplePagesSelection::kCells[cell],
+                            {x, y, x + kCellSize, y + kCellSize},
+                            u""});
   }
   const int32_t labelTop = 2 * kCellSize + 3 * kGap;
-  result.items.push_back({K::kStaticText, CMultiplePagesSelection::kLabel, {0, labelTop, width, labelTop + 16}, u""});
+  result.items.push_back(
+      {K::kStaticText, CMultiplePagesSelection::kLabel, {0, labelTop, width, labelTop + 16}, u""});
   return result;
 }
 
@@ -66,8 +70,8 @@ platform::Rect WindowRect(platform::WindowHandle window) {
 
 }  // namespace
 
-CMultiplePagesSelection::CMultiplePagesSelection(std::optional<platform::Rect> anchor, std::u16string format,
-                                                 std::u16string cancelText)
+CMultiplePagesSelection::CMultiplePagesSelection(std::optional<platform::Rect> anchor,
+                                                 std::u16string format, std::u16string cancelText)
     : CDialog(SelectionTemplate()),
       m_anchor(anchor),
       m_format(std::move(format)),
@@ -90,12 +94,13 @@ platform::Image CMultiplePagesSelection::CellPicture(bool selected) {
 bool CMultiplePagesSelection::OnInitDialog() {
   // A pop-up: no caption.
   const platform::WindowHandle self = GetHandle();
-  platform::SetWindowLongPtr(self, platform::kGwlStyle,
-                             platform::GetWindowLongPtr(self, platform::kGwlStyle) & ~intptr_t{kWsCaption});
+  platform::SetWindowLongPtr(
+      self, platform::kGwlStyle,
+      platform::GetWindowLongPtr(self, platform::kGwlStyle) & ~intptr_t{kWsCaption});
   if (m_anchor) {
     const platform::Rect rect = WindowRect(self);
-    platform::MoveWindow(self, m_anchor->left, m_anchor->bottom, rect.right - rect.left, rect.bottom - rect.top,
-                         false);
+    platform::MoveWindow(self, m_anchor->left, m_anchor->bottom, rect.right - rect.left,
+                         rect.bottom - rect.top, false);
   }
   ShowHover(-1);
   platform::SetCapture(self);
@@ -124,7 +129,8 @@ void CMultiplePagesSelection::ShowHover(int32_t cell) {
     const bool lit = each / kColumns + 1 <= rows && each % kColumns + 1 <= columns;
     SetItemImage(kCells[each], CellPicture(lit));
   }
-  platform::SetWindowText(GetDlgItem(kLabel), cell < 0 ? m_cancelText : FormatChoice(m_format, rows, columns));
+  platform::SetWindowText(GetDlgItem(kLabel),
+                          cell < 0 ? m_cancelText : FormatChoice(m_format, rows, columns));
 }
 
 void CMultiplePagesSelection::Choose(platform::Point client) {
@@ -153,7 +159,8 @@ void CMultiplePagesSelection::OnCancel() {
   CDialog::OnCancel();
 }
 
-void CMultiplePagesSelection::OnMouse(uint32_t message, platform::Point point, platform::WParam /*keys*/) {
+void CMultiplePagesSelection::OnMouse(uint32_t message, platform::Point point,
+                                      platform::WParam /*keys*/) {
   if (message == platform::kWmMouseMove) ShowHover(HitTest(point));
   if (message == platform::kWmLButtonDown) Choose(point);
 }

@@ -25,7 +25,8 @@ class CMultiplePagesSelection : public sgctls::controls::CDialog {
 
   // The anchor (screen coordinates, the calling button) is optional; the
   // format takes rows and columns as two integers.
-  CMultiplePagesSelection(std::optional<platform::Rect> anchor, std::u16string format, std::u16string cancelText);
+  CMultiplePagesSelection(std::optional<platform::Rect> anchor, std::u16string format,
+                          std::u16string cancelText);
 
   // After the pop-up closed: 1 or 2 and 1 to 3 with OK, 0 and 0 cancelled.
   int32_t GetRows() const { return m_rows; }

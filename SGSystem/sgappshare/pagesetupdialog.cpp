@@ -30,8 +30,9 @@ namespace controls = sgctls::controls;
 
 constexpr const char16_t* kPaperNames[] = {u"Letter", u"Legal", u"A4", u"A5", u"A6"};
 // The margin edits of top, left, bottom and right.
-constexpr int32_t kMarginEdits[4] = {CCustomPageSetupDialog::kTopEdit, CCustomPageSetupDialog::kLeftEdit,
-                                     CCustomPageSetupDialog::kBottomEdit, CCustomPageSetupDialog::kRightEdit};
+constexpr int32_t kMarginEdits[4] = {
+    CCustomPageSetupDialog::kTopEdit, CCustomPageSetupDialog::kLeftEdit,
+    CCustomPageSetupDialog::kBottomEdit, CCustomPageSetupDialog::kRightEdit};
 // The largest margin the window takes, thousandths of an inch.
 constexpr int32_t kLargestMargin = 100000;
 
@@ -107,12 +108,15 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
   bool OnInitDialog() override {
     auto& paper = Item<controls::CComboBox>(kPaperCombo);
     for (const char16_t* name : kPaperNames) paper.AddString(name);
-    const auto* found = std::find(std::begin(kPapers), std::end(kPapers), m_owner.m_settings.paperSize);
-    paper.SetCurSel(found == std::end(kPapers) ? -1 : static_cast<int32_t>(found - std::begin(kPapers)));
+    const auto* found =
+        std::find(std::begin(kPapers), std::end(kPapers), m_owner.m_settings.paperSize);
+    paper.SetCurSel(found == std::end(kPapers) ? -1
+                                               : static_cast<int32_t>(found - std::begin(kPapers)));
     auto& orientation = Item<controls::CComboBox>(kOrientationCombo);
     orientation.AddString(SharedText(kTextPortrait));
     orientation.AddString(SharedText(kTextLandscape));
-    orientation.SetCurSel(m_owner.m_settings.orientation == platform::kOrientationLandscape ? 1 : 0);
+    orientation.SetCurSel(m_owner.m_settings.orientation == platform::kOrientationLandscape ? 1
+                                                                                            : 0);
 
     auto& columns = Item<controls::CEdit>(kColumnsEdit);
     columns.SetLimitText(1);
@@ -145,7 +149,8 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
   }
 
   platform::LResult OnNotify(controls::NmHdr& header) override {
-    if (header.code == controls::kUdnDeltaPos && header.idFrom == static_cast<uintptr_t>(kColumnsUpDown)) {
+    if (header.code == controls::kUdnDeltaPos &&
+        header.idFrom == static_cast<uintptr_t>(kColumnsUpDown)) {
       UpdateColumnControls();
     }
     return 0;
@@ -163,10 +168,11 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
                                          ? platform::kOrientationLandscape
                                          : platform::kOrientationPortrait;
     m_owner.m_columns = CurrentColumns();
-    m_owner.m_lineBetweenColumns = Item<controls::CCheckBox>(kColumnLineCheck).GetCheck() != 0 ? 1 : 0;
+    m_owner.m_lineBetweenColumns =
+        Item<controls::CCheckBox>(kColumnLineCheck).GetCheck() != 0 ? 1 : 0;
     for (int i = 0; i < 4; ++i) {
-      m_owner.m_margins[i] =
-          std::max(ParseInches(Item<controls::CEdit>(kMarginEdits[i]).GetText()), m_owner.m_minimum[i]);
+      m_owner.m_margins[i] = std::max(ParseInches(Item<controls::CEdit>(kMarginEdits[i]).GetText()),
+                                      m_owner.m_minimum[i]);
     }
     const int32_t offending = m_owner.CheckMargins();
     if (offending == 0) {
@@ -198,10 +204,11 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
     controls::FrameRect(context, page, 0);
     sggui::win32::CWin32Graphics graphics(&context);
     const int32_t inset = 10;
-    DrawSamplePage(graphics,
-                   sggui::CRect(page.left + inset, page.top + inset, page.right - page.left - 2 * inset,
-                                page.bottom - page.top - 2 * inset),
-                   CurrentColumns(), Item<controls::CCheckBox>(kColumnLineCheck).GetCheck() != 0);
+    DrawSamplePage(
+        graphics,
+        sggui::CRect(page.left + inset, page.top + inset, page.right - page.left - 2 * inset,
+                     page.bottom - page.top - 2 * inset),
+        CurrentColumns(), Item<controls::CCheckBox>(kColumnLineCheck).GetCheck() != 0);
   }
 
  private:
@@ -210,7 +217,9 @@ class CCustomPageSetupDialog::CWindow : public controls::CDialog {
     return *static_cast<T*>(GetItem(id));
   }
 
-  uint32_t CurrentColumns() const { return ColumnsFromText(Item<controls::CEdit>(kColumnsEdit).GetText()); }
+  uint32_t CurrentColumns() const {
+    return ColumnsFromText(Item<controls::CEdit>(kColumnsEdit).GetText());
+  }
 
   void UpdateColumnControls() {
     platform::EnableWindow(GetDlgItem(kColumnLineCheck), CurrentColumns() > 1);
@@ -229,7 +238,8 @@ void CCustomPageSetupDialog::ShowMarginError(platform::WindowHandle dialog) {
   platform::MessageBox(dialog, m_errorText, GetApplicationName(), platform::kMbOk);
 }
 
-CCustomPageSetupDialog::CCustomPageSetupDialog(std::u16string errorText, platform::PrinterSettings settings)
+CCustomPageSetupDialog::CCustomPageSetupDialog(std::u16string errorText,
+                                               platform::PrinterSettings settings)
     : m_errorText(std::move(errorText)), m_settings(std::move(settings)) {
   // The printer's unprintable edges are its minimum margins.
   platform::Printer printer(m_settings);
@@ -239,8 +249,9 @@ CCustomPageSetupDialog::CCustomPageSetupDialog(std::u16string errorText, platfor
   m_minimum[kTop] = static_cast<int32_t>(context.physicalOffsetY * perPixel + 0.5);
 }
 
-void CCustomPageSetupDialog::SetValues(int16_t paperSize, double top, double left, double bottom, double right,
-                                       int16_t orientation, uint32_t columns, int32_t lineBetweenColumns) {
+void CCustomPageSetupDialog::SetValues(int16_t paperSize, double top, double left, double bottom,
+                                       double right, int16_t orientation, uint32_t columns,
+                                       int32_t lineBetweenColumns) {
   m_settings.paperSize = paperSize;
   const double values[4] = {top, left, bottom, right};
   for (int i = 0; i < 4; ++i) {
@@ -254,7 +265,8 @@ void CCustomPageSetupDialog::SetValues(int16_t paperSize, double top, double lef
   m_lineBetweenColumns = lineBetweenColumns != 0 ? 1 : 0;
 }
 
-void CCustomPageSetupDialog::GetMargins(double& top, double& left, double& bottom, double& right) const {
+void CCustomPageSetupDialog::GetMargins(double& top, double& left, double& bottom,
+                                        double& right) const {
   top = m_margins[kTop] * kUnitFactor;
   left = m_margins[kLeft] * kUnitFactor;
   bottom = m_margins[kBottom] * kUnitFactor;
@@ -269,7 +281,8 @@ int32_t CCustomPageSetupDialog::CheckMargins() const {
   double bottom = 0;
   double right = 0;
   GetMargins(top, left, bottom, right);
-  return CheckMargins(top, left, bottom, right, graphics.PixelsToPointsX(printer.GetContext().physicalWidth),
+  return CheckMargins(top, left, bottom, right,
+                      graphics.PixelsToPointsX(printer.GetContext().physicalWidth),
                       graphics.PixelsToPointsY(printer.GetContext().physicalHeight));
 }
 
@@ -277,7 +290,8 @@ int32_t CCustomPageSetupDialog::CheckMargins(double top, double left, double bot
                                              double paperWidth, double paperHeight) {
   int32_t focus = 0;
   if (left + right > paperWidth) focus = left > paperWidth || left > right ? kLeftEdit : kRightEdit;
-  if (top + bottom > paperHeight) focus = top > paperHeight || bottom < top ? kTopEdit : kBottomEdit;
+  if (top + bottom > paperHeight)
+    focus = top > paperHeight || bottom < top ? kTopEdit : kBottomEdit;
   return focus;
 }
 
@@ -286,10 +300,13 @@ bool CCustomPageSetupDialog::AcceptsColumnCharacter(char16_t character) {
 }
 
 uint32_t CCustomPageSetupDialog::ColumnsFromText(const std::u16string& text) {
-  return text.size() == 1 && text[0] >= u'1' && text[0] <= u'4' ? static_cast<uint32_t>(text[0] - u'0') : 1;
+  return text.size() == 1 && text[0] >= u'1' && text[0] <= u'4'
+             ? static_cast<uint32_t>(text[0] - u'0')
+             : 1;
 }
 
-std::vector<std::pair<int32_t, int32_t>> CCustomPageSetupDialog::SampleColumns(int32_t width, uint32_t columns) {
+std::vector<std::pair<int32_t, int32_t>> CCustomPageSetupDialog::SampleColumns(int32_t width,
+                                                                               uint32_t columns) {
   std::vector<std::pair<int32_t, int32_t>> spans;
   const auto n = static_cast<int32_t>(std::clamp<uint32_t>(columns, 1, 4));
   const int32_t d = (width - 5 * n + 5) / n;
@@ -307,14 +324,15 @@ std::vector<std::pair<int32_t, int32_t>> CCustomPageSetupDialog::SampleColumns(i
   return spans;
 }
 
-void CCustomPageSetupDialog::DrawSamplePage(sggui::IGraphics& graphics, const sggui::CRect& rect, uint32_t columns,
-                                            bool line) {
+void CCustomPageSetupDialog::DrawSamplePage(sggui::IGraphics& graphics, const sggui::CRect& rect,
+                                            uint32_t columns, bool line) {
   const sggui::CPen previousPen = graphics.GetPen();
   const sggui::CBrush previousBrush = graphics.GetBrush();
   graphics.SetPen(sggui::CPen(0, sggui::CColor(sggui::kStockBlack), 1));
   const int32_t bottom = rect.y + rect.height;
   const auto spans = SampleColumns(rect.width, columns);
-  const int32_t d = spans.empty() ? 0 : (rect.width - 5 * int32_t(spans.size()) + 5) / int32_t(spans.size());
+  const int32_t d =
+      spans.empty() ? 0 : (rect.width - 5 * int32_t(spans.size()) + 5) / int32_t(spans.size());
   for (const auto& [left, right] : spans) {
     const int32_t x0 = rect.x + left;
     const int32_t x1 = rect.x + right;

@@ -37,8 +37,8 @@ class CCustomPageSetupDialog {
   static constexpr int32_t kOrientationCombo = 1072;
 
   // The papers the window offers, in its list's order.
-  static constexpr int16_t kPapers[] = {platform::kPaperLetter, platform::kPaperLegal, platform::kPaperA4,
-                                        platform::kPaperA5, platform::kPaperA6};
+  static constexpr int16_t kPapers[] = {platform::kPaperLetter, platform::kPaperLegal,
+                                        platform::kPaperA4, platform::kPaperA5, platform::kPaperA6};
 
   // Tenths of a point per unit of the record's margins.
   static constexpr double kUnitFactor = 0.723;
@@ -47,8 +47,8 @@ class CCustomPageSetupDialog {
   virtual ~CCustomPageSetupDialog() = default;
 
   // Before the dialog opens. Columns outside 1 to 4 become 1.
-  void SetValues(int16_t paperSize, double top, double left, double bottom, double right, int16_t orientation,
-                 uint32_t columns, int32_t lineBetweenColumns);
+  void SetValues(int16_t paperSize, double top, double left, double bottom, double right,
+                 int16_t orientation, uint32_t columns, int32_t lineBetweenColumns);
   void GetMargins(double& top, double& left, double& bottom, double& right) const;
   int16_t GetPaperSize() const { return m_settings.paperSize; }
   int16_t GetOrientation() const { return m_settings.orientation; }
@@ -61,8 +61,8 @@ class CCustomPageSetupDialog {
   // margins fit (a sum equal to the paper's size fits), else the edit that
   // takes the focus while the error text is shown.
   int32_t CheckMargins() const;
-  static int32_t CheckMargins(double top, double left, double bottom, double right, double paperWidth,
-                              double paperHeight);
+  static int32_t CheckMargins(double top, double left, double bottom, double right,
+                              double paperWidth, double paperHeight);
 
   // Whether the columns edit takes the character: '1' to '4' and backspace.
   static bool AcceptsColumnCharacter(char16_t character);
@@ -73,7 +73,8 @@ class CCustomPageSetupDialog {
   static std::vector<std::pair<int32_t, int32_t>> SampleColumns(int32_t width, uint32_t columns);
   // The sample page's text lines in the rectangle, with the lines between
   // the columns when asked.
-  static void DrawSamplePage(sggui::IGraphics& graphics, const sggui::CRect& rect, uint32_t columns, bool line);
+  static void DrawSamplePage(sggui::IGraphics& graphics, const sggui::CRect& rect, uint32_t columns,
+                             bool line);
 
   // Shows the window over parent (modal) with the values set so far. OK
   // takes what the user chose once the margins fit the paper; otherwise the

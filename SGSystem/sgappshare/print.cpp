@@ -32,8 +32,8 @@ void PreparePage(sggui::IGraphics& graphics, const platform::DeviceContext& cont
 
 }  // namespace
 
-int32_t CPrint::CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, double top, double left,
-                           double bottom, double right) {
+int32_t CPrint::CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, double top,
+                           double left, double bottom, double right) {
   const platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
   if (context == nullptr) return 0;
   const double width = graphics.PixelsToPointsX(context->GetDeviceCaps(platform::kPhysicalWidth));
@@ -44,17 +44,20 @@ int32_t CPrint::CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, d
 }
 
 CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler,
-                              IPrintProgressListener& listener, double top, double left, double bottom,
-                              double right, int32_t duplex, int32_t shortEdge, int32_t fromPage,
-                              int32_t toPage, int32_t copies, int32_t collate, const char16_t* documentName,
-                              uint32_t minimumSeconds) {
+                              IPrintProgressListener& listener, double top, double left,
+                              double bottom, double right, int32_t duplex, int32_t shortEdge,
+                              int32_t fromPage, int32_t toPage, int32_t copies, int32_t collate,
+                              const char16_t* documentName, uint32_t minimumSeconds) {
   platform::Printer* printer = PrinterOf(graphics);
-  if (printer == nullptr || printer->StartDoc(documentName != nullptr ? documentName : u"FENK Document") <= 0) {
+  if (printer == nullptr ||
+      printer->StartDoc(documentName != nullptr ? documentName : u"FENK Document") <= 0) {
     return EResult::kNotStarted;
   }
   const platform::DeviceContext& context = *sggui::win32::GetGraphicsHDC(graphics);
-  const double paperWidth = graphics.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
-  const double paperHeight = graphics.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
+  const double paperWidth =
+      graphics.PixelsToPointsX(context.GetDeviceCaps(platform::kPhysicalWidth));
+  const double paperHeight =
+      graphics.PixelsToPointsY(context.GetDeviceCaps(platform::kPhysicalHeight));
   const uint32_t start = platform::TickCount();
 
   int32_t pageCount = 0;
@@ -78,14 +81,15 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
     if (printer->EndPage() < 0) aborted = true;
   };
   try {
-    handler.BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left, bottom, right,
-                          duplex, shortEdge);
+    handler.BeginPrinting(graphics, pageCount, currentPage, paperWidth, paperHeight, top, left,
+                          bottom, right, duplex, shortEdge);
     last = toPage == -1 || toPage > pageCount ? pageCount : toPage;
     listener.SetPageCount(last - fromPage + 1);
     for (int32_t pass = 0; pass < passes && !aborted && !listener.IsCancelled(); ++pass) {
       for (int32_t page = fromPage; page <= last && !aborted && !listener.IsCancelled();
            page += duplex != 0 ? 2 : 1) {
-        for (int32_t repeat = 0; repeat < repeats && !aborted && !listener.IsCancelled(); ++repeat) {
+        for (int32_t repeat = 0; repeat < repeats && !aborted && !listener.IsCancelled();
+             ++repeat) {
           printSide(page, true);
           // The back of a sheet; past the last page it stays empty, so that
           // the next front page starts a new sheet.
@@ -121,11 +125,11 @@ CPrint::EResult CPrint::Print(sggui::IGraphics& graphics, IPrintHandler& handler
   if (minimumSeconds != 0) {
     // Waiting for messages rather than spinning.
     const uint32_t total = minimumSeconds * 1000;
-    for (uint32_t elapsed = platform::TickCount() - start; elapsed < total && !listener.IsCancelled();
-         elapsed = platform::TickCount() - start) {
+    for (uint32_t elapsed = platform::TickCount() - start;
+         elapsed < total && !listener.IsCancelled(); elapsed = platform::TickCount() - start) {
       platform::MsgWaitForMultipleObjectsEx(std::span<const platform::WaitObject>(),
-                                            std::min(kWaitSliceMs, total - elapsed), platform::kQsAllInput,
-                                            platform::kMwmoInputAvailable);
+                                            std::min(kWaitSliceMs, total - elapsed),
+                                            platform::kQsAllInput, platform::kMwmoInputAvailable);
     }
   }
   listener.PrintingEnded();

@@ -35,8 +35,8 @@ class CPrint {
 
   // The handler's page count on the printer's physical page; 0 for
   // graphics that are not a printer's.
-  static int32_t CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, double top, double left,
-                            double bottom, double right);
+  static int32_t CountPages(sggui::IGraphics& graphics, IPrintHandler& handler, double top,
+                            double left, double bottom, double right);
   // Pages are 1-based (a start below 1 counts as 1, and so do copies);
   // toPage -1 prints to the last page; documentName may be null ("FENK
   // Document"); minimumSeconds keeps the progress dialog up at least that
@@ -45,9 +45,10 @@ class CPrint {
   // end of job the printer refuses aborts it (kAborted); a cancel before
   // the job ends aborts it after the handler's EndPrinting (kCancelled),
   // while a cancel in the minimum time only ends the wait (kPrinted).
-  static EResult Print(sggui::IGraphics& graphics, IPrintHandler& handler, IPrintProgressListener& listener,
-                       double top, double left, double bottom, double right, int32_t duplex,
-                       int32_t shortEdge, int32_t fromPage, int32_t toPage, int32_t copies, int32_t collate,
+  static EResult Print(sggui::IGraphics& graphics, IPrintHandler& handler,
+                       IPrintProgressListener& listener, double top, double left, double bottom,
+                       double right, int32_t duplex, int32_t shortEdge, int32_t fromPage,
+                       int32_t toPage, int32_t copies, int32_t collate,
                        const char16_t* documentName, uint32_t minimumSeconds);
 };
 

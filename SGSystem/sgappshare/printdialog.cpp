@@ -66,7 +66,6 @@ controls::SDialogTemplate PrintTemplate() {
   return result;
 }
 
-
 bool AcceptsDigit(char16_t unit) { return (unit >= u'0' && unit <= u'9') || unit == u'\b'; }
 
 }  // namespace
@@ -107,7 +106,8 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       edit.SetCharacterFilter(&AcceptsDigit);
     }
     Item<controls::CEdit>(kFromEdit).SetText(FormatNumber(m_owner.m_fromPage));
-    if (m_owner.m_toPage > 0) Item<controls::CEdit>(kToEdit).SetText(FormatNumber(m_owner.m_toPage));
+    if (m_owner.m_toPage > 0)
+      Item<controls::CEdit>(kToEdit).SetText(FormatNumber(m_owner.m_toPage));
     Item<controls::CEdit>(kCopiesEdit).SetText(FormatNumber(m_owner.m_copies));
     Item<controls::CCheckBox>(kCollateCheck).SetCheck(m_owner.m_collate);
     EnablePageEdits(radio == kPagesRadio);
@@ -126,7 +126,8 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       }
       return true;
     }
-    if (code == controls::kBnClicked && (id == kAllRadio || id == kSelectionRadio || id == kPagesRadio)) {
+    if (code == controls::kBnClicked &&
+        (id == kAllRadio || id == kSelectionRadio || id == kPagesRadio)) {
       EnablePageEdits(id == kPagesRadio);
       return true;
     }
@@ -151,11 +152,13 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
         // The user is told why, not left to guess from the selected field.
         const std::u16string low = FormatNumber(badFrom ? first : from);
         if (badFrom) {
-          m_owner.ShowRefusal(GetHandle(), last > 0 ? SharedText(kTextFirstPageInRange, {low, FormatNumber(last)})
-                                                    : SharedText(kTextFirstPageFrom, {FormatNumber(first)}));
+          m_owner.ShowRefusal(
+              GetHandle(), last > 0 ? SharedText(kTextFirstPageInRange, {low, FormatNumber(last)})
+                                    : SharedText(kTextFirstPageFrom, {FormatNumber(first)}));
         } else {
-          m_owner.ShowRefusal(GetHandle(), last > 0 ? SharedText(kTextLastPageInRange, {low, FormatNumber(last)})
-                                                    : SharedText(kTextLastPageAfterFirst, {FormatNumber(from)}));
+          m_owner.ShowRefusal(GetHandle(),
+                              last > 0 ? SharedText(kTextLastPageInRange, {low, FormatNumber(last)})
+                                       : SharedText(kTextLastPageAfterFirst, {FormatNumber(from)}));
         }
         return;
       }
@@ -169,9 +172,10 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
       m_owner.ShowRefusal(GetHandle(), SharedText(kTextFileNeedsName));
       return;
     }
-    m_owner.m_range = pages                                                            ? ERange::kPages
-                      : Item<controls::CCheckBox>(kSelectionRadio).GetCheck() != 0 ? ERange::kSelection
-                                                                                     : ERange::kAll;
+    m_owner.m_range = pages ? ERange::kPages
+                      : Item<controls::CCheckBox>(kSelectionRadio).GetCheck() != 0
+                          ? ERange::kSelection
+                          : ERange::kAll;
     m_owner.m_fromPage = from;
     m_owner.m_toPage = to;
     m_owner.m_copies = std::max(1, NumberOf(Item<controls::CEdit>(kCopiesEdit).GetText()));
@@ -197,7 +201,8 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
 
   // Whether the file printer, the list's last entry, is chosen.
   bool ToFile() const {
-    return Item<controls::CComboBox>(kPrinterCombo).GetCurSel() == static_cast<int32_t>(m_printers.size());
+    return Item<controls::CComboBox>(kPrinterCombo).GetCurSel() ==
+           static_cast<int32_t>(m_printers.size());
   }
 
   void EnableFileEdit() { platform::EnableWindow(GetDlgItem(kFileEdit), ToFile()); }
@@ -214,7 +219,8 @@ class CCustomPrintDialog::CWindow : public controls::CDialog {
 CCustomPrintDialog::CCustomPrintDialog(CDevMode devMode)
     : m_devMode(std::move(devMode)),
       m_copies(m_devMode.GetCopies() > 0 ? m_devMode.GetCopies() : 1),
-      m_collate((m_devMode.GetFields() & CDevMode::kCollate) == 0 || m_devMode.GetCollate() ? 1 : 0) {}
+      m_collate((m_devMode.GetFields() & CDevMode::kCollate) == 0 || m_devMode.GetCollate() ? 1
+                                                                                            : 0) {}
 
 void CCustomPrintDialog::OfferSelection(bool offered) {
   m_selectionEnabled = offered;
@@ -237,10 +243,13 @@ intptr_t CCustomPrintDialog::DoModal(platform::WindowHandle parent) {
   return window.DoModal(parent);
 }
 
-std::vector<std::string> CCustomPrintDialog::ListPrinters() const { return platform::ListPrinterQueues(); }
+std::vector<std::string> CCustomPrintDialog::ListPrinters() const {
+  return platform::ListPrinterQueues();
+}
 
 void CCustomPrintDialog::ShowRefusal(platform::WindowHandle dialog, const std::u16string& text) {
-  platform::MessageBox(dialog, text, SharedText(kTextPrint), platform::kMbOk | platform::kMbIconExclamation);
+  platform::MessageBox(dialog, text, SharedText(kTextPrint),
+                       platform::kMbOk | platform::kMbIconExclamation);
 }
 
 }  // namespace sgappshare

@@ -33,8 +33,8 @@ bool HasTwoIntegers(const std::u16string& format) {
 
 }  // namespace
 
-platform::Point CPrintProgressDlg::CentredOver(const platform::Rect& parent, int32_t width, int32_t height,
-                                               const sggui::CRect& workArea) {
+platform::Point CPrintProgressDlg::CentredOver(const platform::Rect& parent, int32_t width,
+                                               int32_t height, const sggui::CRect& workArea) {
   int32_t x = parent.left + (parent.right - parent.left) / 2 - width / 2;
   int32_t y = parent.top + (parent.bottom - parent.top) / 2 - height / 2;
   if (x < workArea.x) {
@@ -50,8 +50,9 @@ platform::Point CPrintProgressDlg::CentredOver(const platform::Rect& parent, int
   return {x, y};
 }
 
-CPrintProgressDlg::CPrintProgressDlg(sgctls::controls::SDialogTemplate dialogTemplate, int32_t progressBarId,
-                                     std::u16string format, platform::WindowHandle parent)
+CPrintProgressDlg::CPrintProgressDlg(sgctls::controls::SDialogTemplate dialogTemplate,
+                                     int32_t progressBarId, std::u16string format,
+                                     platform::WindowHandle parent)
     : CDialog(std::move(dialogTemplate)),
       m_progressBarId(progressBarId),
       m_format(HasTwoIntegers(format) ? std::move(format) : std::u16string(kEnglishFormat)),
@@ -63,12 +64,14 @@ CPrintProgressDlg::~CPrintProgressDlg() {
 
 bool CPrintProgressDlg::Create() { return CDialog::Create(m_parent); }
 
-std::u16string CPrintProgressDlg::FormatCaption(const std::u16string& format, int32_t page, int32_t count) {
+std::u16string CPrintProgressDlg::FormatCaption(const std::u16string& format, int32_t page,
+                                                int32_t count) {
   return FormatPageOfPages(format, kEnglishFormat, page, count);
 }
 
-std::u16string CPrintProgressDlg::FormatPageOfPages(const std::u16string& format, const std::u16string& fallback,
-                                                    int32_t page, int32_t count) {
+std::u16string CPrintProgressDlg::FormatPageOfPages(const std::u16string& format,
+                                                    const std::u16string& fallback, int32_t page,
+                                                    int32_t count) {
   const std::u16string& safe = HasTwoIntegers(format) ? format : fallback;
   std::u16string caption;
   int used = 0;
@@ -97,7 +100,8 @@ bool CPrintProgressDlg::OnInitDialog() {
     const platform::Point place =
         CentredOver(parent, own.right - own.left, own.bottom - own.top,
                     sggui::win32::GetWorkAreaAt(sggui::CPoint(parent.right, parent.bottom)));
-    platform::MoveWindow(GetHandle(), place.x, place.y, own.right - own.left, own.bottom - own.top, false);
+    platform::MoveWindow(GetHandle(), place.x, place.y, own.right - own.left, own.bottom - own.top,
+                         false);
   }
   m_created = true;
   return true;
@@ -112,7 +116,8 @@ void CPrintProgressDlg::SetPageCount(int32_t count) {
 }
 
 void CPrintProgressDlg::PageStarting(int32_t index) {
-  if (auto* bar = dynamic_cast<sgctls::controls::CProgressBar*>(GetItem(m_progressBarId))) bar->SetPos(index + 1);
+  if (auto* bar = dynamic_cast<sgctls::controls::CProgressBar*>(GetItem(m_progressBarId)))
+    bar->SetPos(index + 1);
   if (GetHandle() != platform::kNoWindow) {
     platform::SetWindowText(GetHandle(), FormatCaption(m_format, index + 1, m_pageCount));
   }
@@ -141,7 +146,10 @@ sgctls::controls::SDialogTemplate CEnglishPrintProgressDlg::Template() {
   result.height = 96;
   result.items = {
       {sgctls::controls::EDialogItemKind::kProgressBar, kProgressBarId, {12, 14, 248, 32}, u""},
-      {sgctls::controls::EDialogItemKind::kButton, sgctls::controls::kIdCancel, {95, 52, 165, 78}, u"Cancel"}};
+      {sgctls::controls::EDialogItemKind::kButton,
+       sgctls::controls::kIdCancel,
+       {95, 52, 165, 78},
+       u"Cancel"}};
   return result;
 }
 

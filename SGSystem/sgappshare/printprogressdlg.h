@@ -21,8 +21,8 @@ class CPrintProgressDlg : public sgctls::controls::CDialog, public CPrint::IPrin
  public:
   // The format holds two integer conversions (%d), the page and the page
   // count; any other format gives the English one.
-  CPrintProgressDlg(sgctls::controls::SDialogTemplate dialogTemplate, int32_t progressBarId, std::u16string format,
-                    platform::WindowHandle parent);
+  CPrintProgressDlg(sgctls::controls::SDialogTemplate dialogTemplate, int32_t progressBarId,
+                    std::u16string format, platform::WindowHandle parent);
   ~CPrintProgressDlg() override;
 
   // The modeless window over the parent.
@@ -38,8 +38,9 @@ class CPrintProgressDlg : public sgctls::controls::CDialog, public CPrint::IPrin
   static std::u16string FormatCaption(const std::u16string& format, int32_t page, int32_t count);
   // The same with another format in place of one that is not two integers
   // (the fallback must be two integers).
-  static std::u16string FormatPageOfPages(const std::u16string& format, const std::u16string& fallback,
-                                          int32_t page, int32_t count);
+  static std::u16string FormatPageOfPages(const std::u16string& format,
+                                          const std::u16string& fallback, int32_t page,
+                                          int32_t count);
   // Where a window of that size opens: centred over the parent's window,
   // moved into the work area where it would leave it.
   static platform::Point CentredOver(const platform::Rect& parent, int32_t width, int32_t height,

@@ -37,12 +37,14 @@ bool CSGAboutDialog::OnInitDialog() {
   platform::SetWindowText(GetDlgItem(m_productNameId), m_productName);
   platform::SetWindowText(GetDlgItem(m_copyrightId), m_copyright);
   platform::SetWindowText(GetDlgItem(m_commentId), m_comment);
-  platform::SetWindowText(GetDlgItem(m_versionId), m_version[0] + m_version[1] + m_version[2] + m_version[3]);
+  platform::SetWindowText(GetDlgItem(m_versionId),
+                          m_version[0] + m_version[1] + m_version[2] + m_version[3]);
   if (m_platformLineId != 0) {
     int major = 0;
     int minor = 0;
     sgutil::GetPlatformVersion(major, minor);
-    const std::string line = "Powered by FENK Platform " + std::to_string(major) + "." + std::to_string(minor);
+    const std::string line =
+        "Powered by FENK Platform " + std::to_string(major) + "." + std::to_string(minor);
     platform::SetWindowText(GetDlgItem(m_platformLineId), std::u16string(line.begin(), line.end()));
   }
   return true;

@@ -57,8 +57,8 @@ int32_t ExpandedTextWidth(platform::DeviceContext& context, std::u16string_view 
   for (size_t start = 0;;) {
     const size_t tab = text.find(u'\t', start);
     int32_t width = 0, height = 0;
-    context.GetTextExtentPoint(text.substr(start, tab == std::u16string_view::npos ? tab : tab - start),
-                               width, height);
+    context.GetTextExtentPoint(
+        text.substr(start, tab == std::u16string_view::npos ? tab : tab - start), width, height);
     x += width;
     if (tab == std::u16string_view::npos) return x;
     x = (x / tabWidth + 1) * tabWidth;
@@ -134,9 +134,9 @@ void CToolBarBitmapMenuRenderer::DrawImage(platform::DeviceContext& context, uin
   m_normal.Draw(context, GetImageIndex(command), topLeft, style);
 }
 
-void CToolBarBitmapMenuRenderer::DrawDisabledImage(platform::DeviceContext& context, uint32_t command,
-                                                   platform::Point topLeft, platform::Point size,
-                                                   uint32_t style) {
+void CToolBarBitmapMenuRenderer::DrawDisabledImage(platform::DeviceContext& context,
+                                                   uint32_t command, platform::Point topLeft,
+                                                   platform::Point size, uint32_t style) {
   if (!m_disabled.IsEmpty()) {
     m_disabled.Draw(context, GetImageIndex(command), topLeft, style);
     return;
@@ -163,7 +163,8 @@ CSGBitmapMenuController::~CSGBitmapMenuController() {
 
 bool CSGBitmapMenuController::AttachToolBar(platform::WindowHandle window, uint16_t toolBar,
                                             uint16_t highColour) {
-  sgutil::TMngPointer<IBitmapMenuRenderer> renderer(new CToolBarBitmapMenuRenderer(toolBar, highColour));
+  sgutil::TMngPointer<IBitmapMenuRenderer> renderer(
+      new CToolBarBitmapMenuRenderer(toolBar, highColour));
   return Attach(window, renderer);
 }
 
@@ -247,10 +248,12 @@ CSGBitmapMenuController::Record* CSGBitmapMenuController::AddRecord(platform::Me
   auto record = std::make_unique<Record>();
   record->text = std::u16string(text.substr(0, std::min(text.size(), kMaxItemText)));
   record->command = command;
-  record->image = command >= 0 ? (m_renderer.Get() != nullptr
-                                      ? m_renderer->GetImageIndexAt(menu, position, static_cast<uint32_t>(command))
-                                      : -1)
-                               : command;
+  record->image =
+      command >= 0
+          ? (m_renderer.Get() != nullptr
+                 ? m_renderer->GetImageIndexAt(menu, position, static_cast<uint32_t>(command))
+                 : -1)
+          : command;
   Record* kept = record.get();
   m_records[{static_cast<uint32_t>(menu), position}] = std::move(record);
   return kept;
@@ -282,8 +285,9 @@ void CSGBitmapMenuController::ConvertMenu(platform::MenuHandle menu) {
       const std::u16string text = platform::GetMenuString(menu, position);
       if (text.empty()) continue;
       Record* record = AddRecord(menu, position, text, kSubMenuMarker);
-      platform::ModifyMenu(menu, position, (state & ~platform::kMfBitmap) | platform::kMfByPosition |
-                                               platform::kMfOwnerDraw | platform::kMfPopup,
+      platform::ModifyMenu(menu, position,
+                           (state & ~platform::kMfBitmap) | platform::kMfByPosition |
+                               platform::kMfOwnerDraw | platform::kMfPopup,
                            static_cast<uintptr_t>(sub), u"", reinterpret_cast<uintptr_t>(record));
       continue;
     }
@@ -291,8 +295,8 @@ void CSGBitmapMenuController::ConvertMenu(platform::MenuHandle menu) {
     const uint32_t command = platform::GetMenuItemID(menu, position);
     if ((state & platform::kMfSeparator) != 0 || command == 0) {
       Record* record = AddRecord(menu, position, u"--", kSeparatorMarker);
-      platform::ModifyMenu(menu, position, state | platform::kMfByPosition | platform::kMfOwnerDraw, 0,
-                           u"", reinterpret_cast<uintptr_t>(record));
+      platform::ModifyMenu(menu, position, state | platform::kMfByPosition | platform::kMfOwnerDraw,
+                           0, u"", reinterpret_cast<uintptr_t>(record));
       continue;
     }
     Record* record = AddRecord(menu, position, platform::GetMenuString(menu, position),
@@ -348,7 +352,8 @@ platform::LResult CSGBitmapMenuController::OnMessage(uint32_t message, platform:
     }
     case platform::kWmDrawItem: {
       auto* draw = reinterpret_cast<controls::DrawItemStruct*>(lParam);
-      if (wParam != 0 || draw == nullptr || draw->ctlType != controls::kOdtMenu || draw->context == nullptr) {
+      if (wParam != 0 || draw == nullptr || draw->ctlType != controls::kOdtMenu ||
+          draw->context == nullptr) {
         break;
       }
       const Record* record = FindRecord(draw->itemData);
@@ -380,7 +385,8 @@ platform::LResult CSGBitmapMenuController::OnMessage(uint32_t message, platform:
   return m_hook.Default();
 }
 
-void CSGBitmapMenuController::MeasureClassic(const Record& record, int32_t& width, int32_t& height) {
+void CSGBitmapMenuController::MeasureClassic(const Record& record, int32_t& width,
+                                             int32_t& height) {
   if (record.command == kSeparatorMarker) {
     width = 10;
     height = 6;
@@ -434,7 +440,8 @@ void CSGBitmapMenuController::DrawClassic(const Record& record, platform::Device
   const platform::Rect box{left, top, left + height, bottom};
   platform::Rect text{left + height + 1, top, right, bottom};
 
-  controls::FillSolid(context, !hasImage && !checked ? rect : text, selected ? m_highlight : m_menu);
+  controls::FillSolid(context, !hasImage && !checked ? rect : text,
+                      selected ? m_highlight : m_menu);
   const uint32_t textColor = selected ? m_highlightText : m_menuText;
   const int32_t imageLeft = box.left + (height - m_imageWidth) / 2;
   if (hasImage) {
@@ -449,7 +456,8 @@ void CSGBitmapMenuController::DrawClassic(const Record& record, platform::Device
       m_renderer->DrawDisabledImage(context, command, {imageLeft, imageTop},
                                     {m_imageWidth, m_imageHeight}, 1);
     } else {
-      m_renderer->DrawImage(context, command, {imageLeft, imageTop}, {m_imageWidth, m_imageHeight}, 1);
+      m_renderer->DrawImage(context, command, {imageLeft, imageTop}, {m_imageWidth, m_imageHeight},
+                            1);
     }
   } else if (checked && m_checkMark.width != 0) {
     // Placed by the tool bar's image size, not the check mark's own.
@@ -465,10 +473,10 @@ void CSGBitmapMenuController::DrawClassic(const Record& record, platform::Device
       controls::DrawMnemonicText(context, area, record.text, color, controls::ETextAlign::kLeft);
       return;
     }
-    controls::DrawMnemonicText(context, area, std::u16string_view(record.text).substr(0, tab), color,
-                               controls::ETextAlign::kLeft);
-    controls::DrawMnemonicText(context, area, std::u16string_view(record.text).substr(tab + 1), color,
-                               controls::ETextAlign::kRight);
+    controls::DrawMnemonicText(context, area, std::u16string_view(record.text).substr(0, tab),
+                               color, controls::ETextAlign::kLeft);
+    controls::DrawMnemonicText(context, area, std::u16string_view(record.text).substr(tab + 1),
+                               color, controls::ETextAlign::kRight);
   };
   if (disabled && !selected) {
     // Engraved.
@@ -502,7 +510,8 @@ void CSGBitmapMenuController::DrawFlat(const Record& record, platform::DeviceCon
   if (record.command == kSeparatorMarker) {
     controls::FillSolid(context, rect, window);
     controls::FillSolid(context, column, menuBar);
-    controls::FillSolid(context, {left + m_textGap + m_itemBoxWidth, top + 1, right, bottom - 1}, menuBar);
+    controls::FillSolid(context, {left + m_textGap + m_itemBoxWidth, top + 1, right, bottom - 1},
+                        menuBar);
     context.SelectFont(oldFont);
     return;
   }
@@ -533,17 +542,17 @@ void CSGBitmapMenuController::DrawFlat(const Record& record, platform::DeviceCon
       m_renderer->DrawImage(context, command, at, {m_imageWidth, m_imageHeight}, 1);
     }
   }
-  const platform::Rect text{left + m_textInset + m_textGap + m_itemBoxWidth, top, right - m_imageWidth,
-                            bottom};
-  const uint32_t color = disabled ? m_grayText
+  const platform::Rect text{left + m_textInset + m_textGap + m_itemBoxWidth, top,
+                            right - m_imageWidth, bottom};
+  const uint32_t color = disabled   ? m_grayText
                          : selected ? m_menuText
                                     : controls::GetControlColor(controls::kColorWindowText);
   const size_t tab = record.text.find(u'\t');
   controls::DrawMnemonicText(context, text, std::u16string_view(record.text).substr(0, tab), color,
                              controls::ETextAlign::kLeft);
   if (tab != std::u16string::npos) {
-    controls::DrawMnemonicText(context, text, std::u16string_view(record.text).substr(tab + 1), color,
-                               controls::ETextAlign::kRight);
+    controls::DrawMnemonicText(context, text, std::u16string_view(record.text).substr(tab + 1),
+                               color, controls::ETextAlign::kRight);
   }
   context.SelectFont(oldFont);
 }

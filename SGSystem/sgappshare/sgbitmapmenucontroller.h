@@ -40,9 +40,10 @@ class CSGBitmapMenuController {
     virtual ~IBitmapMenuRenderer() = default;
     virtual bool HasImage(uint32_t command) = 0;
     virtual void DrawDisabledImage(platform::DeviceContext& context, uint32_t command,
-                                   platform::Point topLeft, platform::Point size, uint32_t style) = 0;
-    virtual void DrawImage(platform::DeviceContext& context, uint32_t command, platform::Point topLeft,
-                           platform::Point size, uint32_t style) = 0;
+                                   platform::Point topLeft, platform::Point size,
+                                   uint32_t style) = 0;
+    virtual void DrawImage(platform::DeviceContext& context, uint32_t command,
+                           platform::Point topLeft, platform::Point size, uint32_t style) = 0;
     // (Re)loads the images for the current display.
     virtual void LoadImages() = 0;
     virtual bool UsesHighColourImages() = 0;
@@ -115,8 +116,8 @@ class CSGBitmapMenuController {
   bool MenuChar(char16_t character, platform::MenuHandle menu, platform::LResult& result) const;
   void MeasureClassic(const Record& record, int32_t& width, int32_t& height);
   void MeasureFlat(const Record& record, int32_t& width, int32_t& height);
-  void DrawClassic(const Record& record, platform::DeviceContext& context, const platform::Rect& rect,
-                   uint32_t state);
+  void DrawClassic(const Record& record, platform::DeviceContext& context,
+                   const platform::Rect& rect, uint32_t state);
   void DrawFlat(const Record& record, platform::DeviceContext& context, const platform::Rect& rect,
                 uint32_t state);
 
@@ -157,8 +158,8 @@ class CToolBarBitmapMenuRenderer : public CSGBitmapMenuController::IBitmapMenuRe
   CToolBarBitmapMenuRenderer(const sgutil::CResourceName& toolBar, uint16_t highColour);
 
   bool HasImage(uint32_t command) override;
-  void DrawDisabledImage(platform::DeviceContext& context, uint32_t command, platform::Point topLeft,
-                         platform::Point size, uint32_t style) override;
+  void DrawDisabledImage(platform::DeviceContext& context, uint32_t command,
+                         platform::Point topLeft, platform::Point size, uint32_t style) override;
   void DrawImage(platform::DeviceContext& context, uint32_t command, platform::Point topLeft,
                  platform::Point size, uint32_t style) override;
   void LoadImages() override;

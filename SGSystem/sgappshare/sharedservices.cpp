@@ -1,7 +1,6 @@
 #include "sgappshare/sharedservices.h"
 
 #include <mutex>
-
 #include <vector>
 
 #include "platform/files/locations.h"

@@ -36,7 +36,8 @@ bool WaitTakingSentMessages(std::vector<platform::WaitObject> events, Clock::tim
     if (result < platform::kWaitObject0 + events.size()) return true;
     if (result != platform::kWaitObject0 + events.size()) return false;
     platform::Message message;
-    platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove | platform::kPmNoYield);
+    platform::PeekMessage(message, platform::kNoWindow, 0, 0,
+                          platform::kPmNoRemove | platform::kPmNoYield);
   }
 }
 
@@ -97,7 +98,8 @@ int64_t CThreadedMessageBox::CMBRunner::GetRunnerThreadId() const {
   return static_cast<int64_t>(m_threadId.load());
 }
 
-bool CThreadedMessageBox::CMBRunner::TakeFirst(platform::WindowHandle window, platform::LParam data) {
+bool CThreadedMessageBox::CMBRunner::TakeFirst(platform::WindowHandle window,
+                                               platform::LParam data) {
   reinterpret_cast<CMBRunner*>(data)->m_foundWindow = window;
   return false;
 }
@@ -105,7 +107,8 @@ bool CThreadedMessageBox::CMBRunner::TakeFirst(platform::WindowHandle window, pl
 platform::WindowHandle CThreadedMessageBox::CMBRunner::FindBoxWindow() {
   m_foundWindow = platform::kNoWindow;
   if (!IsRunning()) return platform::kNoWindow;
-  platform::EnumThreadWindows(m_threadId.load(), TakeFirst, reinterpret_cast<platform::LParam>(this));
+  platform::EnumThreadWindows(m_threadId.load(), TakeFirst,
+                              reinterpret_cast<platform::LParam>(this));
   return m_foundWindow;
 }
 

@@ -35,8 +35,8 @@ class CThreadedMessageBox {
     // message-box type (platform/windows/messagebox.h) and starts the thread that
     // shows the box. Throws as CThread::Start does (the texts stay kept),
     // also when a box that cannot be closed outlived Close's bound.
-    void Show(platform::WindowHandle owner, const std::u16string& text, const std::u16string& caption,
-              uint32_t type);
+    void Show(platform::WindowHandle owner, const std::u16string& text,
+              const std::u16string& caption, uint32_t type);
     // Closes the box that shows, if any (as if cancelled), and returns once
     // the thread has ended: true then, or when no thread ran; false when
     // the bound passed first. A box that has not appeared yet is waited
@@ -56,7 +56,8 @@ class CThreadedMessageBox {
     void SetType(uint32_t type);
 
    private:
-    static platform::LResult WatchBox(int32_t code, platform::WParam wParam, platform::LParam lParam);
+    static platform::LResult WatchBox(int32_t code, platform::WParam wParam,
+                                      platform::LParam lParam);
     static bool TakeFirst(platform::WindowHandle window, platform::LParam data);
 
     std::mutex m_lock;  // the texts, the type and the owner, which both threads read

@@ -69,7 +69,8 @@ std::u16string CVersionInfo::GetProductVersionShort() const {
   const std::u16string version = Query("ProductVersion");
   if (version.empty()) return {};
   const char16_t separator = SeparatorOf(version);
-  return Part(version, separator, 0).value_or(u"") + u"." + Part(version, separator, 1).value_or(u"");
+  return Part(version, separator, 0).value_or(u"") + u"." +
+         Part(version, separator, 1).value_or(u"");
 }
 
 std::u16string CVersionInfo::GetProductBuildNumber() const {

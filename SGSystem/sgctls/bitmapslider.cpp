@@ -91,8 +91,8 @@ void CBitmapSlider::DrawFocusRect(bool draw, bool redraw) {
 }
 
 bool CBitmapSlider::Load(BitmapSet& set, const platform::Image* bitmap,
-                         const platform::Image* active, bool transparent,
-                         uint32_t transparentColor, int32_t x, int32_t y) {
+                         const platform::Image* active, bool transparent, uint32_t transparentColor,
+                         int32_t x, int32_t y) {
   set = BitmapSet{};
   if (bitmap == nullptr) return true;
   if (bitmap->width == 0 || bitmap->height == 0) return false;
@@ -189,8 +189,8 @@ void CBitmapSlider::OnMouse(uint32_t message, platform::Point point, platform::W
   } else if (message == platform::kWmMouseMove && m_dragging) {
     int32_t centre = along - m_grabOffset;
     const int32_t width = m_client.right - m_client.left;
-    const int32_t low = m_vertical ? m_thumbHeight / 2 + m_marginTop
-                                   : m_marginLeft + m_thumbWidth / 2;
+    const int32_t low =
+        m_vertical ? m_thumbHeight / 2 + m_marginTop : m_marginLeft + m_thumbWidth / 2;
     const int32_t high = m_vertical ? m_channelHeight - m_thumbHeight / 2 - m_marginBottom
                                     : width - m_marginRight - m_thumbWidth / 2;
     centre = std::max(std::min(centre, high), low);
@@ -277,8 +277,7 @@ void CBitmapSlider::OnPaint(platform::DeviceContext& context, const platform::Re
     }
   }
   if (m_thumb.loaded && m_enabled) {
-    const platform::Image& thumb =
-        m_dragging && m_thumb.active ? *m_thumb.active : m_thumb.bitmap;
+    const platform::Image& thumb = m_dragging && m_thumb.active ? *m_thumb.active : m_thumb.bitmap;
     const platform::ImageRect place =
         m_vertical ? platform::ImageRect{m_marginLeft, centre - m_thumbHeight / 2, m_thumbWidth,
                                          m_thumbHeight}

@@ -22,8 +22,7 @@ inline constexpr uint32_t kTransparentFromPixel = 0xFF000000;
 
 class CBitmapSlider : public controls::CControl {
  public:
-  bool Create(platform::WindowHandle parent, int32_t id, const platform::Rect& rect,
-              bool vertical);
+  bool Create(platform::WindowHandle parent, int32_t id, const platform::Rect& rect, bool vertical);
 
   void SetRange(int32_t minimum, int32_t maximum, bool redraw = false);
   void SetRangeMin(int32_t value, bool redraw = false);
@@ -44,8 +43,7 @@ class CBitmapSlider : public controls::CControl {
   // (false), as does an active variant without pixels; transparentColor is
   // 0x00RRGGBB or kTransparentFromPixel (then the pixel at x, y).
   bool SetBitmapChannel(const platform::Image* bitmap, const platform::Image* active,
-                        bool transparent, uint32_t transparentColor, int32_t x = 0,
-                        int32_t y = 0);
+                        bool transparent, uint32_t transparentColor, int32_t x = 0, int32_t y = 0);
   bool SetBitmapThumb(const platform::Image* bitmap, const platform::Image* active,
                       bool transparent, uint32_t transparentColor, int32_t x = 0, int32_t y = 0);
 

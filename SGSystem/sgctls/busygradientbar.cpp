@@ -14,7 +14,9 @@ constexpr uintptr_t kTimerId = 1;
 constexpr uint32_t kTimerPeriodMs = 100;
 constexpr int32_t kShades = 64;
 
-int32_t Component(uint32_t color, int shift) { return static_cast<int32_t>((color >> shift) & 0xFF); }
+int32_t Component(uint32_t color, int shift) {
+  return static_cast<int32_t>((color >> shift) & 0xFF);
+}
 
 }  // namespace
 
@@ -136,9 +138,8 @@ void CSGBusyGradientBar::BuildGradient(const platform::Rect& client) {
   }
 }
 
-void CSGBusyGradientBar::CopyColumns(platform::DeviceContext& context,
-                                     const platform::Rect& client, int32_t x, int32_t sourceX,
-                                     int32_t width) const {
+void CSGBusyGradientBar::CopyColumns(platform::DeviceContext& context, const platform::Rect& client,
+                                     int32_t x, int32_t sourceX, int32_t width) const {
   if (!m_gradient || width <= 0) return;
   // The band's head runs over the whole width, past the gradient's three
   // quarters, so both ends are clipped here.

@@ -28,9 +28,9 @@ uint32_t StockColor(int32_t index) { return sggui::CColor(index).ToPlatformColor
 
 void Line(platform::DeviceContext& context, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
           uint32_t color) {
-  controls::FillSolid(context,
-                      {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1},
-                      color);
+  controls::FillSolid(
+      context, {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1},
+      color);
 }
 
 }  // namespace
@@ -109,8 +109,9 @@ int32_t CSGColorBtnDlg::DoModal(platform::WindowHandle parent) {
   platform::SetCapture(GetHandle());
   m_running = true;
   m_result = controls::kIdCancel;
-  if (!controls::RunPopupLoop(GetHandle(), parent, controls::kMsgfDialogBox,
-                              [this] { return !m_running; }, [this](int32_t key) { Key(key); })) {
+  if (!controls::RunPopupLoop(
+          GetHandle(), parent, controls::kMsgfDialogBox, [this] { return !m_running; },
+          [this](int32_t key) { Key(key); })) {
     Close(controls::kIdCancel);
   }
   if (platform::GetCapture() == GetHandle()) platform::ReleaseCapture();

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "platform/graphics/geometry.h"
-#include "sggui/rect.h"
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/simplecontrols.h"
+#include "sggui/rect.h"
 
 namespace sgctls {
 

@@ -73,8 +73,8 @@ void CColumnTreeCtrl::PostPaintItem(platform::DeviceContext& context, controls::
   for (int32_t c = 1; c < m_columns && ColumnText(whole, c, part); ++c) {
     const int32_t width = m_widths[static_cast<size_t>(c)];
     controls::DrawTextLine(context,
-                           {left + m_textInset, row.top + 1, left + width - 2, row.bottom - 1}, part,
-                           others, controls::ETextAlign::kRight, true);
+                           {left + m_textInset, row.top + 1, left + width - 2, row.bottom - 1},
+                           part, others, controls::ETextAlign::kRight, true);
     left += width;
   }
 }
@@ -153,8 +153,9 @@ void CColumnTreeWnd::OnCreate() {
                        {0, 0, 1, 1}, GetHandle(), kTreeId);
   m_header.CreateControl(0, platform::kWsChild, {0, 0, 1, 1}, GetHandle(), kHeaderId);
   m_header.SetFont(m_tree.GetFont(), false);
-  m_scrollBar = platform::CreateWindowEx(0, u"ScrollBar", u"", platform::kWsChild | platform::kSbsHorz,
-                                         0, 0, 1, kScrollBarHeight, GetHandle(), 3, 0, nullptr);
+  m_scrollBar =
+      platform::CreateWindowEx(0, u"ScrollBar", u"", platform::kWsChild | platform::kSbsHorz, 0, 0,
+                               1, kScrollBarHeight, GetHandle(), 3, 0, nullptr);
   // The controls here are of the newer kind: columns after the first keep
   // their text 9 pixels from their left edge.
   m_textInset = 9;
@@ -227,14 +228,29 @@ void CColumnTreeWnd::OnHScroll(int32_t code, int32_t position) {
   const int32_t page = ClientWidth();
   int32_t next = m_scrollPos;
   switch (code) {
-    case platform::kSbLineUp: next -= kLineStep; break;
-    case platform::kSbLineDown: next += kLineStep; break;
-    case platform::kSbPageUp: next -= page; break;
-    case platform::kSbPageDown: next += page; break;
-    case platform::kSbThumbTrack: next = position; break;
-    case platform::kSbTop: next = 0; break;
-    case platform::kSbBottom: next = m_totalWidth - page; break;
-    default: break;
+    case platform::kSbLineUp:
+      next -= kLineStep;
+      break;
+    case platform::kSbLineDown:
+      next += kLineStep;
+      break;
+    case platform::kSbPageUp:
+      next -= page;
+      break;
+    case platform::kSbPageDown:
+      next += page;
+      break;
+    case platform::kSbThumbTrack:
+      next = position;
+      break;
+    case platform::kSbTop:
+      next = 0;
+      break;
+    case platform::kSbBottom:
+      next = m_totalWidth - page;
+      break;
+    default:
+      break;
   }
   next = std::max(std::min(next, m_totalWidth - page), 0);
   if (next == m_scrollPos) return;
@@ -276,7 +292,8 @@ platform::LResult CColumnTreeWnd::WindowProc(uint32_t message, platform::WParam 
         m_scrollBar != platform::kNoWindow) {
       platform::ScrollInfo info;
       info.mask = platform::kSifTrackPos;
-      if (platform::GetScrollInfo(m_scrollBar, platform::kSbCtl, info)) position = info.trackPosition;
+      if (platform::GetScrollInfo(m_scrollBar, platform::kSbCtl, info))
+        position = info.trackPosition;
     }
     OnHScroll(static_cast<int32_t>(wParam & 0xFFFF), position);
     return 0;

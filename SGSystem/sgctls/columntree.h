@@ -49,7 +49,8 @@ class CColumnTreeWnd : public controls::CControl {
 
   CColumnTreeWnd();
   ~CColumnTreeWnd() override;
-  bool Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent, int32_t id);
+  bool Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent,
+              int32_t id);
 
   CColumnTreeCtrl& GetTreeCtrl() { return m_tree; }
   controls::CHeaderCtrl& GetHeaderCtrl() { return m_header; }

@@ -37,7 +37,8 @@ platform::MenuHandle FindParentMenu(platform::MenuHandle menu, platform::MenuHan
   for (int32_t i = 0; i < count; ++i) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, i);
     if (popup == platform::kNoMenu) continue;
-    if (const platform::MenuHandle parent = FindParentMenu(popup, subMenu); parent != platform::kNoMenu) {
+    if (const platform::MenuHandle parent = FindParentMenu(popup, subMenu);
+        parent != platform::kNoMenu) {
       return parent;
     }
   }
@@ -78,7 +79,8 @@ platform::Rect& GetWindowRectInParent(platform::Rect& rect, platform::WindowHand
 }
 
 bool IsLayoutRightToLeft(platform::WindowHandle window) {
-  return (platform::GetWindowLongPtr(window, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
+  return (platform::GetWindowLongPtr(window, platform::kGwlExStyle) & platform::kWsExLayoutRtl) !=
+         0;
 }
 
 bool IsWindows98FirstEdition() { return false; }

@@ -28,7 +28,8 @@ bool CDefaultOleDataSource::OnRenderGlobalData(uint32_t format,
   } else {
     block.emplace(static_cast<std::size_t>(size), uint8_t{0});
   }
-  const auto room = static_cast<uint32_t>(std::min<std::size_t>(block->size(), static_cast<uint32_t>(size)));
+  const auto room =
+      static_cast<uint32_t>(std::min<std::size_t>(block->size(), static_cast<uint32_t>(size)));
   // A block too small for even the terminator of 16-bit text gets
   // nothing: the caller's bytes are not data.
   return provider->GetData(flavor, block->data(), room) > 0;
@@ -54,8 +55,8 @@ void CDataProviderHandler::DragGestureRecognized() {
   for (sggui::IDataFlavor* flavor : flavors) {
     m_source->DelayRenderData(sggui::win32::GetClipboardFormat(*flavor));
   }
-  m_source->DoDragDropAndNotify(m_allowedEffects & (platform::kDropEffectCopy |
-                                                    platform::kDropEffectMove));
+  m_source->DoDragDropAndNotify(m_allowedEffects &
+                                (platform::kDropEffectCopy | platform::kDropEffectMove));
 }
 
 void CDataProviderHandler::CopyDataToClipboard() {

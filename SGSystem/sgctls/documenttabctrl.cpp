@@ -66,8 +66,8 @@ CDocumentTabCtrl::CImageListMenu::CImageListMenu(bool flatMenus)
       m_minimumHeight(2 * m_iconMargin + kIconSize) {}
 
 void CDocumentTabCtrl::CImageListMenu::AppendItem(uint32_t flags, uint32_t id,
-                                                 std::u16string_view text,
-                                                 const ImageList* imageList, int32_t imageIndex) {
+                                                  std::u16string_view text,
+                                                  const ImageList* imageList, int32_t imageIndex) {
   m_items[id] = Item{std::u16string(text), imageList, imageIndex};
   m_entries.push_back({id, flags | controls::kMfOwnerDraw, std::u16string(text)});
 }
@@ -87,7 +87,8 @@ void CDocumentTabCtrl::CImageListMenu::MeasureItem(controls::MeasureItemRequest&
   platform::DeviceContext measuring(1, 1);
   measuring.SelectFont(m_font);
   const size_t tab = text.find(u'\t');
-  platform::Point size = controls::MeasureMnemonicText(measuring, std::u16string_view(text).substr(0, tab));
+  platform::Point size =
+      controls::MeasureMnemonicText(measuring, std::u16string_view(text).substr(0, tab));
   if (tab != std::u16string::npos) {
     size.x += controls::MeasureMnemonicText(measuring, std::u16string_view(text).substr(tab + 1)).x;
   }
@@ -97,21 +98,22 @@ void CDocumentTabCtrl::CImageListMenu::MeasureItem(controls::MeasureItemRequest&
 }
 
 void CDocumentTabCtrl::CImageListMenu::DrawImage(const controls::DrawItemRequest& request,
-                                                const Item& item) const {
+                                                 const Item& item) const {
   const platform::Rect& rect = request.rect;
   DrawImageOf(*request.context, item.imageList, item.imageIndex, rect.left + m_iconOffset,
               rect.top + (rect.bottom - rect.top - kIconSize) / 2);
 }
 
 void CDocumentTabCtrl::CImageListMenu::DrawTexts(const controls::DrawItemRequest& request,
-                                                const Item& item, bool clip) const {
+                                                 const Item& item, bool clip) const {
   platform::DeviceContext& context = *request.context;
   const platform::Rect& rect = request.rect;
   const bool enabled = (request.entry->flags & (controls::kMfGrayed | controls::kMfDisabled)) == 0;
   const size_t tab = item.text.find(u'\t');
   const std::u16string_view label = std::u16string_view(item.text).substr(0, tab);
-  const std::u16string_view shortcut =
-      tab == std::u16string::npos ? std::u16string_view() : std::u16string_view(item.text).substr(tab + 1);
+  const std::u16string_view shortcut = tab == std::u16string::npos
+                                           ? std::u16string_view()
+                                           : std::u16string_view(item.text).substr(tab + 1);
   platform::Rect textRect{rect.left + m_textGap + m_leftGap + m_iconColumn, rect.top,
                           rect.right - m_iconColumn, rect.bottom};
   if (!clip) textRect.right = std::max(textRect.right, rect.right);
@@ -125,7 +127,8 @@ void CDocumentTabCtrl::CImageListMenu::DrawTexts(const controls::DrawItemRequest
   if (m_flat) {
     draw(textRect, GetControlColor(enabled ? kColorMenuText : controls::kColorGrayText));
   } else if (enabled) {
-    draw(textRect, GetControlColor(request.selected ? controls::kColorHighlightText : kColorMenuText));
+    draw(textRect,
+         GetControlColor(request.selected ? controls::kColorHighlightText : kColorMenuText));
   } else if (request.selected) {
     draw(textRect, GetControlColor(controls::kColorGrayText));
   } else {
@@ -138,23 +141,23 @@ void CDocumentTabCtrl::CImageListMenu::DrawTexts(const controls::DrawItemRequest
 void CDocumentTabCtrl::CImageListMenu::DrawItem(const controls::DrawItemRequest& request) {
   platform::DeviceContext& context = *request.context;
   const platform::Rect& rect = request.rect;
-  const bool separator = request.entry->id == 0 && (request.entry->flags & platform::kMfSeparator) != 0;
+  const bool separator =
+      request.entry->id == 0 && (request.entry->flags & platform::kMfSeparator) != 0;
   const Item& item = m_items[request.entry->id];
   const bool hasImage = item.imageList != nullptr && item.imageIndex >= 0;
   const platform::Rect iconColumn{rect.left, rect.top, rect.left + m_iconColumn, rect.bottom};
   if (!m_flat) {
     if (separator) {
       controls::DrawEdge(context,
-                         {rect.left + 1, rect.top + (rect.bottom - rect.top) / 2 - 1, rect.right - 1,
-                          rect.top + (rect.bottom - rect.top) / 2 + 1},
+                         {rect.left + 1, rect.top + (rect.bottom - rect.top) / 2 - 1,
+                          rect.right - 1, rect.top + (rect.bottom - rect.top) / 2 + 1},
                          true);
       return;
     }
     if (request.selected) {
       controls::FillSolid(context, rect, GetControlColor(controls::kColorHighlight));
       if (hasImage) {
-        controls::FillSolid(context,
-                            {rect.left, rect.top, m_leftGap + m_iconColumn, rect.bottom},
+        controls::FillSolid(context, {rect.left, rect.top, m_leftGap + m_iconColumn, rect.bottom},
                             GetControlColor(kColorMenu));
       }
     } else {
@@ -366,7 +369,8 @@ platform::LResult CDocumentTabCtrl::GetItemRecord(int32_t index, platform::LPara
     item->text[count] = u'\0';
   }
   if ((item->mask & accessibility::kTcifImage) != 0) item->image = tab.imageIndex;
-  if ((item->mask & accessibility::kTcifParam) != 0) item->lParam = reinterpret_cast<platform::LParam>(tab.data);
+  if ((item->mask & accessibility::kTcifParam) != 0)
+    item->lParam = reinterpret_cast<platform::LParam>(tab.data);
   return 1;
 }
 
@@ -442,7 +446,8 @@ int32_t CDocumentTabCtrl::HitTest(platform::Point point) const {
   if (controls::RectContains(m_listButton, point)) return kHitListButton;
   if (m_showCloseButton && controls::RectContains(m_closeButton, point)) return kHitCloseButton;
   const int32_t tab = TabAt(point);
-  if (tab >= 0 && controls::RectContains(m_closeBoxRects[static_cast<size_t>(tab)], point)) return kHitCloseBox;
+  if (tab >= 0 && controls::RectContains(m_closeBoxRects[static_cast<size_t>(tab)], point))
+    return kHitCloseBox;
   return kHitNothing;
 }
 
@@ -462,10 +467,14 @@ platform::LResult CDocumentTabCtrl::WindowProc(uint32_t message, platform::WPara
     return 0;
   }
   switch (message) {
-    case accessibility::kTcmGetCurFocus: return m_current;
-    case accessibility::kTcmGetItemCount: return GetItemCount();
-    case accessibility::kTcmGetItemW: return GetItemRecord(static_cast<int32_t>(wParam), lParam);
-    default: break;
+    case accessibility::kTcmGetCurFocus:
+      return m_current;
+    case accessibility::kTcmGetItemCount:
+      return GetItemCount();
+    case accessibility::kTcmGetItemW:
+      return GetItemRecord(static_cast<int32_t>(wParam), lParam);
+    default:
+      break;
   }
   return CControl::WindowProc(message, wParam, lParam);
 }
@@ -494,7 +503,8 @@ void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform
         m_closeBoxPressed = true;
         RepaintNow();
       }
-      if (controls::RectContains(m_listButton, point) || (m_showCloseButton && controls::RectContains(m_closeButton, point))) {
+      if (controls::RectContains(m_listButton, point) ||
+          (m_showCloseButton && controls::RectContains(m_closeButton, point))) {
         if (!controls::RectContains(m_listButton, point)) {
           m_closeButtonPressed = true;
         } else if (!m_items.empty()) {
@@ -509,12 +519,14 @@ void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform
       if (Valid(pressed) && static_cast<size_t>(pressed) < m_tabRects.size() &&
           controls::RectContains(m_tabRects[static_cast<size_t>(pressed)], point)) {
         const bool onCloseBox =
-            IsItemClosable(pressed) && controls::RectContains(m_closeBoxRects[static_cast<size_t>(pressed)], point);
+            IsItemClosable(pressed) &&
+            controls::RectContains(m_closeBoxRects[static_cast<size_t>(pressed)], point);
         ClickTab(pressed);
         if (onCloseBox) RunCommand(kClose, pressed);
       } else if (m_listButtonPressed && controls::RectContains(m_listButton, point)) {
         OpenListMenu();
-      } else if (m_closeButtonPressed && m_showCloseButton && controls::RectContains(m_closeButton, point)) {
+      } else if (m_closeButtonPressed && m_showCloseButton &&
+                 controls::RectContains(m_closeButton, point)) {
         if (m_listener != nullptr) m_listener->CloseButtonClicked();
       }
       m_pressedTab = -1;
@@ -542,9 +554,9 @@ void CDocumentTabCtrl::OnMouse(uint32_t message, platform::Point point, platform
 }
 
 int32_t CDocumentTabCtrl::TrackListMenu(CImageListMenu& menu, platform::Point screen) {
-  const uint32_t chosen = menu.Track(
-      controls::kTpmReturnCmd | controls::kTpmRightButton | controls::kTpmRightAlign, screen,
-      GetHandle());
+  const uint32_t chosen =
+      menu.Track(controls::kTpmReturnCmd | controls::kTpmRightButton | controls::kTpmRightAlign,
+                 screen, GetHandle());
   return chosen == 0 ? -1 : static_cast<int32_t>(chosen - kMenuIdBase);
 }
 
@@ -616,7 +628,8 @@ void CDocumentTabCtrl::OnPaint(platform::DeviceContext& context, const platform:
     const platform::Rect& tab = m_tabRects[k];
     const bool selected = static_cast<int32_t>(k) == m_current;
     controls::DrawEdge(context, tab, selected);
-    if (item.imageList != nullptr) DrawImageOf(context, item.imageList, item.imageIndex, tab.left + 4, tab.top + 4);
+    if (item.imageList != nullptr)
+      DrawImageOf(context, item.imageList, item.imageIndex, tab.left + 4, tab.top + 4);
     DrawTabText(context,
                 {tab.left + (item.imageList != nullptr ? 24 : 4), tab.top,
                  tab.right - (selected ? 24 : 4), tab.bottom},
@@ -624,13 +637,17 @@ void CDocumentTabCtrl::OnPaint(platform::DeviceContext& context, const platform:
     const platform::Rect& box = m_closeBoxRects[k];
     const bool cursorInBox = controls::RectContains(box, m_cursor);
     if ((selected || cursorInBox) && IsItemClosable(static_cast<int32_t>(k))) {
-      const bool pushed = cursorInBox && m_closeBoxPressed && m_pressedTab == static_cast<int32_t>(k);
+      const bool pushed =
+          cursorInBox && m_closeBoxPressed && m_pressedTab == static_cast<int32_t>(k);
       controls::FillSolid(context, box, GetControlColor(controls::kColorBtnFace));
       controls::DrawEdge(context, box, pushed);
       const uint32_t cross = cursorInBox ? text : GetControlColor(controls::kColorGrayText);
       for (int32_t i = 0; i < 7; ++i) {
-        controls::FillSolid(context, {box.left + 4 + i, box.top + 4 + i, box.left + 6 + i, box.top + 5 + i}, cross);
-        controls::FillSolid(context, {box.right - 6 - i, box.top + 4 + i, box.right - 4 - i, box.top + 5 + i}, cross);
+        controls::FillSolid(
+            context, {box.left + 4 + i, box.top + 4 + i, box.left + 6 + i, box.top + 5 + i}, cross);
+        controls::FillSolid(
+            context, {box.right - 6 - i, box.top + 4 + i, box.right - 4 - i, box.top + 5 + i},
+            cross);
       }
     }
   }
@@ -652,8 +669,10 @@ void CDocumentTabCtrl::OnPaint(platform::DeviceContext& context, const platform:
     const platform::Rect& b = m_closeButton;
     const int32_t length = (b.bottom - 8) - (b.top + 8);
     for (int32_t i = 0; i <= length; ++i) {
-      controls::FillSolid(context, {b.left + 8 + i, b.top + 8 + i, b.left + 10 + i, b.top + 9 + i}, text);
-      controls::FillSolid(context, {b.right - 10 - i, b.top + 8 + i, b.right - 8 - i, b.top + 9 + i}, text);
+      controls::FillSolid(context, {b.left + 8 + i, b.top + 8 + i, b.left + 10 + i, b.top + 9 + i},
+                          text);
+      controls::FillSolid(context,
+                          {b.right - 10 - i, b.top + 8 + i, b.right - 8 - i, b.top + 9 + i}, text);
     }
   }
 }

@@ -92,8 +92,8 @@ class CDocumentTabCtrl : public controls::CControl {
   int32_t GetPreferredHeight() const { return 28; }
   void SetEventListener(IEventListener* listener) { m_listener = listener; }
 
-  void InsertItem(std::u16string_view text, uintptr_t group, void* data,
-                  const ImageList* imageList, int32_t imageIndex);
+  void InsertItem(std::u16string_view text, uintptr_t group, void* data, const ImageList* imageList,
+                  int32_t imageIndex);
   void RemoveItem(int32_t index);
   void SelectItem(int32_t index);
   void SetItemText(int32_t index, std::u16string_view text);

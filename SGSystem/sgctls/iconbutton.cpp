@@ -122,8 +122,7 @@ void CSGIconButton::OnPaint(platform::DeviceContext& context, const platform::Re
   controls::DrawEdge(context, face, IsPressed());
 
   const bool enabled = platform::IsWindowEnabled(GetHandle());
-  const platform::Image& icon =
-      !enabled && m_disabledIcon.width != 0 ? m_disabledIcon : m_icon;
+  const platform::Image& icon = !enabled && m_disabledIcon.width != 0 ? m_disabledIcon : m_icon;
   const int32_t x = m_hasDropDown ? client.left + 4
                                   : client.left + (client.right - client.left - m_iconWidth) / 2;
   const int32_t y = client.top + (client.bottom - client.top - m_iconHeight) / 2;
@@ -132,9 +131,9 @@ void CSGIconButton::OnPaint(platform::DeviceContext& context, const platform::Re
   if (m_hasDropDown) {
     const int32_t line = client.right - 4 - 8;
     controls::FillSolid(context, {line, client.top + 4, line + 1, client.bottom - 4}, text);
-    DrawArrow(context, line - 2, client.top + 4,
-              controls::GetControlColor(enabled ? controls::kColorBtnText
-                                                : controls::kColorGrayText));
+    DrawArrow(
+        context, line - 2, client.top + 4,
+        controls::GetControlColor(enabled ? controls::kColorBtnText : controls::kColorGrayText));
   }
   if (m_focused) {
     const int32_t right = face.right - (m_hasDropDown ? 12 : 0);

@@ -84,7 +84,8 @@ platform::MenuHandle CreateMenuFromTemplate(std::span<const uint8_t> bytes) {
 }
 
 platform::MenuHandle LoadMenuResource(uint16_t id) {
-  const std::optional<std::span<const uint8_t>> bytes = sgutil::FindApplicationResource(sgutil::kResourceMenu, sgutil::CResourceName(id));
+  const std::optional<std::span<const uint8_t>> bytes =
+      sgutil::FindApplicationResource(sgutil::kResourceMenu, sgutil::CResourceName(id));
   return bytes ? CreateMenuFromTemplate(*bytes) : platform::kNoMenu;
 }
 

@@ -104,9 +104,8 @@ void CPublicationGroupsCtrl::RepaintItem(int32_t index) {
 void CPublicationGroupsCtrl::Notify(int32_t code, int32_t index) {
   NmPublicationGroups record;
   record.hdr.code = code;
-  record.iconType = index >= 0 && index < GetItemCount()
-                        ? m_entries[static_cast<size_t>(index)].iconType
-                        : 0;
+  record.iconType =
+      index >= 0 && index < GetItemCount() ? m_entries[static_cast<size_t>(index)].iconType : 0;
   record.selected = m_selected;
   SendNotify(record.hdr);
 }
@@ -357,7 +356,8 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context,
   FrameRect(context, client, shadow);
   context.IntersectClipRect({1, 1, client.right - 1, client.bottom - 1});
 
-  const uint32_t hotColor = GetControlColor(m_flatMenu ? controls::kColorMenuHilight : controls::kColorHighlight);
+  const uint32_t hotColor =
+      GetControlColor(m_flatMenu ? controls::kColorMenuHilight : controls::kColorHighlight);
   int32_t y = kMargin;
   const int32_t last = m_first + CountFitting(m_first, 1);
   for (int32_t index = m_first; index < last; ++index) {
@@ -397,7 +397,8 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context,
     }
     std::shared_ptr<const platform::Font> previous;
     if (entry.bold) previous = context.SelectFont(GetBoldFont());
-    controls::DrawTextLine(context, {3 * kMargin + kRowHeight, y, client.right - kMargin, y + kRowHeight},
+    controls::DrawTextLine(context,
+                           {3 * kMargin + kRowHeight, y, client.right - kMargin, y + kRowHeight},
                            entry.text, textColor, controls::ETextAlign::kLeft, true);
     if (previous) context.SelectFont(previous);
     y += kRowHeight + kSpacing;

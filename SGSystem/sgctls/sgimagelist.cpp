@@ -132,7 +132,8 @@ bool CSGImageList::CreateFromBmpData(std::span<const uint8_t> bmp, int32_t look)
   return true;
 }
 
-bool CSGImageList::Create(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t initial, int32_t grow) {
+bool CSGImageList::Create(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t initial,
+                          int32_t grow) {
   DeleteImageList();
   if (width < 1 || height < 1) return false;
   m_width = width;

@@ -60,7 +60,8 @@ class CSGImageList {
             uint32_t style) const;
   // Draws the image's shape in the disabled state: engraved in the button
   // highlight and shadow colours. False for an index outside the list.
-  bool DrawDisabledState(platform::DeviceContext& context, int32_t index, platform::Point point) const;
+  bool DrawDisabledState(platform::DeviceContext& context, int32_t index,
+                         platform::Point point) const;
 
  private:
   std::vector<platform::Image> m_images;

@@ -34,11 +34,13 @@ size_t FittingUnits(std::u16string_view text, size_t room) {
 void CSGNonCommandUpdatingToolBar::OnUpdateCmdUI(ICommandStateTarget* /*target*/,
                                                  bool /*disableIfNoHandler*/) {}
 
-platform::LResult CSGNonCommandUpdatingToolBar::WindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CSGNonCommandUpdatingToolBar::WindowProc(uint32_t message,
+                                                           platform::WParam wParam,
                                                            platform::LParam lParam) {
   if (message == platform::kWmNotify && lParam != 0) {
     auto* header = reinterpret_cast<controls::NmHdr*>(lParam);
-    if ((header->code == kTtnNeedTextW || header->code == kTtnNeedTextA) && header->idFrom <= 0xFFFF) {
+    if ((header->code == kTtnNeedTextW || header->code == kTtnNeedTextA) &&
+        header->idFrom <= 0xFFFF) {
       const std::u16string text = ToolTipText(header->idFrom);
       if (header->code == kTtnNeedTextW) {
         auto* info = reinterpret_cast<NmTtDispInfoW*>(lParam);

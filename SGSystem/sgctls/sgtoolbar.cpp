@@ -19,13 +19,16 @@ bool IsSeparator(const TbButton& button) { return (button.style & kTbStyleSep) !
 bool IsHidden(const TbButton& button) { return (button.state & kTbStateHidden) != 0; }
 bool IsWrapped(const TbButton& button) { return (button.state & kTbStateWrap) != 0; }
 bool IsDropDown(const TbButton& button) {
-  return (button.style & (kTbStyleDropDown | kTbStyleWholeDropDown)) != 0 && (button.style & kTbStyleSep) == 0;
+  return (button.style & (kTbStyleDropDown | kTbStyleWholeDropDown)) != 0 &&
+         (button.style & kTbStyleSep) == 0;
 }
 bool IsWholeDropDown(const TbButton& button) {
   return (button.style & kTbStyleWholeDropDown) != 0 && (button.style & kTbStyleSep) == 0;
 }
 // A separator with a command id holds an embedded control.
-bool IsControlSeparator(const TbButton& button) { return IsSeparator(button) && button.command != 0; }
+bool IsControlSeparator(const TbButton& button) {
+  return IsSeparator(button) && button.command != 0;
+}
 
 bool Overlap(const platform::Rect& a, const platform::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -57,8 +60,9 @@ int32_t CSGToolBar::GetScreenColourBits() const {
 }
 
 bool CSGToolBar::LoadToolBar(uint16_t toolBarId, uint16_t highColourId) {
-  return LoadToolBar(sgutil::CResourceName(toolBarId),
-                     highColourId == 0 ? sgutil::CResourceName() : sgutil::CResourceName(highColourId));
+  return LoadToolBar(sgutil::CResourceName(toolBarId), highColourId == 0
+                                                           ? sgutil::CResourceName()
+                                                           : sgutil::CResourceName(highColourId));
 }
 
 bool CSGToolBar::LoadToolBar(const sgutil::CResourceName& toolBar,
@@ -375,8 +379,8 @@ void CSGToolBar::CommitButtons(const std::vector<TbButton>& buttons) {
       const platform::Rect local = ChildRect(self, child);
       for (size_t i = 0; i < m_buttons.size() && i < oldRects.size(); ++i) {
         if (IsControlSeparator(m_buttons[i]) && Overlap(local, oldRects[i])) {
-          embedded.push_back({child, i,
-                              {local.left - oldRects[i].left, local.top - oldRects[i].top}, local});
+          embedded.push_back(
+              {child, i, {local.left - oldRects[i].left, local.top - oldRects[i].top}, local});
           break;
         }
       }
@@ -385,8 +389,9 @@ void CSGToolBar::CommitButtons(const std::vector<TbButton>& buttons) {
   bool repaintAll = false;
   for (size_t i = 0; i < buttons.size() && i < m_buttons.size(); ++i) {
     if (buttons[i] == m_buttons[i]) continue;
-    const bool separatorChanged = IsSeparator(buttons[i]) != IsSeparator(m_buttons[i]) ||
-                                  (IsSeparator(buttons[i]) && buttons[i].image != m_buttons[i].image);
+    const bool separatorChanged =
+        IsSeparator(buttons[i]) != IsSeparator(m_buttons[i]) ||
+        (IsSeparator(buttons[i]) && buttons[i].image != m_buttons[i].image);
     if (separatorChanged) repaintAll = true;
   }
   const bool changed = buttons != m_buttons;
@@ -452,7 +457,8 @@ platform::LResult CSGToolBar::WindowProc(uint32_t message, platform::WParam wPar
       if (index < 0) return 0;
       const uint8_t bit = message == kTbEnableButton ? kTbStateEnabled : kTbStateChecked;
       const uint8_t state = GetButtonState(index);
-      SetButtonState(index, lParam != 0 ? static_cast<uint8_t>(state | bit) : static_cast<uint8_t>(state & ~bit));
+      SetButtonState(index, lParam != 0 ? static_cast<uint8_t>(state | bit)
+                                        : static_cast<uint8_t>(state & ~bit));
       return 1;
     }
     case platform::kWmMouseLeave:
@@ -478,7 +484,8 @@ int32_t CSGToolBar::HitTest(platform::Point point) const {
 }
 
 bool CSGToolBar::OnArrow(int32_t index, platform::Point point) const {
-  if (index < 0 || !IsDropDown(m_buttons[index]) || static_cast<size_t>(index) >= m_rects.size()) return false;
+  if (index < 0 || !IsDropDown(m_buttons[index]) || static_cast<size_t>(index) >= m_rects.size())
+    return false;
   if (IsWholeDropDown(m_buttons[index])) return true;
   return point.x >= m_rects[index].right - kToolBarDropDownArrowWidth;
 }
@@ -540,9 +547,10 @@ void CSGToolBar::OnMouse(uint32_t message, platform::Point point, platform::WPar
       if ((m_buttons[pressed].style & kTbStyleCheck) != 0) {
         m_buttons[pressed].state ^= kTbStateChecked;
       }
-      platform::SendMessage(GetParentWindow(), platform::kWmCommand,
-                            controls::MakeCommandWParam(static_cast<int32_t>(m_buttons[pressed].command), 0),
-                            static_cast<platform::LParam>(GetHandle()));
+      platform::SendMessage(
+          GetParentWindow(), platform::kWmCommand,
+          controls::MakeCommandWParam(static_cast<int32_t>(m_buttons[pressed].command), 0),
+          static_cast<platform::LParam>(GetHandle()));
       break;
     }
     default:
@@ -583,9 +591,11 @@ void CSGToolBar::DrawButton(platform::DeviceContext& context, int32_t index,
     const int32_t shift = arrowDown ? 1 : 0;
     const int32_t middle = (arrow.left + arrow.right) / 2 + shift;
     const int32_t top = (arrow.top + arrow.bottom) / 2 - 1 + shift;
-    const uint32_t colour = controls::GetControlColor(enabled ? controls::kColorBtnText : controls::kColorGrayText);
+    const uint32_t colour =
+        controls::GetControlColor(enabled ? controls::kColorBtnText : controls::kColorGrayText);
     for (int32_t row = 0; row < 3; ++row) {
-      controls::FillSolid(context, {middle - 2 + row, top + row, middle + 3 - row, top + row + 1}, colour);
+      controls::FillSolid(context, {middle - 2 + row, top + row, middle + 3 - row, top + row + 1},
+                          colour);
     }
   }
   const int32_t x = face.left + (face.right - face.left - m_imageSize.x) / 2 + (down ? 1 : 0);
@@ -691,7 +701,8 @@ void CSGToolBar::ShowTip() {
   const std::u16string text = AskTipText(command);
   // The answer may have changed or destroyed the bar.
   if (!*alive || GetHandle() == platform::kNoWindow || text.empty() || m_tipButton < 0 ||
-      static_cast<size_t>(m_tipButton) >= m_buttons.size() || static_cast<size_t>(m_tipButton) >= m_rects.size() ||
+      static_cast<size_t>(m_tipButton) >= m_buttons.size() ||
+      static_cast<size_t>(m_tipButton) >= m_rects.size() ||
       m_buttons[m_tipButton].command != command) {
     return;
   }

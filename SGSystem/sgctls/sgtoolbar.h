@@ -130,8 +130,8 @@ inline constexpr int32_t kToolBarDropDownArrowWidth = 12;
 inline constexpr int32_t kTbnDropDown = -710;
 
 struct TbButton {
-  int32_t image = 0;    // image index; a separator's width
-  uint32_t command = 0; // 0 for a plain separator
+  int32_t image = 0;     // image index; a separator's width
+  uint32_t command = 0;  // 0 for a plain separator
   uint8_t state = kTbStateEnabled;
   uint8_t style = kTbStyleButton;
   friend bool operator==(const TbButton&, const TbButton&) = default;
@@ -167,7 +167,8 @@ class CSGToolBar : public controls::CControl {
   // pixel) or else from the bitmap of the tool-bar resource's name. False
   // for a missing or unreadable resource or bitmap, or images that cannot be
   // built; lists built before a failure stay in use.
-  bool LoadToolBar(const sgutil::CResourceName& toolBar, const sgutil::CResourceName& highColour = {});
+  bool LoadToolBar(const sgutil::CResourceName& toolBar,
+                   const sgutil::CResourceName& highColour = {});
   bool LoadToolBar(uint16_t toolBarId, uint16_t highColourId);
 
   // The buttons: a command id per button, 0 for a separator; images are
@@ -238,7 +239,8 @@ class CSGToolBar : public controls::CControl {
   // Whether the point lies on the arrow part of the drop-down button.
   bool OnArrow(int32_t index, platform::Point point) const;
   void DropDown(int32_t index);
-  void DrawButton(platform::DeviceContext& context, int32_t index, const platform::Rect& rect) const;
+  void DrawButton(platform::DeviceContext& context, int32_t index,
+                  const platform::Rect& rect) const;
   // Tool tips: the pointer came onto a button (or off every button, -1);
   // the rest is over; the tip goes.
   void PointerOnButton(int32_t index);

@@ -144,11 +144,11 @@ void CSGSplitterWnd::SetContainerRect(const platform::Rect& container) {
 platform::Rect CSGSplitterWnd::TrackerRect(platform::Point point) const {
   platform::Rect client;
   platform::GetClientRect(GetHandle(), client);
-  platform::Rect rect = m_horizontal
-                            ? platform::Rect{0, point.y - m_grab.y, client.right,
-                                             point.y - m_grab.y + m_horizontalThickness}
-                            : platform::Rect{point.x - m_grab.x, 0,
-                                             point.x - m_grab.x + m_verticalThickness, client.bottom};
+  platform::Rect rect =
+      m_horizontal ? platform::Rect{0, point.y - m_grab.y, client.right,
+                                    point.y - m_grab.y + m_horizontalThickness}
+                   : platform::Rect{point.x - m_grab.x, 0, point.x - m_grab.x + m_verticalThickness,
+                                    client.bottom};
   const platform::Rect bar = BarRect();
   return {rect.left + bar.left, rect.top + bar.top, rect.right + bar.left, rect.bottom + bar.top};
 }
@@ -281,16 +281,16 @@ void CSGSplitterWnd::OnKillFocus() {
 }
 
 void CSGSplitterWnd::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
-  controls::FillSolid(context, client,
-                      m_customColorSet ? m_customColor
-                                       : controls::GetControlColor(controls::kColorBtnFace));
+  controls::FillSolid(
+      context, client,
+      m_customColorSet ? m_customColor : controls::GetControlColor(controls::kColorBtnFace));
 }
 
 platform::LResult CSGSplitterWnd::WindowProc(uint32_t message, platform::WParam wParam,
                                              platform::LParam lParam) {
   if (message == platform::kWmSetCursor) {
-    platform::SetCursor(platform::LoadCursor(0, m_horizontal ? platform::kIdcSizeNs
-                                                             : platform::kIdcSizeWe));
+    platform::SetCursor(
+        platform::LoadCursor(0, m_horizontal ? platform::kIdcSizeNs : platform::kIdcSizeWe));
     return 1;
   }
   return CControl::WindowProc(message, wParam, lParam);

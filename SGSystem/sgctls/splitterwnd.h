@@ -35,7 +35,9 @@ class CSGSplitterWnd : public controls::CControl {
   // Moves the bar there when the value lies within the container (ends
   // included); otherwise nothing happens.
   void SetPosition(int32_t position);
-  int32_t GetThickness() const { return m_horizontal ? m_horizontalThickness : m_verticalThickness; }
+  int32_t GetThickness() const {
+    return m_horizontal ? m_horizontalThickness : m_verticalThickness;
+  }
   // The area of both panes and the bar, in the parent's client coordinates.
   void SetContainerRect(const platform::Rect& container);
   platform::Rect GetRectBefore() const;

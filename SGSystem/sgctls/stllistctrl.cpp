@@ -18,9 +18,7 @@ void CStlListCtrl::SetCheck(int32_t row, int32_t value) {
   m_checks[static_cast<size_t>(row)] = value;
 }
 
-int32_t CStlListCtrl::GetSelectedItem() const {
-  return GetNextItem(-1, controls::kLvniSelected);
-}
+int32_t CStlListCtrl::GetSelectedItem() const { return GetNextItem(-1, controls::kLvniSelected); }
 
 void CStlListCtrl::Refresh() {
   const int32_t count = m_supplier ? std::max(m_supplier->GetItemCount(), 0) : 0;

@@ -44,7 +44,8 @@ class CStlListCtrl : public controls::CListView {
       if ((item.mask & controls::kLvifText) == 0 || item.item < 0 || item.item >= GetItemCount()) {
         return;
       }
-      controls::CopyCellText(item, m_formatter(*std::next(m_rows.begin(), item.item), item.subItem));
+      controls::CopyCellText(item,
+                             m_formatter(*std::next(m_rows.begin(), item.item), item.subItem));
     }
     int32_t FindItem(int32_t start, const controls::LvFindInfo& find) override {
       const int32_t count = GetItemCount();

@@ -13,8 +13,8 @@ std::optional<SToolBarResource> ReadToolBarResource(std::span<const uint8_t> byt
   resource.imageHeight = static_cast<int32_t>(word(2));
   // No bitmap holds images wider or higher than 4096 pixels; larger sizes
   // would only make the layout's sums overflow.
-  if (resource.imageWidth == 0 || resource.imageHeight == 0 || resource.imageWidth > kMaxToolBarImageSize ||
-      resource.imageHeight > kMaxToolBarImageSize) {
+  if (resource.imageWidth == 0 || resource.imageHeight == 0 ||
+      resource.imageWidth > kMaxToolBarImageSize || resource.imageHeight > kMaxToolBarImageSize) {
     return std::nullopt;
   }
   const uint32_t count = word(3);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sggui/listeners.h"
 #include "sgctls/controls/listview.h"
+#include "sggui/listeners.h"
 
 namespace sgctls {
 

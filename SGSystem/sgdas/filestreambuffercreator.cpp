@@ -11,9 +11,9 @@
 #include "sgdas/fileprocessor.h"
 #include "sgdas/filesystemfilestorage.h"
 #include "sgdas/redirector.h"
-#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/filestreambuffer.h"
 
 namespace sgdas {
 

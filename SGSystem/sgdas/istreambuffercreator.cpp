@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/streams/cachedreadonlyfilestreambuffer.h"
 #include "sgutil/streams/cachestreambuffer.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/globalfilestreambuffer.h"
 #include "sgutil/streams/memstreambuffer.h"
-#include "sgutil/core/platforminfo.h"
 
 namespace sgdas {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgdas {
 

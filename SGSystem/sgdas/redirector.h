@@ -19,8 +19,8 @@
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgutil {
 class CSession;

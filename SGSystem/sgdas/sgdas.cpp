@@ -4,12 +4,12 @@
 
 #include "sgdas/filestreambuffercreator.h"
 #include "sgdas/internal/redirectorloader.h"
-#include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/files/dynamicmoduleloader.h"
+#include "sgutil/messages/trace.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionserviceregistry.h"
 #include "sgutil/sessions/sessionservicestart.h"
-#include "sgutil/messages/trace.h"
 
 namespace sgdas {
 

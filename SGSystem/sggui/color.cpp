@@ -47,7 +47,11 @@ void CColorPair::Merge(const CColorPair& other) {
 }
 
 CPen::CPen(int32_t style, const CColor& color, int32_t width, int32_t capAndJoin, double miterLimit)
-    : m_style(style), m_color(color), m_width(width), m_capAndJoin(capAndJoin), m_miterLimit(miterLimit) {
+    : m_style(style),
+      m_color(color),
+      m_width(width),
+      m_capAndJoin(capAndJoin),
+      m_miterLimit(miterLimit) {
   if (miterLimit != 10.0) throw sgutil::CNotSupportedException(u"CPen invalid flags ", u"pen", 61);
 }
 

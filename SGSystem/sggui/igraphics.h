@@ -42,7 +42,8 @@ class IGraphics {
   virtual void FillGradient(const CRect& rect) = 0;
   virtual void InvertRectangle(const CRect& rect) = 0;
   virtual sgutil::TMngPointer<IImage> CreateImage(const CSize& size) = 0;
-  virtual void DrawImage(const CRect& target, const IImage& image, const CPoint& source, int32_t mode) = 0;
+  virtual void DrawImage(const CRect& target, const IImage& image, const CPoint& source,
+                         int32_t mode) = 0;
   virtual bool ScrollArea(int32_t dx, int32_t dy, const CRect& scroll, const CRect& clip) = 0;
   virtual void SetReferenceGraphics(const IGraphics& reference) = 0;
   virtual double PixelsToPointsX(int32_t pixels) const = 0;

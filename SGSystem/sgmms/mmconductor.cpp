@@ -12,8 +12,8 @@ template <class Creator>
 void Register(std::map<std::u16string, sgutil::TMngPointer<Creator>>& table,
               const std::u16string& extension, sgutil::TMngPointer<Creator> creator, int line) {
   if (!table.emplace(extension, std::move(creator)).second) {
-    throw CMMConductorCreatorExistsException(extension + u" multimedia player creator already exists.",
-                                             kSource, line);
+    throw CMMConductorCreatorExistsException(
+        extension + u" multimedia player creator already exists.", kSource, line);
   }
 }
 
@@ -22,8 +22,8 @@ auto Create(const std::map<std::u16string, sgutil::TMngPointer<Creator>>& table,
             const std::u16string& extension, int line) {
   const auto found = table.find(extension);
   if (found == table.end()) {
-    throw CMMConductorCreatorNotFoundException(extension + u" multimedia player creator was not found.",
-                                               kSource, line);
+    throw CMMConductorCreatorNotFoundException(
+        extension + u" multimedia player creator was not found.", kSource, line);
   }
   return found->second->CreatePlayer();
 }

@@ -37,9 +37,9 @@ bool InitializeMultimediaServices(const std::u16string& pluginLocation, sgutil::
       255};
   sgutil::CSessionServiceStart start(kStart, session);
   sgutil::TMngPointer<CMMConductor> conductor(new CMMConductor(session));
-  const bool examined = start.LoadModules(moduleNames, pluginLocation, [&](const std::u16string& name) {
-    LoadPlayerCreators(*conductor, name);
-  });
+  const bool examined =
+      start.LoadModules(moduleNames, pluginLocation,
+                        [&](const std::u16string& name) { LoadPlayerCreators(*conductor, name); });
   if (examined) Conductors().Register(std::move(conductor));
   return start.Finish(examined);
 }

@@ -6,8 +6,8 @@
 #include "sgmmswin/internal/messagepump.h"
 #include "sgmmswin/internal/playerlock.h"
 #include "sgmmswin/internal/videowindow.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/messages/toomanylistenersexception.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace sgmmswin {
 
@@ -59,7 +59,8 @@ void CDirectShowFileLinkPlayer::Close() {
 }
 
 void CDirectShowFileLinkPlayer::AddListener(sgmms::IVideoPlayerListener* listener) {
-  if (m_listener != nullptr) throw sgutil::CTooManyListenersException(u"directshowfilelinkplayer", 210);
+  if (m_listener != nullptr)
+    throw sgutil::CTooManyListenersException(u"directshowfilelinkplayer", 210);
   m_listener = listener;
 }
 

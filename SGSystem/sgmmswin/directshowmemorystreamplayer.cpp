@@ -16,7 +16,6 @@ namespace {
 // before it hands the thread's messages on again.
 constexpr uint32_t kWaitRoundMs = 10;
 
-
 }  // namespace
 
 CDirectShowMemoryStreamPlayer::CDirectShowMemoryStreamPlayer(std::u16string extension)

@@ -270,8 +270,8 @@ void CImagePlayer::Draw(sggui::IGraphics* graphics, const sggui::CRect& rectangl
   // Inside the border, from the context's origin (a picture drawn into a
   // document sits where its graphics' origin was moved).
   const platform::Point origin = context->LPtoDP(platform::Point{0, 0});
-  const platform::ImageRect destination{origin.x + borderX, origin.y + borderY, areaWidth - 2 * borderX,
-                                        areaHeight - 2 * borderY};
+  const platform::ImageRect destination{origin.x + borderX, origin.y + borderY,
+                                        areaWidth - 2 * borderX, areaHeight - 2 * borderY};
   platform::ImageRect source{0, 0, m_width, m_height};
   if (!whole) {
     const int32_t scaledWidth = ToInt(static_cast<double>(m_width) * m_scale);

@@ -63,30 +63,31 @@ void EnumerateAudioStreamPlayerCreators(
 
 void EnumerateImageLinkPlayerCreators(sgmms::IEnumerateImageLinkPlayerCreatorCallback* callback) {
   for (const char16_t* extension : kImageExtensions) {
-    callback->AddCreator(extension, TMngPointer<sgmms::IImageLinkPlayerCreator>(
-                                        new CCOMPictureImagePlayerCreator(extension, kImageCreatorValue)));
+    callback->AddCreator(extension,
+                         TMngPointer<sgmms::IImageLinkPlayerCreator>(
+                             new CCOMPictureImagePlayerCreator(extension, kImageCreatorValue)));
   }
 }
 
 void EnumerateImageStreamPlayerCreators(
     sgmms::IEnumerateImageStreamPlayerCreatorCallback* callback) {
   for (const char16_t* extension : kImageExtensions) {
-    callback->AddCreator(extension, TMngPointer<sgmms::IImageStreamPlayerCreator>(
-                                        new CCOMPictureImagePlayerCreator(extension, kImageCreatorValue)));
+    callback->AddCreator(extension,
+                         TMngPointer<sgmms::IImageStreamPlayerCreator>(
+                             new CCOMPictureImagePlayerCreator(extension, kImageCreatorValue)));
   }
 }
 
 const sgutil::CBuiltInModuleRegistrar s_registrar(
-    u"sgmmswin",
-    {
-        {u"GetMMSVersion", &GetMMSVersion},
-        {u"EnumerateVideoLinkPlayerCreators", &EnumerateVideoLinkPlayerCreators},
-        {u"EnumerateVideoStreamPlayerCreators", &EnumerateVideoStreamPlayerCreators},
-        {u"EnumerateAudioLinkPlayerCreators", &EnumerateAudioLinkPlayerCreators},
-        {u"EnumerateAudioStreamPlayerCreators", &EnumerateAudioStreamPlayerCreators},
-        {u"EnumerateImageLinkPlayerCreators", &EnumerateImageLinkPlayerCreators},
-        {u"EnumerateImageStreamPlayerCreators", &EnumerateImageStreamPlayerCreators},
-    });
+    u"sgmmswin", {
+                     {u"GetMMSVersion", &GetMMSVersion},
+                     {u"EnumerateVideoLinkPlayerCreators", &EnumerateVideoLinkPlayerCreators},
+                     {u"EnumerateVideoStreamPlayerCreators", &EnumerateVideoStreamPlayerCreators},
+                     {u"EnumerateAudioLinkPlayerCreators", &EnumerateAudioLinkPlayerCreators},
+                     {u"EnumerateAudioStreamPlayerCreators", &EnumerateAudioStreamPlayerCreators},
+                     {u"EnumerateImageLinkPlayerCreators", &EnumerateImageLinkPlayerCreators},
+                     {u"EnumerateImageStreamPlayerCreators", &EnumerateImageStreamPlayerCreators},
+                 });
 
 }  // namespace
 

@@ -151,8 +151,8 @@ void ToSpectrum(const int32_t* coded, uint32_t half, const double* scales,
 // overlap of the next. ready samples of the frame are used; the window is
 // scaled to the transform's gain. The block reads the old overlap, so it is
 // made first, and its samples from start on here.
-void BlockFrom(uint32_t start, const double* x, const double* window, uint32_t half,
-               uint32_t ready, const double* overlap, int16_t* block) {
+void BlockFrom(uint32_t start, const double* x, const double* window, uint32_t half, uint32_t ready,
+               const double* overlap, int16_t* block) {
   const uint32_t first = std::min(ready, half);
   for (uint32_t n = start; n < first; ++n) block[n] = ToSample(x[n] * window[n] + overlap[n]);
 }

@@ -96,7 +96,8 @@ bool CWaveOutDevice::Play(IWaveSource& source) {
     const platform::LParam header = reinterpret_cast<platform::LParam>(m_header.get());
     uint32_t error = platform::kWaveNoError;
     m_device = platform::WaveOut::Open(
-        format, [window, header] { platform::PostMessage(window, platform::kMmWomDone, 0, header); },
+        format,
+        [window, header] { platform::PostMessage(window, platform::kMmWomDone, 0, header); },
         error);
     if (!m_device) ThrowPlayFailure(u"Unable to open device.", __LINE__);
 

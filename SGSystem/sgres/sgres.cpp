@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "sgres/internal/resourcemanagerloader.h"
-#include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/sessions/session.h"
 #include "sgutil/sessions/sessionserviceregistry.h"
 #include "sgutil/sessions/sessionservicestart.h"

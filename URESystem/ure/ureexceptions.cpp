@@ -21,8 +21,9 @@ SG_DEFINE_EXCEPTION(CMultimediaManagerContainsNoMultimediaException, sgutil::CRe
                     u"");
 SG_DEFINE_EXCEPTION(CResultSetSeekOutOfBoundsException, sgutil::CLogicException,
                     u"An attempt to seek beyond the end of the result set has occurred.");
-SG_DEFINE_EXCEPTION(CResultSetGetOutOfBoundsException, sgutil::CLogicException,
-                    u"An attempt to get a field value beyond the end of the result set has occurred.");
+SG_DEFINE_EXCEPTION(
+    CResultSetGetOutOfBoundsException, sgutil::CLogicException,
+    u"An attempt to get a field value beyond the end of the result set has occurred.");
 SG_DEFINE_EXCEPTION(CResultSetInvalidFieldException, sgutil::CLogicException,
                     u"An attempt was made to get a field value for a field that does not exist.");
 

@@ -138,9 +138,8 @@ bool CAnd::Core(COccurrence& out, bool limited, int32_t& count, COccurrenceList*
       size_t e = mark;
       do {
         m_operands[e].Consume(m_scope, key, count, list);
-        if (m_operands[e].has &&
-            m_scope.OwnBefore(m_scope.OwnUnit(m_operands[m_leader].position),
-                              m_operands[e].position))
+        if (m_operands[e].has && m_scope.OwnBefore(m_scope.OwnUnit(m_operands[m_leader].position),
+                                                   m_operands[e].position))
           m_leader = e;
         e = Next(e);
       } while (e != mark);

@@ -32,11 +32,13 @@ std::vector<fs::path> ApplicationFolders() {
     folders.emplace_back(fs::path(home) / ".local/share/applications");
   }
   const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-  const std::string dirs = dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share";
+  const std::string dirs =
+      dataDirs != nullptr && *dataDirs != '\0' ? dataDirs : "/usr/local/share:/usr/share";
   std::size_t start = 0;
   while (start <= dirs.size()) {
     const std::size_t colon = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (!dir.empty() && dir.front() == '/') folders.emplace_back(fs::path(dir) / "applications");
     if (colon == std::string::npos) break;
     start = colon + 1;
@@ -89,7 +91,8 @@ fs::path ResolveCommand(const std::string& program) {
   std::size_t start = 0;
   while (start <= dirs.size()) {
     const std::size_t colon = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (!dir.empty()) {
       std::error_code error;
       const fs::path candidate = fs::path(dir) / program;
@@ -155,7 +158,8 @@ std::u16string FindDesktopEntryName(const std::u16string& programPath) {
   std::size_t seen = 0;
   for (const fs::path& folder : ApplicationFolders()) {
     std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
+                                        error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       if (++seen > kMaximumEntries) return {};
       if (it.depth() >= kMaximumDepth) it.disable_recursion_pending();

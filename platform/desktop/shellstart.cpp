@@ -61,7 +61,9 @@ std::u16string FindProgram(const std::u16string& target) {
 uint32_t ShellStart(const std::u16string& target, const std::vector<std::u16string>& arguments) {
   // A zero character would end the text the program gets there, so that it
   // ran with another target or argument than the caller named.
-  const auto hasZero = [](const std::u16string& text) { return text.find(u'\0') != std::u16string::npos; };
+  const auto hasZero = [](const std::u16string& text) {
+    return text.find(u'\0') != std::u16string::npos;
+  };
   if (hasZero(target) || std::any_of(arguments.begin(), arguments.end(), hasZero)) {
     return SetLastError(kErrorInvalidParameter);
   }

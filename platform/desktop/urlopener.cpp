@@ -17,7 +17,8 @@ bool IsRefusedCode(const std::u16string& url, size_t i) {
       (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB)) {
     return true;
   }
-  if (c >= 0xD800 && c <= 0xDBFF) return i + 1 >= url.size() || url[i + 1] < 0xDC00 || url[i + 1] > 0xDFFF;
+  if (c >= 0xD800 && c <= 0xDBFF)
+    return i + 1 >= url.size() || url[i + 1] < 0xDC00 || url[i + 1] > 0xDFFF;
   if (c >= 0xDC00 && c <= 0xDFFF) return i == 0 || url[i - 1] < 0xD800 || url[i - 1] > 0xDBFF;
   return false;
 }

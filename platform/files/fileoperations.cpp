@@ -232,8 +232,8 @@ uint32_t GetFileStamp(std::u16string_view path, FileStamp& stamp) {
   stamp.device = info.st_dev;
   stamp.inode = info.st_ino;
   stamp.size = static_cast<uint64_t>(info.st_size);
-  stamp.lastWrite = FileTimeFromUnixTime(info.st_mtim.tv_sec,
-                                         static_cast<uint32_t>(info.st_mtim.tv_nsec));
+  stamp.lastWrite =
+      FileTimeFromUnixTime(info.st_mtim.tv_sec, static_cast<uint32_t>(info.st_mtim.tv_nsec));
   stamp.lastWriteNanoseconds = static_cast<uint32_t>(info.st_mtim.tv_nsec % 100);
   return kErrorSuccess;
 }

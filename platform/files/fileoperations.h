@@ -67,7 +67,7 @@ struct FileStamp {
   uint64_t device = 0;
   uint64_t inode = 0;
   uint64_t size = 0;
-  uint64_t lastWrite = 0;  // a file time, as in FileTimes
+  uint64_t lastWrite = 0;             // a file time, as in FileTimes
   uint32_t lastWriteNanoseconds = 0;  // below the file time's 100 ns
   bool operator==(const FileStamp&) const = default;
 };

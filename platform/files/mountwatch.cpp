@@ -73,7 +73,8 @@ struct CMountWatch::SState {
   }
 };
 
-CMountWatch::CMountWatch(WindowHandle window, std::string mountTable) : m_state(std::make_unique<SState>()) {
+CMountWatch::CMountWatch(WindowHandle window, std::string mountTable)
+    : m_state(std::make_unique<SState>()) {
   m_state->window = window;
   m_state->table = ::open(mountTable.c_str(), O_RDONLY | O_CLOEXEC);
   m_state->stop = ::eventfd(0, EFD_CLOEXEC);

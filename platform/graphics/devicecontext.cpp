@@ -49,7 +49,8 @@ int64_t MulDiv(int64_t value, int64_t numerator, int64_t denominator) {
 // The source pixel under the centre of target pixel i when `target` pixels
 // show `source` ones: (2i + 1) × source / (2 × target), in 128 bits.
 int64_t CentreOf(int64_t i, int64_t source, int64_t target) {
-  return static_cast<int64_t>((static_cast<__int128>(2 * i + 1) * source) / (2 * static_cast<__int128>(target)));
+  return static_cast<int64_t>((static_cast<__int128>(2 * i + 1) * source) /
+                              (2 * static_cast<__int128>(target)));
 }
 
 // The rectangle of an origin and an extent, its far edges held to the int
@@ -59,12 +60,15 @@ Rect Extent(int32_t x, int32_t y, int32_t width, int32_t height) {
 }
 
 // The surface as a rectangle.
-Rect Bounds(const Image& surface) { return {0, 0, int32_t(surface.width), int32_t(surface.height)}; }
+Rect Bounds(const Image& surface) {
+  return {0, 0, int32_t(surface.width), int32_t(surface.height)};
+}
 
 // A rectangle around a device rectangle, grown by the margin, within the
 // surface; computed wide, so that coordinates at the ends of the range do
 // not overflow.
-Rect GrownWithin(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin, const Image& surface) {
+Rect GrownWithin(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t margin,
+                 const Image& surface) {
   return Intersect({Saturate(left - margin), Saturate(top - margin), Saturate(right + margin),
                     Saturate(bottom + margin)},
                    Bounds(surface));
@@ -80,13 +84,20 @@ bool HatchBit(int hatch, int32_t x, int32_t y) {
   const bool forward = px == py;
   const bool backward = ((px + py) & 7) == 7;
   switch (hatch) {
-    case kHsHorizontal: return horizontal;
-    case kHsVertical: return vertical;
-    case kHsFDiagonal: return forward;
-    case kHsBDiagonal: return backward;
-    case kHsCross: return horizontal || vertical;
-    case kHsDiagCross: return forward || backward;
-    default: return false;
+    case kHsHorizontal:
+      return horizontal;
+    case kHsVertical:
+      return vertical;
+    case kHsFDiagonal:
+      return forward;
+    case kHsBDiagonal:
+      return backward;
+    case kHsCross:
+      return horizontal || vertical;
+    case kHsDiagCross:
+      return forward || backward;
+    default:
+      return false;
   }
 }
 
@@ -106,7 +117,8 @@ struct SMask {
     height = area.bottom - area.top;
     stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
     bytes.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
-    surface = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, height, stride);
+    surface =
+        cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, height, stride);
     cairo = cairo_create(surface);
     cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cairo, -area.left, -area.top);
@@ -169,11 +181,20 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
       const bool inB = b.Contains(xs[i], ys[j]);
       bool keep = false;
       switch (mode) {
-        case kAnd: keep = inA && inB; break;
-        case kOr: keep = inA || inB; break;
-        case kXor: keep = inA != inB; break;
-        case kDiff: keep = inA && !inB; break;
-        default: break;
+        case kAnd:
+          keep = inA && inB;
+          break;
+        case kOr:
+          keep = inA || inB;
+          break;
+        case kXor:
+          keep = inA != inB;
+          break;
+        case kDiff:
+          keep = inA && !inB;
+          break;
+        default:
+          break;
       }
       if (!keep) continue;
       if (!band.empty() && band.back().right == xs[i]) {
@@ -184,9 +205,10 @@ Region Region::Combine(const Region& a, const Region& b, int mode) {
     }
     const bool sameRuns =
         !band.empty() && band.size() == previousBand.size() &&
-        std::equal(band.begin(), band.end(), previousBand.begin(), [](const Rect& r, const Rect& p) {
-          return r.left == p.left && r.right == p.right && r.top == p.bottom;
-        });
+        std::equal(band.begin(), band.end(), previousBand.begin(),
+                   [](const Rect& r, const Rect& p) {
+                     return r.left == p.left && r.right == p.right && r.top == p.bottom;
+                   });
     if (sameRuns) {
       // Extend the previous band's rectangles, the last ones of the result.
       const size_t first = result.m_rects.size() - band.size();
@@ -258,34 +280,42 @@ SRows FromRects(const std::vector<Rect>& rects, int32_t top, int32_t bottom) {
   rows.top = top;
   rows.runs.resize(size_t(int64_t{bottom} - top));
   for (const Rect& r : rects) {
-    for (int32_t y = r.top; y < r.bottom; ++y) rows.runs[size_t(int64_t{y} - top)].push_back({r.left, r.right});
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      rows.runs[size_t(int64_t{y} - top)].push_back({r.left, r.right});
   }
   for (auto& runs : rows.runs) Normalise(runs);
   return rows;
 }
 
-std::vector<std::pair<int32_t, int32_t>> Intersection(const std::vector<std::pair<int32_t, int32_t>>& a,
-                                                       const std::vector<std::pair<int32_t, int32_t>>& b) {
+std::vector<std::pair<int32_t, int32_t>> Intersection(
+    const std::vector<std::pair<int32_t, int32_t>>& a,
+    const std::vector<std::pair<int32_t, int32_t>>& b) {
   std::vector<std::pair<int32_t, int32_t>> out;
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     const int32_t left = std::max(a[i].first, b[j].first);
     const int32_t right = std::min(a[i].second, b[j].second);
     if (left < right) out.push_back({left, right});
-    if (a[i].second < b[j].second) ++i; else ++j;
+    if (a[i].second < b[j].second)
+      ++i;
+    else
+      ++j;
   }
   return out;
 }
 
-std::vector<std::pair<int32_t, int32_t>> Shifted(const std::vector<std::pair<int32_t, int32_t>>& runs, int32_t dx) {
+std::vector<std::pair<int32_t, int32_t>> Shifted(
+    const std::vector<std::pair<int32_t, int32_t>>& runs, int32_t dx) {
   std::vector<std::pair<int32_t, int32_t>> out;
   out.reserve(runs.size());
-  for (const auto& [left, right] : runs) out.push_back({Saturate(int64_t{left} + dx), Saturate(int64_t{right} + dx)});
+  for (const auto& [left, right] : runs)
+    out.push_back({Saturate(int64_t{left} + dx), Saturate(int64_t{right} + dx)});
   return out;
 }
 
-std::vector<std::pair<int32_t, int32_t>> Difference(const std::vector<std::pair<int32_t, int32_t>>& a,
-                                                     const std::vector<std::pair<int32_t, int32_t>>& b) {
+std::vector<std::pair<int32_t, int32_t>> Difference(
+    const std::vector<std::pair<int32_t, int32_t>>& a,
+    const std::vector<std::pair<int32_t, int32_t>>& b) {
   std::vector<std::pair<int32_t, int32_t>> out;
   size_t j = 0;
   for (auto [left, right] : a) {
@@ -396,7 +426,8 @@ Region Region::Polygon(const Point* points, size_t count, int fillMode, const Re
     // instead of sorted, so that a polygon of tens of thousands of points
     // costs its crossings and the clip's width per row.
     const int64_t width = clip != nullptr ? int64_t{clip->right} - clip->left : 0;
-    if (clip != nullptr && crossings.size() > 64 && width > 0 && width <= 16 * int64_t(crossings.size())) {
+    if (clip != nullptr && crossings.size() > 64 && width > 0 &&
+        width <= 16 * int64_t(crossings.size())) {
       columns.assign(size_t(width), 0);
       int64_t winding = 0;
       for (const auto& [x, direction] : crossings) {
@@ -442,8 +473,8 @@ Region Region::Polygon(const Point* points, size_t count, int fillMode, const Re
 Region Region::Offset(int32_t dx, int32_t dy) const {
   Region result = *this;
   for (Rect& r : result.m_rects) {
-    r = {Saturate(int64_t{r.left} + dx), Saturate(int64_t{r.top} + dy), Saturate(int64_t{r.right} + dx),
-         Saturate(int64_t{r.bottom} + dy)};
+    r = {Saturate(int64_t{r.left} + dx), Saturate(int64_t{r.top} + dy),
+         Saturate(int64_t{r.right} + dx), Saturate(int64_t{r.bottom} + dy)};
   }
   std::erase_if(result.m_rects, [](const Rect& r) { return r.IsEmpty(); });
   return result;
@@ -473,7 +504,8 @@ Region Region::Frame(int32_t width, int32_t height) const {
   // The region's runs at a row, from the rectangles that hold it.
   std::vector<const Rect*> byTop;
   for (const Rect& r : m_rects) byTop.push_back(&r);
-  std::sort(byTop.begin(), byTop.end(), [](const Rect* a, const Rect* b) { return a->top < b->top; });
+  std::sort(byTop.begin(), byTop.end(),
+            [](const Rect* a, const Rect* b) { return a->top < b->top; });
   const auto runsAt = [&](int64_t y) {
     Runs runs;
     if (y < box.top || y >= box.bottom) return runs;
@@ -506,10 +538,12 @@ Region Region::Frame(int32_t width, int32_t height) const {
       continue;
     }
     if (!previous.empty() && previous == frame && previousBottom == top) {
-      for (size_t i = bandStart; i < result.m_rects.size(); ++i) result.m_rects[i].bottom = int32_t(bottom);
+      for (size_t i = bandStart; i < result.m_rects.size(); ++i)
+        result.m_rects[i].bottom = int32_t(bottom);
     } else {
       bandStart = result.m_rects.size();
-      for (const auto& [left, right] : frame) result.m_rects.push_back({left, int32_t(top), right, int32_t(bottom)});
+      for (const auto& [left, right] : frame)
+        result.m_rects.push_back({left, int32_t(top), right, int32_t(bottom)});
     }
     previous = std::move(frame);
     previousBottom = bottom;
@@ -535,7 +569,8 @@ int Region::GetBox(Rect& box) const {
 DeviceContext::DeviceContext(int32_t width, int32_t height, uint32_t pixelsPerInch)
     : DeviceContext(width, height, std::vector<uint32_t>(), pixelsPerInch) {}
 
-DeviceContext::DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage, uint32_t pixelsPerInch)
+DeviceContext::DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage,
+                             uint32_t pixelsPerInch)
     : pixelsPerInchX(pixelsPerInch), pixelsPerInchY(pixelsPerInch) {
   surface.pixels = std::move(storage);
   surface.pixels.clear();
@@ -549,18 +584,30 @@ DeviceContext GetScreenDeviceContext() { return DeviceContext{}; }
 
 int DeviceContext::GetDeviceCaps(int index) const {
   switch (index) {
-    case kTechnology: return technology;
-    case kHorzRes: return static_cast<int>(surface.width);
-    case kVertRes: return static_cast<int>(surface.height);
-    case kBitsPixel: return 32;
-    case kPlanes: return 1;
-    case kLogPixelsX: return static_cast<int>(pixelsPerInchX);
-    case kLogPixelsY: return static_cast<int>(pixelsPerInchY);
-    case kPhysicalWidth: return technology == kDtRasPrinter ? physicalWidth : 0;
-    case kPhysicalHeight: return technology == kDtRasPrinter ? physicalHeight : 0;
-    case kPhysicalOffsetX: return technology == kDtRasPrinter ? physicalOffsetX : 0;
-    case kPhysicalOffsetY: return technology == kDtRasPrinter ? physicalOffsetY : 0;
-    default: return 0;
+    case kTechnology:
+      return technology;
+    case kHorzRes:
+      return static_cast<int>(surface.width);
+    case kVertRes:
+      return static_cast<int>(surface.height);
+    case kBitsPixel:
+      return 32;
+    case kPlanes:
+      return 1;
+    case kLogPixelsX:
+      return static_cast<int>(pixelsPerInchX);
+    case kLogPixelsY:
+      return static_cast<int>(pixelsPerInchY);
+    case kPhysicalWidth:
+      return technology == kDtRasPrinter ? physicalWidth : 0;
+    case kPhysicalHeight:
+      return technology == kDtRasPrinter ? physicalHeight : 0;
+    case kPhysicalOffsetX:
+      return technology == kDtRasPrinter ? physicalOffsetX : 0;
+    case kPhysicalOffsetY:
+      return technology == kDtRasPrinter ? physicalOffsetY : 0;
+    default:
+      return 0;
   }
 }
 
@@ -582,7 +629,9 @@ int DeviceContext::SetROP2(int mode) {
   return std::exchange(m_state.rop2, mode);
 }
 
-uint32_t DeviceContext::SetTextAlign(uint32_t align) { return std::exchange(m_state.textAlign, align); }
+uint32_t DeviceContext::SetTextAlign(uint32_t align) {
+  return std::exchange(m_state.textAlign, align);
+}
 
 Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(m_state.pen, pen); }
 
@@ -621,8 +670,10 @@ uint32_t DeviceContext::SetLayout(uint32_t layout) { return std::exchange(m_stat
 
 Point DeviceContext::LPtoDP(Point logical) const {
   const State& s = m_state;
-  const int64_t x = MulDiv(int64_t{logical.x} - s.windowOrg.x, s.viewportExt.x, s.windowExt.x) + s.viewportOrg.x;
-  const int64_t y = MulDiv(int64_t{logical.y} - s.windowOrg.y, s.viewportExt.y, s.windowExt.y) + s.viewportOrg.y;
+  const int64_t x =
+      MulDiv(int64_t{logical.x} - s.windowOrg.x, s.viewportExt.x, s.windowExt.x) + s.viewportOrg.x;
+  const int64_t y =
+      MulDiv(int64_t{logical.y} - s.windowOrg.y, s.viewportExt.y, s.windowExt.y) + s.viewportOrg.y;
   // A mirrored context counts x from the right edge: the pixel of a point,
   // so that the rectangle edges of LPtoDP(Rect) fall between pixels.
   if ((s.layout & kLayoutRtl) != 0) return {Saturate(int64_t{surface.width} - 1 - x), Saturate(y)};
@@ -634,14 +685,16 @@ Point DeviceContext::DPtoLP(Point device) const {
   int64_t x = device.x;
   if ((s.layout & kLayoutRtl) != 0) x = int64_t{surface.width} - 1 - x;
   const int64_t lx = MulDiv(x - s.viewportOrg.x, s.windowExt.x, s.viewportExt.x) + s.windowOrg.x;
-  const int64_t ly = MulDiv(int64_t{device.y} - s.viewportOrg.y, s.windowExt.y, s.viewportExt.y) + s.windowOrg.y;
+  const int64_t ly =
+      MulDiv(int64_t{device.y} - s.viewportOrg.y, s.windowExt.y, s.viewportExt.y) + s.windowOrg.y;
   return {Saturate(lx), Saturate(ly)};
 }
 
 Rect DeviceContext::LPtoDP(const Rect& logical) const {
   const State& s = m_state;
   auto mapX = [&](int32_t x) {
-    const int64_t d = MulDiv(int64_t{x} - s.windowOrg.x, s.viewportExt.x, s.windowExt.x) + s.viewportOrg.x;
+    const int64_t d =
+        MulDiv(int64_t{x} - s.windowOrg.x, s.viewportExt.x, s.windowExt.x) + s.viewportOrg.x;
     return (s.layout & kLayoutRtl) != 0 ? int64_t{surface.width} - d : d;
   };
   auto mapY = [&](int32_t y) {
@@ -664,9 +717,9 @@ int DeviceContext::SelectClipRgn(const Region* region) {
 
 int DeviceContext::IntersectClipRect(const Rect& logical) {
   const Region rect(LPtoDP(logical));
-  const Region current =
-      m_state.hasClip ? m_state.clip
-                      : Region({0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)});
+  const Region current = m_state.hasClip ? m_state.clip
+                                         : Region({0, 0, static_cast<int32_t>(surface.width),
+                                                   static_cast<int32_t>(surface.height)});
   const Region clip = Region::Combine(current, rect, Region::kAnd);
   return SelectClipRgn(&clip);
 }
@@ -678,7 +731,8 @@ int DeviceContext::GetClipBox(Rect& logical) const {
   const Point b = DPtoLP({box.right, box.bottom});
   if ((m_state.layout & kLayoutRtl) != 0) {
     // DPtoLP maps pixels; the box's edges lie one pixel further out.
-    logical = {std::min(a.x, b.x) + 1, std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y)};
+    logical = {std::min(a.x, b.x) + 1, std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+               std::max(a.y, b.y)};
   } else {
     logical = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
@@ -706,11 +760,13 @@ bool DeviceContext::RestoreDC(int level) {
 }
 
 Region DeviceContext::DrawableRegion() const {
-  const Region whole({0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)});
+  const Region whole(
+      {0, 0, static_cast<int32_t>(surface.width), static_cast<int32_t>(surface.height)});
   return m_state.hasClip ? Region::Combine(whole, m_state.clip, Region::kAnd) : whole;
 }
 
-void DeviceContext::ApplyMask(const Rect& device, const std::vector<uint8_t>& mask, ColorRef color) {
+void DeviceContext::ApplyMask(const Rect& device, const std::vector<uint8_t>& mask,
+                              ColorRef color) {
   const uint32_t pen = PixelOf(color);
   const int32_t width = device.right - device.left;
   const Region drawable = DrawableRegion();
@@ -720,7 +776,8 @@ void DeviceContext::ApplyMask(const Rect& device, const std::vector<uint8_t>& ma
       uint32_t* row = surface.pixels.data() + size_t(y) * surface.width;
       const uint8_t* coverage = mask.data() + size_t(y - device.top) * size_t(width);
       for (int32_t x = r.left; x < r.right; ++x) {
-        if (coverage[x - device.left] >= 0x80) row[x] = internal::Rop2Pixel(m_state.rop2, pen, row[x]);
+        if (coverage[x - device.left] >= 0x80)
+          row[x] = internal::Rop2Pixel(m_state.rop2, pen, row[x]);
       }
     }
   }
@@ -731,8 +788,9 @@ bool DeviceContext::PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, 
   return Blt(LPtoDP(Extent(x, y, width, height)), nullptr, {}, rop);
 }
 
-bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext* source,
-                           int32_t sourceX, int32_t sourceY, uint32_t rop) {
+bool DeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
+                           const DeviceContext* source, int32_t sourceX, int32_t sourceY,
+                           uint32_t rop) {
   return StretchBlt(x, y, width, height, source, sourceX, sourceY, width, height, rop);
 }
 
@@ -779,7 +837,8 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
   const int64_t targetHeight = int64_t{target.bottom} - target.top;
   const int64_t sourceWidth = int64_t{sourceDevice.right} - sourceDevice.left;
   const int64_t sourceHeight = int64_t{sourceDevice.bottom} - sourceDevice.top;
-  const bool stretched = source != nullptr && (sourceWidth != targetWidth || sourceHeight != targetHeight);
+  const bool stretched =
+      source != nullptr && (sourceWidth != targetWidth || sourceHeight != targetHeight);
   std::vector<uint32_t> row;
   const Region drawable = DrawableRegion();
   for (const Rect& part : drawable.GetRects()) {
@@ -791,7 +850,8 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
       int32_t left = r.left;
       int32_t right = r.right;
       if (sourcePixels != nullptr) {
-        const int64_t sy = stretched ? sourceDevice.top + CentreOf(int64_t{y} - target.top, sourceHeight, targetHeight)
+        const int64_t sy = stretched ? sourceDevice.top + CentreOf(int64_t{y} - target.top,
+                                                                   sourceHeight, targetHeight)
                                      : int64_t{sourceDevice.top} + (int64_t{y} - target.top);
         if (sy < 0 || sy >= sourcePixels->height) continue;
         const uint32_t* line = sourcePixels->pixels.data() + size_t(sy) * sourcePixels->width;
@@ -800,7 +860,8 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
           // takes its own pixel as the source.
           row.assign(size_t(right - left), 0);
           for (int32_t x = left; x < right; ++x) {
-            const int64_t sx = sourceDevice.left + CentreOf(int64_t{x} - target.left, sourceWidth, targetWidth);
+            const int64_t sx =
+                sourceDevice.left + CentreOf(int64_t{x} - target.left, sourceWidth, targetWidth);
             if (sx < 0 || sx >= sourcePixels->width) {
               row[size_t(x - left)] = destination[x];
               continue;
@@ -812,7 +873,8 @@ bool DeviceContext::Blt(const Rect& target, const DeviceContext* source, const R
           // Only the columns that the source covers.
           const int64_t offset = int64_t{sourceDevice.left} - target.left;
           left = static_cast<int32_t>(std::max<int64_t>(left, -offset));
-          right = static_cast<int32_t>(std::min<int64_t>(right, int64_t{sourcePixels->width} - offset));
+          right =
+              static_cast<int32_t>(std::min<int64_t>(right, int64_t{sourcePixels->width} - offset));
           if (left >= right) continue;
           sourceRow = line + (left + offset);
         }
@@ -834,10 +896,12 @@ bool DeviceContext::FillRect(const Rect& rect, const Brush& brush) {
     // A hatch over a transparent background: the lines alone.
     const Rect device = Intersect(LPtoDP(rect), Bounds(surface));
     if (!device.IsEmpty()) {
-      std::vector<uint8_t> mask(size_t(device.right - device.left) * size_t(device.bottom - device.top));
+      std::vector<uint8_t> mask(size_t(device.right - device.left) *
+                                size_t(device.bottom - device.top));
       size_t i = 0;
       for (int32_t y = device.top; y < device.bottom; ++y) {
-        for (int32_t x = device.left; x < device.right; ++x) mask[i++] = HatchBit(brush.hatch, x, y) ? 0xFF : 0;
+        for (int32_t x = device.left; x < device.right; ++x)
+          mask[i++] = HatchBit(brush.hatch, x, y) ? 0xFF : 0;
       }
       const int rop2 = std::exchange(m_state.rop2, kR2CopyPen);
       ApplyMask(device, mask, brush.color);
@@ -854,11 +918,14 @@ bool DeviceContext::FillRgn(const Region& region, const Brush& brush) {
   return done;
 }
 
-bool DeviceContext::FrameRgn(const Region& region, const Brush& brush, int32_t width, int32_t height) {
+bool DeviceContext::FrameRgn(const Region& region, const Brush& brush, int32_t width,
+                             int32_t height) {
   return FillRgn(region.Frame(width, height), brush);
 }
 
-bool DeviceContext::InvertRect(const Rect& rect) { return Blt(LPtoDP(rect), nullptr, {}, kDstInvert); }
+bool DeviceContext::InvertRect(const Rect& rect) {
+  return Blt(LPtoDP(rect), nullptr, {}, kDstInvert);
+}
 
 namespace {
 
@@ -877,16 +944,18 @@ bool ClipLine(double& x1, double& y1, double& x2, double& y2, const Rect& area, 
   double enter = 0;
   double leave = 1;
   const double p[] = {-dx, dx, -dy, dy};
-  const double q[] = {x1 - (area.left - margin), (area.right + margin) - x1, y1 - (area.top - margin),
-                      (area.bottom + margin) - y1};
+  const double q[] = {x1 - (area.left - margin), (area.right + margin) - x1,
+                      y1 - (area.top - margin), (area.bottom + margin) - y1};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0) {
       if (q[i] < 0) return false;
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) enter = std::max(enter, t);
-    else leave = std::min(leave, t);
+    if (p[i] < 0)
+      enter = std::max(enter, t);
+    else
+      leave = std::min(leave, t);
   }
   if (enter > leave) return false;
   const double startX = x1;
@@ -909,11 +978,20 @@ void SetPenStroke(cairo_t* cairo, const Pen& pen, double width) {
   // Dashes in units of the width: dash 3, dot 1, with gaps of 1.
   std::vector<double> dashes;
   switch (pen.style) {
-    case kPsDash: dashes = {3, 1}; break;
-    case kPsDot: dashes = {1, 1}; break;
-    case kPsDashDot: dashes = {3, 1, 1, 1}; break;
-    case kPsDashDotDot: dashes = {3, 1, 1, 1, 1, 1}; break;
-    default: break;
+    case kPsDash:
+      dashes = {3, 1};
+      break;
+    case kPsDot:
+      dashes = {1, 1};
+      break;
+    case kPsDashDot:
+      dashes = {3, 1, 1, 1};
+      break;
+    case kPsDashDotDot:
+      dashes = {3, 1, 1, 1, 1, 1};
+      break;
+    default:
+      break;
   }
   for (double& dash : dashes) dash *= width;
   cairo_set_dash(cairo, dashes.data(), static_cast<int>(dashes.size()), 0);
@@ -921,7 +999,9 @@ void SetPenStroke(cairo_t* cairo, const Pen& pen, double width) {
 
 }  // namespace
 
-Point DeviceContext::MoveTo(int32_t x, int32_t y) { return std::exchange(m_state.position, Point{x, y}); }
+Point DeviceContext::MoveTo(int32_t x, int32_t y) {
+  return std::exchange(m_state.position, Point{x, y});
+}
 
 bool DeviceContext::LineTo(int32_t x, int32_t y) {
   const Point from = LPtoDP(m_state.position);
@@ -939,8 +1019,8 @@ bool DeviceContext::LineTo(int32_t x, int32_t y) {
   const double ux = dx / steps / 2;
   const double uy = dy / steps / 2;
   const auto margin = static_cast<int64_t>(std::ceil(width)) + 2;
-  const Rect area = GrownWithin(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-                                std::max(from.y, to.y), margin, surface);
+  const Rect area = GrownWithin(std::min(from.x, to.x), std::min(from.y, to.y),
+                                std::max(from.x, to.x), std::max(from.y, to.y), margin, surface);
   if (area.IsEmpty()) return true;
   // Only the part of the line near the surface goes to cairo, whose fixed
   // point numbers do not reach far.
@@ -962,9 +1042,11 @@ bool DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
   const Rect device = LPtoDP(Rect{left, top, right, bottom});
   if (device.IsEmpty() || surface.pixels.empty()) return true;
   const Pen& pen = m_state.pen;
-  const double width = pen.style == kPsNull ? 0 : DeviceWidth(pen, m_state.viewportExt, m_state.windowExt);
+  const double width =
+      pen.style == kPsNull ? 0 : DeviceWidth(pen, m_state.viewportExt, m_state.windowExt);
   const auto margin = static_cast<int64_t>(std::ceil(width)) + 1;
-  const Rect area = GrownWithin(device.left, device.top, device.right, device.bottom, margin, surface);
+  const Rect area =
+      GrownWithin(device.left, device.top, device.right, device.bottom, margin, surface);
   if (area.IsEmpty()) return true;
   // The rectangle as cairo sees it: its edges held near the surface.
   const double reach = double(margin) + 2;
@@ -997,10 +1079,11 @@ bool DeviceContext::ScrollDC(int32_t dx, int32_t dy, const Rect& scroll, const R
   const Point moved = LPtoDP(Point{dx, dy});
   const int32_t ddx = Saturate(int64_t{moved.x} - origin.x);
   const int32_t ddy = Saturate(int64_t{moved.y} - origin.y);
-  const Rect target = Intersect(Intersect({Saturate(int64_t{source.left} + ddx), Saturate(int64_t{source.top} + ddy),
-                                           Saturate(int64_t{source.right} + ddx), Saturate(int64_t{source.bottom} + ddy)},
-                                          bounds),
-                                Bounds(surface));
+  const Rect target = Intersect(
+      Intersect({Saturate(int64_t{source.left} + ddx), Saturate(int64_t{source.top} + ddy),
+                 Saturate(int64_t{source.right} + ddx), Saturate(int64_t{source.bottom} + ddy)},
+                bounds),
+      Bounds(surface));
   if (target.IsEmpty()) return true;
   const Image before = surface;
   const Region drawable = DrawableRegion();
@@ -1033,7 +1116,8 @@ const Font* DeviceContext::RealisedFont() const {
   const double sy = std::abs(ScaleY());
   if (sx == 1.0 && sy == 1.0) return selected.get();
   for (auto known = m_realisations.rbegin(); known != m_realisations.rend(); ++known) {
-    if (known->source == selected && known->scaleX == sx && known->scaleY == sy) return known->font.get();
+    if (known->source == selected && known->scaleX == sx && known->scaleY == sy)
+      return known->font.get();
   }
   std::shared_ptr<const Font> realised = selected->Realise(sx, sy);
   if (!realised) return selected.get();
@@ -1048,8 +1132,12 @@ bool DeviceContext::GetTextMetrics(TextMetric& metrics) const {
   metrics = font->GetMetrics();
   if (m_state.mapMode != kMmAnisotropic) return true;
   const State& s = m_state;
-  auto logicalX = [&](int32_t device) { return Saturate(std::abs(MulDiv(device, s.windowExt.x, s.viewportExt.x))); };
-  auto logicalY = [&](int32_t device) { return Saturate(std::abs(MulDiv(device, s.windowExt.y, s.viewportExt.y))); };
+  auto logicalX = [&](int32_t device) {
+    return Saturate(std::abs(MulDiv(device, s.windowExt.x, s.viewportExt.x)));
+  };
+  auto logicalY = [&](int32_t device) {
+    return Saturate(std::abs(MulDiv(device, s.windowExt.y, s.viewportExt.y)));
+  };
   metrics.height = logicalY(metrics.height);
   metrics.ascent = logicalY(metrics.ascent);
   metrics.descent = logicalY(metrics.descent);
@@ -1060,14 +1148,16 @@ bool DeviceContext::GetTextMetrics(TextMetric& metrics) const {
   return true;
 }
 
-bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width, int32_t& height) const {
+bool DeviceContext::GetTextExtentPoint(std::u16string_view text, int32_t& width,
+                                       int32_t& height) const {
   const Font* font = RealisedFont();
   if (font == nullptr) return false;
   // Device advances of the text as it is laid out to be drawn, given back
   // in logical units.
   const int64_t total = TextLayout(*font, text, (m_state.layout & kLayoutRtl) != 0).GetWidth();
-  const Point ext = m_state.mapMode == kMmAnisotropic ? Point{m_state.windowExt.x, m_state.windowExt.y}
-                                                       : Point{1, 1};
+  const Point ext = m_state.mapMode == kMmAnisotropic
+                        ? Point{m_state.windowExt.x, m_state.windowExt.y}
+                        : Point{1, 1};
   const Point view = m_state.mapMode == kMmAnisotropic ? m_state.viewportExt : Point{1, 1};
   width = Saturate(std::abs(MulDiv(total, ext.x, view.x)));
   height = Saturate(std::abs(MulDiv(font->GetMetrics().height, ext.y, view.y)));
@@ -1138,7 +1228,8 @@ void DeviceContext::BlendGlyph(const std::vector<Rect>& drawable, int32_t left, 
     const Rect r = Intersect(part, box);
     for (int32_t y = r.top; y < r.bottom; ++y) {
       uint32_t* row = surface.pixels.data() + size_t(y) * surface.width;
-      const uint8_t* coverage = glyph.coverage.data() + size_t(y - top) * size_t(glyph.width) - left;
+      const uint8_t* coverage =
+          glyph.coverage.data() + size_t(y - top) * size_t(glyph.width) - left;
       for (int32_t x = r.left; x < r.right; ++x) {
         const uint32_t a = coverage[x];
         if (a == 0) continue;
@@ -1196,18 +1287,21 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         double width = (cluster.right - cluster.left) / 64.0;
         if (advances != nullptr) {
           int64_t sum = 0;
-          for (uint32_t u = cluster.first; u < cluster.end && u < text.size(); ++u) sum += advances[u];
+          for (uint32_t u = cluster.first; u < cluster.end && u < text.size(); ++u)
+            sum += advances[u];
           total += sum;
           width = double(sum) * unit;
         }
         for (uint32_t g = cluster.firstGlyph; g < cluster.endGlyph; ++g) {
-          placed.push_back({glyphs[g].font, glyphs[g].index, pen + (glyphs[g].x - cluster.left) / 64.0,
-                            glyphs[g].y / 64.0, 0});
+          placed.push_back({glyphs[g].font, glyphs[g].index,
+                            pen + (glyphs[g].x - cluster.left) / 64.0, glyphs[g].y / 64.0, 0});
         }
         if (textSink != nullptr) {
-          const Font* face = cluster.endGlyph > cluster.firstGlyph ? glyphs[cluster.firstGlyph].font : &font;
+          const Font* face =
+              cluster.endGlyph > cluster.firstGlyph ? glyphs[cluster.firstGlyph].font : &font;
           sinkClusters.push_back({face, cluster.rightToLeft, cluster.first, cluster.end,
-                                  placed.size() - (cluster.endGlyph - cluster.firstGlyph), placed.size(), pen, width});
+                                  placed.size() - (cluster.endGlyph - cluster.firstGlyph),
+                                  placed.size(), pen, width});
         }
         pen += width;
       }
@@ -1244,7 +1338,8 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         if (!lone) {
           placed.push_back({face, index, pen, 0, width});
           if (textSink != nullptr && character >= 0x20) {
-            sinkClusters.push_back({face, false, i, i + (pair ? 2 : 1), placed.size() - 1, placed.size(), pen, width});
+            sinkClusters.push_back(
+                {face, false, i, i + (pair ? 2 : 1), placed.size() - 1, placed.size(), pen, width});
           }
         }
         pen += width;
@@ -1261,7 +1356,8 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         total = std::abs(MulDiv(total, m_state.windowExt.x, m_state.viewportExt.x));
       }
     }
-    if (advances == nullptr && (options & kEtoIgnoreLanguage) == 0 && m_state.mapMode == kMmAnisotropic) {
+    if (advances == nullptr && (options & kEtoIgnoreLanguage) == 0 &&
+        m_state.mapMode == kMmAnisotropic) {
       total = std::abs(MulDiv(total, m_state.windowExt.x, m_state.viewportExt.x));
     }
     const uint32_t horizontal = m_state.textAlign & kTaCenter;
@@ -1276,7 +1372,8 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     double startDeviceX = start.x;
     if (unit != 1.0) {
       const State& s = m_state;
-      const double exact = double(startX - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
+      const double exact =
+          double(startX - s.windowOrg.x) * s.viewportExt.x / s.windowExt.x + s.viewportOrg.x;
       startDeviceX = mirrored ? double(surface.width) - 1 - exact : exact;
     }
     const uint32_t vertical = m_state.textAlign & kTaBaseline;
@@ -1290,7 +1387,8 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     const bool shaped = (options & kEtoIgnoreLanguage) == 0;
     auto deviceX = [&](const PlacedGlyph& glyph) {
       if (shaped || sign > 0) return leftEdge + glyph.x;
-      return mirrored && scaleX > 0 ? startDeviceX - glyph.x - glyph.width + 1 : startDeviceX - glyph.x;
+      return mirrored && scaleX > 0 ? startDeviceX - glyph.x - glyph.width + 1
+                                    : startDeviceX - glyph.x;
     };
     auto edge = [](double value) {
       return Saturate(static_cast<int64_t>(std::clamp(std::round(value), -0x1p62, 0x1p62)));
@@ -1298,15 +1396,16 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
     if (m_state.bkMode == kOpaque) {
       const Brush background{kBsSolid, m_state.bkColor, 0};
       const Brush previous = SelectBrush(background);
-      Blt({edge(leftEdge), Saturate(top), edge(leftEdge + span), Saturate(top + metrics.height)}, nullptr, {},
-          kPatCopy);
+      Blt({edge(leftEdge), Saturate(top), edge(leftEdge + span), Saturate(top + metrics.height)},
+          nullptr, {}, kPatCopy);
       SelectBrush(previous);
     }
     if (textSink != nullptr) {
       // Runs of one face and direction, their clusters in logical order.
       std::vector<TextRun> runs;
       for (const SinkCluster& cluster : sinkClusters) {
-        if (runs.empty() || runs.back().font != cluster.font || runs.back().rightToLeft != cluster.rightToLeft) {
+        if (runs.empty() || runs.back().font != cluster.font ||
+            runs.back().rightToLeft != cluster.rightToLeft) {
           runs.emplace_back();
           runs.back().font = cluster.font;
           runs.back().rightToLeft = cluster.rightToLeft;
@@ -1323,7 +1422,8 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
         TextRun::Cluster part;
         part.text = std::u16string(text.substr(cluster.first, cluster.end - cluster.first));
         for (size_t g = cluster.fromGlyph; g < cluster.toGlyph; ++g) {
-          part.glyphs.push_back({placed[g].index, deviceX(placed[g]), double(baseline) + placed[g].y});
+          part.glyphs.push_back(
+              {placed[g].index, deviceX(placed[g]), double(baseline) + placed[g].y});
         }
         runs.back().clusters.push_back(std::move(part));
       }
@@ -1333,7 +1433,8 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
       // A right-to-left line goes to the sink from its right edge, as
       // lines drawn a piece at a time do, so that the sink reads it as
       // one line of that direction.
-      if (shaped && (mirrored || (options & kEtoRtlReading) != 0)) std::reverse(runs.begin(), runs.end());
+      if (shaped && (mirrored || (options & kEtoRtlReading) != 0))
+        std::reverse(runs.begin(), runs.end());
       for (const TextRun& run : runs) textSink->PutRun(run);
     } else {
       const Region drawableRegion = DrawableRegion();
@@ -1361,12 +1462,14 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
           pixelX = std::round(glyphX);
           eighths = 0;
         }
-        const std::shared_ptr<const GlyphBitmap> rendered = glyph.font->GetRenderedGlyph(glyph.index, eighths);
+        const std::shared_ptr<const GlyphBitmap> rendered =
+            glyph.font->GetRenderedGlyph(glyph.index, eighths);
         if (rendered == nullptr || rendered->width <= 0 || rendered->height <= 0) continue;
         const GlyphBitmap& bitmap = *rendered;
         const double gx = pixelX + bitmap.left;
         const double gy = std::round(glyphY) - bitmap.top;
-        if (gx + bitmap.width > 0 && gx < surface.width && gy + bitmap.height > 0 && gy < surface.height) {
+        if (gx + bitmap.width > 0 && gx < surface.width && gy + bitmap.height > 0 &&
+            gy < surface.height) {
           BlendGlyph(drawable, static_cast<int32_t>(gx), static_cast<int32_t>(gy), bitmap, pen);
         }
       }
@@ -1377,14 +1480,16 @@ bool DeviceContext::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rec
   return true;
 }
 
-bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon, int32_t width, int32_t height) {
+bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon, int32_t width,
+                int32_t height) {
   if (width <= 0 || height <= 0 || icon.width == 0 || icon.height == 0 ||
       icon.pixels.size() != size_t{icon.width} * icon.height) {
     return false;
   }
   Image& surface = context.surface;
   if (surface.pixels.empty()) return true;
-  const Rect device = context.LPtoDP(Rect{x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)});
+  const Rect device =
+      context.LPtoDP(Rect{x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)});
   if (device.IsEmpty()) return true;
   // cairo wants premultiplied pixels; the surface's are opaque already.
   std::vector<uint32_t> premultiplied(icon.pixels.size());
@@ -1392,14 +1497,15 @@ bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon,
     const uint32_t p = icon.pixels[i];
     const uint32_t a = p >> 24;
     const auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
-    premultiplied[i] = a << 24 | scale(p >> 16 & 0xFF) << 16 | scale(p >> 8 & 0xFF) << 8 | scale(p & 0xFF);
+    premultiplied[i] =
+        a << 24 | scale(p >> 16 & 0xFF) << 16 | scale(p >> 8 & 0xFF) << 8 | scale(p & 0xFF);
   }
   cairo_surface_t* source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(premultiplied.data()), CAIRO_FORMAT_ARGB32, int(icon.width), int(icon.height),
-      int(icon.width * 4));
+      reinterpret_cast<unsigned char*>(premultiplied.data()), CAIRO_FORMAT_ARGB32, int(icon.width),
+      int(icon.height), int(icon.width * 4));
   cairo_surface_t* target = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_ARGB32, int(surface.width),
-      int(surface.height), int(surface.width * 4));
+      reinterpret_cast<unsigned char*>(surface.pixels.data()), CAIRO_FORMAT_ARGB32,
+      int(surface.width), int(surface.height), int(surface.width * 4));
   cairo_t* cairo = cairo_create(target);
   const Region drawable = context.GetDrawableRegion();
   for (const Rect& r : drawable.GetRects()) {

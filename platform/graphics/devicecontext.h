@@ -50,7 +50,8 @@ class Region {
   // With a clip rectangle, only the part inside it is rasterised (a
   // shape far larger than the clip costs the rows of the clip only).
   static Region Ellipse(const Rect& box, const Rect* clip = nullptr);
-  static Region Polygon(const Point* points, size_t count, int fillMode, const Rect* clip = nullptr);
+  static Region Polygon(const Point* points, size_t count, int fillMode,
+                        const Rect* clip = nullptr);
 
   // The region moved by (dx, dy) (OffsetRgn), coordinates held to the int
   // range.
@@ -232,7 +233,8 @@ class DeviceContext {
   // (taken whatever the size; its contents are overwritten). Memory the
   // process has written before is taken at once, where fresh memory comes
   // a page fault at a time.
-  DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage, uint32_t pixelsPerInch = 96);
+  DeviceContext(int32_t width, int32_t height, std::vector<uint32_t>&& storage,
+                uint32_t pixelsPerInch = 96);
 
   // The surface; its pixels may be read and written directly.
   Image surface;
@@ -361,11 +363,11 @@ class DeviceContext {
   // order, shaping, fall-back faces), a right-to-left paragraph with
   // kEtoRtlReading or on a mirrored layout. Each unit's advance comes from
   // `advances` when given (as many as the text has units, in logical
-  // units; a cluster is as wide as its units together). The opaque option fills the rectangle with the
-  // background colour first, the clipped option clips to it; an opaque
-  // background mode fills behind the text.
-  bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect, std::u16string_view text,
-                  const int32_t* advances = nullptr);
+  // units; a cluster is as wide as its units together). The opaque option fills the rectangle with
+  // the background colour first, the clipped option clips to it; an opaque background mode fills
+  // behind the text.
+  bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect,
+                  std::u16string_view text, const int32_t* advances = nullptr);
 
  private:
   struct State {
@@ -392,8 +394,8 @@ class DeviceContext {
   Region DrawableRegion() const;
   // Blends a glyph's coverage in the pen's colour over the pixels inside
   // the drawable rectangles.
-  void BlendGlyph(const std::vector<Rect>& drawable, int32_t left, int32_t top, const GlyphBitmap& glyph,
-                  uint32_t pen);
+  void BlendGlyph(const std::vector<Rect>& drawable, int32_t left, int32_t top,
+                  const GlyphBitmap& glyph, uint32_t pen);
   // Combines a coverage mask (one byte per pixel of the device rectangle)
   // with the colour by the mix mode.
   void ApplyMask(const Rect& device, const std::vector<uint8_t>& mask, ColorRef color);
@@ -424,7 +426,8 @@ class DeviceContext {
 // logical units at (x, y), the mapping applied, clipped like any drawing,
 // smoothed by cairo when stretched (DrawIconEx with DI_NORMAL). Empty sizes
 // or pictures draw nothing.
-bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon, int32_t width, int32_t height);
+bool DrawIconEx(DeviceContext& context, int32_t x, int32_t y, const Image& icon, int32_t width,
+                int32_t height);
 
 // The screen's context, for converting sizes: the screen's resolution, 96
 // pixels per inch, and no surface.

@@ -53,10 +53,12 @@ int32_t Scaled(int64_t units, int64_t pixels, int64_t unitsPerEm, bool up) {
 }
 
 // The file and face index fontconfig chooses for the request.
-bool AskFontconfig(const std::string& family, int weight, bool italic, std::string& file, int& index) {
+bool AskFontconfig(const std::string& family, int weight, bool italic, std::string& file,
+                   int& index) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
-  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!family.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -158,8 +160,10 @@ std::shared_ptr<const Font> Font::Realise(double scaleX, double scaleY) const {
   // with this face's advances (a page laid out for the printer and shown
   // small) would otherwise show letters a rounded pixel larger than their
   // places, touching their neighbours.
-  const double exactEm = std::clamp(double(m_exactEm > 0 ? m_exactEm : double(m_em)) * scaleY, 1.0, 16384.0);
-  return Load(m_request, m_file, m_index, m_pixelsPerInch, static_cast<int64_t>(scaled), scaleX / scaleY, exactEm);
+  const double exactEm =
+      std::clamp(double(m_exactEm > 0 ? m_exactEm : double(m_em)) * scaleY, 1.0, 16384.0);
+  return Load(m_request, m_file, m_index, m_pixelsPerInch, static_cast<int64_t>(scaled),
+              scaleX / scaleY, exactEm);
 }
 
 std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& file, int index,
@@ -186,7 +190,8 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
     // for the symbol character set, and for the default set when the face
     // has no other map.
     const bool hasUnicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
-    if ((asked.charSet == kSymbolCharSet || !hasUnicode) && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
+    if ((asked.charSet == kSymbolCharSet || !hasUnicode) &&
+        FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) {
       font->m_symbol = true;
     }
   }
@@ -195,7 +200,8 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
   const int64_t unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 1000;
   int64_t winAscent = face->ascender;
   int64_t winDescent = -face->descender;
-  if (os2 != nullptr && os2->version != 0xFFFF && (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
+  if (os2 != nullptr && os2->version != 0xFFFF &&
+      (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
     winAscent = os2->usWinAscent;
     winDescent = os2->usWinDescent;
   }
@@ -215,7 +221,8 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
     // In 1/64 pixel. A size between whole pixels is drawn unhinted: hinting
     // fits the outlines to a whole-pixel size, which is what it must avoid.
     const auto exact = std::clamp<FT_F26Dot6>(std::llround(exactEm * 64), 64, 16384 * 64);
-    const auto exactX = std::clamp<FT_F26Dot6>(std::llround(exactEm * widthRatio * 64), 64, 16384 * 64);
+    const auto exactX =
+        std::clamp<FT_F26Dot6>(std::llround(exactEm * widthRatio * 64), 64, 16384 * 64);
     if (exact % 64 != 0 || exactX % 64 != 0) {
       em = std::clamp<int64_t>(std::llround(exact / 64.0), 1, 16384);
       emX = std::clamp<int64_t>(std::llround(exactX / 64.0), 1, 16384);
@@ -233,10 +240,13 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
   m.height = m.ascent + m.descent;
   m.internalLeading = std::max<int32_t>(0, m.height - static_cast<int32_t>(em));
   if (hhea != nullptr) {
-    const int64_t gap = int64_t{hhea->Line_Gap} - ((winAscent + winDescent) - (hhea->Ascender - hhea->Descender));
+    const int64_t gap =
+        int64_t{hhea->Line_Gap} - ((winAscent + winDescent) - (hhea->Ascender - hhea->Descender));
     m.externalLeading = std::max<int32_t>(0, Scaled(gap, em, unitsPerEm, false));
   }
-  m.aveCharWidth = os2 != nullptr && os2->version != 0xFFFF ? Scaled(os2->xAvgCharWidth, emX, unitsPerEm, false) : 0;
+  m.aveCharWidth = os2 != nullptr && os2->version != 0xFFFF
+                       ? Scaled(os2->xAvgCharWidth, emX, unitsPerEm, false)
+                       : 0;
   m.maxCharWidth = Scaled(face->max_advance_width, emX, unitsPerEm, true);
   m.weight = os2 != nullptr && os2->version != 0xFFFF ? os2->usWeightClass : asked.weight;
   if (os2 != nullptr && os2->version != 0xFFFF) {
@@ -247,7 +257,8 @@ std::shared_ptr<const Font> Font::Load(const LogFont& asked, const std::string& 
   m.underlined = asked.underline;
   m.struckOut = asked.strikeOut;
   // TMPF_FIXED_PITCH (set for variable pitch), TMPF_VECTOR, TMPF_TRUETYPE.
-  m.pitchAndFamily = static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face) ? 0 : 1) | 2 | (FT_IS_SFNT(face) ? 4 : 0));
+  m.pitchAndFamily =
+      static_cast<uint8_t>((FT_IS_FIXED_WIDTH(face) ? 0 : 1) | 2 | (FT_IS_SFNT(face) ? 4 : 0));
   m.charSet = font->m_symbol ? kSymbolCharSet : kAnsiCharSet;
   return font;
 }
@@ -268,7 +279,8 @@ uint32_t Font::GetGlyphIndex(char32_t character) const {
 uint32_t Font::GlyphLocked(char32_t character) const {
   if (m_symbol && character < 0x100) character += 0xF000;
   KnownGlyph& known = m_knownGlyphs[character & 0xFF];
-  if (known.character != character) known = {character, FT_Get_Char_Index(FaceOf(m_face), character)};
+  if (known.character != character)
+    known = {character, FT_Get_Char_Index(FaceOf(m_face), character)};
   return known.index;
 }
 
@@ -348,7 +360,8 @@ std::shared_ptr<const GlyphBitmap> Font::RenderLocked(uint32_t index, int eighth
 
 const Font* Font::GetFallback(char32_t character) const {
   std::lock_guard lock(m_fallbackMutex);
-  if (const auto known = m_fallbacks.find(character); known != m_fallbacks.end()) return known->second;
+  if (const auto known = m_fallbacks.find(character); known != m_fallbacks.end())
+    return known->second;
   if (m_fallbacks.size() >= 4096) m_fallbacks.clear();
   // The faces that cover the character, best first, as fontconfig sorts
   // them; loaded after the configuration's lock is let go.
@@ -360,7 +373,8 @@ const Font* Font::GetFallback(char32_t character) const {
     if (pattern != nullptr && wanted != nullptr) {
       const std::string family = ToUtf8(m_faceName);
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-      FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(m_request.weight, 1, 1000)));
+      FcPatternAddInteger(pattern, FC_WEIGHT,
+                          FcWeightFromOpenType(std::clamp(m_request.weight, 1, 1000)));
       FcPatternAddInteger(pattern, FC_SLANT, m_request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
       FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
       FcCharSetAddChar(wanted, character);
@@ -388,7 +402,8 @@ const Font* Font::GetFallback(char32_t character) const {
     if (pattern != nullptr) FcPatternDestroy(pattern);
   }
   const Font* found = nullptr;
-  for (auto candidate = candidates.begin(); candidate != candidates.end() && found == nullptr; ++candidate) {
+  for (auto candidate = candidates.begin(); candidate != candidates.end() && found == nullptr;
+       ++candidate) {
     const auto& [file, index] = *candidate;
     for (const auto& loaded : m_fallbackFonts) {
       if (loaded->m_file == file && loaded->m_index == index) found = loaded.get();
@@ -408,8 +423,8 @@ const Font* Font::GetFallback(char32_t character) const {
   return found;
 }
 
-void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rightToLeft, uint32_t script,
-                 std::vector<ShapedGlyph>& glyphs) const {
+void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rightToLeft,
+                 uint32_t script, std::vector<ShapedGlyph>& glyphs) const {
   glyphs.clear();
   if (length == 0 || start > text.size() || length > text.size() - start) return;
   std::lock_guard lock(m_mutex);
@@ -421,11 +436,12 @@ void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rig
   }
   // One buffer a thread, kept for its life: shaping runs for every text.
   thread_local const std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> kept(hb_buffer_create(),
-                                                                             hb_buffer_destroy);
+                                                                               hb_buffer_destroy);
   hb_buffer_t* buffer = kept.get();
   hb_buffer_clear_contents(buffer);
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
-                      static_cast<unsigned>(start), static_cast<int>(length));
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()),
+                      static_cast<int>(text.size()), static_cast<unsigned>(start),
+                      static_cast<int>(length));
   hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
   hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
   hb_buffer_set_language(buffer, hb_language_get_default());
@@ -435,8 +451,8 @@ void Font::Shape(std::u16string_view text, size_t start, size_t length, bool rig
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
   glyphs.resize(count);
   for (unsigned i = 0; i < count; ++i) {
-    glyphs[i] = {infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset,
-                 positions[i].y_offset};
+    glyphs[i] = {infos[i].codepoint, infos[i].cluster, positions[i].x_advance,
+                 positions[i].x_offset, positions[i].y_offset};
   }
 }
 
@@ -449,7 +465,8 @@ uint32_t Font::GetFontData(uint32_t tag, uint32_t offset, void* buffer, uint32_t
   if (buffer == nullptr) return static_cast<uint32_t>(available);
   FT_ULong count = std::min<FT_ULong>(available, size);
   if (count == 0) return 0;
-  if (FT_Load_Sfnt_Table(face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &count) != 0) {
+  if (FT_Load_Sfnt_Table(face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer),
+                         &count) != 0) {
     return kGdiError;
   }
   return static_cast<uint32_t>(count);

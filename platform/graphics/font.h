@@ -161,7 +161,7 @@ class Font {
   uint32_t GlyphLocked(char32_t character) const;
   std::shared_ptr<const GlyphBitmap> RenderLocked(uint32_t index, int eighths = 0) const;
 
-  void* m_face = nullptr;  // FT_Face
+  void* m_face = nullptr;            // FT_Face
   mutable void* m_shaper = nullptr;  // hb_font_t over m_face, made on first use
   int64_t m_em = 16;
   int64_t m_emX = 16;

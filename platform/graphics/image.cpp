@@ -3,12 +3,12 @@
 #include "platform/graphics/devicecontext.h"
 
 // jpeglib.h uses FILE without including its header.
-#include <cstdio>
-#include <jpeglib.h>
 #include <cairo.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 
 #include "platform/internal/bmpreader.h"
 #include "platform/system/errors.h"
@@ -92,8 +92,8 @@ bool DecodeJpeg(std::span<const uint8_t> data, Image& image) {
   image.height = info.output_height;
   image.pixels.assign(size_t{image.width} * image.height, 0);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row =
-        reinterpret_cast<JSAMPROW>(image.pixels.data() + size_t{info.output_scanline} * image.width);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(image.pixels.data() +
+                                              size_t{info.output_scanline} * image.width);
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -151,7 +151,8 @@ uint32_t Blend(uint32_t over, uint32_t under) {
 
 bool WritePng(const Image& image, const std::string& path) {
   if (image.width == 0 || image.height == 0) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(image.width), int(image.height));
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(image.width), int(image.height));
   const int stride = cairo_image_surface_get_stride(surface);
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
@@ -183,7 +184,8 @@ void DrawImage(DeviceContext& target, const Image& image, const ImageRect& sourc
   }
   const int64_t left = std::max<int64_t>(destination.x, 0);
   const int64_t top = std::max<int64_t>(destination.y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{destination.x} + destination.width, surface.width);
+  const int64_t right =
+      std::min<int64_t>(int64_t{destination.x} + destination.width, surface.width);
   const int64_t bottom =
       std::min<int64_t>(int64_t{destination.y} + destination.height, surface.height);
   for (int64_t y = top; y < bottom; ++y) {
@@ -195,7 +197,8 @@ void DrawImage(DeviceContext& target, const Image& image, const ImageRect& sourc
       const int64_t sx = source.x + ((2 * (x - destination.x) + 1) * source.width) /
                                         (2 * int64_t{destination.width});
       if (sx < 0 || sx >= image.width) continue;
-      uint32_t& pixel = surface.pixels[static_cast<size_t>(y) * surface.width + static_cast<size_t>(x)];
+      uint32_t& pixel =
+          surface.pixels[static_cast<size_t>(y) * surface.width + static_cast<size_t>(x)];
       pixel = Blend(image.At(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy)), pixel);
     }
   }

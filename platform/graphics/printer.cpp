@@ -3,8 +3,8 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fribidi.h>
 #include <fcntl.h>
+#include <fribidi.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,15 +29,24 @@ namespace platform {
 namespace {
 
 constexpr PaperSize kPaperSizes[] = {
-    {kPaperLetter, 2159, 2794, "na_letter_8.5x11in"}, {2, 2159, 2794, ""},
-    {3, 2794, 4318, "na_ledger_11x17in"},             {4, 4318, 2794, ""},
-    {kPaperLegal, 2159, 3556, "na_legal_8.5x14in"},   {6, 1397, 2159, "na_invoice_5.5x8.5in"},
-    {7, 1842, 2667, "na_executive_7.25x10.5in"},      {8, 2970, 4200, "iso_a3_297x420mm"},
-    {kPaperA4, 2100, 2970, "iso_a4_210x297mm"},       {10, 2100, 2970, ""},
-    {kPaperA5, 1480, 2100, "iso_a5_148x210mm"},       {12, 2500, 3540, "jis_b4_257x364mm"},
-    {13, 1820, 2570, "jis_b5_182x257mm"},             {14, 2159, 3302, "na_foolscap_8.5x13in"},
-    {20, 1048, 2413, "na_number-10_4.125x9.5in"},     {27, 1100, 2200, "iso_dl_110x220mm"},
-    {28, 1620, 2290, "iso_c5_162x229mm"},             {kPaperA6, 1050, 1480, "iso_a6_105x148mm"},
+    {kPaperLetter, 2159, 2794, "na_letter_8.5x11in"},
+    {2, 2159, 2794, ""},
+    {3, 2794, 4318, "na_ledger_11x17in"},
+    {4, 4318, 2794, ""},
+    {kPaperLegal, 2159, 3556, "na_legal_8.5x14in"},
+    {6, 1397, 2159, "na_invoice_5.5x8.5in"},
+    {7, 1842, 2667, "na_executive_7.25x10.5in"},
+    {8, 2970, 4200, "iso_a3_297x420mm"},
+    {kPaperA4, 2100, 2970, "iso_a4_210x297mm"},
+    {10, 2100, 2970, ""},
+    {kPaperA5, 1480, 2100, "iso_a5_148x210mm"},
+    {12, 2500, 3540, "jis_b4_257x364mm"},
+    {13, 1820, 2570, "jis_b5_182x257mm"},
+    {14, 2159, 3302, "na_foolscap_8.5x13in"},
+    {20, 1048, 2413, "na_number-10_4.125x9.5in"},
+    {27, 1100, 2200, "iso_dl_110x220mm"},
+    {28, 1620, 2290, "iso_c5_162x229mm"},
+    {kPaperA6, 1050, 1480, "iso_a6_105x148mm"},
 };
 
 // Tenths of a millimetre to pixels at a resolution.
@@ -126,7 +135,8 @@ bool GetDefaultPrinterSettings(PrinterSettings& settings) {
     settings.outputFile.clear();
     for (int i = 0; i < chosen->num_options; ++i) {
       const cups_option_t& option = chosen->options[i];
-      if (option.name != nullptr && option.value != nullptr) ApplyQueueOption(option.name, option.value, settings);
+      if (option.name != nullptr && option.value != nullptr)
+        ApplyQueueOption(option.name, option.value, settings);
     }
   }
   server->freeDests(count, destinations);
@@ -173,8 +183,10 @@ class Printer::PdfWriter : public TextSink {
   // printed-to file finds what was printed.
   PdfWriter(int descriptor, double widthPoints, double heightPoints, const std::string& title)
       : m_descriptor(descriptor) {
-    m_surface = cairo_pdf_surface_create_for_stream(&PdfWriter::Write, this, widthPoints, heightPoints);
-    if (!title.empty()) cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    m_surface =
+        cairo_pdf_surface_create_for_stream(&PdfWriter::Write, this, widthPoints, heightPoints);
+    if (!title.empty())
+      cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     m_cairo = cairo_create(m_surface);
   }
   ~PdfWriter() override {
@@ -203,8 +215,10 @@ class Printer::PdfWriter : public TextSink {
       const std::string bytes = ToUtf8(cluster.text);
       if (bytes.empty() || cluster.glyphs.empty()) continue;
       kept.text += bytes;
-      kept.clusters.push_back({static_cast<int>(bytes.size()), static_cast<int>(cluster.glyphs.size())});
-      for (const TextRun::Glyph& glyph : cluster.glyphs) kept.glyphs.push_back({glyph.index, glyph.x, glyph.y});
+      kept.clusters.push_back(
+          {static_cast<int>(bytes.size()), static_cast<int>(cluster.glyphs.size())});
+      for (const TextRun::Glyph& glyph : cluster.glyphs)
+        kept.glyphs.push_back({glyph.index, glyph.x, glyph.y});
       piece.texts.push_back(cluster.text);
     }
     if (kept.clusters.empty()) return;
@@ -235,8 +249,9 @@ class Printer::PdfWriter : public TextSink {
                                    [](uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; });
     if (!blank) {
       cairo_surface_t* image = cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(page.pixels.data())), CAIRO_FORMAT_RGB24,
-          static_cast<int>(page.width), static_cast<int>(page.height), static_cast<int>(page.width * 4));
+          reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(page.pixels.data())),
+          CAIRO_FORMAT_RGB24, static_cast<int>(page.width), static_cast<int>(page.height),
+          static_cast<int>(page.width * 4));
       cairo_set_source_surface(m_cairo, image, 0, 0);
       cairo_paint(m_cairo);
       cairo_surface_destroy(image);
@@ -253,10 +268,12 @@ class Printer::PdfWriter : public TextSink {
       // A line with right-to-left letters is one cluster (extractors take
       // right-to-left glyphs of separate clusters one by one, each a line
       // of its own); other runs keep their clusters.
-      const cairo_text_cluster_t whole{static_cast<int>(run.text.size()), static_cast<int>(run.glyphs.size())};
-      cairo_show_text_glyphs(m_cairo, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
-                             static_cast<int>(run.glyphs.size()), run.whole ? &whole : run.clusters.data(),
-                             run.whole ? 1 : static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
+      const cairo_text_cluster_t whole{static_cast<int>(run.text.size()),
+                                       static_cast<int>(run.glyphs.size())};
+      cairo_show_text_glyphs(
+          m_cairo, run.text.data(), static_cast<int>(run.text.size()), run.glyphs.data(),
+          static_cast<int>(run.glyphs.size()), run.whole ? &whole : run.clusters.data(),
+          run.whole ? 1 : static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
     }
     m_runs.clear();
     cairo_restore(m_cairo);
@@ -268,7 +285,9 @@ class Printer::PdfWriter : public TextSink {
     cairo_surface_finish(m_surface);
     return !Failed();
   }
-  bool Failed() const { return m_failed || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS; }
+  bool Failed() const {
+    return m_failed || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS;
+  }
 
  private:
   struct Run {
@@ -297,11 +316,12 @@ class Printer::PdfWriter : public TextSink {
   // The pieces of the line drawn so far become the page's runs.
   void EndLine() {
     if (m_line.empty()) return;
-    const bool rightToLeft =
-        std::any_of(m_line.begin(), m_line.end(), [](const Piece& piece) { return piece.run.rightToLeft; });
+    const bool rightToLeft = std::any_of(m_line.begin(), m_line.end(),
+                                         [](const Piece& piece) { return piece.run.rightToLeft; });
     if (!rightToLeft) {
       // Left-to-right pieces alone read left to right, as shown.
-      for (auto piece = m_line.rbegin(); piece != m_line.rend(); ++piece) m_runs.push_back(std::move(piece->run));
+      for (auto piece = m_line.rbegin(); piece != m_line.rend(); ++piece)
+        m_runs.push_back(std::move(piece->run));
       m_line.clear();
       return;
     }
@@ -338,7 +358,8 @@ class Printer::PdfWriter : public TextSink {
     std::vector<std::u16string> shown;
     for (size_t i = line.size(); i-- > 0;) {
       const Piece& piece = line[i];
-      if (i + 1 < line.size() && line[i].run.left - line[i + 1].run.right > line[i + 1].run.emX * 0.15) {
+      if (i + 1 < line.size() &&
+          line[i].run.left - line[i + 1].run.right > line[i + 1].run.emX * 0.15) {
         shown.push_back(u" ");
       }
       if (piece.run.rightToLeft) {
@@ -367,7 +388,8 @@ class Printer::PdfWriter : public TextSink {
         }
         size_t end = i;
         while (end < order.size() && levels[order[end]] >= level) ++end;
-        std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(end));
+        std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                     order.begin() + static_cast<std::ptrdiff_t>(end));
         i = end;
       }
     }
@@ -420,7 +442,7 @@ class Printer::PdfWriter : public TextSink {
         append(points[i++].first);
         continue;
       }
-      size_t end = i;      // past the stretch's last right-to-left letter
+      size_t end = i;  // past the stretch's last right-to-left letter
       size_t scan = i;
       while (scan < points.size() && points[scan].second != EKind::kStrong) {
         if (points[scan].second == EKind::kRightToLeft) end = scan + 1;
@@ -443,7 +465,8 @@ class Printer::PdfWriter : public TextSink {
       return FT_Init_FreeType(&made) == 0 ? made : nullptr;
     }();
     FT_Face face = nullptr;
-    if (library == nullptr || FT_New_Face(library, key.first.c_str(), key.second, &face) != 0) return nullptr;
+    if (library == nullptr || FT_New_Face(library, key.first.c_str(), key.second, &face) != 0)
+      return nullptr;
     cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(face, 0);
     static cairo_user_data_key_t owner;
     if (cairo_font_face_set_user_data(made, &owner, face, [](void* data) {
@@ -523,13 +546,16 @@ int Printer::StartDoc(std::u16string_view documentName) {
     // so that a failed job leaves no half document; a device or pipe is
     // written directly.
     struct stat status {};
-    const bool special = ::stat(m_settings.outputFile.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+    const bool special =
+        ::stat(m_settings.outputFile.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
     m_direct = special;
     m_partFile = special ? m_settings.outputFile : m_settings.outputFile + ".part";
-    descriptor = ::open(m_partFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (special ? 0 : O_TRUNC), 0644);
+    descriptor =
+        ::open(m_partFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (special ? 0 : O_TRUNC), 0644);
   } else {
     const char* temp = std::getenv("TMPDIR");
-    std::string pattern = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/sgprintXXXXXX";
+    std::string pattern =
+        std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/sgprintXXXXXX";
     descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     m_direct = false;
     m_partFile = pattern;

@@ -28,7 +28,8 @@ std::vector<CodePoint> CodePointsOf(std::u16string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t value = text[i];
     const auto unit = static_cast<uint32_t>(i);
-    if (value >= 0xD800 && value < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    if (value >= 0xD800 && value < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
       value = 0x10000 + ((value - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
@@ -41,7 +42,8 @@ bool IsMark(hb_unicode_funcs_t* unicode, char32_t value) {
   const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, value);
   return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
          category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
-         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || value == 0x200D || value == 0x200C;
+         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || value == 0x200D ||
+         value == 0x200C;
 }
 
 bool IsNeutralScript(hb_script_t script) {
@@ -70,14 +72,16 @@ std::vector<FriBidiLevel> LevelsOf(const std::vector<CodePoint>& points, bool ri
   fribidi_get_bidi_types(characters.data(), count, types.data());
   fribidi_get_bracket_types(characters.data(), count, types.data(), brackets.data());
   FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()) == 0) {
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction,
+                                          levels.data()) == 0) {
     std::fill(levels.begin(), levels.end(), rightToLeft ? 1 : 0);
     return levels;
   }
   // Spaces at the line's end take the paragraph's level.
   for (size_t i = points.size(); i-- > 0;) {
     const FriBidiCharType type = types[i];
-    if (!FRIBIDI_IS_SPACE(type) && !FRIBIDI_IS_EXPLICIT_OR_BN(type) && !FRIBIDI_IS_ISOLATE(type)) break;
+    if (!FRIBIDI_IS_SPACE(type) && !FRIBIDI_IS_EXPLICIT_OR_BN(type) && !FRIBIDI_IS_ISOLATE(type))
+      break;
     levels[i] = rightToLeft ? 1 : 0;
   }
   return levels;
@@ -91,7 +95,8 @@ std::vector<uint8_t> GetBidiLevels(std::u16string_view text, bool rightToLeft) {
   std::vector<uint8_t> units(text.size(), rightToLeft ? 1 : 0);
   for (size_t i = 0; i < points.size(); ++i) {
     const size_t end = i + 1 < points.size() ? points[i + 1].unit : text.size();
-    for (size_t unit = points[i].unit; unit < end; ++unit) units[unit] = static_cast<uint8_t>(levels[i]);
+    for (size_t unit = points[i].unit; unit < end; ++unit)
+      units[unit] = static_cast<uint8_t>(levels[i]);
   }
   return units;
 }
@@ -106,7 +111,8 @@ struct Run {
   const Font* font = nullptr;
 };
 
-std::shared_ptr<const TextLayout::Data> Lay(const Font& font, std::u16string_view text, bool rightToLeft) {
+std::shared_ptr<const TextLayout::Data> Lay(const Font& font, std::u16string_view text,
+                                            bool rightToLeft) {
   auto data = std::make_shared<TextLayout::Data>();
   data->length = text.size();
   const std::vector<CodePoint> points = CodePointsOf(text);
@@ -135,8 +141,9 @@ std::shared_ptr<const TextLayout::Data> Lay(const Font& font, std::u16string_vie
   std::vector<const Font*> faces(points.size(), &font);
   for (size_t i = 0; i < points.size() && !symbol; ++i) {
     const char32_t value = points[i].value;
-    if (value < 0x20 || value == 0x200B || value == 0xFEFF || (value >= 0x200C && value <= 0x200F) ||
-        (value >= 0x202A && value <= 0x202E) || (value >= 0x2066 && value <= 0x2069)) {
+    if (value < 0x20 || value == 0x200B || value == 0xFEFF ||
+        (value >= 0x200C && value <= 0x200F) || (value >= 0x202A && value <= 0x202E) ||
+        (value >= 0x2066 && value <= 0x2069)) {
       faces[i] = i > 0 ? faces[i - 1] : &font;
       continue;
     }
@@ -175,7 +182,8 @@ std::shared_ptr<const TextLayout::Data> Lay(const Font& font, std::u16string_vie
       }
       size_t j = i;
       while (j < order.size() && runs[order[j]].level >= level) ++j;
-      std::reverse(order.begin() + static_cast<ptrdiff_t>(i), order.begin() + static_cast<ptrdiff_t>(j));
+      std::reverse(order.begin() + static_cast<ptrdiff_t>(i),
+                   order.begin() + static_cast<ptrdiff_t>(j));
       i = j;
     }
   }
@@ -186,9 +194,11 @@ std::shared_ptr<const TextLayout::Data> Lay(const Font& font, std::u16string_vie
   for (const size_t r : order) {
     const Run& run = runs[r];
     const uint32_t firstUnit = points[run.first].unit;
-    const uint32_t endUnit = run.end < points.size() ? points[run.end].unit : static_cast<uint32_t>(text.size());
+    const uint32_t endUnit =
+        run.end < points.size() ? points[run.end].unit : static_cast<uint32_t>(text.size());
     const bool backwards = (run.level & 1) != 0;
-    run.font->Shape(text, firstUnit, endUnit - firstUnit, backwards, static_cast<uint32_t>(run.script), shaped);
+    run.font->Shape(text, firstUnit, endUnit - firstUnit, backwards,
+                    static_cast<uint32_t>(run.script), shaped);
     // The units each cluster covers: up to the next cluster's first.
     starts.clear();
     for (const Font::ShapedGlyph& glyph : shaped) starts.push_back(glyph.cluster);
@@ -204,7 +214,8 @@ std::shared_ptr<const TextLayout::Data> Lay(const Font& font, std::u16string_vie
       placed.left = pen;
       placed.rightToLeft = backwards;
       for (; g < shaped.size() && shaped[g].cluster == cluster; ++g) {
-        data->glyphs.push_back({run.font, shaped[g].index, pen + shaped[g].offsetX, -shaped[g].offsetY});
+        data->glyphs.push_back(
+            {run.font, shaped[g].index, pen + shaped[g].offsetX, -shaped[g].offsetY});
         pen += shaped[g].advance;
       }
       placed.endGlyph = static_cast<uint32_t>(data->glyphs.size());
@@ -273,7 +284,8 @@ size_t TextLayout::MoveVisually(size_t index, bool right) const {
   size_t best = index;
   int64_t nearest = std::numeric_limits<int64_t>::max();
   auto consider = [&](size_t candidate) {
-    const int64_t step = right ? int64_t{GetCaretX(candidate)} - from : from - int64_t{GetCaretX(candidate)};
+    const int64_t step =
+        right ? int64_t{GetCaretX(candidate)} - from : from - int64_t{GetCaretX(candidate)};
     if (step > 0 && step < nearest) {
       nearest = step;
       best = candidate;

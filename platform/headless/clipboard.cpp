@@ -141,7 +141,8 @@ std::optional<std::vector<uint8_t>> GetClipboardData(uint32_t format) {
   }
   // Text that another program copied since this process last did.
   if (internal::DisplayBackend* display = internal::Display()) {
-    if (std::optional<std::vector<uint8_t>> foreign = display->ReadForeignClipboard(format)) return foreign;
+    if (std::optional<std::vector<uint8_t>> foreign = display->ReadForeignClipboard(format))
+      return foreign;
   }
   {
     std::lock_guard lock(clipboard.mutex);

@@ -1,9 +1,9 @@
 #include "platform/windows/dragdrop.h"
 
-#include "platform/internal/display.h"
-
 #include <mutex>
 #include <utility>
+
+#include "platform/internal/display.h"
 
 namespace platform {
 namespace {

@@ -2,9 +2,9 @@
 // list on a window directly, through the same target a display's drop
 // reaches.
 
-#include "platform/windows/filedroptarget.h"
-
 #include <atomic>
+
+#include "platform/windows/filedroptarget.h"
 
 namespace platform {
 namespace {
@@ -17,10 +17,12 @@ std::chrono::milliseconds SetFileListWait(std::chrono::milliseconds wait) {
   return std::chrono::milliseconds(g_fileListWait.exchange(wait.count()));
 }
 
-std::chrono::milliseconds GetFileListWait() { return std::chrono::milliseconds(g_fileListWait.load()); }
+std::chrono::milliseconds GetFileListWait() {
+  return std::chrono::milliseconds(g_fileListWait.load());
+}
 
-uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16string>& files, Point screen,
-                          uint32_t allowedEffects) {
+uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16string>& files,
+                          Point screen, uint32_t allowedEffects) {
   IFileDropTarget* target = GetFileDropTarget(topLevel);
   if (target == nullptr) return kDropEffectNone;
   const uint32_t effect = target->FileDragOver(files, screen, allowedEffects) & allowedEffects;

@@ -76,8 +76,8 @@ bool ReadWhole(int descriptor, std::string& text) {
   text.resize(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t count = pread(descriptor, text.data() + done, text.size() - done,
-                                static_cast<off_t>(done));
+    const ssize_t count =
+        pread(descriptor, text.data() + done, text.size() - done, static_cast<off_t>(done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return Fail(errno);
     if (count == 0) break;
@@ -90,8 +90,8 @@ bool ReadWhole(int descriptor, std::string& text) {
 bool WriteAt(int descriptor, const std::string& bytes, off_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t count =
-        pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    const ssize_t count = pwrite(descriptor, bytes.data() + done, bytes.size() - done,
+                                 offset + static_cast<off_t>(done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return Fail(errno);
     done += static_cast<std::size_t>(count);

@@ -49,7 +49,9 @@ class DisplayBackend {
   // The text of the format (Unicode or code-page text) that another
   // program on the display holds on its clipboard; nothing when none does
   // or it does not answer in time. Any thread.
-  virtual std::optional<std::vector<uint8_t>> ReadForeignClipboard(uint32_t /*format*/) { return std::nullopt; }
+  virtual std::optional<std::vector<uint8_t>> ReadForeignClipboard(uint32_t /*format*/) {
+    return std::nullopt;
+  }
   // Runs a drag of the source's data over the display's other programs;
   // the effect the drop target performed.
   virtual uint32_t DragDrop(IDragSource& /*source*/, uint32_t /*allowedEffects*/) {

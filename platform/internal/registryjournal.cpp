@@ -313,9 +313,9 @@ JournalHeaderState ReadJournalHeader(std::string_view text, uint64_t& generation
     // bytes that a crash left in the file would otherwise hide its changes.
     const std::string fixed = JournalHeader(0).substr(0, kJournalMagic.size() + 3);
     const std::size_t common = std::min(text.size(), fixed.size());
-    const bool started = text.substr(0, common) == std::string_view(fixed).substr(0, common) &&
-                         std::all_of(text.begin() + common, text.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; });
+    const bool started =
+        text.substr(0, common) == std::string_view(fixed).substr(0, common) &&
+        std::all_of(text.begin() + common, text.end(), [](char c) { return c >= '0' && c <= '9'; });
     return started ? JournalHeaderState::kIncomplete : JournalHeaderState::kMalformed;
   }
   LineCursor cursor(text.substr(0, lineEnd));

@@ -12,7 +12,7 @@
 namespace platform {
 class Event;
 class Thread;
-}
+}  // namespace platform
 
 namespace platform::internal {
 

@@ -113,11 +113,16 @@ bool ReadEntity(std::u16string_view text, size_t start, char32_t& codePoint, siz
   if (semicolon == std::u16string_view::npos || semicolon - start > 12) return false;
   const std::u16string_view name = text.substr(start + 1, semicolon - start - 1);
   end = semicolon + 1;
-  if (name == u"lt") codePoint = u'<';
-  else if (name == u"gt") codePoint = u'>';
-  else if (name == u"amp") codePoint = u'&';
-  else if (name == u"quot") codePoint = u'"';
-  else if (name == u"apos") codePoint = u'\'';
+  if (name == u"lt")
+    codePoint = u'<';
+  else if (name == u"gt")
+    codePoint = u'>';
+  else if (name == u"amp")
+    codePoint = u'&';
+  else if (name == u"quot")
+    codePoint = u'"';
+  else if (name == u"apos")
+    codePoint = u'\'';
   else if (name.size() >= 2 && name[0] == u'#') {
     const bool hex = name[1] == u'x' || name[1] == u'X';
     const std::u16string_view digits = name.substr(hex ? 2 : 1);
@@ -125,9 +130,12 @@ bool ReadEntity(std::u16string_view text, size_t start, char32_t& codePoint, siz
     uint32_t value = 0;
     for (const char16_t c : digits) {
       uint32_t digit = 0;
-      if (IsDigit(c)) digit = c - u'0';
-      else if (hex && AsciiLower(c) >= u'a' && AsciiLower(c) <= u'f') digit = AsciiLower(c) - u'a' + 10;
-      else return false;
+      if (IsDigit(c))
+        digit = c - u'0';
+      else if (hex && AsciiLower(c) >= u'a' && AsciiLower(c) <= u'f')
+        digit = AsciiLower(c) - u'a' + 10;
+      else
+        return false;
       value = value * (hex ? 16 : 10) + digit;
       if (value > 0x10FFFF) return false;
     }
@@ -158,11 +166,20 @@ class CTranslator {
     }
     m_plain += unit;
     switch (c) {
-      case u'<': m_ssml += u"&lt;"; break;
-      case u'>': m_ssml += u"&gt;"; break;
-      case u'&': m_ssml += u"&amp;"; break;
-      case u'"': m_ssml += u"&quot;"; break;
-      default: m_ssml += unit;
+      case u'<':
+        m_ssml += u"&lt;";
+        break;
+      case u'>':
+        m_ssml += u"&gt;";
+        break;
+      case u'&':
+        m_ssml += u"&amp;";
+        break;
+      case u'"':
+        m_ssml += u"&quot;";
+        break;
+      default:
+        m_ssml += unit;
     }
   }
 
@@ -254,11 +271,20 @@ class CTranslator {
   void AppendEscaped(std::u16string_view value) {
     for (const char16_t c : value) {
       switch (c) {
-        case u'<': m_ssml += u"&lt;"; break;
-        case u'>': m_ssml += u"&gt;"; break;
-        case u'&': m_ssml += u"&amp;"; break;
-        case u'"': m_ssml += u"&quot;"; break;
-        default: m_ssml.push_back(c < 0x20 ? u' ' : c);
+        case u'<':
+          m_ssml += u"&lt;";
+          break;
+        case u'>':
+          m_ssml += u"&gt;";
+          break;
+        case u'&':
+          m_ssml += u"&amp;";
+          break;
+        case u'"':
+          m_ssml += u"&quot;";
+          break;
+        default:
+          m_ssml.push_back(c < 0x20 ? u' ' : c);
       }
     }
   }

@@ -42,8 +42,8 @@ struct WindowObject {
   std::shared_ptr<ClassObject> windowClass;
   std::shared_ptr<ThreadQueue> queue;
   uint32_t threadId = 0;
-  WindowHandle parent = kNoWindow;  // children only
-  WindowHandle owner = kNoWindow;   // other windows only
+  WindowHandle parent = kNoWindow;     // children only
+  WindowHandle owner = kNoWindow;      // other windows only
   std::vector<WindowHandle> children;  // in creation order
   uint32_t style = 0;
   uint32_t exStyle = 0;
@@ -54,27 +54,27 @@ struct WindowObject {
   std::vector<uint8_t> extraBytes;
   std::vector<std::pair<std::u16string, intptr_t>> properties;  // upper-case names
   std::u16string text;
-  Rect rect{};  // in the parent's client coordinates, or the screen's
+  Rect rect{};              // in the parent's client coordinates, or the screen's
   bool destroying = false;  // it goes with a window whose destruction has begun
   // WM_DESTROY has gone or is going to it (or it is going without one):
   // DestroyWindow has nothing more to do for it. Until then, destroying it
   // from a parent's WM_DESTROY destroys it whole at once.
   bool destroyBegun = false;
-  uint64_t serial = 0;      // creation order: later windows lie on top
+  uint64_t serial = 0;  // creation order: later windows lie on top
 
   // On the screen (screen.cpp). The surface is touched only on the
   // window's thread; the rest under the table lock.
   Region invalid;
   bool erase = false;
   std::shared_ptr<DeviceContext> surface;  // made on first demand
-  int savedLevel = 0;                       // the context's save while lent out
-  ScrollInfo scroll;                        // scroll-bar controls
-  std::optional<Region> shape;              // client coordinates; none: the whole window
-  uint8_t opacity = 255;                    // 255 opaque
-  bool iconic = false;                      // minimised
-  bool maximized = false;                   // covering the work area
-  Rect normalRect{};                        // where a maximised window goes back to
-  bool redrawOff = false;                   // WM_SETREDRAW with FALSE
+  int savedLevel = 0;                      // the context's save while lent out
+  ScrollInfo scroll;                       // scroll-bar controls
+  std::optional<Region> shape;             // client coordinates; none: the whole window
+  uint8_t opacity = 255;                   // 255 opaque
+  bool iconic = false;                     // minimised
+  bool maximized = false;                  // covering the work area
+  Rect normalRect{};                       // where a maximised window goes back to
+  bool redrawOff = false;                  // WM_SETREDRAW with FALSE
   WindowRole role = WindowRole::kNormal;
   Point minimumSize{};  // what WM_GETMINMAXINFO answered at creation
   Image icon;           // a top-level window's own icon; empty: the program's
@@ -175,7 +175,8 @@ struct PostedMessage {
 };
 
 struct ThreadQueue {
-  ThreadQueue(uint32_t id, int wake, int timer) : threadId(id), wakeDescriptor(wake), timerDescriptor(timer) {}
+  ThreadQueue(uint32_t id, int wake, int timer)
+      : threadId(id), wakeDescriptor(wake), timerDescriptor(timer) {}
   ~ThreadQueue();
   ThreadQueue(const ThreadQueue&) = delete;
   ThreadQueue& operator=(const ThreadQueue&) = delete;
@@ -190,9 +191,9 @@ struct ThreadQueue {
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quit = false;
   int32_t quitCode = 0;
-  uint32_t changeBits = 0;  // what arrived since the owner last looked
-  bool sleeping = false;    // the owner is in poll: wake it
-  bool alive = true;        // false once its thread ends
+  uint32_t changeBits = 0;                         // what arrived since the owner last looked
+  bool sleeping = false;                           // the owner is in poll: wake it
+  bool alive = true;                               // false once its thread ends
   std::vector<std::shared_ptr<HookRecord>> hooks;  // installed last first
   std::atomic<uint32_t> hookCount{0};
   std::atomic<uint32_t> lastLookTick{0};

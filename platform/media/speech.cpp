@@ -67,18 +67,19 @@ int OnSynthesized(short* wave, int count, espeak_EVENT* events) {
   SSynthesis* synthesis = t_synthesis;
   if (synthesis == nullptr) return 1;
   bool going = true;
-  for (const espeak_EVENT* event = events; event != nullptr && event->type != espeakEVENT_LIST_TERMINATED;
-       ++event) {
+  for (const espeak_EVENT* event = events;
+       event != nullptr && event->type != espeakEVENT_LIST_TERMINATED; ++event) {
     if (event->type == espeakEVENT_SENTENCE && !synthesis->samples.empty() && going) {
       going = synthesis->handOver();
     } else if (event->type == espeakEVENT_MARK && event->id.name != nullptr) {
       const uint64_t sample =
           static_cast<uint64_t>(std::max(event->audio_position, 0)) * g_sampleRate / 1000;
-      synthesis->marks.push_back({static_cast<uint32_t>(std::min<uint64_t>(sample, UINT32_MAX)),
-                                  event->id.name});
+      synthesis->marks.push_back(
+          {static_cast<uint32_t>(std::min<uint64_t>(sample, UINT32_MAX)), event->id.name});
     }
   }
-  if (wave != nullptr && count > 0) synthesis->samples.insert(synthesis->samples.end(), wave, wave + count);
+  if (wave != nullptr && count > 0)
+    synthesis->samples.insert(synthesis->samples.end(), wave, wave + count);
   // A non-zero answer stops the synthesis.
   return !going || synthesis->purged->load() ? 1 : 0;
 }
@@ -292,7 +293,8 @@ class CEngineVoice : public SpeechVoice {
     if (request.output->GetKind() == COutput::Kind::kTextFile) {
       Queue({SpeechEventKind::kStartStream, request.stream, 0, {}});
       COutput& output = *request.output;
-      const bool written = internal::WriteAll(output.m_textFile, request.text.plain, output.m_textSize);
+      const bool written =
+          internal::WriteAll(output.m_textFile, request.text.plain, output.m_textSize);
       if (written) output.m_textSize += static_cast<off_t>(request.text.plain.size());
       return written ? 0 : SetLastErrorFromErrno(errno, kGeneralFailure);
     }
@@ -327,7 +329,8 @@ class CEngineVoice : public SpeechVoice {
       t_synthesis = nullptr;
     }
     // The last sentence, or a request without sound.
-    if (result == 0 && !request.purged && (!synthesis.samples.empty() || !synthesis.marks.empty())) {
+    if (result == 0 && !request.purged &&
+        (!synthesis.samples.empty() || !synthesis.marks.empty())) {
       synthesis.handOver();
     }
     if (!started) {

@@ -11,13 +11,13 @@ inline constexpr uint16_t kWaveFormatPcm = 1;
 
 #pragma pack(push, 2)
 struct WaveFormatEx {
-  uint16_t formatTag;       // kWaveFormatPcm
+  uint16_t formatTag;  // kWaveFormatPcm
   uint16_t channels;
   uint32_t samplesPerSec;
   uint32_t avgBytesPerSec;  // blockAlign × samplesPerSec
   uint16_t blockAlign;      // channels × bitsPerSample / 8
   uint16_t bitsPerSample;
-  uint16_t extraSize;       // bytes of format data after the record; 0 for PCM
+  uint16_t extraSize;  // bytes of format data after the record; 0 for PCM
 };
 #pragma pack(pop)
 

@@ -146,7 +146,8 @@ class CPlayback {
 };
 
 std::chrono::microseconds Duration(const WaveFormatEx& format, size_t bytes) {
-  return std::chrono::microseconds(bytes * 1000000ull / std::max<uint32_t>(format.avgBytesPerSec, 1));
+  return std::chrono::microseconds(bytes * 1000000ull /
+                                   std::max<uint32_t>(format.avgBytesPerSec, 1));
 }
 
 class CNullWaveOut : public WaveOut {

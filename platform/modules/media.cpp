@@ -437,7 +437,6 @@ std::unique_ptr<SGstState> Build(const std::string& uri, MediaByteSource* source
   return state;
 }
 
-
 class CGstPipeline final : public MediaBackend {
  public:
   explicit CGstPipeline(std::unique_ptr<SGstState> state) : m_state(std::move(state)) {}
@@ -549,7 +548,7 @@ bool CGstPipeline::GetStopPosition(MediaTimeFormat format, int64_t& position) co
 }
 
 bool CGstPipeline::SetPositions(MediaTimeFormat format, int64_t start,
-                                 std::optional<int64_t> stop) {
+                                std::optional<int64_t> stop) {
   gint64 startTime = 0;
   std::optional<gint64> stopTime;
   if (stop) stopTime = 0;
@@ -713,8 +712,8 @@ bool RunGstPipeline(const std::string& description) {
 namespace {
 
 const platform::internal::MediaBackends kSgMediaBackends{
-    &platform::internal::UseMediaHost,      &platform::internal::InitializeGStreamer,
-    &platform::internal::OpenGstFile,       &platform::internal::OpenGstStream,
+    &platform::internal::UseMediaHost,   &platform::internal::InitializeGStreamer,
+    &platform::internal::OpenGstFile,    &platform::internal::OpenGstStream,
     &platform::internal::RunGstPipeline,
 };
 

@@ -59,7 +59,8 @@ std::unique_ptr<PdfBackend> LoadPopplerDocument(std::span<const uint8_t> bytes) 
   return std::make_unique<CPopplerDocument>(std::move(document));
 }
 
-std::optional<Image> CPopplerDocument::RenderPage(int32_t page, int32_t width, int32_t height) const {
+std::optional<Image> CPopplerDocument::RenderPage(int32_t page, int32_t width,
+                                                  int32_t height) const {
   if (page < 1 || page > GetPageCount() || !DocumentSizeFits(width, height)) return std::nullopt;
   const std::unique_ptr<poppler::page> shown(m_document->create_page(page - 1));
   if (shown == nullptr) return std::nullopt;
@@ -90,14 +91,16 @@ std::optional<Image> CPopplerDocument::RenderPage(int32_t page, int32_t width, i
   Image image{uint32_t(picture.width()), uint32_t(picture.height()), {}};
   image.pixels.resize(size_t(image.width) * image.height);
   for (uint32_t y = 0; y < image.height; ++y) {
-    std::memcpy(&image.pixels[size_t(y) * image.width], picture.const_data() + size_t(y) * picture.bytes_per_row(),
+    std::memcpy(&image.pixels[size_t(y) * image.width],
+                picture.const_data() + size_t(y) * picture.bytes_per_row(),
                 size_t(image.width) * 4);
   }
   for (uint32_t& pixel : image.pixels) pixel |= 0xFF000000;
   return image;
 }
 
-std::optional<Image> RenderRsvgPicture(std::span<const uint8_t> bytes, int32_t width, int32_t height) {
+std::optional<Image> RenderRsvgPicture(std::span<const uint8_t> bytes, int32_t width,
+                                       int32_t height) {
   if (bytes.empty() || !DocumentSizeFits(width, height)) return std::nullopt;
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_data(bytes.data(), bytes.size(), &error);

@@ -2,12 +2,11 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -128,8 +127,7 @@ bool PortMessage::SenderWaits() const {
   return ready == 0;
 }
 
-MessagePort::MessagePort(int socket, std::string path, uint32_t message,
-                         std::u16string programPath)
+MessagePort::MessagePort(int socket, std::string path, uint32_t message, std::u16string programPath)
     : m_socket(socket),
       m_path(std::move(path)),
       m_message(message),
@@ -148,8 +146,8 @@ std::unique_ptr<MessagePort> MessagePort::Open(uint32_t message, std::u16string_
   if (error != kErrorSuccess) return nullptr;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const uint64_t stamp = static_cast<uint64_t>(now.tv_sec) * 1000000000u +
-                         static_cast<uint64_t>(now.tv_nsec);
+  const uint64_t stamp =
+      static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
   char tail[48];
   std::snprintf(tail, sizeof tail, "%016" PRIx64 "-%ld", stamp, static_cast<long>(getpid()));
   const std::u16string programFile = ProgramFile(programPath);
@@ -274,9 +272,9 @@ uint32_t DeliverPortPacket(const std::string& port, uint32_t message,
 
 }  // namespace
 
-uint32_t SendPortMessage(const std::string& port, uint32_t message,
-                         std::u16string_view programPath, uint64_t wParam,
-                         std::u16string_view text, uint32_t timeoutMs, uint8_t& answer) {
+uint32_t SendPortMessage(const std::string& port, uint32_t message, std::u16string_view programPath,
+                         uint64_t wParam, std::u16string_view text, uint32_t timeoutMs,
+                         uint8_t& answer) {
   FileDescriptor connection(-1);
   const uint32_t error = DeliverPortPacket(port, message, programPath, wParam, text, connection);
   if (error != kErrorSuccess) return error;
@@ -288,9 +286,8 @@ uint32_t SendPortMessage(const std::string& port, uint32_t message,
   return kErrorSuccess;
 }
 
-uint32_t PostPortMessage(const std::string& port, uint32_t message,
-                         std::u16string_view programPath, uint64_t wParam,
-                         std::u16string_view text) {
+uint32_t PostPortMessage(const std::string& port, uint32_t message, std::u16string_view programPath,
+                         uint64_t wParam, std::u16string_view text) {
   // The packet stays queued on the receiver's side of the connection when
   // this side closes, so the receiver still reads it whole.
   FileDescriptor connection(-1);

@@ -103,9 +103,9 @@ std::vector<std::string> FindMessagePorts(uint32_t message, std::u16string_view 
 // kErrorTimeout when no answer came in time, kErrorBrokenPipe when the
 // receiver closed the connection without one, kErrorInvalidParameter for a
 // text longer than kMaxPortText.
-uint32_t SendPortMessage(const std::string& port, uint32_t message,
-                         std::u16string_view programPath, uint64_t wParam,
-                         std::u16string_view text, uint32_t timeoutMs, uint8_t& answer);
+uint32_t SendPortMessage(const std::string& port, uint32_t message, std::u16string_view programPath,
+                         uint64_t wParam, std::u16string_view text, uint32_t timeoutMs,
+                         uint8_t& answer);
 
 // The port of the message number that the process opened, whatever program
 // path it serves (the newest when it opened several); empty when it has none.
@@ -119,9 +119,8 @@ std::string FindProcessMessagePort(uint32_t message, uint32_t processId);
 // whose receiver is gone (its file is then removed), kErrorBusy for a port
 // that takes no more senders now, kErrorInvalidParameter for a text longer
 // than kMaxPortText, or the system's error.
-uint32_t PostPortMessage(const std::string& port, uint32_t message,
-                         std::u16string_view programPath, uint64_t wParam,
-                         std::u16string_view text);
+uint32_t PostPortMessage(const std::string& port, uint32_t message, std::u16string_view programPath,
+                         uint64_t wParam, std::u16string_view text);
 
 // Whether a receiver takes connections at the port now; a port left by a
 // process that ended refuses, and its file is then removed. The receiver

@@ -43,8 +43,7 @@ uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16strin
   texts.reserve(arguments.size());
   // A name without a separator is a command of $PATH where the caller asks
   // for one; any other is a file path, resolved as stored paths are.
-  const bool isCommand =
-      searchPath && arguments[0].find_first_of(u"/\\") == std::u16string::npos;
+  const bool isCommand = searchPath && arguments[0].find_first_of(u"/\\") == std::u16string::npos;
   texts.push_back(isCommand ? ToUtf8(arguments[0]) : ResolvePath(arguments[0]));
   for (std::size_t i = 1; i < arguments.size(); ++i) texts.push_back(ToUtf8(arguments[i]));
   std::vector<char*> argv;
@@ -67,9 +66,9 @@ uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16strin
   }
   // A program that outlives us must not hold our files and connections open.
   if (closeDescriptors) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  const int result = isCommand
-                         ? posix_spawnp(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ)
-                         : posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int result =
+      isCommand ? posix_spawnp(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ)
+                : posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return result == 0 ? kErrorSuccess : SpawnFailure(result);
 }

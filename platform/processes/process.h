@@ -12,9 +12,9 @@ namespace platform {
 
 // Starts arguments[0] with the arguments (the program path among them, as
 // its first) in workingFolder (the caller's when empty) and does not wait
-// for it; it inherits only the standard streams, and is reaped when it ends. A Windows error number, 0 when the program runs: 2 for a program
-// file that is missing, 5 for one that may not be run, 193 for one that is
-// no program, 3 for a working folder that is missing; the cause is left in
+// for it; it inherits only the standard streams, and is reaped when it ends. A Windows error
+// number, 0 when the program runs: 2 for a program file that is missing, 5 for one that may not be
+// run, 193 for one that is no program, 3 for a working folder that is missing; the cause is left in
 // the last error.
 uint32_t StartProcess(const std::vector<std::u16string>& arguments,
                       const std::u16string& workingFolder);

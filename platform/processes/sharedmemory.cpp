@@ -111,8 +111,8 @@ std::unique_ptr<SharedMemory> SharedMemory::Create(std::u16string_view name, uin
   if (!BelongsToUserAlone(info)) {
     // Another user could read or write such a block: it is not used, and
     // the caller learns which object stands in the way.
-    error = SetLastErrorWithCause(kErrorAccessDenied,
-                                  "the shared memory object " + objectName + " is not this user's alone");
+    error = SetLastErrorWithCause(
+        kErrorAccessDenied, "the shared memory object " + objectName + " is not this user's alone");
     return nullptr;
   }
 

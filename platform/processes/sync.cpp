@@ -223,7 +223,8 @@ int ClockLock(pthread_mutex_t* mutex, const timespec& deadline) {
   const int rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
   const bool held = rc == 0 || rc == EOWNERDEAD;
   __tsan_mutex_post_lock(
-      mutex, held ? __tsan_mutex_try_lock : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed, 0);
+      mutex, held ? __tsan_mutex_try_lock : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed,
+      0);
   return rc;
 #else
   return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);

@@ -128,7 +128,8 @@ thread_local uint32_t t_threadId = 0;
 // one its parent's thread may have cached.
 void ForgetThreadIdInChild() { t_threadId = 0; }
 
-[[maybe_unused]] const int kForgetRegistered = pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
+[[maybe_unused]] const int kForgetRegistered =
+    pthread_atfork(nullptr, nullptr, ForgetThreadIdInChild);
 
 }  // namespace
 

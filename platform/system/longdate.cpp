@@ -46,9 +46,8 @@ std::u16string FormatLongDate(const std::u16string& locale, int year, int month,
   // ...) unless it is given ours: the year must be the Gregorian one.
   udat_setCalendar(format.get(), calendar.get());
   std::array<UChar, 128> buffer{};
-  const int32_t length =
-      udat_format(format.get(), when, buffer.data(), static_cast<int32_t>(buffer.size()), nullptr,
-                  &status);
+  const int32_t length = udat_format(format.get(), when, buffer.data(),
+                                     static_cast<int32_t>(buffer.size()), nullptr, &status);
   if (U_FAILURE(status) || length <= 0) return {};
   return std::u16string(buffer.data(), static_cast<size_t>(length));
 }

@@ -78,12 +78,13 @@ struct LanguageCode {
   uint16_t primary;
 };
 constexpr std::array<LanguageCode, 37> kLanguageCodes = {{
-    {"ar", 0x01}, {"bg", 0x02}, {"zh", 0x04}, {"cs", 0x05}, {"da", 0x06}, {"de", 0x07}, {"el", 0x08},
-    {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C}, {"he", 0x0D}, {"hu", 0x0E}, {"it", 0x10},
-    {"ja", 0x11}, {"ko", 0x12}, {"nl", 0x13}, {"nb", 0x14}, {"no", 0x14}, {"pl", 0x15}, {"pt", 0x16},
-    {"ro", 0x18}, {"ru", 0x19}, {"hr", 0x1A}, {"sk", 0x1B}, {"sq", 0x1C}, {"sv", 0x1D}, {"th", 0x1E},
-    {"tr", 0x1F}, {"ur", 0x20}, {"uk", 0x22}, {"be", 0x23}, {"sl", 0x24}, {"et", 0x25}, {"lv", 0x26},
-    {"lt", 0x27}, {"vi", 0x2A},
+    {"ar", 0x01}, {"bg", 0x02}, {"zh", 0x04}, {"cs", 0x05}, {"da", 0x06}, {"de", 0x07},
+    {"el", 0x08}, {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C}, {"he", 0x0D},
+    {"hu", 0x0E}, {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12}, {"nl", 0x13}, {"nb", 0x14},
+    {"no", 0x14}, {"pl", 0x15}, {"pt", 0x16}, {"ro", 0x18}, {"ru", 0x19}, {"hr", 0x1A},
+    {"sk", 0x1B}, {"sq", 0x1C}, {"sv", 0x1D}, {"th", 0x1E}, {"tr", 0x1F}, {"ur", 0x20},
+    {"uk", 0x22}, {"be", 0x23}, {"sl", 0x24}, {"et", 0x25}, {"lv", 0x26}, {"lt", 0x27},
+    {"vi", 0x2A},
 }};
 
 // Territories whose own Windows ids the lookups of strings tell apart.
@@ -92,9 +93,18 @@ struct TerritoryLocale {
   uint16_t localeId;
 };
 constexpr std::array<TerritoryLocale, 12> kTerritoryLocales = {{
-    {"de_DE", 0x0407}, {"de_CH", 0x0807}, {"de_AT", 0x0C07}, {"de_LU", 0x1007}, {"de_LI", 0x1407},
-    {"en_US", 0x0409}, {"en_GB", 0x0809}, {"en_AU", 0x0C09}, {"en_CA", 0x1009}, {"en_NZ", 0x1409},
-    {"en_IE", 0x1809}, {"en_ZA", 0x1C09},
+    {"de_DE", 0x0407},
+    {"de_CH", 0x0807},
+    {"de_AT", 0x0C07},
+    {"de_LU", 0x1007},
+    {"de_LI", 0x1407},
+    {"en_US", 0x0409},
+    {"en_GB", 0x0809},
+    {"en_AU", 0x0C09},
+    {"en_CA", 0x1009},
+    {"en_NZ", 0x1409},
+    {"en_IE", 0x1809},
+    {"en_ZA", 0x1C09},
 }};
 
 constexpr uint32_t kDefaultCodePage = 1252;

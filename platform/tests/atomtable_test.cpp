@@ -58,7 +58,8 @@ TEST(AtomTable, ANameStoredTwiceHasTheNumberOfItsFirstLine) {
   std::size_t end = 0;
   ASSERT_TRUE(ReadAtomTable(text, names, end));
   const auto expected = static_cast<uint16_t>(0xC000 + names.size());
-  std::ofstream(path, std::ios::binary | std::ios::app) << "ATOMTABLETESTTWICE\nATOMTABLETESTTWICE\n";
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      << "ATOMTABLETESTTWICE\nATOMTABLETESTTWICE\n";
   EXPECT_EQ(platform::internal::AddSessionAtom(u"AtomTableTestTwice"), expected);
   EXPECT_EQ(platform::internal::AddSessionAtom(u"atomtabletesttwice"), expected);
 }

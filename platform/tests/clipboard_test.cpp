@@ -1,6 +1,8 @@
 #include "platform/windows/clipboard.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cstdio>
@@ -9,9 +11,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
-#include <xcb/xcb.h>
 
 #include "guiwindow/testdisplay.h"
 #include "platform/system/errors.h"
@@ -188,7 +187,8 @@ TEST(Clipboard, OtherProgramsPasteTheProgramsOwnFormatByItsNameAndLargeDataInPie
   // Two MiB of text and more: far beyond one piece.
   std::u16string text;
   for (int line = 0; text.size() < (size_t{2} << 20) + 10; ++line) {
-    text += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + line % 26)) + u" of a long copy\n";
+    text += u"line " + std::u16string(1, static_cast<char16_t>(u'A' + line % 26)) +
+            u" of a long copy\n";
   }
   std::vector<uint8_t> units((text.size() + 1) * 2, 0);
   std::memcpy(units.data(), text.data(), text.size() * 2);
@@ -201,10 +201,12 @@ TEST(Clipboard, OtherProgramsPasteTheProgramsOwnFormatByItsNameAndLargeDataInPie
   const std::string targets = PasteElsewhere(display.GetName(), "TARGETS");
   EXPECT_NE(targets.find("FenkCodeFormat"), std::string::npos) << targets;
   EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
-  EXPECT_EQ(PasteElsewhere(display.GetName(), "FenkCodeFormat"), std::string(codes.begin(), codes.end()));
+  EXPECT_EQ(PasteElsewhere(display.GetName(), "FenkCodeFormat"),
+            std::string(codes.begin(), codes.end()));
   const std::string pasted = PasteElsewhere(display.GetName(), "UTF8_STRING");
   EXPECT_EQ(pasted.size(), text.size());
-  EXPECT_TRUE(pasted == std::string(text.begin(), text.end())) << "the long text arrives whole and in order";
+  EXPECT_TRUE(pasted == std::string(text.begin(), text.end()))
+      << "the long text arrives whole and in order";
 
   ASSERT_TRUE(OpenClipboard(kNoWindow));
   EmptyClipboard();
@@ -243,16 +245,19 @@ struct SOtherView {
 
   xcb_atom_t Atom(const std::string& name) const {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr);
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.data()),
+        nullptr);
     xcb_atom_t atom = XCB_ATOM_NONE;
     if (reply != nullptr) atom = reply->atom;
     std::free(reply);
     return atom;
   }
   // The property's type (none while it is missing) and its bytes.
-  xcb_atom_t Property(xcb_window_t window, xcb_atom_t property, std::string* bytes = nullptr) const {
+  xcb_atom_t Property(xcb_window_t window, xcb_atom_t property,
+                      std::string* bytes = nullptr) const {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        connection,
+        xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
         nullptr);
     if (reply == nullptr) return XCB_ATOM_NONE;
     const xcb_atom_t type = reply->type;
@@ -264,15 +269,15 @@ struct SOtherView {
     return type;
   }
   xcb_window_t Owner(xcb_atom_t selection) const {
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, selection), nullptr);
     const xcb_window_t owner = reply != nullptr ? reply->owner : 0;
     std::free(reply);
     return owner;
   }
   uint32_t Events(xcb_window_t window) const {
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
     const uint32_t events = reply != nullptr ? reply->all_event_masks : 0;
     std::free(reply);
     return events;
@@ -284,7 +289,8 @@ struct SOtherView {
     return Named(screen->root, name, 3);
   }
   xcb_window_t Named(xcb_window_t parent, const std::string& name, int depth) const {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
     xcb_window_t found = 0;
     if (tree == nullptr) return found;
     const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -310,8 +316,9 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
   const std::string title = "SgClipboardRequestor" + std::to_string(getpid());
-  const WindowHandle top = CreateWindowEx(0, u"Static", std::u16string(title.begin(), title.end()),
-                                          kWsPopup | kWsVisible, 0, 0, 60, 60, kNoWindow, 0, 0, nullptr);
+  const WindowHandle top =
+      CreateWindowEx(0, u"Static", std::u16string(title.begin(), title.end()),
+                     kWsPopup | kWsVisible, 0, 0, 60, 60, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(top, kNoWindow);
   // Whatever ends the test, the window goes and the clipboard is left
   // empty for the tests after it.
@@ -335,7 +342,8 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
   ASSERT_NE(before & XCB_EVENT_MASK_KEY_PRESS, 0u);
 
   std::string text;
-  for (int line = 0; text.size() < (size_t{1} << 20); ++line) text += "line " + std::to_string(line) + "\n";
+  for (int line = 0; text.size() < (size_t{1} << 20); ++line)
+    text += "line " + std::to_string(line) + "\n";
   std::vector<uint8_t> units((text.size() + 1) * 2, 0);
   for (size_t at = 0; at < text.size(); ++at) units[at * 2] = static_cast<uint8_t>(text[at]);
   ASSERT_TRUE(OpenClipboard(kNoWindow));
@@ -353,7 +361,8 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
     xcb_convert_selection(other.connection, window, clipboard, utf8, property, XCB_CURRENT_TIME);
     xcb_flush(other.connection);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return other.Property(window, property) == incr; }))
-        << "owner " << other.Owner(clipboard) << ", the property's type " << other.Property(window, property);
+        << "owner " << other.Owner(clipboard) << ", the property's type "
+        << other.Property(window, property);
   }
   const uint32_t transferring = other.Events(window);
   EXPECT_EQ(transferring & before, before);
@@ -367,7 +376,8 @@ TEST(Clipboard, LargeDataSentToOneOfThisProgramsWindowsLeavesItsEventsAlone) {
       xcb_delete_property(other.connection, window, property);
       xcb_flush(other.connection);
       std::string bytes;
-      ASSERT_TRUE(testsupport::PumpUntil([&] { return other.Property(window, property, &bytes) == utf8; }));
+      ASSERT_TRUE(
+          testsupport::PumpUntil([&] { return other.Property(window, property, &bytes) == utf8; }));
       if (bytes.empty()) break;
       received += bytes;
     }

@@ -8,9 +8,9 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <filesystem>
 #include <thread>
 
 #include "platform/files/filesystem.h"
@@ -23,14 +23,17 @@ TEST(DefaultApplication, ATypeWithAnApplicationOpensWithIt) {
   static testenvironment::CTemporaryFolder desktop;
   const std::string marker = desktop.Native("opened").string();
   desktop.Put("data/applications/sgtest-marker.desktop",
-              "[Desktop Entry]\nType=Application\nName=Marker\nExec=touch " + marker + "\nMimeType=text/plain;\n");
+              "[Desktop Entry]\nType=Application\nName=Marker\nExec=touch " + marker +
+                  "\nMimeType=text/plain;\n");
   desktop.Put("config/mimeapps.list", "[Default Applications]\ntext/plain=sgtest-marker.desktop\n");
   // The registry is read with the first question; the variables go back
   // at once, for the tests that find their own folders through them.
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::optional<std::string> oldData = data != nullptr ? std::optional<std::string>(data) : std::nullopt;
-  const std::optional<std::string> oldConfig = config != nullptr ? std::optional<std::string>(config) : std::nullopt;
+  const std::optional<std::string> oldData =
+      data != nullptr ? std::optional<std::string>(data) : std::nullopt;
+  const std::optional<std::string> oldConfig =
+      config != nullptr ? std::optional<std::string>(config) : std::nullopt;
   setenv("XDG_DATA_HOME", desktop.Native("data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", desktop.Native("config").c_str(), 1);
   desktop.Put("notes.txt", "plain text\n");

@@ -29,7 +29,8 @@ void FillRandom(DeviceContext& context, std::mt19937& random) {
 }
 
 bool Inside(uint32_t x, uint32_t y, const Rect& r) {
-  return int32_t(x) >= r.left && int32_t(x) < r.right && int32_t(y) >= r.top && int32_t(y) < r.bottom;
+  return int32_t(x) >= r.left && int32_t(x) < r.right && int32_t(y) >= r.top &&
+         int32_t(y) < r.bottom;
 }
 
 // The result of a raster operation, bit by bit from its truth table.
@@ -51,8 +52,8 @@ TEST(DeviceContext, AContextMadeInUsedStorageIsWhiteAndOfItsOwnSize) {
     int32_t height;
     bool valid;
   };
-  for (const Case& each : {Case{40, 30, true}, Case{200, 150, true}, Case{0, 10, false}, Case{-5, 10, false},
-                           Case{int32_t{1} << 14, int32_t{1} << 14, false}}) {
+  for (const Case& each : {Case{40, 30, true}, Case{200, 150, true}, Case{0, 10, false},
+                           Case{-5, 10, false}, Case{int32_t{1} << 14, int32_t{1} << 14, false}}) {
     SCOPED_TRACE(std::to_string(each.width) + " x " + std::to_string(each.height));
     DeviceContext used(100, 80);
     std::mt19937 random(7);
@@ -61,7 +62,8 @@ TEST(DeviceContext, AContextMadeInUsedStorageIsWhiteAndOfItsOwnSize) {
     const DeviceContext fresh(each.width, each.height);
     EXPECT_EQ(context.surface.width, fresh.surface.width);
     EXPECT_EQ(context.surface.height, fresh.surface.height);
-    ASSERT_EQ(context.surface.pixels.size(), each.valid ? size_t(each.width) * size_t(each.height) : 0u);
+    ASSERT_EQ(context.surface.pixels.size(),
+              each.valid ? size_t(each.width) * size_t(each.height) : 0u);
     EXPECT_EQ(context.surface.pixels, fresh.surface.pixels);
     EXPECT_EQ(context.pixelsPerInchX, fresh.pixelsPerInchX);
   }
@@ -92,11 +94,12 @@ TEST(DeviceContext, EveryRasterOperationCombinesPatternSourceAndDestinationBitBy
     const uint32_t rop = code << 16;
     ASSERT_TRUE(target.BitBlt(2, 1, 20, 14, &source, 1, 2, rop));
     const Rect drawn{2, 1, 22, 15};
-    ASSERT_TRUE(testsupport::SurfaceMatches("rop3-" + std::to_string(code), target.surface, [&](uint32_t x, uint32_t y) {
-      const uint32_t before = destination.At(x, y);
-      if (!Inside(x, y, drawn)) return before;
-      return Rop3Model(uint8_t(code), pattern(x, y), source.surface.At(x - 1, y + 1), before);
-    }));
+    ASSERT_TRUE(testsupport::SurfaceMatches(
+        "rop3-" + std::to_string(code), target.surface, [&](uint32_t x, uint32_t y) {
+          const uint32_t before = destination.At(x, y);
+          if (!Inside(x, y, drawn)) return before;
+          return Rop3Model(uint8_t(code), pattern(x, y), source.surface.At(x - 1, y + 1), before);
+        }));
   }
 }
 
@@ -112,17 +115,18 @@ TEST(DeviceContext, EveryMixModeCombinesPenAndDestinationBitByBit) {
     context.surface = destination;
     context.SetROP2(mode);
     context.Rectangle(1, 1, 15, 7);
-    ASSERT_TRUE(testsupport::SurfaceMatches("rop2-" + std::to_string(mode), context.surface, [&](uint32_t x, uint32_t y) {
-      const uint32_t d = destination.At(x, y);
-      if (!Inside(x, y, {1, 1, 15, 7})) return d;
-      const uint32_t p = Pixel(color);
-      uint32_t result = 0;
-      for (int bit = 0; bit < 24; ++bit) {
-        const unsigned index = (p >> bit & 1) << 1 | (d >> bit & 1);
-        result |= uint32_t((mode - 1) >> index & 1) << bit;
-      }
-      return result | 0xFF000000;
-    }));
+    ASSERT_TRUE(testsupport::SurfaceMatches(
+        "rop2-" + std::to_string(mode), context.surface, [&](uint32_t x, uint32_t y) {
+          const uint32_t d = destination.At(x, y);
+          if (!Inside(x, y, {1, 1, 15, 7})) return d;
+          const uint32_t p = Pixel(color);
+          uint32_t result = 0;
+          for (int bit = 0; bit < 24; ++bit) {
+            const unsigned index = (p >> bit & 1) << 1 | (d >> bit & 1);
+            result |= uint32_t((mode - 1) >> index & 1) << bit;
+          }
+          return result | 0xFF000000;
+        }));
   }
   EXPECT_EQ(context.SetROP2(0), 0);
   EXPECT_EQ(context.SetROP2(17), 0);
@@ -143,12 +147,44 @@ TEST(DeviceContext, MappingScalesMovesAndMirrors) {
   };
   const Case cases[] = {
       {"text", kMmText, {1, 1}, {1, 1}, {0, 0}, {0, 0}, 0, {2, 3, 12, 8}, {2, 3, 12, 8}},
-      {"text-ignores-extents", kMmText, {4, 4}, {1, 1}, {0, 0}, {0, 0}, 0, {2, 3, 12, 8}, {2, 3, 12, 8}},
-      {"viewport-origin", kMmText, {1, 1}, {1, 1}, {5, -1}, {0, 0}, 0, {2, 3, 12, 8}, {7, 2, 17, 7}},
+      {"text-ignores-extents",
+       kMmText,
+       {4, 4},
+       {1, 1},
+       {0, 0},
+       {0, 0},
+       0,
+       {2, 3, 12, 8},
+       {2, 3, 12, 8}},
+      {"viewport-origin",
+       kMmText,
+       {1, 1},
+       {1, 1},
+       {5, -1},
+       {0, 0},
+       0,
+       {2, 3, 12, 8},
+       {7, 2, 17, 7}},
       {"window-origin", kMmText, {1, 1}, {1, 1}, {0, 0}, {2, 3}, 0, {2, 3, 12, 8}, {0, 0, 10, 5}},
       {"scaled", kMmAnisotropic, {2, 1}, {1, 2}, {0, 0}, {0, 0}, 0, {2, 4, 12, 8}, {4, 2, 24, 4}},
-      {"flipped-y", kMmAnisotropic, {1, -1}, {1, 1}, {0, 20}, {0, 0}, 0, {2, 3, 12, 8}, {2, 12, 12, 17}},
-      {"mirrored", kMmText, {1, 1}, {1, 1}, {0, 0}, {0, 0}, kLayoutRtl, {0, 3, 10, 8}, {30, 3, 40, 8}},
+      {"flipped-y",
+       kMmAnisotropic,
+       {1, -1},
+       {1, 1},
+       {0, 20},
+       {0, 0},
+       0,
+       {2, 3, 12, 8},
+       {2, 12, 12, 17}},
+      {"mirrored",
+       kMmText,
+       {1, 1},
+       {1, 1},
+       {0, 0},
+       {0, 0},
+       kLayoutRtl,
+       {0, 3, 10, 8},
+       {30, 3, 40, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,9 +197,9 @@ TEST(DeviceContext, MappingScalesMovesAndMirrors) {
     context.SetLayout(c.layout);
     EXPECT_EQ(context.LPtoDP(c.logical), c.device);
     context.FillRect(c.logical, {kBsSolid, 0x0000FF, 0});
-    EXPECT_TRUE(testsupport::SurfaceMatches(std::string("mapping-") + c.name, context.surface, [&](uint32_t x, uint32_t y) {
-      return Inside(x, y, c.device) ? Pixel(0x0000FF) : kWhite;
-    }));
+    EXPECT_TRUE(testsupport::SurfaceMatches(
+        std::string("mapping-") + c.name, context.surface,
+        [&](uint32_t x, uint32_t y) { return Inside(x, y, c.device) ? Pixel(0x0000FF) : kWhite; }));
   }
   DeviceContext context(10, 10);
   context.SetMapMode(kMmAnisotropic);
@@ -187,9 +223,9 @@ TEST(DeviceContext, ClipRegionsLimitDrawingAndSaveRestoreBringsStateBack) {
   context.SelectClipRgn(&clip);
   context.SetTextColor(0x123456);
   context.InvertRect({0, 0, 20, 10});
-  EXPECT_TRUE(testsupport::SurfaceMatches("clip-union", context.surface, [&](uint32_t x, uint32_t y) {
-    return x < 6 || (y >= 3 && y < 6) ? kBlack : kWhite;
-  }));
+  EXPECT_TRUE(testsupport::SurfaceMatches(
+      "clip-union", context.surface,
+      [&](uint32_t x, uint32_t y) { return x < 6 || (y >= 3 && y < 6) ? kBlack : kWhite; }));
   context.IntersectClipRect({2, 0, 20, 4});
   Rect logical;
   EXPECT_EQ(context.GetClipBox(logical), kComplexRegion);
@@ -204,7 +240,8 @@ TEST(DeviceContext, ClipRegionsLimitDrawingAndSaveRestoreBringsStateBack) {
 }
 
 TEST(DeviceContext, RegionsCombineAsSetsOfPixels) {
-  const Region a = Region::Combine(Region(Rect{0, 0, 6, 6}), Region(Rect{4, 4, 10, 10}), Region::kOr);
+  const Region a =
+      Region::Combine(Region(Rect{0, 0, 6, 6}), Region(Rect{4, 4, 10, 10}), Region::kOr);
   const Region b(Rect{3, 1, 8, 8});
   for (const int mode : {Region::kAnd, Region::kOr, Region::kXor, Region::kDiff}) {
     SCOPED_TRACE(mode);
@@ -213,8 +250,8 @@ TEST(DeviceContext, RegionsCombineAsSetsOfPixels) {
       for (int32_t x = -1; x < 11; ++x) {
         const bool inA = a.Contains(x, y);
         const bool inB = b.Contains(x, y);
-        const bool expected = mode == Region::kAnd ? inA && inB
-                              : mode == Region::kOr ? inA || inB
+        const bool expected = mode == Region::kAnd   ? inA && inB
+                              : mode == Region::kOr  ? inA || inB
                               : mode == Region::kXor ? inA != inB
                                                      : inA && !inB;
         ASSERT_EQ(combined.Contains(x, y), expected) << x << "," << y;
@@ -251,11 +288,12 @@ TEST(DeviceContext, RectangleOutlinesTheInsideOfItsEdges) {
   context.SelectPen({kPsSolid, 1, 0xFF0000, kCapFlat, kJoinMiter});
   context.SelectBrush({kBsNull, 0, 0});
   context.Rectangle(1, 2, 9, 8);
-  EXPECT_TRUE(testsupport::SurfaceMatches("rectangle", context.surface, [&](uint32_t x, uint32_t y) {
-    const bool inside = x >= 1 && x < 9 && y >= 2 && y < 8;
-    const bool edge = x == 1 || x == 8 || y == 2 || y == 7;
-    return inside && edge ? Pixel(0xFF0000) : kWhite;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("rectangle", context.surface, [&](uint32_t x, uint32_t y) {
+        const bool inside = x >= 1 && x < 9 && y >= 2 && y < 8;
+        const bool edge = x == 1 || x == 8 || y == 2 || y == 7;
+        return inside && edge ? Pixel(0xFF0000) : kWhite;
+      }));
 }
 
 TEST(DeviceContext, HatchesFillTheirBackgroundOnlyWhenOpaque) {
@@ -265,10 +303,12 @@ TEST(DeviceContext, HatchesFillTheirBackgroundOnlyWhenOpaque) {
     context.SetBkMode(mode);
     context.SetBkColor(0x00FF00);
     context.FillRect({0, 0, 16, 16}, {kBsHatched, 0x0000FF, kHsCross});
-    EXPECT_TRUE(testsupport::SurfaceMatches("hatch-" + std::to_string(mode), context.surface, [&](uint32_t x, uint32_t y) {
-      if ((x & 7) == 7 || (y & 7) == 7) return Pixel(0x0000FF);
-      return mode == kOpaque ? Pixel(0x00FF00) : kWhite;
-    }));
+    EXPECT_TRUE(testsupport::SurfaceMatches("hatch-" + std::to_string(mode), context.surface,
+                                            [&](uint32_t x, uint32_t y) {
+                                              if ((x & 7) == 7 || (y & 7) == 7)
+                                                return Pixel(0x0000FF);
+                                              return mode == kOpaque ? Pixel(0x00FF00) : kWhite;
+                                            }));
   }
 }
 
@@ -279,9 +319,10 @@ TEST(DeviceContext, BitBltCopiesOverlappingAreasAndStretches) {
   const Image before = context.surface;
   // Down and right onto itself: what was there before is copied.
   context.BitBlt(3, 2, 10, 5, &context, 1, 1, kSrcCopy);
-  EXPECT_TRUE(testsupport::SurfaceMatches("self-copy", context.surface, [&](uint32_t x, uint32_t y) {
-    return Inside(x, y, {3, 2, 13, 7}) ? before.At(x - 2, y - 1) : before.At(x, y);
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("self-copy", context.surface, [&](uint32_t x, uint32_t y) {
+        return Inside(x, y, {3, 2, 13, 7}) ? before.At(x - 2, y - 1) : before.At(x, y);
+      }));
   DeviceContext target(20, 10);
   target.StretchBlt(0, 0, 20, 10, &context, 0, 0, 10, 5, kSrcCopy);
   EXPECT_TRUE(testsupport::SurfaceMatches("stretch", target.surface, [&](uint32_t x, uint32_t y) {
@@ -317,21 +358,25 @@ TEST(DeviceContext, DeviceCapabilitiesOfScreenAndPrinter) {
   EXPECT_EQ(printer.GetDeviceCaps(kPhysicalWidth), 120);
   EXPECT_EQ(printer.GetDeviceCaps(kPhysicalOffsetY), 7);
   EXPECT_FALSE(DeviceContext(0, 10).surface.pixels.size() > 0);
-  EXPECT_TRUE(DeviceContext(1 << 14, 1 << 14).surface.pixels.empty()) << "larger than a picture may be";
+  EXPECT_TRUE(DeviceContext(1 << 14, 1 << 14).surface.pixels.empty())
+      << "larger than a picture may be";
 }
 
 TEST(Font, MatchingRevealsTheChosenFace) {
-  const auto dejaVu = Font::Create({-16, kFwNormal, false, false, false, kDefaultCharSet, u"dejavu sans"});
+  const auto dejaVu =
+      Font::Create({-16, kFwNormal, false, false, false, kDefaultCharSet, u"dejavu sans"});
   ASSERT_NE(dejaVu, nullptr) << "Debian fonts-dejavu-core is missing";
   EXPECT_EQ(dejaVu->GetFaceName(), u"DejaVu Sans");
   const TextMetric& metrics = dejaVu->GetMetrics();
   EXPECT_EQ(metrics.height, metrics.ascent + metrics.descent);
   EXPECT_GE(metrics.height, 16);
   EXPECT_EQ(metrics.pitchAndFamily & 1, 1) << "variable pitch";
-  const auto unknown = Font::Create({-16, kFwNormal, false, false, false, kDefaultCharSet, u"Quillan No Such Face"});
+  const auto unknown =
+      Font::Create({-16, kFwNormal, false, false, false, kDefaultCharSet, u"Quillan No Such Face"});
   ASSERT_NE(unknown, nullptr);
   EXPECT_NE(unknown->GetFaceName(), u"Quillan No Such Face");
-  const auto liberation = Font::Create({-16, kFwBold, false, false, false, kDefaultCharSet, u"Liberation Serif"});
+  const auto liberation =
+      Font::Create({-16, kFwBold, false, false, false, kDefaultCharSet, u"Liberation Serif"});
   ASSERT_NE(liberation, nullptr) << "Debian fonts-liberation2 is missing";
   EXPECT_EQ(liberation->GetFaceName(), u"Liberation Serif");
   EXPECT_GE(liberation->GetMetrics().weight, kFwBold);
@@ -349,7 +394,8 @@ TEST(Font, MatchingRevealsTheChosenFace) {
 }
 
 TEST(DeviceContext, TextIsDrawnAtTheGivenAdvances) {
-  const auto font = Font::Create({-20, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  const auto font =
+      Font::Create({-20, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
   ASSERT_NE(font, nullptr);
   DeviceContext context(80, 30);
   context.SelectFont(font);
@@ -402,7 +448,8 @@ TEST(DeviceContext, CoordinatesAtTheEndsOfTheRangeDrawOnlyWhatTheSurfaceShows) {
     context.BitBlt(kMin, kMin, kMax, kMax, &context, kMax, kMin, kSrcInvert);
     context.StretchBlt(0, 0, 16, 8, &context, kMin, kMin, kMax, 1, kSrcCopy);
     context.ScrollDC(kMax, kMin, {kMin, kMin, kMax, kMax}, {kMin, kMin, kMax, kMax});
-    context.SelectFont(Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"}));
+    context.SelectFont(
+        Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"}));
     const int32_t advances[] = {kMax, kMax, kMax};
     context.SetTextAlign(kTaBottom | kTaCenter);
     context.ExtTextOut(kMax, kMax, kEtoOpaque | kEtoClipped, nullptr, u"abc", advances);
@@ -414,13 +461,13 @@ TEST(DeviceContext, CoordinatesAtTheEndsOfTheRangeDrawOnlyWhatTheSurfaceShows) {
   context.SelectPen({kPsSolid, 1, 0, kCapFlat, kJoinMiter});
   context.MoveTo(-100000000, 3);
   context.LineTo(100000000, 3);
-  EXPECT_TRUE(testsupport::SurfaceMatches("far-line", context.surface, [](uint32_t, uint32_t y) {
-    return y == 3 ? kBlack : kWhite;
-  }));
+  EXPECT_TRUE(testsupport::SurfaceMatches(
+      "far-line", context.surface, [](uint32_t, uint32_t y) { return y == 3 ? kBlack : kWhite; }));
 }
 
 TEST(DeviceContext, TextAlignmentPlacesTheTextAroundItsPoint) {
-  const auto font = Font::Create({-20, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  const auto font =
+      Font::Create({-20, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
   ASSERT_NE(font, nullptr);
   const int32_t advance = font->GetCharWidth(U'H');
   const int32_t ascent = font->GetMetrics().ascent;
@@ -448,7 +495,8 @@ TEST(DeviceContext, TextAlignmentPlacesTheTextAroundItsPoint) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(testsupport::SurfacesEqual(std::string("text-align-") + c.name, drawn(c.align, c.x, c.y, 0), reference));
+    EXPECT_TRUE(testsupport::SurfacesEqual(std::string("text-align-") + c.name,
+                                           drawn(c.align, c.x, c.y, 0), reference));
   }
   // Mirrored, the text runs leftwards from the mirrored point; the glyph
   // keeps its own orientation.
@@ -487,16 +535,17 @@ DeviceContext MappedContext(const TextMapping& mapping, const std::shared_ptr<co
 }
 
 TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
-  const auto font = Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
+  const auto font =
+      Font::Create({-12, kFwNormal, false, false, false, kDefaultCharSet, u"DejaVu Sans"});
   ASSERT_NE(font, nullptr);
   for (const TextMapping& mapping : kTextMappings) {
     SCOPED_TRACE(mapping.name);
     // The same text at scale 1 in the font the mapping should realise,
     // from the device point of the scaled one, with the advances mapped.
-    const auto deviceFont =
-        mapping.wide == 1.0 ? Font::Create({-mapping.device, kFwNormal, false, false, false, kDefaultCharSet,
-                                            u"DejaVu Sans"})
-                            : font->Realise(mapping.wide, 1.0);
+    const auto deviceFont = mapping.wide == 1.0
+                                ? Font::Create({-mapping.device, kFwNormal, false, false, false,
+                                                kDefaultCharSet, u"DejaVu Sans"})
+                                : font->Realise(mapping.wide, 1.0);
     ASSERT_NE(deviceFont, nullptr);
     const int32_t logicalAdvances[] = {14, 14};
     for (const bool advanced : {false, true}) {
@@ -519,9 +568,11 @@ TEST(DeviceContext, ScaledContextDrawsTheFontAtItsDeviceSize) {
       const int32_t deviceAdvance = std::abs(step.x - origin.x);
       const int32_t deviceAdvances[] = {deviceAdvance, deviceAdvance};
       scaled.ExtTextOut(point.x, point.y, 0, nullptr, u"Hg", advanced ? logicalAdvances : nullptr);
-      reference.ExtTextOut(start.x, start.y, 0, nullptr, u"Hg", advanced ? deviceAdvances : nullptr);
-      EXPECT_TRUE(testsupport::SurfacesEqual(std::string("scaled-text-") + mapping.name + (advanced ? "-advanced" : ""),
-                                             scaled.surface, reference.surface));
+      reference.ExtTextOut(start.x, start.y, 0, nullptr, u"Hg",
+                           advanced ? deviceAdvances : nullptr);
+      EXPECT_TRUE(testsupport::SurfacesEqual(
+          std::string("scaled-text-") + mapping.name + (advanced ? "-advanced" : ""),
+          scaled.surface, reference.surface));
       size_t inked = 0;
       // Anti-aliased: ink is every pixel neither background nor white.
       for (const uint32_t pixel : reference.surface.pixels) {
@@ -680,11 +731,13 @@ int WindingAt(int32_t x, int32_t y, const std::vector<Point>& points) {
 }  // namespace region_shapes
 
 TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
-  for (const Rect box : {Rect{30, 30, 51, 51}, Rect{2, 5, 40, 17}, Rect{0, 0, 7, 30}, Rect{10, 10, 3, 4}}) {
-    SCOPED_TRACE(testing::Message() << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+  for (const Rect box :
+       {Rect{30, 30, 51, 51}, Rect{2, 5, 40, 17}, Rect{0, 0, 7, 30}, Rect{10, 10, 3, 4}}) {
+    SCOPED_TRACE(testing::Message()
+                 << box.left << "," << box.top << "," << box.right << "," << box.bottom);
     const Region ellipse = Region::Ellipse(box);
-    const Rect sorted{std::min(box.left, box.right), std::min(box.top, box.bottom), std::max(box.left, box.right),
-                      std::max(box.top, box.bottom)};
+    const Rect sorted{std::min(box.left, box.right), std::min(box.top, box.bottom),
+                      std::max(box.left, box.right), std::max(box.top, box.bottom)};
     for (int32_t y = -1; y < 60; ++y) {
       for (int32_t x = -1; x < 60; ++x) {
         ASSERT_EQ(ellipse.Contains(x, y), region_shapes::InEllipse(x, y, sorted)) << x << "," << y;
@@ -717,31 +770,36 @@ TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
   // An axis-aligned polygon is its rectangle, edges excluded at the right
   // and the bottom; fewer than three points hold nothing.
   const std::vector<Point> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-  EXPECT_EQ(Region::Polygon(square.data(), square.size(), Region::kWinding), Region(Rect{0, 0, 10, 10}));
+  EXPECT_EQ(Region::Polygon(square.data(), square.size(), Region::kWinding),
+            Region(Rect{0, 0, 10, 10}));
   EXPECT_TRUE(Region::Polygon(square.data(), 2, Region::kWinding).IsEmpty());
   // Clipped, a shape is its part inside the clip; one far larger than the
   // clip costs the clip's rows only.
   const Rect clip{3, -5, 30, 7};
   EXPECT_EQ(Region::Polygon(star.data(), star.size(), Region::kWinding, &clip),
             Region::Combine(winding, Region(clip), Region::kAnd));
-  for (const Rect box : {Rect{30, 30, 51, 51}, Rect{0, 0, 7, 30}, Rect{4, 4, 6, 20}, Rect{40, 40, 50, 50}}) {
-    EXPECT_EQ(Region::Ellipse(box, &clip), Region::Combine(Region::Ellipse(box), Region(clip), Region::kAnd));
+  for (const Rect box :
+       {Rect{30, 30, 51, 51}, Rect{0, 0, 7, 30}, Rect{4, 4, 6, 20}, Rect{40, 40, 50, 50}}) {
+    EXPECT_EQ(Region::Ellipse(box, &clip),
+              Region::Combine(Region::Ellipse(box), Region(clip), Region::kAnd));
   }
   // A polygon of many crossings per row over a narrow clip (counted column
   // by column) holds the pixels the winding rule gives, as the unclipped
   // one (sorted crossings) does.
   std::vector<Point> zigzag;
-  for (int32_t i = 0; i < 300; ++i) zigzag.push_back({(i * 37) % 61 - 10, i % 2 == 0 ? -3 : 33 + i % 5});
+  for (int32_t i = 0; i < 300; ++i)
+    zigzag.push_back({(i * 37) % 61 - 10, i % 2 == 0 ? -3 : 33 + i % 5});
   const Rect narrow{0, 0, 40, 30};
   for (const int mode : {Region::kWinding, Region::kAlternate}) {
     const Region clipped = Region::Polygon(zigzag.data(), zigzag.size(), mode, &narrow);
-    EXPECT_EQ(clipped, Region::Combine(Region::Polygon(zigzag.data(), zigzag.size(), mode), Region(narrow),
-                                       Region::kAnd));
+    EXPECT_EQ(clipped, Region::Combine(Region::Polygon(zigzag.data(), zigzag.size(), mode),
+                                       Region(narrow), Region::kAnd));
     for (int32_t y = -1; y < 31; ++y) {
       for (int32_t x = -1; x < 41; ++x) {
         const int w = region_shapes::WindingAt(x, y, zigzag);
         const bool inside = mode == Region::kWinding ? w != 0 : (w & 1) != 0;
-        ASSERT_EQ(clipped.Contains(x, y), inside && x >= 0 && x < 40 && y >= 0 && y < 30) << mode << ":" << x << "," << y;
+        ASSERT_EQ(clipped.Contains(x, y), inside && x >= 0 && x < 40 && y >= 0 && y < 30)
+            << mode << ":" << x << "," << y;
       }
     }
   }
@@ -749,7 +807,8 @@ TEST(DeviceContext, EllipsesAndPolygonsHoldThePixelsWhoseCentresTheyCover) {
   const Rect small{0, 0, 40, 30};
   EXPECT_EQ(Region::Ellipse(vast, &small), Region(small));
   // Coordinates far out are held, not overflowed.
-  const std::vector<Point> huge = {{std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0}, {0, 3}};
+  const std::vector<Point> huge = {
+      {std::numeric_limits<int32_t>::min(), 0}, {std::numeric_limits<int32_t>::max(), 0}, {0, 3}};
   EXPECT_TRUE(Region::Polygon(huge.data(), huge.size(), Region::kWinding).Contains(0, 1));
 }
 
@@ -759,8 +818,8 @@ TEST(DeviceContext, FrameRgnPaintsTheRegionsEdgeAtItsThicknessOnTheDevice) {
   const Region frame = circle.Frame(2, 3);
   for (int32_t y = 0; y < 30; ++y) {
     for (int32_t x = 0; x < 34; ++x) {
-      const bool inner = circle.Contains(x - 2, y) && circle.Contains(x + 2, y) && circle.Contains(x, y - 3) &&
-                         circle.Contains(x, y + 3);
+      const bool inner = circle.Contains(x - 2, y) && circle.Contains(x + 2, y) &&
+                         circle.Contains(x, y - 3) && circle.Contains(x, y + 3);
       ASSERT_EQ(frame.Contains(x, y), circle.Contains(x, y) && !inner) << x << "," << y;
     }
   }
@@ -779,8 +838,8 @@ TEST(DeviceContext, FrameRgnPaintsTheRegionsEdgeAtItsThicknessOnTheDevice) {
     const int32_t fw = std::max(w, 1), fh = std::max(h, 1);
     for (int32_t y = -1; y < 31; ++y) {
       for (int32_t x = -1; x < 41; ++x) {
-        const bool inner = shape.Contains(x - fw, y) && shape.Contains(x + fw, y) && shape.Contains(x, y - fh) &&
-                           shape.Contains(x, y + fh);
+        const bool inner = shape.Contains(x - fw, y) && shape.Contains(x + fw, y) &&
+                           shape.Contains(x, y - fh) && shape.Contains(x, y + fh);
         ASSERT_EQ(framed.Contains(x, y), shape.Contains(x, y) && !inner) << x << "," << y;
       }
     }
@@ -798,11 +857,12 @@ TEST(DeviceContext, FrameRgnPaintsTheRegionsEdgeAtItsThicknessOnTheDevice) {
   context.SetViewportOrg(5, 4);
   EXPECT_TRUE(context.FrameRgn(Region(Rect{0, 0, 200, 100}), {kBsSolid, 0xFF0000, 0}, 20, 20));
   testsupport::SaveSurface("framergn-scaled", context.surface);
-  EXPECT_TRUE(testsupport::SurfaceMatches("framergn-scaled", context.surface, [](uint32_t x, uint32_t y) {
-    const bool outer = x >= 5 && x < 25 && y >= 4 && y < 14;
-    const bool inner = x >= 7 && x < 23 && y >= 6 && y < 12;
-    return outer && !inner ? Pixel(0xFF0000) : kWhite;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("framergn-scaled", context.surface, [](uint32_t x, uint32_t y) {
+        const bool outer = x >= 5 && x < 25 && y >= 4 && y < 14;
+        const bool inner = x >= 7 && x < 23 && y >= 6 && y < 12;
+        return outer && !inner ? Pixel(0xFF0000) : kWhite;
+      }));
 }
 
 }  // namespace

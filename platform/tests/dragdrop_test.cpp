@@ -87,7 +87,9 @@ class CDropProgram {
     xcb_disconnect(m_connection);
   }
 
-  void Start() { m_thread = std::thread([this] { Run(); }); }
+  void Start() {
+    m_thread = std::thread([this] { Run(); });
+  }
   void Wait() { m_thread.join(); }
   void Stop() { m_stop = true; }
 
@@ -249,11 +251,11 @@ class CDropProgram {
       } else if (kind == XCB_SELECTION_NOTIFY) {
         const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
         if (notify->property != XCB_ATOM_NONE) {
-          xcb_get_property_reply_t* reply = xcb_get_property_reply(
-              m_connection,
-              xcb_get_property(m_connection, 1, m_window, notify->property, XCB_GET_PROPERTY_TYPE_ANY,
-                               0, 1 << 16),
-              nullptr);
+          xcb_get_property_reply_t* reply =
+              xcb_get_property_reply(m_connection,
+                                     xcb_get_property(m_connection, 1, m_window, notify->property,
+                                                      XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+                                     nullptr);
           if (reply != nullptr) {
             data.assign(static_cast<const char*>(xcb_get_property_value(reply)),
                         xcb_get_property_value_length(reply));
@@ -292,27 +294,60 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
   const auto escape = static_cast<uint8_t>(KeyCodeOfKeySymbol(0xFF1B));
   ASSERT_NE(escape, 0);
   const SCase cases[] = {
-      {"text, dropped where the pointer rests", {true, "text/plain;charset=utf-8"}, false,
-       kDropEffectCopy | kDropEffectMove, kDropEffectCopy, "ab\r\ncd\xC3\xA9"},
-      {"RTF, dropped when the button comes up", {true, "text/rtf", true}, true, kDropEffectCopy,
-       kDropEffectCopy, "{\\rtf1 x}"},
-      {"a move when only moving is allowed", {true, "UTF8_STRING"}, false, kDropEffectMove,
-       kDropEffectMove, "ab\r\ncd\xC3\xA9"},
-      {"a format the drag does not offer", {true, "image/png"}, false, kDropEffectCopy,
-       kDropEffectNone, ""},
+      {"text, dropped where the pointer rests",
+       {true, "text/plain;charset=utf-8"},
+       false,
+       kDropEffectCopy | kDropEffectMove,
+       kDropEffectCopy,
+       "ab\r\ncd\xC3\xA9"},
+      {"RTF, dropped when the button comes up",
+       {true, "text/rtf", true},
+       true,
+       kDropEffectCopy,
+       kDropEffectCopy,
+       "{\\rtf1 x}"},
+      {"a move when only moving is allowed",
+       {true, "UTF8_STRING"},
+       false,
+       kDropEffectMove,
+       kDropEffectMove,
+       "ab\r\ncd\xC3\xA9"},
+      {"a format the drag does not offer",
+       {true, "image/png"},
+       false,
+       kDropEffectCopy,
+       kDropEffectNone,
+       ""},
       {"refused by the target", {false, ""}, false, kDropEffectCopy, kDropEffectNone, ""},
-      {"given up with Escape", {true, "text/rtf", false, escape}, true, kDropEffectCopy,
-       kDropEffectNone, ""},
+      {"given up with Escape",
+       {true, "text/rtf", false, escape},
+       true,
+       kDropEffectCopy,
+       kDropEffectNone,
+       ""},
       // A target's finish counts only as the answer to a drop.
-      {"a finish before the drop", {true, "image/png", false, 0, true}, false,
-       kDropEffectCopy | kDropEffectMove, kDropEffectNone, ""},
+      {"a finish before the drop",
+       {true, "image/png", false, 0, true},
+       false,
+       kDropEffectCopy | kDropEffectMove,
+       kDropEffectNone,
+       ""},
       // The drop refused, its grabs released, when the source fails.
-      {"a source that throws when rendering", {true, "text/rtf"}, false, kDropEffectCopy,
-       kDropEffectNone, "", true},
+      {"a source that throws when rendering",
+       {true, "text/rtf"},
+       false,
+       kDropEffectCopy,
+       kDropEffectNone,
+       "",
+       true},
       // A target that answers on but never finishes: the drop is given up
       // when its time is out.
-      {"a target that never finishes", {true, "text/rtf", false, 0, false, true}, false,
-       kDropEffectCopy, kDropEffectNone, ""},
+      {"a target that never finishes",
+       {true, "text/rtf", false, 0, false, true},
+       false,
+       kDropEffectCopy,
+       kDropEffectNone,
+       ""},
   };
   for (const SCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -336,7 +371,7 @@ TEST(DragDrop, OtherProgramsOnTheDisplayTakeTheTextAndTheRtf) {
     EXPECT_EQ(other.data, test.data);
     // More than three types: the enter message points at the whole list.
     EXPECT_EQ(other.types, (std::vector<std::string>{"text/plain;charset=utf-8", "UTF8_STRING",
-                                                    "text/plain", "text/rtf"}));
+                                                     "text/plain", "text/rtf"}));
     // A held button: the drag follows the pointer until the button comes up.
     EXPECT_GE(other.positions, test.options.releaseButton ? 2 : 1);
     EXPECT_EQ(other.dropped, !givenUp);

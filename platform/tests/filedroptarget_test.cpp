@@ -37,8 +37,12 @@ TEST(FileDropTarget, AUriListGivesTheLocalFilesAndMarksEverythingElse) {
   };
   const std::vector<SRow> rows = {
       {"one file", "file:///tmp/a.sgfav\r\n", {FromNativePath("/tmp/a.sgfav")}},
-      {"two files, LF only, no last line end", "file:///a\nfile:///b", {FromNativePath("/a"), FromNativePath("/b")}},
-      {"escapes and UTF-8", "file:///t/P%C3%A4%20x.sgfav\r\n", {FromNativePath("/t/P\xC3\xA4 x.sgfav")}},
+      {"two files, LF only, no last line end",
+       "file:///a\nfile:///b",
+       {FromNativePath("/a"), FromNativePath("/b")}},
+      {"escapes and UTF-8",
+       "file:///t/P%C3%A4%20x.sgfav\r\n",
+       {FromNativePath("/t/P\xC3\xA4 x.sgfav")}},
       {"localhost, any case", "file://LocalHost/x\r\n", {FromNativePath("/x")}},
       {"comments and empty lines", "# c\r\n\r\nfile:/y\r\n", {FromNativePath("/y")}},
       {"another host", "file://far/x\r\n", {u""}},
@@ -62,7 +66,8 @@ TEST(FileDropTarget, AUriListGivesTheLocalFilesAndMarksEverythingElse) {
 // Takes one file; records what reached it.
 class CRecordingTarget final : public IFileDropTarget {
  public:
-  uint32_t FileDragOver(const std::vector<std::u16string>& files, Point, uint32_t allowed) override {
+  uint32_t FileDragOver(const std::vector<std::u16string>& files, Point,
+                        uint32_t allowed) override {
     offered = files;
     ++positions;
     return files.size() == 1 && !files[0].empty() ? (allowed & kDropEffectCopy) : kDropEffectNone;
@@ -84,15 +89,19 @@ class CRecordingTarget final : public IFileDropTarget {
 };
 
 TEST(FileDropTarget, ASyntheticDropReachesTheTopLevelsTarget) {
-  const WindowHandle window = CreateWindowEx(0, u"Static", u"drop", kWsPopup, 0, 0, 50, 50, kNoWindow, 0, 0, nullptr);
+  const WindowHandle window =
+      CreateWindowEx(0, u"Static", u"drop", kWsPopup, 0, 0, 50, 50, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, kNoWindow);
   CRecordingTarget target;
-  EXPECT_EQ(SimulateFileDrop(window, {u"\\a"}, {1, 1}, kDropEffectCopy), kDropEffectNone) << "no target yet";
+  EXPECT_EQ(SimulateFileDrop(window, {u"\\a"}, {1, 1}, kDropEffectCopy), kDropEffectNone)
+      << "no target yet";
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
   EXPECT_EQ(SimulateFileDrop(window, {u"\\a", u"\\b"}, {1, 1}, kDropEffectCopy), kDropEffectNone);
   EXPECT_EQ(target.leaves, 1);
-  EXPECT_EQ(SimulateFileDrop(window, {u"\\a"}, {1, 1}, kDropEffectMove), kDropEffectNone) << "copy not allowed";
-  EXPECT_EQ(SimulateFileDrop(window, {u"\\a"}, {1, 1}, kDropEffectCopy | kDropEffectMove), kDropEffectCopy);
+  EXPECT_EQ(SimulateFileDrop(window, {u"\\a"}, {1, 1}, kDropEffectMove), kDropEffectNone)
+      << "copy not allowed";
+  EXPECT_EQ(SimulateFileDrop(window, {u"\\a"}, {1, 1}, kDropEffectCopy | kDropEffectMove),
+            kDropEffectCopy);
   EXPECT_EQ(target.dropped, (std::vector<std::u16string>{u"\\a"}));
   const WindowHandle child =
       CreateWindowEx(0, u"Static", u"", kWsChild, 0, 0, 5, 5, window, 1, 0, nullptr);
@@ -107,8 +116,8 @@ TEST(FileDropTarget, AnotherProgramDropsOneFileAndNotTwo) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const WindowHandle window =
-      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  const WindowHandle window = CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300,
+                                             300, 200, 200, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, kNoWindow);
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
@@ -128,9 +137,11 @@ TEST(FileDropTarget, AnotherProgramDropsOneFileAndNotTwo) {
   }
   target.dropped.clear();
   {
-    CDragProgram other(display.GetName(), "file:///tmp/one.sgfav\r\nfile:///tmp/two.sgfav\r\n", 400, 400);
+    CDragProgram other(display.GetName(), "file:///tmp/one.sgfav\r\nfile:///tmp/two.sgfav\r\n", 400,
+                       400);
     other.Start();
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return other.done.load() && target.leaves.load() > 0; }));
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return other.done.load() && target.leaves.load() > 0; }));
     EXPECT_TRUE(other.foundTarget);
     EXPECT_FALSE(other.accepted);
     EXPECT_EQ(target.offered.size(), 2u);
@@ -147,8 +158,8 @@ TEST(FileDropTarget, ADragWithinTheTargetsOwnLoopLeavesTheFirstDropAnswered) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const WindowHandle window =
-      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  const WindowHandle window = CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300,
+                                             300, 200, 200, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, kNoWindow);
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
@@ -181,8 +192,8 @@ TEST(FileDropTarget, ALateListOfADragGivenUpDoesNotPassForTheNextDrags) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const WindowHandle window =
-      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  const WindowHandle window = CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300,
+                                             300, 200, 200, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, kNoWindow);
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));
@@ -204,7 +215,8 @@ TEST(FileDropTarget, ALateListOfADragGivenUpDoesNotPassForTheNextDrags) {
     next.beforeServing = [&] {
       slow.releaseHeld = true;
       const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!slow.heldAnswered && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+      while (!slow.heldAnswered && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
     };
     next.Start();
     EXPECT_TRUE(testsupport::PumpUntil([&] { return next.done.load(); }));
@@ -233,8 +245,8 @@ TEST(FileDropTarget, LateListsOfManyDragsGivenUpDoNotPassForTheNextDrag) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const WindowHandle window =
-      CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300, 300, 200, 200, kNoWindow, 0, 0, nullptr);
+  const WindowHandle window = CreateWindowEx(0, u"Static", u"drop here", kWsPopup | kWsVisible, 300,
+                                             300, 200, 200, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, kNoWindow);
   CRecordingTarget target;
   ASSERT_TRUE(RegisterFileDropTarget(window, &target));

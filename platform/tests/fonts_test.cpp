@@ -54,9 +54,10 @@ TEST(Fonts, PrivateFontsAreListedForThisProcessUntilRemoved) {
   folder.Put("broken.ttf", "no font at all");
 
   EXPECT_EQ(AddPrivateFont(folder.Windows("PRIVATE FACE.TTF")), kErrorSuccess);
-  EXPECT_THAT(ListPrivateFonts(),
-              Contains(AllOf(Field(&SPrivateFontFace::file, folder.Native("Private Face.ttf").string()),
-                             Field(&SPrivateFontFace::fullName, "DejaVu Sans"))));
+  EXPECT_THAT(
+      ListPrivateFonts(),
+      Contains(AllOf(Field(&SPrivateFontFace::file, folder.Native("Private Face.ttf").string()),
+                     Field(&SPrivateFontFace::fullName, "DejaVu Sans"))));
   EXPECT_FALSE(AnotherProcessLists(folder.Native("Private Face.ttf").string()));
   EXPECT_TRUE(AnotherProcessLists(kDejaVuSans)) << "the lister sees the installed fonts";
   EXPECT_EQ(AddPrivateFont(folder.Windows("missing.ttf")), kErrorFileNotFound);
@@ -93,7 +94,8 @@ TEST(Fonts, FontsAreMadeWhileAnotherThreadAddsAndRemovesPrivateFonts) {
         LogFont request;
         request.height = -16;
         request.weight = 100 * (1 + n % 9);
-        request.faceName = u"Quillan No Such Face " + FromUtf8(std::to_string(100 * maker + n % 64));
+        request.faceName =
+            u"Quillan No Such Face " + FromUtf8(std::to_string(100 * maker + n % 64));
         const auto font = Font::Create(request);
         if (font == nullptr) {
           ++failures;
@@ -175,7 +177,8 @@ TEST(Fonts, TheActualFaceIsTheRequestWhenItHasFontsAndAStandInOtherwise) {
   for (const uint8_t charSet : {uint8_t{1}, uint8_t{0}, uint8_t{161}, uint8_t{204}}) {
     SCOPED_TRACE(int(charSet));
     EXPECT_EQ(GetActualFontFace(u"DejaVu Sans", charSet), u"DejaVu Sans");
-    EXPECT_EQ(GetActualFontFace(u"dejavu sans", charSet), u"DejaVu Sans");  // as the font names itself
+    EXPECT_EQ(GetActualFontFace(u"dejavu sans", charSet),
+              u"DejaVu Sans");  // as the font names itself
     const std::u16string standIn = GetActualFontFace(u"Quillan No Such Face", charSet);
     EXPECT_FALSE(standIn.empty());
     EXPECT_NE(standIn, u"Quillan No Such Face");
@@ -194,7 +197,8 @@ TEST(Fonts, TheActualFaceFollowsPrivateFontsAddedAndRemoved) {
   std::filesystem::copy_file(kDejaVuSans, folder.Native("renamed.ttf"));
   std::string bytes = folder.Get("renamed.ttf");
   const auto rename = [&bytes](const std::string& from, const std::string& to) {
-    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+    for (std::size_t at = bytes.find(from); at != std::string::npos;
+         at = bytes.find(from, at + 1)) {
       bytes.replace(at, to.size(), to);
     }
   };

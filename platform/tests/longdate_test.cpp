@@ -1,8 +1,8 @@
+#include "platform/system/longdate.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/system/longdate.h"
 
 namespace platform {
 namespace {

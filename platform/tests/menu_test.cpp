@@ -55,7 +55,8 @@ TEST(MenuTest, ModifiedItemsKeepTheirFlagsAndData) {
   EXPECT_EQ(GetMenuState(menu, 1), kMfPopup);
   EXPECT_EQ(GetMenuState(menu, 2), 0xFFFFFFFFu);
 
-  ASSERT_TRUE(ModifyMenu(menu, 0, kMfByPosition | kMfOwnerDraw | kMfChecked, 7, u"ignored", 0x1234));
+  ASSERT_TRUE(
+      ModifyMenu(menu, 0, kMfByPosition | kMfOwnerDraw | kMfChecked, 7, u"ignored", 0x1234));
   EXPECT_EQ(GetMenuState(menu, 0), kMfOwnerDraw | kMfChecked);
   EXPECT_EQ(GetMenuItemID(menu, 0), 7u);
   EXPECT_EQ(GetMenuString(menu, 0), u"") << "an owner-drawn item keeps no text";

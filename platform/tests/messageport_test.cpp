@@ -52,8 +52,7 @@ TEST(MessagePort, ProgramReachedThroughALinkedFolderIsTheSameProgram) {
   ASSERT_EQ(ports.size(), 1u);
   uint8_t answer = 0;
   std::thread sender([&] {
-    EXPECT_EQ(SendPortMessage(ports[0], kMessage, recorded, 0, u"x", 10000, answer),
-              kErrorSuccess);
+    EXPECT_EQ(SendPortMessage(ports[0], kMessage, recorded, 0, u"x", 10000, answer), kErrorSuccess);
   });
   std::unique_ptr<PortMessage> message;
   while (!message) message = port->Receive();
@@ -81,7 +80,8 @@ TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
 
   // The longest text arrives whole too.
   const std::u16string longest(kMaxPortText, u'y');
-  std::thread longSender([&] { result = SendPortMessage(address, kMessage, kProgram, 7, longest, 10000, answer); });
+  std::thread longSender(
+      [&] { result = SendPortMessage(address, kMessage, kProgram, 7, longest, 10000, answer); });
   message.reset();
   while (!message) message = port->Receive();
   EXPECT_EQ(message->Text(), longest);
@@ -91,15 +91,15 @@ TEST(MessagePort, MessageArrivesWholeAndIsAnswered) {
   EXPECT_EQ(answer, 'T');
 
   // A sender for another program is closed on without an answer.
-  std::thread stranger([&] {
-    result = SendPortMessage(address, kMessage, u"/other", 0, u"x", 10000, answer);
-  });
+  std::thread stranger(
+      [&] { result = SendPortMessage(address, kMessage, u"/other", 0, u"x", 10000, answer); });
   pollfd waiting{port->Descriptor(), POLLIN, 0};
   ASSERT_EQ(poll(&waiting, 1, -1), 1);
   EXPECT_EQ(port->Receive(), nullptr);
   stranger.join();
   EXPECT_EQ(result, kErrorBrokenPipe);
-  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, std::u16string(kMaxPortText + 1, u'x'), 0, answer),
+  EXPECT_EQ(SendPortMessage(address, kMessage, kProgram, 0, std::u16string(kMaxPortText + 1, u'x'),
+                            0, answer),
             kErrorInvalidParameter);
 }
 

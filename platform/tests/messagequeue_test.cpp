@@ -44,8 +44,7 @@ void RunLoop();
 // then runs body (by default GetMessage and DispatchMessage until WM_QUIT).
 class LoopThread {
  public:
-  explicit LoopThread(const std::string& label,
-                      std::function<void(WindowHandle)> body = nullptr) {
+  explicit LoopThread(const std::string& label, std::function<void(WindowHandle)> body = nullptr) {
     uint32_t error = 0;
     m_thread = platform::Thread::Start(
         [this, label, body]() -> uint32_t {
@@ -118,11 +117,11 @@ std::vector<std::string> TakeAll(WindowHandle filter = kNoWindow, uint32_t first
 TEST_F(MessageQueue, RetrievalTakesSentThenPostedThenQuitThenTimer) {
   const WindowHandle window = recorder.Create("w");
   // Killed as soon as it is dispatched, so that no second period shows.
-  recorder.SetReaction([](WindowHandle self, uint32_t message, WParam id,
-                          LParam) -> std::optional<LResult> {
-    if (message == platform::kWmTimer) platform::KillTimer(self, id);
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [](WindowHandle self, uint32_t message, WParam id, LParam) -> std::optional<LResult> {
+        if (message == platform::kWmTimer) platform::KillTimer(self, id);
+        return std::nullopt;
+      });
   ASSERT_NE(platform::SetTimer(window, 9, 10, nullptr), 0u);
   WaitForInput(platform::kQsTimer);
   platform::PostMessage(window, kUser + 1, 1, 0);
@@ -142,10 +141,11 @@ TEST_F(MessageQueue, RetrievalTakesSentThenPostedThenQuitThenTimer) {
 TEST_F(MessageQueue, TheMessageTimeIsThatOfTheLastMessageTakenNotOfOneSent) {
   const WindowHandle window = recorder.Create("w");
   uint32_t timeWhenSent = 0;
-  recorder.SetReaction([&](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
-    if (message == kUser + 2) timeWhenSent = platform::GetMessageTime();
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [&](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kUser + 2) timeWhenSent = platform::GetMessageTime();
+        return std::nullopt;
+      });
   platform::PostMessage(window, kUser + 1, 1, 0);
   Message posted;
   ASSERT_TRUE(platform::PeekMessage(posted, window, 0, 0, platform::kPmNoRemove));
@@ -236,14 +236,14 @@ TEST_F(MessageQueue, TwoThreadsSendingToEachOtherAtOnceBothGetTheirAnswers) {
   std::atomic<LResult> answerToB{0};
   WindowHandle windowA = kNoWindow;
   WindowHandle windowB = kNoWindow;
-  recorder.SetReaction([&](WindowHandle window, uint32_t message, WParam,
-                           LParam) -> std::optional<LResult> {
-    if (message == kUser + 1) return 1;
-    if (message != kUser) return std::nullopt;
-    const WindowHandle other = window == windowA ? windowB : windowA;
-    if (platform::SendMessage(other, kUser + 1, 0, 0) != 1) return -1;
-    return window == windowA ? 100 : 200;
-  });
+  recorder.SetReaction(
+      [&](WindowHandle window, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kUser + 1) return 1;
+        if (message != kUser) return std::nullopt;
+        const WindowHandle other = window == windowA ? windowB : windowA;
+        if (platform::SendMessage(other, kUser + 1, 0, 0) != 1) return -1;
+        return window == windowA ? 100 : 200;
+      });
   auto side = [&](WindowHandle& target, std::atomic<LResult>& answer, platform::Event& done) {
     return [&](WindowHandle) {
       go.Wait(platform::kInfinite);
@@ -271,23 +271,23 @@ TEST_F(MessageQueue, ASentMessageMayRunANestedLoopAndAQuitThereEndsTheOuterLoop)
   LResult sentAnswer = -1;
   int outerExit = -1;
   const WindowHandle window = recorder.Create("w");
-  recorder.SetReaction([&](WindowHandle, uint32_t message, WParam,
-                           LParam) -> std::optional<LResult> {
-    if (message == kUser + 1) {
-      trail.push_back(platform::InSendMessage() ? "nested loop, sent from another thread"
-                                                : "nested loop");
-      Message inner;
-      while (platform::GetMessage(inner, kNoWindow, 0, 0) > 0) {
-        trail.push_back("inner " + Recorder::Name(inner.message));
-        platform::DispatchMessage(inner);
-      }
-      trail.push_back("inner quit " + std::to_string(inner.wParam));
-      platform::PostQuitMessage(static_cast<int32_t>(inner.wParam));
-      return 11;
-    }
-    if (message == kUser + 2) platform::PostQuitMessage(6);
-    return std::nullopt;
-  });
+  recorder.SetReaction(
+      [&](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message == kUser + 1) {
+          trail.push_back(platform::InSendMessage() ? "nested loop, sent from another thread"
+                                                    : "nested loop");
+          Message inner;
+          while (platform::GetMessage(inner, kNoWindow, 0, 0) > 0) {
+            trail.push_back("inner " + Recorder::Name(inner.message));
+            platform::DispatchMessage(inner);
+          }
+          trail.push_back("inner quit " + std::to_string(inner.wParam));
+          platform::PostQuitMessage(static_cast<int32_t>(inner.wParam));
+          return 11;
+        }
+        if (message == kUser + 2) platform::PostQuitMessage(6);
+        return std::nullopt;
+      });
   platform::PostMessage(window, kUser + 2, 0, 0);
   std::thread sender([&] { sentAnswer = platform::SendMessage(window, kUser + 1, 0, 0); });
   WaitForInput(platform::kQsSendMessage);
@@ -295,8 +295,8 @@ TEST_F(MessageQueue, ASentMessageMayRunANestedLoopAndAQuitThereEndsTheOuterLoop)
   while (platform::GetMessage(outer, kNoWindow, 0, 0) > 0) platform::DispatchMessage(outer);
   outerExit = static_cast<int>(outer.wParam);
   sender.join();
-  EXPECT_THAT(trail, ElementsAre("nested loop, sent from another thread", "inner USER+2",
-                                 "inner quit 6"));
+  EXPECT_THAT(trail,
+              ElementsAre("nested loop, sent from another thread", "inner USER+2", "inner quit 6"));
   EXPECT_EQ(sentAnswer, 11);
   EXPECT_EQ(outerExit, 6);
   EXPECT_FALSE(platform::InSendMessage());
@@ -331,15 +331,15 @@ TEST_F(MessageQueue, ReplyMessageReleasesTheSenderEarly) {
   platform::Event replied(true);
   platform::Event proceed(true);
   LoopThread owner("o");
-  recorder.SetReaction([&](WindowHandle, uint32_t message, WParam,
-                           LParam) -> std::optional<LResult> {
-    if (message != kUser) return std::nullopt;
-    EXPECT_TRUE(platform::ReplyMessage(7));
-    EXPECT_FALSE(platform::ReplyMessage(8));
-    replied.Set();
-    proceed.Wait(platform::kInfinite);
-    return 9;
-  });
+  recorder.SetReaction(
+      [&](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+        if (message != kUser) return std::nullopt;
+        EXPECT_TRUE(platform::ReplyMessage(7));
+        EXPECT_FALSE(platform::ReplyMessage(8));
+        replied.Set();
+        proceed.Wait(platform::kInfinite);
+        return 9;
+      });
   // The handler is still held until the sender has its answer, so an answer
   // of 7 shows the reply released the sender early. The handler may not have
   // reached replied.Set() yet when the sender runs on.
@@ -378,11 +378,11 @@ TEST_F(MessageQueue, AWaitingSenderIsReleasedWhenTheWindowOrItsThreadGoes) {
       WaitForInput(platform::kQsSendMessage);
       if (destroyFirst) platform::DestroyWindow(window);
     });
-    recorder.SetReaction([](WindowHandle, uint32_t message, WParam,
-                            LParam) -> std::optional<LResult> {
-      if (message == kUser) return 3;
-      return std::nullopt;
-    });
+    recorder.SetReaction(
+        [](WindowHandle, uint32_t message, WParam, LParam) -> std::optional<LResult> {
+          if (message == kUser) return 3;
+          return std::nullopt;
+        });
     EXPECT_EQ(platform::SendMessage(owner.Window(), kUser, 0, 0), 0);
     owner.Thread().Join(platform::kInfinite);
     EXPECT_THAT(recorder.Take(), testing::Not(testing::Contains("o:USER+0")));
@@ -566,10 +566,9 @@ TEST_F(MessageQueue, HooksSeeRetrievedAndSentMessagesInChainOrder) {
   platform::PostQuitMessage(0);
   EXPECT_EQ(platform::GetMessage(message, kNoWindow, kUser + 9, kUser + 9), 0);
   sender.join();
-  EXPECT_THAT(g_hookTrail,
-              ElementsAre("second", "first USER+1 look", "first USER+1 remove",
-                          "call USER+2 from this thread", "call USER+3 from another thread",
-                          "first 0x0012 remove"));
+  EXPECT_THAT(g_hookTrail, ElementsAre("second", "first USER+1 look", "first USER+1 remove",
+                                       "call USER+2 from this thread",
+                                       "call USER+3 from another thread", "first 0x0012 remove"));
   EXPECT_TRUE(platform::UnhookWindowsHookEx(first));
   EXPECT_TRUE(platform::UnhookWindowsHookEx(calls));
   EXPECT_FALSE(platform::UnhookWindowsHookEx(first));
@@ -585,7 +584,8 @@ TEST_F(MessageQueue, HooksStillWorkWhileAnEndingThreadDestroysItsWindows) {
     Recorder::Get().Create("w");
     g_hookTrail.clear();
   }).join();
-  EXPECT_THAT(g_hookTrail, ElementsAre("call DESTROY from this thread", "call NCDESTROY from this thread"));
+  EXPECT_THAT(g_hookTrail,
+              ElementsAre("call DESTROY from this thread", "call NCDESTROY from this thread"));
 }
 
 // Waiting for objects and input.
@@ -728,8 +728,9 @@ TEST_F(MessageQueue, ARegisteredNameTakesTheNumberOfTheCurrentRuntimeFolder) {
     std::filesystem::create_directories(folders.Native(name));
     ::chmod(folders.Native(name).c_str(), 0700);
   }
-  const std::optional<std::string> old =
-      getenv("XDG_RUNTIME_DIR") != nullptr ? std::optional<std::string>(getenv("XDG_RUNTIME_DIR")) : std::nullopt;
+  const std::optional<std::string> old = getenv("XDG_RUNTIME_DIR") != nullptr
+                                             ? std::optional<std::string>(getenv("XDG_RUNTIME_DIR"))
+                                             : std::nullopt;
   struct SRestore {
     const std::optional<std::string>& old;
     ~SRestore() { old ? setenv("XDG_RUNTIME_DIR", old->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR"); }
@@ -738,8 +739,10 @@ TEST_F(MessageQueue, ARegisteredNameTakesTheNumberOfTheCurrentRuntimeFolder) {
   const uint32_t inA = platform::RegisterWindowMessage(u"Quillan test moved");
   EXPECT_EQ(inA, platform::kFirstRegisteredMessage);
   setenv("XDG_RUNTIME_DIR", folders.Native("b").c_str(), 1);
-  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test other"), platform::kFirstRegisteredMessage);
-  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test moved"), platform::kFirstRegisteredMessage + 1);
+  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test other"),
+            platform::kFirstRegisteredMessage);
+  EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test moved"),
+            platform::kFirstRegisteredMessage + 1);
   setenv("XDG_RUNTIME_DIR", folders.Native("a").c_str(), 1);
   EXPECT_EQ(platform::RegisterWindowMessage(u"Quillan test moved"), inA);
 }

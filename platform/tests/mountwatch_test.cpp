@@ -21,8 +21,9 @@ TEST(MountWatch, WatchesTheProcesssMountTableUntilItGoes) {
   windowClass.className = u"MountWatchTestWindow";
   windowClass.procedure = &Plain;
   platform::RegisterClass(windowClass);
-  const platform::WindowHandle window = platform::CreateWindowEx(0, u"MountWatchTestWindow", u"", platform::kWsPopup,
-                                                                 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle window =
+      platform::CreateWindowEx(0, u"MountWatchTestWindow", u"", platform::kWsPopup, 0, 0, 10, 10,
+                               platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, platform::kNoWindow);
   for (int round = 0; round < 3; ++round) {
     platform::CMountWatch watch(window);

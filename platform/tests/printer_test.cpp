@@ -51,7 +51,8 @@ TEST(Printer, HebrewAndGreekLinesExtractWholeInTheirLogicalOrder) {
   const auto font = Font::Create(request, context.pixelsPerInchY);
   context.SelectFont(font);
   context.SetBkMode(kTransparent);
-  const std::u16string_view lines[] = {u"בְּרֵאשִׁית בָּרָא אֱלֹהִים", u"Ἐν ἀρχῇ ἦν ὁ λόγος", u"שָׁלוֹם and עוֹלָם"};
+  const std::u16string_view lines[] = {u"בְּרֵאשִׁית בָּרָא אֱלֹהִים", u"Ἐν ἀρχῇ ἦν ὁ λόγος",
+                                       u"שָׁלוֹם and עוֹלָם"};
   int32_t y = 100;
   for (const std::u16string_view line : lines) {
     context.ExtTextOut(100, y, 0, nullptr, line);
@@ -81,8 +82,8 @@ TEST(Printer, HebrewAndGreekLinesExtractWholeInTheirLogicalOrder) {
       at += 3;
     }
   }
-  for (const std::string expected : {"בְּרֵאשִׁית בָּרָא אֱלֹהִים\n", "Ἐν ἀρχῇ ἦν ὁ λόγος\n", "שָׁלוֹם and עוֹלָם\n",
-                                     "בָּרָא עוֹלָם\n"}) {
+  for (const std::string expected :
+       {"בְּרֵאשִׁית בָּרָא אֱלֹהִים\n", "Ἐν ἀρχῇ ἦν ὁ λόγος\n", "שָׁלוֹם and עוֹלָם\n", "בָּרָא עוֹלָם\n"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
   }
   std::remove(path.c_str());
@@ -108,7 +109,8 @@ std::string RawTextWithoutDirectionMarks(const std::string& path) {
 // laid-out paragraphs do: in the order shown, each character at its
 // bidirectional level, letters of no Hebrew in a face of their own.
 void DrawFromTheRight(DeviceContext& context, std::u16string_view line, int32_t right, int32_t y,
-                      const std::shared_ptr<const Font>& hebrew, const std::shared_ptr<const Font>& latin) {
+                      const std::shared_ptr<const Font>& hebrew,
+                      const std::shared_ptr<const Font>& latin) {
   const std::vector<uint8_t> levels = GetBidiLevels(line, true);
   std::vector<size_t> shown(line.size());
   for (size_t i = 0; i < shown.size(); ++i) shown[i] = i;
@@ -116,7 +118,8 @@ void DrawFromTheRight(DeviceContext& context, std::u16string_view line, int32_t 
     for (size_t i = 0; i < shown.size();) {
       size_t end = i;
       while (end < shown.size() && levels[shown[end]] >= level) ++end;
-      std::reverse(shown.begin() + static_cast<std::ptrdiff_t>(i), shown.begin() + static_cast<std::ptrdiff_t>(end));
+      std::reverse(shown.begin() + static_cast<std::ptrdiff_t>(i),
+                   shown.begin() + static_cast<std::ptrdiff_t>(end));
       i = std::max(end, i + 1);
     }
   }
@@ -127,7 +130,8 @@ void DrawFromTheRight(DeviceContext& context, std::u16string_view line, int32_t 
     int32_t width = 0, height = 0;
     context.GetTextExtentPoint(character, width, height);
     right -= width;
-    if (character != u" ") context.ExtTextOut(right, y, (levels[i] & 1) != 0 ? kEtoRtlReading : 0, nullptr, character);
+    if (character != u" ")
+      context.ExtTextOut(right, y, (levels[i] & 1) != 0 ? kEtoRtlReading : 0, nullptr, character);
   }
   context.SelectFont(nullptr);
 }
@@ -148,11 +152,11 @@ TEST(Printer, RightToLeftLinesWithDigitsAndLatinExtractWholeInTheirLogicalOrder)
   request.faceName = u"DejaVu Serif";
   const auto latin = Font::Create(request, context.pixelsPerInchY);
   const std::u16string_view lines[] = {
-      u"שָׁלוֹם 123 עוֹלָם",              // digits between two words
-      u"בְּרֵאשִׁית (Genesis 2:31) בָּרָא",  // a Latin citation in brackets
-      u"אלהים Genesis chapter 45 את",     // Latin words after one another
-      u"12 בָּרָא",                        // digits first, at the right edge
-      u"ברא אלהים.",                       // a full stop at the end, at the left edge
+      u"שָׁלוֹם 123 עוֹלָם",                // digits between two words
+      u"בְּרֵאשִׁית (Genesis 2:31) בָּרָא",    // a Latin citation in brackets
+      u"אלהים Genesis chapter 45 את",  // Latin words after one another
+      u"12 בָּרָא",                       // digits first, at the right edge
+      u"ברא אלהים.",                   // a full stop at the end, at the left edge
   };
   int32_t y = 100;
   for (const std::u16string_view line : lines) {
@@ -172,7 +176,8 @@ TEST(Printer, RightToLeftLinesWithDigitsAndLatinExtractWholeInTheirLogicalOrder)
   for (const std::u16string_view line : lines) {
     const std::string expected = "\n" + ToUtf8(line) + "\n";
     size_t found = 0;
-    for (size_t at = text.find(expected); at != std::string::npos; at = text.find(expected, at + 1)) ++found;
+    for (size_t at = text.find(expected); at != std::string::npos; at = text.find(expected, at + 1))
+      ++found;
     EXPECT_EQ(found, 2u) << "drawn a piece at a time and whole: " << expected << " in:\n" << text;
   }
   std::remove(path.c_str());

@@ -1,7 +1,7 @@
 #include "platform/processes/process.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,8 +56,9 @@ TEST(Process, StartedProgramInheritsOnlyTheStandardStreams) {
   const int inherited = open("/dev/null", O_RDONLY);
   ASSERT_GE(inherited, 3);
   ASSERT_EQ(mkfifo(folder.Native("out").c_str(), 0600), 0);
-  const std::string script = "{ [ -e /proc/self/fd/" + std::to_string(inherited) +
-                             " ] && echo open || echo closed; [ -e /proc/self/fd/2 ] && echo err; } > out";
+  const std::string script =
+      "{ [ -e /proc/self/fd/" + std::to_string(inherited) +
+      " ] && echo open || echo closed; [ -e /proc/self/fd/2 ] && echo err; } > out";
   ASSERT_EQ(StartProcess({u"/bin/sh", u"-c", std::u16string(script.begin(), script.end())},
                          folder.Windows()),
             kErrorSuccess);

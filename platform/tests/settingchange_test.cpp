@@ -39,7 +39,8 @@ class CConfigurationHome {
   explicit CConfigurationHome(const std::filesystem::path& folder) {
     for (const char* name : {"XDG_CONFIG_HOME", "FONTCONFIG_FILE"}) {
       const char* value = std::getenv(name);
-      m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      m_saved.emplace_back(name,
+                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
     }
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     unsetenv("FONTCONFIG_FILE");
@@ -89,8 +90,9 @@ TEST(SettingChange, AUsersFontConfigurationReachesTheWindowsOnceAndTheInterfaceF
   // of the process's (a virtual machine's shared folder), fontconfig would
   // find the file newer than the configuration it has just loaded, and the
   // second look would see a change.
-  std::filesystem::last_write_time(folder.Native("config/fontconfig/fonts.conf"),
-                                   std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
+  std::filesystem::last_write_time(
+      folder.Native("config/fontconfig/fonts.conf"),
+      std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10));
   EXPECT_TRUE(CheckSettingChanges());
   EXPECT_EQ(g_settingChanges, 1);
   EXPECT_EQ(GetIconTitleFontFace(), FromUtf8(other));

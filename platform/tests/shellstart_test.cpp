@@ -28,8 +28,9 @@ TEST(ShellStart, ProgramsAreFoundByPathOrInThePathVariable) {
   const std::u16string sh = FindProgram(u"sh");
   ASSERT_GE(sh.size(), 4u);
   EXPECT_EQ(sh.substr(sh.size() - 3), u"/sh");
-  for (const std::u16string& none : {std::u16string(), data, document, FromUtf8(folder.Native().string()),
-                                     std::u16string(u"http://h/?q=a b"), std::u16string(u"no such program here")}) {
+  for (const std::u16string& none :
+       {std::u16string(), data, document, FromUtf8(folder.Native().string()),
+        std::u16string(u"http://h/?q=a b"), std::u16string(u"no such program here")}) {
     SCOPED_TRACE(ToUtf8(none));
     EXPECT_EQ(FindProgram(none), u"");
   }
@@ -40,15 +41,16 @@ TEST(ShellStart, TheProgramGetsEveryArgumentWholeOrDoesNotStart) {
   const std::string out = folder.Native("out").string();
   ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
   // The opening of the pipe for reading waits for the program.
-  ASSERT_EQ(ShellStart(u"/bin/sh", {u"-c", FromUtf8("printf '%s|' \"$0\" \"$1\" > '" + out + "'"), u"a\" \"b $1",
-                                    u"; `x` -y\nz"}),
+  ASSERT_EQ(ShellStart(u"/bin/sh", {u"-c", FromUtf8("printf '%s|' \"$0\" \"$1\" > '" + out + "'"),
+                                    u"a\" \"b $1", u"; `x` -y\nz"}),
             kErrorSuccess);
   EXPECT_EQ(folder.Get("out"), "a\" \"b $1|; `x` -y\nz|");
 
   // Cut at a zero character, the text would name another file than the
   // caller's: nothing starts.
   const std::string made = folder.Native("made").string();
-  EXPECT_EQ(ShellStart(u"/bin/sh", {u"-c", FromUtf8("touch '" + made + "'") + std::u16string(1, u'\0') + u"x"}),
+  EXPECT_EQ(ShellStart(u"/bin/sh",
+                       {u"-c", FromUtf8("touch '" + made + "'") + std::u16string(1, u'\0') + u"x"}),
             kErrorInvalidParameter);
   EXPECT_EQ(ShellStart(u"/bin/sh" + std::u16string(1, u'\0') + u"x", {}), kErrorInvalidParameter);
 }

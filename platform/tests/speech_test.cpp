@@ -89,10 +89,15 @@ std::string Describe(const std::vector<SpeechEvent>& events) {
   std::string text;
   for (const SpeechEvent& event : events) {
     switch (event.kind) {
-      case SpeechEventKind::kStartStream: text += "start" + std::to_string(event.streamNumber); break;
-      case SpeechEventKind::kEndStream: text += "end" + std::to_string(event.streamNumber); break;
+      case SpeechEventKind::kStartStream:
+        text += "start" + std::to_string(event.streamNumber);
+        break;
+      case SpeechEventKind::kEndStream:
+        text += "end" + std::to_string(event.streamNumber);
+        break;
       case SpeechEventKind::kBookmark:
-        text += "mark(" + ToUtf8(event.bookmarkName) + "=" + std::to_string(event.bookmarkValue) + ")";
+        text +=
+            "mark(" + ToUtf8(event.bookmarkName) + "=" + std::to_string(event.bookmarkValue) + ")";
         break;
     }
     text += ' ';
@@ -153,7 +158,8 @@ TEST_F(SpeechVoiceTest, SoundGoesOutSentenceBySentenceAndAStopEndsTheWaveFileThe
   const size_t wholeSize = ReadFile(whole).size();
 
   const std::filesystem::path stopped = folder.Native("stopped.wav");
-  ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(stopped.string()), m_voice->GetOutputFormat()), 0u);
+  ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(stopped.string()), m_voice->GetOutputFormat()),
+            0u);
   std::mutex mutex;
   std::condition_variable changed;
   size_t atStart = 0;
@@ -197,7 +203,8 @@ TEST_F(SpeechVoiceTest, TheRateChangesTheLengthOfTheSound) {
   std::vector<size_t> sizes;
   for (const int32_t rate : {-10, 0, 10}) {
     const std::filesystem::path path = folder.Native("rate" + std::to_string(rate + 10) + ".wav");
-    ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(path.string()), m_voice->GetOutputFormat()), 0u);
+    ASSERT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(path.string()), m_voice->GetOutputFormat()),
+              0u);
     ASSERT_EQ(m_voice->SetRate(rate), 0u);
     EXPECT_EQ(m_voice->GetRate(), rate);
     ASSERT_EQ(m_voice->Speak(u"The quick brown fox jumps over the lazy dog.", kSpeakIsNotXml), 0u);
@@ -213,7 +220,8 @@ TEST_F(SpeechVoiceTest, PersistentSettingsHoldForLaterRequests) {
   CTemporaryFolder folder;
   const auto speak = [&](const char* name, std::u16string_view text, uint32_t flags) {
     const std::filesystem::path path = folder.Native(name);
-    EXPECT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(path.string()), m_voice->GetOutputFormat()), 0u);
+    EXPECT_EQ(m_voice->SetOutputToWaveFile(FromUtf8(path.string()), m_voice->GetOutputFormat()),
+              0u);
     EXPECT_EQ(m_voice->Speak(text, flags), 0u);
     const std::string wave = ReadFile(path);
     bool silent = true;
@@ -227,7 +235,8 @@ TEST_F(SpeechVoiceTest, PersistentSettingsHoldForLaterRequests) {
   EXPECT_FALSE(speak("again.wav", kWords, kSpeakIsXml).second);
 
   EXPECT_EQ(speak("settings.wav", u"<volume level=\"0\"/><rate absspeed=\"10\"/> ",
-                  kSpeakIsXml | kSpeakPersistXml).second,
+                  kSpeakIsXml | kSpeakPersistXml)
+                .second,
             true);
   const auto kept = speak("kept.wav", kWords, kSpeakIsNotXml);
   EXPECT_TRUE(kept.second);

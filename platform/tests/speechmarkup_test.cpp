@@ -25,19 +25,21 @@ TEST(SpeechMarkupTest, TranslatesTheVoiceMarkupIntoTheSynthesizersXml) {
       {"bookmark name escaped again", u"<bookmark mark='a&quot;b\"'/>", true,
        "<mark name=\"a&amp;quot;b&quot;\"/>", ""},
       {"a mark that begins a sentence ends the one before",
-       u"One. <bookmark mark=\"a\"/><bookmark mark=\"b\"/> Two, <bookmark mark=\"c\"/>three.<bookmark mark=\"d\"/>",
+       u"One. <bookmark mark=\"a\"/><bookmark mark=\"b\"/> Two, <bookmark "
+       u"mark=\"c\"/>three.<bookmark mark=\"d\"/>",
        true,
-       "One. <mark name=\"a\"/><mark name=\"b\"/> <break strength=\"strong\"/>Two, <mark name=\"c\"/>"
+       "One. <mark name=\"a\"/><mark name=\"b\"/> <break strength=\"strong\"/>Two, <mark "
+       "name=\"c\"/>"
        "three.<mark name=\"d\"/>",
        "One.  Two, three."},
       {"spelling", u"<spell>abc</spell>", true, "<say-as interpret-as=\"characters\">abc</say-as>",
        "abc"},
       {"silence, capped at a minute", u"a<silence msec=\"250\"/>b<silence msec=\"999999\"/>", true,
        "a<break time=\"250ms\"/>b<break time=\"60000ms\"/>", "ab"},
-      {"unknown elements keep their words", u"<pron sym=\"h eh\">hello</pron> <voice required='x'/>",
-       true, "hello ", "hello "},
-      {"entities decoded, then escaped", u"&lt;&amp;&#65;&#x42;&apos;&gt;", true, "&lt;&amp;AB'&gt;",
-       "<&AB'>"},
+      {"unknown elements keep their words",
+       u"<pron sym=\"h eh\">hello</pron> <voice required='x'/>", true, "hello ", "hello "},
+      {"entities decoded, then escaped", u"&lt;&amp;&#65;&#x42;&apos;&gt;", true,
+       "&lt;&amp;AB'&gt;", "<&AB'>"},
       {"a bare ampersand and a broken tag are characters", u"R&D <3 <emph", true,
        "R&amp;D &lt;3 &lt;emph", "R&D <3 <emph"},
       {"bad numeric references are characters", u"&#0;&#xD800;&#99999999;", true,
@@ -63,12 +65,15 @@ TEST(SpeechMarkupTest, EmptySettingElementsSetTheVoiceForTheRequest) {
     std::optional<int> volume, rate, pitch;
   };
   const SCase cases[] = {
-      {"each kind", u"a<volume level=\"50\"/>b<rate absspeed='-3'/><pitch absmiddle=\"+4\"/>", 50, -3,
-       4},
-      {"the last one wins, held to the range", u"<volume level=\"5\"/><volume level=\"900\"/>"
-       u"<rate absspeed=\"-99\"/><pitch absmiddle=\"11\"/>", 100, -10, 10},
-      {"no number, no setting", u"<volume level=\"loud\"/><rate absspeed=\"\"/><pitch absmiddle=\"1234567\"/>",
-       std::nullopt, std::nullopt, std::nullopt},
+      {"each kind", u"a<volume level=\"50\"/>b<rate absspeed='-3'/><pitch absmiddle=\"+4\"/>", 50,
+       -3, 4},
+      {"the last one wins, held to the range",
+       u"<volume level=\"5\"/><volume level=\"900\"/>"
+       u"<rate absspeed=\"-99\"/><pitch absmiddle=\"11\"/>",
+       100, -10, 10},
+      {"no number, no setting",
+       u"<volume level=\"loud\"/><rate absspeed=\"\"/><pitch absmiddle=\"1234567\"/>", std::nullopt,
+       std::nullopt, std::nullopt},
       {"an element with content is no setting", u"<volume level=\"5\">quiet</volume>", std::nullopt,
        std::nullopt, std::nullopt},
   };
@@ -100,8 +105,13 @@ TEST(SpeechMarkupTest, BookmarkValueIsTheLeadingNumber) {
     const char* name;
     int64_t value;
   };
-  const SCase cases[] = {{"m1", 0},   {"42", 42}, {"-7x", -7}, {"  12 a", 12},
-                         {"$1", 0},   {"", 0},    {"99999999999999999999", 0}};
+  const SCase cases[] = {{"m1", 0},
+                         {"42", 42},
+                         {"-7x", -7},
+                         {"  12 a", 12},
+                         {"$1", 0},
+                         {"", 0},
+                         {"99999999999999999999", 0}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(BookmarkValue(c.name), c.value);

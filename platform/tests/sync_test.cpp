@@ -73,8 +73,8 @@ TEST(Mutex, OwnerTakesItAgainAndOthersWait) {
 // fork of the test: a fork copies the locks of the test's other threads in
 // whatever state they are in.
 std::unique_ptr<childprocess::ChildProgram> StartPeer(std::vector<std::string> changes = {}) {
-  auto peer = std::make_unique<childprocess::ChildProgram>(
-      SG_IPC_PEER, std::vector<std::string>{}, std::move(changes));
+  auto peer = std::make_unique<childprocess::ChildProgram>(SG_IPC_PEER, std::vector<std::string>{},
+                                                           std::move(changes));
   EXPECT_TRUE(peer->Started());
   return peer;
 }

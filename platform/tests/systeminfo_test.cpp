@@ -31,9 +31,17 @@ TEST(SystemInfo, ProcessCodePageComesFromTheEnvironmentWhenValid) {
     const char* value;
     uint32_t expected;
   } cases[] = {
-      {nullptr, 1252}, {"1251", 1251}, {"932", 932}, {"874", 874},
-      {"", 1252},      {"abc", 1252},  {"12x", 1252}, {"0", 1252},
-      {"65001", 1252}, {"437", 1252},  {"99999999999999999999", 1252},
+      {nullptr, 1252},
+      {"1251", 1251},
+      {"932", 932},
+      {"874", 874},
+      {"", 1252},
+      {"abc", 1252},
+      {"12x", 1252},
+      {"0", 1252},
+      {"65001", 1252},
+      {"437", 1252},
+      {"99999999999999999999", 1252},
   };
   // A new thread has no locale of its own, whatever earlier tests chose for
   // the main thread.
@@ -49,15 +57,15 @@ TEST(SystemInfo, ProcessCodePageComesFromTheEnvironmentWhenValid) {
 TEST(SystemInfo, ThreadLocaleOverridesTheProcessCodePage) {
   ScopedCodePageVariable variable(nullptr);
   std::thread([] {
-  EXPECT_EQ(platform::GetThreadLocale(), 0x0409u);
-  EXPECT_FALSE(platform::SetThreadLocale(0x7777));
-  EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
+    EXPECT_EQ(platform::GetThreadLocale(), 0x0409u);
+    EXPECT_FALSE(platform::SetThreadLocale(0x7777));
+    EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
 
-  ASSERT_TRUE(platform::SetThreadLocale(0x0411));
-  EXPECT_EQ(platform::GetThreadLocale(), 0x0411u);
-  EXPECT_EQ(platform::ThreadAnsiCodePage(), 932u);
-  ASSERT_TRUE(platform::SetThreadLocale(0x0409));
-  EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
+    ASSERT_TRUE(platform::SetThreadLocale(0x0411));
+    EXPECT_EQ(platform::GetThreadLocale(), 0x0411u);
+    EXPECT_EQ(platform::ThreadAnsiCodePage(), 932u);
+    ASSERT_TRUE(platform::SetThreadLocale(0x0409));
+    EXPECT_EQ(platform::ThreadAnsiCodePage(), 1252u);
   }).join();
 }
 
@@ -68,7 +76,7 @@ TEST(SystemInfo, LocaleCodePages) {
   } cases[] = {
       {0x0409, 1252}, {0x0407, 1252}, {0x0807, 1252},  // Swiss German shares German's page
       {0x0419, 1251}, {0x0408, 1253}, {0x040D, 1255}, {0x0401, 1256}, {0x1401, 1256},
-      {0x041E, 874},  {0x0411, 932},  {0x0804, 936},  {0x0412, 949}, {0x0404, 950},
+      {0x041E, 874},  {0x0411, 932},  {0x0804, 936},  {0x0412, 949},  {0x0404, 950},
       {0x0C04, 950},  {0x0000, 0},    {0x0004, 0},
   };
   for (const auto& c : cases) {

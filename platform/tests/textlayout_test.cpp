@@ -34,8 +34,8 @@ std::shared_ptr<const Font> Sans(int32_t em, std::u16string face = u"DejaVu Sans
   return Font::Create({-em, kFwNormal, false, false, false, kDefaultCharSet, std::move(face)});
 }
 
-DeviceContext Drawn(const std::shared_ptr<const Font>& font, std::u16string_view text, uint32_t options,
-                    int32_t width = 320, int32_t height = 60) {
+DeviceContext Drawn(const std::shared_ptr<const Font>& font, std::u16string_view text,
+                    uint32_t options, int32_t width = 320, int32_t height = 60) {
   DeviceContext context(width, height);
   context.SelectFont(font);
   context.SetBkMode(kTransparent);
@@ -132,14 +132,17 @@ SReference ShapedByHarfBuzz(std::u16string_view text, int32_t em, int32_t width,
     // One cluster: its glyphs and its advance.
     unsigned end = i;
     int32_t advance = 0;
-    while (end < count && infos[end].cluster == infos[i].cluster) advance += positions[end++].x_advance;
+    while (end < count && infos[end].cluster == infos[i].cluster)
+      advance += positions[end++].x_advance;
     const int32_t clusterStart = pen;
     for (unsigned g = i; g < end; ++g) {
       EXPECT_EQ(FT_Load_Glyph(face, infos[g].codepoint, FT_LOAD_DEFAULT), 0);
       EXPECT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
       const FT_Bitmap& bitmap = face->glyph->bitmap;
-      const auto left = int32_t(std::lround((pen + positions[g].x_offset) / 64.0)) + face->glyph->bitmap_left;
-      const auto top = int32_t(std::lround(baseline - positions[g].y_offset / 64.0)) - face->glyph->bitmap_top;
+      const auto left =
+          int32_t(std::lround((pen + positions[g].x_offset) / 64.0)) + face->glyph->bitmap_left;
+      const auto top =
+          int32_t(std::lround(baseline - positions[g].y_offset / 64.0)) - face->glyph->bitmap_top;
       int32_t inkLeft = width, inkRight = -1;
       for (unsigned row = 0; row < bitmap.rows; ++row) {
         for (unsigned column = 0; column < bitmap.width; ++column) {
@@ -154,7 +157,8 @@ SReference ShapedByHarfBuzz(std::u16string_view text, int32_t em, int32_t width,
           pixel = 0xFF000000 | level << 16 | level << 8 | level;
         }
       }
-      reference.glyphs.push_back({clusterStart / 64, (clusterStart + advance + 63) / 64, inkLeft, inkRight, g > i});
+      reference.glyphs.push_back(
+          {clusterStart / 64, (clusterStart + advance + 63) / 64, inkLeft, inkRight, g > i});
       pen += positions[g].x_advance;
     }
     i = end;
@@ -172,7 +176,8 @@ TEST(TextLayout, PointedHebrewDrawsEveryPointInsideItsLetter) {
   const DeviceContext drawn = Drawn(font, kPointedHebrew, 0, 360, 90);
   testsupport::SaveSurface("pointed-hebrew", drawn.surface);
   const SReference reference = ShapedByHarfBuzz(kPointedHebrew, 40, 360, 90);
-  EXPECT_TRUE(testsupport::SurfacesEqual("pointed-hebrew-harfbuzz", drawn.surface, reference.context.surface));
+  EXPECT_TRUE(testsupport::SurfacesEqual("pointed-hebrew-harfbuzz", drawn.surface,
+                                         reference.context.surface));
   size_t marks = 0;
   for (const SReference::SGlyph& glyph : reference.glyphs) {
     if (!glyph.mark || glyph.inkRight < 0) continue;
@@ -194,8 +199,10 @@ TEST(TextLayout, CombiningMarksComposeAsTheFontDrawsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(std::u16string(c.composed)));
     const DeviceContext decomposed = Drawn(font, c.decomposed, 0);
-    testsupport::SaveSurface("decomposed-" + ToUtf8(std::u16string(c.composed)), decomposed.surface);
-    EXPECT_TRUE(testsupport::SurfacesEqual("composed", decomposed.surface, Drawn(font, c.composed, 0).surface));
+    testsupport::SaveSurface("decomposed-" + ToUtf8(std::u16string(c.composed)),
+                             decomposed.surface);
+    EXPECT_TRUE(testsupport::SurfacesEqual("composed", decomposed.surface,
+                                           Drawn(font, c.composed, 0).surface));
   }
 }
 
@@ -223,7 +230,8 @@ TEST(TextLayout, SmallTextIsAntiAliasedAndEveryLetterHasInk) {
   testsupport::SaveSurface("six-pixel-text", drawn.surface);
   const TextLayout layout(*font, kText, false);
   bool grey = false;
-  for (const uint32_t pixel : drawn.surface.pixels) grey = grey || ((pixel & 0xFF) > 0x10 && (pixel & 0xFF) < 0xF0);
+  for (const uint32_t pixel : drawn.surface.pixels)
+    grey = grey || ((pixel & 0xFF) > 0x10 && (pixel & 0xFF) < 0xF0);
   EXPECT_TRUE(grey);
   for (const TextLayout::Cluster& cluster : layout.GetClusters()) {
     if (kText[cluster.first] == u' ') continue;
@@ -231,7 +239,8 @@ TEST(TextLayout, SmallTextIsAntiAliasedAndEveryLetterHasInk) {
     // The darkest pixel under the letter's advance is clearly ink.
     uint32_t darkest = 0xFF;
     for (int32_t x = 10 + (cluster.left >> 6); x < 10 + ((cluster.right + 63) >> 6); ++x) {
-      for (int32_t y = 0; y < 12; ++y) darkest = std::min(darkest, drawn.surface.pixels[size_t(y) * 100 + size_t(x)] & 0xFF);
+      for (int32_t y = 0; y < 12; ++y)
+        darkest = std::min(darkest, drawn.surface.pixels[size_t(y) * 100 + size_t(x)] & 0xFF);
     }
     EXPECT_LT(darkest, 0xA0u);
   }
@@ -264,10 +273,12 @@ std::string WriteSubsetFont(const std::u16string& characters) {
     wideTo += std::string{'\0', to[i]};
   }
   for (const auto& [a, b] : {std::pair{from, to}, std::pair{wideFrom, wideTo}}) {
-    for (size_t at = file.find(a); at != std::string::npos; at = file.find(a, at + 1)) file.replace(at, a.size(), b);
+    for (size_t at = file.find(a); at != std::string::npos; at = file.find(a, at + 1))
+      file.replace(at, a.size(), b);
   }
   const std::string path =
-      (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-subset-sanz.ttf")).string();
+      (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-subset-sanz.ttf"))
+          .string();
   std::ofstream(path, std::ios::binary) << file;
   return path;
 }
@@ -294,7 +305,8 @@ TEST(TextLayout, CharactersTheFaceLacksComeFromAFallbackFace) {
     const DeviceContext drawn = Drawn(subset, kLine, options);
     testsupport::SaveSurface("fallback-" + std::to_string(options), drawn.surface);
     // The same pixels as the full face: no box anywhere.
-    EXPECT_TRUE(testsupport::SurfacesEqual("fallback", drawn.surface, Drawn(sans, kLine, options).surface));
+    EXPECT_TRUE(
+        testsupport::SurfacesEqual("fallback", drawn.surface, Drawn(sans, kLine, options).surface));
   }
   // A character no installed face has stays the face's own box.
   EXPECT_EQ(subset->GetFallback(0x10FFFD), nullptr);

@@ -37,8 +37,8 @@ TEST(Utf, IllFormedInputBecomesReplacementCharacters) {
 }
 
 TEST(Utf, LettersAndDigitsOfEveryScriptAreKnownWhateverTheLocale) {
-  for (const char16_t unit : {u'a', u'Z', u'7', u'\u00E9', u'\u03A9', u'\u0416', u'\u05D0',
-                              u'\u4E2D', u'\u0663'}) {
+  for (const char16_t unit :
+       {u'a', u'Z', u'7', u'\u00E9', u'\u03A9', u'\u0416', u'\u05D0', u'\u4E2D', u'\u0663'}) {
     EXPECT_TRUE(platform::IsLetterOrDigit(unit)) << int(unit);
   }
   for (const char16_t unit : {u' ', u'&', u':', u'_', u'\u00A0', u'\u2026', u'\xD83D', u'\xDE00'}) {

@@ -12,12 +12,24 @@ TEST(MapVirtualKeyToChar, GivesTheUnshiftedCharacterOrNone) {
     uint32_t key;
     char16_t character;
   } cases[] = {
-      {'A', u'A'},       {'Z', u'Z'},      {'0', u'0'},      {0x60, u'0'},   {0x69, u'9'},
-      {platform::kVkAdd, u'+'}, {platform::kVkSubtract, u'-'}, {platform::kVkOemPlus, u'='},
-      {platform::kVkOemMinus, u'-'}, {platform::kVkOemComma, u','}, {platform::kVkOemPeriod, u'.'},
-      {0x20, u' '},      {0x0D, u'\r'},
+      {'A', u'A'},
+      {'Z', u'Z'},
+      {'0', u'0'},
+      {0x60, u'0'},
+      {0x69, u'9'},
+      {platform::kVkAdd, u'+'},
+      {platform::kVkSubtract, u'-'},
+      {platform::kVkOemPlus, u'='},
+      {platform::kVkOemMinus, u'-'},
+      {platform::kVkOemComma, u','},
+      {platform::kVkOemPeriod, u'.'},
+      {0x20, u' '},
+      {0x0D, u'\r'},
       // Keys that type nothing: Shift, the arrows, F1.
-      {0x10, 0},         {0x25, 0},        {0x70, 0},        {0xFFFF, 0},
+      {0x10, 0},
+      {0x25, 0},
+      {0x70, 0},
+      {0xFFFF, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

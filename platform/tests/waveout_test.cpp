@@ -60,7 +60,8 @@ TEST(WaveOutTest, QueriesFormatsAsTheMapperDoes) {
     SetLastError(0);
     EXPECT_EQ(QueryWaveFormat(c.format), c.expected);
     uint32_t error = 99;
-    const std::unique_ptr<WaveOut> device = WaveOut::Open(c.format, [] {}, error);
+    const std::unique_ptr<WaveOut> device = WaveOut::Open(
+        c.format, [] {}, error);
     EXPECT_EQ(error, c.expected);
     EXPECT_EQ(device != nullptr, c.expected == kWaveNoError);
     // A format refused by the rules has no native cause.
@@ -77,8 +78,8 @@ TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
   for (int i = 0; i < 1000; ++i) samples.push_back(static_cast<uint8_t>(i * 7));
   std::promise<void> done;
   uint32_t error = 99;
-  const std::unique_ptr<WaveOut> device =
-      WaveOut::Open(Pcm(2, 8000, 16), [&] { done.set_value(); }, error);
+  const std::unique_ptr<WaveOut> device = WaveOut::Open(
+      Pcm(2, 8000, 16), [&] { done.set_value(); }, error);
   ASSERT_EQ(error, kWaveNoError);
   ASSERT_EQ(device->Write(samples.data(), samples.size()), kWaveNoError);
   done.get_future().wait();
@@ -88,7 +89,8 @@ TEST(WaveOutTest, FileDeviceWritesTheSamplesAndReportsDone) {
   EXPECT_EQ(file.substr(0, 4), "RIFF");
   EXPECT_EQ(file.substr(8, 8), "WAVEfmt ");
   // Format tag 1, 2 channels, 8000 Hz, 32000 bytes/s, block 4, 16 bits.
-  EXPECT_EQ(file.substr(20, 16), std::string("\x01\x00\x02\x00\x40\x1F\x00\x00\x00\x7D\x00\x00\x04\x00\x10\x00", 16));
+  EXPECT_EQ(file.substr(20, 16),
+            std::string("\x01\x00\x02\x00\x40\x1F\x00\x00\x00\x7D\x00\x00\x04\x00\x10\x00", 16));
   EXPECT_EQ(file.substr(36, 4), "data");
   EXPECT_EQ(file.substr(44), std::string(samples.begin(), samples.end()));
 }
@@ -100,8 +102,8 @@ TEST(WaveOutTest, FileDeviceFailsTheWriteWhenTheFileCannotBeMade) {
   CScopedWaveOutSetting setting(("file:" + folder.Native("missing/sound.wav").string()).c_str());
   uint32_t error = 99;
   std::promise<void> done;
-  const std::unique_ptr<WaveOut> device =
-      WaveOut::Open(Pcm(1, 8000, 8), [&] { done.set_value(); }, error);
+  const std::unique_ptr<WaveOut> device = WaveOut::Open(
+      Pcm(1, 8000, 8), [&] { done.set_value(); }, error);
   ASSERT_EQ(error, kWaveNoError);
   const std::vector<uint8_t> samples(80, 0x80);
   EXPECT_EQ(device->Write(samples.data(), samples.size()), kWaveError);
@@ -120,8 +122,8 @@ TEST(WaveOutTest, NullDevicePlaysOneBufferAndStopsOnReset) {
   CScopedWaveOutSetting setting("null");
   std::atomic<int> reports = 0;
   uint32_t error = 99;
-  const std::unique_ptr<WaveOut> device =
-      WaveOut::Open(Pcm(1, 8000, 8), [&] { ++reports; }, error);
+  const std::unique_ptr<WaveOut> device = WaveOut::Open(
+      Pcm(1, 8000, 8), [&] { ++reports; }, error);
   ASSERT_EQ(error, kWaveNoError);
   const std::vector<uint8_t> hour(8000 * 3600, 0x80);
   ASSERT_EQ(device->Write(hour.data(), hour.size()), kWaveNoError);
@@ -130,8 +132,8 @@ TEST(WaveOutTest, NullDevicePlaysOneBufferAndStopsOnReset) {
   EXPECT_EQ(reports, 0);
 
   std::promise<void> done;
-  const std::unique_ptr<WaveOut> second =
-      WaveOut::Open(Pcm(1, 8000, 8), [&] { done.set_value(); }, error);
+  const std::unique_ptr<WaveOut> second = WaveOut::Open(
+      Pcm(1, 8000, 8), [&] { done.set_value(); }, error);
   ASSERT_EQ(second->Write(hour.data(), 80), kWaveNoError);
   done.get_future().wait();
   EXPECT_EQ(second->Write(hour.data(), 80), kWaveNoError) << "a played buffer frees the device";
@@ -144,7 +146,9 @@ TEST(WaveOutTest, WithoutSoundCardsThereIsNoDevice) {
   EXPECT_EQ(QueryWaveFormat(Pcm(2, 8000, 16)), kWaveNoDriver);
   EXPECT_EQ(GetLastError(), kWaveNoDriver);
   uint32_t error = 99;
-  EXPECT_EQ(WaveOut::Open(Pcm(2, 8000, 16), [] {}, error), nullptr);
+  EXPECT_EQ(WaveOut::Open(
+                Pcm(2, 8000, 16), [] {}, error),
+            nullptr);
   EXPECT_EQ(error, kWaveNoDriver);
 }
 

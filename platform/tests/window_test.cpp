@@ -59,8 +59,9 @@ TEST_F(Windows, ClassesAreRegisteredOncePerNameIgnoringCase) {
   EXPECT_TRUE(platform::UnregisterClass(u"Class Once", 0));
   EXPECT_FALSE(platform::GetClassInfo(0, u"Class Once", found));
   EXPECT_EQ(platform::GetLastError(), 1411u);
-  EXPECT_EQ(platform::CreateWindowEx(0, u"Class Once", u"", 0, 0, 0, 0, 0, kNoWindow, 0, 0, nullptr),
-            kNoWindow);
+  EXPECT_EQ(
+      platform::CreateWindowEx(0, u"Class Once", u"", 0, 0, 0, 0, 0, kNoWindow, 0, 0, nullptr),
+      kNoWindow);
   EXPECT_EQ(platform::GetLastError(), 1407u);
 }
 
@@ -125,10 +126,9 @@ TEST_F(Windows, DestructionGoesOwnedFirstThenDestroyTopDownAndNcDestroyBottomUp)
     return std::nullopt;
   });
   ASSERT_TRUE(platform::DestroyWindow(parent));
-  EXPECT_THAT(recorder.Take(),
-              ElementsAre("O:DESTROY", "O:NCDESTROY", "P:DESTROY", "A:DESTROY", "A1:DESTROY",
-                          "B:DESTROY", "A1:NCDESTROY", "A:NCDESTROY", "B:NCDESTROY",
-                          "P:NCDESTROY"));
+  EXPECT_THAT(recorder.Take(), ElementsAre("O:DESTROY", "O:NCDESTROY", "P:DESTROY", "A:DESTROY",
+                                           "A1:DESTROY", "B:DESTROY", "A1:NCDESTROY", "A:NCDESTROY",
+                                           "B:NCDESTROY", "P:NCDESTROY"));
   EXPECT_THAT(seen, ElementsAre("42"));
   EXPECT_FALSE(platform::IsWindow(parent));
   EXPECT_FALSE(platform::IsWindow(a));
@@ -278,8 +278,8 @@ TEST_F(Windows, PropertiesAreNamedIgnoringCase) {
 }
 
 TEST_F(Windows, DefaultProcedureKeepsTheTextAndDestroysOnClose) {
-  const WindowHandle window = platform::CreateWindowEx(0, u"STATIC", u"Caption", 0, 0, 0, 0, 0,
-                                                       kNoWindow, 0, 0, nullptr);
+  const WindowHandle window =
+      platform::CreateWindowEx(0, u"STATIC", u"Caption", 0, 0, 0, 0, 0, kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, kNoWindow);
   EXPECT_EQ(platform::GetWindowText(window), u"Caption");
   EXPECT_TRUE(platform::SetWindowText(window, u"Other"));
@@ -338,7 +338,8 @@ TEST_F(Windows, ThreadWindowsAreEnumeratedTopmostFirstWithoutChildren) {
     reinterpret_cast<std::vector<WindowHandle>*>(data)->push_back(window);
     return true;
   };
-  EXPECT_TRUE(platform::EnumThreadWindows(threadId, collect, reinterpret_cast<platform::LParam>(&seen)));
+  EXPECT_TRUE(
+      platform::EnumThreadWindows(threadId, collect, reinterpret_cast<platform::LParam>(&seen)));
   EXPECT_EQ(seen, (std::vector<WindowHandle>{ours[1], ours[0]}));
   // Stopped at the first.
   seen.clear();
@@ -346,13 +347,15 @@ TEST_F(Windows, ThreadWindowsAreEnumeratedTopmostFirstWithoutChildren) {
     reinterpret_cast<std::vector<WindowHandle>*>(data)->push_back(window);
     return false;
   };
-  EXPECT_FALSE(platform::EnumThreadWindows(threadId, first, reinterpret_cast<platform::LParam>(&seen)));
+  EXPECT_FALSE(
+      platform::EnumThreadWindows(threadId, first, reinterpret_cast<platform::LParam>(&seen)));
   EXPECT_EQ(seen, std::vector<WindowHandle>{ours[1]});
   looked.Set();
   ASSERT_TRUE(thread->Join(platform::kInfinite));
   // An ended thread has none.
   seen.clear();
-  EXPECT_FALSE(platform::EnumThreadWindows(threadId, collect, reinterpret_cast<platform::LParam>(&seen)));
+  EXPECT_FALSE(
+      platform::EnumThreadWindows(threadId, collect, reinterpret_cast<platform::LParam>(&seen)));
   EXPECT_TRUE(seen.empty());
   recorder.Take();
 }

@@ -10,10 +10,10 @@
 namespace {
 
 TEST(WindowIcon, IsATopLevelWindowsOwnUntilCleared) {
-  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"top", platform::kWsPopup, 0, 0, 20, 20,
-                                                              platform::kNoWindow, 0, 0, nullptr);
-  const platform::WindowHandle child = platform::CreateWindowEx(0, u"Static", u"", platform::kWsChild, 0, 0, 5, 5, top,
-                                                                0, 0, nullptr);
+  const platform::WindowHandle top = platform::CreateWindowEx(
+      0, u"Static", u"top", platform::kWsPopup, 0, 0, 20, 20, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle child = platform::CreateWindowEx(
+      0, u"Static", u"", platform::kWsChild, 0, 0, 5, 5, top, 0, 0, nullptr);
   ASSERT_NE(child, platform::kNoWindow);
   EXPECT_EQ(platform::GetWindowIcon(top).width, 0u);
   platform::Image icon;
@@ -32,7 +32,8 @@ TEST(WindowIcon, IsATopLevelWindowsOwnUntilCleared) {
   large.height = 1;
   large.pixels.resize(257);
   EXPECT_FALSE(platform::SetWindowIcon(top, large));
-  EXPECT_EQ(platform::GetWindowIcon(top).pixels, icon.pixels) << "a refused picture changes nothing";
+  EXPECT_EQ(platform::GetWindowIcon(top).pixels, icon.pixels)
+      << "a refused picture changes nothing";
 
   EXPECT_TRUE(platform::SetWindowIcon(top, platform::Image{}));
   EXPECT_EQ(platform::GetWindowIcon(top).width, 0u);

@@ -59,8 +59,8 @@ TEST(XResourcesTest, TheDisplaysResolutionIsItsXftDpi) {
   ASSERT_EQ(xcb_connection_has_error(connection), 0);
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const auto setResources = [&](const std::string& text) {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
-                        static_cast<uint32_t>(text.size()), text.data());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_RESOURCE_MANAGER,
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(text.size()), text.data());
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   };
   setResources("Xcursor.size:\t24\nXft.dpi:\t144\n");

@@ -22,7 +22,8 @@ std::map<WindowHandle, IFileDropTarget*>& Targets() {
 }
 
 bool IsTopLevel(WindowHandle window) {
-  return IsWindow(window) && (static_cast<uint32_t>(GetWindowLongPtr(window, kGwlStyle)) & kWsChild) == 0;
+  return IsWindow(window) &&
+         (static_cast<uint32_t>(GetWindowLongPtr(window, kGwlStyle)) & kWsChild) == 0;
 }
 
 int HexValue(char c) {
@@ -89,7 +90,8 @@ bool RegisterFileDropTarget(WindowHandle topLevel, IFileDropTarget* target) {
     std::lock_guard<std::mutex> guard(TargetsLock());
     Targets()[topLevel] = target;
   }
-  if (internal::DisplayBackend* display = internal::Display()) display->AcceptFileDrops(topLevel, true);
+  if (internal::DisplayBackend* display = internal::Display())
+    display->AcceptFileDrops(topLevel, true);
   return true;
 }
 
@@ -100,7 +102,8 @@ void RevokeFileDropTarget(WindowHandle topLevel) {
     had = Targets().erase(topLevel) != 0;
   }
   if (!had) return;
-  if (internal::DisplayBackend* display = internal::Display()) display->AcceptFileDrops(topLevel, false);
+  if (internal::DisplayBackend* display = internal::Display())
+    display->AcceptFileDrops(topLevel, false);
 }
 
 IFileDropTarget* GetFileDropTarget(WindowHandle topLevel) {

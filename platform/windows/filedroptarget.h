@@ -32,7 +32,8 @@ class IFileDropTarget {
   virtual void FileDragLeave() {}
   // The files were dropped with the effect last answered; whether the drop
   // was taken.
-  virtual bool FileDrop(const std::vector<std::u16string>& files, Point screen, uint32_t effect) = 0;
+  virtual bool FileDrop(const std::vector<std::u16string>& files, Point screen,
+                        uint32_t effect) = 0;
 
  protected:
   IFileDropTarget() = default;
@@ -50,8 +51,8 @@ IFileDropTarget* GetFileDropTarget(WindowHandle topLevel);
 // asked first, then, when the target answered an effect that the allowed
 // effects hold, the drop. The effect of the drop, kDropEffectNone when the
 // window has no target or refused it.
-uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16string>& files, Point screen,
-                          uint32_t allowedEffects);
+uint32_t SimulateFileDrop(WindowHandle topLevel, const std::vector<std::u16string>& files,
+                          Point screen, uint32_t allowedEffects);
 
 // How long a window waits for the file list of a program that drags over
 // it before it refuses the drag; 5 s. Tests that play a program answering

@@ -207,9 +207,8 @@ bool ModifyMenu(MenuHandle menu, int32_t position, uint32_t flags, uintptr_t ite
     }
   }
   const bool ownerDrawn = (flags & kMfOwnerDraw) != 0;
-  (*items)[static_cast<size_t>(position)] = {flags & kMfItemFlags, item,
-                                             ownerDrawn ? std::u16string() : std::u16string(text),
-                                             itemData};
+  (*items)[static_cast<size_t>(position)] = {
+      flags & kMfItemFlags, item, ownerDrawn ? std::u16string() : std::u16string(text), itemData};
   return true;
 }
 

@@ -26,8 +26,8 @@ inline constexpr uint32_t kMfOwnerDraw = 0x0100;
 inline constexpr uint32_t kMfByPosition = 0x0400;
 inline constexpr uint32_t kMfSeparator = 0x0800;
 // The flags that describe an item's state and kind (kept by an item).
-inline constexpr uint32_t kMfItemFlags = kMfGrayed | kMfDisabled | kMfBitmap | kMfChecked |
-                                         kMfPopup | kMfOwnerDraw | kMfSeparator;
+inline constexpr uint32_t kMfItemFlags =
+    kMfGrayed | kMfDisabled | kMfBitmap | kMfChecked | kMfPopup | kMfOwnerDraw | kMfSeparator;
 
 MenuHandle CreateMenu();
 MenuHandle CreatePopupMenu();

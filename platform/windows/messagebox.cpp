@@ -56,15 +56,22 @@ struct ButtonKind {
 // The buttons of each kind, left to right.
 std::vector<ButtonKind> ButtonsOf(uint32_t kind) {
   switch (kind) {
-    case kMbOk: return {{kIdOk, u"OK"}};
-    case kMbOkCancel: return {{kIdOk, u"OK"}, {kIdCancel, u"Cancel"}};
-    case kMbAbortRetryIgnore: return {{kIdAbort, u"&Abort"}, {kIdRetry, u"&Retry"}, {kIdIgnore, u"&Ignore"}};
-    case kMbYesNoCancel: return {{kIdYes, u"&Yes"}, {kIdNo, u"&No"}, {kIdCancel, u"Cancel"}};
-    case kMbYesNo: return {{kIdYes, u"&Yes"}, {kIdNo, u"&No"}};
-    case kMbRetryCancel: return {{kIdRetry, u"&Retry"}, {kIdCancel, u"Cancel"}};
+    case kMbOk:
+      return {{kIdOk, u"OK"}};
+    case kMbOkCancel:
+      return {{kIdOk, u"OK"}, {kIdCancel, u"Cancel"}};
+    case kMbAbortRetryIgnore:
+      return {{kIdAbort, u"&Abort"}, {kIdRetry, u"&Retry"}, {kIdIgnore, u"&Ignore"}};
+    case kMbYesNoCancel:
+      return {{kIdYes, u"&Yes"}, {kIdNo, u"&No"}, {kIdCancel, u"Cancel"}};
+    case kMbYesNo:
+      return {{kIdYes, u"&Yes"}, {kIdNo, u"&No"}};
+    case kMbRetryCancel:
+      return {{kIdRetry, u"&Retry"}, {kIdCancel, u"Cancel"}};
     case kMbCancelTryContinue:
       return {{kIdCancel, u"Cancel"}, {kIdTryAgain, u"&Try Again"}, {kIdContinue, u"&Continue"}};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -154,7 +161,8 @@ std::vector<std::u16string> WrapText(std::u16string_view text, const DeviceConte
   size_t start = 0;
   for (;;) {
     size_t end = text.find(u'\n', start);
-    std::u16string_view paragraph = text.substr(start, end == std::u16string_view::npos ? text.npos : end - start);
+    std::u16string_view paragraph =
+        text.substr(start, end == std::u16string_view::npos ? text.npos : end - start);
     if (!paragraph.empty() && paragraph.back() == u'\r') paragraph.remove_suffix(1);
     std::u16string line;
     size_t at = 0;
@@ -162,7 +170,8 @@ std::vector<std::u16string> WrapText(std::u16string_view text, const DeviceConte
       size_t blank = paragraph.find(u' ', at);
       if (blank == std::u16string_view::npos) blank = paragraph.size();
       const std::u16string_view word = paragraph.substr(at, blank - at);
-      std::u16string candidate = line.empty() ? std::u16string(word) : line + u' ' + std::u16string(word);
+      std::u16string candidate =
+          line.empty() ? std::u16string(word) : line + u' ' + std::u16string(word);
       if (!line.empty() && widthOf(candidate) > maxWidth) {
         lines.push_back(line);
         line = std::u16string(word);
@@ -207,7 +216,8 @@ void FillTriangle(DeviceContext& context, const Rect& square, ColorRef color) {
   }
 }
 
-void DrawCentred(DeviceContext& context, const Rect& area, std::u16string_view text, ColorRef color) {
+void DrawCentred(DeviceContext& context, const Rect& area, std::u16string_view text,
+                 ColorRef color) {
   int32_t width = 0;
   int32_t height = 0;
   context.GetTextExtentPoint(text, width, height);
@@ -279,8 +289,8 @@ LResult ButtonProcedure(WindowHandle button, uint32_t message, WParam wParam, LP
       const bool pressed = GetCapture() == button;
       const bool focused = GetFocus() == button;
       context->FillRect(client, Brush{kBsSolid, GetSysColor(kColorBtnFace), 0});
-      const Pen previousPen = context->SelectPen(
-          Pen{kPsSolid, 1, focused ? kBlack : GetSysColor(kColorBtnShadow)});
+      const Pen previousPen =
+          context->SelectPen(Pen{kPsSolid, 1, focused ? kBlack : GetSysColor(kColorBtnShadow)});
       const Brush previousBrush = context->SelectBrush(Brush{kBsNull, 0, 0});
       context->Rectangle(0, 0, client.right, client.bottom);
       if (focused) context->Rectangle(1, 1, client.right - 1, client.bottom - 1);
@@ -316,7 +326,8 @@ LResult ButtonProcedure(WindowHandle button, uint32_t message, WParam wParam, LP
       const auto x = static_cast<int16_t>(lParam & 0xFFFF);
       const auto y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
       if (x >= 0 && y >= 0 && x < client.right && y < client.bottom) {
-        SendMessage(GetParent(button), kWmCommand, static_cast<WParam>(GetWindowLongPtr(button, kGwlpId)),
+        SendMessage(GetParent(button), kWmCommand,
+                    static_cast<WParam>(GetWindowLongPtr(button, kGwlpId)),
                     static_cast<LParam>(button));
       }
       return 0;
@@ -403,7 +414,8 @@ bool HandleBoxKey(WindowHandle box, BoxState& state, const Message& message) {
       case kVkDown: {
         if (buttons.empty()) return true;
         const auto key = static_cast<int32_t>(message.wParam);
-        const bool backward = key == kVkLeft || key == kVkUp || (key == kVkTab && GetKeyState(kVkShift) < 0);
+        const bool backward =
+            key == kVkLeft || key == kVkUp || (key == kVkTab && GetKeyState(kVkShift) < 0);
         const auto count = static_cast<std::ptrdiff_t>(buttons.size());
         std::ptrdiff_t index = focused != buttons.end() ? focused - buttons.begin() : 0;
         index = ((index + (backward ? -1 : 1)) % count + count) % count;
@@ -429,7 +441,8 @@ bool HandleBoxKey(WindowHandle box, BoxState& state, const Message& message) {
 }
 
 bool IsInputMessage(uint32_t message) {
-  return (message >= kWmKeyDown && message <= 0x0109) || (message >= kWmMouseMove && message <= 0x020E);
+  return (message >= kWmKeyDown && message <= 0x0109) ||
+         (message >= kWmMouseMove && message <= 0x020E);
 }
 
 WindowHandle TopLevelOf(WindowHandle window) {
@@ -462,7 +475,8 @@ WindowHandle MakeBox(WindowHandle owner, std::u16string_view text, std::u16strin
   measure.GetTextMetrics(metrics);
   state.lineHeight = std::max(metrics.height, 1);
   const Rect work = GetWorkArea();
-  state.lines = WrapText(text, measure, std::min(kMaxTextWidth, std::max(work.right - work.left - 200, 100)));
+  state.lines =
+      WrapText(text, measure, std::min(kMaxTextWidth, std::max(work.right - work.left - 200, 100)));
   int32_t textWidth = 0;
   for (const std::u16string& line : state.lines) {
     int32_t width = 0;
@@ -478,7 +492,8 @@ WindowHandle MakeBox(WindowHandle owner, std::u16string_view text, std::u16strin
   state.textOrigin = {textLeft, kMargin + (contentHeight - textHeight) / 2};
   const auto count = static_cast<int32_t>(state.buttons.size());
   const int32_t buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
-  const int32_t width = std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin, kMinWidth});
+  const int32_t width =
+      std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin, kMinWidth});
   state.stripTop = kMargin + contentHeight + kMargin;
   const int32_t height = state.stripTop + 2 * kStripPadding + kButtonHeight;
 
@@ -574,8 +589,8 @@ int32_t MessageBox(WindowHandle owner, std::u16string_view text, std::u16string_
     SetWindowLongPtr(box, kGwlpUserData, 0);
     DestroyWindow(box);
   }
-  if (focusBefore != kNoWindow && IsWindow(focusBefore) && IsWindowEnabled(TopLevelOf(focusBefore)) &&
-      IsWindowEnabled(focusBefore)) {
+  if (focusBefore != kNoWindow && IsWindow(focusBefore) &&
+      IsWindowEnabled(TopLevelOf(focusBefore)) && IsWindowEnabled(focusBefore)) {
     SetFocus(focusBefore);
   }
   if (quit) PostQuitMessage(quitCode);

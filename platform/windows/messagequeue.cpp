@@ -217,11 +217,10 @@ void Deliver(ThreadQueue& queue, const std::shared_ptr<SentMessage>& sent) {
     return;
   }
   if (GetWindowThreadProcessId(message.window, nullptr) != queue.threadId) return;
-  CallWindowProcedureData data{message.lParam, message.wParam, message.message,
-                                         message.window};
+  CallWindowProcedureData data{message.lParam, message.wParam, message.message, message.window};
   CallHooks(queue, kWhCallWndProc, kHcAction, 0, reinterpret_cast<LParam>(&data));
-  finish.result = internal::CallProcedure(message.window, message.message, message.wParam,
-                                          message.lParam);
+  finish.result =
+      internal::CallProcedure(message.window, message.message, message.wParam, message.lParam);
 }
 
 void DeliverSentMessages(ThreadQueue& queue) {
@@ -587,8 +586,7 @@ uint32_t TryTake(const WaitObject& object, uint32_t index) {
       return internal::SignalOf(*static_cast<Event*>(object.Get())).TryTake() ? index
                                                                               : kWaitTimeout;
     case WaitObject::Kind::kThread:
-      return internal::SignalOf(*static_cast<Thread*>(object.Get())).Wait(0) ? index
-                                                                             : kWaitTimeout;
+      return internal::SignalOf(*static_cast<Thread*>(object.Get())).Wait(0) ? index : kWaitTimeout;
     case WaitObject::Kind::kMutex:
       switch (static_cast<Mutex*>(object.Get())->Lock(0)) {
         case WaitResult::kAcquired:
@@ -746,7 +744,8 @@ void ForgetWindow(ThreadQueue& queue, WindowHandle window) {
     for (const PostedMessage& posted : queue.posted) {
       if (posted.message.window == window && posted.virtualKey >= 0) keyStates.push_back(posted);
     }
-    std::erase_if(queue.posted, [&](const PostedMessage& posted) { return posted.message.window == window; });
+    std::erase_if(queue.posted,
+                  [&](const PostedMessage& posted) { return posted.message.window == window; });
     for (auto at = queue.sent.begin(); at != queue.sent.end();) {
       if ((*at)->message.window == window) {
         released.push_back(std::move(*at));
@@ -1068,9 +1067,9 @@ bool AddLoopDescriptor(int descriptor, short events, LoopCallback callback) {
 
 bool RemoveLoopDescriptor(int descriptor) {
   ThreadQueue* queue = ExistingQueue();
-  if (queue == nullptr ||
-      std::erase_if(queue->loop, [&](const auto& entry) { return entry.descriptor == descriptor; }) ==
-          0) {
+  if (queue == nullptr || std::erase_if(queue->loop, [&](const auto& entry) {
+                            return entry.descriptor == descriptor;
+                          }) == 0) {
     SetLastError(kErrorInvalidParameter);
     return false;
   }

@@ -108,7 +108,8 @@ inline constexpr uint32_t kQsSendMessage = 0x0040;
 inline constexpr uint32_t kQsHotKey = 0x0080;
 inline constexpr uint32_t kQsAllPostMessage = 0x0100;
 inline constexpr uint32_t kQsInput = kQsKey | kQsMouseMove | kQsMouseButton;
-inline constexpr uint32_t kQsAllEvents = kQsInput | kQsPostMessage | kQsTimer | kQsPaint | kQsHotKey;
+inline constexpr uint32_t kQsAllEvents =
+    kQsInput | kQsPostMessage | kQsTimer | kQsPaint | kQsHotKey;
 inline constexpr uint32_t kQsAllInput = kQsAllEvents | kQsSendMessage;
 // MsgWaitForMultipleObjectsEx flags.
 inline constexpr uint32_t kMwmoWaitAll = 0x1;
@@ -125,8 +126,7 @@ uint32_t MsgWaitForMultipleObjectsEx(std::span<const WaitObject> objects, uint32
                                      uint32_t wakeMask, uint32_t flags);
 
 // Timers. A timer procedure receives (window, WM_TIMER, id, tick count).
-using TimerProcedure = void (*)(WindowHandle window, uint32_t message, uintptr_t id,
-                                uint32_t time);
+using TimerProcedure = void (*)(WindowHandle window, uint32_t message, uintptr_t id, uint32_t time);
 // Creates, or replaces (same window and id), a timer of the calling thread:
 // WM_TIMER comes every elapseMs milliseconds (10 at least), counted from each
 // expiry on a monotonic clock, while the thread retrieves messages, only when

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <atomic>
+#include <functional>
 #include <limits>
 #include <optional>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -97,7 +96,8 @@ DeviceContext& SurfaceLocked(internal::WindowObject& window) {
     // the part that stays is kept; the rest starts white. Each pixel is
     // written once.
     // A size a memory context cannot have leaves the surface empty.
-    const bool valid = width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= kMaxImagePixels;
+    const bool valid =
+        width > 0 && height > 0 && uint64_t(width) * uint64_t(height) <= kMaxImagePixels;
     Image resized;
     resized.width = valid ? static_cast<uint32_t>(width) : 0;
     resized.height = valid ? static_cast<uint32_t>(height) : 0;
@@ -106,10 +106,12 @@ DeviceContext& SurfaceLocked(internal::WindowObject& window) {
     const uint32_t keepHeight = std::min(surface.height, resized.height);
     for (uint32_t y = 0; y < resized.height; ++y) {
       if (y < keepHeight) {
-        const auto row = surface.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * surface.width);
+        const auto row =
+            surface.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * surface.width);
         resized.pixels.insert(resized.pixels.end(), row, row + keepWidth);
       }
-      resized.pixels.insert(resized.pixels.end(), resized.width - (y < keepHeight ? keepWidth : 0), 0xFFFFFFFFu);
+      resized.pixels.insert(resized.pixels.end(), resized.width - (y < keepHeight ? keepWidth : 0),
+                            0xFFFFFFFFu);
     }
     surface = std::move(resized);
   }
@@ -276,8 +278,8 @@ void PaintScrollBar(WindowHandle window) {
 void NotifyScroll(WindowHandle bar, int32_t code, int32_t position) {
   const WindowHandle parent = GetParent(bar);
   if (parent == kNoWindow) return;
-  const WParam wParam = (static_cast<WParam>(static_cast<uint16_t>(position)) << 16) |
-                        static_cast<uint16_t>(code);
+  const WParam wParam =
+      (static_cast<WParam>(static_cast<uint16_t>(position)) << 16) | static_cast<uint16_t>(code);
   SendMessage(parent, IsVerticalBar(bar) ? kWmVScroll : kWmHScroll, wParam,
               static_cast<LParam>(bar));
 }
@@ -324,7 +326,8 @@ LResult ScrollBarMouse(WindowHandle window, uint32_t message, LParam lParam) {
       if (dragging == dragged.end()) return 0;
       const int64_t start = std::clamp<int64_t>(along - dragging->second, 0, thumb.room);
       const int64_t position =
-          info.minimum + (thumb.room == 0 ? 0 : (start * thumb.steps + thumb.room / 2) / thumb.room);
+          info.minimum +
+          (thumb.room == 0 ? 0 : (start * thumb.steps + thumb.room / 2) / thumb.room);
       SetScrollTrackPosition(window, static_cast<int32_t>(position));
       info.mask = kSifTrackPos;
       GetScrollInfo(window, kSbCtl, info);
@@ -385,7 +388,8 @@ void ComposeInto(internal::WindowObject& window, int32_t x, int32_t y, const Rec
   for (internal::WindowObject* child : children) {
     const Rect placed = PlacedRectLocked(*child);
     const auto [childWidth, childHeight] = ComposedSizeLocked(*child);
-    const Rect covered{x + placed.left, y + placed.top, static_cast<int32_t>(int64_t{x} + placed.left + childWidth),
+    const Rect covered{x + placed.left, y + placed.top,
+                       static_cast<int32_t>(int64_t{x} + placed.left + childWidth),
                        static_cast<int32_t>(int64_t{y} + placed.top + childHeight)};
     if (!covered.IsEmpty()) own = Region::Combine(own, Region(covered), Region::kDiff);
   }
@@ -423,7 +427,8 @@ void ComposeLocked(internal::WindowObject& window, const Rect& area, Image& out)
   out.pixels.resize(size_t{out.width} * out.height);
   const auto [width, height] = ComposedSizeLocked(window);
   const Region outside = Region::Combine(
-      Region(area), Region(Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}), Region::kDiff);
+      Region(area), Region(Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)}),
+      Region::kDiff);
   for (const Rect& part : outside.GetRects()) {
     for (int32_t row = part.top; row < part.bottom; ++row) {
       std::fill_n(out.pixels.data() + static_cast<size_t>(row - area.top) * out.width +
@@ -553,7 +558,7 @@ void InvalidateTree(WindowHandle root, const Rect& area) {
   {
     std::lock_guard<std::mutex> guard(TableLock());
     std::function<void(WindowObject&, int32_t, int32_t)> visit = [&](WindowObject& window,
-                                                                      int32_t x, int32_t y) {
+                                                                     int32_t x, int32_t y) {
       const Rect pixels{area.left - x, area.top - y, area.right - x, area.bottom - y};
       targets.emplace_back(window.handle,
                            MirroredLocked(window) ? MirrorX(pixels, Width(window.rect)) : pixels);
@@ -595,8 +600,8 @@ void Compose(WindowHandle topLevel, const Rect& area, Image& out) {
   Point caretOffset;
   WindowHandle caretTop = kNoWindow;
   ThreadScreen& screen = CurrentScreen();
-  const Rect caret = screen.caretWindow != kNoWindow && screen.caretHidden == 0 ? CaretPixels(screen)
-                                                                                : Rect{};
+  const Rect caret =
+      screen.caretWindow != kNoWindow && screen.caretHidden == 0 ? CaretPixels(screen) : Rect{};
   {
     std::lock_guard<std::mutex> guard(TableLock());
     WindowObject* top = FindWindowLocked(topLevel);
@@ -767,12 +772,14 @@ bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
       found.erase = true;
       NotePaintLocked(found);
     } else {
-      found.invalid = Region::Combine(found.invalid, Region(Rect{0, 0, width, height}), Region::kAnd);
+      found.invalid =
+          Region::Combine(found.invalid, Region(Rect{0, 0, width, height}), Region::kAnd);
     }
     return true;
   });
   if (!ok) return false;
-  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+  if (internal::DisplayBackend* display = g_display.load();
+      display != nullptr && IsTopLevel(window)) {
     display->MoveTopLevel(window, {x, y, x + width, y + height});
   }
   if (repaint && shown && parent != kNoWindow) {
@@ -897,10 +904,10 @@ bool MapWindowPoints(WindowHandle from, WindowHandle to, Point* points, uint32_t
   const bool targetMirrored = target != nullptr && MirroredLocked(*target);
   for (uint32_t index = 0; index < count; ++index) {
     Point& point = points[index];
-    const int32_t screenX = sourceMirrored ? sourceOrigin.x + Width(source->rect) - point.x
-                                           : sourceOrigin.x + point.x;
-    point.x = targetMirrored ? targetOrigin.x + Width(target->rect) - screenX
-                             : screenX - targetOrigin.x;
+    const int32_t screenX =
+        sourceMirrored ? sourceOrigin.x + Width(source->rect) - point.x : sourceOrigin.x + point.x;
+    point.x =
+        targetMirrored ? targetOrigin.x + Width(target->rect) - screenX : screenX - targetOrigin.x;
     point.y += sourceOrigin.y - targetOrigin.y;
   }
   if (count == 2 && sourceMirrored != targetMirrored) std::swap(points[0].x, points[1].x);
@@ -919,7 +926,8 @@ WindowHandle DeepestAtLocked(const internal::WindowObject* top, Point screen) {
       const internal::WindowObject* each = internal::FindWindowLocked(child);
       if (each == nullptr || (each->style & kWsVisible) == 0) continue;
       const Rect r = PlacedRectLocked(*each);
-      if (local.x < r.left || local.x >= r.right || local.y < r.top || local.y >= r.bottom) continue;
+      if (local.x < r.left || local.x >= r.right || local.y < r.top || local.y >= r.bottom)
+        continue;
       if (inner == nullptr || each->serial > inner->serial) inner = each;
     }
     if (inner == nullptr) return top->handle;
@@ -951,8 +959,8 @@ WindowHandle WindowFromPoint(Point screen) {
 WindowHandle WindowFromPointIn(WindowHandle topHandle, Point screen) {
   std::lock_guard<std::mutex> guard(internal::TableLock());
   const internal::WindowObject* top = internal::FindWindowLocked(topHandle);
-  if (top == nullptr || top->parent != kNoWindow || (top->style & kWsVisible) == 0 || top->destroying ||
-      !HoldsLocked(*top, screen)) {
+  if (top == nullptr || top->parent != kNoWindow || (top->style & kWsVisible) == 0 ||
+      top->destroying || !HoldsLocked(*top, screen)) {
     return kNoWindow;
   }
   return DeepestAtLocked(top, screen);
@@ -986,7 +994,8 @@ bool SetWindowIcon(WindowHandle window, const Image& icon) {
     return true;
   });
   if (!ok) return false;
-  if (internal::DisplayBackend* display = g_display.load(); display != nullptr) display->DescribeTopLevel(window);
+  if (internal::DisplayBackend* display = g_display.load(); display != nullptr)
+    display->DescribeTopLevel(window);
   return true;
 }
 
@@ -1045,7 +1054,8 @@ bool ShowWindow(WindowHandle window, int32_t command) {
     MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, true);
   }
   internal::Uncover(covered);
-  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+  if (internal::DisplayBackend* display = g_display.load();
+      display != nullptr && IsTopLevel(window)) {
     display->ShowTopLevel(window, command != kSwHide);
     if (minimise) display->MinimiseTopLevel(window);
   }
@@ -1058,7 +1068,9 @@ bool IsIconic(WindowHandle window) {
 
 bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
-    placement.showCommand = found.iconic ? kSwShowMinimized : found.maximized ? kSwShowMaximized : kSwShowNormal;
+    placement.showCommand = found.iconic      ? kSwShowMinimized
+                            : found.maximized ? kSwShowMaximized
+                                              : kSwShowNormal;
     placement.normalPosition = found.maximized ? found.normalRect : found.rect;
     return true;
   });
@@ -1084,23 +1096,39 @@ char16_t MapVirtualKeyToChar(uint32_t virtualKey) {
   if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
     return static_cast<char16_t>(virtualKey);
   }
-  if (virtualKey >= 0x60 && virtualKey <= 0x69) return static_cast<char16_t>(u'0' + (virtualKey - 0x60));
+  if (virtualKey >= 0x60 && virtualKey <= 0x69)
+    return static_cast<char16_t>(u'0' + (virtualKey - 0x60));
   switch (virtualKey) {
-    case 0x08: return u'\b';
-    case 0x09: return u'\t';
-    case 0x0D: return u'\r';
-    case 0x1B: return 0x1B;
-    case 0x20: return u' ';
-    case 0x6A: return u'*';
-    case kVkAdd: return u'+';
-    case kVkSubtract: return u'-';
-    case 0x6E: return u'.';
-    case 0x6F: return u'/';
-    case kVkOemPlus: return u'=';
-    case kVkOemComma: return u',';
-    case kVkOemMinus: return u'-';
-    case kVkOemPeriod: return u'.';
-    default: return 0;
+    case 0x08:
+      return u'\b';
+    case 0x09:
+      return u'\t';
+    case 0x0D:
+      return u'\r';
+    case 0x1B:
+      return 0x1B;
+    case 0x20:
+      return u' ';
+    case 0x6A:
+      return u'*';
+    case kVkAdd:
+      return u'+';
+    case kVkSubtract:
+      return u'-';
+    case 0x6E:
+      return u'.';
+    case 0x6F:
+      return u'/';
+    case kVkOemPlus:
+      return u'=';
+    case kVkOemComma:
+      return u',';
+    case kVkOemMinus:
+      return u'-';
+    case kVkOemPeriod:
+      return u'.';
+    default:
+      return 0;
   }
 }
 
@@ -1140,7 +1168,8 @@ bool SetWindowRgn(WindowHandle window, const Region* shape, bool redraw) {
     return true;
   });
   if (!ok) return false;
-  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+  if (internal::DisplayBackend* display = g_display.load();
+      display != nullptr && IsTopLevel(window)) {
     display->ShapeTopLevel(window);
   }
   return true;
@@ -1161,7 +1190,8 @@ bool SetWindowOpacity(WindowHandle window, uint8_t alpha) {
       })) {
     return false;
   }
-  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && IsTopLevel(window)) {
+  if (internal::DisplayBackend* display = g_display.load();
+      display != nullptr && IsTopLevel(window)) {
     display->ShapeTopLevel(window);
   }
   return true;
@@ -1197,17 +1227,16 @@ bool EnableWindow(WindowHandle window, bool enable) {
 }
 
 bool IsWindowEnabled(WindowHandle window) {
-  return WithWindow(window, false, [](internal::WindowObject& found) {
-    return (found.style & kWsDisabled) == 0;
-  });
+  return WithWindow(window, false,
+                    [](internal::WindowObject& found) { return (found.style & kWsDisabled) == 0; });
 }
 
 bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
     if (found.redrawOff) return true;
     const Rect whole{0, 0, Width(found.rect), Height(found.rect)};
-    const Region added = Region::Combine(Region(rect != nullptr ? *rect : whole), Region(whole),
-                                         Region::kAnd);
+    const Region added =
+        Region::Combine(Region(rect != nullptr ? *rect : whole), Region(whole), Region::kAnd);
     if (added.IsEmpty()) return true;
     found.invalid = Region::Combine(found.invalid, added, Region::kOr);
     found.erase = found.erase || erase;
@@ -1218,8 +1247,8 @@ bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase) {
 
 bool ValidateRect(WindowHandle window, const Rect* rect) {
   return WithWindow(window, false, [&](internal::WindowObject& found) {
-    found.invalid = rect == nullptr ? Region()
-                                    : Region::Combine(found.invalid, Region(*rect), Region::kDiff);
+    found.invalid =
+        rect == nullptr ? Region() : Region::Combine(found.invalid, Region(*rect), Region::kDiff);
     if (found.invalid.IsEmpty()) found.erase = false;
     return true;
   });
@@ -1235,18 +1264,18 @@ DeviceContext* BeginPaint(WindowHandle window, PaintStruct& paint) {
   Region invalid;
   Region pixels;
   bool erase = false;
-  DeviceContext* context = WithWindow(window, static_cast<DeviceContext*>(nullptr),
-                                      [&](internal::WindowObject& found) {
-    DeviceContext& surface = SurfaceLocked(found);
-    invalid = std::move(found.invalid);
-    found.invalid = Region();
-    erase = found.erase;
-    found.erase = false;
-    found.savedLevel = surface.SaveDC();
-    if (MirroredLocked(found)) surface.SetLayout(kLayoutRtl);
-    pixels = DeviceRegionLocked(found, invalid);
-    return &surface;
-  });
+  DeviceContext* context =
+      WithWindow(window, static_cast<DeviceContext*>(nullptr), [&](internal::WindowObject& found) {
+        DeviceContext& surface = SurfaceLocked(found);
+        invalid = std::move(found.invalid);
+        found.invalid = Region();
+        erase = found.erase;
+        found.erase = false;
+        found.savedLevel = surface.SaveDC();
+        if (MirroredLocked(found)) surface.SetLayout(kLayoutRtl);
+        pixels = DeviceRegionLocked(found, invalid);
+        return &surface;
+      });
   if (context == nullptr) return nullptr;
   context->SelectClipRgn(&pixels);
   invalid.GetBox(paint.paint);
@@ -1270,13 +1299,14 @@ bool UpdateWindow(WindowHandle window) {
 }
 
 DeviceContext* GetDC(WindowHandle window) {
-  return WithWindow(window, static_cast<DeviceContext*>(nullptr), [](internal::WindowObject& found) {
-    DeviceContext& surface = SurfaceLocked(found);
-    found.savedLevel = surface.SaveDC();
-    // A right-to-left window's contexts draw mirrored, as its children lie.
-    if (MirroredLocked(found)) surface.SetLayout(kLayoutRtl);
-    return &surface;
-  });
+  return WithWindow(window, static_cast<DeviceContext*>(nullptr),
+                    [](internal::WindowObject& found) {
+                      DeviceContext& surface = SurfaceLocked(found);
+                      found.savedLevel = surface.SaveDC();
+                      // A right-to-left window's contexts draw mirrored, as its children lie.
+                      if (MirroredLocked(found)) surface.SetLayout(kLayoutRtl);
+                      return &surface;
+                    });
 }
 
 bool ReleaseDC(WindowHandle window, DeviceContext* context) {
@@ -1310,12 +1340,13 @@ int32_t ScrollWindowEx(WindowHandle window, int32_t dx, int32_t dy, const Rect* 
   ReleaseDC(window, context);
   // Uncovered: the area less where its pixels went, within the bounds.
   const Region within = Region::Combine(Region(area), Region(bounds), Region::kAnd);
-  const Region moved =
-      Region::Combine(Region(Rect{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}),
-                      within, Region::kAnd);
+  const Region moved = Region::Combine(
+      Region(Rect{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}), within,
+      Region::kAnd);
   const Region uncovered = Region::Combine(within, moved, Region::kDiff);
   if ((flags & kSwInvalidate) != 0) {
-    for (const Rect& each : uncovered.GetRects()) InvalidateRect(window, &each, (flags & kSwErase) != 0);
+    for (const Rect& each : uncovered.GetRects())
+      InvalidateRect(window, &each, (flags & kSwErase) != 0);
   }
   Rect box;
   return uncovered.GetBox(box);
@@ -1495,7 +1526,8 @@ CursorHandle SetCursor(CursorHandle cursor) {
     std::lock_guard<std::mutex> guard(Screen().lock);
     previous = std::exchange(Screen().cursor, cursor);
   }
-  if (internal::DisplayBackend* display = g_display.load(); display != nullptr && previous != cursor) {
+  if (internal::DisplayBackend* display = g_display.load();
+      display != nullptr && previous != cursor) {
     display->ShowCursor(cursor);
   }
   return previous;
@@ -1663,8 +1695,7 @@ bool GetGuiThreadInfo(uint32_t threadId, GuiThreadInfo& info) {
 
 bool IsCaretShown() {
   ThreadScreen& screen = CurrentScreen();
-  return screen.caretWindow != kNoWindow && IsWindow(screen.caretWindow) &&
-         screen.caretHidden == 0;
+  return screen.caretWindow != kNoWindow && IsWindow(screen.caretWindow) && screen.caretHidden == 0;
 }
 
 bool IsCaretDrawn() { return IsCaretShown() && !CurrentScreen().caretBlinkOff; }

@@ -46,10 +46,12 @@ std::vector<std::string> UserFontFiles() {
     base = std::string(home) + "/.config";
   }
   if (!base.empty()) {
-    for (const char* name : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"}) files.push_back(base + name);
+    for (const char* name : {"/fontconfig", "/fontconfig/fonts.conf", "/fontconfig/conf.d"})
+      files.push_back(base + name);
   }
   if (home != nullptr && *home != '\0') files.push_back(std::string(home) + "/.fonts.conf");
-  if (const char* file = std::getenv("FONTCONFIG_FILE"); file != nullptr && *file != '\0') files.emplace_back(file);
+  if (const char* file = std::getenv("FONTCONFIG_FILE"); file != nullptr && *file != '\0')
+    files.emplace_back(file);
   return files;
 }
 

@@ -36,14 +36,20 @@ int32_t GetSystemMetrics(int32_t index) {
   }
 }
 
-int32_t GetDragThreshold() { return std::max(GetSystemMetrics(kSmCxDrag), GetSystemMetrics(kSmCyDrag)); }
+int32_t GetDragThreshold() {
+  return std::max(GetSystemMetrics(kSmCxDrag), GetSystemMetrics(kSmCyDrag));
+}
 
 uint32_t GetSysColor(int32_t index) {
   switch (index) {
-    case kColorWindow: return 0xFFFFFF;
-    case kColorBtnFace: return 0xC0C0C0;
-    case kColorBtnShadow: return 0x808080;
-    default: return 0x000000;
+    case kColorWindow:
+      return 0xFFFFFF;
+    case kColorBtnFace:
+      return 0xC0C0C0;
+    case kColorBtnShadow:
+      return 0x808080;
+    default:
+      return 0x000000;
   }
 }
 

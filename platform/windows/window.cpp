@@ -222,8 +222,8 @@ intptr_t ReadData(Slots slots, std::optional<intptr_t> readOnly,
 // Replaces window or class data, returning the previous value. A procedure
 // slot never takes null.
 template <class Slots>
-intptr_t WriteData(Slots slots, std::vector<uint8_t>& extraBytes, int32_t index,
-                   bool procedureSlot, intptr_t value) {
+intptr_t WriteData(Slots slots, std::vector<uint8_t>& extraBytes, int32_t index, bool procedureSlot,
+                   intptr_t value) {
   SetLastError(kErrorSuccess);
   if (procedureSlot && value == 0) {
     SetLastError(kErrorInvalidIndex);
@@ -297,7 +297,8 @@ void Free(WindowHandle window) {
     // Children of other threads that are still there, and windows it owned,
     // stay without it.
     for (WindowHandle child : freed->children) {
-      if (internal::WindowObject* left = internal::FindWindowLocked(child)) left->parent = kNoWindow;
+      if (internal::WindowObject* left = internal::FindWindowLocked(child))
+        left->parent = kNoWindow;
     }
     for (Slot& slot : tables.slots) {
       if (slot.window && slot.window->owner == window) slot.window->owner = kNoWindow;
@@ -536,9 +537,9 @@ WindowHandle CreateWindowEx(uint32_t exStyle, std::u16string_view className,
     ++found->second->windowCount;
   }
 
-  CreateStruct create{createParams, instance, menu,    parent,
-                      height,       width,    y,       x,
-                      style,        nameText.c_str(), classNameText.c_str(), exStyle};
+  CreateStruct create{
+      createParams,          instance, menu, parent, height, width, y, x, style, nameText.c_str(),
+      classNameText.c_str(), exStyle};
   if (!child) {
     MinMaxInfo limits{};
     // A framed window is asked with the system's least size filled in: one
@@ -652,7 +653,7 @@ WindowHandle GetWindow(WindowHandle window, uint32_t relation) {
         if (parent == nullptr) return kNoWindow;
         auto at = std::find(parent->children.begin(), parent->children.end(), window);
         return at == parent->children.end() || at + 1 == parent->children.end() ? kNoWindow
-                                                                                 : *(at + 1);
+                                                                                : *(at + 1);
       }
       case kGwHwndPrev: {
         const internal::WindowObject* parent = internal::FindWindowLocked(found.parent);
@@ -730,21 +731,25 @@ LResult DefWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
     // release (at its point on the screen), and Shift+F10 or the menu key
     // (at -1, -1, for the window to choose a place).
     case kWmRButtonUp: {
-      Point at{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+      Point at{static_cast<int16_t>(lParam & 0xFFFF),
+               static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
       ClientToScreen(window, at);
-      SendMessage(window, kWmContextMenu, static_cast<WParam>(window), PackContextMenuPoint(at.x, at.y));
+      SendMessage(window, kWmContextMenu, static_cast<WParam>(window),
+                  PackContextMenuPoint(at.x, at.y));
       return 0;
     }
     case kWmKeyDown:
     case kWmSysKeyDown:
       if (wParam == kVkF10 && GetKeyState(kVkShift) < 0) {
-        SendMessage(window, kWmContextMenu, static_cast<WParam>(window), PackContextMenuPoint(-1, -1));
+        SendMessage(window, kWmContextMenu, static_cast<WParam>(window),
+                    PackContextMenuPoint(-1, -1));
       }
       return 0;
     case kWmKeyUp:
     case kWmSysKeyUp:
       if (wParam == kVkApps) {
-        SendMessage(window, kWmContextMenu, static_cast<WParam>(window), PackContextMenuPoint(-1, -1));
+        SendMessage(window, kWmContextMenu, static_cast<WParam>(window),
+                    PackContextMenuPoint(-1, -1));
       }
       return 0;
     case kWmContextMenu: {

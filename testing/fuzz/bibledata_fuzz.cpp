@@ -28,9 +28,9 @@
 #include "fenkboimp/bible/elqbibleverseformatinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/biblefiles.h"
+#include "sgutil/core/exception.h"
 #include "testing/fuzz/entryrecords.h"
 #include "testing/fuzz/heldfiles.h"
-#include "sgutil/core/exception.h"
 
 namespace {
 
@@ -166,7 +166,6 @@ void AskVerseFormat(const fenk::IBibleVerseFormatInfo& format) {
   }
 }
 
-
 // The path of each file below the unit folder.
 std::u16string FileName(int file) {
   static const char16_t* const kFiles[] = {u"EBIBLE",          u"BIBLE_IN.TRO",    u"BIBLE_BO.OKS",
@@ -198,10 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t* rest = data + 1;
   const std::size_t restSize = size - 1;
   const std::u16string name = FileName(file);
-  files->Replace(
-      name, data[0] < 7 ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
-                              StandardEntries(file), rest, restSize, kMaxEntries))
-                        : std::string(reinterpret_cast<const char*>(rest), restSize));
+  files->Replace(name, data[0] < 7 ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
+                                         StandardEntries(file), rest, restSize, kMaxEntries))
+                                   : std::string(reinterpret_cast<const char*>(rest), restSize));
   switch (file) {
     case 0:
       Try([&] { AskBible(fenk::CELQBibleInfo(session)); });

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fenkbase/conversion/extraconversiontable.h"
-#include "sgutil/doublearray/doublearrayconversiontable.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/doublearray/doublearrayconversiontable.h"
 #include "sgutil/doublearray/idoublearray.h"
 
 namespace {

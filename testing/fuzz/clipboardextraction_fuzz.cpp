@@ -1,6 +1,7 @@
 // Text copied from another program through the clipboard extraction's walk
 // over the sample unit's English data (made once per process); the body
-// and what it checks: Application/research/ureappframework/extraction/tests/clipboardextractionfuzzing.h.
+// and what it checks:
+// Application/research/ureappframework/extraction/tests/clipboardextractionfuzzing.h.
 //   build/fuzz/testing/fuzz/clipboardextraction_fuzz -max_len=4000 corpus/
 
 #include <cstddef>

@@ -47,15 +47,20 @@ struct SSegmentFuzzLibrary {
     sgutil::TMngPointer<compositefixtures::CMemoryCollection> library(
         new compositefixtures::CMemoryCollection);
     std::u16string text;
-    for (int i = 0; i < 4000; ++i) text.push_back(i % 37 == 36 ? u'\xFB68' : static_cast<char16_t>(u'a' + i % 26));
+    for (int i = 0; i < 4000; ++i)
+      text.push_back(i % 37 == 36 ? u'\xFB68' : static_cast<char16_t>(u'a' + i % 26));
     indexed = sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(text, 3));
     compositefixtures::SIndexData data;
     data.documentId = 7;
     data.pages = {{1, 0, 2000}, {2, 2000, 3000}, {3, 5000, 3000}};
     data.footnotes = {{100, 7000, 40}, {3000, 3100, 10}, {7990, 50, 30}};
-    data.bibleGroups = {{40, 30, fenk::CBibleCitation(1, 1, 1)}, {6000, 100, fenk::CBibleCitation(2, 3, 4)}};
-    library->Add(0, 7, 0, indexed, sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
-    plain = sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(std::u16string(2500, u'p')));
+    data.bibleGroups = {{40, 30, fenk::CBibleCitation(1, 1, 1)},
+                        {6000, 100, fenk::CBibleCitation(2, 3, 4)}};
+    library->Add(
+        0, 7, 0, indexed,
+        sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
+    plain = sgutil::TMngPointer<fenk::IDocument>(
+        new compositefixtures::CMemoryDocument(std::u16string(2500, u'p')));
     library->Add(0, 8, 1, plain);
     configuration->collections[1] = library;
     configuration->currentLibrary = 1;
@@ -66,7 +71,8 @@ struct SSegmentFuzzLibrary {
   sgutil::TMngPointer<fenk::IDocument> plain;
 };
 
-void AskEverything(fenk::IDocument& document, ure::IDocumentIndex& index, CSegmentFuzzInput& input) {
+void AskEverything(fenk::IDocument& document, ure::IDocumentIndex& index,
+                   CSegmentFuzzInput& input) {
   const uint32_t length = document.GetTextLength();
   std::u16string codes(600, u'\0');
   std::vector<ure::CDocumentIndexBibleCitation> bible;
@@ -83,20 +89,57 @@ void AskEverything(fenk::IDocument& document, ure::IDocumentIndex& index, CSegme
     uint32_t k = 0;
     try {
       switch (input.Next(1) % 14) {
-        case 0: document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(a)); break;
-        case 1: document.GetParagraphStart(static_cast<uint32_t>(a)); document.GetParagraphEnd(static_cast<uint32_t>(a)); break;
-        case 2: document.GetParagraphStyle(static_cast<uint32_t>(a)); document.GetSentenceEnd(static_cast<uint32_t>(a)); break;
-        case 3: index.GetBibleCitations(a, b, bible); index.FindBibleCitationRange(a, flag, s, l); break;
-        case 4: index.GetPublicationCitations(a, b, false, publications); index.FindPublicationCitationRange(a, s, l); break;
-        case 5: index.FindPage(a, range, false); if (index.HasPages()) index.GetPageIndexes(a, b, pages); break;
-        case 6: index.GetFootnotesAnchoredIn(a, b, elements); index.GetFootnotesWithTextIn(a, b, elements); break;
-        case 7: index.FindParagraph(range, a); break;
-        case 8: index.MakeTextReference(a, b - a); break;
-        case 9: if (index.FindBibleCitationGroup(a, k)) index.GetBibleCitationsOfGroup(k, bible); break;
-        case 10: if (index.FindPublicationCitationBlock(a, k)) index.GetPublicationCitationsOfBlock(k, false, publications); break;
-        case 11: index.GetRangeLinks(a, b, elements); index.IsRangeLinkTargetAt(a); break;
-        case 12: index.GetParagraph(range, static_cast<uint32_t>(a) % (index.GetParagraphCount() + 1)); break;
-        default: index.GetPage(static_cast<uint32_t>(a) % (index.GetPageCount() + 1)); break;
+        case 0:
+          document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()),
+                            static_cast<uint32_t>(a));
+          break;
+        case 1:
+          document.GetParagraphStart(static_cast<uint32_t>(a));
+          document.GetParagraphEnd(static_cast<uint32_t>(a));
+          break;
+        case 2:
+          document.GetParagraphStyle(static_cast<uint32_t>(a));
+          document.GetSentenceEnd(static_cast<uint32_t>(a));
+          break;
+        case 3:
+          index.GetBibleCitations(a, b, bible);
+          index.FindBibleCitationRange(a, flag, s, l);
+          break;
+        case 4:
+          index.GetPublicationCitations(a, b, false, publications);
+          index.FindPublicationCitationRange(a, s, l);
+          break;
+        case 5:
+          index.FindPage(a, range, false);
+          if (index.HasPages()) index.GetPageIndexes(a, b, pages);
+          break;
+        case 6:
+          index.GetFootnotesAnchoredIn(a, b, elements);
+          index.GetFootnotesWithTextIn(a, b, elements);
+          break;
+        case 7:
+          index.FindParagraph(range, a);
+          break;
+        case 8:
+          index.MakeTextReference(a, b - a);
+          break;
+        case 9:
+          if (index.FindBibleCitationGroup(a, k)) index.GetBibleCitationsOfGroup(k, bible);
+          break;
+        case 10:
+          if (index.FindPublicationCitationBlock(a, k))
+            index.GetPublicationCitationsOfBlock(k, false, publications);
+          break;
+        case 11:
+          index.GetRangeLinks(a, b, elements);
+          index.IsRangeLinkTargetAt(a);
+          break;
+        case 12:
+          index.GetParagraph(range, static_cast<uint32_t>(a) % (index.GetParagraphCount() + 1));
+          break;
+        default:
+          index.GetPage(static_cast<uint32_t>(a) % (index.GetPageCount() + 1));
+          break;
       }
     } catch (const sgutil::CException&) {
     }
@@ -114,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSegmentFuzzInput input(data, size);
   sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
   fenk::WriteEmptyFENKDocument(*storage, 90, 0);
-  sgutil::TMngPointer<CCompositeDocumentStream> stream(new CCompositeDocumentStream(storage, 512, true, 0));
+  sgutil::TMngPointer<CCompositeDocumentStream> stream(
+      new CCompositeDocumentStream(storage, 512, true, 0));
   try {
     CCompositeIndexedDocumentBuilder builder(stream);
     const uint32_t count = input.Next(1) % 24;
@@ -124,20 +168,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint32_t length = input.Next(2) * (kind & 0x40 ? 8 : 1);
       const uint32_t documentId = (kind & 0x10) != 0 ? 8 : (kind & 0x20) != 0 ? 9 : 7;
       switch (kind % 4) {
-        case 0: builder.AppendText(0, std::u16string(length % 40 + 1, (kind & 8) ? u'\xFB68' : u'x')); break;
+        case 0:
+          builder.AppendText(0, std::u16string(length % 40 + 1, (kind & 8) ? u'\xFB68' : u'x'));
+          break;
         case 1:
           builder.AppendDocumentRange(0, documentId == 9 ? 7 : documentId,
-                                      documentId == 8 ? library.plain : library.indexed, start, length);
+                                      documentId == 8 ? library.plain : library.indexed, start,
+                                      length);
           break;
-        case 2: builder.AppendExternalDocumentRange(0, documentId, start, length); break;
-        default: builder.AppendMarkLinkText(0, u"link", length % 4); break;
+        case 2:
+          builder.AppendExternalDocumentRange(0, documentId, start, length);
+          break;
+        default:
+          builder.AppendMarkLinkText(0, u"link", length % 4);
+          break;
       }
     }
     builder.WriteTableOfContents();
     sgutil::TMngPointer<fenk::IDocument> document;
     sgutil::TMngPointer<ure::IDocumentIndex> index;
-    if (OpenCompositeIndexedDocument(library.configuration, stream, ure::CResearchDocumentProperties(),
-                                     document, index, nullptr)) {
+    if (OpenCompositeIndexedDocument(library.configuration, stream,
+                                     ure::CResearchDocumentProperties(), document, index,
+                                     nullptr)) {
       AskEverything(*document, *index, input);
     }
   } catch (const sgutil::CException&) {

@@ -48,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data.documentId = 7;
     data.pages = {{1, 0, 4000}};
     data.footnotes = {{100, 200, 20}};
-    library->Add(0, 7, 0,
-                 sgutil::TMngPointer<fenk::IDocument>(
-                     new compositefixtures::CMemoryDocument(std::u16string(3000, u'b') + u"\xFB68")),
-                 sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
+    library->Add(
+        0, 7, 0,
+        sgutil::TMngPointer<fenk::IDocument>(
+            new compositefixtures::CMemoryDocument(std::u16string(3000, u'b') + u"\xFB68")),
+        sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
     made->collections[1] = library;
     made->currentLibrary = 1;
     made->libraries = {1};
@@ -60,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     sgutil::TMngPointer<fenk::IDocument> document;
     sgutil::TMngPointer<ure::IDocumentIndex> index;
-    OpenCompositeIndexedDocument(configuration, TocFuzzStream(area), ure::CResearchDocumentProperties(),
-                                 document, index, nullptr);
+    OpenCompositeIndexedDocument(configuration, TocFuzzStream(area),
+                                 ure::CResearchDocumentProperties(), document, index, nullptr);
     std::u16string codes(4096, u'\0');
     const uint32_t length = document->GetTextLength();
     for (uint32_t at = 0; at < length && at < (1u << 20); at += 8190) {

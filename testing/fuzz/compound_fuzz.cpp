@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/compoundstreamdirectory.h"
-#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/windowstreambuffer.h"
 

@@ -11,15 +11,16 @@
 
 #include "fenkres/conversiontablegenerater.h"
 #include "platform/files/filesystem.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
-#include "sgutil/core/exception.h"
-#include "sgutil/streams/stream.h"
 #include "scratchfolder.h"
+#include "sgutil/core/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/stream.h"
 
 namespace {
 
 const std::string& TextFile() {
-  static const std::string path = fuzzscratch::FilePath("conversiontable_fuzz." + std::to_string(::getpid()));
+  static const std::string path =
+      fuzzscratch::FilePath("conversiontable_fuzz." + std::to_string(::getpid()));
   return path;
 }
 
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (symbol == "ENG") return 0;
         SG_THROW(sgutil::CLogicException, u"Unknown language.");
       },
-      [] { return std::vector<std::string>{"Common", "Latin", "Greek"}; });
+      [] {
+        return std::vector<std::string>{"Common", "Latin", "Greek"};
+      });
   std::string table;
   sgutil::TBasicStringStreamBuffer<char> buffer(table);
   sgutil::TStream<char> output(&buffer);

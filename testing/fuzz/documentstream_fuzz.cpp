@@ -19,9 +19,9 @@
 #include "fenkbase/document/documentautomarkup.h"
 #include "fenkbase/document/documentehistory.h"
 #include "fenkbase/document/documenteparagraph.h"
-#include "fenkbase/styles/documentrulers.h"
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/documentstringdata.h"
+#include "fenkbase/styles/documentrulers.h"
 #include "fenkbase/styles/documentstyleparser.h"
 #include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "fenksystem/standardsystem.h"
@@ -90,8 +90,8 @@ void ReadAutomarkup(CStream& stream) {
   uint32_t replaced = 0;
   fenk::CFENKString replacement;
   const auto length = static_cast<uint32_t>(text.size());
-  g_sink = g_sink + table.FindReplacement(text.data(), length, text.data(), length, replaced,
-                                          replacement);
+  g_sink = g_sink +
+           table.FindReplacement(text.data(), length, text.data(), length, replaced, replacement);
   table.ResetNumbering();
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/doublearray/doublearrayfenk.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/core/pairedtable.h"
+#include "sgutil/doublearray/doublearrayfenk.h"
 #include "sgutil/doublearray/memorydoublearray.h"
 #include "sgutil/doublearray/memorydoublearrayhelper.h"
-#include "sgutil/core/pairedtable.h"
 
 namespace {
 

@@ -19,10 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (std::size_t i = 2; i + 1 < size; i += 2) {
     const uint16_t value = static_cast<uint16_t>(data[i] | (data[i + 1] << 8));
     switch (value >> 13) {
-      case 0: codes += static_cast<char16_t>(0xFBE4); break;
-      case 1: codes += static_cast<char16_t>(0xFBE5); break;
-      case 2: codes += static_cast<char16_t>(value & 1 ? 393 : 2164); break;
-      default: codes += static_cast<char16_t>(value); break;
+      case 0:
+        codes += static_cast<char16_t>(0xFBE4);
+        break;
+      case 1:
+        codes += static_cast<char16_t>(0xFBE5);
+        break;
+      case 2:
+        codes += static_cast<char16_t>(value & 1 ? 393 : 2164);
+        break;
+      default:
+        codes += static_cast<char16_t>(value);
+        break;
     }
   }
   std::vector<std::u16string> stack;

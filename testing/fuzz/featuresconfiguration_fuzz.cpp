@@ -13,8 +13,8 @@
 #include "app/startup/applicationfeatures.h"
 #include "app/startup/featuresconfigurationparser.h"
 #include "platform/system/utf.h"
-#include "sgutil/core/exception.h"
 #include "scratchfolder.h"
+#include "sgutil/core/exception.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::string TemporaryFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fenk::CFENKString text;
-  for (size_t at = 0; at + 1 < size; at += 2) text.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
+  for (size_t at = 0; at + 1 < size; at += 2)
+    text.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
   try {
     CFeaturesConfigurationParser::Features features;
     CFeaturesConfigurationParser::Parse(text, features);

@@ -16,8 +16,8 @@
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkbase/system/fenkconfignames.h"
 #include "platform/system/registry.h"
-#include "sgutil/registry/configentry.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/registry/configentry.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace {

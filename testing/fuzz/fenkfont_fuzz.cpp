@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       std::u16string family;
       if (!database.FindFamilyName(script, false, 1, 0x0101, 0, 0, family)) continue;
       int32_t fonts[4] = {};
-      if (!database.GetFamilyFonts(family, script, false, fonts[0], fonts[1], fonts[2],
-                                   fonts[3])) {
+      if (!database.GetFamilyFonts(family, script, false, fonts[0], fonts[1], fonts[2], fonts[3])) {
         std::abort();  // a family found by its fonts must answer them
       }
     }

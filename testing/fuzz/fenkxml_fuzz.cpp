@@ -95,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!text.empty()) std::memcpy(text.data(), data, 2 * text.size());
 
   Parse(text);
-  Try([&] { g_sink = g_sink + static_cast<uint32_t>(fenk::FENKXMLUtil::DecodeEntities(text).size()); });
+  Try([&] {
+    g_sink = g_sink + static_cast<uint32_t>(fenk::FENKXMLUtil::DecodeEntities(text).size());
+  });
   g_sink = g_sink + fenk::FENKXMLUtil::IsMarkerBeforeMarkup(text);
   for (const bool keepDeclaration : {false, true}) {
     Try([&] { Parse(fenk::FENKXMLUtil::ToXMLText(text, keepDeclaration)); });

@@ -19,12 +19,12 @@
 #include "fenkdocument/documentwriter.h"
 #include "fenkres/fenkprofilescriptdefaultfonttablesupplier.h"
 #include "fenksystem/standardsystem.h"
-#include "testing/fuzz/entryrecords.h"
 #include "platform/system/registry.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/text/stringutil.h"
+#include "testing/fuzz/entryrecords.h"
 
 namespace {
 

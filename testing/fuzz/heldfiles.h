@@ -27,8 +27,7 @@ class CHeldFiles {
   // Reads a file that the unit has written (a path below the unit folder,
   // with backslashes) and holds it in memory from now on.
   void Hold(const std::u16string& relative) {
-    const std::filesystem::path file =
-        m_unit.GetRoot() / "unit" / platform::ToNativePath(relative);
+    const std::filesystem::path file = m_unit.GetRoot() / "unit" / platform::ToNativePath(relative);
     std::ifstream stream(file, std::ios::binary);
     if (!stream) throw std::runtime_error("cannot read " + file.string());
     auto bytes = std::make_shared<const std::string>(std::istreambuf_iterator<char>(stream),

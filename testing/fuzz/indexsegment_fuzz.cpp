@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fenksystem/standardsystem.h"
-#include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/publication/publicationsymboltable.h"
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto at = [](int64_t position) {
     return static_cast<int32_t>(std::clamp<int64_t>(position, INT32_MIN, INT32_MAX));
   };
-  const int32_t probes[] = {0, 1, 2, length / 2, at(int64_t{length} - 2), length,
-                            at(int64_t{length} + 2), -2};
+  const int32_t probes[] = {
+      0, 1, 2, length / 2, at(int64_t{length} - 2), length, at(int64_t{length} + 2), -2};
   IDocumentIndex::CTextRange range;
   IDocumentIndex::CDivisionInfo division;
   std::vector<IDocumentIndex::CElementInfo> notes;
@@ -138,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       index.GetGeneralLinks(p, until, links);
       std::vector<fenk::CFENKString> types;
       index.GetGeneralLinkTypes(types);
-      for (const fenk::CFENKString& type : types) index.GetGeneralLinksOfType(p, until, type, links);
+      for (const fenk::CFENKString& type : types)
+        index.GetGeneralLinksOfType(p, until, type, links);
       index.IsGeneralLinkAt(p);
     });
     Try([&] {

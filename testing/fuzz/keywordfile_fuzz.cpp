@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "fenkbase/conversion/codepageconversionoverridetables.h"
-#include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenkbase/conversion/overriderule.h"
 #include "fenkbase/conversion/unicodeconversionoverridetables.h"
+#include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"

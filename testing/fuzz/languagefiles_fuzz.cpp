@@ -12,9 +12,9 @@
 // The unit and its FENK system are made once, and the standard files are
 // held in memory; each input replaces one file, whose reader is built anew
 // over it (not through the system's shared objects, which would need the
-// system restarted), and the standard file is put back afterwards. An object that loads is then asked the questions that
-// walk its tables. Bad data must end in an exception of the family, never in
-// a crash or a hang. Seeds in testing/fuzz/corpus/languagefiles/.
+// system restarted), and the standard file is put back afterwards. An object that loads is then
+// asked the questions that walk its tables. Bad data must end in an exception of the family, never
+// in a crash or a hang. Seeds in testing/fuzz/corpus/languagefiles/.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +32,9 @@
 #include "fenkboimp/scripts/scriptsinfo.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
+#include "sgutil/core/exception.h"
 #include "testing/fuzz/entryrecords.h"
 #include "testing/fuzz/heldfiles.h"
-#include "sgutil/core/exception.h"
 
 namespace {
 
@@ -201,9 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::u16string text = SampleText(rest, restSize);
   const int file = data[0] % 6;
   static const char16_t* const kFiles[] = {
-      u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE",
-      u"SYSTEM_TEXT\\LANGUAGES.XML", kPreferredFile,
-      u"SYSTEM_TEXT\\SCRIPTS",       u"LANGUAGE\\ENG\\CHAR_DEF.INE"};
+      u"SYSTEM_TEXT\\SCRIPTS", u"LANGUAGE\\ENG\\CHAR_DEF.INE", u"SYSTEM_TEXT\\LANGUAGES.XML",
+      kPreferredFile,          u"SYSTEM_TEXT\\SCRIPTS",        u"LANGUAGE\\ENG\\CHAR_DEF.INE"};
   fixture->files.Replace(kFiles[file],
                          file == 0   ? ScriptsFile(rest, restSize)
                          : file == 1 ? CharDefFile(rest, restSize)

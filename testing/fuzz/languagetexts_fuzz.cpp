@@ -37,8 +37,8 @@
 #include "fenkunit/alphabetwriter.h"
 #include "fenkunit/biblefiles.h"
 #include "fenkunit/systemfiles.h"
-#include "testing/fuzz/entryrecords.h"
 #include "sgutil/core/exception.h"
+#include "testing/fuzz/entryrecords.h"
 
 namespace {
 
@@ -293,10 +293,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t restSize = size - 1;
   const std::u16string sample = SampleCodes(rest, restSize);
   fixture->unit.HoldInMemory(
-      kFiles[file], data[0] < 4
-                        ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
-                              StandardEntries(file), rest, restSize, kMaxEntries))
-                        : std::string(reinterpret_cast<const char*>(rest), restSize));
+      kFiles[file], data[0] < 4 ? fenkunit::TextEntriesFile(fuzzing::PatchEntries(
+                                      StandardEntries(file), rest, restSize, kMaxEntries))
+                                : std::string(reinterpret_cast<const char*>(rest), restSize));
   fenk::internal::ForgetSharedLanguageTexts();
   switch (file) {
     case 0:

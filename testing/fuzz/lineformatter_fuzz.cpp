@@ -42,11 +42,16 @@ struct SSetup {
     }
     for (int32_t number = 0; number < 62; ++number) {
       const int32_t step = number % 7;
-      all.push_back(printfixture::MakeStyle(
-          number, {.size = 80 + 10 * step, .firstLineIndent = 300 * step, .leftIndent = 150 * (step % 3),
-                   .rightIndent = 100 * (step % 2), .lineSpacing = step, .spaceAfter = 2 * step,
-                   .spaceBefore = 3 * step, .spaceBeforeSameStyle = step},
-          map));
+      all.push_back(printfixture::MakeStyle(number,
+                                            {.size = 80 + 10 * step,
+                                             .firstLineIndent = 300 * step,
+                                             .leftIndent = 150 * (step % 3),
+                                             .rightIndent = 100 * (step % 2),
+                                             .lineSpacing = step,
+                                             .spaceAfter = 2 * step,
+                                             .spaceBefore = 3 * step,
+                                             .spaceBeforeSameStyle = step},
+                                            map));
     }
     styles = std::make_unique<printfixture::CStyleSource>(std::move(all));
     decider = session.Decider(0);
@@ -78,20 +83,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (uint32_t n = 0; n <= (options & 15u); ++n) text += piece;
   if (text.empty()) return 0;
   std::vector<int> styles;
-  for (int i = 0; i < 64; ++i) styles.push_back((options >> 12) == 0 ? 27 : (i * (options >> 12)) % 62);
-  const sgutil::TMngPointer<fenk::IDocument> whole(printfixture::CTextDocument::FromCodes(text, styles));
+  for (int i = 0; i < 64; ++i)
+    styles.push_back((options >> 12) == 0 ? 27 : (i * (options >> 12)) % 62);
+  const sgutil::TMngPointer<fenk::IDocument> whole(
+      printfixture::CTextDocument::FromCodes(text, styles));
   const uint32_t length = whole->GetTextLength();
   // The window: its start and end on even positions.
   const uint32_t start = 2 * static_cast<uint32_t>((text.size() * ((options >> 4) & 7u)) / 16);
-  const uint32_t end = length - 2 * static_cast<uint32_t>((text.size() - start / 2) * ((options >> 7) & 7u) / 16);
+  const uint32_t end =
+      length - 2 * static_cast<uint32_t>((text.size() - start / 2) * ((options >> 7) & 7u) / 16);
   fenk::CBrowserDocument window(whole, start, end);
   try {
-    fenk::CLineFormatter formatter(window, *setup->styles, fenk::CLineFormatter::kNone, fenk::CLineFormatter::kNone,
-                                   setup->decider, {}, {}, fenk::CLineFormatter::kNone);
+    fenk::CLineFormatter formatter(window, *setup->styles, fenk::CLineFormatter::kNone,
+                                   fenk::CLineFormatter::kNone, setup->decider, {}, {},
+                                   fenk::CLineFormatter::kNone);
     fenk::CFormattedLine line;
     uint32_t position = start;
     while (formatter.FormatNextLine(setup->graphics, line, width)) {
-      if (line.GetStartPosition() != position || line.GetCodeCount() == 0 || line.GetEndPosition() > end) {
+      if (line.GetStartPosition() != position || line.GetCodeCount() == 0 ||
+          line.GetEndPosition() > end) {
         std::abort();
       }
       position = line.GetEndPosition();

@@ -25,8 +25,8 @@
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/locationmementofuzzing.h"
 #include "researchbrowserplugin/tests/viewerfakes.h"
-#include "ureappframework/browser/researcheditorinputs.h"
 #include "scratchfolder.h"
+#include "ureappframework/browser/researcheditorinputs.h"
 
 namespace {
 
@@ -42,33 +42,41 @@ struct SWorld {
         sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
             u"f.locationmemento", u"F", u"f.application", u"",
             {{u"InstancePreferencesProfileKey", u"Software\\F\\Preferences"},
-             {u"ConfigurationPreferencesProfileKey", u"Software\\F\\Configuration\\Preferences"}})));
+             {u"ConfigurationPreferencesProfileKey",
+              u"Software\\F\\Configuration\\Preferences"}})));
     RegisterResearchBrowserPlugin();
     session = std::make_unique<printfixture::CPrintSession>(fenksystem::kTestSessionName);
     objects.Reset(new viewerfakes::CObjects());
     objects->Manager(u"set").data->items.push_back(
         {2, 2, 3, editorfakes::Fenk(u"Film & Ton"), u"file:///nonexistent/film.mp4", ""});
-    sgutil::TMngPointer<editorfakes::CFakeProvider> provider(new editorfakes::CFakeProvider(
-        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(
-            std::vector<std::u16string>(3, u"In the beginning God created the heaven and the earth.")))));
+    sgutil::TMngPointer<editorfakes::CFakeProvider> provider(
+        new editorfakes::CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(
+            new printfixture::CTextDocument(std::vector<std::u16string>(
+                3, u"In the beginning God created the heaven and the earth.")))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session->Map().DynamicCast<fenk::CFontScriptMap>())}));
-    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*,
+                                       appframework::IEditorInput*,
                                        appframework::IProgressMonitor&) {
       return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
-    const ureappframework::ResearchObjectsPointer research = objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
-    document.Init(documentHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
-                                           new ureappframework::CExtractEditorInput({}, {}, false)));
+    const ureappframework::ResearchObjectsPointer research =
+        objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
+    document.Init(documentHost.Site(),
+                  sgutil::TMngPointer<appframework::IEditorInput>(
+                      new ureappframework::CExtractEditorInput({}, {}, false)));
     document.CreatePartControl(&documentHost.composite);
-    video.Init(videoHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
-                                     new ureappframework::CMultimediaEditorInput(research, u"Film", u"set", 0, -1)));
+    video.Init(videoHost.Site(),
+               sgutil::TMngPointer<appframework::IEditorInput>(
+                   new ureappframework::CMultimediaEditorInput(research, u"Film", u"set", 0, -1)));
     video.CreatePartControl(&videoHost.composite);
-    list.Init(listHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultipleMultimediaEditorInput(
-                                   research, {{u"mm", u"set", 0, {}}}, u"Liste")));
+    list.Init(listHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
+                                   new ureappframework::CMultipleMultimediaEditorInput(
+                                       research, {{u"mm", u"set", 0, {}}}, u"Liste")));
     list.CreatePartControl(&listHost.composite);
     picture.Init(pictureHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
-                                         new ureappframework::CMultimediaEditorInput(research, u"", u"set", 0, -1, true)));
+                                         new ureappframework::CMultimediaEditorInput(
+                                             research, u"", u"set", 0, -1, true)));
     picture.CreatePartControl(&pictureHost.composite);
   }
 
@@ -88,7 +96,8 @@ struct SWorld {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static SWorld* world = new SWorld();
-  const locationfuzzing::SEditors editors{&world->document, &world->video, &world->list, &world->picture};
+  const locationfuzzing::SEditors editors{&world->document, &world->video, &world->list,
+                                          &world->picture};
   if (locationfuzzing::RunLocationMemento(editors, data, size) != 0) std::abort();
   return 0;
 }

@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Check(announced && announced->first == 2 * text->size() && !cut &&
             (sender == 0 || announced->second == 0 || sender == announced->second));
       for (std::size_t i = 0; i < text->size(); ++i) {
-        Check((*text)[i] == static_cast<char16_t>(std::to_integer<unsigned>(message[2 * i]) |
-                                                  std::to_integer<unsigned>(message[2 * i + 1])
-                                                      << 8));
+        Check((*text)[i] ==
+              static_cast<char16_t>(std::to_integer<unsigned>(message[2 * i]) |
+                                    std::to_integer<unsigned>(message[2 * i + 1]) << 8));
       }
       announced.reset();
     } else if (!cut && length == 4) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
-#include "sgutil/registry/configentry.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/registry/configentry.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/text/markupdocument.h"
 
 namespace {

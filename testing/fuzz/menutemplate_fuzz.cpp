@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t before = platform::GetLiveMenuCount();
-  const platform::MenuHandle menu = sgctls::CreateMenuFromTemplate(std::span<const uint8_t>(data, size));
+  const platform::MenuHandle menu =
+      sgctls::CreateMenuFromTemplate(std::span<const uint8_t>(data, size));
   if (menu != platform::kNoMenu) {
     // Every record is at least six bytes: a menu never holds more items.
     if (static_cast<size_t>(platform::GetMenuItemCount(menu)) > size / 6) std::abort();

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "app/search/mostoccurrencesearchsupplier.h"
+#include "librarystubs.h"
+#include "occurrencefakes.h"
+#include "stubpublication.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/icardcatalog.h"
 #include "ure/library/ilibrarian.h"
@@ -26,9 +29,6 @@
 #include "ure/search/isearchstrategy.h"
 #include "ure/search/searchsettings.h"
 #include "ure/ureexceptions.h"
-#include "librarystubs.h"
-#include "occurrencefakes.h"
-#include "stubpublication.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ class CBytes {
       case 2:
         return INT32_MIN;
       case 3:
-        return static_cast<int32_t>(static_cast<uint32_t>(Byte()) << 24 | static_cast<uint32_t>(Byte()) << 16 |
+        return static_cast<int32_t>(static_cast<uint32_t>(Byte()) << 24 |
+                                    static_cast<uint32_t>(Byte()) << 16 |
                                     static_cast<uint32_t>(Byte()) << 8 | Byte());
       default:
         return static_cast<int8_t>(Byte());
@@ -68,11 +69,13 @@ class CLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian {
   std::map<std::pair<int32_t, int32_t>, std::vector<std::vector<int32_t>>> hits;
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
                 const sgutil::TMngPointer<ure::IQueryCondition>& query, ure::IDataFilter&,
-                sgutil::TMngPointer<ure::IResultSet>& result, ure::ISearchCancelledCallback* callback) override {
+                sgutil::TMngPointer<ure::IResultSet>& result,
+                ure::ISearchCancelledCallback* callback) override {
     return Evaluate(settings, strategy, query, result, callback);
   }
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy&,
-                const sgutil::TMngPointer<ure::IQueryCondition>&, sgutil::TMngPointer<ure::IResultSet>& result,
+                const sgutil::TMngPointer<ure::IQueryCondition>&,
+                sgutil::TMngPointer<ure::IResultSet>& result,
                 ure::ISearchCancelledCallback*) override {
     std::vector<std::vector<int32_t>> rows;
     if (settings.resultKind == 7) {
@@ -101,7 +104,9 @@ class CCard : public stubs::CStubPublicationCard {
  public:
   explicit CCard(uint32_t year) : m_year(year) {}
   fenk::CFENKString GetSymbol() override { return u"S"; }
-  std::vector<uint32_t> GetYears() override { return m_year == 0 ? std::vector<uint32_t>{} : std::vector{m_year}; }
+  std::vector<uint32_t> GetYears() override {
+    return m_year == 0 ? std::vector<uint32_t>{} : std::vector{m_year};
+  }
   std::vector<fenk::CFENKString> GetCategories() override { return {}; }
 
  private:
@@ -136,8 +141,10 @@ class CLibrary : public stubs::CStubLibrary {
   CCatalog catalog;
   CLibrarian librarian;
   uint32_t GetEntryCount() override { return static_cast<uint32_t>(publications.size()); }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
-    if (missing.count(entry) != 0) throw ure::CPublicationNotAvailableException(u"missing", u"fuzz", 1);
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
+    if (missing.count(entry) != 0)
+      throw ure::CPublicationNotAvailableException(u"missing", u"fuzz", 1);
     publication = publications.at(entry);
   }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
@@ -165,14 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int32_t document = bytes.Number();
     library->librarian.ranked.push_back({publication, document, bytes.Number()});
     if (publication >= 0 && static_cast<uint32_t>(publication) < entries && document >= 0) {
-      library->publications[static_cast<size_t>(publication)]->properties[static_cast<uint32_t>(document)] =
-          ure::CResearchDocumentProperties(bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number(),
-                                           bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number(),
-                                           bytes.Number(), bytes.Number(), bytes.Byte(), 0);
+      library->publications[static_cast<size_t>(publication)]
+          ->properties[static_cast<uint32_t>(document)] = ure::CResearchDocumentProperties(
+          bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number(),
+          bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number(), bytes.Number(),
+          bytes.Byte(), 0);
     }
     if (bytes.Byte() % 2 == 0) {
       auto& list = library->librarian.hits[{publication, document}];
-      for (uint8_t h = bytes.Byte() % 5; h > 0; --h) list.push_back({publication, document, bytes.Number(), bytes.Number()});
+      for (uint8_t h = bytes.Byte() % 5; h > 0; --h)
+        list.push_back({publication, document, bytes.Number(), bytes.Number()});
     }
   }
 
@@ -181,29 +190,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Titles pass as they are: the target runs without a session.
   CMostOccurrenceSearchSupplier supplier{
       [](const std::u16string& text, uint16_t) { return fenk::CFENKString(text); }};
-  if (!supplier.Search(&strategy, 3, library, sgutil::TMngPointer<ure::IQueryCondition>(
-                                                 new ureapputil_occurrencefakes::CFakeQuery),
-                       nullptr, &cancel, {})) {
+  if (!supplier.Search(
+          &strategy, 3, library,
+          sgutil::TMngPointer<ure::IQueryCondition>(new ureapputil_occurrencefakes::CFakeQuery),
+          nullptr, &cancel, {})) {
     return 0;
   }
   const int32_t count = supplier.GetItemCount();
   int64_t asked = 0;
   while (!bytes.Empty()) {
-    const int32_t row = count == 0 ? bytes.Number() : static_cast<int32_t>(bytes.Byte() % (count + 2)) - 1;
+    const int32_t row =
+        count == 0 ? bytes.Number() : static_cast<int32_t>(bytes.Byte() % (count + 2)) - 1;
     int32_t values[6] = {};
     fenk::CFENKString texts[4];
-    supplier.GetItem(row, values[0], values[1], values[2], values[3], values[4], values[5], texts[0], texts[1],
-                     texts[2], texts[3]);
+    supplier.GetItem(row, values[0], values[1], values[2], values[3], values[4], values[5],
+                     texts[0], texts[1], texts[2], texts[3]);
     ++asked;
     if (row >= 0 && row < count) {
       int32_t start = 0;
       int32_t length = 0;
-      supplier.GetHit(values[0], values[1], static_cast<int32_t>(bytes.Byte() % 6) - 1, start, length);
+      supplier.GetHit(values[0], values[1], static_cast<int32_t>(bytes.Byte() % 6) - 1, start,
+                      length);
     }
     std::set<int32_t> cached;
     for (const auto& entry : supplier.GetCache()) {
       if (entry.number != -1 && !cached.insert(entry.number).second) std::abort();
-      if (entry.number != -1 && (entry.number < 0 || static_cast<uint32_t>(entry.number) >= entries)) std::abort();
+      if (entry.number != -1 &&
+          (entry.number < 0 || static_cast<uint32_t>(entry.number) >= entries))
+        std::abort();
     }
   }
   int64_t counted = 0;

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       again.GetCollection() != link.GetCollection() ||
       again.GetResearchConfigurationId() != link.GetResearchConfigurationId() ||
       again.GetMapIndexes() != link.GetMapIndexes() ||
-      again.GetMultimediaId() != link.GetMultimediaId() || again.GetLanguage() != link.GetLanguage()) {
+      again.GetMultimediaId() != link.GetMultimediaId() ||
+      again.GetLanguage() != link.GetLanguage()) {
     std::abort();
   }
   return 0;

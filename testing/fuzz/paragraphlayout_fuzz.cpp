@@ -48,9 +48,12 @@ struct SSetup {
     std::vector<fenk::CDocumentStyle> all;
     for (int32_t number = 0; number < 62; ++number) {
       const int32_t step = number % 5;
-      all.push_back(printfixture::MakeStyle(
-          number, {.size = 80 + 20 * step, .firstLineIndent = 200 * step, .lineSpacing = step, .spaceBefore = 5 * step},
-          map));
+      all.push_back(printfixture::MakeStyle(number,
+                                            {.size = 80 + 20 * step,
+                                             .firstLineIndent = 200 * step,
+                                             .lineSpacing = step,
+                                             .spaceBefore = 5 * step},
+                                            map));
     }
     styles = std::make_unique<printfixture::CStyleSource>(std::move(all));
     decider = session.Decider(0);
@@ -93,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   if (text.empty()) return 0;
-  const sgutil::TMngPointer<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(text));
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(text));
   const uint32_t length = document->GetTextLength();
   std::vector<uint32_t> starts;
   for (uint32_t p = 0; p < length && starts.size() < 4096;) {
@@ -102,17 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (next <= p) break;
     p = next;
   }
-  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
+  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(document),
+                            printfixture::NoLinks());
   for (size_t g = 0; g < graphics; ++g) {
     const uint8_t* recipe = recipes + 8 * g;
     fenk::CGraphicAdornmentEntry entry;
     const double graphicWidth = recipe[4] % 4 == 0 ? 0 : recipe[4] * 30.0;
     const double graphicHeight = recipe[5] % 4 == 0 ? 0 : recipe[5] * 20.0;
-    entry.Adornment =
-        sgutil::TMngPointer<fenk::IGraphicAdornment>(new printfixture::CFakeAdornment(graphicWidth, graphicHeight));
+    entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(
+        new printfixture::CFakeAdornment(graphicWidth, graphicHeight));
     entry.Id = static_cast<int32_t>(g);
     // Mostly at paragraph starts, sometimes anywhere.
-    entry.Position = starts[recipe[0] % starts.size()] + ((recipe[7] & 0x80) != 0 ? 2u * recipe[1] : 0u);
+    entry.Position =
+        starts[recipe[0] % starts.size()] + ((recipe[7] & 0x80) != 0 ? 2u * recipe[1] : 0u);
     entry.TextPosition = entry.Position;
     entry.Kind = recipe[2] % 5;
     entry.Alignment = recipe[3] % 6;
@@ -122,11 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   try {
     fenk::CLineFormatter formatter(*document, *setup->styles, fenk::CLineFormatter::kNone,
-                                   fenk::CLineFormatter::kNone, setup->decider, {}, {}, fenk::CLineFormatter::kNone);
+                                   fenk::CLineFormatter::kNone, setup->decider, {}, {},
+                                   fenk::CLineFormatter::kNone);
     const fenk::CParagraphLayoutCache none;
     for (const uint32_t start : starts) {
       fenk::CVisibleObjectList list;
-      const double total = fenk::LayoutParagraph(setup->graphics, formatter, model, none, list, start, width);
+      const double total =
+          fenk::LayoutParagraph(setup->graphics, formatter, model, none, list, start, width);
       Check(std::isfinite(total) && total >= 0);
       fenk::CGraphicAdornmentSet here;
       model.GetGraphicAdornmentsAt(start, here);
@@ -134,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       uint32_t previousEnd = start;
       for (int32_t i = 0; i < list.GetSize(); ++i) {
         fenk::CVisibleObject& object = list.GetAt(i);
-        Check(object.GetStartPosition() >= previousEnd && object.GetStartPosition() <= object.GetEndPosition());
+        Check(object.GetStartPosition() >= previousEnd &&
+              object.GetStartPosition() <= object.GetEndPosition());
         Check(object.GetEndPosition() <= limit);
         Check(Sound(object.GetHeight(setup->graphics)) && Sound(object.GetGraphicWidth()) &&
               Sound(object.GetGraphicHeight()) && Sound(object.GetTextX()));
@@ -144,9 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fenk::CParagraphLayoutCache cache;
     fenk::BuildParagraphLayoutCache(setup->graphics, formatter, model, width, cache);
     fenk::CVisibleObjectList down;
-    fenk::LayOutDown(setup->graphics, formatter, model, cache, down, 0, length, {width, 1e6}, true, false);
+    fenk::LayOutDown(setup->graphics, formatter, model, cache, down, 0, length, {width, 1e6}, true,
+                     false);
     fenk::CVisibleObjectList up;
-    fenk::LayOutUp(setup->graphics, formatter, model, cache, up, 0, length, {width, 1e6}, true, true);
+    fenk::LayOutUp(setup->graphics, formatter, model, cache, up, 0, length, {width, 1e6}, true,
+                   true);
     for (int32_t i = 1; i < down.GetSize(); ++i) {
       Check(down.GetAt(i).GetStartPosition() >= down.GetAt(i - 1).GetEndPosition());
     }

@@ -6,7 +6,8 @@
 // number byte, a length byte and that many little-endian codes; else the
 // whole file). The unit and its FENK system are made once; each input's
 // file is held in memory over the standard one for a reader built anew. A table that loads holds
-// exactly its words; bad data ends in an exception of the family. Seeds in testing/fuzz/corpus/parsefiles/.
+// exactly its words; bad data ends in an exception of the family. Seeds in
+// testing/fuzz/corpus/parsefiles/.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,8 @@
 #include "fenkbase/parsing/parsetable.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
-#include "testing/fuzz/entryrecords.h"
 #include "sgutil/core/exception.h"
+#include "testing/fuzz/entryrecords.h"
 
 namespace {
 

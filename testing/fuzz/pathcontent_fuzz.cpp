@@ -34,8 +34,10 @@ class CPathInput : public appframework::IEditorInput, public appframework::IPath
   std::u16string GetToolTipText() override { return u"fuzz"; }
   std::u16string GetPath() override { return m_path; }
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(appframework::IPathEditorInput)) return static_cast<appframework::IPathEditorInput*>(this);
-    if (type == typeid(appframework::IEditorInput)) return static_cast<appframework::IEditorInput*>(this);
+    if (type == typeid(appframework::IPathEditorInput))
+      return static_cast<appframework::IPathEditorInput*>(this);
+    if (type == typeid(appframework::IEditorInput))
+      return static_cast<appframework::IEditorInput*>(this);
     return nullptr;
   }
 
@@ -46,7 +48,8 @@ class CPathInput : public appframework::IEditorInput, public appframework::IPath
 // One file of this process, rewritten for every input.
 const std::filesystem::path& FilePath() {
   static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sg-pathcontent-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "sg-pathcontent-XXXXXX").string();
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) std::abort();
     close(descriptor);

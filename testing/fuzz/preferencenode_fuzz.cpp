@@ -20,10 +20,10 @@
 #include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
 #include "platform/system/registry.h"
+#include "scratchfolder.h"
 #include "sgappshare/sharedservices.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/registry/registry.h"
-#include "scratchfolder.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ void ReadThroughMemento(const std::vector<PreferenceFuzzValue>& values) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool sandboxed = [] {
-    setenv(platform::kRegistryUserDirVariable, fuzzscratch::NewFolder("preferencenode_fuzz").c_str(), 1);
+    setenv(platform::kRegistryUserDirVariable,
+           fuzzscratch::NewFolder("preferencenode_fuzz").c_str(), 1);
     sgappshare::SetApplicationProfile(u"Fuzz", u"Profile");
     return true;
   }();
@@ -142,12 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     platform::RegistryKey key;
     if (root.Create(kFuzzKey, platform::kKeyAllAccess, key) != 0) return 0;
     // A value name ends at its first NUL in the registry, as in the system's:
-  // the memento is asked only about names the registry can hold whole.
-  std::vector<PreferenceFuzzValue> held;
-  for (const auto& value : values) {
-    if (value.name.find(u'\0') == std::u16string::npos) held.push_back(value);
-  }
-  for (const auto& value : held) key.SetValue(value.name, value.type, value.data);
+    // the memento is asked only about names the registry can hold whole.
+    std::vector<PreferenceFuzzValue> held;
+    for (const auto& value : values) {
+      if (value.name.find(u'\0') == std::u16string::npos) held.push_back(value);
+    }
+    for (const auto& value : held) key.SetValue(value.name, value.type, value.data);
     appframework::internal::CProfilePreferences loaded(nullptr, kFuzzKey, u"/loaded");
     for (const auto& value : values) {
       ReadEveryWay(lazy, value.name);

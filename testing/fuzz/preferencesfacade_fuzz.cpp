@@ -77,7 +77,8 @@ void CheckRange(int64_t value, int64_t low, int64_t high) {
 void CheckColor(const sggui::CColor& color) { CheckRange(color.GetValue(), 0, 0xFFFFFF); }
 
 void CallEveryGetter(CApplicationPreferencesFacade& facade) {
-  for (int32_t index = -1; index <= 5; ++index) CheckRange(facade.GetBrowserFontPointSize(index), 1, 1638);
+  for (int32_t index = -1; index <= 5; ++index)
+    CheckRange(facade.GetBrowserFontPointSize(index), 1, 1638);
   CheckRange(facade.GetEffectiveBrowserFontPointSize(), 1, 1638);
   CheckRange(facade.GetPrinterFontPointSize(), 1, 1638);
   CheckRange(facade.GetEffectiveToolTipFontPointSize(), 1, 1638);
@@ -89,8 +90,9 @@ void CallEveryGetter(CApplicationPreferencesFacade& facade) {
   CheckRange(facade.GetAccessibilityCaretFrameTransparency(), 0, 100);
   const auto text = facade.GetTextSettings();
   const auto accessible = facade.GetAccessibleTextSettings();
-  for (const int32_t size : {text.browserPointSize, text.printerPointSize, text.toolTipPointSize,
-                             accessible.browserPointSize, accessible.printerPointSize, accessible.toolTipPointSize}) {
+  for (const int32_t size :
+       {text.browserPointSize, text.printerPointSize, text.toolTipPointSize,
+        accessible.browserPointSize, accessible.printerPointSize, accessible.toolTipPointSize}) {
     CheckRange(size, 1, 1638);
   }
   CheckRange(text.relativeTextSize, 0, 4);
@@ -101,12 +103,14 @@ void CallEveryGetter(CApplicationPreferencesFacade& facade) {
     CheckColor(facade.GetEffectiveUnvisitedLinkTextColor(allow));
   }
   for (const sggui::CColor& color :
-       {facade.GetSearchTextBackgroundColor(), facade.GetBibleVerseTextInContextColor(), facade.GetHoverLinkTextColor(),
-        facade.GetVisitedLinkTextColor(), facade.GetUnvisitedLinkTextColor(), facade.GetSyncTextBackgroundColor(),
+       {facade.GetSearchTextBackgroundColor(), facade.GetBibleVerseTextInContextColor(),
+        facade.GetHoverLinkTextColor(), facade.GetVisitedLinkTextColor(),
+        facade.GetUnvisitedLinkTextColor(), facade.GetSyncTextBackgroundColor(),
         facade.GetSyncTextSecondaryColor(), facade.GetAccessibilityCaretFrameColor(),
         facade.GetHighContrastHoverLinkTextColor(), facade.GetHighContrastVisitedLinkTextColor(),
-        facade.GetHighContrastUnvisitedLinkTextColor(), text.searchTextBackground, text.syncTextSecondary,
-        accessible.highContrastVisitedLink, accessible.syncTextBackground}) {
+        facade.GetHighContrastUnvisitedLinkTextColor(), text.searchTextBackground,
+        text.syncTextSecondary, accessible.highContrastVisitedLink,
+        accessible.syncTextBackground}) {
     CheckColor(color);
   }
   facade.GetUseBrowserToolTipSettings();
@@ -126,19 +130,22 @@ void CallEveryGetter(CApplicationPreferencesFacade& facade) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    setenv(platform::kRegistryUserDirVariable, fuzzscratch::NewFolder("preferencesfacade_fuzz").c_str(), 1);
+    setenv(platform::kRegistryUserDirVariable,
+           fuzzscratch::NewFolder("preferencesfacade_fuzz").c_str(), 1);
     appframework::ext::CProductExtensions::GetInstance()->AddProduct(
         sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
             u"F.product", u"F", u"F.application", u"",
             {{u"InstancePreferencesProfileKey", u"Software\\F\\Preferences"},
-             {u"ConfigurationPreferencesProfileKey", u"Software\\F\\Configuration\\Preferences"}})));
+             {u"ConfigurationPreferencesProfileKey",
+              u"Software\\F\\Configuration\\Preferences"}})));
     RegisterApplicationPreferenceExtensions();
     appframework::ext::CPluginRegistry::GetInstance()->StartEagerPlugins();
     return true;
   }();
   (void)ready;
 
-  for (const FacadeFuzzKey& key : kFacadeFuzzKeys) FacadeFuzzStore(key.pluginId)->SetToDefault(key.key);
+  for (const FacadeFuzzKey& key : kFacadeFuzzKeys)
+    FacadeFuzzStore(key.pluginId)->SetToDefault(key.key);
   std::size_t at = 0;
   while (size - at >= 3) {
     const FacadeFuzzKey& key = kFacadeFuzzKeys[data[at++] % std::size(kFacadeFuzzKeys)];

@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     while (taken < codes.size()) {
       fenk::CFENKPreparedText line;
       line.Prepare(graphics, 100, codes.data() + taken, static_cast<uint32_t>(codes.size() - taken),
-                   language, rightToLeft, decider, width, alignment, (options & 1) ? &preview : nullptr,
-                   nullptr, nullptr, overflow, ellipsis, 3);
+                   language, rightToLeft, decider, width, alignment,
+                   (options & 1) ? &preview : nullptr, nullptr, nullptr, overflow, ellipsis, 3);
       if (line.GetCodesTaken() == 0 || line.GetCodesTaken() > codes.size() - taken) std::abort();
       line.Draw(graphics, 0, line.GetAscent(), (options & 2) != 0);
       uint32_t code = 0;

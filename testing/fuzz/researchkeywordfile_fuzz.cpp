@@ -22,15 +22,15 @@
 #include "fenkunit/conversiontables.h"
 #include "fenkunit/keywordfiles.h"
 #include "librarywriter/streams.h"
-#include "sgutil/core/exception.h"
 #include "platform/files/filesystem.h"
+#include "scratchfolder.h"
+#include "sgutil/core/exception.h"
 #include "ure/collections/biblesfileloader.h"
 #include "ure/collections/librariesfileloader.h"
 #include "ure/collections/publicationlistfileloader.h"
 #include "ure/collections/refworksfileloader.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/library/libraryconfiguration.h"
-#include "scratchfolder.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ volatile uint32_t g_sink = 0;
 // The configuration lies in a folder of its own, named by its full path,
 // which the plain file system serves.
 struct SEnvironment {
-  SEnvironment() {
-    folder = fuzzscratch::NewFolder("sg-fuzz");
-  }
+  SEnvironment() { folder = fuzzscratch::NewFolder("sg-fuzz"); }
   fenksystem::CConversionFENKSystem system{fenkunit::LatinConversionTables()};
   std::filesystem::path folder;
   sgutil::CSession* Session() { return system.Standard().System().GetSession(); }
@@ -121,11 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                  configuration.FindPublicationLocation(u"A", 0, path, name);
         break;
       }
-      case 1: ure::LoadPublicationListFile(environment.Session(), buffer, counter, u"Lists"); break;
+      case 1:
+        ure::LoadPublicationListFile(environment.Session(), buffer, counter, u"Lists");
+        break;
       case 2:
         ure::LoadReferenceWorksListFile(environment.Session(), buffer, counter, u"Lists");
         break;
-      case 3: ure::LoadBiblesListFile(environment.Session(), buffer, counter, u"Lists"); break;
+      case 3:
+        ure::LoadBiblesListFile(environment.Session(), buffer, counter, u"Lists");
+        break;
       default: {
         ure::CCollectionIDProvider ids;
         ure::LoadLibrariesFile(environment.Session(), buffer, counter, ids, u"Lists");

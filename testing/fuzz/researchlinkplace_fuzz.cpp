@@ -1,5 +1,6 @@
 // Research links from random selections over random index segments; the
-// body and what it checks: Application/plugins/researchbrowserplugin/tests/researchlinkplacefuzzing.h.
+// body and what it checks:
+// Application/plugins/researchbrowserplugin/tests/researchlinkplacefuzzing.h.
 //   build/fuzz/testing/fuzz/researchlinkplace_fuzz -max_len=400
 
 #include <cstddef>

@@ -78,13 +78,16 @@ class CFuzzPublication : public compositefixtures::CMemoryPublication {
  public:
   std::vector<fenk::CFENKString> titles;
   uint32_t GetDocumentCount() override { return static_cast<uint32_t>(titles.size()); }
-  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override { title = titles.at(document); }
+  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+    title = titles.at(document);
+  }
 };
 
 sgutil::TMngPointer<CCompositeDocumentStream> NewStream() {
   sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
   fenk::WriteEmptyFENKDocument(*storage, 80, 0);
-  return sgutil::TMngPointer<CCompositeDocumentStream>(new CCompositeDocumentStream(storage, 512, true, 0));
+  return sgutil::TMngPointer<CCompositeDocumentStream>(
+      new CCompositeDocumentStream(storage, 512, true, 0));
 }
 
 void ComposeHelp(CInput& input) {
@@ -110,7 +113,8 @@ void ComposeHelp(CInput& input) {
     // Every entry lies inside the text written, in order.
     int32_t last = -1;
     for (const auto& entry : provider.GetEntryPositions()) {
-      if (entry.position <= last || entry.position >= static_cast<int32_t>(builder.GetTextEnd()) || entry.kind != 0) {
+      if (entry.position <= last || entry.position >= static_cast<int32_t>(builder.GetTextEnd()) ||
+          entry.kind != 0) {
         std::abort();
       }
       last = entry.position;
@@ -120,8 +124,8 @@ void ComposeHelp(CInput& input) {
       new compositefixtures::CFakeResearchConfiguration);
   sgutil::TMngPointer<fenk::IDocument> document;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
-  if (!OpenCompositeIndexedDocument(configuration, stream, ure::CResearchDocumentProperties(), document, index,
-                                    nullptr, 1) ||
+  if (!OpenCompositeIndexedDocument(configuration, stream, ure::CResearchDocumentProperties(),
+                                    document, index, nullptr, 1) ||
       index == nullptr) {
     return;
   }
@@ -137,11 +141,13 @@ void ComposeHelp(CInput& input) {
       const int32_t size = target.GetTextLength();
       // -1: the whole document.
       if (start < 0 || static_cast<uint32_t>(start) > length) std::abort();
-      if (size != -1 && (size < 0 || static_cast<uint32_t>(size) > length - static_cast<uint32_t>(start))) {
+      if (size != -1 &&
+          (size < 0 || static_cast<uint32_t>(size) > length - static_cast<uint32_t>(start))) {
         std::abort();
       }
       std::u16string text(size == -1 ? length / 2 : static_cast<uint32_t>(size) / 2, u'\0');
-      found->second->ReadText(text.data(), static_cast<uint32_t>(text.size()), static_cast<uint32_t>(start));
+      found->second->ReadText(text.data(), static_cast<uint32_t>(text.size()),
+                              static_cast<uint32_t>(start));
     }
   }
 }
@@ -151,7 +157,8 @@ void ComposeCitations(CInput& input) {
   const std::vector<fenk::CBibleCitation> none;
   const auto stream = NewStream();
   CCompositeIndexedDocumentBuilder builder(stream);
-  CBibleCitationDataFieldProvider provider(&none, {}, {}, &text, static_cast<int32_t>(input.Next(2)));
+  CBibleCitationDataFieldProvider provider(&none, {}, {}, &text,
+                                           static_cast<int32_t>(input.Next(2)));
   provider.ProvideDataField(datafieldtexts::BodyFieldName(), builder);
   if (!provider.HasContent() || !provider.GetCitationStarts().empty()) std::abort();
 }

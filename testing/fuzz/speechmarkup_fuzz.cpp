@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::u16string text;
-  for (std::size_t i = 0; i + 1 < size; i += 2) text.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
+  for (std::size_t i = 0; i + 1 < size; i += 2)
+    text.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
   namespace steps = sgctls::accessibility::internal;
   steps::ConvertSpeechMarkup(text);
   steps::MoveBookmarksBeforePronunciations(text);
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   steps::RemovePronunciationMarkup(simplified);
   for (const std::u16string& markup : {text, simplified}) {
     for (const bool isXml : {true, false}) {
-      const platform::internal::SSpeechText speech = platform::internal::TranslateSpeechMarkup(markup, isXml);
+      const platform::internal::SSpeechText speech =
+          platform::internal::TranslateSpeechMarkup(markup, isXml);
       if (speech.ssml.rfind("<speak>", 0) != 0 || !speech.ssml.ends_with("</speak>")) std::abort();
       if (speech.ssml.find("<speak>", 1) != std::string::npos) std::abort();
     }

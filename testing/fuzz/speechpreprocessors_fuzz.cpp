@@ -23,7 +23,8 @@
 namespace {
 
 void SpeechFuzzTranslate(const std::u16string& markup) {
-  const platform::internal::SSpeechText speech = platform::internal::TranslateSpeechMarkup(markup, true);
+  const platform::internal::SSpeechText speech =
+      platform::internal::TranslateSpeechMarkup(markup, true);
   if (speech.ssml.rfind("<speak>", 0) != 0) std::abort();
 }
 
@@ -35,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint32_t start = 2u * static_cast<uint32_t>(data[0] | data[1] << 8);
   const uint32_t end = 2u * static_cast<uint32_t>(data[2] | data[3] << 8);
   std::u16string codes;
-  for (std::size_t i = 4; i + 1 < size; i += 2) codes.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
+  for (std::size_t i = 4; i + 1 < size; i += 2)
+    codes.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
   const fenk::CFENKString text(codes);
-  std::unique_ptr<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(codes));
+  std::unique_ptr<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(codes));
 
   namespace tts = ureappframework::accessibility;
   tts::CEnglishTextToSpeechPreprocessor englishText(true);

@@ -51,8 +51,9 @@ struct SSetup {
     fragments.push_back(std::u16string{384, 2053, 2053, 2100});
     fragments.push_back(std::u16string{384, 2074});
     fragments.push_back(std::u16string{384});
-    for (const char16_t code : {0xFBE4, 0xFBE5, 0xFB68, 0xFB68, 0xFB6A, 0xFB61, 0xFBD4, 0xFBD5, 0xFBDA, 0xFBDE,
-                                0xFBDF, 393, 394, 2164, 2165, 2112, 2114, 0x0841, 0x0842, 0xFB93, 0xFB72}) {
+    for (const char16_t code :
+         {0xFBE4, 0xFBE5, 0xFB68, 0xFB68, 0xFB6A, 0xFB61, 0xFBD4, 0xFBD5, 0xFBDA, 0xFBDE, 0xFBDF,
+          393,    394,    2164,   2165,   2112,   2114,   0x0841, 0x0842, 0xFB93, 0xFB72}) {
       fragments.push_back(std::u16string(1, code));
     }
   }
@@ -116,11 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::u16string text;
   for (std::size_t i = 1; i + 1 < size; i += 2) {
     const auto code = static_cast<char16_t>(data[i] | data[i + 1] << 8);
-    text += code < 0x0100 ? setup->fragments[code % setup->fragments.size()] : std::u16string(1, code);
+    text +=
+        code < 0x0100 ? setup->fragments[code % setup->fragments.size()] : std::u16string(1, code);
   }
   auto* document = printfixture::CTextDocument::FromCodes(text);
   sgutil::TMngPointer<fenk::IBrowserDocument> shared(document);
-  sgutil::TMngPointer<fenk::IBrowserModel> inner(new fenk::CBrowserModel(shared, printfixture::NoLinks()));
+  sgutil::TMngPointer<fenk::IBrowserModel> inner(
+      new fenk::CBrowserModel(shared, printfixture::NoLinks()));
   fenk::CAdditionalStyleBrowserModelAdaptor adaptor(inner);
   CheckAdornments(adaptor, *document);
   const uint32_t end = document->GetEndPosition();

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto positions = syncchoices::ParsePositions(text);
   if (positions.size() > syncchoices::kMaximumChoices) std::abort();
-  if (syncchoices::ParsePositions(syncchoices::FormatPositions(positions)) != positions) std::abort();
+  if (syncchoices::ParsePositions(syncchoices::FormatPositions(positions)) != positions)
+    std::abort();
 
   const auto names = syncchoices::ParseNames(text);
   if (names.size() > syncchoices::kMaximumChoices) std::abort();
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Escapes lengthen a text; one that outgrows the readers' bound is cut.
   const std::u16string written = syncchoices::FormatNames(names);
-  if (written.size() <= syncchoices::kMaximumTextUnits && syncchoices::ParseNames(written) != names) std::abort();
+  if (written.size() <= syncchoices::kMaximumTextUnits && syncchoices::ParseNames(written) != names)
+    std::abort();
   return 0;
 }

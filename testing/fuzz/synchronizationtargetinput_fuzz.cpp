@@ -11,7 +11,8 @@
 #include "synchronizationtargetinputfuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static printfixture::CPrintSession* session = new printfixture::CPrintSession(fenksystem::kTestSessionName);
+  static printfixture::CPrintSession* session =
+      new printfixture::CPrintSession(fenksystem::kTestSessionName);
   (void)session;
   return sync_target_fuzzing::Run(data, size);
 }

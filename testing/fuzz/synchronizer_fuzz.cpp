@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::memset(block, 0, kBlockSize);
   std::memcpy(block, data, size < kBlockSize ? size : kBlockSize);
 
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> read = fuzz.synchronizer->ReadEvent();
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> read =
+      fuzz.synchronizer->ReadEvent();
   if (read.Get() == nullptr) __builtin_trap();
   CheckTexts(*read);
   try {
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz.synchronizer->RemoveDeadListeners();
   if (!fuzz.synchronizer->Synchronize(read)) __builtin_trap();
   if (StoredCount(fuzz) > 128) __builtin_trap();
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> again = fuzz.synchronizer->ReadEvent();
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> again =
+      fuzz.synchronizer->ReadEvent();
   if (again.Get() == nullptr) __builtin_trap();
   CheckTexts(*again);
   return 0;

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   uint32_t previous = 0;
   for (const samplelibrary::STextCitation& c : citations) {
     if (c.word >= words.size() || c.word < previous ||
-        !setup.finder->ForEachVerse(c.book, c.startChapter, c.startVerse, c.endChapter,
-                                    c.endVerse, [](uint32_t, uint32_t) {})) {
+        !setup.finder->ForEachVerse(c.book, c.startChapter, c.startVerse, c.endChapter, c.endVerse,
+                                    [](uint32_t, uint32_t) {})) {
       std::abort();
     }
     previous = c.word;

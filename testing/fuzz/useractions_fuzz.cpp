@@ -44,14 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.verb != u"shell" && line.verb != u"url") std::abort();
     if (line.verb == u"url" && !line.parameters.empty()) std::abort();
     const SUserActionStart start = FillShellUserAction(line.target, line.parameters, macros);
-    if (!start.cancelled && start.arguments.size() != sgappshare::SplitCommandLine(line.parameters).size()) {
+    if (!start.cancelled &&
+        start.arguments.size() != sgappshare::SplitCommandLine(line.parameters).size()) {
       std::abort();
     }
     const std::u16string url = FillUrlUserAction(line.target, macros);
     if (!url.empty()) {
       const size_t before = std::count(line.target.begin(), line.target.end(), u' ') +
                             std::count(line.target.begin(), line.target.end(), u'"');
-      const size_t after = std::count(url.begin(), url.end(), u' ') + std::count(url.begin(), url.end(), u'"');
+      const size_t after =
+          std::count(url.begin(), url.end(), u' ') + std::count(url.begin(), url.end(), u'"');
       if (after > before) std::abort();
     }
   }

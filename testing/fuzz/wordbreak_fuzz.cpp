@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "fenkbase/parsing/parseexception.h"
 #include "fenkboimp/bible/biblecitation.h"
 #include "fenkboimp/bible/ibiblecitationparser.h"
-#include "fenkbase/parsing/parseexception.h"
 #include "miniindex/miniindex.h"
 #include "miniindex/miniwordbreakindex.h"
 #include "ure/search/defaultparserassistant.h"
@@ -67,8 +67,8 @@ std::unique_ptr<ure::CBooleanWordbreakParser> MakeParser(uint8_t setup) {
 // Bytes become query codes of a small alphabet, so that most inputs are
 // queries made of indexed letters, operators, quotes and word ids.
 fenk::CFENKString Query(const uint8_t* data, size_t size) {
-  static const char16_t kCodes[] = {u'a', u'b',   kSpace, u'*', u'?', 0x0180, 0x0871, u'+',
-                                    u'&', u'|',   u'(',   u')', u'c', 0x0834, 0x0835, u'a'};
+  static const char16_t kCodes[] = {u'a', u'b', kSpace, u'*', u'?', 0x0180, 0x0871, u'+',
+                                    u'&', u'|', u'(',   u')', u'c', 0x0834, 0x0835, u'a'};
   fenk::CFENKString query;
   for (size_t i = 0; i < size && query.size() < kMaxQuery; ++i) {
     query += kCodes[data[i] & 15];
@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CNeverCancelled callback;
   // The input as one query, then its halves, through one parser.
   const size_t half = (size - 1) / 2;
-  const std::pair<size_t, size_t> pieces[] = {{1, size - 1}, {1, half}, {1 + half, size - 1 - half}};
+  const std::pair<size_t, size_t> pieces[] = {
+      {1, size - 1}, {1, half}, {1 + half, size - 1 - half}};
   for (const auto& [start, length] : pieces) {
     sgutil::TMngPointer<ure::IQueryCondition> condition;
     try {

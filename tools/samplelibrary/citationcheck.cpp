@@ -15,13 +15,12 @@ namespace {
 
 // The books by their names in the markup, in the Bible's order.
 constexpr std::string_view kMarkedBooks[] = {
-    "Gen",  "Exod",  "Lev",    "Num",  "Deut", "Josh",  "Judg",   "Ruth",  "1Sam",  "2Sam",
-    "1Kgs", "2Kgs",  "1Chr",   "2Chr", "Ezra", "Neh",   "Esth",   "Job",   "Ps",    "Prov",
-    "Eccl", "Song",  "Isa",    "Jer",  "Lam",  "Ezek",  "Dan",    "Hos",   "Joel",  "Amos",
-    "Obad", "Jonah", "Mic",    "Nah",  "Hab",  "Zeph",  "Hag",    "Zech",  "Mal",   "Matt",
-    "Mark", "Luke",  "John",   "Acts", "Rom",  "1Cor",  "2Cor",   "Gal",   "Eph",   "Phil",
-    "Col",  "1Thess", "2Thess", "1Tim", "2Tim", "Titus", "Phlm",  "Heb",   "Jas",   "1Pet",
-    "2Pet", "1John", "2John",  "3John", "Jude", "Rev"};
+    "Gen",   "Exod", "Lev",  "Num",  "Deut", "Josh", "Judg",  "Ruth",   "1Sam",   "2Sam",  "1Kgs",
+    "2Kgs",  "1Chr", "2Chr", "Ezra", "Neh",  "Esth", "Job",   "Ps",     "Prov",   "Eccl",  "Song",
+    "Isa",   "Jer",  "Lam",  "Ezek", "Dan",  "Hos",  "Joel",  "Amos",   "Obad",   "Jonah", "Mic",
+    "Nah",   "Hab",  "Zeph", "Hag",  "Zech", "Mal",  "Matt",  "Mark",   "Luke",   "John",  "Acts",
+    "Rom",   "1Cor", "2Cor", "Gal",  "Eph",  "Phil", "Col",   "1Thess", "2Thess", "1Tim",  "2Tim",
+    "Titus", "Phlm", "Heb",  "Jas",  "1Pet", "2Pet", "1John", "2John",  "3John",  "Jude",  "Rev"};
 static_assert(std::size(kMarkedBooks) == 66);
 
 // Where the report shows a paragraph's text around a place.
@@ -294,8 +293,8 @@ class CChecker {
           continue;
         }
       }
-      reference.word =
-          static_cast<uint32_t>(std::ranges::lower_bound(starts, reference.offset) - starts.begin());
+      reference.word = static_cast<uint32_t>(std::ranges::lower_bound(starts, reference.offset) -
+                                             starts.begin());
       marked.push_back(&reference);
       ++m_result.marked;
     }
@@ -400,8 +399,8 @@ SCitationCheckResult CheckCitations(CTextCitationFinder& finder, std::istream& m
                "their verse marked as references (left out), %zu continuations marked with "
                "another book (given the book before)\n",
                result.paragraphs, result.marked, result.unknown, result.matched,
-               Percent(result.matched, result.marked), result.marked - result.matched,
-               result.found, result.inexact, result.unmarked, result.misplaced, result.rebooked);
+               Percent(result.matched, result.marked), result.marked - result.matched, result.found,
+               result.inexact, result.unmarked, result.misplaced, result.rebooked);
   return result;
 }
 

@@ -252,8 +252,7 @@ bool CCommentaryReader::ReadNextEntry(SEntry& entry) {
     if (!key.empty() && key.front() == '[') continue;
     entry.key = {};
     if (!internal::SplitVerseKey(key, entry.key.bookName, entry.key.chapter, entry.verse) ||
-        (entry.key.book = BookNumber(entry.key.bookName)) == 0 ||
-        entry.key.chapter > kMaxChapter) {
+        (entry.key.book = BookNumber(entry.key.bookName)) == 0 || entry.key.chapter > kMaxChapter) {
       throw std::runtime_error("line " + std::to_string(entry.line) + ": \"" + key +
                                "\" is not a verse key of the Bible's books");
     }

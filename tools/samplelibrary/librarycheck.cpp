@@ -19,8 +19,8 @@
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/internal/exportedentries.h"
-#include "samplelibrary/internal/markupscanner.h"
 #include "samplelibrary/internal/findpublication.h"
+#include "samplelibrary/internal/markupscanner.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/referenceworks.h"
 #include "samplelibrary/structurecheck.h"
@@ -144,7 +144,7 @@ class CUnitPlaces {
   // it.
   int32_t At(uint32_t unit) const {
     auto stretch = std::upper_bound(m_stretches.begin(), m_stretches.end(), unit,
-                                  [](uint32_t u, const SStretch& s) { return u < s.units; });
+                                    [](uint32_t u, const SStretch& s) { return u < s.units; });
     if (stretch != m_stretches.begin()) --stretch;
     size_t low = stretch->start;
     size_t high = stretch->end;
@@ -188,9 +188,8 @@ class CUnitPlaces {
 // The text ranges (start, length in bytes) of each word's places in the
 // document, counted in its own text: each paragraph's codes, each followed
 // by its end, and the words as the index reads them.
-std::map<std::u16string, TextRanges> DocumentWordRanges(sgutil::CSession* session,
-                                                        const std::vector<std::u16string>& paragraphs,
-                                                        uint16_t language) {
+std::map<std::u16string, TextRanges> DocumentWordRanges(
+    sgutil::CSession* session, const std::vector<std::u16string>& paragraphs, uint16_t language) {
   std::map<std::u16string, TextRanges> ranges;
   int32_t offset = 0;
   for (const std::u16string& codes : paragraphs) {
@@ -236,7 +235,8 @@ void CheckDocumentRanges(sgutil::CSession* session, ure::ILibrarian& librarian,
   const uint32_t count = publication.GetDocumentCount();
   uint32_t differing = 0;
   for (uint32_t d = 0; d < count; ++d) {
-    const auto words = DocumentWordRanges(session, ParagraphCodes(*publication.GetDocument(d)), language);
+    const auto words =
+        DocumentWordRanges(session, ParagraphCodes(*publication.GetDocument(d)), language);
     std::set<std::pair<int32_t, int32_t>> expected;
     std::set<std::pair<int32_t, int32_t>> searched;
     std::vector<fenk::CFENKString> queries(1);
@@ -247,7 +247,8 @@ void CheckDocumentRanges(sgutil::CSession* session, ure::ILibrarian& librarian,
       const fenk::CFENKString codes = fenk::ConvertWStringToFENK(session, word, language, 0);
       if (queries.back().size() + codes.size() > kRangeQueryCodes) queries.emplace_back();
       if (!queries.back().empty()) {
-        queries.back() += fenk::CFENKString{fenk::kRegularSpaceCode, kOrCode, fenk::kRegularSpaceCode};
+        queries.back() +=
+            fenk::CFENKString{fenk::kRegularSpaceCode, kOrCode, fenk::kRegularSpaceCode};
       }
       queries.back() += codes;
     }
@@ -257,9 +258,9 @@ void CheckDocumentRanges(sgutil::CSession* session, ure::ILibrarian& librarian,
     for (const fenk::CFENKString& query : queries) {
       ure::CBooleanStrategy strategy;
       const auto condition = ParseQuery(librarian, strategy, query);
-      const TextRanges given = SearchTextRanges(librarian, strategy, condition,
-                                                static_cast<int32_t>(found.entry),
-                                                static_cast<int32_t>(d));
+      const TextRanges given =
+          SearchTextRanges(librarian, strategy, condition, static_cast<int32_t>(found.entry),
+                           static_cast<int32_t>(d));
       searched.insert(given.begin(), given.end());
     }
     if (searched == expected) continue;
@@ -315,9 +316,8 @@ void CheckSearch(sgutil::CSession* session, ure::ILibrarian& librarian, const SW
     Rows found;
     try {
       found = SearchDocuments(librarian, query);
-      std::erase_if(found, [&](const auto& row) {
-        return publications.count(std::get<0>(row)) == 0;
-      });
+      std::erase_if(found,
+                    [&](const auto& row) { return publications.count(std::get<0>(row)) == 0; });
     } catch (const sgutil::CException& error) {
       throw std::runtime_error("the query \"" + platform::ToUtf8(typed) + "\" cannot be run: " +
                                platform::ToUtf8(error.sgutil::CException::GetMessage()));
@@ -385,7 +385,8 @@ void VerifyTranslation(sgutil::CSession* session, const internal::SFoundPublicat
         place.paragraph < paragraphs.size() ? paragraphs[place.paragraph] : std::u16string();
     const std::string read = codes.starts_with(opening)
                                  ? Unicode(session, codes.substr(opening.size()), language)
-                                 : "(no printed number " + std::to_string(opensChapter ? verse.chapter : verse.verse) +
+                                 : "(no printed number " +
+                                       std::to_string(opensChapter ? verse.chapter : verse.verse) +
                                        ") " + Unicode(session, codes, language);
     if (read != verse.text && ++differ <= kShownDifferences) {
       std::fprintf(out, "  %s %s %u:%u differs:\n    module:  %s\n    library: %s\n",
@@ -536,8 +537,8 @@ void VerifyReferenceWork(sgutil::CSession* session, ure::IResearchConfiguration&
     }
     if (title == document.title && read == expected) continue;
     if (++own.differingDocuments > kShownDifferences) continue;
-    std::fprintf(out, "  %s document %u \"%s\" differs: library title \"%s\"\n", symbol.c_str(),
-                 d, document.title.c_str(), title.c_str());
+    std::fprintf(out, "  %s document %u \"%s\" differs: library title \"%s\"\n", symbol.c_str(), d,
+                 document.title.c_str(), title.c_str());
     for (size_t p = 0; p < std::max(read.size(), expected.size()); ++p) {
       const std::string a = p < expected.size() ? expected[p] : "";
       const std::string b = p < read.size() ? read[p] : "";
@@ -639,7 +640,8 @@ SCheckResult CheckLibrary(sgutil::CSession* session, ure::IResearchConfiguration
 
 SMarkupCheckResult CheckVerseMarkup(const std::string& symbol, std::istream& markup,
                                     std::FILE* out) {
-  const std::string whole((std::istreambuf_iterator<char>(markup)), std::istreambuf_iterator<char>());
+  const std::string whole((std::istreambuf_iterator<char>(markup)),
+                          std::istreambuf_iterator<char>());
   // The verses' text as the library reads it, by book, chapter and verse.
   std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::string> texts;
   {

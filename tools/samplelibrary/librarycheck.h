@@ -120,9 +120,9 @@ struct SReferenceCheckResult {
 // document's title in its table of contents; last searches the words of
 // CheckLibrary in its documents and compares them with those counted in the
 // source, and the text ranges of every indexed word's hits in each document
-// with the words' places in the document's text. Writes a line per work and the first documents and keys that
-// differ to `out`. Throws std::runtime_error when a work is in no
-// reference-work collection of the configuration.
+// with the words' places in the document's text. Writes a line per work and the first documents and
+// keys that differ to `out`. Throws std::runtime_error when a work is in no reference-work
+// collection of the configuration.
 SReferenceCheckResult CheckReferenceWorks(sgutil::CSession* session,
                                           ure::IResearchConfiguration& configuration,
                                           const std::vector<SCheckedReferenceWork>& works,

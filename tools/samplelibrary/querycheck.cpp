@@ -210,8 +210,8 @@ void AddHits(const SQueryModel& model, const SSourceVerse& verse, std::vector<Hi
 
 // The source's verses with their places in the publication, their text
 // stored as `codes` gives it.
-std::vector<SSourceVerse> ReadVerses(IVerseSource& source,
-                                     const std::function<std::u16string(const std::u16string&)>& codes) {
+std::vector<SSourceVerse> ReadVerses(
+    IVerseSource& source, const std::function<std::u16string(const std::u16string&)>& codes) {
   std::vector<SSourceVerse> verses;
   CVersePlacer placer;
   SVerse verse;
@@ -306,7 +306,8 @@ std::vector<STranslationQueries> BibleQueries() {
            {u"lord's", Phrase({u"lord", u"s"})},
            {u"lord\u2019s", Phrase({u"lord", u"s"})},
            {u"\"the lord's house\"", Phrase({u"the", u"lord", u"s", u"house"})},
-           {u"(faith | hope) & charity", And({Or({Word(u"faith"), Word(u"hope")}), Word(u"charity")})},
+           {u"(faith | hope) & charity",
+            And({Or({Word(u"faith"), Word(u"hope")}), Word(u"charity")})},
            {u"lov* & !god", Not(Wildcard(u"lov*"), Word(u"god"))},
            {u"Genesis 1:1-5", Verses(1, 1, 1, 5)},
        }},
@@ -324,8 +325,10 @@ std::vector<STranslationQueries> BibleQueries() {
            {u"right*", Wildcard(u"right*")},
            {u"*ness", Wildcard(u"*ness")},
            {u"\"the son of man\"", Phrase({u"the", u"son", u"of", u"man"})},
-           {u"(mercy | grace) & peace", And({Or({Word(u"mercy"), Word(u"grace")}), Word(u"peace")})},
-           {u"\"in the beginning\" & word", And({Phrase({u"in", u"the", u"beginning"}), Word(u"word")})},
+           {u"(mercy | grace) & peace",
+            And({Or({Word(u"mercy"), Word(u"grace")}), Word(u"peace")})},
+           {u"\"in the beginning\" & word",
+            And({Phrase({u"in", u"the", u"beginning"}), Word(u"word")})},
            {u"John 3:16-17", Verses(43, 3, 16, 17)},
        }},
       {"RV",

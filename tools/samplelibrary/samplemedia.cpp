@@ -9,11 +9,11 @@
 #include <span>
 #include <sstream>
 
-#include "mediawriters/bmpwriter.h"
 #include "librarywriter/bytes.h"
 #include "librarywriter/contentblockwriter.h"
 #include "librarywriter/listfilewriter.h"
 #include "librarywriter/multimediawriter.h"
+#include "mediawriters/bmpwriter.h"
 #include "platform/graphics/documentrender.h"
 #include "platform/media/mediapipeline.h"
 #include "platform/media/speech.h"
@@ -66,7 +66,9 @@ constexpr char kSetBase[] = "Sample";
 constexpr char kLibrarySymbol[] = "SAMPLE";
 constexpr char kSetSymbol[] = "SAMPLE_mm";
 constexpr char kSetTitle[] = "Sample Media";
-std::string BibleSetSymbol(const std::string& bible) { return std::string(kLibrarySymbol) + "_" + bible + "_mm"; }
+std::string BibleSetSymbol(const std::string& bible) {
+  return std::string(kLibrarySymbol) + "_" + bible + "_mm";
+}
 std::string BibleSetTitle(const std::string& bible) { return "Sample Media (" + bible + ")"; }
 constexpr uint16_t kNoLanguage = 0xFFFF;
 constexpr char kMediaFolder[] = "Media";
@@ -91,8 +93,8 @@ std::string Escaped(const std::string& text) {
 
 std::string ChartSvg() {
   std::ostringstream svg;
-  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << kChartWidth << "' height='" << kChartHeight
-      << "'><rect width='100%' height='100%' fill='#f4efe2'/>"
+  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << kChartWidth << "' height='"
+      << kChartHeight << "'><rect width='100%' height='100%' fill='#f4efe2'/>"
       << "<text x='320' y='34' font-family='DejaVu Sans' font-size='22' font-weight='bold' "
          "text-anchor='middle' fill='#3a2e1a'>The Books of the Bible</text>";
   const char* const colours[] = {"#c9822f", "#8c6d3f", "#5f8f4e", "#4e6f8f",
@@ -102,13 +104,16 @@ std::string ChartSvg() {
     const int width = region.right - region.left;
     const int height = region.bottom - region.top;
     const int middle = region.left + width / 2;
-    svg << "<rect x='" << region.left << "' y='" << region.top << "' width='" << width << "' height='" << height
-        << "' rx='10' fill='" << colours[colour++ % std::size(colours)] << "' stroke='#3a2e1a' stroke-width='2'/>"
+    svg << "<rect x='" << region.left << "' y='" << region.top << "' width='" << width
+        << "' height='" << height << "' rx='10' fill='" << colours[colour++ % std::size(colours)]
+        << "' stroke='#3a2e1a' stroke-width='2'/>"
         << "<text x='" << middle << "' y='" << region.top + height / 2 - 4
-        << "' font-family='DejaVu Sans' font-size='18' font-weight='bold' text-anchor='middle' fill='white'>"
-        << Escaped(region.label) << "</text><text x='" << middle << "' y='" << region.top + height / 2 + 20
-        << "' font-family='DejaVu Sans' font-size='12' text-anchor='middle' fill='white'>" << Escaped(region.books)
-        << "</text>";
+        << "' font-family='DejaVu Sans' font-size='18' font-weight='bold' text-anchor='middle' "
+           "fill='white'>"
+        << Escaped(region.label) << "</text><text x='" << middle << "' y='"
+        << region.top + height / 2 + 20
+        << "' font-family='DejaVu Sans' font-size='12' text-anchor='middle' fill='white'>"
+        << Escaped(region.books) << "</text>";
   }
   svg << "</svg>";
   return svg.str();
@@ -116,8 +121,9 @@ std::string ChartSvg() {
 
 std::string ChartBmp() {
   const std::string svg = ChartSvg();
-  const std::optional<platform::Image> image = platform::RenderSvg(
-      std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()), kChartWidth, kChartHeight);
+  const std::optional<platform::Image> image =
+      platform::RenderSvg(std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()),
+                          kChartWidth, kChartHeight);
   if (!image || image->width == 0) return {};
   mediawriters::SBmp bmp;
   bmp.width = static_cast<int32_t>(image->width);
@@ -155,12 +161,14 @@ std::string ReadAll(const std::filesystem::path& path) {
 // The format record and the samples of a PCM WAV file; false for another
 // kind of file.
 bool ReadWave(const std::string& bytes, std::string& format, std::string& samples) {
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return false;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    return false;
   size_t at = 12;
   while (bytes.size() - at >= 8) {
     const std::string tag = bytes.substr(at, 4);
     uint32_t length = 0;
-    for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<uint8_t>(bytes[at + 4 + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      length = (length << 8) | static_cast<uint8_t>(bytes[at + 4 + static_cast<size_t>(i)]);
     at += 8;
     if (length > bytes.size() - at) length = static_cast<uint32_t>(bytes.size() - at);
     if (tag == "fmt ") format = bytes.substr(at, length);
@@ -200,7 +208,8 @@ bool MakeReading(const std::filesystem::path& folder, SSampleMedia& media, std::
       reason = "the synthesizer wrote no sound";
       return false;
     }
-    const auto start = static_cast<int64_t>(media.readingSamples.size() * 10'000'000ULL / bytesPerSecond);
+    const auto start =
+        static_cast<int64_t>(media.readingSamples.size() * 10'000'000ULL / bytesPerSecond);
     media.verseStarts.emplace_back(static_cast<uint32_t>(verse + 1), start);
     media.readingSamples += samples;
     // The format record as the wave-out device takes it: without extra bytes.
@@ -212,8 +221,10 @@ bool MakeReading(const std::filesystem::path& folder, SSampleMedia& media, std::
 bool MakeClip(const std::filesystem::path& folder, std::string& clip) {
   const std::filesystem::path file = folder / "clip.mp4";
   const std::string pipeline =
-      "videotestsrc num-buffers=250 pattern=smpte ! video/x-raw,width=320,height=240,framerate=25/1 ! "
-      "x264enc ! mp4mux ! filesink location=\"" + file.string() + "\"";
+      "videotestsrc num-buffers=250 pattern=smpte ! "
+      "video/x-raw,width=320,height=240,framerate=25/1 ! "
+      "x264enc ! mp4mux ! filesink location=\"" +
+      file.string() + "\"";
   if (!platform::RunMediaPipeline(pipeline) || !std::filesystem::exists(file)) return false;
   clip = ReadAll(file);
   return !clip.empty();
@@ -237,9 +248,10 @@ const std::vector<std::string>& AboutLines() {
 
 std::string AboutPage() {
   const std::vector<std::string>& lines = AboutLines();
-  std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + lines[0] +
-                     "</title></head>\n<body style=\"font-family: sans-serif; margin: 2em\">\n<h1>" + lines[0] +
-                     "</h1>\n<p>";
+  std::string page =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + lines[0] +
+      "</title></head>\n<body style=\"font-family: sans-serif; margin: 2em\">\n<h1>" + lines[0] +
+      "</h1>\n<p>";
   for (size_t line = 2; line < lines.size(); ++line) {
     page += lines[line].empty() ? std::string("</p>\n<p>") : Escaped(lines[line]) + "\n";
   }
@@ -254,7 +266,8 @@ std::u16string Codes(const SLibraryContext& context, const std::string& text) {
 // The bytes per second of a PCM format record.
 uint64_t AverageBytesPerSecond(const std::string& format) {
   uint32_t rate = 0;
-  for (size_t i = 12; format.size() >= 12 && i > 8; --i) rate = (rate << 8) | static_cast<uint8_t>(format[i - 1]);
+  for (size_t i = 12; format.size() >= 12 && i > 8; --i)
+    rate = (rate << 8) | static_cast<uint8_t>(format[i - 1]);
   return rate != 0 ? rate : 44100;
 }
 
@@ -277,11 +290,14 @@ const std::vector<SChartRegion>& ChartRegions() {
       uint8_t first;
       uint8_t last;
     };
-    const SDivision divisions[] = {
-        {"Law", "Genesis - Deuteronomy", 1, 1, 1, 5},       {"History", "Joshua - Esther", 6, 1, 1, 9},
-        {"Poetry", "Job - Song of Solomon", 19, 23, 1, 6},   {"Prophets", "Isaiah - Malachi", 23, 40, 1, 8},
-        {"Gospels", "Matthew - John", 43, 1, 1, 14},         {"Acts", "The early church", 44, 2, 1, 4},
-        {"Letters", "Romans - Jude", 46, 13, 1, 13},         {"Revelation", "The end of all things", 66, 21, 1, 4}};
+    const SDivision divisions[] = {{"Law", "Genesis - Deuteronomy", 1, 1, 1, 5},
+                                   {"History", "Joshua - Esther", 6, 1, 1, 9},
+                                   {"Poetry", "Job - Song of Solomon", 19, 23, 1, 6},
+                                   {"Prophets", "Isaiah - Malachi", 23, 40, 1, 8},
+                                   {"Gospels", "Matthew - John", 43, 1, 1, 14},
+                                   {"Acts", "The early church", 44, 2, 1, 4},
+                                   {"Letters", "Romans - Jude", 46, 13, 1, 13},
+                                   {"Revelation", "The end of all things", 66, 21, 1, 4}};
     std::vector<SChartRegion> made;
     for (size_t i = 0; i < std::size(divisions); ++i) {
       const auto column = static_cast<uint16_t>(i % 4);
@@ -309,11 +325,14 @@ const std::vector<std::string>& PsalmVerses() {
       "The LORD is my shepherd; I shall not want.",
       "He maketh me to lie down in green pastures: he leadeth me beside the still waters.",
       "He restoreth my soul: he leadeth me in the paths of righteousness for his name's sake.",
-      "Yea, though I walk through the valley of the shadow of death, I will fear no evil: for thou art with "
+      "Yea, though I walk through the valley of the shadow of death, I will fear no evil: for thou "
+      "art with "
       "me; thy rod and thy staff they comfort me.",
-      "Thou preparest a table before me in the presence of mine enemies: thou anointest my head with oil; my "
+      "Thou preparest a table before me in the presence of mine enemies: thou anointest my head "
+      "with oil; my "
       "cup runneth over.",
-      "Surely goodness and mercy shall follow me all the days of my life: and I will dwell in the house of "
+      "Surely goodness and mercy shall follow me all the days of my life: and I will dwell in the "
+      "house of "
       "the LORD for ever."};
   return verses;
 }
@@ -327,13 +346,13 @@ std::string OnePagePdf(const std::vector<std::string>& lines) {
       if (c == '(' || c == ')' || c == '\\') escaped += '\\';
       escaped += c;
     }
-    content += first ? " (" + escaped + ") Tj /F1 13 Tf 0 -20 Td" : " (" + escaped + ") Tj 0 -18 Td";
+    content +=
+        first ? " (" + escaped + ") Tj /F1 13 Tf 0 -20 Td" : " (" + escaped + ") Tj 0 -18 Td";
     first = false;
   }
   content += " ET";
   const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> "
       "/Contents 4 0 R >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
@@ -351,8 +370,8 @@ std::string OnePagePdf(const std::vector<std::string>& lines) {
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
     pdf += entry;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(table) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
   return pdf;
 }
 
@@ -360,18 +379,21 @@ SSampleMedia MakeSampleMedia(const std::function<void(const std::string&)>& stag
   SSampleMedia media;
   CScratchFolder folder;
   media.chart = ChartBmp();
-  Tell(stage, media.chart.empty() ? "media: no chart (SVG cannot be drawn)" : "media: the chart of the books");
+  Tell(stage, media.chart.empty() ? "media: no chart (SVG cannot be drawn)"
+                                  : "media: the chart of the books");
   std::string reason;
   if (MakeReading(folder.Path(), media, reason)) {
-    Tell(stage, "media: Psalm 23 read in " + std::to_string(media.verseStarts.size()) + " marked verses");
+    Tell(stage,
+         "media: Psalm 23 read in " + std::to_string(media.verseStarts.size()) + " marked verses");
   } else {
     media.readingFormat.clear();
     media.readingSamples.clear();
     media.verseStarts.clear();
     Tell(stage, "media: no reading (" + reason + ")");
   }
-  Tell(stage, MakeClip(folder.Path(), media.clip) ? "media: a video clip of the test pattern"
-                                                  : "media: no video clip (the H.264 encoder cannot be run)");
+  Tell(stage, MakeClip(folder.Path(), media.clip)
+                  ? "media: a video clip of the test pattern"
+                  : "media: no video clip (the H.264 encoder cannot be run)");
   media.page = AboutPage();
   media.pdf = OnePagePdf(AboutLines());
   return media;
@@ -390,15 +412,16 @@ std::map<std::string, std::string> MediaSetFiles(
 
   // The items of a set, in the order asked for; the media the machine
   // did not make are left out.
-  const auto makeItems = [&](const std::vector<EMedium>& wanted, std::map<EMedium, uint32_t>& indexes) {
+  const auto makeItems = [&](const std::vector<EMedium>& wanted,
+                             std::map<EMedium, uint32_t>& indexes) {
     std::vector<librarywriter::CMultimediaItem> items;
     const auto add = [&](EMedium medium, librarywriter::CMultimediaItem item) {
       indexes[medium] = static_cast<uint32_t>(items.size());
       item.id = static_cast<uint32_t>(medium) + 1;
       items.push_back(std::move(item));
     };
-    const auto file = [&](EMedium medium, uint8_t major, const std::string& name, const std::string& title,
-                          const std::string& caption) {
+    const auto file = [&](EMedium medium, uint8_t major, const std::string& name,
+                          const std::string& title, const std::string& caption) {
       librarywriter::CMultimediaItem item;
       item.majorType = major;
       item.firstText = Codes(context, title);
@@ -433,12 +456,14 @@ std::map<std::string, std::string> MediaSetFiles(
                                                 AverageBytesPerSecond(media.readingFormat));
         for (size_t at = 0; at < media.verseStarts.size(); ++at) {
           const auto [verse, start] = media.verseStarts[at];
-          const int64_t end = at + 1 < media.verseStarts.size() ? media.verseStarts[at + 1].second : total;
+          const int64_t end =
+              at + 1 < media.verseStarts.size() ? media.verseStarts[at + 1].second : total;
           segments.push_back(librarywriter::TimedItem(
               Codes(context, "Psalm 23:" + std::to_string(verse)),
-              Codes(context, verse <= PsalmVerses().size() ? PsalmVerses()[verse - 1] : ""), start, end - start,
-              librarywriter::CitationTarget(
-                  {Citation(kPsalms, 23, static_cast<uint8_t>(verse), static_cast<uint8_t>(verse))})));
+              Codes(context, verse <= PsalmVerses().size() ? PsalmVerses()[verse - 1] : ""), start,
+              end - start,
+              librarywriter::CitationTarget({Citation(kPsalms, 23, static_cast<uint8_t>(verse),
+                                                      static_cast<uint8_t>(verse))})));
         }
         librarywriter::CMultimediaItem reading;
         reading.majorType = kAudio;
@@ -447,15 +472,18 @@ std::map<std::string, std::string> MediaSetFiles(
         reading.secondText = Codes(context, "Psalm 23 read aloud");
         reading.storageKind = kTagged;
         reading.tagged = librarywriter::ContentBlock(0, {{0, librarywriter::ItemList(segments)}});
-        reading.content = U32(static_cast<uint32_t>(media.readingFormat.size())) + media.readingFormat +
-                          U32(static_cast<uint32_t>(media.readingSamples.size())) + media.readingSamples;
+        reading.content =
+            U32(static_cast<uint32_t>(media.readingFormat.size())) + media.readingFormat +
+            U32(static_cast<uint32_t>(media.readingSamples.size())) + media.readingSamples;
         add(medium, std::move(reading));
       } else if (medium == EMedium::kClip && !media.clip.empty()) {
         file(medium, kVideo, "clip.mp4", "Test pattern", "A short video clip");
       } else if (medium == EMedium::kPage) {
-        file(medium, kDocument, "about.html", "About the Sample Library", "The library as a web page");
+        file(medium, kDocument, "about.html", "About the Sample Library",
+             "The library as a web page");
       } else if (medium == EMedium::kPdf) {
-        file(medium, kDocument, "about.pdf", "About the Sample Library (PDF)", "The library as a PDF page");
+        file(medium, kDocument, "about.pdf", "About the Sample Library (PDF)",
+             "The library as a PDF page");
       }
     }
     return items;
@@ -464,8 +492,9 @@ std::map<std::string, std::string> MediaSetFiles(
   // multimedia list gives it: a publication's manager takes them from its
   // data file, so a viewer finds the set again by that symbol however the
   // publication was reached (through the library or the Bibles' list).
-  const auto dataFile = [&](const std::vector<librarywriter::CMultimediaItem>& items, uint16_t language,
-                            const std::string& symbol, const std::string& title) {
+  const auto dataFile = [&](const std::vector<librarywriter::CMultimediaItem>& items,
+                            uint16_t language, const std::string& symbol,
+                            const std::string& title) {
     librarywriter::CMultimediaDataWriter data;
     data.language = language;
     data.keyText = Codes(context, symbol);
@@ -482,11 +511,12 @@ std::map<std::string, std::string> MediaSetFiles(
   };
   // The place's numbers: a chapter and a verse, or the first and last
   // paragraph (0: the first alone).
-  const auto entry = [](const std::map<EMedium, uint32_t>& indexes, EMedium medium, uint8_t marker, uint8_t place,
-                        uint16_t number, uint8_t subNumber, librarywriter::CMultimediaIndexRecord& record) {
+  const auto entry = [](const std::map<EMedium, uint32_t>& indexes, EMedium medium, uint8_t marker,
+                        uint8_t place, uint16_t number, uint8_t subNumber,
+                        librarywriter::CMultimediaIndexRecord& record) {
     if (!indexes.contains(medium)) return;
-    record.entries.push_back(
-        librarywriter::MultimediaIndexEntry(place, marker, number, subNumber, 0, 0, 0, indexes.at(medium)));
+    record.entries.push_back(librarywriter::MultimediaIndexEntry(place, marker, number, subNumber,
+                                                                 0, 0, 0, indexes.at(medium)));
   };
 
   // The library's own set, which the multimedia list names too: every
@@ -496,20 +526,27 @@ std::map<std::string, std::string> MediaSetFiles(
   std::map<EMedium, uint32_t> indexes;
   const std::string base = folder + kSetBase;
   files[base + ".mmdb"] = dataFile(
-      makeItems({EMedium::kChart, EMedium::kReading, EMedium::kClip, EMedium::kPage, EMedium::kPdf}, indexes),
+      makeItems({EMedium::kChart, EMedium::kReading, EMedium::kClip, EMedium::kPage, EMedium::kPdf},
+                indexes),
       context.language, kSetSymbol, kSetTitle);
   librarywriter::CMultimediaIndexWriter index = indexWriter(context.language);
-  const auto addRecord = [&index](uint32_t id, const std::function<void(librarywriter::CMultimediaIndexRecord&)>& fill) {
-    librarywriter::CMultimediaIndexRecord record;
-    record.id = id;
-    fill(record);
-    if (!record.entries.empty()) index.records.push_back(std::move(record));
-  };
+  const auto addRecord =
+      [&index](uint32_t id,
+               const std::function<void(librarywriter::CMultimediaIndexRecord&)>& fill) {
+        librarywriter::CMultimediaIndexRecord record;
+        record.id = id;
+        fill(record);
+        if (!record.entries.empty()) index.records.push_back(std::move(record));
+      };
   for (const auto& [key, id] : books) {
     if (key.second == kPsalms) {
-      addRecord(id, [&](auto& record) { entry(indexes, EMedium::kReading, kShowItem, kVersePlace, 23, 1, record); });
+      addRecord(id, [&](auto& record) {
+        entry(indexes, EMedium::kReading, kShowItem, kVersePlace, 23, 1, record);
+      });
     } else if (key.second == kGenesis) {
-      addRecord(id, [&](auto& record) { entry(indexes, EMedium::kClip, kShowItem, kChapterPlace, 1, 0, record); });
+      addRecord(id, [&](auto& record) {
+        entry(indexes, EMedium::kClip, kShowItem, kChapterPlace, 1, 0, record);
+      });
     }
   }
   if (const auto topic = topics.find(kChartTopic); topic != topics.end()) {
@@ -521,8 +558,8 @@ std::map<std::string, std::string> MediaSetFiles(
   // Words that find the items, in the language's order (plain lower-case
   // letters: their alphabetical order).
   const std::vector<std::pair<std::string, EMedium>> words = {
-      {"bible", EMedium::kChart},   {"books", EMedium::kChart},      {"chart", EMedium::kChart},
-      {"clip", EMedium::kClip},     {"library", EMedium::kPage},     {"psalm", EMedium::kReading},
+      {"bible", EMedium::kChart},      {"books", EMedium::kChart},  {"chart", EMedium::kChart},
+      {"clip", EMedium::kClip},        {"library", EMedium::kPage}, {"psalm", EMedium::kReading},
       {"shepherd", EMedium::kReading}, {"video", EMedium::kClip}};
   librarywriter::CMultimediaDictionaryWriter dictionary;
   dictionary.language = context.language;
@@ -576,8 +613,10 @@ std::map<std::string, std::string> MediaSetFiles(
              librarywriter::ListParagraph(K::kBaseFileName, Codes(context, bible)),
              librarywriter::ListParagraph(K::kTitle, Codes(context, BibleSetTitle(bible))),
              librarywriter::ListParagraph(K::kSymbol, Codes(context, BibleSetSymbol(bible))),
-             librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol, Codes(context, kLibrarySymbol)),
-             librarywriter::ListParagraph(K::kRestrictedToPublicationSymbol, Codes(context, bible))}) {
+             librarywriter::ListParagraph(K::kRestrictedToLibrarySymbol,
+                                          Codes(context, kLibrarySymbol)),
+             librarywriter::ListParagraph(K::kRestrictedToPublicationSymbol,
+                                          Codes(context, bible))}) {
       list.push_back(std::move(paragraph));
     }
   }

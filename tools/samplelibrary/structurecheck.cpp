@@ -246,10 +246,11 @@ class CStructureCheck {
   }
   // The printed number and blank that open the verse's paragraph.
   SVerseOpening Opening(const SPlacedVerse& verse, bool opensChapter) const {
-    return VerseOpening(verse.chapter, verse.verse, opensChapter, m_language,
-                        [this](const std::u16string& text, uint16_t language) {
-                          return std::u16string(fenk::ConvertWStringToFENK(m_session, text, language, 0));
-                        });
+    return VerseOpening(
+        verse.chapter, verse.verse, opensChapter, m_language,
+        [this](const std::u16string& text, uint16_t language) {
+          return std::u16string(fenk::ConvertWStringToFENK(m_session, text, language, 0));
+        });
   }
 
   std::string BookName(const SPlacedVerse& verse) const {

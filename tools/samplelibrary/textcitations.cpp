@@ -37,8 +37,7 @@ bool IsReferencePart(char16_t unit) {
 // The unit where the text at the code offset is cut so that no reference
 // is cut in two: a verse the chapter lacks ("Ge 1:40") goes with its
 // chapter, which alone would cite the whole chapter.
-size_t ReferenceStart(const std::u16string& text, const std::vector<size_t>& codeOf,
-                      size_t code) {
+size_t ReferenceStart(const std::u16string& text, const std::vector<size_t>& codeOf, size_t code) {
   size_t unit = static_cast<size_t>(std::ranges::lower_bound(codeOf, code) - codeOf.begin());
   size_t before = unit;
   while (before > 0 && IsBlank(text[before - 1])) --before;
@@ -206,8 +205,8 @@ std::vector<STextCitation> CTextCitationFinder::Find(const std::u16string& text)
   for (;;) {
     SRest rest;
     for (STextCitation citation : FindUpToRejected(current, rest)) {
-      citation.word = static_cast<uint32_t>(offset + std::max<size_t>(citation.word, nameWords) -
-                                            nameWords);
+      citation.word =
+          static_cast<uint32_t>(offset + std::max<size_t>(citation.word, nameWords) - nameWords);
       found.push_back(citation);
     }
     if (rest.text.empty()) return found;
@@ -400,8 +399,8 @@ std::vector<SCitationEntry> CTextCitationFinder::CitationEntries(
   for (const STextCitation& citation : citations) {
     if (citation.word >= words.size()) continue;
     const SVerseWord& word = words[citation.word];
-    const ure::COccurrence place{publication, document, 0, paragraph, word.sentence,
-                                 word.word,   1,        0};
+    const ure::COccurrence place{publication,   document,  0, paragraph,
+                                 word.sentence, word.word, 1, 0};
     ForEachVerse(citation.book, citation.startChapter, citation.startVerse, citation.endChapter,
                  citation.endVerse, [&](uint32_t chapter, uint32_t verse) {
                    entries.push_back({citation.book, chapter, verse, place});
@@ -410,9 +409,8 @@ std::vector<SCitationEntry> CTextCitationFinder::CitationEntries(
   const auto key = [](const SCitationEntry& e) {
     return std::tie(e.book, e.chapter, e.verse, e.place.sentence, e.place.word);
   };
-  std::ranges::sort(entries, [&](const SCitationEntry& a, const SCitationEntry& b) {
-    return key(a) < key(b);
-  });
+  std::ranges::sort(
+      entries, [&](const SCitationEntry& a, const SCitationEntry& b) { return key(a) < key(b); });
   entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
   return entries;
 }

@@ -15,7 +15,8 @@ void CActionContributionItem::Fill(platform::MenuHandle menu, int32_t position) 
   if (position == -1) {
     const int32_t count = platform::GetMenuItemCount(menu);
     if (count < 0) return;
-    if (!platform::AppendMenu(menu, flags, kMenuCommandBase | static_cast<uint32_t>(count), text)) return;
+    if (!platform::AppendMenu(menu, flags, kMenuCommandBase | static_cast<uint32_t>(count), text))
+      return;
     position = count;
   } else {
     if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition,

@@ -44,7 +44,9 @@ class CActionContributionItem : public CContributionItem, public IAction {
     m_action->AddPropertyChangeListener(listener);
   }
   int32_t GetAccelerator() const override { return m_action->GetAccelerator(); }
-  std::u16string GetActionDefinitionId() const override { return m_action->GetActionDefinitionId(); }
+  std::u16string GetActionDefinitionId() const override {
+    return m_action->GetActionDefinitionId();
+  }
   std::u16string GetDescription() const override { return m_action->GetDescription(); }
   sgutil::TMngPointer<CImageDescriptor> GetDisabledImageDescriptor() const override {
     return m_action->GetDisabledImageDescriptor();
@@ -52,7 +54,9 @@ class CActionContributionItem : public CContributionItem, public IAction {
   sgutil::TMngPointer<CImageDescriptor> GetImageDescriptor() const override {
     return m_action->GetImageDescriptor();
   }
-  sgutil::TMngPointer<IMenuCreator> GetMenuCreator() const override { return m_action->GetMenuCreator(); }
+  sgutil::TMngPointer<IMenuCreator> GetMenuCreator() const override {
+    return m_action->GetMenuCreator();
+  }
   int32_t GetStyle() const override { return m_action->GetStyle(); }
   std::u16string GetText() const override { return m_action->GetText(); }
   std::u16string GetToolTipText() const override { return m_action->GetToolTipText(); }
@@ -63,9 +67,13 @@ class CActionContributionItem : public CContributionItem, public IAction {
   }
   void Run() override { m_action->Run(); }
   void SetAccelerator(int32_t keyCode) override { m_action->SetAccelerator(keyCode); }
-  void SetActionDefinitionId(const std::u16string& id) override { m_action->SetActionDefinitionId(id); }
+  void SetActionDefinitionId(const std::u16string& id) override {
+    m_action->SetActionDefinitionId(id);
+  }
   void SetChecked(bool checked) override { m_action->SetChecked(checked); }
-  void SetDescription(const std::u16string& description) override { m_action->SetDescription(description); }
+  void SetDescription(const std::u16string& description) override {
+    m_action->SetDescription(description);
+  }
   void SetDisabledImageDescriptor(const sgutil::TMngPointer<CImageDescriptor>& image) override {
     m_action->SetDisabledImageDescriptor(image);
   }

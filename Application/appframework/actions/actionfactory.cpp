@@ -34,9 +34,32 @@ const std::vector<CActionFactory*>& CActionFactory::GetStandardFactories() {
   static CSaveAllActionFactory saveAll;
   static CSaveAsActionFactory saveAs;
   static const std::vector<CActionFactory*> factories = {
-      &print, &copy, &cut, &paste, &selectAll, &find, &properties, &undo, &redo, &up, &deleteAction,
-      &backwardHistory, &forwardHistory,
-      &quit, &about, &openNewWindow, &preferences, &close, &closeAll, &closeOthers, &closeAllSaved, &closeAllPerspectives, &closePerspective, &save, &saveAll, &saveAs,
+      &print,
+      &copy,
+      &cut,
+      &paste,
+      &selectAll,
+      &find,
+      &properties,
+      &undo,
+      &redo,
+      &up,
+      &deleteAction,
+      &backwardHistory,
+      &forwardHistory,
+      &quit,
+      &about,
+      &openNewWindow,
+      &preferences,
+      &close,
+      &closeAll,
+      &closeOthers,
+      &closeAllSaved,
+      &closeAllPerspectives,
+      &closePerspective,
+      &save,
+      &saveAll,
+      &saveAs,
   };
   return factories;
 }

@@ -11,7 +11,8 @@ namespace appframework::ext {
 
 class CBasicAction : public CAction {
  public:
-  CBasicAction(const std::u16string& text, const sgutil::TMngPointer<CImageDescriptor>& image, int32_t number);
+  CBasicAction(const std::u16string& text, const sgutil::TMngPointer<CImageDescriptor>& image,
+               int32_t number);
   virtual int32_t GetNumber() const { return m_number; }
 
  private:

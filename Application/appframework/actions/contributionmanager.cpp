@@ -30,7 +30,8 @@ size_t CContributionManager::IndexOf(const std::u16string& id) const {
 }
 
 void CContributionManager::PruneGroups() {
-  std::erase_if(m_groups, [](const auto& entry) { return entry.second.item.Lock().Get() == nullptr; });
+  std::erase_if(m_groups,
+                [](const auto& entry) { return entry.second.item.Lock().Get() == nullptr; });
 }
 
 const std::u16string* CContributionManager::GroupOf(IContributionItem* item) {
@@ -54,7 +55,8 @@ void CContributionManager::Place(size_t position, const ContributionItemPtr& ite
     m_groups[item.Get()] = {sgutil::TWeakPointer<IContributionItem>(item), *group};
   } else if (item->IsGroupMarker()) {
     if (auto* marker = dynamic_cast<CAbstractGroupMarker*>(item.Get())) {
-      m_groups[item.Get()] = {sgutil::TWeakPointer<IContributionItem>(item), marker->GetGroupName()};
+      m_groups[item.Get()] = {sgutil::TWeakPointer<IContributionItem>(item),
+                              marker->GetGroupName()};
     }
   }
   if (auto* actionItem = dynamic_cast<CActionContributionItem*>(item.Get())) {
@@ -63,11 +65,16 @@ void CContributionManager::Place(size_t position, const ContributionItemPtr& ite
   MarkDirty();
 }
 
-void CContributionManager::Add(const ContributionItemPtr& item) { Place(m_items.size(), item, nullptr); }
+void CContributionManager::Add(const ContributionItemPtr& item) {
+  Place(m_items.size(), item, nullptr);
+}
 
-void CContributionManager::Add(const sgutil::TMngPointer<IAction>& action) { Add(WrapActionInItem(action)); }
+void CContributionManager::Add(const sgutil::TMngPointer<IAction>& action) {
+  Add(WrapActionInItem(action));
+}
 
-void CContributionManager::AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) {
+void CContributionManager::AppendToGroup(const std::u16string& groupName,
+                                         const ContributionItemPtr& item) {
   size_t marker = kNoItemIndex;
   for (size_t i = 0; i < m_items.size(); ++i) {
     if (!m_items[i]->IsGroupMarker()) continue;
@@ -104,7 +111,8 @@ void CContributionManager::InsertAfter(const std::u16string& id, const Contribut
   if (index != kNoItemIndex) Place(index + 1, item, nullptr);
 }
 
-void CContributionManager::InsertAfter(const std::u16string& id, const sgutil::TMngPointer<IAction>& action) {
+void CContributionManager::InsertAfter(const std::u16string& id,
+                                       const sgutil::TMngPointer<IAction>& action) {
   InsertAfter(id, WrapActionInItem(action));
 }
 
@@ -113,7 +121,8 @@ void CContributionManager::InsertBefore(const std::u16string& id, const Contribu
   if (index != kNoItemIndex) Place(index, item, nullptr);
 }
 
-void CContributionManager::InsertBefore(const std::u16string& id, const sgutil::TMngPointer<IAction>& action) {
+void CContributionManager::InsertBefore(const std::u16string& id,
+                                        const sgutil::TMngPointer<IAction>& action) {
   InsertBefore(id, WrapActionInItem(action));
 }
 
@@ -152,7 +161,8 @@ void CContributionManager::RemoveAll() {
 
 void CContributionManager::PropertyChange(const CPropertyChangeEvent& event) {
   const std::u16string property = event.GetProperty();
-  if (property != kPropertyEnabled && property != kPropertyChecked && property != kPropertyText) return;
+  if (property != kPropertyEnabled && property != kPropertyChecked && property != kPropertyText)
+    return;
   MarkDirty();
   internal::CUpdateScheduler::GetInstance().Schedule(this);
 }

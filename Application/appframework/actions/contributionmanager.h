@@ -29,7 +29,8 @@ class CContributionManager : public IContributionManager, public IPropertyChange
   void Add(const ContributionItemPtr& item) override;
   void Add(const sgutil::TMngPointer<IAction>& action) override;
   void AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) override;
-  void AppendToGroup(const std::u16string& groupName, const sgutil::TMngPointer<IAction>& action) override;
+  void AppendToGroup(const std::u16string& groupName,
+                     const sgutil::TMngPointer<IAction>& action) override;
   ContributionItemPtr Find(const std::u16string& id) const override;
   std::vector<ContributionItemPtr> GetItems() const override { return m_items; }
   void InsertAfter(const std::u16string& id, const ContributionItemPtr& item) override;

@@ -34,7 +34,8 @@ void CHistoryAction::Follow(CPerWindowActionFactory* factory) {
 void CHistoryAction::Dispose() {
   if (m_disposed) return;
   m_disposed = true;
-  if (const sgutil::TMngPointer<IMenuCreator> creator = GetMenuCreator(); creator != nullptr) creator->Dispose();
+  if (const sgutil::TMngPointer<IMenuCreator> creator = GetMenuCreator(); creator != nullptr)
+    creator->Dispose();
   m_follower.Detach();
   IWorkbenchWindow* window = m_window;
   m_window = nullptr;
@@ -61,7 +62,8 @@ void CHistoryAction::Run() {
 
 void CHistoryAction::Update() {
   CNavigationHistory* history = GetHistory();
-  SetEnabled(history != nullptr && (m_direction < 0 ? history->CanBackward() : history->CanForward()));
+  SetEnabled(history != nullptr &&
+             (m_direction < 0 ? history->CanBackward() : history->CanForward()));
 }
 
 CHistoryMenuCreator::~CHistoryMenuCreator() { CHistoryMenuCreator::Dispose(); }
@@ -77,7 +79,8 @@ platform::MenuHandle CHistoryMenuCreator::GetMenu(platform::WindowHandle parent)
   return m_menuManager->CreateContextMenu(parent);
 }
 
-std::vector<int32_t> CHistoryMenuCreator::MenuOffsets(int32_t direction, int32_t size, int32_t current) {
+std::vector<int32_t> CHistoryMenuCreator::MenuOffsets(int32_t direction, int32_t size,
+                                                      int32_t current) {
   // Only places that exist are listed: with no current entry (-1) the
   // forward menu starts at the first entry, and past the end (size) the
   // backward menu starts at the last one.
@@ -94,7 +97,8 @@ void CHistoryMenuCreator::Build() {
   m_menuManager = sgutil::TMngPointer<CMenuManager>(new CMenuManager);
   CNavigationHistory* history = m_action->GetHistory();
   if (history == nullptr) return;
-  for (const int32_t offset : MenuOffsets(m_action->GetDirection(), history->GetSize(), history->GetActiveIndex())) {
+  for (const int32_t offset :
+       MenuOffsets(m_action->GetDirection(), history->GetSize(), history->GetActiveIndex())) {
     m_menuManager->Add(history->CreateNavigationAction(offset));
   }
 }

@@ -64,7 +64,9 @@ class CHistoryMenuCreator : public IMenuCreator {
   void Dispose() override;
   // No cascade in menus: the history commands show their places only
   // under their tool-bar button.
-  platform::MenuHandle GetMenu(platform::MenuHandle /*parent*/) override { return platform::kNoMenu; }
+  platform::MenuHandle GetMenu(platform::MenuHandle /*parent*/) override {
+    return platform::kNoMenu;
+  }
   platform::MenuHandle GetMenu(platform::WindowHandle parent) override;
   // The manager behind the menu; empty before the first GetMenu.
   sgutil::TMngPointer<CMenuManager> GetMenuManager() const { return m_menuManager; }

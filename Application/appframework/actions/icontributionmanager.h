@@ -23,16 +23,19 @@ class IContributionManager {
   virtual void Add(const sgutil::TMngPointer<IAction>& action) = 0;
   // Throws sgutil::CLogicException when no group marker has the name.
   virtual void AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) = 0;
-  virtual void AppendToGroup(const std::u16string& groupName, const sgutil::TMngPointer<IAction>& action) = 0;
+  virtual void AppendToGroup(const std::u16string& groupName,
+                             const sgutil::TMngPointer<IAction>& action) = 0;
   // The first item with the id; empty when none.
   virtual ContributionItemPtr Find(const std::u16string& id) const = 0;
   // A copy of the list.
   virtual std::vector<ContributionItemPtr> GetItems() const = 0;
   // Nothing happens when no item has the id.
   virtual void InsertAfter(const std::u16string& id, const ContributionItemPtr& item) = 0;
-  virtual void InsertAfter(const std::u16string& id, const sgutil::TMngPointer<IAction>& action) = 0;
+  virtual void InsertAfter(const std::u16string& id,
+                           const sgutil::TMngPointer<IAction>& action) = 0;
   virtual void InsertBefore(const std::u16string& id, const ContributionItemPtr& item) = 0;
-  virtual void InsertBefore(const std::u16string& id, const sgutil::TMngPointer<IAction>& action) = 0;
+  virtual void InsertBefore(const std::u16string& id,
+                            const sgutil::TMngPointer<IAction>& action) = 0;
   virtual bool IsDirty() const = 0;
   virtual bool IsEmpty() const = 0;
   virtual void MarkDirty() = 0;

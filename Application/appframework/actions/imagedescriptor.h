@@ -18,7 +18,8 @@ class CImageDescriptor {
   virtual sgutil::TMngPointer<CImage> CreateImage() { return {}; }
 
   // A descriptor that gives this very image every time.
-  static sgutil::TMngPointer<CImageDescriptor> CreateFromImage(const sgutil::TMngPointer<CImage>& image);
+  static sgutil::TMngPointer<CImageDescriptor> CreateFromImage(
+      const sgutil::TMngPointer<CImage>& image);
 };
 
 class CImageDescriptorImpl : public CImageDescriptor {

@@ -32,10 +32,12 @@ sgutil::TMngPointer<CImage> CImageRegistry::Get(const std::u16string& key) {
 
 sgutil::TMngPointer<CImageDescriptor> CImageRegistry::GetDescriptor(const std::u16string& key) {
   const auto descriptor = m_descriptors.find(key);
-  return descriptor == m_descriptors.end() ? sgutil::TMngPointer<CImageDescriptor>() : descriptor->second;
+  return descriptor == m_descriptors.end() ? sgutil::TMngPointer<CImageDescriptor>()
+                                           : descriptor->second;
 }
 
-void CImageRegistry::Put(const std::u16string& key, const sgutil::TMngPointer<CImageDescriptor>& descriptor) {
+void CImageRegistry::Put(const std::u16string& key,
+                         const sgutil::TMngPointer<CImageDescriptor>& descriptor) {
   if (m_images.contains(key)) throw sgutil::CLogicException(u"imageregistry", __LINE__);
   m_descriptors[key] = descriptor;
   m_images[key] = {};

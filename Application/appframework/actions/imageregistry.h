@@ -30,7 +30,8 @@ class CImageRegistry {
   virtual sgutil::TMngPointer<CImage> Get(const std::u16string& key);
   // Empty for a key put with an image, or not put at all.
   virtual sgutil::TMngPointer<CImageDescriptor> GetDescriptor(const std::u16string& key);
-  virtual void Put(const std::u16string& key, const sgutil::TMngPointer<CImageDescriptor>& descriptor);
+  virtual void Put(const std::u16string& key,
+                   const sgutil::TMngPointer<CImageDescriptor>& descriptor);
   virtual void Put(const std::u16string& key, const sgutil::TMngPointer<CImage>& image);
   // Disposes the key's image, if any; an unknown key changes nothing.
   virtual void Remove(const std::u16string& key);

@@ -15,7 +15,8 @@ namespace appframework::internal {
 
 class CProxyAction : public CAction {
  public:
-  CProxyAction(const std::u16string& id, const std::u16string& text, const std::u16string& commandId,
+  CProxyAction(const std::u16string& id, const std::u16string& text,
+               const std::u16string& commandId,
                const sgutil::TMngPointer<IActionDelegate>& delegate);
   ~CProxyAction() override;
 

@@ -25,9 +25,11 @@ sgutil::TMngPointer<IActionBars> RetargetBarsOf(IWorkbenchPart* part) {
 // Bars of the two kinds that tell changes of their handlers.
 void RetargetListenToBars(IActionBars* bars, IPropertyChangeListener* listener, bool add) {
   if (auto* viewBars = dynamic_cast<internal::CViewPartActionBars*>(bars)) {
-    add ? viewBars->AddPropertyChangeListener(listener) : viewBars->RemovePropertyChangeListener(listener);
+    add ? viewBars->AddPropertyChangeListener(listener)
+        : viewBars->RemovePropertyChangeListener(listener);
   } else if (auto* editorBars = dynamic_cast<internal::CEditorPartActionBars*>(bars)) {
-    add ? editorBars->AddPropertyChangeListener(listener) : editorBars->RemovePropertyChangeListener(listener);
+    add ? editorBars->AddPropertyChangeListener(listener)
+        : editorBars->RemovePropertyChangeListener(listener);
   }
 }
 
@@ -134,7 +136,8 @@ void CRetargetAction::Unbind() {
 
 namespace internal {
 
-CAbstractEditorRetargetAction::CAbstractEditorRetargetAction(const std::u16string& id, const std::u16string& text)
+CAbstractEditorRetargetAction::CAbstractEditorRetargetAction(const std::u16string& id,
+                                                             const std::u16string& text)
     : CRetargetActionBase(id, text) {}
 
 void CAbstractEditorRetargetAction::Run() {
@@ -255,7 +258,8 @@ CSaveActionFactory::CSaveAction::CSaveAction(IWorkbenchWindow* /*window*/)
 CSaveActionFactory::CSaveAction::~CSaveAction() = default;
 
 void CSaveActionFactory::CSaveAction::PropertyChanged(uint32_t propertyId) {
-  if (propertyId == kPropertyIdDirty && GetSaveablePart() != nullptr) SetEnabled(GetSaveablePart()->IsDirty());
+  if (propertyId == kPropertyIdDirty && GetSaveablePart() != nullptr)
+    SetEnabled(GetSaveablePart()->IsDirty());
 }
 
 void CSaveActionFactory::CSaveAction::RunWithPart(ISaveablePart* part) {
@@ -263,7 +267,8 @@ void CSaveActionFactory::CSaveAction::RunWithPart(ISaveablePart* part) {
 }
 
 void CSaveActionFactory::CSaveAction::SetSaveablePart(ISaveablePart* part) {
-  if (auto* previous = dynamic_cast<IWorkbenchPart*>(GetSaveablePart())) previous->RemovePropertyListener(this);
+  if (auto* previous = dynamic_cast<IWorkbenchPart*>(GetSaveablePart()))
+    previous->RemovePropertyListener(this);
   CAbstractSaveablePartRetargetAction::SetSaveablePart(part);
   if (auto* next = dynamic_cast<IWorkbenchPart*>(part)) next->AddPropertyListener(this);
   if (part != nullptr) SetEnabled(part->IsDirty());

@@ -194,7 +194,8 @@ class CSaveActionFactory : public internal::CPerWindowActionFactory {
  public:
   // Saves the part it follows; enabled while that part reports unsaved
   // changes, following its dirty property.
-  class CSaveAction : public internal::CAbstractSaveablePartRetargetAction, public IPropertyListener {
+  class CSaveAction : public internal::CAbstractSaveablePartRetargetAction,
+                      public IPropertyListener {
    public:
     explicit CSaveAction(IWorkbenchWindow* window);
     ~CSaveAction() override;

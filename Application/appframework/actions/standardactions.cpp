@@ -31,7 +31,8 @@ sgutil::TMngPointer<IWorkbenchPage> StandardActionsActivePage(IWorkbenchWindow* 
 
 // Closes the reference's editor; the workbench page does it without making
 // an editor that was never made, other pages through the editor.
-bool StandardActionsClose(IWorkbenchPage* page, const sgutil::TMngPointer<IEditorReference>& reference, bool save) {
+bool StandardActionsClose(IWorkbenchPage* page,
+                          const sgutil::TMngPointer<IEditorReference>& reference, bool save) {
   if (auto* workbenchPage = dynamic_cast<internal::CWorkbenchPage*>(page)) {
     return workbenchPage->CloseEditorReference(reference, save);
   }
@@ -47,14 +48,16 @@ sgutil::TMngPointer<IAction> StandardActionsMake(IWorkbenchWindow* window) {
 }  // namespace
 
 namespace internal {
-CWindowAction::CWindowAction(IWorkbenchWindow* window, const std::u16string& id, const std::u16string& commandId)
+CWindowAction::CWindowAction(IWorkbenchWindow* window, const std::u16string& id,
+                             const std::u16string& commandId)
     : m_window(window) {
   SetId(id);
   SetActionDefinitionId(commandId);
 }
 }  // namespace internal
 
-CQuitActionFactory::CQuitAction::CQuitAction(IWorkbenchWindow* window) : CWindowAction(window, u"quit", u"quit") {
+CQuitActionFactory::CQuitAction::CQuitAction(IWorkbenchWindow* window)
+    : CWindowAction(window, u"quit", u"quit") {
   SetText(u"Exit");
 }
 
@@ -131,7 +134,8 @@ void CCloseOthersActionFactory::CCloseOthersAction::Run() {
   for (const sgutil::TMngPointer<IEditorReference>& reference : page->GetEditorReferences()) {
     // The active editor is told apart without making the others: an
     // editor never made is not the active one.
-    if (const sgutil::TMngPointer<IEditorPart> made = reference->GetEditor(false); made.Get() == active.Get()) {
+    if (const sgutil::TMngPointer<IEditorPart> made = reference->GetEditor(false);
+        made.Get() == active.Get()) {
       continue;
     }
     if (!StandardActionsClose(page.Get(), reference, true)) return;
@@ -175,13 +179,15 @@ sgutil::TMngPointer<IAction> CSaveAllActionFactory::Create(IWorkbenchWindow* win
 
 CCloseAllPerspectivesActionFactory::CCloseAllPerspectivesAction::CCloseAllPerspectivesAction(
     IWorkbenchWindow* window)
-    : CWindowAction(window, u"closeAllPerspectives", u"org.eclipse.ui.window.closeAllPerspectives") {}
+    : CWindowAction(window, u"closeAllPerspectives",
+                    u"org.eclipse.ui.window.closeAllPerspectives") {}
 
 sgutil::TMngPointer<IAction> CCloseAllPerspectivesActionFactory::Create(IWorkbenchWindow* window) {
   return StandardActionsMake<CCloseAllPerspectivesAction>(window);
 }
 
-CClosePerspectiveActionFactory::CClosePerspectiveAction::CClosePerspectiveAction(IWorkbenchWindow* window)
+CClosePerspectiveActionFactory::CClosePerspectiveAction::CClosePerspectiveAction(
+    IWorkbenchWindow* window)
     : CWindowAction(window, u"closePerspective", u"org.eclipse.ui.window.closePerspective") {}
 
 sgutil::TMngPointer<IAction> CClosePerspectiveActionFactory::Create(IWorkbenchWindow* window) {

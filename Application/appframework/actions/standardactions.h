@@ -19,7 +19,8 @@ namespace internal {
 // An action of one window; its id and command id are set at construction.
 class CWindowAction : public ext::CWorkbenchAction {
  public:
-  CWindowAction(IWorkbenchWindow* window, const std::u16string& id, const std::u16string& commandId);
+  CWindowAction(IWorkbenchWindow* window, const std::u16string& id,
+                const std::u16string& commandId);
 
  protected:
   IWorkbenchWindow* GetWindow() const { return m_window; }

@@ -11,10 +11,10 @@ namespace appframework {
 
 namespace {
 
-
 sgutil::TMngPointer<ext::win32::CWin32Composite> MakeDialogChildComposite(
     ext::win32::CWin32Composite& parent) {
-  sgutil::TMngPointer<ext::win32::CWin32Composite> made(new ext::win32::CWin32Composite(&parent, 0));
+  sgutil::TMngPointer<ext::win32::CWin32Composite> made(
+      new ext::win32::CWin32Composite(&parent, 0));
   made->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout(kLayoutHorizontal)));
   return made;
 }
@@ -72,13 +72,15 @@ void CDialog::Create() {
   }
   SetShell(m_impl->GetHandle());
   try {
-    m_clientComposite = sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite);
+    m_clientComposite =
+        sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite);
     platform::Rect client;
     platform::GetClientRect(m_impl->GetHandle(), client);
-    m_clientComposite->Create(m_impl->GetHandle(),
-                              sggui::CRect{0, 0, client.right - client.left, client.bottom - client.top},
-                              false, false, platform::kWsChild | platform::kWsVisible | platform::kWsGroup,
-                              platform::kWsExControlParent, 0, false);
+    m_clientComposite->Create(
+        m_impl->GetHandle(),
+        sggui::CRect{0, 0, client.right - client.left, client.bottom - client.top}, false, false,
+        platform::kWsChild | platform::kWsVisible | platform::kWsGroup,
+        platform::kWsExControlParent, 0, false);
     ConfigureShell(m_impl->GetHandle());
     CreateContents(*m_clientComposite);
     InitializeBounds();

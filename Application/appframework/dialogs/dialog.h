@@ -84,7 +84,8 @@ class CIconAndMessageDialog : public CDialog {
 
   ext::win32::CWin32Composite* CreateContents(ext::win32::CWin32Composite& parent) override;
   // CreateDialogArea, then CreateButtonBar, on the same parent: the button bar.
-  virtual ext::win32::CWin32Composite* CreateDialogAndButtonArea(ext::win32::CWin32Composite& parent);
+  virtual ext::win32::CWin32Composite* CreateDialogAndButtonArea(
+      ext::win32::CWin32Composite& parent);
 
  private:
   class CContentsCompositeLayout;

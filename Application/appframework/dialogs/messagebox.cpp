@@ -28,14 +28,22 @@ constexpr uint32_t kStyleOfKind[] = {
 
 int32_t StyleOfResult(int32_t result) {
   switch (result) {
-    case platform::kIdOk: return kButtonOk;
-    case platform::kIdCancel: return kButtonCancel;
-    case platform::kIdAbort: return kButtonAbort;
-    case platform::kIdRetry: return kButtonRetry;
-    case platform::kIdIgnore: return kButtonIgnore;
-    case platform::kIdYes: return kButtonYes;
-    case platform::kIdNo: return kButtonNo;
-    default: return 0;
+    case platform::kIdOk:
+      return kButtonOk;
+    case platform::kIdCancel:
+      return kButtonCancel;
+    case platform::kIdAbort:
+      return kButtonAbort;
+    case platform::kIdRetry:
+      return kButtonRetry;
+    case platform::kIdIgnore:
+      return kButtonIgnore;
+    case platform::kIdYes:
+      return kButtonYes;
+    case platform::kIdNo:
+      return kButtonNo;
+    default:
+      return 0;
   }
 }
 
@@ -63,32 +71,55 @@ CMessageBox::CMessageBox(platform::WindowHandle parentShell, uint32_t style)
 uint32_t CMessageBox::PlatformType(uint32_t style) {
   uint32_t type = 0;
   switch (style & 0x1F) {
-    case kIconError: type |= platform::kMbIconError; break;
-    case kIconInformation: type |= platform::kMbIconInformation; break;
-    case kIconQuestion: type |= platform::kMbIconQuestion; break;
-    case kIconWarning: type |= platform::kMbIconWarning; break;
-    default: break;
+    case kIconError:
+      type |= platform::kMbIconError;
+      break;
+    case kIconInformation:
+      type |= platform::kMbIconInformation;
+      break;
+    case kIconQuestion:
+      type |= platform::kMbIconQuestion;
+      break;
+    case kIconWarning:
+      type |= platform::kMbIconWarning;
+      break;
+    default:
+      break;
   }
   switch (style & 0xFFE0) {
-    case kButtonYes | kButtonNo: type |= platform::kMbYesNo; break;
-    case kButtonOk | kButtonCancel: type |= platform::kMbOkCancel; break;
-    case kButtonYes | kButtonNo | kButtonCancel: type |= platform::kMbYesNoCancel; break;
-    case kButtonRetry | kButtonCancel: type |= platform::kMbRetryCancel; break;
-    case kButtonAbort | kButtonRetry | kButtonIgnore: type |= platform::kMbAbortRetryIgnore; break;
-    default: type |= platform::kMbOk; break;
+    case kButtonYes | kButtonNo:
+      type |= platform::kMbYesNo;
+      break;
+    case kButtonOk | kButtonCancel:
+      type |= platform::kMbOkCancel;
+      break;
+    case kButtonYes | kButtonNo | kButtonCancel:
+      type |= platform::kMbYesNoCancel;
+      break;
+    case kButtonRetry | kButtonCancel:
+      type |= platform::kMbRetryCancel;
+      break;
+    case kButtonAbort | kButtonRetry | kButtonIgnore:
+      type |= platform::kMbAbortRetryIgnore;
+      break;
+    default:
+      type |= platform::kMbOk;
+      break;
   }
   return type;
 }
 
 int32_t CMessageBox::Open() {
   uint32_t type = PlatformType(m_style);
-  if ((platform::GetWindowLongPtr(m_parentShell, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0) {
+  if ((platform::GetWindowLongPtr(m_parentShell, platform::kGwlExStyle) &
+       platform::kWsExLayoutRtl) != 0) {
     type |= kMessageBoxRightToLeft;
   }
   return StyleOfResult(platform::MessageBox(m_parentShell, m_message, m_text, type));
 }
 
-void OpenError(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message) {
+void OpenError(platform::WindowHandle parent, const std::u16string& title,
+               const std::u16string& message) {
   parent = ParentOrDefault(parent);
   if (parent == platform::kNoWindow) {
     OpenMessage(1, parent, title, message);
@@ -107,7 +138,8 @@ void OpenInformation(platform::WindowHandle parent, const std::u16string& title,
   OpenStyled(parent, kStyleOfKind[2], title, message);
 }
 
-void OpenWarning(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message) {
+void OpenWarning(platform::WindowHandle parent, const std::u16string& title,
+                 const std::u16string& message) {
   parent = ParentOrDefault(parent);
   if (parent == platform::kNoWindow) {
     OpenMessage(4, parent, title, message);
@@ -116,13 +148,15 @@ void OpenWarning(platform::WindowHandle parent, const std::u16string& title, con
   OpenStyled(parent, kStyleOfKind[4], title, message);
 }
 
-bool OpenQuestion(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message) {
+bool OpenQuestion(platform::WindowHandle parent, const std::u16string& title,
+                  const std::u16string& message) {
   parent = ParentOrDefault(parent);
   if (parent == platform::kNoWindow) return OpenMessage(3, parent, title, message);
   return OpenStyled(parent, kStyleOfKind[3], title, message) == kButtonYes;
 }
 
-bool OpenConfirm(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message) {
+bool OpenConfirm(platform::WindowHandle parent, const std::u16string& title,
+                 const std::u16string& message) {
   parent = ParentOrDefault(parent);
   if (parent == platform::kNoWindow) return OpenMessage(5, parent, title, message);
   return OpenStyled(parent, kStyleOfKind[5], title, message) == kButtonOk;
@@ -139,12 +173,21 @@ bool OpenMessage(int32_t kind, platform::WindowHandle parent, const std::u16stri
     return result == platform::kIdOk || result == platform::kIdYes;
   }
   switch (kind) {
-    case 1: OpenError(parent, title, message); return true;
-    case 2: OpenInformation(parent, title, message); return true;
-    case 3: return OpenQuestion(parent, title, message);
-    case 4: OpenWarning(parent, title, message); return true;
-    case 5: return OpenConfirm(parent, title, message);
-    default: return OpenStyled(parent, kStyleOfKind[6], title, message) == kButtonYes;
+    case 1:
+      OpenError(parent, title, message);
+      return true;
+    case 2:
+      OpenInformation(parent, title, message);
+      return true;
+    case 3:
+      return OpenQuestion(parent, title, message);
+    case 4:
+      OpenWarning(parent, title, message);
+      return true;
+    case 5:
+      return OpenConfirm(parent, title, message);
+    default:
+      return OpenStyled(parent, kStyleOfKind[6], title, message) == kButtonYes;
   }
 }
 
@@ -153,7 +196,9 @@ platform::WindowHandle GetDefaultParentShell() {
   return source != nullptr ? source() : platform::kNoWindow;
 }
 
-void SetDefaultParentShellSource(DefaultParentShellSource source) { s_parentShellSource.store(source); }
+void SetDefaultParentShellSource(DefaultParentShellSource source) {
+  s_parentShellSource.store(source);
+}
 
 uint32_t GetDefaultOrientation() { return s_defaultOrientation.load(); }
 

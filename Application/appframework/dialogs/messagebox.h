@@ -63,14 +63,18 @@ class CMessageBox {
 // Over the parent, else over the active workbench window, else without an
 // owner. Kinds of OpenMessage: 1 error, 2 information, 3 question, 4
 // warning, 5 confirm, 6 question with Yes, No and Cancel.
-void OpenError(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message);
+void OpenError(platform::WindowHandle parent, const std::u16string& title,
+               const std::u16string& message);
 void OpenInformation(platform::WindowHandle parent, const std::u16string& title,
                      const std::u16string& message);
-void OpenWarning(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message);
+void OpenWarning(platform::WindowHandle parent, const std::u16string& title,
+                 const std::u16string& message);
 // True for Yes.
-bool OpenQuestion(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message);
+bool OpenQuestion(platform::WindowHandle parent, const std::u16string& title,
+                  const std::u16string& message);
 // True for OK.
-bool OpenConfirm(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message);
+bool OpenConfirm(platform::WindowHandle parent, const std::u16string& title,
+                 const std::u16string& message);
 // Kinds 1, 2 and 4 answer true; 3, 5 and 6 whether Yes or OK was pressed;
 // any other kind shows nothing and answers false.
 bool OpenMessage(int32_t kind, platform::WindowHandle parent, const std::u16string& title,

@@ -36,7 +36,8 @@ platform::Rect PreferenceUnitsToRect(const SPreferenceDialogUnits& units) {
   return {origin.cx, origin.cy, origin.cx + size.cx, origin.cy + std::max(size.cy, 2)};
 }
 
-constexpr uint32_t kPreferenceChildStyle = platform::kWsChild | platform::kWsVisible | platform::kWsGroup;
+constexpr uint32_t kPreferenceChildStyle =
+    platform::kWsChild | platform::kWsVisible | platform::kWsGroup;
 
 // What a focus window answers to WM_GETDLGCODE when it takes a key itself.
 constexpr uintptr_t kDlgcWantArrows = 0x1;
@@ -52,17 +53,21 @@ bool PreferenceIsTabStop(platform::WindowHandle window) {
 bool PreferenceIsContainer(platform::WindowHandle window) {
   constexpr uint32_t kMask = platform::kWsChild | platform::kWsVisible | platform::kWsDisabled;
   const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle));
-  const auto exStyle = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
-  return (exStyle & platform::kWsExControlParent) != 0 && (style & kMask) == (platform::kWsChild | platform::kWsVisible);
+  const auto exStyle =
+      static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
+  return (exStyle & platform::kWsExControlParent) != 0 &&
+         (style & kMask) == (platform::kWsChild | platform::kWsVisible);
 }
 
 // The dialog's first tab stop, or its last, through nested composites.
 platform::WindowHandle PreferenceEndTabStop(platform::WindowHandle dialog, bool last) {
   platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild);
-  if (child != platform::kNoWindow && last) child = platform::GetWindow(child, platform::kGwHwndLast);
+  if (child != platform::kNoWindow && last)
+    child = platform::GetWindow(child, platform::kGwHwndLast);
   if (child == platform::kNoWindow) return platform::kNoWindow;
   if (PreferenceIsTabStop(child) && !PreferenceIsContainer(child)) return child;
-  return last ? sggui::win32::GetPrevTabItem(dialog, child) : sggui::win32::GetNextTabItem(dialog, child);
+  return last ? sggui::win32::GetPrevTabItem(dialog, child)
+              : sggui::win32::GetNextTabItem(dialog, child);
 }
 
 }  // namespace
@@ -89,12 +94,15 @@ class CPreferenceDialog::CForwardingComposite : public ext::win32::CWin32Composi
 class CPreferenceDialog::CSeparator : public sgctls::controls::CControl {
  protected:
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override {
-    sgctls::controls::FillSolid(context, client, sgctls::controls::GetControlColor(sgctls::controls::kColorBtnFace));
+    sgctls::controls::FillSolid(context, client,
+                                sgctls::controls::GetControlColor(sgctls::controls::kColorBtnFace));
     const int32_t middle = client.top + (client.bottom - client.top) / 2 - 1;
-    sgctls::controls::FillSolid(context, {client.left, middle, client.right, middle + 1},
-                                sgctls::controls::GetControlColor(sgctls::controls::kColorBtnShadow));
-    sgctls::controls::FillSolid(context, {client.left, middle + 1, client.right, middle + 2},
-                                sgctls::controls::GetControlColor(sgctls::controls::kColorBtnHighlight));
+    sgctls::controls::FillSolid(
+        context, {client.left, middle, client.right, middle + 1},
+        sgctls::controls::GetControlColor(sgctls::controls::kColorBtnShadow));
+    sgctls::controls::FillSolid(
+        context, {client.left, middle + 1, client.right, middle + 2},
+        sgctls::controls::GetControlColor(sgctls::controls::kColorBtnHighlight));
   }
 };
 
@@ -103,7 +111,9 @@ class CPreferenceDialog::CSeparator : public sgctls::controls::CControl {
 class CPreferenceDialog::CContentsCompositeLayout : public CLayout {
  public:
   explicit CContentsCompositeLayout(CPreferenceDialog& dialog) : m_dialog(dialog) {}
-  sggui::CSize ComputeSize(ext::win32::CWin32Composite&, int32_t, int32_t, bool) override { return {0, 0}; }
+  sggui::CSize ComputeSize(ext::win32::CWin32Composite&, int32_t, int32_t, bool) override {
+    return {0, 0};
+  }
   void Layout(ext::win32::CWin32Composite& composite, bool /*changed*/) override {
     ext::win32::CWin32Composite* treeArea = m_dialog.GetTreeArea();
     if (treeArea == nullptr) return;
@@ -154,28 +164,33 @@ sgctls::controls::SDialogTemplate PreferenceDialogTemplate() {
 
 CPreferenceDialog::CPreferenceDialog(platform::WindowHandle parent,
                                      sgutil::TMngPointer<CPreferenceManager> manager)
-    : sgctls::controls::CDialog(PreferenceDialogTemplate()), m_parent(parent), m_manager(std::move(manager)) {}
+    : sgctls::controls::CDialog(PreferenceDialogTemplate()),
+      m_parent(parent),
+      m_manager(std::move(manager)) {}
 
 CPreferenceDialog::~CPreferenceDialog() { ReleaseWindows(); }
 
 intptr_t CPreferenceDialog::DoModal() { return sgctls::controls::CDialog::DoModal(m_parent); }
 
 bool CPreferenceDialog::PreTranslateMessage(const platform::Message& message) {
-  if (message.message != platform::kWmKeyDown && message.message != platform::kWmKeyUp) return false;
+  if (message.message != platform::kWmKeyDown && message.message != platform::kWmKeyUp)
+    return false;
   const bool tab = message.wParam == static_cast<platform::WParam>(platform::kVkTab);
   const bool arrow = message.wParam >= 0x25 && message.wParam <= 0x28;
   if (!tab && !arrow) return false;
   const platform::WindowHandle focus = platform::GetFocus();
   if (focus != platform::kNoWindow) {
-    const auto wants = static_cast<uintptr_t>(platform::SendMessage(
-        focus, platform::kWmGetDlgCode, message.wParam, reinterpret_cast<platform::LParam>(&message)));
+    const auto wants =
+        static_cast<uintptr_t>(platform::SendMessage(focus, platform::kWmGetDlgCode, message.wParam,
+                                                     reinterpret_cast<platform::LParam>(&message)));
     if ((wants & kDlgcWantMessage) != 0 || (arrow && (wants & kDlgcWantArrows) != 0)) {
       // The focus window takes the key as it comes.
       platform::DispatchMessage(message);
       return true;
     }
   }
-  if (!tab || message.message != platform::kWmKeyDown || focus == platform::kNoWindow || focus == GetHandle()) {
+  if (!tab || message.message != platform::kWmKeyDown || focus == platform::kNoWindow ||
+      focus == GetHandle()) {
     return false;
   }
   platform::WindowHandle to = platform::kNoWindow;
@@ -238,10 +253,12 @@ bool CPreferenceDialog::OnInitDialog() {
 
 void CPreferenceDialog::CreateContents() {
   m_contents = sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite);
-  m_contents->Create(GetHandle(), sggui::CRect{}, false, false, kPreferenceChildStyle | platform::kWsClipChildren,
+  m_contents->Create(GetHandle(), sggui::CRect{}, false, false,
+                     kPreferenceChildStyle | platform::kWsClipChildren,
                      platform::kWsExControlParent, 0, false);
   CreatePageContainer(*m_contents);
-  m_buttonBar = sgutil::TMngPointer<ext::win32::CWin32Composite>(new CForwardingComposite(m_contents.Get(), GetHandle()));
+  m_buttonBar = sgutil::TMngPointer<ext::win32::CWin32Composite>(
+      new CForwardingComposite(m_contents.Get(), GetHandle()));
   CreateButtonsForButtonBar(*m_buttonBar);
   auto* flow = new internal::CFixedSizeFlowLayout;
   flow->spacing = 8;
@@ -250,15 +267,17 @@ void CPreferenceDialog::CreateContents() {
   CreateTreeArea(*m_contents);
   m_separator = std::make_unique<CSeparator>();
   const platform::Rect line = PreferenceUnitsToRect(kPreferenceSeparatorRect);
-  if (!m_separator->CreateControl(0, platform::kWsChild | platform::kWsVisible, line, m_contents->GetHWND(),
-                                  kSeparatorId)) {
+  if (!m_separator->CreateControl(0, platform::kWsChild | platform::kWsVisible, line,
+                                  m_contents->GetHWND(), kSeparatorId)) {
     SG_THROW(sgutil::CException);
   }
   m_contents->SetLayout(sgutil::TMngPointer<CLayout>(new CContentsCompositeLayout(*this)));
 }
 
-ext::win32::CWin32Composite* CPreferenceDialog::CreatePageContainer(ext::win32::CWin32Composite& parent) {
-  m_pageArea = sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite(&parent, 0));
+ext::win32::CWin32Composite* CPreferenceDialog::CreatePageContainer(
+    ext::win32::CWin32Composite& parent) {
+  m_pageArea =
+      sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite(&parent, 0));
   m_pageArea->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout(kLayoutHorizontal)));
   return m_pageArea.Get();
 }
@@ -279,8 +298,9 @@ void CPreferenceDialog::CreateButtonsForButtonBar(ext::win32::CWin32Composite& p
   for (const SButton& each : buttons) {
     *each.button = std::make_unique<sgctls::controls::CButton>();
     const sggui::CSize size = DialogUnitsToPixels(each.rect.width, each.rect.height);
-    if (!(*each.button)->CreateControl(0, platform::kWsChild | platform::kWsVisible | platform::kWsTabStop,
-                                       {0, 0, size.cx, size.cy}, parent.GetHWND(), each.id, each.label)) {
+    if (!(*each.button)
+             ->CreateControl(0, platform::kWsChild | platform::kWsVisible | platform::kWsTabStop,
+                             {0, 0, size.cx, size.cy}, parent.GetHWND(), each.id, each.label)) {
       SG_THROW(sgutil::CException);
     }
     (*each.button)->SetFont(GetDialogFont(), false);
@@ -289,12 +309,14 @@ void CPreferenceDialog::CreateButtonsForButtonBar(ext::win32::CWin32Composite& p
 }
 
 void CPreferenceDialog::CreateTreeArea(ext::win32::CWin32Composite& parent) {
-  m_treeArea = sgutil::TMngPointer<ext::win32::CWin32Composite>(new CForwardingComposite(&parent, GetHandle()));
+  m_treeArea = sgutil::TMngPointer<ext::win32::CWin32Composite>(
+      new CForwardingComposite(&parent, GetHandle()));
   const platform::Rect rect = PreferenceUnitsToRect(kPreferenceTreeRect);
   m_treeArea->SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
   m_tree = std::make_unique<sgctls::controls::CTreeCtrl>();
   if (!m_tree->CreateControl(0, platform::kWsChild | platform::kWsVisible | platform::kWsTabStop,
-                             {0, 0, rect.right - rect.left, rect.bottom - rect.top}, m_treeArea->GetHWND(), kTreeId)) {
+                             {0, 0, rect.right - rect.left, rect.bottom - rect.top},
+                             m_treeArea->GetHWND(), kTreeId)) {
     SG_THROW(sgutil::CException);
   }
   m_tree->SetFont(GetDialogFont(), false);
@@ -303,14 +325,16 @@ void CPreferenceDialog::CreateTreeArea(ext::win32::CWin32Composite& parent) {
 }
 
 void CPreferenceDialog::FillTree() {
-  const std::vector<sgutil::TMngPointer<IPreferenceNode>> topLevel = m_manager->GetRoot()->GetSubNodes();
+  const std::vector<sgutil::TMngPointer<IPreferenceNode>> topLevel =
+      m_manager->GetRoot()->GetSubNodes();
   intptr_t next = static_cast<intptr_t>(topLevel.size());
   for (size_t i = 0; i < topLevel.size(); ++i) {
     const sgctls::controls::TreeItem item =
         m_tree->InsertItem(topLevel[i]->GetLabelText(), 0, static_cast<intptr_t>(i));
     // Deeper levels are not shown: the running index matches the node list
     // for the two levels shown.
-    for (const auto& sub : topLevel[i]->GetSubNodes()) m_tree->InsertItem(sub->GetLabelText(), item, next++);
+    for (const auto& sub : topLevel[i]->GetSubNodes())
+      m_tree->InsertItem(sub->GetLabelText(), item, next++);
   }
 }
 
@@ -318,7 +342,8 @@ void CPreferenceDialog::LayoutTreeAreaControl(platform::WindowHandle treeArea) {
   if (m_tree == nullptr) return;
   platform::Rect client;
   platform::GetClientRect(treeArea, client);
-  platform::MoveWindow(m_tree->GetHandle(), 0, 0, client.right - client.left, client.bottom - client.top, true);
+  platform::MoveWindow(m_tree->GetHandle(), 0, 0, client.right - client.left,
+                       client.bottom - client.top, true);
 }
 
 void CPreferenceDialog::Relayout(int32_t width, int32_t height) {
@@ -384,7 +409,8 @@ bool CPreferenceDialog::OnCommand(int32_t id, uint32_t code) {
 }
 
 platform::LResult CPreferenceDialog::OnNotify(sgctls::controls::NmHdr& header) {
-  if (header.idFrom == static_cast<uintptr_t>(kTreeId) && header.code == sgctls::controls::kTvnSelChanged) {
+  if (header.idFrom == static_cast<uintptr_t>(kTreeId) &&
+      header.code == sgctls::controls::kTvnSelChanged) {
     OnSelectionChanged();
   }
   return 0;
@@ -406,8 +432,9 @@ void CPreferenceDialog::OnSelectionChanged() {
 sgutil::TMngPointer<ext::win32::CWin32Composite> CPreferenceDialog::CreatePageComposite(
     ext::win32::CWin32Composite& parent) {
   sgutil::TMngPointer<ext::win32::CWin32Composite> composite(new ext::win32::CWin32Composite);
-  composite->Create(parent.GetHWND(), sggui::CRect{}, false, false, kPreferenceChildStyle | platform::kWsClipChildren,
-                    platform::kWsExControlParent, 0, false);
+  composite->Create(parent.GetHWND(), sggui::CRect{}, false, false,
+                    kPreferenceChildStyle | platform::kWsClipChildren, platform::kWsExControlParent,
+                    0, false);
   composite->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout(kLayoutHorizontal)));
   return composite;
 }
@@ -425,7 +452,9 @@ sgctls::controls::CButton* CPreferenceDialog::GetButton(int32_t which) const {
   return nullptr;
 }
 
-bool CPreferenceDialog::IsCurrentPageValid() { return m_currentPage == nullptr || m_currentPage->IsValid(); }
+bool CPreferenceDialog::IsCurrentPageValid() {
+  return m_currentPage == nullptr || m_currentPage->IsValid();
+}
 
 void CPreferenceDialog::UpdateButtons() {
   if (m_okButton != nullptr) platform::EnableWindow(m_okButton->GetHandle(), IsCurrentPageValid());
@@ -462,7 +491,8 @@ void CPreferenceDialog::PreparePage(const sgutil::TMngPointer<IPreferenceNode>& 
   }
 }
 
-sgutil::TMngPointer<IPreferencePage> CPreferenceDialog::GetNodePage(const sgutil::TMngPointer<IPreferenceNode>& node) {
+sgutil::TMngPointer<IPreferencePage> CPreferenceDialog::GetNodePage(
+    const sgutil::TMngPointer<IPreferenceNode>& node) {
   return node != nullptr ? node->GetPage() : sgutil::TMngPointer<IPreferencePage>();
 }
 
@@ -554,7 +584,8 @@ void CPreferenceDialog::AddPageChangedListener(IPageChangedListener* listener) {
 }
 
 void CPreferenceDialog::RemovePageChangedListener(IPageChangedListener* listener) {
-  const auto found = std::find(m_pageChangedListeners.begin(), m_pageChangedListeners.end(), listener);
+  const auto found =
+      std::find(m_pageChangedListeners.begin(), m_pageChangedListeners.end(), listener);
   if (found != m_pageChangedListeners.end()) m_pageChangedListeners.erase(found);
 }
 

@@ -117,7 +117,8 @@ class CPreferenceDialog : public sgctls::controls::CDialog,
   // Gives the node its page, the page this container and, when it keeps
   // its values in a store and has none, the default store.
   virtual void PreparePage(const sgutil::TMngPointer<IPreferenceNode>& node);
-  virtual sgutil::TMngPointer<IPreferencePage> GetNodePage(const sgutil::TMngPointer<IPreferenceNode>& node);
+  virtual sgutil::TMngPointer<IPreferencePage> GetNodePage(
+      const sgutil::TMngPointer<IPreferenceNode>& node);
   virtual void ShowCurrentPage();
   virtual sgutil::TMngPointer<IPreferencePage> GetCurrentPage() const { return m_currentPage; }
   virtual void SetCurrentPage(const sgutil::TMngPointer<IPreferencePage>& page);
@@ -180,7 +181,8 @@ class CPreferenceDialog : public sgctls::controls::CDialog,
   sgutil::TMngPointer<IPreferenceStore> m_defaultStore;
   sgutil::TMngPointer<IPreferencePage> m_currentPage;
   int32_t m_cancelFlag = 1;
-  std::map<const IPreferencePage*, sgutil::TMngPointer<ext::win32::CWin32Composite>> m_pageComposites;
+  std::map<const IPreferencePage*, sgutil::TMngPointer<ext::win32::CWin32Composite>>
+      m_pageComposites;
   sgutil::TMngPointer<ext::win32::CWin32Composite> m_contents;
   sgutil::TMngPointer<ext::win32::CWin32Composite> m_pageArea;
   sgutil::TMngPointer<ext::win32::CWin32Composite> m_buttonBar;

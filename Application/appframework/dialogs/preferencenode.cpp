@@ -10,7 +10,9 @@ CPreferenceNode::CPreferenceNode(std::u16string id) : m_id(std::move(id)) {}
 CPreferenceNode::CPreferenceNode(std::u16string id, sgutil::TMngPointer<IPreferencePage> page)
     : m_id(std::move(id)), m_page(std::move(page)) {}
 
-void CPreferenceNode::Add(const sgutil::TMngPointer<IPreferenceNode>& node) { m_subNodes.push_back(node); }
+void CPreferenceNode::Add(const sgutil::TMngPointer<IPreferenceNode>& node) {
+  m_subNodes.push_back(node);
+}
 
 void CPreferenceNode::DisposeResources() {
   if (m_page == nullptr) return;
@@ -52,14 +54,17 @@ sgutil::TMngPointer<IPreferenceNode> CPreferenceNode::Remove(const std::u16strin
 
 CPreferenceManager::CPreferenceManager() : m_root(new CPreferenceNode(u"")) {}
 
-bool CPreferenceManager::AddTo(const std::u16string& path, const sgutil::TMngPointer<IPreferenceNode>& node) {
+bool CPreferenceManager::AddTo(const std::u16string& path,
+                               const sgutil::TMngPointer<IPreferenceNode>& node) {
   const sgutil::TMngPointer<IPreferenceNode> target = Find(path);
   if (target == nullptr) return false;
   target->Add(node);
   return true;
 }
 
-void CPreferenceManager::AddToRoot(const sgutil::TMngPointer<IPreferenceNode>& node) { m_root->Add(node); }
+void CPreferenceManager::AddToRoot(const sgutil::TMngPointer<IPreferenceNode>& node) {
+  m_root->Add(node);
+}
 
 sgutil::TMngPointer<IPreferenceNode> CPreferenceManager::Find(
     const std::u16string& path, const sgutil::TMngPointer<IPreferenceNode>& start) {
@@ -76,9 +81,13 @@ std::vector<sgutil::TMngPointer<IPreferenceNode>> CPreferenceManager::GetElement
   return list;
 }
 
-bool CPreferenceManager::Remove(const sgutil::TMngPointer<IPreferenceNode>& node) { return m_root->Remove(node); }
+bool CPreferenceManager::Remove(const sgutil::TMngPointer<IPreferenceNode>& node) {
+  return m_root->Remove(node);
+}
 
-sgutil::TMngPointer<IPreferenceNode> CPreferenceManager::Remove(const std::u16string& /*path*/) { return {}; }
+sgutil::TMngPointer<IPreferenceNode> CPreferenceManager::Remove(const std::u16string& /*path*/) {
+  return {};
+}
 
 void CPreferenceManager::RemoveAll() {
   std::vector<sgutil::TMngPointer<IPreferenceNode>> nodes = m_root->GetSubNodes();

@@ -46,7 +46,9 @@ class CPreferenceNode : public IPreferenceNode {
   sgutil::TMngPointer<CImage> GetLabelImage() override;
   std::u16string GetLabelText() override;
   sgutil::TMngPointer<IPreferencePage> GetPage() const override { return m_page; }
-  std::vector<sgutil::TMngPointer<IPreferenceNode>> GetSubNodes() const override { return m_subNodes; }
+  std::vector<sgutil::TMngPointer<IPreferenceNode>> GetSubNodes() const override {
+    return m_subNodes;
+  }
   bool Remove(const sgutil::TMngPointer<IPreferenceNode>& node) override;
   sgutil::TMngPointer<IPreferenceNode> Remove(const std::u16string& id) override;
   virtual void SetPage(const sgutil::TMngPointer<IPreferencePage>& page) { m_page = page; }
@@ -69,8 +71,8 @@ class CPreferenceManager {
   // there is none (deeper nodes are not searched).
   virtual bool AddTo(const std::u16string& path, const sgutil::TMngPointer<IPreferenceNode>& node);
   virtual void AddToRoot(const sgutil::TMngPointer<IPreferenceNode>& node);
-  virtual sgutil::TMngPointer<IPreferenceNode> Find(const std::u16string& path,
-                                                    const sgutil::TMngPointer<IPreferenceNode>& start);
+  virtual sgutil::TMngPointer<IPreferenceNode> Find(
+      const std::u16string& path, const sgutil::TMngPointer<IPreferenceNode>& start);
   // Among the root's direct sub-nodes only.
   virtual sgutil::TMngPointer<IPreferenceNode> Find(const std::u16string& path);
   // Order 0: the root's sub-nodes, then the sub-nodes of each of them in
@@ -83,7 +85,8 @@ class CPreferenceManager {
   // The root's sub-nodes, last first.
   virtual void RemoveAll();
   virtual void BuildSequence(const sgutil::TMngPointer<IPreferenceNode>& node,
-                             std::vector<sgutil::TMngPointer<IPreferenceNode>>& list, int32_t order);
+                             std::vector<sgutil::TMngPointer<IPreferenceNode>>& list,
+                             int32_t order);
   virtual sgutil::TMngPointer<IPreferenceNode> GetRoot() const { return m_root; }
 
  private:

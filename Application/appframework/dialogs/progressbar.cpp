@@ -76,8 +76,7 @@ void CProgressBar::SetSelection(int32_t value) {
 }
 
 CProgressIndicator::CProgressIndicator(ext::win32::CWin32Composite* parent)
-    : CWin32Composite(parent, 0),
-      m_bar(new CProgressBar(this, kProgressHorizontal)) {
+    : CWin32Composite(parent, 0), m_bar(new CProgressBar(this, kProgressHorizontal)) {
   SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout(kLayoutHorizontal)));
 }
 
@@ -85,7 +84,8 @@ CProgressIndicator::~CProgressIndicator() { m_bar.Release(); }
 
 void CProgressIndicator::BeginAnimatedTask() {
   m_bar.Release();
-  m_bar = sgutil::TMngPointer<CProgressBar>(new CProgressBar(this, kProgressHorizontal | kProgressIndeterminate));
+  m_bar = sgutil::TMngPointer<CProgressBar>(
+      new CProgressBar(this, kProgressHorizontal | kProgressIndeterminate));
   Layout(true);
 }
 

@@ -21,9 +21,13 @@ namespace appframework {
 // it instead of waking the thread each.
 class CProgressMonitorImpl::CQueueRun : public sgutil::CThread {
  public:
-  CQueueRun(std::shared_ptr<SQueue> queue, CProgressMonitorDialog& dialog, std::shared_ptr<bool> alive,
-            CDisplay& display)
-      : CThread(1), m_queue(std::move(queue)), m_dialog(dialog), m_alive(std::move(alive)), m_display(display) {}
+  CQueueRun(std::shared_ptr<SQueue> queue, CProgressMonitorDialog& dialog,
+            std::shared_ptr<bool> alive, CDisplay& display)
+      : CThread(1),
+        m_queue(std::move(queue)),
+        m_dialog(dialog),
+        m_alive(std::move(alive)),
+        m_display(display) {}
   uint32_t Run() override {
     {
       const std::lock_guard<std::mutex> guard(m_queue->lock);
@@ -52,7 +56,8 @@ CProgressMonitorImpl::CProgressMonitorImpl(CProgressMonitorDialog& dialog, CDisp
       m_dialogAlive(std::move(dialogAlive)),
       m_userInterfaceThread(platform::CurrentThreadId()) {}
 
-void CProgressMonitorImpl::RunQueued(SQueue& queue, CProgressMonitorDialog& dialog, const bool& alive) {
+void CProgressMonitorImpl::RunQueued(SQueue& queue, CProgressMonitorDialog& dialog,
+                                     const bool& alive) {
   std::vector<Step> steps;
   {
     const std::lock_guard<std::mutex> guard(queue.lock);
@@ -110,7 +115,8 @@ void CProgressMonitorImpl::InternalWorked(double /*work*/) {}
 
 void CProgressMonitorImpl::SetTaskName(const std::u16string& name) {
   OnUserInterfaceThread([name](CProgressMonitorDialog& dialog) {
-    if (dialog.GetTaskLabel() != nullptr) platform::SetWindowText(dialog.GetTaskLabel()->GetHandle(), name);
+    if (dialog.GetTaskLabel() != nullptr)
+      platform::SetWindowText(dialog.GetTaskLabel()->GetHandle(), name);
   });
 }
 
@@ -122,7 +128,8 @@ void CProgressMonitorImpl::Worked(int32_t work) {
   });
   // On the user-interface thread the operation blocks the message loop, so
   // its progress reports keep the dialog (and its Cancel button) alive.
-  if (platform::CurrentThreadId() == m_userInterfaceThread && *m_dialogAlive && !m_dialog.IsForked()) {
+  if (platform::CurrentThreadId() == m_userInterfaceThread && *m_dialogAlive &&
+      !m_dialog.IsForked()) {
     m_display.DispatchPending();
   }
 }
@@ -149,7 +156,10 @@ class CProgressMonitorDialog::CRunnableWithProgressRunner : public sgutil::CThre
  public:
   CRunnableWithProgressRunner(sgutil::TMngPointer<IRunnableWithProgress> runnable,
                               sgutil::TMngPointer<IProgressMonitor> monitor, platform::Event& ended)
-      : CThread(1), m_runnable(std::move(runnable)), m_monitor(std::move(monitor)), m_ended(ended) {}
+      : CThread(1),
+        m_runnable(std::move(runnable)),
+        m_monitor(std::move(monitor)),
+        m_ended(ended) {}
 
   uint32_t Run() override {
     try {
@@ -172,7 +182,8 @@ class CProgressMonitorDialog::CRunnableWithProgressRunner : public sgutil::CThre
 
 CProgressMonitorDialog::CProgressMonitorDialog(platform::WindowHandle parentShell)
     : CIconAndMessageDialog(parentShell), m_display(*CDisplay::GetDefault()) {
-  m_monitor = sgutil::TMngPointer<IProgressMonitor>(new CProgressMonitorImpl(*this, m_display, m_alive));
+  m_monitor =
+      sgutil::TMngPointer<IProgressMonitor>(new CProgressMonitorImpl(*this, m_display, m_alive));
   SetBlockOnOpen(false);
 }
 
@@ -230,11 +241,13 @@ void CProgressMonitorDialog::CreateButtonsForButtonBar(ext::win32::CWin32Composi
   EnableCancelButton(m_cancelable);
 }
 
-ext::win32::CWin32Composite* CProgressMonitorDialog::CreateDialogArea(ext::win32::CWin32Composite& parent) {
+ext::win32::CWin32Composite* CProgressMonitorDialog::CreateDialogArea(
+    ext::win32::CWin32Composite& parent) {
   ext::win32::CWin32Composite* area = CIconAndMessageDialog::CreateDialogArea(parent);
-  m_taskLabel = sgutil::TMngPointer<sgctls::controls::CStaticText>(new sgctls::controls::CStaticText);
-  if (!m_taskLabel->CreateControl(0, platform::kWsChild | platform::kWsVisible, platform::Rect{0, 0, 100, 30},
-                                  area->GetHWND(), kTaskLabelId)) {
+  m_taskLabel =
+      sgutil::TMngPointer<sgctls::controls::CStaticText>(new sgctls::controls::CStaticText);
+  if (!m_taskLabel->CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                                  platform::Rect{0, 0, 100, 30}, area->GetHWND(), kTaskLabelId)) {
     SG_THROW(sgutil::CException);
   }
   m_taskLabel->SetFont(GetDialogFont(), true);
@@ -284,7 +297,8 @@ void CProgressMonitorDialog::Run(bool fork, bool cancelable,
     m_runnable.Release();
     if (GetShell() != platform::kNoWindow) platform::EnableWindow(GetShell(), false);
     if (parent != platform::kNoWindow) platform::EnableWindow(parent, parentEnabled);
-    if (frame != platform::kNoWindow && frame != parent) platform::EnableWindow(frame, frameEnabled);
+    if (frame != platform::kNoWindow && frame != parent)
+      platform::EnableWindow(frame, frameEnabled);
     if (frame != platform::kNoWindow) platform::SetForegroundWindow(frame);
     FinishedRun();
   });

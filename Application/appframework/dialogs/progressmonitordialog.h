@@ -23,8 +23,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "appframework/dialogs/dialog.h"
 #include "appframework/dialogs/progressbar.h"

@@ -38,7 +38,8 @@ int32_t CWindow::Open() {
 void CWindow::ConfigureShell(platform::WindowHandle /*newShell*/) {}
 
 void CWindow::Create() {
-  m_shellComposite = sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite);
+  m_shellComposite =
+      sgutil::TMngPointer<ext::win32::CWin32Composite>(new ext::win32::CWin32Composite);
   m_shellComposite->Create(m_parentShell, sggui::CRect{}, false, false, platform::kWsPopup,
                            platform::kWsExControlParent, 0, false);
   m_shell = m_shellComposite->GetHWND();
@@ -58,7 +59,8 @@ ext::win32::CWin32Composite* CWindow::CreateContents(ext::win32::CWin32Composite
 }
 
 sgutil::TMngPointer<CLayout> CWindow::GetLayout() {
-  if (m_layout == nullptr) m_layout = sgutil::TMngPointer<CLayout>(new CFillLayout(kLayoutHorizontal));
+  if (m_layout == nullptr)
+    m_layout = sgutil::TMngPointer<CLayout>(new CFillLayout(kLayoutHorizontal));
   return m_layout;
 }
 

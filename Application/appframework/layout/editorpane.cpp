@@ -4,7 +4,8 @@
 
 namespace appframework::internal {
 
-CEditorPane::CEditorPane(IEditorReference* reference) : CPartPane(reference), m_typedReference(reference) {}
+CEditorPane::CEditorPane(IEditorReference* reference)
+    : CPartPane(reference), m_typedReference(reference) {}
 
 void CEditorPane::CreateControl() {
   if (m_partWeak.Lock().Get() != nullptr) return;

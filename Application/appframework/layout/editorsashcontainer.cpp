@@ -11,9 +11,12 @@ constexpr int32_t kEditorAreaMinimumWidth = 50;
 
 CEditorSashContainer::~CEditorSashContainer() = default;
 
-int32_t CEditorSashContainer::GetSizeFlags(bool horizontal) { return horizontal ? kEditorAreaHasMinimum : 0; }
+int32_t CEditorSashContainer::GetSizeFlags(bool horizontal) {
+  return horizontal ? kEditorAreaHasMinimum : 0;
+}
 
-int32_t CEditorSashContainer::ComputePreferredSize(bool horizontal, int32_t, int32_t, int32_t preferredResult) {
+int32_t CEditorSashContainer::ComputePreferredSize(bool horizontal, int32_t, int32_t,
+                                                   int32_t preferredResult) {
   return horizontal && preferredResult == 0 ? kEditorAreaMinimumWidth : preferredResult;
 }
 
@@ -25,7 +28,9 @@ void CEditorSashContainer::SetVisible(bool visible) {
   if (m_editorStack.Get() != nullptr) m_editorStack->SetVisible(visible);
 }
 
-bool CEditorSashContainer::IsVisible() { return m_editorStack.Get() != nullptr && m_editorStack->IsVisible(); }
+bool CEditorSashContainer::IsVisible() {
+  return m_editorStack.Get() != nullptr && m_editorStack->IsVisible();
+}
 
 void CEditorSashContainer::AttachChildren() {
   if (m_editorStack.Get() == nullptr) return;
@@ -44,9 +49,11 @@ void CEditorSashContainer::SetBounds(const sggui::CRect& bounds) {
   if (m_editorStack.Get() != nullptr) m_editorStack->SetBounds(bounds);
 }
 
-sgutil::TMngPointer<IWorkbenchPart> CEditorSashContainer::FindPartByControl(platform::WindowHandle window) {
+sgutil::TMngPointer<IWorkbenchPart> CEditorSashContainer::FindPartByControl(
+    platform::WindowHandle window) {
   const sgutil::TMngPointer<IWorkbenchPartReference> reference = FindEditorReference(window);
-  return reference.Get() != nullptr ? reference->GetPart(false) : sgutil::TMngPointer<IWorkbenchPart>();
+  return reference.Get() != nullptr ? reference->GetPart(false)
+                                    : sgutil::TMngPointer<IWorkbenchPart>();
 }
 
 sgutil::TMngPointer<IWorkbenchPartReference> CEditorSashContainer::FindEditorReference(
@@ -55,9 +62,13 @@ sgutil::TMngPointer<IWorkbenchPartReference> CEditorSashContainer::FindEditorRef
   return m_editorStack->FindEditorReference(window);
 }
 
-void CEditorSashContainer::SetEditorStack(const sgutil::TMngPointer<CEditorStack>& stack) { m_editorStack = stack; }
+void CEditorSashContainer::SetEditorStack(const sgutil::TMngPointer<CEditorStack>& stack) {
+  m_editorStack = stack;
+}
 
-bool CEditorSashContainer::SetActive() { return m_editorStack.Get() != nullptr && m_editorStack->SetActive(); }
+bool CEditorSashContainer::SetActive() {
+  return m_editorStack.Get() != nullptr && m_editorStack->SetActive();
+}
 
 bool CEditorSashContainer::FocusNextEditor(IWorkbenchPart* editor) {
   return m_editorStack.Get() != nullptr && m_editorStack->FocusNextEditor(editor);

@@ -27,7 +27,8 @@ class CEditorSashContainer : public CPartSashContainer {
   // Stores the rectangle and gives it to the stack.
   void SetBounds(const sggui::CRect& bounds) override;
   sgutil::TMngPointer<IWorkbenchPart> FindPartByControl(platform::WindowHandle window) override;
-  virtual sgutil::TMngPointer<IWorkbenchPartReference> FindEditorReference(platform::WindowHandle window);
+  virtual sgutil::TMngPointer<IWorkbenchPartReference> FindEditorReference(
+      platform::WindowHandle window);
   virtual void SetEditorStack(const sgutil::TMngPointer<CEditorStack>& stack);
   virtual bool SetActive();
   virtual bool FocusNextEditor(IWorkbenchPart* editor);

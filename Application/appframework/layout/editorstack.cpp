@@ -14,12 +14,14 @@ sgutil::TMngPointer<IEditorPart> EditorStackExistingEditor(IPresentablePart* par
   auto* references = dynamic_cast<IPresentablePartReference*>(part);
   if (references == nullptr) return {};
   const sgutil::TMngPointer<IEditorReference> reference = references->GetEditorReference();
-  return reference.Get() != nullptr ? reference->GetEditor(false) : sgutil::TMngPointer<IEditorPart>();
+  return reference.Get() != nullptr ? reference->GetEditor(false)
+                                    : sgutil::TMngPointer<IEditorPart>();
 }
 
 }  // namespace
 
-CEditorStack::CEditorStack(platform::WindowHandle parent, const sgutil::TMngPointer<CStackPresentationSite>& site)
+CEditorStack::CEditorStack(platform::WindowHandle parent,
+                           const sgutil::TMngPointer<CStackPresentationSite>& site)
     : m_parent(parent), m_site(site) {
   CreateControl();
 }
@@ -94,8 +96,10 @@ bool CEditorStack::SetActive() {
 bool CEditorStack::FocusNeighbour(IWorkbenchPart* editor, bool forward) {
   IPresentablePart* selected = m_site->GetSelectedPart();
   if (selected == nullptr) return false;
-  const sgutil::TMngPointer<IWorkbenchPartReference> selectedReference = partfocus::ReferenceOf(selected);
-  IWorkbenchPage* page = selectedReference.Get() != nullptr ? selectedReference->GetPage() : nullptr;
+  const sgutil::TMngPointer<IWorkbenchPartReference> selectedReference =
+      partfocus::ReferenceOf(selected);
+  IWorkbenchPage* page =
+      selectedReference.Get() != nullptr ? selectedReference->GetPage() : nullptr;
   if (page == nullptr) return false;
   bool skipping = ContainsEditor(editor);
   std::vector<IPresentablePart*> parts = m_site->GetPartList();
@@ -121,18 +125,22 @@ bool CEditorStack::FocusNeighbour(IWorkbenchPart* editor, bool forward) {
 
 bool CEditorStack::FocusNextEditor(IWorkbenchPart* editor) { return FocusNeighbour(editor, true); }
 
-bool CEditorStack::FocusPreviousEditor(IWorkbenchPart* editor) { return FocusNeighbour(editor, false); }
+bool CEditorStack::FocusPreviousEditor(IWorkbenchPart* editor) {
+  return FocusNeighbour(editor, false);
+}
 
 bool CEditorStack::ContainsEditor(IWorkbenchPart* editor) {
   if (editor == nullptr) return false;
   for (IPresentablePart* part : m_site->GetPartList()) {
     const sgutil::TMngPointer<IEditorPart> existing = EditorStackExistingEditor(part);
-    if (existing.Get() != nullptr && static_cast<IWorkbenchPart*>(existing.Get()) == editor) return true;
+    if (existing.Get() != nullptr && static_cast<IWorkbenchPart*>(existing.Get()) == editor)
+      return true;
   }
   return false;
 }
 
-sgutil::TMngPointer<IWorkbenchPartReference> CEditorStack::FindEditorReference(platform::WindowHandle window) {
+sgutil::TMngPointer<IWorkbenchPartReference> CEditorStack::FindEditorReference(
+    platform::WindowHandle window) {
   if (window == platform::kNoWindow) return {};
   for (IPresentablePart* part : m_site->GetPartList()) {
     if (partfocus::ControlOf(part) == window) return partfocus::ReferenceOf(part);

@@ -15,7 +15,8 @@ class CEditorStack : public CPartStack {
  public:
   // parent: the page composite's window. sgutil::CException when the
   // presentation's window is refused.
-  CEditorStack(platform::WindowHandle parent, const sgutil::TMngPointer<CStackPresentationSite>& site);
+  CEditorStack(platform::WindowHandle parent,
+               const sgutil::TMngPointer<CStackPresentationSite>& site);
   ~CEditorStack() override;
 
   void CreateControl() override;
@@ -41,7 +42,8 @@ class CEditorStack : public CPartStack {
   virtual bool FocusPreviousEditor(IWorkbenchPart* editor);
   virtual bool ContainsEditor(IWorkbenchPart* editor);
   // The reference of the editor whose pane's window is window; empty.
-  virtual sgutil::TMngPointer<IWorkbenchPartReference> FindEditorReference(platform::WindowHandle window);
+  virtual sgutil::TMngPointer<IWorkbenchPartReference> FindEditorReference(
+      platform::WindowHandle window);
 
   const sgutil::TMngPointer<CStackPresentation>& GetPresentation() const { return m_presentation; }
   const sgutil::TMngPointer<CStackPresentationSite>& GetSite() const { return m_site; }

@@ -31,7 +31,8 @@ class CLayoutPart : public ISizeProvider {
                                int32_t availablePerpendicular, int32_t preferredResult) override;
   // The part's own window, made in parent on first request; empty for parts
   // that have none.
-  virtual sgutil::TMngPointer<ext::win32::CWin32Composite> GetControl(platform::WindowHandle parent);
+  virtual sgutil::TMngPointer<ext::win32::CWin32Composite> GetControl(
+      platform::WindowHandle parent);
   virtual void CreateControl() = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual bool IsVisible() = 0;

@@ -69,18 +69,20 @@ void CLayoutPartSash::SetBounds(const sggui::CRect& bounds) {
 void CLayoutPartSash::SetSizes(int32_t first, int32_t second) {
   m_firstSize = first;
   m_secondSize = second;
-  if (m_visible && m_window.GetHandle() != platform::kNoWindow) m_window.MoveTo(SashCoordinate(first, Start()));
+  if (m_visible && m_window.GetHandle() != platform::kNoWindow)
+    m_window.MoveTo(SashCoordinate(first, Start()));
 }
 
 void CLayoutPartSash::SetLimits(int32_t minFirst, int32_t minSecond) {
-  const int32_t first = (minFirst == -1 ? kSashDefaultLimit : minFirst) + m_window.GetBarThickness();
+  const int32_t first =
+      (minFirst == -1 ? kSashDefaultLimit : minFirst) + m_window.GetBarThickness();
   const int32_t second = minSecond == -1 ? kSashDefaultLimit : minSecond;
   m_window.Configure(IsHorizontalBar(), first, second, sgctls::CSGSplitterWnd::kAdjustNone);
 }
 
 int32_t CLayoutPartSash::GetThickness() {
   return GetLayoutPresentationFactory()->GetSashSize(m_node->IsSideBySide() ? kSashStyleSideBySide
-                                                                              : kSashHorizontal);
+                                                                            : kSashHorizontal);
 }
 
 void CLayoutPartSash::DragEnded(int32_t position) {

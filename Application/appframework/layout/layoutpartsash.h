@@ -59,7 +59,9 @@ class CLayoutPartSash : public CLayoutPart {
   int32_t GetSecondSize() const { return m_secondSize; }
   sggui::CRect GetBounds() const { return m_bounds; }
   // Null until the window is made.
-  CSashWnd* GetWindow() { return m_window.GetHandle() != platform::kNoWindow ? &m_window : nullptr; }
+  CSashWnd* GetWindow() {
+    return m_window.GetHandle() != platform::kNoWindow ? &m_window : nullptr;
+  }
   // A drag ended at the bar position (parent coordinates): the node takes
   // the sizes, clamped to its extent.
   void DragEnded(int32_t position);

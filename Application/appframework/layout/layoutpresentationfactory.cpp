@@ -19,7 +19,8 @@ sgutil::TMngPointer<CAbstractPresentationFactory> GetLayoutPresentationFactory()
   return slot;
 }
 
-void SetLayoutPresentationFactory(const sgutil::TMngPointer<CAbstractPresentationFactory>& factory) {
+void SetLayoutPresentationFactory(
+    const sgutil::TMngPointer<CAbstractPresentationFactory>& factory) {
   LayoutFactorySlot() = factory;
 }
 

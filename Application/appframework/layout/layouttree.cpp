@@ -25,7 +25,8 @@ CViewStack* LayoutViewStackOf(CLayoutTree* tree) {
   return tree != nullptr ? dynamic_cast<CViewStack*>(tree->GetStack().Get()) : nullptr;
 }
 
-int32_t LayoutMinimum(CLayoutTree& child, bool sideBySide, int32_t available, int32_t perpendicular) {
+int32_t LayoutMinimum(CLayoutTree& child, bool sideBySide, int32_t available,
+                      int32_t perpendicular) {
   if ((child.GetSizeFlags(sideBySide) & kLayoutHasMinimum) == 0) return kLayoutNoMinimum;
   return child.ComputePreferredSize(sideBySide, available, perpendicular, 0);
 }
@@ -34,7 +35,8 @@ int32_t LayoutMinimum(CLayoutTree& child, bool sideBySide, int32_t available, in
 
 CLayoutTree::CLayoutTree(const sgutil::TMngPointer<CPartStack>& part) : m_part(part) {}
 
-CLayoutTree::CLayoutTree(const sgutil::TMngPointer<CPartSashContainer>& container) : m_container(container) {}
+CLayoutTree::CLayoutTree(const sgutil::TMngPointer<CPartSashContainer>& container)
+    : m_container(container) {}
 
 CLayoutTree::~CLayoutTree() = default;
 
@@ -94,7 +96,8 @@ sgutil::TMngPointer<CLayoutPart> CLayoutTree::GetPart() {
 
 bool CLayoutTree::IsEditorArea() {
   if (!IsLeaf()) return false;
-  if (m_part.Get() == nullptr) return dynamic_cast<CViewSashContainer*>(m_container.Get()) == nullptr;
+  if (m_part.Get() == nullptr)
+    return dynamic_cast<CViewSashContainer*>(m_container.Get()) == nullptr;
   auto* stack = dynamic_cast<CViewStack*>(m_part.Get());
   if (stack == nullptr) return true;
   return stack->GetReferenceId() == kEditorAreaId && stack->GetRelationship() == 0 &&
@@ -205,7 +208,8 @@ void CLayoutTreeNode::RatioLayout() {
     const int32_t proposal = LayoutShare(ratioSecond, available);
     second = m_second->ComputePreferredSize(m_sideBySide, available, perpendicular, proposal);
     second = std::clamp(second, 0, available);
-    first = m_first->ComputePreferredSize(m_sideBySide, available, perpendicular, available - second);
+    first =
+        m_first->ComputePreferredSize(m_sideBySide, available, perpendicular, available - second);
   } else if (secondRefersToFirst) {
     const int32_t proposal = LayoutShare(ratioSecond, available);
     second = m_second->ComputePreferredSize(m_sideBySide, available, perpendicular, proposal);

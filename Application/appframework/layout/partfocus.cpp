@@ -48,7 +48,8 @@ CPartPane* PaneOf(IPresentablePart* part) {
 sgutil::TMngPointer<IWorkbenchPartReference> ReferenceOf(IPresentablePart* part) {
   auto* references = dynamic_cast<IPresentablePartReference*>(part);
   if (references == nullptr) return {};
-  if (sgutil::TMngPointer<IEditorReference> editor = references->GetEditorReference(); editor.Get() != nullptr) {
+  if (sgutil::TMngPointer<IEditorReference> editor = references->GetEditorReference();
+      editor.Get() != nullptr) {
     return editor;
   }
   return references->GetViewReference();

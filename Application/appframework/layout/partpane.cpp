@@ -17,10 +17,12 @@ CPartPane::CPartPane(IWorkbenchPartReference* reference) : m_reference(reference
 
 CPartPane::~CPartPane() = default;
 
-sgutil::TMngPointer<ext::win32::CWin32Composite> CPartPane::GetControl(platform::WindowHandle parent) {
+sgutil::TMngPointer<ext::win32::CWin32Composite> CPartPane::GetControl(
+    platform::WindowHandle parent) {
   if (m_control.Get() == nullptr) {
     sgutil::TMngPointer<ext::win32::CWin32Composite> control(new ext::win32::CWin32Composite);
-    control->Create(parent, sggui::CRect{}, false, false, kPartPaneStyle, kPartPaneExStyle, 0, false);
+    control->Create(parent, sggui::CRect{}, false, false, kPartPaneStyle, kPartPaneExStyle, 0,
+                    false);
     m_control = control;
   }
   return m_control;
@@ -30,7 +32,9 @@ void CPartPane::SetBounds(const sggui::CRect& bounds) {
   if (m_control.Get() != nullptr) m_control->SetBounds(bounds);
 }
 
-sgutil::TMngPointer<ext::win32::CWin32Composite> CPartPane::GetExistingControl() { return m_control; }
+sgutil::TMngPointer<ext::win32::CWin32Composite> CPartPane::GetExistingControl() {
+  return m_control;
+}
 
 void CPartPane::DisposeControl() {
   if (m_control.Get() == nullptr) return;

@@ -21,7 +21,8 @@ class CPartPane : public CLayoutPart {
   // Makes the composite in parent on the first call (child, group style,
   // controls of its own); later calls return it and ignore parent.
   // sgutil::CException when the window is refused.
-  sgutil::TMngPointer<ext::win32::CWin32Composite> GetControl(platform::WindowHandle parent) override;
+  sgutil::TMngPointer<ext::win32::CWin32Composite> GetControl(
+      platform::WindowHandle parent) override;
   // Places the composite; nothing without one.
   void SetBounds(const sggui::CRect& bounds) override;
   // The composite, empty before the first GetControl and after

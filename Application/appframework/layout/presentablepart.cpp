@@ -5,11 +5,13 @@
 namespace appframework::internal {
 
 CPresentablePart::CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& part,
-                                   const sgutil::TMngPointer<IEditorReference>& reference, CPartPane* pane)
+                                   const sgutil::TMngPointer<IEditorReference>& reference,
+                                   CPartPane* pane)
     : m_part(part), m_editorReference(reference), m_pane(pane) {}
 
 CPresentablePart::CPresentablePart(const sgutil::TMngPointer<IWorkbenchPart>& part,
-                                   const sgutil::TMngPointer<IViewReference>& reference, CPartPane* pane)
+                                   const sgutil::TMngPointer<IViewReference>& reference,
+                                   CPartPane* pane)
     : m_part(part),
       m_viewReference(reference),
       m_viewLayout(new CViewLayout(true, true, true, false)),
@@ -19,7 +21,8 @@ sgutil::TMngPointer<IWorkbenchPart> CPresentablePart::GetPart() const { return m
 
 // A stack keeps its hidden parts after their references may have gone.
 CPartPane* CPresentablePart::GetPane() const {
-  if (m_editorReference.Lock().Get() == nullptr && m_viewReference.Lock().Get() == nullptr) return nullptr;
+  if (m_editorReference.Lock().Get() == nullptr && m_viewReference.Lock().Get() == nullptr)
+    return nullptr;
   return m_pane;
 }
 
@@ -71,7 +74,8 @@ bool CPresentablePart::IsCloseable() {
 // from its part.
 bool CPresentablePart::IsDirty() {
   if (GetPart().Get() == nullptr) return false;
-  if (const sgutil::TMngPointer<IEditorReference> editor = m_editorReference.Lock(); editor.Get() != nullptr) {
+  if (const sgutil::TMngPointer<IEditorReference> editor = m_editorReference.Lock();
+      editor.Get() != nullptr) {
     return editor->IsDirty();
   }
   const sgutil::TMngPointer<IViewReference> view = m_viewReference.Lock();
@@ -83,7 +87,8 @@ void CPresentablePart::SetBounds(const sggui::CRect& bounds) {
 }
 
 void CPresentablePart::SetFocus() {
-  if (const sgutil::TMngPointer<IWorkbenchPart> part = GetPart(); part.Get() != nullptr) part->SetFocus();
+  if (const sgutil::TMngPointer<IWorkbenchPart> part = GetPart(); part.Get() != nullptr)
+    part->SetFocus();
 }
 
 void CPresentablePart::SetVisible(bool visible) {
@@ -94,13 +99,17 @@ sgutil::TMngPointer<IEditorReference> CPresentablePart::GetEditorReference() {
   return m_editorReference.Lock();
 }
 
-sgutil::TMngPointer<IViewReference> CPresentablePart::GetViewReference() { return m_viewReference.Lock(); }
+sgutil::TMngPointer<IViewReference> CPresentablePart::GetViewReference() {
+  return m_viewReference.Lock();
+}
 
 std::u16string CPresentablePart::GetReferenceId() const {
-  if (const sgutil::TMngPointer<IEditorReference> editor = m_editorReference.Lock(); editor.Get() != nullptr) {
+  if (const sgutil::TMngPointer<IEditorReference> editor = m_editorReference.Lock();
+      editor.Get() != nullptr) {
     return editor->GetId();
   }
-  if (const sgutil::TMngPointer<IViewReference> view = m_viewReference.Lock(); view.Get() != nullptr) {
+  if (const sgutil::TMngPointer<IViewReference> view = m_viewReference.Lock();
+      view.Get() != nullptr) {
     return view->GetId();
   }
   return {};

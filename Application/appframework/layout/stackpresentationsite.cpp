@@ -12,7 +12,8 @@ CStackPresentationSite::CStackPresentationSite(IPerspectiveHost* perspectiveHost
 
 // The parts outlive the site's listening: stop it before they are released.
 CStackPresentationSite::~CStackPresentationSite() {
-  for (const sgutil::TMngPointer<IPresentablePart>& part : m_parts) part->RemovePropertyListener(this);
+  for (const sgutil::TMngPointer<IPresentablePart>& part : m_parts)
+    part->RemovePropertyListener(this);
 }
 
 ILayoutPage* CStackPresentationSite::Page() const {

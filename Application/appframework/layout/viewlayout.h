@@ -9,7 +9,10 @@ namespace appframework::internal {
 class CViewLayout : public IViewLayout {
  public:
   CViewLayout(bool firstFlag, bool closeable, bool thirdFlag, bool fourthFlag)
-      : m_firstFlag(firstFlag), m_closeable(closeable), m_thirdFlag(thirdFlag), m_fourthFlag(fourthFlag) {}
+      : m_firstFlag(firstFlag),
+        m_closeable(closeable),
+        m_thirdFlag(thirdFlag),
+        m_fourthFlag(fourthFlag) {}
 
   bool GetFirstFlag() override { return m_firstFlag; }
   bool IsCloseable() override { return m_closeable; }

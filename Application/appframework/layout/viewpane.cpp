@@ -4,7 +4,8 @@
 
 namespace appframework::internal {
 
-CViewPane::CViewPane(IViewReference* reference) : CPartPane(reference), m_typedReference(reference) {}
+CViewPane::CViewPane(IViewReference* reference)
+    : CPartPane(reference), m_typedReference(reference) {}
 
 void CViewPane::CreateControl() {
   if (m_partWeak.Lock().Get() != nullptr) return;

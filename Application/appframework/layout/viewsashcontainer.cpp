@@ -13,8 +13,9 @@ namespace {
 
 // The leaf whose view stack holds a part with the id, with the nodes above
 // it (root first); depth first, first subtrees before second ones.
-bool LayoutFindLeafWithPartId(const sgutil::TMngPointer<CLayoutTree>& tree, const std::u16string& id,
-                        std::vector<CLayoutTreeNode*>& path, sgutil::TMngPointer<CLayoutTree>& leaf) {
+bool LayoutFindLeafWithPartId(const sgutil::TMngPointer<CLayoutTree>& tree,
+                              const std::u16string& id, std::vector<CLayoutTreeNode*>& path,
+                              sgutil::TMngPointer<CLayoutTree>& leaf) {
   if (tree.Get() == nullptr) return false;
   if (tree->IsLeaf()) {
     auto* stack = dynamic_cast<CViewStack*>(tree->GetStack().Get());
@@ -32,7 +33,8 @@ bool LayoutFindLeafWithPartId(const sgutil::TMngPointer<CLayoutTree>& tree, cons
 
 // The leaf that holds the part, with the nodes above it (root first).
 bool LayoutFindLeafOfPart(const sgutil::TMngPointer<CLayoutTree>& tree, CLayoutPart* part,
-                    std::vector<CLayoutTreeNode*>& path, sgutil::TMngPointer<CLayoutTree>& leaf) {
+                          std::vector<CLayoutTreeNode*>& path,
+                          sgutil::TMngPointer<CLayoutTree>& leaf) {
   if (tree.Get() == nullptr) return false;
   if (tree->IsLeaf()) {
     if (tree->GetPart().Get() != part) return false;
@@ -55,7 +57,8 @@ bool LayoutLeafVisible(const sgutil::TMngPointer<CLayoutTree>& tree) {
 
 }  // namespace
 
-CViewSashContainer::CViewSashContainer(platform::WindowHandle parentWindow) : m_parentWindow(parentWindow) {}
+CViewSashContainer::CViewSashContainer(platform::WindowHandle parentWindow)
+    : m_parentWindow(parentWindow) {}
 
 CViewSashContainer::~CViewSashContainer() = default;
 
@@ -82,7 +85,8 @@ void CViewSashContainer::DetachChildren() {
   }
 }
 
-sgutil::TMngPointer<IWorkbenchPart> CViewSashContainer::FindPartByControl(platform::WindowHandle window) {
+sgutil::TMngPointer<IWorkbenchPart> CViewSashContainer::FindPartByControl(
+    platform::WindowHandle window) {
   for (const sgutil::TMngPointer<CLayoutPart>& child : m_children) {
     if (auto* pane = dynamic_cast<CViewPane*>(child.Get())) {
       const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetExistingControl();
@@ -91,11 +95,13 @@ sgutil::TMngPointer<IWorkbenchPart> CViewSashContainer::FindPartByControl(platfo
         if (view.Get() != nullptr) return view;
       }
     } else if (auto* stack = dynamic_cast<CViewStack*>(child.Get())) {
-      if (sgutil::TMngPointer<IWorkbenchPart> part = stack->FindPartByControl(window); part.Get() != nullptr) {
+      if (sgutil::TMngPointer<IWorkbenchPart> part = stack->FindPartByControl(window);
+          part.Get() != nullptr) {
         return part;
       }
     } else if (auto* container = dynamic_cast<CPartSashContainer*>(child.Get())) {
-      if (sgutil::TMngPointer<IWorkbenchPart> part = container->FindPartByControl(window); part.Get() != nullptr) {
+      if (sgutil::TMngPointer<IWorkbenchPart> part = container->FindPartByControl(window);
+          part.Get() != nullptr) {
         return part;
       }
     }
@@ -142,9 +148,11 @@ bool CViewSashContainer::IsInTree(CLayoutPart* part) {
 }
 
 void CViewSashContainer::AddToTree(const sgutil::TMngPointer<CLayoutPart>& part) {
-  if (const sgutil::TMngPointer<CViewStack> stack = part.DynamicCast<CViewStack>(); stack.Get() != nullptr) {
+  if (const sgutil::TMngPointer<CViewStack> stack = part.DynamicCast<CViewStack>();
+      stack.Get() != nullptr) {
     if (!stack->HasParts()) return;
-    const sgutil::TMngPointer<CLayoutTree> leaf(new CLayoutTree(sgutil::TMngPointer<CPartStack>(stack)));
+    const sgutil::TMngPointer<CLayoutTree> leaf(
+        new CLayoutTree(sgutil::TMngPointer<CPartStack>(stack)));
     if (m_root.Get() == nullptr) {
       m_root = leaf;
     } else if (m_children.size() < 2) {
@@ -159,7 +167,8 @@ void CViewSashContainer::AddToTree(const sgutil::TMngPointer<CLayoutPart>& part)
     }
     return;
   }
-  if (const sgutil::TMngPointer<CEditorSashContainer> editorArea = part.DynamicCast<CEditorSashContainer>();
+  if (const sgutil::TMngPointer<CEditorSashContainer> editorArea =
+          part.DynamicCast<CEditorSashContainer>();
       editorArea.Get() != nullptr) {
     const sgutil::TMngPointer<CLayoutTree> leaf(
         new CLayoutTree(sgutil::TMngPointer<CPartSashContainer>(editorArea)));
@@ -171,8 +180,8 @@ void CViewSashContainer::AddToTree(const sgutil::TMngPointer<CLayoutPart>& part)
   }
 }
 
-sgutil::TMngPointer<CLayoutTreeNode> CViewSashContainer::CreateNode(const sgutil::TMngPointer<CLayoutTree>& a,
-                                                                    const sgutil::TMngPointer<CLayoutTree>& b) {
+sgutil::TMngPointer<CLayoutTreeNode> CViewSashContainer::CreateNode(
+    const sgutil::TMngPointer<CLayoutTree>& a, const sgutil::TMngPointer<CLayoutTree>& b) {
   auto* stack = dynamic_cast<CViewStack*>(b->GetStack().Get());
   const int32_t relationship = stack != nullptr ? stack->GetRelationship() : 0;
   switch (relationship) {
@@ -195,15 +204,17 @@ void CViewSashContainer::InsertIntoTree(const sgutil::TMngPointer<CLayoutTree>& 
   auto* newStack = dynamic_cast<CViewStack*>(leaf->GetStack().Get());
   if (!m_root->IsLeaf()) {
     auto* root = static_cast<CLayoutTreeNode*>(m_root.Get());
-    const std::u16string reference = newStack != nullptr ? newStack->GetReferenceId() : std::u16string();
+    const std::u16string reference =
+        newStack != nullptr ? newStack->GetReferenceId() : std::u16string();
     if (reference != kEditorAreaId) {
       // The reference may lie anywhere in the tree, not only next to the root.
       std::vector<CLayoutTreeNode*> path;
       sgutil::TMngPointer<CLayoutTree> target;
       if (reference.empty() || !LayoutFindLeafWithPartId(m_root, reference, path, target)) return;
       const int32_t relationship = newStack != nullptr ? newStack->GetRelationship() : 0;
-      const sgutil::TMngPointer<CLayoutTreeNode> node =
-          relationship == 1 || relationship == 3 ? CreateNode(leaf, target) : CreateNode(target, leaf);
+      const sgutil::TMngPointer<CLayoutTreeNode> node = relationship == 1 || relationship == 3
+                                                            ? CreateNode(leaf, target)
+                                                            : CreateNode(target, leaf);
       CLayoutTreeNode* parent = path.back();
       if (parent->GetFirst().Get() == target.Get()) {
         parent->SetFirst(node);
@@ -227,21 +238,42 @@ void CViewSashContainer::InsertIntoTree(const sgutil::TMngPointer<CLayoutTree>& 
   bool sideBySide = true;
   if (newStack != nullptr) {
     switch (newStack->GetRelationship()) {
-      case 1: first = leaf; second = old; break;
-      case 3: first = leaf; second = old; sideBySide = false; break;
-      case 4: sideBySide = false; break;
-      default: break;
+      case 1:
+        first = leaf;
+        second = old;
+        break;
+      case 3:
+        first = leaf;
+        second = old;
+        sideBySide = false;
+        break;
+      case 4:
+        sideBySide = false;
+        break;
+      default:
+        break;
     }
   } else if (auto* oldStack = dynamic_cast<CViewStack*>(old->GetStack().Get())) {
     // The editor area joins a stack that lies relative to it.
     switch (oldStack->GetRelationship()) {
-      case 2: first = leaf; second = old; break;
-      case 4: first = leaf; second = old; sideBySide = false; break;
-      case 3: sideBySide = false; break;
-      default: break;
+      case 2:
+        first = leaf;
+        second = old;
+        break;
+      case 4:
+        first = leaf;
+        second = old;
+        sideBySide = false;
+        break;
+      case 3:
+        sideBySide = false;
+        break;
+      default:
+        break;
     }
   }
-  const sgutil::TMngPointer<CLayoutTreeNode> node(new CLayoutTreeNode(first, second, sideBySide, m_parentWindow));
+  const sgutil::TMngPointer<CLayoutTreeNode> node(
+      new CLayoutTreeNode(first, second, sideBySide, m_parentWindow));
   if (LayoutLeafVisible(old)) node->SetVisible(true);
   m_root = node;
 }
@@ -296,7 +328,8 @@ namespace {
 bool LayoutChildContains(CLayoutPart* child, IWorkbenchPart* part) {
   if (auto* stack = dynamic_cast<CViewStack*>(child)) return stack->ContainsView(part);
   if (auto* nested = dynamic_cast<CViewSashContainer*>(child)) return nested->ContainsPart(part);
-  if (auto* editorArea = dynamic_cast<CEditorSashContainer*>(child)) return editorArea->ContainsEditor(part);
+  if (auto* editorArea = dynamic_cast<CEditorSashContainer*>(child))
+    return editorArea->ContainsEditor(part);
   return false;
 }
 
@@ -344,9 +377,13 @@ bool CViewSashContainer::ActivateAcross(IWorkbenchPart* part, bool forward) {
   return false;
 }
 
-bool CViewSashContainer::ActivateNextPart(IWorkbenchPart* part) { return ActivateAcross(part, true); }
+bool CViewSashContainer::ActivateNextPart(IWorkbenchPart* part) {
+  return ActivateAcross(part, true);
+}
 
-bool CViewSashContainer::ActivatePreviousPart(IWorkbenchPart* part) { return ActivateAcross(part, false); }
+bool CViewSashContainer::ActivatePreviousPart(IWorkbenchPart* part) {
+  return ActivateAcross(part, false);
+}
 
 CPartSashContainer* CViewSashContainer::FindContainerOfStack(CLayoutPart* stack) {
   for (const sgutil::TMngPointer<CLayoutPart>& child : m_children) {
@@ -366,7 +403,8 @@ sgutil::TMngPointer<CLayoutPart> CViewSashContainer::FindContainerOfPane(CLayout
     if (auto* stack = dynamic_cast<CViewStack*>(child.Get())) {
       if (stack->ContainsPane(pane)) return child;
     } else if (auto* nested = dynamic_cast<CViewSashContainer*>(child.Get())) {
-      if (sgutil::TMngPointer<CLayoutPart> found = nested->FindContainerOfPane(pane); found.Get() != nullptr) {
+      if (sgutil::TMngPointer<CLayoutPart> found = nested->FindContainerOfPane(pane);
+          found.Get() != nullptr) {
         return found;
       }
     }
@@ -386,7 +424,8 @@ sgutil::TMngPointer<CViewStack> CViewSashContainer::FindStack(int32_t relationsh
   return {};
 }
 
-sgutil::TMngPointer<CPartPlaceholder> CViewSashContainer::FindPlaceholder(const std::u16string& id) {
+sgutil::TMngPointer<CPartPlaceholder> CViewSashContainer::FindPlaceholder(
+    const std::u16string& id) {
   for (const sgutil::TMngPointer<CLayoutPart>& child : m_children) {
     sgutil::TMngPointer<CPartPlaceholder> found;
     if (auto* stack = dynamic_cast<CViewStack*>(child.Get())) {
@@ -410,7 +449,9 @@ CLayoutTreeIterator CViewSashContainer::Begin() { return CLayoutTreeIterator(m_r
 
 CLayoutTreeIterator CViewSashContainer::End() { return CLayoutTreeIterator(); }
 
-std::vector<sgutil::TMngPointer<CLayoutPart>> CViewSashContainer::GetChildren() { return m_children; }
+std::vector<sgutil::TMngPointer<CLayoutPart>> CViewSashContainer::GetChildren() {
+  return m_children;
+}
 
 sgutil::TMngPointer<CViewStack> CViewSashContainer::FindFirstViewStack() {
   for (const sgutil::TMngPointer<CLayoutPart>& child : m_children) {

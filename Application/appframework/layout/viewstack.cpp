@@ -44,8 +44,9 @@ void CViewStack::CreateControl() {
   if (m_presentation.Get() != nullptr) return;
   const sgutil::TMngPointer<CAbstractPresentationFactory> factory = GetLayoutPresentationFactory();
   const sgutil::TMngPointer<IStackPresentationSite> site = m_site;
-  m_presentation = m_standalone ? factory->CreateStandaloneViewPresentation(m_parentWindow, site, m_showTitle)
-                                : factory->CreateViewPresentation(m_parentWindow, site);
+  m_presentation =
+      m_standalone ? factory->CreateStandaloneViewPresentation(m_parentWindow, site, m_showTitle)
+                   : factory->CreateViewPresentation(m_parentWindow, site);
 }
 
 void CViewStack::SetVisible(bool visible) {
@@ -74,7 +75,8 @@ ISizeProvider* CViewStack::GetSizeProvider() {
     if (presentable == nullptr) continue;
     const sgutil::TMngPointer<IWorkbenchPart> view = presentable->GetPart();
     if (view.Get() == nullptr) continue;
-    if (void* adapter = view->GetAdapter(typeid(ISizeProvider))) return static_cast<ISizeProvider*>(adapter);
+    if (void* adapter = view->GetAdapter(typeid(ISizeProvider)))
+      return static_cast<ISizeProvider*>(adapter);
   }
   return nullptr;
 }
@@ -110,13 +112,15 @@ void CViewStack::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
   // current part does; the site keeps no part it no longer lists.
   if (m_site->GetSelectedPart() == part.Get()) {
     const std::vector<sgutil::TMngPointer<IPresentablePart>> remaining = m_site->GetParts();
-    m_site->SelectPart(remaining.empty() ? sgutil::TMngPointer<IPresentablePart>() : remaining.front());
+    m_site->SelectPart(remaining.empty() ? sgutil::TMngPointer<IPresentablePart>()
+                                         : remaining.front());
   }
   if (m_presentation.Get() != nullptr) m_presentation->RemovePart(part);
   // Only the panes of the selected part are on the screen: a stack leaves
   // the tree when no part is left, not when its shown part goes.
   if (!HasParts()) {
-    if (auto* container = dynamic_cast<CViewSashContainer*>(GetContainer())) container->RemoveFromTree(this);
+    if (auto* container = dynamic_cast<CViewSashContainer*>(GetContainer()))
+      container->RemoveFromTree(this);
     SetVisible(false);
   }
 }
@@ -146,7 +150,8 @@ bool CViewStack::ActivateNeighbour(IWorkbenchPart* part, bool forward) {
       if (view.Get() == part) skipping = false;
       continue;
     }
-    const sgutil::TMngPointer<IWorkbenchPartReference> reference = partfocus::ReferenceOf(candidate);
+    const sgutil::TMngPointer<IWorkbenchPartReference> reference =
+        partfocus::ReferenceOf(candidate);
     IWorkbenchPage* page = reference.Get() != nullptr ? reference->GetPage() : nullptr;
     if (page == nullptr || !page->IsPartVisible(view.Get())) continue;
     if (forward) {
@@ -162,7 +167,9 @@ bool CViewStack::ActivateNeighbour(IWorkbenchPart* part, bool forward) {
 
 bool CViewStack::ActivateNextPart(IWorkbenchPart* part) { return ActivateNeighbour(part, true); }
 
-bool CViewStack::ActivatePreviousPart(IWorkbenchPart* part) { return ActivateNeighbour(part, false); }
+bool CViewStack::ActivatePreviousPart(IWorkbenchPart* part) {
+  return ActivateNeighbour(part, false);
+}
 
 sgutil::TMngPointer<IWorkbenchPart> CViewStack::FindPartByControl(platform::WindowHandle window) {
   if (window == platform::kNoWindow) return {};
@@ -175,7 +182,8 @@ sgutil::TMngPointer<IWorkbenchPart> CViewStack::FindPartByControl(platform::Wind
 
 bool CViewStack::ContainsPartWithId(const std::u16string& id) {
   for (const sgutil::TMngPointer<IPresentablePart>& part : GetAllParts()) {
-    const sgutil::TMngPointer<IWorkbenchPartReference> reference = partfocus::ReferenceOf(part.Get());
+    const sgutil::TMngPointer<IWorkbenchPartReference> reference =
+        partfocus::ReferenceOf(part.Get());
     if (reference.Get() != nullptr && reference->GetId() == id) return true;
   }
   return false;
@@ -236,7 +244,9 @@ std::vector<CPartPane*> CViewStack::GetHiddenPanes() {
   return panes;
 }
 
-std::vector<sgutil::TMngPointer<CPartPlaceholder>> CViewStack::GetPlaceholders() { return m_placeholders; }
+std::vector<sgutil::TMngPointer<CPartPlaceholder>> CViewStack::GetPlaceholders() {
+  return m_placeholders;
+}
 
 void CViewStack::AddPlaceholder(const sgutil::TMngPointer<CPartPlaceholder>& placeholder) {
   if (placeholder.Get() == nullptr) return;
@@ -244,7 +254,9 @@ void CViewStack::AddPlaceholder(const sgutil::TMngPointer<CPartPlaceholder>& pla
   placeholder->SetContainer(this);
 }
 
-std::vector<sgutil::TMngPointer<IPresentablePart>> CViewStack::GetParts() const { return m_site->GetParts(); }
+std::vector<sgutil::TMngPointer<IPresentablePart>> CViewStack::GetParts() const {
+  return m_site->GetParts();
+}
 
 std::vector<sgutil::TMngPointer<IPresentablePart>> CViewStack::GetAllParts() const {
   std::vector<sgutil::TMngPointer<IPresentablePart>> parts = m_site->GetParts();

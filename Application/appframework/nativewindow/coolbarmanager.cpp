@@ -36,7 +36,8 @@ sgctls::controls::CReBar* CCoolBarManager::CreateControl(platform::WindowHandle 
   m_control = m_ownedControl.Get();
   constexpr uint32_t kBandBorders = 0x400;
   if (!m_control->Create(parent,
-                         platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren | kBandBorders,
+                         platform::kWsVisible | platform::kWsClipSiblings |
+                             platform::kWsClipChildren | kBandBorders,
                          sgctls::controls::kCbrsBorderBottom, kCoolBarControlId)) {
     SG_THROW(sgutil::CException);
   }
@@ -104,7 +105,8 @@ void CCoolBarManager::Update(bool force) {
 // --- Tool-bar items -------------------------------------------------------------
 
 void CToolBarContributionItem::Dispose() {
-  if (auto* manager = dynamic_cast<CToolBarManager*>(m_toolBar.Get()); manager != nullptr) manager->Dispose();
+  if (auto* manager = dynamic_cast<CToolBarManager*>(m_toolBar.Get()); manager != nullptr)
+    manager->Dispose();
 }
 
 void CToolBarContributionItem::Fill(sgctls::controls::CReBar* coolBar, int32_t /*position*/) {
@@ -112,15 +114,19 @@ void CToolBarContributionItem::Fill(sgctls::controls::CReBar* coolBar, int32_t /
   if (manager == nullptr || manager->GetControl() == nullptr) return;
   auto* map = internal::CCoolBarToCoolBarManagerMapper::ForWindow(coolBar->GetHandle());
   const CCoolBarManager* owner = map != nullptr ? map->Lookup(coolBar->GetHandle()) : nullptr;
-  const uint32_t style = owner != nullptr && owner->IsLocked() ? sgctls::controls::kRbbsNoGripper : 0;
+  const uint32_t style =
+      owner != nullptr && owner->IsLocked() ? sgctls::controls::kRbbsNoGripper : 0;
   if (!coolBar->InsertBand(manager->GetControl()->GetHandle(), style)) SG_THROW(sgutil::CException);
 }
 
 namespace internal {
 
-CCoolBarToCoolBarManagerMapper* CCoolBarToCoolBarManagerMapper::ForWindow(platform::WindowHandle window) {
-  for (platform::WindowHandle each = window; each != platform::kNoWindow; each = platform::GetParent(each)) {
-    if (auto* shell = dynamic_cast<ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(each));
+CCoolBarToCoolBarManagerMapper* CCoolBarToCoolBarManagerMapper::ForWindow(
+    platform::WindowHandle window) {
+  for (platform::WindowHandle each = window; each != platform::kNoWindow;
+       each = platform::GetParent(each)) {
+    if (auto* shell =
+            dynamic_cast<ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(each));
         shell != nullptr) {
       return &shell->GetCoolBarMapper();
     }

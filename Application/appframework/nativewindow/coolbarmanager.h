@@ -49,11 +49,16 @@ class CCoolBarManager : public CContributionManager, public ICoolBarManager {
   void AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) override {
     CContributionManager::AppendToGroup(groupName, item);
   }
-  void AppendToGroup(const std::u16string& groupName, const sgutil::TMngPointer<IAction>& action) override {
+  void AppendToGroup(const std::u16string& groupName,
+                     const sgutil::TMngPointer<IAction>& action) override {
     CContributionManager::AppendToGroup(groupName, action);
   }
-  ContributionItemPtr Find(const std::u16string& id) const override { return CContributionManager::Find(id); }
-  std::vector<ContributionItemPtr> GetItems() const override { return CContributionManager::GetItems(); }
+  ContributionItemPtr Find(const std::u16string& id) const override {
+    return CContributionManager::Find(id);
+  }
+  std::vector<ContributionItemPtr> GetItems() const override {
+    return CContributionManager::GetItems();
+  }
   void InsertAfter(const std::u16string& id, const ContributionItemPtr& item) override {
     CContributionManager::InsertAfter(id, item);
   }
@@ -69,7 +74,9 @@ class CCoolBarManager : public CContributionManager, public ICoolBarManager {
   bool IsDirty() const override { return CContributionManager::IsDirty(); }
   bool IsEmpty() const override { return CContributionManager::IsEmpty(); }
   void MarkDirty() override { CContributionManager::MarkDirty(); }
-  ContributionItemPtr Remove(const std::u16string& id) override { return CContributionManager::Remove(id); }
+  ContributionItemPtr Remove(const std::u16string& id) override {
+    return CContributionManager::Remove(id);
+  }
   ContributionItemPtr Remove(const ContributionItemPtr& item) override {
     return CContributionManager::Remove(item);
   }
@@ -114,7 +121,8 @@ class CCoolBarManager : public CContributionManager, public ICoolBarManager {
 // A cool-bar item that shows one tool bar as a band.
 class CToolBarContributionItem : public CContributionItem {
  public:
-  explicit CToolBarContributionItem(const sgutil::TMngPointer<IToolBarManager>& toolBar) : m_toolBar(toolBar) {}
+  explicit CToolBarContributionItem(const sgutil::TMngPointer<IToolBarManager>& toolBar)
+      : m_toolBar(toolBar) {}
 
   sgutil::TMngPointer<IToolBarManager> GetToolBarManager() const { return m_toolBar; }
   // Disposes a CToolBarManager.
@@ -137,7 +145,9 @@ class CCoolBarToCoolBarManagerMapper {
   CCoolBarToCoolBarManagerMapper(const CCoolBarToCoolBarManagerMapper&) = delete;
   CCoolBarToCoolBarManagerMapper& operator=(const CCoolBarToCoolBarManagerMapper&) = delete;
 
-  void Register(platform::WindowHandle coolBar, CCoolBarManager* manager) { m_managers[coolBar] = manager; }
+  void Register(platform::WindowHandle coolBar, CCoolBarManager* manager) {
+    m_managers[coolBar] = manager;
+  }
   void Unregister(platform::WindowHandle coolBar) { m_managers.erase(coolBar); }
   // Null when the cool bar is not registered.
   CCoolBarManager* Lookup(platform::WindowHandle coolBar) const {

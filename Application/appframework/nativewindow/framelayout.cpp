@@ -36,17 +36,27 @@ void RecalcFrameLayout(platform::WindowHandle frame) {
   if (!platform::GetClientRect(frame, client)) return;
   platform::WindowHandle menu = platform::kNoWindow, cool = platform::kNoWindow;
   platform::WindowHandle status = platform::kNoWindow, page = platform::kNoWindow;
-  for (platform::WindowHandle child = platform::GetWindow(frame, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+  for (platform::WindowHandle child = platform::GetWindow(frame, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
     // A bar the user switched off is left out; the frame itself may still
     // be hidden (sized before it is first shown), which leaves its bars in.
-    if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kWsVisible) == 0) continue;
+    if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kWsVisible) == 0)
+      continue;
     switch (static_cast<int32_t>(platform::GetWindowLongPtr(child, platform::kGwlpId))) {
-      case kMenuBarId: menu = child; break;
-      case kCoolBarId: cool = child; break;
-      case kStatusLineId: status = child; break;
-      case kPageCompositeId: page = child; break;
-      default: break;
+      case kMenuBarId:
+        menu = child;
+        break;
+      case kCoolBarId:
+        cool = child;
+        break;
+      case kStatusLineId:
+        status = child;
+        break;
+      case kPageCompositeId:
+        page = child;
+        break;
+      default:
+        break;
     }
   }
   int32_t top = client.top;

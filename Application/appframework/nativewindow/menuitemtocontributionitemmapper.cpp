@@ -15,7 +15,8 @@ void CMenuItemToContributionItemMapper::Register(platform::MenuHandle menu, int3
   m_records[{static_cast<uint32_t>(menu), position}] = item;
 }
 
-IContributionItem* CMenuItemToContributionItemMapper::Lookup(platform::MenuHandle menu, int32_t position) {
+IContributionItem* CMenuItemToContributionItemMapper::Lookup(platform::MenuHandle menu,
+                                                             int32_t position) {
   auto found = m_records.find({static_cast<uint32_t>(menu), position});
   if (found == m_records.end()) return nullptr;
   if (!platform::IsMenu(menu)) {
@@ -31,7 +32,8 @@ void CMenuItemToContributionItemMapper::Remove(platform::MenuHandle menu, int32_
 
 void CMenuItemToContributionItemMapper::RemoveAll(platform::MenuHandle menu) {
   const uint32_t handle = static_cast<uint32_t>(menu);
-  m_records.erase(m_records.lower_bound({handle, INT32_MIN}), m_records.upper_bound({handle, INT32_MAX}));
+  m_records.erase(m_records.lower_bound({handle, INT32_MIN}),
+                  m_records.upper_bound({handle, INT32_MAX}));
 }
 
 void CMenuItemToContributionItemMapper::Forget(const IContributionItem* item) {

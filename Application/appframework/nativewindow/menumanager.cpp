@@ -51,7 +51,8 @@ CMenuManager::CMenuManager() = default;
 
 CMenuManager::CMenuManager(const std::u16string& text) : m_text(text) {}
 
-CMenuManager::CMenuManager(const std::u16string& text, const std::u16string& id) : m_text(text), m_id(id) {}
+CMenuManager::CMenuManager(const std::u16string& text, const std::u16string& id)
+    : m_text(text), m_id(id) {}
 
 CMenuManager::~CMenuManager() {
   // Children let go of their pop-ups while this is still whole.
@@ -113,7 +114,8 @@ void CMenuManager::RegisterWithOwner(platform::MenuHandle menu) {
 }
 
 void CMenuManager::UnregisterFromOwner(platform::MenuHandle menu) {
-  if (CMenuToMenuManagerMapper* map = CMenuToMenuManagerMapper::ForWindow(m_owner)) map->Unregister(menu);
+  if (CMenuToMenuManagerMapper* map = CMenuToMenuManagerMapper::ForWindow(m_owner))
+    map->Unregister(menu);
 }
 
 void CMenuManager::UnregisterWindowBar() {
@@ -131,7 +133,8 @@ bool CMenuManager::HoldsPopup(platform::MenuHandle popup) const {
   return false;
 }
 
-int32_t CMenuManager::NativePositionOf(platform::MenuHandle menu, const IContributionItem* wanted) const {
+int32_t CMenuManager::NativePositionOf(platform::MenuHandle menu,
+                                       const IContributionItem* wanted) const {
   // Dropped separators, hidden items and empty sub-menus leave no entry,
   // so positions are read back from the records the fills made.
   CMenuItemToContributionItemMapper& records = CMenuItemToContributionItemMapper::GetInstance();
@@ -157,7 +160,8 @@ platform::MenuHandle CMenuManager::FindNativeHandle() const {
   if (parent == nullptr) return platform::kNoMenu;
   const platform::MenuHandle parentMenu = parent->FindNativeHandle();
   if (parentMenu == platform::kNoMenu) return platform::kNoMenu;
-  const int32_t position = parent->NativePositionOf(parentMenu, static_cast<const IContributionItem*>(this));
+  const int32_t position =
+      parent->NativePositionOf(parentMenu, static_cast<const IContributionItem*>(this));
   return position < 0 ? platform::kNoMenu : platform::GetSubMenu(parentMenu, position);
 }
 
@@ -192,7 +196,8 @@ void CMenuManager::RefreshInPlace(platform::MenuHandle menu) {
     if (platform::GetMenuItemID(menu, position) == kPopupEntryId) {
       // IContributionManager is reached twice through a menu manager, so
       // the cast goes to the one menu-manager face.
-      if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
+      if (auto* sub = dynamic_cast<IMenuManager*>(item.Get()))
+        static_cast<IContributionManager*>(sub)->Update(true);
     }
     ++position;
   }
@@ -223,10 +228,11 @@ void CMenuManager::DestroyDroppedPopups(const std::set<platform::MenuHandle>& ol
   // A pop-up whose manager left the list has no holder any more.
   for (const platform::MenuHandle popup : oldPopups) {
     if (HoldsPopup(popup)) continue;
-    const bool kept = std::any_of(items.begin(), items.end(), [popup](const ContributionItemPtr& item) {
-      const auto* sub = dynamic_cast<const CMenuManager*>(item.Get());
-      return sub != nullptr && sub->GetMenu() == popup;
-    });
+    const bool kept =
+        std::any_of(items.begin(), items.end(), [popup](const ContributionItemPtr& item) {
+          const auto* sub = dynamic_cast<const CMenuManager*>(item.Get());
+          return sub != nullptr && sub->GetMenu() == popup;
+        });
     if (!kept) {
       CMenuItemToContributionItemMapper::GetInstance().RemoveAll(popup);
       platform::DestroyMenu(popup);
@@ -245,7 +251,8 @@ void CMenuManager::Fill(platform::MenuHandle menu, int32_t position) {
   if (position == -1) {
     if (!platform::AppendMenu(menu, platform::kMfPopup, item, m_text)) return;
     position = platform::GetMenuItemCount(menu) - 1;
-  } else if (!platform::InsertMenu(menu, position, platform::kMfPopup | platform::kMfByPosition, item, m_text)) {
+  } else if (!platform::InsertMenu(menu, position, platform::kMfPopup | platform::kMfByPosition,
+                                   item, m_text)) {
     return;
   }
   CMenuItemToContributionItemMapper::GetInstance().Register(menu, position,
@@ -306,7 +313,8 @@ void CMenuManager::SetParent(IContributionManager* parent) {
   if (m_parent != nullptr && parent == nullptr) {
     // The children's pop-ups sit inside this one: they forget them first.
     for (const ContributionItemPtr& item : GetItems()) {
-      if (auto* sub = dynamic_cast<CMenuManager*>(item.Get())) sub->ForgetMenu(static_cast<CContributionManager*>(this));
+      if (auto* sub = dynamic_cast<CMenuManager*>(item.Get()))
+        sub->ForgetMenu(static_cast<CContributionManager*>(this));
     }
     ForgetMenu(m_parent);
   }

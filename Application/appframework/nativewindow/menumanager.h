@@ -35,15 +35,22 @@ class CMenuManager : public CContributionManager, public IMenuManager {
 
   // IContributionManager: one list for both faces.
   void Add(const ContributionItemPtr& item) override { CContributionManager::Add(item); }
-  void Add(const sgutil::TMngPointer<IAction>& action) override { CContributionManager::Add(action); }
+  void Add(const sgutil::TMngPointer<IAction>& action) override {
+    CContributionManager::Add(action);
+  }
   void AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) override {
     CContributionManager::AppendToGroup(groupName, item);
   }
-  void AppendToGroup(const std::u16string& groupName, const sgutil::TMngPointer<IAction>& action) override {
+  void AppendToGroup(const std::u16string& groupName,
+                     const sgutil::TMngPointer<IAction>& action) override {
     CContributionManager::AppendToGroup(groupName, action);
   }
-  ContributionItemPtr Find(const std::u16string& id) const override { return CContributionManager::Find(id); }
-  std::vector<ContributionItemPtr> GetItems() const override { return CContributionManager::GetItems(); }
+  ContributionItemPtr Find(const std::u16string& id) const override {
+    return CContributionManager::Find(id);
+  }
+  std::vector<ContributionItemPtr> GetItems() const override {
+    return CContributionManager::GetItems();
+  }
   void InsertAfter(const std::u16string& id, const ContributionItemPtr& item) override {
     CContributionManager::InsertAfter(id, item);
   }
@@ -59,7 +66,9 @@ class CMenuManager : public CContributionManager, public IMenuManager {
   bool IsDirty() const override { return CContributionManager::IsDirty(); }
   bool IsEmpty() const override { return CContributionManager::IsEmpty(); }
   void MarkDirty() override { CContributionManager::MarkDirty(); }
-  ContributionItemPtr Remove(const std::u16string& id) override { return CContributionManager::Remove(id); }
+  ContributionItemPtr Remove(const std::u16string& id) override {
+    return CContributionManager::Remove(id);
+  }
   ContributionItemPtr Remove(const ContributionItemPtr& item) override {
     return CContributionManager::Remove(item);
   }
@@ -98,7 +107,9 @@ class CMenuManager : public CContributionManager, public IMenuManager {
   // The native pop-up for a context menu, built on first use and
   // registered in the window's menu map.
   virtual platform::MenuHandle CreateContextMenu(platform::WindowHandle window);
-  virtual platform::MenuHandle CreateMenuBar(platform::WindowHandle window) { return GetMenu(window); }
+  virtual platform::MenuHandle CreateMenuBar(platform::WindowHandle window) {
+    return GetMenu(window);
+  }
   // The own menu when there is one; else the window's menu bar.
   virtual platform::MenuHandle GetMenu(platform::WindowHandle window);
   // kNoMenu while the manager has no native menu.

@@ -14,20 +14,23 @@ namespace appframework::ext::win32 {
 namespace {
 
 // The slot's image of the kind asked for, made when missing.
-sgutil::TMngPointer<CImage> MakeRendererImage(const sgutil::TMngPointer<CImageDescriptor>& descriptor) {
+sgutil::TMngPointer<CImage> MakeRendererImage(
+    const sgutil::TMngPointer<CImageDescriptor>& descriptor) {
   if (descriptor.Get() == nullptr) return {};
   return descriptor->CreateImage();
 }
 
 }  // namespace
 
-CMenuManagerBitmapMenuRenderer::CMenuManagerBitmapMenuRenderer(CMenuManager* manager) : m_manager(manager) {
+CMenuManagerBitmapMenuRenderer::CMenuManagerBitmapMenuRenderer(CMenuManager* manager)
+    : m_manager(manager) {
   // A descriptor's own colour mode wins over the screen's (the last one).
   m_highColour = GetScreenColourBits() >= 8 && sgutil::GetWindowsVersion() != sgutil::kWindows95;
   for (const ContributionItemPtr& item : m_manager->GetItems()) {
     auto* action = dynamic_cast<IAction*>(item.Get());
     if (action == nullptr) continue;
-    for (const auto& descriptor : {action->GetImageDescriptor(), action->GetDisabledImageDescriptor()}) {
+    for (const auto& descriptor :
+         {action->GetImageDescriptor(), action->GetDisabledImageDescriptor()}) {
       if (auto* toolBar = dynamic_cast<CMFCImageDescriptor*>(descriptor.Get())) {
         m_highColour = toolBar->IsHighColor();
       }
@@ -70,7 +73,8 @@ int32_t CMenuManagerBitmapMenuRenderer::SlotFor(IContributionItem* item) {
 int32_t CMenuManagerBitmapMenuRenderer::GetImageIndexAt(platform::MenuHandle menu, int32_t position,
                                                         uint32_t /*command*/) {
   try {
-    IContributionItem* item = CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, position);
+    IContributionItem* item =
+        CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, position);
     return item == nullptr ? -1 : SlotFor(item);
   } catch (...) {
     // Drawing code of the platform's menus must not see an exception.
@@ -80,14 +84,16 @@ int32_t CMenuManagerBitmapMenuRenderer::GetImageIndexAt(platform::MenuHandle men
 
 int32_t CMenuManagerBitmapMenuRenderer::GetImageIndex(uint32_t command) {
   if ((command & kMenuCommandBase) == 0) return -1;
-  return GetImageIndexAt(m_manager->GetMenu(), static_cast<int32_t>(command & ~kMenuCommandBase), command);
+  return GetImageIndexAt(m_manager->GetMenu(), static_cast<int32_t>(command & ~kMenuCommandBase),
+                         command);
 }
 
 uint32_t CMenuManagerBitmapMenuRenderer::GetCommandAt(int32_t imageIndex) {
   return static_cast<uint32_t>(imageIndex) | kMenuCommandBase;
 }
 
-const CMenuManagerBitmapMenuRenderer::SSlot* CMenuManagerBitmapMenuRenderer::SlotOf(uint32_t command) const {
+const CMenuManagerBitmapMenuRenderer::SSlot* CMenuManagerBitmapMenuRenderer::SlotOf(
+    uint32_t command) const {
   if ((command & kMenuCommandBase) == 0) return nullptr;
   const size_t index = command & ~kMenuCommandBase;
   return index < m_slots.size() ? &m_slots[index] : nullptr;
@@ -103,9 +109,9 @@ void CMenuManagerBitmapMenuRenderer::DrawImage(platform::DeviceContext& context,
   }
 }
 
-void CMenuManagerBitmapMenuRenderer::DrawDisabledImage(platform::DeviceContext& context, uint32_t command,
-                                                       platform::Point topLeft, platform::Point /*size*/,
-                                                       uint32_t style) {
+void CMenuManagerBitmapMenuRenderer::DrawDisabledImage(platform::DeviceContext& context,
+                                                       uint32_t command, platform::Point topLeft,
+                                                       platform::Point /*size*/, uint32_t style) {
   const SSlot* slot = SlotOf(command);
   if (slot == nullptr) return;
   const auto* disabled = dynamic_cast<const CMFCImageListImage*>(slot->disabledImage.Get());

@@ -20,18 +20,19 @@
 namespace appframework {
 class CMenuManager;
 class IContributionItem;
-}
+}  // namespace appframework
 
 namespace appframework::ext::win32 {
 
-class CMenuManagerBitmapMenuRenderer : public sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer {
+class CMenuManagerBitmapMenuRenderer
+    : public sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer {
  public:
   // The manager is not owned and must outlive the renderer.
   explicit CMenuManagerBitmapMenuRenderer(CMenuManager* manager);
 
   bool HasImage(uint32_t command) override { return GetImageIndex(command) >= 0; }
-  void DrawDisabledImage(platform::DeviceContext& context, uint32_t command, platform::Point topLeft,
-                         platform::Point size, uint32_t style) override;
+  void DrawDisabledImage(platform::DeviceContext& context, uint32_t command,
+                         platform::Point topLeft, platform::Point size, uint32_t style) override;
   void DrawImage(platform::DeviceContext& context, uint32_t command, platform::Point topLeft,
                  platform::Point size, uint32_t style) override;
   void LoadImages() override {}

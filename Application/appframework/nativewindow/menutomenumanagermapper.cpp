@@ -31,7 +31,8 @@ platform::WindowHandle CMenuToMenuManagerMapper::GetOwner(platform::MenuHandle m
   return found == m_owners.end() ? platform::kNoWindow : found->second;
 }
 
-bool CMenuToMenuManagerMapper::Install(platform::WindowHandle window, CMenuToMenuManagerMapper* mapper) {
+bool CMenuToMenuManagerMapper::Install(platform::WindowHandle window,
+                                       CMenuToMenuManagerMapper* mapper) {
   return platform::SetProp(window, kMenuMapProperty, reinterpret_cast<intptr_t>(mapper));
 }
 
@@ -41,7 +42,8 @@ void CMenuToMenuManagerMapper::Uninstall(platform::WindowHandle window) {
 
 CMenuToMenuManagerMapper* CMenuToMenuManagerMapper::ForWindow(platform::WindowHandle window) {
   // Windows nest only so deep; the bound keeps a broken chain from looping.
-  for (int depth = 0; depth < 64 && window != platform::kNoWindow && platform::IsWindow(window); ++depth) {
+  for (int depth = 0; depth < 64 && window != platform::kNoWindow && platform::IsWindow(window);
+       ++depth) {
     const intptr_t found = platform::GetProp(window, kMenuMapProperty);
     if (found != 0) return reinterpret_cast<CMenuToMenuManagerMapper*>(found);
     window = platform::GetParent(window);

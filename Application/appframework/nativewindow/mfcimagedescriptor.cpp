@@ -10,18 +10,20 @@
 namespace appframework::ext::win32 {
 
 CMFCImageDescriptor::CMFCImageDescriptor(const sgutil::CResourceName& bitmap,
-                                         const sgutil::CResourceName& highColourBitmap, uint32_t command,
-                                         bool convert)
+                                         const sgutil::CResourceName& highColourBitmap,
+                                         uint32_t command, bool convert)
     : m_imageList(new sgctls::CSGImageList),
       m_bitmap(bitmap),
       m_highColourBitmap(highColourBitmap),
       m_command(command) {
   // The reader checks the item count against the resource's size.
   const std::optional<sgctls::SToolBarResource> toolBar = sgctls::LoadToolBarResource(bitmap);
-  if (!toolBar) SG_THROW(sgutil::CResourceException, u"The tool-bar resource is missing or malformed.");
+  if (!toolBar)
+    SG_THROW(sgutil::CResourceException, u"The tool-bar resource is missing or malformed.");
   if (toolBar->version != 1) {
     SG_THROW(sgutil::CResourceException, u"The tool-bar resource has the unknown version " +
-                                             sgutil::IntToWStringStatic(toolBar->version, 10) + u".");
+                                             sgutil::IntToWStringStatic(toolBar->version, 10) +
+                                             u".");
   }
   int32_t image = 0;
   m_commands.reserve(toolBar->commands.size());
@@ -53,7 +55,8 @@ int32_t CMFCImageDescriptor::FindImageIndex(uint32_t command) const {
 }
 
 sgutil::TMngPointer<CImage> CMFCImageDescriptor::CreateImage() {
-  return sgutil::TMngPointer<CImage>(new CMFCImageListImage(m_imageList, FindImageIndex(m_command)));
+  return sgutil::TMngPointer<CImage>(
+      new CMFCImageListImage(m_imageList, FindImageIndex(m_command)));
 }
 
 }  // namespace appframework::ext::win32

@@ -22,8 +22,9 @@ class CMFCImageDescriptor : public CImageDescriptor {
   // high-colour bitmap is used (its images go on the menu's colour), and
   // without one the list stays empty. Throws sgutil::CResourceException
   // when the tool-bar resource is missing or malformed.
-  CMFCImageDescriptor(const sgutil::CResourceName& bitmap, const sgutil::CResourceName& highColourBitmap,
-                      uint32_t command, bool convert);
+  CMFCImageDescriptor(const sgutil::CResourceName& bitmap,
+                      const sgutil::CResourceName& highColourBitmap, uint32_t command,
+                      bool convert);
 
   // An image of the command's button; its index is -1 (nothing drawn) when
   // the tool bar lacks the command.

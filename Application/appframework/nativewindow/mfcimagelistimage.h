@@ -29,7 +29,8 @@ class CMFCImageListImage : public CImage {
 class CMFCOwnedImageListImage : public CMFCImageListImage {
  public:
   explicit CMFCOwnedImageListImage(int32_t index)
-      : CMFCImageListImage(sgutil::TMngPointer<sgctls::CSGImageList>(new sgctls::CSGImageList), index) {}
+      : CMFCImageListImage(sgutil::TMngPointer<sgctls::CSGImageList>(new sgctls::CSGImageList),
+                           index) {}
   // The list to fill.
   sgctls::CSGImageList& GetOwnImageList() const { return *GetImageList(); }
 };

@@ -101,7 +101,8 @@ void CMFCMenuManager::Update() {
       // Recorded first: a sub-menu finds its pop-up through the record.
       records.Register(menu, position, item.Get());
       if (platform::GetSubMenu(menu, position) != platform::kNoMenu) {
-        if (auto* sub = dynamic_cast<IMenuManager*>(item.Get())) static_cast<IContributionManager*>(sub)->Update(true);
+        if (auto* sub = dynamic_cast<IMenuManager*>(item.Get()))
+          static_cast<IContributionManager*>(sub)->Update(true);
       }
       ++position;
     }
@@ -118,7 +119,8 @@ void CMFCMenuManager::Update() {
   SetDirty(false);
 }
 
-int32_t CMFCMenuManager::NativePositionOf(platform::MenuHandle menu, const IContributionItem* item) const {
+int32_t CMFCMenuManager::NativePositionOf(platform::MenuHandle menu,
+                                          const IContributionItem* item) const {
   if (m_removedItems.contains(item) || m_itemsWithoutEntry.contains(item)) return -1;
   return CMenuManager::NativePositionOf(menu, item);
 }

@@ -110,8 +110,8 @@ class CMFCWorkbenchWindowShell : public ext::win32::CWin32Shell {
   // Adds the contributions of the active part's context menu for the
   // tracking, then removes and disposes them.
   sgutil::TMngPointer<IAction> TrackContextMenu(const sgutil::TMngPointer<CMenuManager>& manager,
-                                                platform::WindowHandle owner, platform::Point screen,
-                                                uint32_t flags) override;
+                                                platform::WindowHandle owner,
+                                                platform::Point screen, uint32_t flags) override;
   // The proxy actions made so far, one per command.
   size_t GetProxyActionCount() const { return m_proxies.size(); }
   // The window itself goes and takes the frame with it: its destruction
@@ -120,13 +120,15 @@ class CMFCWorkbenchWindowShell : public ext::win32::CWin32Shell {
   void WindowGoes() { m_closed = true; }
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnCreate() override;
   void PostNcDestroy() override;
   platform::MenuHandle GetPreferredMenu() const override { return m_lastMenu; }
 
  private:
-  platform::LResult HandleMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+  platform::LResult HandleMessage(uint32_t message, platform::WParam wParam,
+                                  platform::LParam lParam);
   bool RunCommand(uint32_t command);
   void DropDown(const sgctls::NmToolBar& notification);
   // Closes the window's page with prompts that cannot cancel, once.
@@ -148,12 +150,13 @@ class CMFCWorkbenchWindowShell : public ext::win32::CWin32Shell {
   void MenuBarPopupCloses(platform::MenuHandle menu);
   // Adds a registered contribution to the group its path names below the
   // manager; false when there is no such group.
-  bool Contribute(CMenuManager& manager, const std::u16string& path, const ContributionItemPtr& item,
-                  ContributionFrame& frame);
+  bool Contribute(CMenuManager& manager, const std::u16string& path,
+                  const ContributionItemPtr& item, ContributionFrame& frame);
   static void RemoveContributions(const ContributionFrame& frame);
   void AddContextContributions(CMenuManager& manager, ContributionFrame& frame);
   // The proxy of the registered command for the editor.
-  sgutil::TMngPointer<IAction> ProxyFor(const ext::SActionContribution& contribution, IEditorPart* editor);
+  sgutil::TMngPointer<IAction> ProxyFor(const ext::SActionContribution& contribution,
+                                        IEditorPart* editor);
   void MenuSelect(platform::WParam wParam, platform::LParam lParam);
   void SetMessageString(platform::WParam command, platform::LParam text);
   void LayOutAfterSize(platform::WParam kind);

@@ -29,9 +29,10 @@ bool PageIsTabStop(platform::WindowHandle window) {
 }
 
 // The tab stops inside the window, in tab order (depth first, creation order).
-void PageCollectTabStops(platform::WindowHandle window, std::vector<platform::WindowHandle>& stops) {
-  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+void PageCollectTabStops(platform::WindowHandle window,
+                         std::vector<platform::WindowHandle>& stops) {
+  for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
     if (!platform::IsWindowVisible(child)) continue;
     if (PageIsTabStop(child)) stops.push_back(child);
     PageCollectTabStops(child, stops);
@@ -40,16 +41,22 @@ void PageCollectTabStops(platform::WindowHandle window, std::vector<platform::Wi
 
 }  // namespace
 
-CMFCPageComposite::CMFCPageComposite() { util::CEmbeddedAccessibilityPlatformUI::AddListener(this); }
+CMFCPageComposite::CMFCPageComposite() {
+  util::CEmbeddedAccessibilityPlatformUI::AddListener(this);
+}
 
 // The switch lives for the process; a composite goes with its window.
-CMFCPageComposite::~CMFCPageComposite() { util::CEmbeddedAccessibilityPlatformUI::RemoveListener(this); }
+CMFCPageComposite::~CMFCPageComposite() {
+  util::CEmbeddedAccessibilityPlatformUI::RemoveListener(this);
+}
 
-bool CMFCPageComposite::Create(platform::WindowHandle frame, const platform::Rect& rect, uint32_t style, int32_t id) {
+bool CMFCPageComposite::Create(platform::WindowHandle frame, const platform::Rect& rect,
+                               uint32_t style, int32_t id) {
   return CreateControl(0, (style & ~kPageBorderStyle) | platform::kWsChild, rect, frame, id);
 }
 
-platform::LResult CMFCPageComposite::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CMFCPageComposite::WindowProc(uint32_t message, platform::WParam wParam,
+                                                platform::LParam lParam) {
   if (m_messageHook != nullptr) {
     platform::LResult result = 0;
     if (m_messageHook(m_hookData, GetHandle(), message, wParam, lParam, &result)) return result;
@@ -60,7 +67,8 @@ platform::LResult CMFCPageComposite::WindowProc(uint32_t message, platform::WPar
     case platform::kWmSize: {
       const platform::LResult result = CControl::WindowProc(message, wParam, lParam);
       if ((wParam == kSizeRestored || wParam == kSizeMaximized) && m_windowListener != nullptr) {
-        m_windowListener->Size({static_cast<int32_t>(lParam & 0xFFFF), static_cast<int32_t>((lParam >> 16) & 0xFFFF)});
+        m_windowListener->Size(
+            {static_cast<int32_t>(lParam & 0xFFFF), static_cast<int32_t>((lParam >> 16) & 0xFFFF)});
       }
       return result;
     }
@@ -76,7 +84,8 @@ platform::LResult CMFCPageComposite::WindowProc(uint32_t message, platform::WPar
 
 void CMFCPageComposite::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
   if (m_paintListener == nullptr) {
-    sgctls::controls::FillSolid(context, client, sgctls::controls::GetControlColor(sgctls::controls::kColorWindow));
+    sgctls::controls::FillSolid(context, client,
+                                sgctls::controls::GetControlColor(sgctls::controls::kColorWindow));
     return;
   }
   sggui::win32::CWin32Graphics graphics(&context);
@@ -94,13 +103,16 @@ platform::WindowHandle CMFCPageComposite::PartWindowOf(platform::WindowHandle wi
 }
 
 bool CMFCPageComposite::PreTranslateMessage(const platform::Message& message) {
-  if (message.message != platform::kWmKeyDown && message.message != platform::kWmKeyUp) return false;
+  if (message.message != platform::kWmKeyDown && message.message != platform::kWmKeyUp)
+    return false;
   const platform::WindowHandle focus = platform::GetFocus();
   const platform::WindowHandle part = PartWindowOf(focus);
   if (PageIsArrowKey(message.wParam)) return NavigateArrow(message, focus, part);
-  if (message.wParam == static_cast<platform::WParam>(platform::kVkTab)) return NavigateTab(message, focus, part);
-  if (message.wParam == static_cast<platform::WParam>(kPageVkReturn) && message.message == platform::kWmKeyDown &&
-      focus != platform::kNoWindow && platform::GetClassName(focus) == u"Button") {
+  if (message.wParam == static_cast<platform::WParam>(platform::kVkTab))
+    return NavigateTab(message, focus, part);
+  if (message.wParam == static_cast<platform::WParam>(kPageVkReturn) &&
+      message.message == platform::kWmKeyDown && focus != platform::kNoWindow &&
+      platform::GetClassName(focus) == u"Button") {
     const auto id = static_cast<int32_t>(platform::GetWindowLongPtr(focus, platform::kGwlpId));
     platform::SendMessage(platform::GetParent(focus), platform::kWmCommand,
                           static_cast<platform::WParam>(static_cast<uint32_t>(id) & 0xFFFF),
@@ -110,16 +122,17 @@ bool CMFCPageComposite::PreTranslateMessage(const platform::Message& message) {
   return false;
 }
 
-bool CMFCPageComposite::NavigateArrow(const platform::Message& message, platform::WindowHandle focus,
-                                      platform::WindowHandle part) {
+bool CMFCPageComposite::NavigateArrow(const platform::Message& message,
+                                      platform::WindowHandle focus, platform::WindowHandle part) {
   if (focus == platform::kNoWindow) return false;
-  const platform::LResult code = platform::SendMessage(focus, platform::kWmGetDlgCode, message.wParam, 0);
+  const platform::LResult code =
+      platform::SendMessage(focus, platform::kWmGetDlgCode, message.wParam, 0);
   if ((code & (kDlgcWantArrows | kDlgcWantAllKeys)) != 0) return false;
   if (message.message != platform::kWmKeyDown || part == platform::kNoWindow) return false;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
   const bool forward = !shift && (message.wParam == 0x27 || message.wParam == 0x28);
-  const platform::WindowHandle next =
-      forward ? sggui::win32::GetNextGroupItem(part, focus) : sggui::win32::GetPrevGroupItem(part, focus);
+  const platform::WindowHandle next = forward ? sggui::win32::GetNextGroupItem(part, focus)
+                                              : sggui::win32::GetPrevGroupItem(part, focus);
   if (next == platform::kNoWindow || next == focus) return false;
   platform::SetFocus(next);
   return true;
@@ -149,15 +162,16 @@ bool CMFCPageComposite::NavigateTab(const platform::Message& message, platform::
     }
   }
   // At the part's end: on to the next part, or round within this one.
-  const bool moved = m_activation != nullptr &&
-                     (backward ? m_activation->ActivatePreviousPart() : m_activation->ActivateNextPart());
+  const bool moved = m_activation != nullptr && (backward ? m_activation->ActivatePreviousPart()
+                                                          : m_activation->ActivateNextPart());
   if (!moved) platform::SetFocus(backward ? stops.back() : stops.front());
   return true;
 }
 
 bool CMFCPageComposite::OfferCommand(platform::WParam wParam, platform::LParam lParam) {
   platform::LResult result = 0;
-  return m_messageHook != nullptr && m_messageHook(m_hookData, GetHandle(), platform::kWmCommand, wParam, lParam, &result);
+  return m_messageHook != nullptr &&
+         m_messageHook(m_hookData, GetHandle(), platform::kWmCommand, wParam, lParam, &result);
 }
 
 }  // namespace appframework::internal::win32

@@ -23,9 +23,9 @@ namespace appframework::internal::win32 {
 
 // Sees every message of the composite first; true when it handled it, with
 // its answer in result.
-using PageCompositeMessageHook = bool (*)(uint32_t hookData, platform::WindowHandle window, uint32_t message,
-                                          platform::WParam wParam, platform::LParam lParam,
-                                          platform::LResult* result);
+using PageCompositeMessageHook = bool (*)(uint32_t hookData, platform::WindowHandle window,
+                                          uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam, platform::LResult* result);
 
 // Activates the part after or before the active one; false when there is
 // no other part.
@@ -38,8 +38,9 @@ class IPartActivation {
 
 // It listens to the accessibility switch for as long as it lives, and
 // ignores what it hears.
-class CMFCPageComposite : public sgctls::controls::CControl,
-                          private util::CEmbeddedAccessibilityPlatformUI::IEmbeddedAccessibilityListener {
+class CMFCPageComposite
+    : public sgctls::controls::CControl,
+      private util::CEmbeddedAccessibilityPlatformUI::IEmbeddedAccessibilityListener {
  public:
   CMFCPageComposite();
   ~CMFCPageComposite() override;
@@ -63,15 +64,18 @@ class CMFCPageComposite : public sgctls::controls::CControl,
   bool PreTranslateMessage(const platform::Message& message);
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
 
  private:
   // The child of the composite that holds the window; kNoWindow for the
   // composite itself or a window outside it.
   platform::WindowHandle PartWindowOf(platform::WindowHandle window) const;
-  bool NavigateArrow(const platform::Message& message, platform::WindowHandle focus, platform::WindowHandle part);
-  bool NavigateTab(const platform::Message& message, platform::WindowHandle focus, platform::WindowHandle part);
+  bool NavigateArrow(const platform::Message& message, platform::WindowHandle focus,
+                     platform::WindowHandle part);
+  bool NavigateTab(const platform::Message& message, platform::WindowHandle focus,
+                   platform::WindowHandle part);
   void EnabledChanged(bool) override {}
   void PropertyChanged(int32_t) override {}
 

@@ -44,8 +44,8 @@ platform::LResult CShell::WindowProc(uint32_t message, platform::WParam wParam,
     case platform::kWmSize: {
       const platform::LResult result = CControl::WindowProc(message, wParam, lParam);
       if (m_windowListener != nullptr) {
-        m_windowListener->Size({static_cast<int32_t>(lParam & 0xFFFF),
-                                static_cast<int32_t>((lParam >> 16) & 0xFFFF)});
+        m_windowListener->Size(
+            {static_cast<int32_t>(lParam & 0xFFFF), static_cast<int32_t>((lParam >> 16) & 0xFFFF)});
       }
       return result;
     }

@@ -59,7 +59,8 @@ void CStatusLineManager::SetMessage(uint32_t image, const std::u16string& text) 
 sgutil::TMngPointer<CStatusLineManager::CStatusLineManagerImpl> CStatusLineManager::MakeControl(
     platform::WindowHandle parent) {
   sgutil::TMngPointer<CStatusLineManagerImpl> bar(new CStatusLineManagerImpl(this));
-  if (!bar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings, kStatusBarId)) return {};
+  if (!bar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings, kStatusBarId))
+    return {};
   return bar;
 }
 
@@ -70,7 +71,8 @@ sgutil::TMngPointer<CStatusLineManager::CStatusLineManagerImpl> CStatusLineManag
   if (bar == nullptr || bar->GetHandle() == platform::kNoWindow) SG_THROW(sgutil::CException);
   m_control = bar;
   LayOutPanes();
-  if (auto* shell = dynamic_cast<CShell*>(sgctls::controls::CControl::FromHandle(parent)); shell != nullptr) {
+  if (auto* shell = dynamic_cast<CShell*>(sgctls::controls::CControl::FromHandle(parent));
+      shell != nullptr) {
     shell->SetWindowListener(this);
     m_frame = parent;
   }
@@ -151,7 +153,8 @@ void CStatusLineManager::SetPaneZeroFitted(const std::u16string& text) {
   const int32_t available = width - rightWidth - kStatusFitMargin;
   const std::u16string dotted = u"..." + left;
   size_t count = 0;
-  while (count < dotted.size() && m_control->MeasureText(dotted.substr(0, count + 1)) <= available) ++count;
+  while (count < dotted.size() && m_control->MeasureText(dotted.substr(0, count + 1)) <= available)
+    ++count;
   if (count < 4) {
     m_control->SetText(0, fromTab, 0);
     return;
@@ -181,7 +184,8 @@ void CStatusLineManager::Update(bool force) {
 // --- The bar --------------------------------------------------------------------
 
 CStatusLineManager::CStatusLineManagerImpl::CStatusLineManagerImpl(CStatusLineManager* manager)
-    : m_manager(manager), m_idleText(sgutil::LoadApplicationString(kIdleMessageCommand).value_or(u"")) {}
+    : m_manager(manager),
+      m_idleText(sgutil::LoadApplicationString(kIdleMessageCommand).value_or(u"")) {}
 
 CStatusLineManager::CStatusLineManagerImpl::~CStatusLineManagerImpl() = default;
 
@@ -219,12 +223,14 @@ void CStatusLineManager::CStatusLineManagerImpl::TrackHover(int32_t pane) {
   m_hoverItem = {};
   if (pane > 0 && m_manager != nullptr) {
     const std::vector<ContributionItemPtr> items = m_manager->GetItems();
-    if (static_cast<size_t>(pane) <= items.size()) m_hoverItem = items[static_cast<size_t>(pane - 1)];
+    if (static_cast<size_t>(pane) <= items.size())
+      m_hoverItem = items[static_cast<size_t>(pane - 1)];
   }
   if (pane != -1) TrackMouseLeave();
 }
 
-void CStatusLineManager::CStatusLineManagerImpl::DrawPart(sgctls::controls::DrawItemStruct& record) {
+void CStatusLineManager::CStatusLineManagerImpl::DrawPart(
+    sgctls::controls::DrawItemStruct& record) {
   IContributionItem* item = ItemAt(static_cast<int32_t>(record.itemId));
   if (item == nullptr) return;
   static_cast<CMFCStatusBarContributionItem*>(item)->DrawPane(this, record);
@@ -253,7 +259,8 @@ void CStatusLineManager::CStatusLineManagerImpl::OnMouse(uint32_t message, platf
   }
 }
 
-platform::LResult CStatusLineManager::CStatusLineManagerImpl::WindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CStatusLineManager::CStatusLineManagerImpl::WindowProc(uint32_t message,
+                                                                         platform::WParam wParam,
                                                                          platform::LParam lParam) {
   if (message == platform::kWmMouseLeave) {
     TrackHover(-1);
@@ -272,9 +279,11 @@ platform::LResult CStatusLineManager::CStatusLineManagerImpl::WindowProc(uint32_
   return CStatusBar::WindowProc(message, wParam, lParam);
 }
 
-std::u16string CStatusLineManager::CStatusLineManagerImpl::GetCommandPrompt(uint32_t command) const {
+std::u16string CStatusLineManager::CStatusLineManagerImpl::GetCommandPrompt(
+    uint32_t command) const {
   if (command > 0xFFFF) return {};
-  std::u16string prompt = sgutil::LoadApplicationString(static_cast<uint16_t>(command)).value_or(u"");
+  std::u16string prompt =
+      sgutil::LoadApplicationString(static_cast<uint16_t>(command)).value_or(u"");
   // The resource holds the prompt, a line break and the tool tip.
   if (const size_t end = prompt.find(u'\n'); end != std::u16string::npos) prompt.resize(end);
   return prompt;
@@ -299,14 +308,16 @@ std::u16string CStatusLineManager::CStatusLineManagerImpl::HelpFor(uint32_t comm
     return {};
   }
   while (parent != nullptr) {
-    if (dynamic_cast<ext::win32::CMFCMenuManager*>(parent) != nullptr) return GetCommandPrompt(command);
+    if (dynamic_cast<ext::win32::CMFCMenuManager*>(parent) != nullptr)
+      return GetCommandPrompt(command);
     auto* menu = dynamic_cast<CMenuManager*>(parent);
     parent = menu != nullptr ? menu->GetParent() : nullptr;
   }
   return {};
 }
 
-void CStatusLineManager::CStatusLineManagerImpl::SetMessageString(uint32_t command, const char16_t* text) {
+void CStatusLineManager::CStatusLineManagerImpl::SetMessageString(uint32_t command,
+                                                                  const char16_t* text) {
   if (m_manager == nullptr) return;
   const std::u16string& error = m_manager->GetErrorMessage();
   const std::u16string current = error.empty() ? m_manager->GetMessage() : error;

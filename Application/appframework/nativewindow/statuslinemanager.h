@@ -43,7 +43,9 @@ class IStatusLineManager : public IContributionManager {
   virtual void SetMessage(uint32_t image, const std::u16string& text) = 0;
 };
 
-class CStatusLineManager : public CContributionManager, public IStatusLineManager, public sggui::IWindowListener {
+class CStatusLineManager : public CContributionManager,
+                           public IStatusLineManager,
+                           public sggui::IWindowListener {
  public:
   class CStatusLineManagerImpl;
 
@@ -52,15 +54,22 @@ class CStatusLineManager : public CContributionManager, public IStatusLineManage
 
   // IContributionManager: one list for both faces.
   void Add(const ContributionItemPtr& item) override { CContributionManager::Add(item); }
-  void Add(const sgutil::TMngPointer<IAction>& action) override { CContributionManager::Add(action); }
+  void Add(const sgutil::TMngPointer<IAction>& action) override {
+    CContributionManager::Add(action);
+  }
   void AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) override {
     CContributionManager::AppendToGroup(groupName, item);
   }
-  void AppendToGroup(const std::u16string& groupName, const sgutil::TMngPointer<IAction>& action) override {
+  void AppendToGroup(const std::u16string& groupName,
+                     const sgutil::TMngPointer<IAction>& action) override {
     CContributionManager::AppendToGroup(groupName, action);
   }
-  ContributionItemPtr Find(const std::u16string& id) const override { return CContributionManager::Find(id); }
-  std::vector<ContributionItemPtr> GetItems() const override { return CContributionManager::GetItems(); }
+  ContributionItemPtr Find(const std::u16string& id) const override {
+    return CContributionManager::Find(id);
+  }
+  std::vector<ContributionItemPtr> GetItems() const override {
+    return CContributionManager::GetItems();
+  }
   void InsertAfter(const std::u16string& id, const ContributionItemPtr& item) override {
     CContributionManager::InsertAfter(id, item);
   }
@@ -76,7 +85,9 @@ class CStatusLineManager : public CContributionManager, public IStatusLineManage
   bool IsDirty() const override { return CContributionManager::IsDirty(); }
   bool IsEmpty() const override { return CContributionManager::IsEmpty(); }
   void MarkDirty() override { CContributionManager::MarkDirty(); }
-  ContributionItemPtr Remove(const std::u16string& id) override { return CContributionManager::Remove(id); }
+  ContributionItemPtr Remove(const std::u16string& id) override {
+    return CContributionManager::Remove(id);
+  }
   ContributionItemPtr Remove(const ContributionItemPtr& item) override {
     return CContributionManager::Remove(item);
   }
@@ -97,7 +108,8 @@ class CStatusLineManager : public CContributionManager, public IStatusLineManage
   // Makes the bar in the parent frame once (the extra argument is not
   // used) and returns it. Throws sgutil::CException when the bar's window
   // cannot be made.
-  virtual sgutil::TMngPointer<CStatusLineManagerImpl> CreateControl(platform::WindowHandle parent, int32_t extra);
+  virtual sgutil::TMngPointer<CStatusLineManagerImpl> CreateControl(platform::WindowHandle parent,
+                                                                    int32_t extra);
   virtual sgutil::TMngPointer<CStatusLineManagerImpl> CreateControl(platform::WindowHandle parent) {
     return CreateControl(parent, 0);
   }
@@ -162,7 +174,8 @@ class CStatusLineManager::CStatusLineManagerImpl : public sgctls::controls::CSta
   // first line break); empty when there is none.
   virtual std::u16string GetCommandPrompt(uint32_t command) const;
   void DrawPart(sgctls::controls::DrawItemStruct& record) override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnSize(int32_t width, int32_t height) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
 

@@ -52,16 +52,21 @@ void CToolBarManager::Update(bool force) {
   if (!force && !IsDirty()) return;
   if (m_control != nullptr && m_control->GetHandle() != platform::kNoWindow) {
     const platform::WindowHandle bar = m_control->GetHandle();
-    const auto count = static_cast<size_t>(platform::SendMessage(bar, sgctls::kTbButtonCount, 0, 0));
+    const auto count =
+        static_cast<size_t>(platform::SendMessage(bar, sgctls::kTbButtonCount, 0, 0));
     const std::vector<ContributionItemPtr> items = GetItems();
     for (size_t i = 0; i < items.size() && i < count; ++i) {
       sgctls::TbButton button;
-      if (platform::SendMessage(bar, sgctls::kTbGetButton, i, reinterpret_cast<platform::LParam>(&button)) == 0) {
+      if (platform::SendMessage(bar, sgctls::kTbGetButton, i,
+                                reinterpret_cast<platform::LParam>(&button)) == 0) {
         continue;
       }
-      platform::SendMessage(bar, sgctls::kTbEnableButton, button.command, items[i]->IsEnabled() ? 1 : 0);
-      if (auto* action = dynamic_cast<CActionContributionItem*>(items[i].Get()); action != nullptr) {
-        platform::SendMessage(bar, sgctls::kTbCheckButton, button.command, action->GetAction()->IsChecked() ? 1 : 0);
+      platform::SendMessage(bar, sgctls::kTbEnableButton, button.command,
+                            items[i]->IsEnabled() ? 1 : 0);
+      if (auto* action = dynamic_cast<CActionContributionItem*>(items[i].Get());
+          action != nullptr) {
+        platform::SendMessage(bar, sgctls::kTbCheckButton, button.command,
+                              action->GetAction()->IsChecked() ? 1 : 0);
         // A drop-down action's button gets the arrow that shows its menu.
         const bool dropDown = action->GetAction()->GetStyle() == kActionStyleDropDownMenu;
         if (dropDown && (button.style & (sgctls::kTbStyleDropDown | sgctls::kTbStyleSep)) == 0) {
@@ -76,14 +81,16 @@ void CToolBarManager::Update(bool force) {
 
 namespace internal::win32 {
 
-platform::LResult CToolBarMsgHook::WindowProc(uint32_t message, platform::WParam /*wParam*/, platform::LParam /*lParam*/) {
+platform::LResult CToolBarMsgHook::WindowProc(uint32_t message, platform::WParam /*wParam*/,
+                                              platform::LParam /*lParam*/) {
   if (message != platform::kWmDestroy) return Default();
   // The map lets go of the hook; it lives until the message is passed on.
   const sgutil::TMngPointer<CToolBarMsgHook> self = m_map->TakeOut(GetHookedWindow());
   return Default();
 }
 
-void CToolBarToToolBarManagerMapper::Register(platform::WindowHandle toolBar, CToolBarManager* manager) {
+void CToolBarToToolBarManagerMapper::Register(platform::WindowHandle toolBar,
+                                              CToolBarManager* manager) {
   m_managers[toolBar] = manager;
   sgutil::TMngPointer<CToolBarMsgHook> hook(new CToolBarMsgHook(this));
   hook->HookWindow(toolBar);
@@ -95,7 +102,8 @@ void CToolBarToToolBarManagerMapper::Unregister(platform::WindowHandle toolBar) 
   m_hooks.erase(toolBar);
 }
 
-sgutil::TMngPointer<CToolBarMsgHook> CToolBarToToolBarManagerMapper::TakeOut(platform::WindowHandle toolBar) {
+sgutil::TMngPointer<CToolBarMsgHook> CToolBarToToolBarManagerMapper::TakeOut(
+    platform::WindowHandle toolBar) {
   m_managers.erase(toolBar);
   const auto found = m_hooks.find(toolBar);
   if (found == m_hooks.end()) return {};
@@ -109,9 +117,12 @@ CToolBarManager* CToolBarToToolBarManagerMapper::Lookup(platform::WindowHandle t
   return found == m_managers.end() ? nullptr : found->second;
 }
 
-CToolBarToToolBarManagerMapper* CToolBarToToolBarManagerMapper::ForWindow(platform::WindowHandle window) {
-  for (platform::WindowHandle each = window; each != platform::kNoWindow; each = platform::GetParent(each)) {
-    if (auto* shell = dynamic_cast<ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(each));
+CToolBarToToolBarManagerMapper* CToolBarToToolBarManagerMapper::ForWindow(
+    platform::WindowHandle window) {
+  for (platform::WindowHandle each = window; each != platform::kNoWindow;
+       each = platform::GetParent(each)) {
+    if (auto* shell =
+            dynamic_cast<ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(each));
         shell != nullptr) {
       return &shell->GetToolBarMapper();
     }

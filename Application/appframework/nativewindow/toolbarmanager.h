@@ -36,15 +36,22 @@ class CToolBarManager : public CContributionManager, public IToolBarManager {
 
   // IContributionManager: one list for both faces.
   void Add(const ContributionItemPtr& item) override { CContributionManager::Add(item); }
-  void Add(const sgutil::TMngPointer<IAction>& action) override { CContributionManager::Add(action); }
+  void Add(const sgutil::TMngPointer<IAction>& action) override {
+    CContributionManager::Add(action);
+  }
   void AppendToGroup(const std::u16string& groupName, const ContributionItemPtr& item) override {
     CContributionManager::AppendToGroup(groupName, item);
   }
-  void AppendToGroup(const std::u16string& groupName, const sgutil::TMngPointer<IAction>& action) override {
+  void AppendToGroup(const std::u16string& groupName,
+                     const sgutil::TMngPointer<IAction>& action) override {
     CContributionManager::AppendToGroup(groupName, action);
   }
-  ContributionItemPtr Find(const std::u16string& id) const override { return CContributionManager::Find(id); }
-  std::vector<ContributionItemPtr> GetItems() const override { return CContributionManager::GetItems(); }
+  ContributionItemPtr Find(const std::u16string& id) const override {
+    return CContributionManager::Find(id);
+  }
+  std::vector<ContributionItemPtr> GetItems() const override {
+    return CContributionManager::GetItems();
+  }
   void InsertAfter(const std::u16string& id, const ContributionItemPtr& item) override {
     CContributionManager::InsertAfter(id, item);
   }
@@ -60,7 +67,9 @@ class CToolBarManager : public CContributionManager, public IToolBarManager {
   bool IsDirty() const override { return CContributionManager::IsDirty(); }
   bool IsEmpty() const override { return CContributionManager::IsEmpty(); }
   void MarkDirty() override { CContributionManager::MarkDirty(); }
-  ContributionItemPtr Remove(const std::u16string& id) override { return CContributionManager::Remove(id); }
+  ContributionItemPtr Remove(const std::u16string& id) override {
+    return CContributionManager::Remove(id);
+  }
   ContributionItemPtr Remove(const ContributionItemPtr& item) override {
     return CContributionManager::Remove(item);
   }
@@ -74,8 +83,8 @@ class CToolBarManager : public CContributionManager, public IToolBarManager {
   void Update(bool force) override;
 
   // Makes a tool bar (id kToolBarControlId) in the parent once and
-  // registers it; returns the tool bar (also one that existed). Throws sgutil::CException when its window
-  // cannot be made.
+  // registers it; returns the tool bar (also one that existed). Throws sgutil::CException when its
+  // window cannot be made.
   virtual sgctls::CSGToolBar* CreateControl(platform::WindowHandle parent);
   // Null when there is none.
   virtual sgctls::CSGToolBar* GetControl() const { return m_control; }
@@ -102,7 +111,8 @@ class CToolBarToToolBarManagerMapper;
 class CToolBarMsgHook : public sgctls::CSubclassWnd {
  public:
   explicit CToolBarMsgHook(CToolBarToToolBarManagerMapper* map) : m_map(map) {}
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   CToolBarToToolBarManagerMapper* m_map;

@@ -14,7 +14,9 @@ class CWin32CommandIDToActionMapper {
   virtual ~CWin32CommandIDToActionMapper() = default;
 
   // Maps the command, replacing an earlier action id.
-  void SetActionId(uint32_t command, const std::u16string& actionId) { m_actions[command] = actionId; }
+  void SetActionId(uint32_t command, const std::u16string& actionId) {
+    m_actions[command] = actionId;
+  }
   // The action id of the command; empty when the command is not mapped.
   std::u16string Lookup(uint32_t command) const {
     const auto found = m_actions.find(command);

@@ -73,7 +73,8 @@ void CWin32Composite::EraseBackground() {
   platform::Region region(invalid);
   for (platform::WindowHandle child = platform::GetWindow(window, platform::kGwChild);
        child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(child, platform::kGwlStyle));
+    const auto style =
+        static_cast<uint32_t>(platform::GetWindowLongPtr(child, platform::kGwlStyle));
     if ((style & platform::kWsVisible) == 0) continue;
     if (platform::GetClassName(child) == u"Button" && (style & 7) == kGroupBoxStyle) continue;
     platform::Rect rect{};

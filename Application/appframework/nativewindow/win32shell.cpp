@@ -153,9 +153,9 @@ sgutil::TMngPointer<IAction> CWin32Shell::TrackContextMenu(
   if (!native && GetHandle() != platform::kNoWindow) {
     // The manager's own images draw its entries while it is shown.
     m_controller.Detach();
-    m_controller.Attach(GetHandle(),
-                        sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer>(
-                            new CMenuManagerBitmapMenuRenderer(held.Get())));
+    m_controller.Attach(
+        GetHandle(), sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer>(
+                         new CMenuManagerBitmapMenuRenderer(held.Get())));
   }
   sgctls::controls::SMenuChoice choice;
   sgctls::controls::TrackMenu(menu, kContextMenuTracking | flags, screen, owner, &choice);
@@ -190,7 +190,8 @@ IContributionItem* CWin32Shell::FindContributionItem(uint32_t command) {
     if (GetHandle() == platform::kNoWindow) return nullptr;
     root = platform::GetMenu(GetHandle());
   } else if (m_popups.back().native) {
-    return static_cast<CMFCMenuManager*>(m_popups.back().manager.Get())->FindItemForCommand(command);
+    return static_cast<CMFCMenuManager*>(m_popups.back().manager.Get())
+        ->FindItemForCommand(command);
   } else {
     root = m_popups.back().manager->GetMenu();
   }

@@ -79,8 +79,12 @@ class CWin32Shell : public CShell {
   appframework::internal::win32::CMenuToMenuManagerMapper& GetMenuMapper() { return m_menuMapper; }
   CWin32CommandIDToActionMapper& GetCommandMapper() { return m_commandMapper; }
   // The maps from the frame's tool bars and cool bar to their managers.
-  appframework::internal::win32::CToolBarToToolBarManagerMapper& GetToolBarMapper() { return m_toolBarMapper; }
-  appframework::internal::CCoolBarToCoolBarManagerMapper& GetCoolBarMapper() { return m_coolBarMapper; }
+  appframework::internal::win32::CToolBarToToolBarManagerMapper& GetToolBarMapper() {
+    return m_toolBarMapper;
+  }
+  appframework::internal::CCoolBarToCoolBarManagerMapper& GetCoolBarMapper() {
+    return m_coolBarMapper;
+  }
   // A pop-up shown over the context menu; an empty manager is ignored, and
   // so is a pop without a push.
   void PushPopup(const sgutil::TMngPointer<CMenuManager>& manager);

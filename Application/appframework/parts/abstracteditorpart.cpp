@@ -7,7 +7,8 @@ namespace appframework::ext {
 
 void CAbstractEditorPart::CControlWatch::Closed() {
   const sggui::IWindow* control = m_part->GetControl();
-  m_part->Disposed(control != nullptr && control->IsCreated() ? win32::GetWndFromWindow(*control) : platform::kNoWindow);
+  m_part->Disposed(control != nullptr && control->IsCreated() ? win32::GetWndFromWindow(*control)
+                                                              : platform::kNoWindow);
 }
 
 // The editor hears the window first, the watch after it, so the editor's

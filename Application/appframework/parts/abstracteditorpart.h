@@ -21,7 +21,9 @@ class IWindow;
 
 namespace appframework::ext {
 
-class CAbstractEditorPart : public CEditorPart, public sggui::IWindowListener, public IDisposeListener {
+class CAbstractEditorPart : public CEditorPart,
+                            public sggui::IWindowListener,
+                            public IDisposeListener {
  public:
   CAbstractEditorPart() : m_watch(this) {}
   void Dispose() override;

@@ -18,7 +18,8 @@ void CEditorActionBarContributor::Init(IActionBars* actionBars) {
   if (actionBars == nullptr) return;
   ContributeToMenu(actionBars->GetMenuManager());
   ContributeToToolBar(actionBars->GetToolBarManager());
-  if (auto* bars2 = dynamic_cast<IActionBars2*>(actionBars)) ContributeToCoolBar(bars2->GetCoolBarManager());
+  if (auto* bars2 = dynamic_cast<IActionBars2*>(actionBars))
+    ContributeToCoolBar(bars2->GetCoolBarManager());
   ContributeToStatusLine(actionBars->GetStatusLineManager());
 }
 

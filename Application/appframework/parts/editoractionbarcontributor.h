@@ -30,9 +30,12 @@ class CEditorActionBarContributor : public IEditorActionBarContributor {
   void Dispose() override;
   void SetActiveEditor(IEditorPart* /*editor*/) override {}
   virtual void ContributeToMenu(const sgutil::TMngPointer<IMenuManager>& /*menuManager*/) {}
-  virtual void ContributeToStatusLine(const sgutil::TMngPointer<IStatusLineManager>& /*statusLineManager*/) {}
-  virtual void ContributeToToolBar(const sgutil::TMngPointer<IToolBarManager>& /*toolBarManager*/) {}
-  virtual void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>& /*coolBarManager*/) {}
+  virtual void ContributeToStatusLine(
+      const sgutil::TMngPointer<IStatusLineManager>& /*statusLineManager*/) {}
+  virtual void ContributeToToolBar(const sgutil::TMngPointer<IToolBarManager>& /*toolBarManager*/) {
+  }
+  virtual void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>& /*coolBarManager*/) {
+  }
   // Null before Init and after Dispose.
   virtual IActionBars* GetActionBars() { return m_actionBars; }
   virtual IWorkbenchPage* GetPage() { return m_page; }

@@ -33,7 +33,8 @@ class CEditorManager {
   // The contributor of the editor id, made by the editor registry's factory
   // on the first request and shared by every later one; empty when the id
   // has none or is not registered. The registry is asked once per id.
-  sgutil::TMngPointer<IEditorActionBarContributor> GetActionBarContributor(const std::u16string& editorId);
+  sgutil::TMngPointer<IEditorActionBarContributor> GetActionBarContributor(
+      const std::u16string& editorId);
   // The first reference whose existing editor is the part (none is made);
   // empty when none.
   sgutil::TMngPointer<IEditorReference> FindEditorReference(const IWorkbenchPart* part) const;

@@ -10,7 +10,8 @@ namespace appframework::internal {
 
 namespace {
 
-class CEditorBarsHandlersFirer : public ext::TResilientListenerCollection<IPropertyChangeListener>::Functor {
+class CEditorBarsHandlersFirer
+    : public ext::TResilientListenerCollection<IPropertyChangeListener>::Functor {
  public:
   explicit CEditorBarsHandlersFirer(const CPropertyChangeEvent& event) : m_event(event) {}
   void operator()(IPropertyChangeListener* listener) override { listener->PropertyChange(m_event); }
@@ -21,11 +22,11 @@ class CEditorBarsHandlersFirer : public ext::TResilientListenerCollection<IPrope
 
 }  // namespace
 
-CEditorPartActionBars::CEditorPartActionBars(IWorkbenchWindow* window,
-                                             const sgutil::TMngPointer<IMenuManager>& menuManager,
-                                             const sgutil::TMngPointer<ICoolBarManager>& coolBarManager,
-                                             const sgutil::TMngPointer<IToolBarManager>& toolBarManager,
-                                             const sgutil::TMngPointer<IStatusLineManager>& statusLineManager)
+CEditorPartActionBars::CEditorPartActionBars(
+    IWorkbenchWindow* window, const sgutil::TMngPointer<IMenuManager>& menuManager,
+    const sgutil::TMngPointer<ICoolBarManager>& coolBarManager,
+    const sgutil::TMngPointer<IToolBarManager>& toolBarManager,
+    const sgutil::TMngPointer<IStatusLineManager>& statusLineManager)
     : m_window(window),
       m_menuManager(menuManager),
       m_coolBarManager(coolBarManager),
@@ -39,7 +40,8 @@ void CEditorPartActionBars::ClearGlobalActionHandlers() {
   m_handlersChanged = true;
 }
 
-sgutil::TMngPointer<IAction> CEditorPartActionBars::GetGlobalActionHandler(const std::u16string& actionId) {
+sgutil::TMngPointer<IAction> CEditorPartActionBars::GetGlobalActionHandler(
+    const std::u16string& actionId) {
   if (m_handlers.Get() == nullptr) return {};
   const auto found = m_handlers->find(actionId);
   return found != m_handlers->end() ? found->second : sgutil::TMngPointer<IAction>();
@@ -77,7 +79,8 @@ void CEditorPartActionBars::UpdateActionBars() {
     FireActionHandlersChanged();
   }
   // A menu manager is also an item, whose Update takes no force.
-  if (m_menuManager.Get() != nullptr) static_cast<IContributionManager&>(*m_menuManager).Update(false);
+  if (m_menuManager.Get() != nullptr)
+    static_cast<IContributionManager&>(*m_menuManager).Update(false);
   if (m_coolBarManager.Get() != nullptr) m_coolBarManager->Update(false);
   if (m_toolBarManager.Get() != nullptr) m_toolBarManager->Update(false);
   if (m_statusLineManager.Get() != nullptr) m_statusLineManager->Update(false);

@@ -34,7 +34,8 @@ class CEditorPartActionBars : public IActionBars2 {
 
   // The window outlives the bars. The page passes the window's menu bar,
   // cool bar and status line and a new tool-bar manager.
-  CEditorPartActionBars(IWorkbenchWindow* window, const sgutil::TMngPointer<IMenuManager>& menuManager,
+  CEditorPartActionBars(IWorkbenchWindow* window,
+                        const sgutil::TMngPointer<IMenuManager>& menuManager,
                         const sgutil::TMngPointer<ICoolBarManager>& coolBarManager,
                         const sgutil::TMngPointer<IToolBarManager>& toolBarManager,
                         const sgutil::TMngPointer<IStatusLineManager>& statusLineManager);
@@ -45,9 +46,12 @@ class CEditorPartActionBars : public IActionBars2 {
   void ClearGlobalActionHandlers() override;
   sgutil::TMngPointer<IAction> GetGlobalActionHandler(const std::u16string& actionId) override;
   sgutil::TMngPointer<IMenuManager> GetMenuManager() override { return m_menuManager; }
-  sgutil::TMngPointer<IStatusLineManager> GetStatusLineManager() override { return m_statusLineManager; }
+  sgutil::TMngPointer<IStatusLineManager> GetStatusLineManager() override {
+    return m_statusLineManager;
+  }
   sgutil::TMngPointer<IToolBarManager> GetToolBarManager() override { return m_toolBarManager; }
-  void SetGlobalActionHandler(const std::u16string& actionId, const sgutil::TMngPointer<IAction>& handler) override;
+  void SetGlobalActionHandler(const std::u16string& actionId,
+                              const sgutil::TMngPointer<IAction>& handler) override;
   // Tells a change of the handlers (once), then updates the menu bar, the
   // cool bar, the tool bar and the status line, each when dirty.
   void UpdateActionBars() override;

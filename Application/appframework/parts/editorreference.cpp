@@ -18,12 +18,10 @@
 
 namespace appframework::internal {
 
-sgutil::TMngPointer<CEditorReference> CEditorReference::Create(IWorkbenchPage* page, platform::WindowHandle parent,
-                                                               const std::u16string& editorId,
-                                                               const std::u16string& partName,
-                                                               const sgutil::TMngPointer<CImage>& titleImage,
-                                                               const sgutil::TMngPointer<IEditorInput>& input,
-                                                               const std::u16string& factoryId) {
+sgutil::TMngPointer<CEditorReference> CEditorReference::Create(
+    IWorkbenchPage* page, platform::WindowHandle parent, const std::u16string& editorId,
+    const std::u16string& partName, const sgutil::TMngPointer<CImage>& titleImage,
+    const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& factoryId) {
   sgutil::TMngPointer<CEditorReference> reference(
       new CEditorReference(page, parent, editorId, partName, titleImage, input, factoryId));
   reference->m_self = sgutil::TWeakPointer<CEditorReference>(reference);
@@ -33,7 +31,8 @@ sgutil::TMngPointer<CEditorReference> CEditorReference::Create(IWorkbenchPage* p
 CEditorReference::CEditorReference(IWorkbenchPage* page, platform::WindowHandle parent,
                                    const std::u16string& editorId, const std::u16string& partName,
                                    const sgutil::TMngPointer<CImage>& titleImage,
-                                   const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& factoryId)
+                                   const sgutil::TMngPointer<IEditorInput>& input,
+                                   const std::u16string& factoryId)
     : m_page(page),
       m_parent(parent),
       m_editorId(editorId),
@@ -52,7 +51,8 @@ CEditorReference::~CEditorReference() {
 namespace {
 
 bool EditorReferenceAdd(std::vector<IPropertyListener*>& list, IPropertyListener* listener) {
-  if (listener == nullptr || std::find(list.begin(), list.end(), listener) != list.end()) return false;
+  if (listener == nullptr || std::find(list.begin(), list.end(), listener) != list.end())
+    return false;
   list.push_back(listener);
   return true;
 }
@@ -135,9 +135,9 @@ sgutil::TMngPointer<CPartPane> CEditorReference::GetPane() { return GetEditorPan
 
 sgutil::TMngPointer<CPresentablePart> CEditorReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_part.Get() != nullptr) {
-    m_presentablePart = sgutil::TMngPointer<CPresentablePart>(
-        new CPresentablePart(sgutil::TMngPointer<IWorkbenchPart>(m_part),
-                             sgutil::TMngPointer<IEditorReference>(m_self.Lock()), GetEditorPane().Get()));
+    m_presentablePart = sgutil::TMngPointer<CPresentablePart>(new CPresentablePart(
+        sgutil::TMngPointer<IWorkbenchPart>(m_part),
+        sgutil::TMngPointer<IEditorReference>(m_self.Lock()), GetEditorPane().Get()));
   }
   return m_presentablePart;
 }
@@ -154,7 +154,8 @@ sgutil::TMngPointer<IEditorPart> CEditorReference::MakeEditor() {
   // nothing and the editor is made all the same.
   const std::u16string pluginId = extensions->GetPluginId(m_editorId);
   if (!pluginId.empty()) ext::CPluginRegistry::GetInstance()->GetPlugin(pluginId);
-  const sgutil::TMngPointer<IEditorPart> editor = extensions->CreatePart(m_editorId).DynamicCast<IEditorPart>();
+  const sgutil::TMngPointer<IEditorPart> editor =
+      extensions->CreatePart(m_editorId).DynamicCast<IEditorPart>();
   if (editor.Get() == nullptr) SG_THROW(CWorkbenchException);
 
   bool initialised = false;
@@ -218,9 +219,11 @@ void CEditorReference::ReleaseEditor() {
 }
 
 sgutil::TMngPointer<CEditorSite> CEditorReference::CreateSite(const std::u16string& pluginId) {
-  const sgutil::TMngPointer<ext::win32::CWin32Composite> control = GetEditorPane()->GetExistingControl();
+  const sgutil::TMngPointer<ext::win32::CWin32Composite> control =
+      GetEditorPane()->GetExistingControl();
   sgutil::TMngPointer<IActionBars2> actionBars;
-  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_page)) actionBars = page->GetEditorActionBars(m_editorId);
+  if (auto* page = dynamic_cast<CWorkbenchPage*>(m_page))
+    actionBars = page->GetEditorActionBars(m_editorId);
   IWorkbenchWindow* window = m_page != nullptr ? m_page->GetWorkbenchWindow() : nullptr;
   return sgutil::TMngPointer<CEditorSite>(
       new CEditorSite(m_page, control.Get(), window, m_editorId, m_partName, pluginId, actionBars));

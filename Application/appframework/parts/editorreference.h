@@ -29,11 +29,10 @@ class CEditorReference : public CWorkbenchPartReference, public IEditorReference
  public:
   // The page outlives the reference; the editor's pane window is made in
   // the parent window. The title image, when given, wins over the part's.
-  static sgutil::TMngPointer<CEditorReference> Create(IWorkbenchPage* page, platform::WindowHandle parent,
-                                                      const std::u16string& editorId, const std::u16string& partName,
-                                                      const sgutil::TMngPointer<CImage>& titleImage,
-                                                      const sgutil::TMngPointer<IEditorInput>& input,
-                                                      const std::u16string& factoryId);
+  static sgutil::TMngPointer<CEditorReference> Create(
+      IWorkbenchPage* page, platform::WindowHandle parent, const std::u16string& editorId,
+      const std::u16string& partName, const sgutil::TMngPointer<CImage>& titleImage,
+      const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& factoryId);
   ~CEditorReference() override;
   CEditorReference(const CEditorReference&) = delete;
   CEditorReference& operator=(const CEditorReference&) = delete;
@@ -88,8 +87,9 @@ class CEditorReference : public CWorkbenchPartReference, public IEditorReference
   // Disposes and forgets the site.
   void DisposeSite();
 
-  CEditorReference(IWorkbenchPage* page, platform::WindowHandle parent, const std::u16string& editorId,
-                   const std::u16string& partName, const sgutil::TMngPointer<CImage>& titleImage,
+  CEditorReference(IWorkbenchPage* page, platform::WindowHandle parent,
+                   const std::u16string& editorId, const std::u16string& partName,
+                   const sgutil::TMngPointer<CImage>& titleImage,
                    const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& factoryId);
   sgutil::TMngPointer<IEditorPart> MakeEditor();
 

@@ -2,9 +2,10 @@
 
 namespace appframework::internal {
 
-CEditorSite::CEditorSite(IWorkbenchPage* page, ext::win32::CWin32Composite* shell, IWorkbenchWindow* window,
-                         const std::u16string& editorId, const std::u16string& registeredName,
-                         const std::u16string& pluginId, const sgutil::TMngPointer<IActionBars2>& actionBars)
+CEditorSite::CEditorSite(IWorkbenchPage* page, ext::win32::CWin32Composite* shell,
+                         IWorkbenchWindow* window, const std::u16string& editorId,
+                         const std::u16string& registeredName, const std::u16string& pluginId,
+                         const sgutil::TMngPointer<IActionBars2>& actionBars)
     : m_page(page),
       m_shell(shell),
       m_window(window),
@@ -27,7 +28,8 @@ void CEditorSite::RegisterContextMenu(const std::u16string& menuId, IMenuManager
   m_contextMenus.Register(menuId, menuManager, selectionProvider);
 }
 
-void CEditorSite::RegisterContextMenu(IMenuManager* menuManager, ISelectionProvider* selectionProvider) {
+void CEditorSite::RegisterContextMenu(IMenuManager* menuManager,
+                                      ISelectionProvider* selectionProvider) {
   m_contextMenus.RegisterUnderSiteId(m_id, menuManager, selectionProvider);
 }
 

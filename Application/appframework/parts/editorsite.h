@@ -26,8 +26,8 @@ class CEditorSite : public CAbstractEditorSite {
   // Page, window and shell are not owned and outlive the site; the action
   // bars may be empty (an editor outside a page).
   CEditorSite(IWorkbenchPage* page, ext::win32::CWin32Composite* shell, IWorkbenchWindow* window,
-              const std::u16string& editorId, const std::u16string& registeredName, const std::u16string& pluginId,
-              const sgutil::TMngPointer<IActionBars2>& actionBars);
+              const std::u16string& editorId, const std::u16string& registeredName,
+              const std::u16string& pluginId, const sgutil::TMngPointer<IActionBars2>& actionBars);
   ~CEditorSite() override;
   CEditorSite(const CEditorSite&) = delete;
   CEditorSite& operator=(const CEditorSite&) = delete;
@@ -38,20 +38,25 @@ class CEditorSite : public CAbstractEditorSite {
   ISelectionProvider* GetSelectionProvider() override { return m_selectionProvider; }
   ext::win32::CWin32Composite* GetShell() override { return m_shell; }
   IWorkbenchWindow* GetWorkbenchWindow() override { return m_window; }
-  void SetSelectionProvider(ISelectionProvider* provider) override { m_selectionProvider = provider; }
+  void SetSelectionProvider(ISelectionProvider* provider) override {
+    m_selectionProvider = provider;
+  }
   std::u16string GetId() override { return m_id; }
   sgutil::TMngPointer<IKeyBindingService> GetKeyBindingService() override { return {}; }
   std::u16string GetPluginId() override { return m_pluginId; }
   std::u16string GetRegisteredName() override { return m_registeredName; }
   void RegisterContextMenu(const std::u16string& menuId, IMenuManager* menuManager,
                            ISelectionProvider* selectionProvider) override;
-  void RegisterContextMenu(IMenuManager* menuManager, ISelectionProvider* selectionProvider) override;
+  void RegisterContextMenu(IMenuManager* menuManager,
+                           ISelectionProvider* selectionProvider) override;
   sgutil::TMngPointer<IActionBars2> GetActionBars() override { return m_actionBars; }
   // Safe to call twice; the selection provider is forgotten too.
   void Dispose() override;
 
   // Forgets a registered manager that goes before the editor does.
-  void UnregisterContextMenu(IMenuManager* menuManager) override { m_contextMenus.Unregister(menuManager); }
+  void UnregisterContextMenu(IMenuManager* menuManager) override {
+    m_contextMenus.Unregister(menuManager);
+  }
   // The menu id registered for the manager; "" when none.
   virtual std::u16string GetContextMenuId(IMenuManager* menuManager);
   // The selection provider registered for the menu id; null when none.

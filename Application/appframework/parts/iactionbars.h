@@ -22,7 +22,8 @@ class IStatusLineManager;
 class IToolBarManager;
 
 // The property the action bars tell when their handlers changed.
-inline constexpr std::u16string_view kPropertyActionHandlers = u"org.eclipse.ui.internal.actionHandlers";
+inline constexpr std::u16string_view kPropertyActionHandlers =
+    u"org.eclipse.ui.internal.actionHandlers";
 
 class IActionBars {
  public:
@@ -35,7 +36,8 @@ class IActionBars {
   virtual sgutil::TMngPointer<IToolBarManager> GetToolBarManager() = 0;
   // An empty handler takes the id's handler away. Nothing is told before
   // the next UpdateActionBars.
-  virtual void SetGlobalActionHandler(const std::u16string& actionId, const sgutil::TMngPointer<IAction>& handler) = 0;
+  virtual void SetGlobalActionHandler(const std::u16string& actionId,
+                                      const sgutil::TMngPointer<IAction>& handler) = 0;
   // Tells a change of the handlers, then brings the bars up to date.
   virtual void UpdateActionBars() = 0;
 };

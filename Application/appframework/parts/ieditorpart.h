@@ -45,7 +45,8 @@ class IEditorPart : public virtual IWorkbenchPart2, public virtual ISaveablePart
   virtual sgutil::TMngPointer<IEditorSite> GetEditorSite() = 0;
   // Gives the editor its site and its input, before CreatePartControl. An
   // editor that cannot show the input throws CPartInitException.
-  virtual void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) = 0;
+  virtual void Init(const sgutil::TMngPointer<IEditorSite>& site,
+                    const sgutil::TMngPointer<IEditorInput>& input) = 0;
 };
 
 // An open editor that can be told to show an input again (the page tells it

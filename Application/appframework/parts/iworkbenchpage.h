@@ -40,7 +40,8 @@ class IPartService {
 class ISelectionListener {
  public:
   virtual ~ISelectionListener() = default;
-  virtual void SelectionChanged(IWorkbenchPart* part, const sgutil::TMngPointer<ISelection>& selection) = 0;
+  virtual void SelectionChanged(IWorkbenchPart* part,
+                                const sgutil::TMngPointer<ISelection>& selection) = 0;
 };
 
 class ISelectionService {
@@ -69,8 +70,8 @@ class IWorkbenchPage : public IPartService, public ISelectionService {
   // The view with the id when it exists; empty otherwise.
   virtual sgutil::TMngPointer<IViewPart> FindView(const std::u16string& id) = 0;
   // Empty when the page has no reference for the id.
-  virtual sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string& id,
-                                                                const std::u16string& secondaryId) = 0;
+  virtual sgutil::TMngPointer<IViewReference> FindViewReference(
+      const std::u16string& id, const std::u16string& secondaryId) = 0;
   virtual sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string& id) = 0;
   // Empty when none.
   virtual sgutil::TMngPointer<IEditorPart> GetActiveEditor() = 0;
@@ -94,7 +95,8 @@ class IWorkbenchPage : public IPartService, public ISelectionService {
   // Throws CWorkbenchException, changing nothing, for a perspective that is
   // not registered.
   virtual void SetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor) = 0;
-  virtual sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id, const std::u16string& secondaryId,
+  virtual sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id,
+                                                  const std::u16string& secondaryId,
                                                   int32_t mode) = 0;
   // Shows and activates the view; empty, with nothing changed, when no
   // view can be made under the id.

@@ -1,11 +1,11 @@
 #pragma once
 // Sites: what a part knows of the workbench around it: its page, its
 // workbench window and its own window, its ids, its action bars, the
-// selection provider it publishes and the context menus it registers. The reference that makes a part makes its
-// site (a view site for a view, an editor site for an editor) and hands it
-// to the part's Init; the part keeps it while it lives. The site does not
-// own the page, the window, the part's window, the selection provider or
-// the registered menu managers. User-interface thread only.
+// selection provider it publishes and the context menus it registers. The reference that makes a
+// part makes its site (a view site for a view, an editor site for an editor) and hands it to the
+// part's Init; the part keeps it while it lives. The site does not own the page, the window, the
+// part's window, the selection provider or the registered menu managers. User-interface thread
+// only.
 
 #include <string>
 
@@ -59,7 +59,8 @@ class IWorkbenchPartSite : public virtual IWorkbenchSite {
                                    ISelectionProvider* selectionProvider) = 0;
   // Under the site's id; a manager already registered keeps its id, and
   // only the provider of the site's id is replaced.
-  virtual void RegisterContextMenu(IMenuManager* menuManager, ISelectionProvider* selectionProvider) = 0;
+  virtual void RegisterContextMenu(IMenuManager* menuManager,
+                                   ISelectionProvider* selectionProvider) = 0;
   // Forgets a registered manager that goes before the part does, so that
   // the site never disposes it; nothing for one not registered.
   virtual void UnregisterContextMenu(IMenuManager* menuManager) = 0;

@@ -81,14 +81,17 @@ void CDefaultNavigationLocation::RestoreLocation() {
   if (active != nullptr) page->GetNavigationHistory().MarkLocation(active.Get());
 }
 
-sgutil::TMngPointer<INavigationLocation> CDefaultNavigationLocationProvider::CreateEmptyNavigationLocation() {
+sgutil::TMngPointer<INavigationLocation>
+CDefaultNavigationLocationProvider::CreateEmptyNavigationLocation() {
   return sgutil::TMngPointer<INavigationLocation>(new CDefaultNavigationLocation(m_editor, u""));
 }
 
-sgutil::TMngPointer<INavigationLocation> CDefaultNavigationLocationProvider::CreateNavigationLocation() {
+sgutil::TMngPointer<INavigationLocation>
+CDefaultNavigationLocationProvider::CreateNavigationLocation() {
   std::u16string text;
   if (m_editor != nullptr) {
-    if (const sgutil::TMngPointer<IEditorInput> input = m_editor->GetEditorInput(); input != nullptr) {
+    if (const sgutil::TMngPointer<IEditorInput> input = m_editor->GetEditorInput();
+        input != nullptr) {
       text = input->GetName();
     }
   }

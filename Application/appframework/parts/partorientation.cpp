@@ -17,15 +17,18 @@ void ApplyPartOrientation(IWorkbenchPart* part, platform::WindowHandle window) {
       rightToLeft = true;
       break;
     case kOrientationNone:
-      rightToLeft = !ext::CComponentOrientation::GetOrientation(ext::CLocale::GetDefault())->IsLeftToRight();
+      rightToLeft =
+          !ext::CComponentOrientation::GetOrientation(ext::CLocale::GetDefault())->IsLeftToRight();
       break;
     default:
       return;
   }
   constexpr uintptr_t kBits = platform::kWsExLayoutRtl | platform::kWsExNoInheritLayout;
-  const auto style = static_cast<uintptr_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
+  const auto style =
+      static_cast<uintptr_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
   const uintptr_t wanted = rightToLeft ? (style | kBits) : (style & ~kBits);
-  if (wanted != style) platform::SetWindowLongPtr(window, platform::kGwlExStyle, static_cast<intptr_t>(wanted));
+  if (wanted != style)
+    platform::SetWindowLongPtr(window, platform::kGwlExStyle, static_cast<intptr_t>(wanted));
 }
 
 }  // namespace appframework::internal

@@ -11,7 +11,8 @@ namespace appframework::internal {
 
 namespace {
 
-class CViewBarsHandlersFirer : public ext::TResilientListenerCollection<IPropertyChangeListener>::Functor {
+class CViewBarsHandlersFirer
+    : public ext::TResilientListenerCollection<IPropertyChangeListener>::Functor {
  public:
   explicit CViewBarsHandlersFirer(const CPropertyChangeEvent& event) : m_event(event) {}
   void operator()(IPropertyChangeListener* listener) override { listener->PropertyChange(m_event); }
@@ -22,10 +23,10 @@ class CViewBarsHandlersFirer : public ext::TResilientListenerCollection<IPropert
 
 }  // namespace
 
-CViewPartActionBars::CViewPartActionBars(IWorkbenchWindow* window,
-                                         const sgutil::TMngPointer<CMenuManager>& menuManager, uint8_t viewFlag,
-                                         const sgutil::TMngPointer<CToolBarManager>& toolBarManager,
-                                         const sgutil::TMngPointer<IStatusLineManager>& statusLineManager)
+CViewPartActionBars::CViewPartActionBars(
+    IWorkbenchWindow* window, const sgutil::TMngPointer<CMenuManager>& menuManager,
+    uint8_t viewFlag, const sgutil::TMngPointer<CToolBarManager>& toolBarManager,
+    const sgutil::TMngPointer<IStatusLineManager>& statusLineManager)
     : m_window(window),
       m_menuManager(menuManager),
       m_viewFlag(viewFlag),
@@ -39,7 +40,8 @@ void CViewPartActionBars::ClearGlobalActionHandlers() {
   m_handlersChanged = true;
 }
 
-sgutil::TMngPointer<IAction> CViewPartActionBars::GetGlobalActionHandler(const std::u16string& actionId) {
+sgutil::TMngPointer<IAction> CViewPartActionBars::GetGlobalActionHandler(
+    const std::u16string& actionId) {
   if (m_handlers.Get() == nullptr) return {};
   const auto found = m_handlers->find(actionId);
   return found != m_handlers->end() ? found->second : sgutil::TMngPointer<IAction>();
@@ -64,7 +66,9 @@ void CViewPartActionBars::SetGlobalActionHandler(const std::u16string& actionId,
   m_handlersChanged = true;
 }
 
-void CViewPartActionBars::AddPropertyChangeListener(IPropertyChangeListener* listener) { m_listeners.Add(listener); }
+void CViewPartActionBars::AddPropertyChangeListener(IPropertyChangeListener* listener) {
+  m_listeners.Add(listener);
+}
 
 void CViewPartActionBars::RemovePropertyChangeListener(IPropertyChangeListener* listener) {
   m_listeners.Remove(listener);
@@ -87,12 +91,15 @@ void CViewPartActionBars::UpdateActionBars() {
   if (m_statusLineManager.Get() != nullptr) m_statusLineManager->Update(false);
   auto* window = dynamic_cast<CWorkbenchWindow*>(m_window);
   const sgutil::TMngPointer<CActionBarConfigurer> bars =
-      window != nullptr ? window->GetActionBarConfigurer() : sgutil::TMngPointer<CActionBarConfigurer>();
+      window != nullptr ? window->GetActionBarConfigurer()
+                        : sgutil::TMngPointer<CActionBarConfigurer>();
   if (bars.Get() == nullptr) return;
-  if (const sgutil::TMngPointer<CMenuManager> menuBar = bars->GetMenuBar(); menuBar.Get() != nullptr) {
+  if (const sgutil::TMngPointer<CMenuManager> menuBar = bars->GetMenuBar();
+      menuBar.Get() != nullptr) {
     menuBar->Update(true);
   }
-  if (const sgutil::TMngPointer<CCoolBarManager> coolBar = bars->GetCoolBar(); coolBar.Get() != nullptr) {
+  if (const sgutil::TMngPointer<CCoolBarManager> coolBar = bars->GetCoolBar();
+      coolBar.Get() != nullptr) {
     coolBar->Update(true);
   }
 }

@@ -34,8 +34,9 @@ class CViewPartActionBars : public IActionBars {
   using HandlerMap = std::map<std::u16string, sgutil::TMngPointer<IAction>>;
 
   // The window outlives the bars; the view reference passes the flag 1.
-  CViewPartActionBars(IWorkbenchWindow* window, const sgutil::TMngPointer<CMenuManager>& menuManager,
-                      uint8_t viewFlag, const sgutil::TMngPointer<CToolBarManager>& toolBarManager,
+  CViewPartActionBars(IWorkbenchWindow* window,
+                      const sgutil::TMngPointer<CMenuManager>& menuManager, uint8_t viewFlag,
+                      const sgutil::TMngPointer<CToolBarManager>& toolBarManager,
                       const sgutil::TMngPointer<IStatusLineManager>& statusLineManager);
   ~CViewPartActionBars() override;
   CViewPartActionBars(const CViewPartActionBars&) = delete;
@@ -44,9 +45,12 @@ class CViewPartActionBars : public IActionBars {
   void ClearGlobalActionHandlers() override;
   sgutil::TMngPointer<IAction> GetGlobalActionHandler(const std::u16string& actionId) override;
   sgutil::TMngPointer<IMenuManager> GetMenuManager() override;
-  sgutil::TMngPointer<IStatusLineManager> GetStatusLineManager() override { return m_statusLineManager; }
+  sgutil::TMngPointer<IStatusLineManager> GetStatusLineManager() override {
+    return m_statusLineManager;
+  }
   sgutil::TMngPointer<IToolBarManager> GetToolBarManager() override;
-  void SetGlobalActionHandler(const std::u16string& actionId, const sgutil::TMngPointer<IAction>& handler) override;
+  void SetGlobalActionHandler(const std::u16string& actionId,
+                              const sgutil::TMngPointer<IAction>& handler) override;
   // Tells a change of the handlers (once), then updates the view's menu,
   // tool bar and the status line when dirty, and the window's menu bar and
   // cool bar in any case.

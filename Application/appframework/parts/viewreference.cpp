@@ -22,16 +22,20 @@
 
 namespace appframework::internal {
 
-sgutil::TMngPointer<CViewReference> CViewReference::Create(CWorkbenchPage* page, const std::u16string& id,
+sgutil::TMngPointer<CViewReference> CViewReference::Create(CWorkbenchPage* page,
+                                                           const std::u16string& id,
                                                            const std::u16string& name,
-                                                           const std::u16string& secondaryId, IMemento* memento) {
-  sgutil::TMngPointer<CViewReference> reference(new CViewReference(page, id, name, secondaryId, memento));
+                                                           const std::u16string& secondaryId,
+                                                           IMemento* memento) {
+  sgutil::TMngPointer<CViewReference> reference(
+      new CViewReference(page, id, name, secondaryId, memento));
   reference->m_self = sgutil::TWeakPointer<CViewReference>(reference);
   return reference;
 }
 
-CViewReference::CViewReference(CWorkbenchPage* page, const std::u16string& id, const std::u16string& name,
-                               const std::u16string& secondaryId, IMemento* memento)
+CViewReference::CViewReference(CWorkbenchPage* page, const std::u16string& id,
+                               const std::u16string& name, const std::u16string& secondaryId,
+                               IMemento* memento)
     : m_page(page), m_id(id), m_name(name), m_secondaryId(secondaryId), m_memento(memento) {}
 
 CViewReference::~CViewReference() {
@@ -45,7 +49,8 @@ CViewReference::~CViewReference() {
 namespace {
 
 bool AddReferenceListener(std::vector<IPropertyListener*>& list, IPropertyListener* listener) {
-  if (listener == nullptr || std::find(list.begin(), list.end(), listener) != list.end()) return false;
+  if (listener == nullptr || std::find(list.begin(), list.end(), listener) != list.end())
+    return false;
   list.push_back(listener);
   return true;
 }
@@ -96,7 +101,9 @@ std::u16string CViewReference::GetPartName() {
   return part != nullptr ? part->GetPartName() : m_name;
 }
 
-std::u16string CViewReference::GetTitle() { return m_view.Get() != nullptr ? m_view->GetTitle() : std::u16string(); }
+std::u16string CViewReference::GetTitle() {
+  return m_view.Get() != nullptr ? m_view->GetTitle() : std::u16string();
+}
 
 sgutil::TMngPointer<CImage> CViewReference::GetTitleImage() {
   return m_view.Get() != nullptr ? m_view->GetTitleImage() : sgutil::TMngPointer<CImage>();
@@ -116,8 +123,8 @@ sgutil::TMngPointer<CPartPane> CViewReference::GetPane() { return CreatePane(); 
 sgutil::TMngPointer<CPresentablePart> CViewReference::GetPresentablePart() {
   if (m_presentablePart.Get() == nullptr && m_view.Get() != nullptr) {
     m_presentablePart = sgutil::TMngPointer<CPresentablePart>(new CPresentablePart(
-        sgutil::TMngPointer<IWorkbenchPart>(m_view), sgutil::TMngPointer<IViewReference>(m_self.Lock()),
-        CreatePane().Get()));
+        sgutil::TMngPointer<IWorkbenchPart>(m_view),
+        sgutil::TMngPointer<IViewReference>(m_self.Lock()), CreatePane().Get()));
   }
   return m_presentablePart;
 }
@@ -128,7 +135,8 @@ sgutil::TMngPointer<IViewPart> CViewReference::GetView(bool restore) {
 }
 
 sgutil::TMngPointer<IMemento> CViewReference::StateRoot() {
-  if (m_memento != nullptr) return sgutil::TMngPointer<IMemento>(m_memento, [](void*) {});  // the page owns it
+  if (m_memento != nullptr)
+    return sgutil::TMngPointer<IMemento>(m_memento, [](void*) {});  // the page owns it
   return sgutil::TMngPointer<IMemento>(new ext::win32::CProfileMemento(u""));
 }
 
@@ -139,21 +147,23 @@ sgutil::TMngPointer<IViewPart> CViewReference::MakeView() {
   const sgutil::TMngPointer<CViewPane> pane = CreatePane();
   bool initialised = false;
   try {
-    const sgutil::TMngPointer<ext::win32::CWin32Composite> control = pane->GetControl(m_page->GetCompositeWindow());
+    const sgutil::TMngPointer<ext::win32::CWin32Composite> control =
+        pane->GetControl(m_page->GetCompositeWindow());
     // A click into the view activates it.
     control->AddListener(m_page);
     IWorkbenchWindow* window = m_page->GetWorkbenchWindow();
     sgutil::TMngPointer<IStatusLineManager> statusLine;
     if (auto* workbenchWindow = dynamic_cast<CWorkbenchWindow*>(window)) {
-      const sgutil::TMngPointer<CActionBarConfigurer> bars = workbenchWindow->GetActionBarConfigurer();
+      const sgutil::TMngPointer<CActionBarConfigurer> bars =
+          workbenchWindow->GetActionBarConfigurer();
       if (bars.Get() != nullptr) statusLine = bars->GetStatusLineManager();
     }
-    m_actionBars = sgutil::TMngPointer<CViewPartActionBars>(
-        new CViewPartActionBars(window, sgutil::TMngPointer<CMenuManager>(new CMenuManager()), 1,
-                                sgutil::TMngPointer<CToolBarManager>(new CToolBarManager()), statusLine));
-    m_site = sgutil::TMngPointer<CViewSite>(new CViewSite(m_page, control.Get(), window, m_id, m_secondaryId,
-                                                          extensions->GetName(m_id), extensions->GetPluginId(m_id),
-                                                          sgutil::TMngPointer<IActionBars>(m_actionBars)));
+    m_actionBars = sgutil::TMngPointer<CViewPartActionBars>(new CViewPartActionBars(
+        window, sgutil::TMngPointer<CMenuManager>(new CMenuManager()), 1,
+        sgutil::TMngPointer<CToolBarManager>(new CToolBarManager()), statusLine));
+    m_site = sgutil::TMngPointer<CViewSite>(new CViewSite(
+        m_page, control.Get(), window, m_id, m_secondaryId, extensions->GetName(m_id),
+        extensions->GetPluginId(m_id), sgutil::TMngPointer<IActionBars>(m_actionBars)));
     const sgutil::TMngPointer<IMemento> state = StateRoot()->GetChild(m_id);
     // A part whose Init was called, even one that threw, may hold what it
     // made there: it is disposed.

@@ -35,7 +35,8 @@ class CViewReference : public CWorkbenchPartReference, public IViewReference, pu
  public:
   // The page and the memento outlive the reference; the memento may be null.
   static sgutil::TMngPointer<CViewReference> Create(CWorkbenchPage* page, const std::u16string& id,
-                                                    const std::u16string& name, const std::u16string& secondaryId,
+                                                    const std::u16string& name,
+                                                    const std::u16string& secondaryId,
                                                     IMemento* memento);
   ~CViewReference() override;
   CViewReference(const CViewReference&) = delete;

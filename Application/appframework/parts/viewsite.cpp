@@ -2,9 +2,10 @@
 
 namespace appframework::internal {
 
-CViewSite::CViewSite(IWorkbenchPage* page, ext::win32::CWin32Composite* shell, IWorkbenchWindow* window,
-                     const std::u16string& id, const std::u16string& secondaryId,
-                     const std::u16string& registeredName, const std::u16string& pluginId,
+CViewSite::CViewSite(IWorkbenchPage* page, ext::win32::CWin32Composite* shell,
+                     IWorkbenchWindow* window, const std::u16string& id,
+                     const std::u16string& secondaryId, const std::u16string& registeredName,
+                     const std::u16string& pluginId,
                      const sgutil::TMngPointer<IActionBars>& actionBars)
     : m_page(page),
       m_shell(shell),
@@ -29,11 +30,14 @@ void CViewSite::RegisterContextMenu(const std::u16string& menuId, IMenuManager* 
   m_contextMenus.Register(menuId, menuManager, selectionProvider);
 }
 
-void CViewSite::RegisterContextMenu(IMenuManager* menuManager, ISelectionProvider* selectionProvider) {
+void CViewSite::RegisterContextMenu(IMenuManager* menuManager,
+                                    ISelectionProvider* selectionProvider) {
   m_contextMenus.RegisterUnderSiteId(m_id, menuManager, selectionProvider);
 }
 
-std::u16string CViewSite::GetContextMenuId(IMenuManager* menuManager) { return m_contextMenus.GetMenuId(menuManager); }
+std::u16string CViewSite::GetContextMenuId(IMenuManager* menuManager) {
+  return m_contextMenus.GetMenuId(menuManager);
+}
 
 void CViewSite::Dispose() {
   m_selectionProvider = nullptr;

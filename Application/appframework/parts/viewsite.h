@@ -19,8 +19,9 @@ class CViewSite : public IViewSite {
  public:
   // Page, window and shell are not owned and outlive the site.
   CViewSite(IWorkbenchPage* page, ext::win32::CWin32Composite* shell, IWorkbenchWindow* window,
-            const std::u16string& id, const std::u16string& secondaryId, const std::u16string& registeredName,
-            const std::u16string& pluginId, const sgutil::TMngPointer<IActionBars>& actionBars);
+            const std::u16string& id, const std::u16string& secondaryId,
+            const std::u16string& registeredName, const std::u16string& pluginId,
+            const sgutil::TMngPointer<IActionBars>& actionBars);
   ~CViewSite() override;
   CViewSite(const CViewSite&) = delete;
   CViewSite& operator=(const CViewSite&) = delete;
@@ -31,20 +32,25 @@ class CViewSite : public IViewSite {
   ISelectionProvider* GetSelectionProvider() override { return m_selectionProvider; }
   ext::win32::CWin32Composite* GetShell() override { return m_shell; }
   IWorkbenchWindow* GetWorkbenchWindow() override { return m_window; }
-  void SetSelectionProvider(ISelectionProvider* provider) override { m_selectionProvider = provider; }
+  void SetSelectionProvider(ISelectionProvider* provider) override {
+    m_selectionProvider = provider;
+  }
   std::u16string GetId() override { return m_id; }
   sgutil::TMngPointer<IKeyBindingService> GetKeyBindingService() override { return {}; }
   std::u16string GetPluginId() override { return m_pluginId; }
   std::u16string GetRegisteredName() override { return m_registeredName; }
   void RegisterContextMenu(const std::u16string& menuId, IMenuManager* menuManager,
                            ISelectionProvider* selectionProvider) override;
-  void RegisterContextMenu(IMenuManager* menuManager, ISelectionProvider* selectionProvider) override;
+  void RegisterContextMenu(IMenuManager* menuManager,
+                           ISelectionProvider* selectionProvider) override;
   sgutil::TMngPointer<IActionBars> GetActionBars() override { return m_actionBars; }
   std::u16string GetSecondaryId() override { return m_secondaryId; }
 
   // Forgets a registered manager that goes before the view does (a menu
   // made for one showing), so that the site never disposes it.
-  void UnregisterContextMenu(IMenuManager* menuManager) override { m_contextMenus.Unregister(menuManager); }
+  void UnregisterContextMenu(IMenuManager* menuManager) override {
+    m_contextMenus.Unregister(menuManager);
+  }
   // The menu id registered for the manager; "" when none.
   virtual std::u16string GetContextMenuId(IMenuManager* menuManager);
   // The selection provider registered for the menu id; null when none.

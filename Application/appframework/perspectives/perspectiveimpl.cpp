@@ -38,7 +38,8 @@ void CPerspectiveImpl::AddView(const std::u16string& viewId, int32_t relationshi
                                const std::u16string& referenceId) {
   const sgutil::TMngPointer<IViewReference> reference = ReferenceFor(viewId);
   if (IsPlaced(reference)) return;
-  IPerspectiveHost::LayoutPart stack = m_host->FindStack(m_container, relationship, ratio, referenceId);
+  IPerspectiveHost::LayoutPart stack =
+      m_host->FindStack(m_container, relationship, ratio, referenceId);
   const bool created = stack.Get() == nullptr;
   if (created) stack = m_host->CreateViewStack(false, true, relationship, ratio, referenceId);
   m_host->SetContainer(m_host->GetPane(reference), stack);
@@ -62,7 +63,8 @@ void CPerspectiveImpl::AddPlaceholderImpl(const std::u16string& viewId, int32_t 
                                           bool withSizes, int32_t leftSize, int32_t rightSize) {
   const IPerspectiveHost::LayoutPart placeholder =
       m_host->CreatePlaceholder(viewId, relationship, ratio, referenceId);
-  IPerspectiveHost::LayoutPart stack = m_host->FindStack(m_container, relationship, ratio, referenceId);
+  IPerspectiveHost::LayoutPart stack =
+      m_host->FindStack(m_container, relationship, ratio, referenceId);
   const bool created = stack.Get() == nullptr;
   if (created) stack = m_host->CreateViewStack(false, true, relationship, ratio, referenceId);
   if (withSizes) m_host->SetRememberedSizes(stack, leftSize, rightSize);

@@ -69,7 +69,9 @@ class CPerspectiveImpl : public IPageLayout {
   void ResetRootSplit(bool userSized = false);
   // The page's requests, answered by the view sash container.
   bool ActivateDefaultPart() { return m_host->ActivateDefaultPart(m_container); }
-  bool ActivateNextPart(IWorkbenchPart* part) { return m_host->ActivateNextPart(m_container, part); }
+  bool ActivateNextPart(IWorkbenchPart* part) {
+    return m_host->ActivateNextPart(m_container, part);
+  }
   bool ActivatePreviousPart(IWorkbenchPart* part) {
     return m_host->ActivatePreviousPart(m_container, part);
   }

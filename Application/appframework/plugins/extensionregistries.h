@@ -12,11 +12,11 @@
 
 #include "appframework/actions/actiondelegate.h"
 #include "appframework/actions/icontributionitem.h"
-#include "appframework/preferences/dynamicinstantiator.h"
-#include "appframework/perspectives/perspectivedescriptor.h"
-#include "appframework/workbench/preferencepage.h"
 #include "appframework/parts/iworkbenchpart.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
+#include "appframework/preferences/dynamicinstantiator.h"
 #include "appframework/presentations/abstractpresentationfactory.h"
+#include "appframework/workbench/preferencepage.h"
 #include "sgutil/core/mngpointer.h"
 
 namespace appframework {

@@ -34,7 +34,9 @@ sgutil::TMngPointer<IPreferenceStore> CAbstractUIPlugin::GetPreferenceStore() {
   return m_preferenceStore;
 }
 
-sgutil::TMngPointer<IWorkbench> CAbstractUIPlugin::GetWorkbench() { return CPlatformUI::GetWorkbench(); }
+sgutil::TMngPointer<IWorkbench> CAbstractUIPlugin::GetWorkbench() {
+  return CPlatformUI::GetWorkbench();
+}
 
 namespace internal {
 

@@ -7,8 +7,11 @@
 
 namespace appframework::internal {
 
-CMemoryPreferences::CMemoryPreferences(IEclipsePreferences* parent, const std::u16string& absolutePath)
-    : CPreferenceNode(parent, LastSegment(absolutePath)), m_absolutePath(absolutePath), m_name(LastSegment(absolutePath)) {}
+CMemoryPreferences::CMemoryPreferences(IEclipsePreferences* parent,
+                                       const std::u16string& absolutePath)
+    : CPreferenceNode(parent, LastSegment(absolutePath)),
+      m_absolutePath(absolutePath),
+      m_name(LastSegment(absolutePath)) {}
 
 CMemoryPreferences::~CMemoryPreferences() {
   if (m_exists) RemoveNode();
@@ -32,7 +35,9 @@ IEclipsePreferences* CMemoryPreferences::Node(const std::u16string& path) {
     const auto below = RelativeBelow(m_absolutePath, path);
     if (!below) {
       IEclipsePreferences* root = FindRoot(this);
-      if (root == this) SG_THROW(CIllegalStateException, u"No preference node \"" + path + u"\" below " + m_absolutePath);
+      if (root == this)
+        SG_THROW(CIllegalStateException,
+                 u"No preference node \"" + path + u"\" below " + m_absolutePath);
       return root->Node(path);
     }
     relative = *below;
@@ -41,10 +46,12 @@ IEclipsePreferences* CMemoryPreferences::Node(const std::u16string& path) {
   IEclipsePreferences* current = this;
   bool first = true;
   for (const std::u16string& segment : SplitPath(relative)) {
-    IEclipsePreferences* child = current == this ? FindChild(segment)
-                                                 : static_cast<CMemoryPreferences*>(current)->FindChild(segment);
+    IEclipsePreferences* child =
+        current == this ? FindChild(segment)
+                        : static_cast<CMemoryPreferences*>(current)->FindChild(segment);
     if (child == nullptr && first && IsDefaultScopeRoot()) {
-      const auto initializer = ext::CPreferencesExtensions::GetInstance()->GetPreferenceInitializer(segment);
+      const auto initializer =
+          ext::CPreferencesExtensions::GetInstance()->GetPreferenceInitializer(segment);
       if (initializer.Get() != nullptr) {
         initializer->EnsureInitialized();
         child = FindChild(segment);
@@ -108,7 +115,8 @@ TPreferenceValue CMemoryPreferences::ReadLocal(const std::u16string& key, EPrefe
   return m_store.GetValue(key, type, defaultValue);
 }
 
-void CMemoryPreferences::WriteLocal(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) {
+void CMemoryPreferences::WriteLocal(const std::u16string& key, EPreferenceType type,
+                                    const TPreferenceValue& value) {
   m_store.PutValue(key, type, value);
 }
 

@@ -29,7 +29,8 @@ class CMemoryPreferences : public CPreferenceNode {
  protected:
   TPreferenceValue ReadLocal(const std::u16string& key, EPreferenceType type,
                              const TPreferenceValue& defaultValue) override;
-  void WriteLocal(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) override;
+  void WriteLocal(const std::u16string& key, EPreferenceType type,
+                  const TPreferenceValue& value) override;
   void RemoveLocal(const std::u16string& key) override { m_store.Remove(key); }
 
  private:

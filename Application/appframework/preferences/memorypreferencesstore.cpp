@@ -40,7 +40,8 @@ int32_t PreferenceTextToInt(const std::u16string& text) {
   bool negative = false;
   if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
   uint32_t value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10u + (text[i] - u'0');
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+    value = value * 10u + (text[i] - u'0');
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
@@ -73,7 +74,8 @@ void CMemoryPreferencesStore::PutDouble(const std::u16string& key, double value)
   m_doubles[key] = value;
 }
 
-void CMemoryPreferencesStore::PutByteArray(const std::u16string& key, const std::vector<uint8_t>& value) {
+void CMemoryPreferencesStore::PutByteArray(const std::u16string& key,
+                                           const std::vector<uint8_t>& value) {
   RemoveWithFlags(key, kAll & ~kByteArray);
   m_byteArrays[key] = value;
 }
@@ -86,13 +88,19 @@ void CMemoryPreferencesStore::PutBoolean(const std::u16string& key, bool value) 
 void CMemoryPreferencesStore::PutValue(const std::u16string& key, EPreferenceType type,
                                        const TPreferenceValue& value) {
   switch (type) {
-    case EPreferenceType::Text: return Put(key, std::get<std::u16string>(value));
-    case EPreferenceType::Boolean: return PutBoolean(key, std::get<bool>(value));
+    case EPreferenceType::Text:
+      return Put(key, std::get<std::u16string>(value));
+    case EPreferenceType::Boolean:
+      return PutBoolean(key, std::get<bool>(value));
     case EPreferenceType::Int:
-    case EPreferenceType::Long: return PutInt(key, std::get<int32_t>(value));
-    case EPreferenceType::Float: return PutFloat(key, std::get<float>(value));
-    case EPreferenceType::Double: return PutDouble(key, std::get<double>(value));
-    case EPreferenceType::ByteArray: return PutByteArray(key, std::get<std::vector<uint8_t>>(value));
+    case EPreferenceType::Long:
+      return PutInt(key, std::get<int32_t>(value));
+    case EPreferenceType::Float:
+      return PutFloat(key, std::get<float>(value));
+    case EPreferenceType::Double:
+      return PutDouble(key, std::get<double>(value));
+    case EPreferenceType::ByteArray:
+      return PutByteArray(key, std::get<std::vector<uint8_t>>(value));
   }
 }
 
@@ -119,8 +127,8 @@ std::vector<std::u16string> CMemoryPreferencesStore::Keys() const {
 }
 
 bool CMemoryPreferencesStore::Contains(const std::u16string& key) const {
-  return m_texts.count(key) || m_integers.count(key) || m_floats.count(key) || m_doubles.count(key) ||
-         m_byteArrays.count(key) || m_booleans.count(key);
+  return m_texts.count(key) || m_integers.count(key) || m_floats.count(key) ||
+         m_doubles.count(key) || m_byteArrays.count(key) || m_booleans.count(key);
 }
 
 std::u16string CMemoryPreferencesStore::GetString(const std::u16string& key,
@@ -165,8 +173,8 @@ double CMemoryPreferencesStore::GetDouble(const std::u16string& key, double defa
   return number ? *number : defaultValue;
 }
 
-std::vector<uint8_t> CMemoryPreferencesStore::GetByteArray(const std::u16string& key,
-                                                           const std::vector<uint8_t>& defaultValue) const {
+std::vector<uint8_t> CMemoryPreferencesStore::GetByteArray(
+    const std::u16string& key, const std::vector<uint8_t>& defaultValue) const {
   const auto* bytes = StoreFindIn(m_byteArrays, key);
   return bytes ? *bytes : defaultValue;
 }
@@ -174,13 +182,20 @@ std::vector<uint8_t> CMemoryPreferencesStore::GetByteArray(const std::u16string&
 TPreferenceValue CMemoryPreferencesStore::GetValue(const std::u16string& key, EPreferenceType type,
                                                    const TPreferenceValue& defaultValue) const {
   switch (type) {
-    case EPreferenceType::Text: return GetString(key, std::get<std::u16string>(defaultValue));
-    case EPreferenceType::Boolean: return GetBoolean(key, std::get<bool>(defaultValue));
-    case EPreferenceType::Int: return GetInt(key, std::get<int32_t>(defaultValue));
-    case EPreferenceType::Long: return GetLong(key, std::get<int32_t>(defaultValue));
-    case EPreferenceType::Float: return GetFloat(key, std::get<float>(defaultValue));
-    case EPreferenceType::Double: return GetDouble(key, std::get<double>(defaultValue));
-    case EPreferenceType::ByteArray: return GetByteArray(key, std::get<std::vector<uint8_t>>(defaultValue));
+    case EPreferenceType::Text:
+      return GetString(key, std::get<std::u16string>(defaultValue));
+    case EPreferenceType::Boolean:
+      return GetBoolean(key, std::get<bool>(defaultValue));
+    case EPreferenceType::Int:
+      return GetInt(key, std::get<int32_t>(defaultValue));
+    case EPreferenceType::Long:
+      return GetLong(key, std::get<int32_t>(defaultValue));
+    case EPreferenceType::Float:
+      return GetFloat(key, std::get<float>(defaultValue));
+    case EPreferenceType::Double:
+      return GetDouble(key, std::get<double>(defaultValue));
+    case EPreferenceType::ByteArray:
+      return GetByteArray(key, std::get<std::vector<uint8_t>>(defaultValue));
   }
   return defaultValue;
 }

@@ -16,7 +16,8 @@ namespace appframework::internal {
 enum class EPreferenceType { Text, Boolean, Int, Long, Float, Double, ByteArray };
 
 // One value of any type; int and long are both int32_t.
-using TPreferenceValue = std::variant<std::u16string, bool, int32_t, float, double, std::vector<uint8_t>>;
+using TPreferenceValue =
+    std::variant<std::u16string, bool, int32_t, float, double, std::vector<uint8_t>>;
 
 class CMemoryPreferencesStore {
  public:
@@ -48,7 +49,8 @@ class CMemoryPreferencesStore {
   int32_t GetLong(const std::u16string& key, int32_t defaultValue) const;
   float GetFloat(const std::u16string& key, float defaultValue) const;
   double GetDouble(const std::u16string& key, double defaultValue) const;
-  std::vector<uint8_t> GetByteArray(const std::u16string& key, const std::vector<uint8_t>& defaultValue) const;
+  std::vector<uint8_t> GetByteArray(const std::u16string& key,
+                                    const std::vector<uint8_t>& defaultValue) const;
   // The read of the type; the default must hold the type's alternative.
   TPreferenceValue GetValue(const std::u16string& key, EPreferenceType type,
                             const TPreferenceValue& defaultValue) const;

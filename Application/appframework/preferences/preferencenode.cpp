@@ -20,30 +20,44 @@ void NodeRemoveFirst(std::vector<T*>& list, T* item) {
 }
 
 // Reads the routed value of a typed get out of a node of any class.
-TPreferenceValue NodeReadThrough(IEclipsePreferences* node, const std::u16string& key, EPreferenceType type,
-                             const TPreferenceValue& defaultValue) {
+TPreferenceValue NodeReadThrough(IEclipsePreferences* node, const std::u16string& key,
+                                 EPreferenceType type, const TPreferenceValue& defaultValue) {
   switch (type) {
-    case EPreferenceType::Text: return node->Get(key, std::get<std::u16string>(defaultValue));
-    case EPreferenceType::Boolean: return node->GetBoolean(key, std::get<bool>(defaultValue));
-    case EPreferenceType::Int: return node->GetInt(key, std::get<int32_t>(defaultValue));
-    case EPreferenceType::Long: return node->GetLong(key, std::get<int32_t>(defaultValue));
-    case EPreferenceType::Float: return node->GetFloat(key, std::get<float>(defaultValue));
-    case EPreferenceType::Double: return node->GetDouble(key, std::get<double>(defaultValue));
-    case EPreferenceType::ByteArray: return node->GetByteArray(key, std::get<std::vector<uint8_t>>(defaultValue));
+    case EPreferenceType::Text:
+      return node->Get(key, std::get<std::u16string>(defaultValue));
+    case EPreferenceType::Boolean:
+      return node->GetBoolean(key, std::get<bool>(defaultValue));
+    case EPreferenceType::Int:
+      return node->GetInt(key, std::get<int32_t>(defaultValue));
+    case EPreferenceType::Long:
+      return node->GetLong(key, std::get<int32_t>(defaultValue));
+    case EPreferenceType::Float:
+      return node->GetFloat(key, std::get<float>(defaultValue));
+    case EPreferenceType::Double:
+      return node->GetDouble(key, std::get<double>(defaultValue));
+    case EPreferenceType::ByteArray:
+      return node->GetByteArray(key, std::get<std::vector<uint8_t>>(defaultValue));
   }
   return defaultValue;
 }
 
 void NodeWriteThrough(IEclipsePreferences* node, const std::u16string& key, EPreferenceType type,
-                  const TPreferenceValue& value) {
+                      const TPreferenceValue& value) {
   switch (type) {
-    case EPreferenceType::Text: return node->Put(key, std::get<std::u16string>(value));
-    case EPreferenceType::Boolean: return node->PutBoolean(key, std::get<bool>(value));
-    case EPreferenceType::Int: return node->PutInt(key, std::get<int32_t>(value));
-    case EPreferenceType::Long: return node->PutLong(key, std::get<int32_t>(value));
-    case EPreferenceType::Float: return node->PutFloat(key, std::get<float>(value));
-    case EPreferenceType::Double: return node->PutDouble(key, std::get<double>(value));
-    case EPreferenceType::ByteArray: return node->PutByteArray(key, std::get<std::vector<uint8_t>>(value));
+    case EPreferenceType::Text:
+      return node->Put(key, std::get<std::u16string>(value));
+    case EPreferenceType::Boolean:
+      return node->PutBoolean(key, std::get<bool>(value));
+    case EPreferenceType::Int:
+      return node->PutInt(key, std::get<int32_t>(value));
+    case EPreferenceType::Long:
+      return node->PutLong(key, std::get<int32_t>(value));
+    case EPreferenceType::Float:
+      return node->PutFloat(key, std::get<float>(value));
+    case EPreferenceType::Double:
+      return node->PutDouble(key, std::get<double>(value));
+    case EPreferenceType::ByteArray:
+      return node->PutByteArray(key, std::get<std::vector<uint8_t>>(value));
   }
 }
 
@@ -62,7 +76,8 @@ TPreferenceValue CPreferenceNode::RoutedRead(const std::u16string& key, EPrefere
   return NodeReadThrough(Node(split->first), split->second, type, defaultValue);
 }
 
-void CPreferenceNode::RoutedWrite(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) {
+void CPreferenceNode::RoutedWrite(const std::u16string& key, EPreferenceType type,
+                                  const TPreferenceValue& value) {
   const auto split = SplitKey(key);
   if (!split) return WriteLocal(key, type, value);
   NodeWriteThrough(Node(split->first), split->second, type, value);
@@ -74,7 +89,8 @@ std::u16string CPreferenceNode::Get(const std::u16string& key, const std::u16str
 bool CPreferenceNode::GetBoolean(const std::u16string& key, bool defaultValue) {
   return std::get<bool>(RoutedRead(key, EPreferenceType::Boolean, defaultValue));
 }
-std::vector<uint8_t> CPreferenceNode::GetByteArray(const std::u16string& key, const std::vector<uint8_t>& defaultValue) {
+std::vector<uint8_t> CPreferenceNode::GetByteArray(const std::u16string& key,
+                                                   const std::vector<uint8_t>& defaultValue) {
   return std::get<std::vector<uint8_t>>(RoutedRead(key, EPreferenceType::ByteArray, defaultValue));
 }
 double CPreferenceNode::GetDouble(const std::u16string& key, double defaultValue) {
@@ -131,11 +147,15 @@ bool CPreferenceNode::Accept(IPreferenceNodeVisitor& visitor) {
   return goOn;
 }
 
-void CPreferenceNode::AddNodeListener(INodeListener* listener) { NodeAddOnce(m_nodeListeners, listener); }
+void CPreferenceNode::AddNodeListener(INodeListener* listener) {
+  NodeAddOnce(m_nodeListeners, listener);
+}
 void CPreferenceNode::AddPreferenceChangeListener(IPreferenceChangeListener* listener) {
   NodeAddOnce(m_changeListeners, listener);
 }
-void CPreferenceNode::RemoveNodeListener(INodeListener* listener) { NodeRemoveFirst(m_nodeListeners, listener); }
+void CPreferenceNode::RemoveNodeListener(INodeListener* listener) {
+  NodeRemoveFirst(m_nodeListeners, listener);
+}
 void CPreferenceNode::RemovePreferenceChangeListener(IPreferenceChangeListener* listener) {
   NodeRemoveFirst(m_changeListeners, listener);
 }
@@ -146,7 +166,9 @@ void CPreferenceNode::FirePreferenceChange(const std::u16string& key) {
   const std::shared_ptr<bool> alive = m_alive;
   for (IPreferenceChangeListener* listener : listeners) {
     if (!*alive) break;
-    if (std::find(m_changeListeners.begin(), m_changeListeners.end(), listener) == m_changeListeners.end()) continue;
+    if (std::find(m_changeListeners.begin(), m_changeListeners.end(), listener) ==
+        m_changeListeners.end())
+      continue;
     listener->PreferenceChange(event);
   }
 }

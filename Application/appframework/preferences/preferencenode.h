@@ -22,7 +22,8 @@ class CPreferenceNode : public IEclipsePreferences {
 
   std::u16string Get(const std::u16string& key, const std::u16string& defaultValue) override;
   bool GetBoolean(const std::u16string& key, bool defaultValue) override;
-  std::vector<uint8_t> GetByteArray(const std::u16string& key, const std::vector<uint8_t>& defaultValue) override;
+  std::vector<uint8_t> GetByteArray(const std::u16string& key,
+                                    const std::vector<uint8_t>& defaultValue) override;
   double GetDouble(const std::u16string& key, double defaultValue) override;
   float GetFloat(const std::u16string& key, float defaultValue) override;
   int32_t GetInt(const std::u16string& key, int32_t defaultValue) override;
@@ -47,7 +48,8 @@ class CPreferenceNode : public IEclipsePreferences {
   // The read of one of this node's own keys.
   virtual TPreferenceValue ReadLocal(const std::u16string& key, EPreferenceType type,
                                      const TPreferenceValue& defaultValue) = 0;
-  virtual void WriteLocal(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) = 0;
+  virtual void WriteLocal(const std::u16string& key, EPreferenceType type,
+                          const TPreferenceValue& value) = 0;
   virtual void RemoveLocal(const std::u16string& key) = 0;
   // Throws when the node may not be visited.
   virtual void CheckVisitable() {}
@@ -65,7 +67,8 @@ class CPreferenceNode : public IEclipsePreferences {
   std::vector<sgutil::TMngPointer<IEclipsePreferences>> m_children;
 
  private:
-  TPreferenceValue RoutedRead(const std::u16string& key, EPreferenceType type, const TPreferenceValue& defaultValue);
+  TPreferenceValue RoutedRead(const std::u16string& key, EPreferenceType type,
+                              const TPreferenceValue& defaultValue);
   void RoutedWrite(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value);
 
   std::vector<INodeListener*> m_nodeListeners;

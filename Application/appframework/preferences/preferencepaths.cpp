@@ -40,9 +40,11 @@ IEclipsePreferences* FindRoot(IEclipsePreferences* node) {
   return node;
 }
 
-std::optional<std::u16string> RelativeBelow(const std::u16string& nodePath, const std::u16string& path) {
+std::optional<std::u16string> RelativeBelow(const std::u16string& nodePath,
+                                            const std::u16string& path) {
   const std::u16string prefix = nodePath == u"/" ? nodePath : nodePath + u"/";
-  if (path.size() < prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  if (path.size() < prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
+    return std::nullopt;
   return path.substr(prefix.size());
 }
 

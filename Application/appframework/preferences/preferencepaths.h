@@ -25,6 +25,7 @@ std::optional<std::pair<std::u16string, std::u16string>> SplitKey(const std::u16
 IEclipsePreferences* FindRoot(IEclipsePreferences* node);
 // For an absolute path below nodePath, the part after nodePath and its slash;
 // none when the path is not below.
-std::optional<std::u16string> RelativeBelow(const std::u16string& nodePath, const std::u16string& path);
+std::optional<std::u16string> RelativeBelow(const std::u16string& nodePath,
+                                            const std::u16string& path);
 
 }  // namespace appframework::internal

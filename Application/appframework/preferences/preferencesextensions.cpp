@@ -9,8 +9,8 @@ namespace appframework::ext {
 namespace {
 
 template <class Value>
-sgutil::TMngPointer<Value> ExtensionsFindOrEmpty(const std::map<std::u16string, sgutil::TMngPointer<Value>>& map,
-                                       const std::u16string& key) {
+sgutil::TMngPointer<Value> ExtensionsFindOrEmpty(
+    const std::map<std::u16string, sgutil::TMngPointer<Value>>& map, const std::u16string& key) {
   const auto found = map.find(key);
   return found == map.end() ? sgutil::TMngPointer<Value>() : found->second;
 }
@@ -25,7 +25,8 @@ CPreferencesExtensions::CPreferencesExtensions() {
   m_scopes[u"project"].Reset(new internal::CDefaultPreferences());
   m_contextFactories[u"instance"].Reset(new TScopeContextSingletonFactory<CInstanceScope>());
   m_scopes[u"instance"].Reset(new internal::CProfilePreferences::CScope());
-  m_contextFactories[u"configuration"].Reset(new TScopeContextSingletonFactory<CConfigurationScope>());
+  m_contextFactories[u"configuration"].Reset(
+      new TScopeContextSingletonFactory<CConfigurationScope>());
   m_scopes[u"configuration"].Reset(new internal::CProfilePreferences::CScope());
   m_contextFactories[u"default"].Reset(new TScopeContextSingletonFactory<CDefaultScope>());
   m_scopes[u"default"].Reset(new internal::CDefaultPreferences());
@@ -45,8 +46,8 @@ void CPreferencesExtensions::RegisterPreferenceInitializer(
   m_initializerFactories[qualifier] = instantiator;
 }
 
-sgutil::TMngPointer<CAbstractPreferenceInitializer> CPreferencesExtensions::GetPreferenceInitializer(
-    const std::u16string& qualifier) {
+sgutil::TMngPointer<CAbstractPreferenceInitializer>
+CPreferencesExtensions::GetPreferenceInitializer(const std::u16string& qualifier) {
   auto made = ExtensionsFindOrEmpty(m_initializers, qualifier);
   if (made.Get() != nullptr) return made;
   const auto factory = ExtensionsFindOrEmpty(m_initializerFactories, qualifier);

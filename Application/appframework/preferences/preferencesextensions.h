@@ -29,22 +29,27 @@ class CPreferencesExtensions {
 
   // Replaces an earlier instantiator of the qualifier; an initializer made
   // already stays.
-  void RegisterPreferenceInitializer(const std::u16string& qualifier,
-                                     const sgutil::TMngPointer<TDynamicInstantiator<CAbstractPreferenceInitializer>>& instantiator);
+  void RegisterPreferenceInitializer(
+      const std::u16string& qualifier,
+      const sgutil::TMngPointer<TDynamicInstantiator<CAbstractPreferenceInitializer>>&
+          instantiator);
   // Made on the first request and kept; empty when none is registered.
-  sgutil::TMngPointer<CAbstractPreferenceInitializer> GetPreferenceInitializer(const std::u16string& qualifier);
+  sgutil::TMngPointer<CAbstractPreferenceInitializer> GetPreferenceInitializer(
+      const std::u16string& qualifier);
   // For tests that give every test a preference tree of its own: drops the
   // initializers made so far (they filled the old tree's default scope), so
   // the next tree runs its initializers again. Registrations stay.
   void ReleaseInitializersForNextTest() { m_initializers.clear(); }
   // Empty for a name that is not registered.
   sgutil::TMngPointer<IScope> GetScope(const std::u16string& name);
-  sgutil::TMngPointer<internal::IScopeContextFactory> GetScopeContextFactory(const std::u16string& name);
+  sgutil::TMngPointer<internal::IScopeContextFactory> GetScopeContextFactory(
+      const std::u16string& name);
 
  private:
   std::map<std::u16string, sgutil::TMngPointer<IScope>> m_scopes;
   std::map<std::u16string, sgutil::TMngPointer<internal::IScopeContextFactory>> m_contextFactories;
-  std::map<std::u16string, sgutil::TMngPointer<TDynamicInstantiator<CAbstractPreferenceInitializer>>>
+  std::map<std::u16string,
+           sgutil::TMngPointer<TDynamicInstantiator<CAbstractPreferenceInitializer>>>
       m_initializerFactories;
   std::map<std::u16string, sgutil::TMngPointer<CAbstractPreferenceInitializer>> m_initializers;
 };

@@ -44,10 +44,12 @@ class CFlushVisitor : public IEclipsePreferences::IPreferenceNodeVisitor {
 
 CPreferencesService::CPreferencesService() {
   // A product must be registered before the preferences are used.
-  ext::CProductExtensions::GetInstance()->GetProducts().at(0)->GetProperty(u"InstancePreferencesProfileKey");
+  ext::CProductExtensions::GetInstance()->GetProducts().at(0)->GetProperty(
+      u"InstancePreferencesProfileKey");
   m_defaultLookupOrder = {u"instance", u"configuration", u"default"};
   for (const auto& name : m_defaultLookupOrder) {
-    m_defaultLookupContexts.push_back(ext::CPreferencesExtensions::GetInstance()->GetScopeContextFactory(name)->Create());
+    m_defaultLookupContexts.push_back(
+        ext::CPreferencesExtensions::GetInstance()->GetScopeContextFactory(name)->Create());
   }
   m_root.Reset(new CRootPreferences());
 }
@@ -84,7 +86,8 @@ void CPreferencesService::FlushTree() {
   m_root->Accept(visitor);
 }
 
-TScopeContexts CPreferencesService::LookupContexts(const std::u16string& qualifier, const std::u16string& key) {
+TScopeContexts CPreferencesService::LookupContexts(const std::u16string& qualifier,
+                                                   const std::u16string& key) {
   auto found = m_lookupOrders.find({qualifier, key});
   if (found == m_lookupOrders.end()) found = m_lookupOrders.find({qualifier, std::u16string()});
   if (found == m_lookupOrders.end()) return m_defaultLookupContexts;
@@ -96,9 +99,9 @@ TScopeContexts CPreferencesService::LookupContexts(const std::u16string& qualifi
   return contexts;
 }
 
-IEclipsePreferences* CPreferencesService::FindHolder(const std::u16string& qualifier, const std::u16string& key,
-                                                     const TScopeContexts& contexts,
-                                                     bool (*holds)(IEclipsePreferences*, const std::u16string&)) {
+IEclipsePreferences* CPreferencesService::FindHolder(
+    const std::u16string& qualifier, const std::u16string& key, const TScopeContexts& contexts,
+    bool (*holds)(IEclipsePreferences*, const std::u16string&)) {
   const TScopeContexts walked = contexts.empty() ? LookupContexts(qualifier, key) : contexts;
   for (const auto& context : walked) {
     IEclipsePreferences* node = context->GetNode(qualifier);
@@ -107,71 +110,77 @@ IEclipsePreferences* CPreferencesService::FindHolder(const std::u16string& quali
   return nullptr;
 }
 
-std::u16string CPreferencesService::Get(const std::u16string& key, const std::u16string& defaultValue,
+std::u16string CPreferencesService::Get(const std::u16string& key,
+                                        const std::u16string& defaultValue,
                                         const TPreferenceNodes& nodes) {
   for (const auto& node : nodes) {
-    if (node.Get() != nullptr && ContainsString(node.Get(), key)) return node->Get(key, defaultValue);
+    if (node.Get() != nullptr && ContainsString(node.Get(), key))
+      return node->Get(key, defaultValue);
   }
   return defaultValue;
 }
 
-bool CPreferencesService::GetBoolean(const std::u16string& qualifier, const std::u16string& key, bool defaultValue,
-                                     const TScopeContexts& contexts) {
+bool CPreferencesService::GetBoolean(const std::u16string& qualifier, const std::u16string& key,
+                                     bool defaultValue, const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsBoolean);
   return node ? node->GetBoolean(key, defaultValue) : defaultValue;
 }
 
-std::vector<uint8_t> CPreferencesService::GetByteArray(const std::u16string& qualifier, const std::u16string& key,
+std::vector<uint8_t> CPreferencesService::GetByteArray(const std::u16string& qualifier,
+                                                       const std::u16string& key,
                                                        const std::vector<uint8_t>& defaultValue,
                                                        const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsByteArray);
   return node ? node->GetByteArray(key, defaultValue) : defaultValue;
 }
 
-double CPreferencesService::GetDouble(const std::u16string& qualifier, const std::u16string& key, double defaultValue,
-                                      const TScopeContexts& contexts) {
+double CPreferencesService::GetDouble(const std::u16string& qualifier, const std::u16string& key,
+                                      double defaultValue, const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsDouble);
   return node ? node->GetDouble(key, defaultValue) : defaultValue;
 }
 
-float CPreferencesService::GetFloat(const std::u16string& qualifier, const std::u16string& key, float defaultValue,
-                                    const TScopeContexts& contexts) {
+float CPreferencesService::GetFloat(const std::u16string& qualifier, const std::u16string& key,
+                                    float defaultValue, const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsFloat);
   return node ? node->GetFloat(key, defaultValue) : defaultValue;
 }
 
-int32_t CPreferencesService::GetInt(const std::u16string& qualifier, const std::u16string& key, int32_t defaultValue,
-                                    const TScopeContexts& contexts) {
+int32_t CPreferencesService::GetInt(const std::u16string& qualifier, const std::u16string& key,
+                                    int32_t defaultValue, const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsInt);
   return node ? node->GetInt(key, defaultValue) : defaultValue;
 }
 
-int32_t CPreferencesService::GetLong(const std::u16string& qualifier, const std::u16string& key, int32_t defaultValue,
-                                     const TScopeContexts& contexts) {
+int32_t CPreferencesService::GetLong(const std::u16string& qualifier, const std::u16string& key,
+                                     int32_t defaultValue, const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsLong);
   return node ? node->GetLong(key, defaultValue) : defaultValue;
 }
 
-std::u16string CPreferencesService::GetString(const std::u16string& qualifier, const std::u16string& key,
-                                              const std::u16string& defaultValue, const TScopeContexts& contexts) {
+std::u16string CPreferencesService::GetString(const std::u16string& qualifier,
+                                              const std::u16string& key,
+                                              const std::u16string& defaultValue,
+                                              const TScopeContexts& contexts) {
   IEclipsePreferences* node = FindHolder(qualifier, key, contexts, ContainsString);
   return node ? node->Get(key, defaultValue) : defaultValue;
 }
 
-std::vector<std::u16string> CPreferencesService::GetDefaultLookupOrder(const std::u16string& qualifier,
-                                                                      const std::u16string& key) {
+std::vector<std::u16string> CPreferencesService::GetDefaultLookupOrder(
+    const std::u16string& qualifier, const std::u16string& key) {
   const auto found = m_lookupOrders.find({qualifier, key});
   return found == m_lookupOrders.end() ? std::vector<std::u16string>() : found->second;
 }
 
 std::vector<std::u16string> CPreferencesService::GetLookupOrder(const std::u16string& qualifier,
-                                                               const std::u16string& key) {
+                                                                const std::u16string& key) {
   auto found = m_lookupOrders.find({qualifier, key});
   if (found == m_lookupOrders.end()) found = m_lookupOrders.find({qualifier, std::u16string()});
   return found == m_lookupOrders.end() ? m_defaultLookupOrder : found->second;
 }
 
-void CPreferencesService::SetDefaultLookupOrder(const std::u16string& qualifier, const std::u16string& key,
+void CPreferencesService::SetDefaultLookupOrder(const std::u16string& qualifier,
+                                                const std::u16string& key,
                                                 const std::vector<std::u16string>& order) {
   if (order.empty()) {
     m_lookupOrders.erase({qualifier, key});

@@ -28,27 +28,30 @@ class IPreferencesService {
   virtual std::u16string Get(const std::u16string& key, const std::u16string& defaultValue,
                              const TPreferenceNodes& nodes) = 0;
   // An empty contexts list walks the lookup order of (qualifier, key).
-  virtual bool GetBoolean(const std::u16string& qualifier, const std::u16string& key, bool defaultValue,
-                          const TScopeContexts& contexts) = 0;
-  virtual std::vector<uint8_t> GetByteArray(const std::u16string& qualifier, const std::u16string& key,
+  virtual bool GetBoolean(const std::u16string& qualifier, const std::u16string& key,
+                          bool defaultValue, const TScopeContexts& contexts) = 0;
+  virtual std::vector<uint8_t> GetByteArray(const std::u16string& qualifier,
+                                            const std::u16string& key,
                                             const std::vector<uint8_t>& defaultValue,
                                             const TScopeContexts& contexts) = 0;
   // The order stored for exactly (qualifier, key); empty when none.
   virtual std::vector<std::u16string> GetDefaultLookupOrder(const std::u16string& qualifier,
                                                             const std::u16string& key) = 0;
-  virtual double GetDouble(const std::u16string& qualifier, const std::u16string& key, double defaultValue,
-                           const TScopeContexts& contexts) = 0;
-  virtual float GetFloat(const std::u16string& qualifier, const std::u16string& key, float defaultValue,
-                         const TScopeContexts& contexts) = 0;
-  virtual int32_t GetInt(const std::u16string& qualifier, const std::u16string& key, int32_t defaultValue,
-                         const TScopeContexts& contexts) = 0;
-  virtual int32_t GetLong(const std::u16string& qualifier, const std::u16string& key, int32_t defaultValue,
-                          const TScopeContexts& contexts) = 0;
+  virtual double GetDouble(const std::u16string& qualifier, const std::u16string& key,
+                           double defaultValue, const TScopeContexts& contexts) = 0;
+  virtual float GetFloat(const std::u16string& qualifier, const std::u16string& key,
+                         float defaultValue, const TScopeContexts& contexts) = 0;
+  virtual int32_t GetInt(const std::u16string& qualifier, const std::u16string& key,
+                         int32_t defaultValue, const TScopeContexts& contexts) = 0;
+  virtual int32_t GetLong(const std::u16string& qualifier, const std::u16string& key,
+                          int32_t defaultValue, const TScopeContexts& contexts) = 0;
   // The order of (qualifier, key), else of (qualifier, empty key), else the default order.
-  virtual std::vector<std::u16string> GetLookupOrder(const std::u16string& qualifier, const std::u16string& key) = 0;
+  virtual std::vector<std::u16string> GetLookupOrder(const std::u16string& qualifier,
+                                                     const std::u16string& key) = 0;
   virtual sgutil::TMngPointer<IEclipsePreferences> GetRootNode() = 0;
   virtual std::u16string GetString(const std::u16string& qualifier, const std::u16string& key,
-                                   const std::u16string& defaultValue, const TScopeContexts& contexts) = 0;
+                                   const std::u16string& defaultValue,
+                                   const TScopeContexts& contexts) = 0;
   // An empty order removes the entry; a scope name without a registered
   // context factory throws sgutil::CLogicException.
   virtual void SetDefaultLookupOrder(const std::u16string& qualifier, const std::u16string& key,
@@ -88,8 +91,10 @@ class CPreferencesService : public IPreferencesService {
   bool GetBoolean(const std::u16string& qualifier, const std::u16string& key, bool defaultValue,
                   const TScopeContexts& contexts) override;
   std::vector<uint8_t> GetByteArray(const std::u16string& qualifier, const std::u16string& key,
-                                    const std::vector<uint8_t>& defaultValue, const TScopeContexts& contexts) override;
-  std::vector<std::u16string> GetDefaultLookupOrder(const std::u16string& qualifier, const std::u16string& key) override;
+                                    const std::vector<uint8_t>& defaultValue,
+                                    const TScopeContexts& contexts) override;
+  std::vector<std::u16string> GetDefaultLookupOrder(const std::u16string& qualifier,
+                                                    const std::u16string& key) override;
   double GetDouble(const std::u16string& qualifier, const std::u16string& key, double defaultValue,
                    const TScopeContexts& contexts) override;
   float GetFloat(const std::u16string& qualifier, const std::u16string& key, float defaultValue,
@@ -98,10 +103,12 @@ class CPreferencesService : public IPreferencesService {
                  const TScopeContexts& contexts) override;
   int32_t GetLong(const std::u16string& qualifier, const std::u16string& key, int32_t defaultValue,
                   const TScopeContexts& contexts) override;
-  std::vector<std::u16string> GetLookupOrder(const std::u16string& qualifier, const std::u16string& key) override;
+  std::vector<std::u16string> GetLookupOrder(const std::u16string& qualifier,
+                                             const std::u16string& key) override;
   sgutil::TMngPointer<IEclipsePreferences> GetRootNode() override { return m_root; }
   std::u16string GetString(const std::u16string& qualifier, const std::u16string& key,
-                           const std::u16string& defaultValue, const TScopeContexts& contexts) override;
+                           const std::u16string& defaultValue,
+                           const TScopeContexts& contexts) override;
   void SetDefaultLookupOrder(const std::u16string& qualifier, const std::u16string& key,
                              const std::vector<std::u16string>& order) override;
 

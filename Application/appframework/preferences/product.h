@@ -57,8 +57,12 @@ class CLocation : public ILocation {
  public:
   CLocation(uint32_t kind, bool isSet, std::u16string text, bool isShared, bool isReadOnly,
             std::u16string defaultText)
-      : m_kind(kind), m_isSet(isSet), m_text(std::move(text)), m_isShared(isShared),
-        m_isReadOnly(isReadOnly), m_defaultText(std::move(defaultText)) {}
+      : m_kind(kind),
+        m_isSet(isSet),
+        m_text(std::move(text)),
+        m_isShared(isShared),
+        m_isReadOnly(isReadOnly),
+        m_defaultText(std::move(defaultText)) {}
   bool IsReadOnly() override { return m_isReadOnly; }
   std::u16string GetDefaultText() override { return m_defaultText; }
   uint32_t GetKind() override { return m_kind; }
@@ -87,10 +91,13 @@ namespace ext {
 
 class CProduct : public IProduct {
  public:
-  CProduct(std::u16string id, std::u16string name, std::u16string application, std::u16string description,
-           std::map<std::u16string, std::u16string> properties)
-      : m_id(std::move(id)), m_name(std::move(name)), m_application(std::move(application)),
-        m_description(std::move(description)), m_properties(std::move(properties)) {}
+  CProduct(std::u16string id, std::u16string name, std::u16string application,
+           std::u16string description, std::map<std::u16string, std::u16string> properties)
+      : m_id(std::move(id)),
+        m_name(std::move(name)),
+        m_application(std::move(application)),
+        m_description(std::move(description)),
+        m_properties(std::move(properties)) {}
   std::u16string GetApplication() override { return m_application; }
   std::u16string GetName() override { return m_name; }
   std::u16string GetDescription() override { return m_description; }

@@ -38,7 +38,8 @@ class CProfilePreferences : public CPreferenceNode {
   };
 
   // Creates the key when it is missing and loads its values.
-  CProfilePreferences(IEclipsePreferences* parent, const std::u16string& keyPath, const std::u16string& absolutePath);
+  CProfilePreferences(IEclipsePreferences* parent, const std::u16string& keyPath,
+                      const std::u16string& absolutePath);
   ~CProfilePreferences() override;
 
   std::u16string AbsolutePath() override { return m_absolutePath; }
@@ -64,7 +65,8 @@ class CProfilePreferences : public CPreferenceNode {
  protected:
   TPreferenceValue ReadLocal(const std::u16string& key, EPreferenceType type,
                              const TPreferenceValue& defaultValue) override;
-  void WriteLocal(const std::u16string& key, EPreferenceType type, const TPreferenceValue& value) override;
+  void WriteLocal(const std::u16string& key, EPreferenceType type,
+                  const TPreferenceValue& value) override;
   void RemoveLocal(const std::u16string& key) override;
   void CheckVisitable() override;
 

@@ -21,7 +21,8 @@ IEclipsePreferences* CRootPreferences::ScopeRoot(const std::u16string& path, std
   if (!relative.empty() && relative.front() == u'/') relative.remove_prefix(1);
   const size_t slash = relative.find(u'/');
   const std::u16string_view nameView = relative.substr(0, slash);
-  rest = slash == std::u16string_view::npos ? std::u16string() : std::u16string(relative.substr(slash + 1));
+  rest = slash == std::u16string_view::npos ? std::u16string()
+                                            : std::u16string(relative.substr(slash + 1));
   if (IEclipsePreferences* existing = FindChild(nameView)) return existing;
   const std::u16string name(nameView);
   const auto scope = ext::CPreferencesExtensions::GetInstance()->GetScope(name);
@@ -68,9 +69,10 @@ void CRootPreferences::Sync() {
   Flush();
 }
 
-sgutil::TMngPointer<IEclipsePreferences> CDefaultPreferences::CreateNode(IEclipsePreferences* parent,
-                                                                        const std::u16string& name) {
-  return sgutil::TMngPointer<IEclipsePreferences>(new CMemoryPreferences(parent, JoinPath(parent->AbsolutePath(), name)));
+sgutil::TMngPointer<IEclipsePreferences> CDefaultPreferences::CreateNode(
+    IEclipsePreferences* parent, const std::u16string& name) {
+  return sgutil::TMngPointer<IEclipsePreferences>(
+      new CMemoryPreferences(parent, JoinPath(parent->AbsolutePath(), name)));
 }
 
 }  // namespace appframework::internal

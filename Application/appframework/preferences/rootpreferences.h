@@ -26,7 +26,8 @@ class CRootPreferences : public CPreferenceNode {
   void Sync() override;
 
  protected:
-  TPreferenceValue ReadLocal(const std::u16string&, EPreferenceType, const TPreferenceValue& defaultValue) override {
+  TPreferenceValue ReadLocal(const std::u16string&, EPreferenceType,
+                             const TPreferenceValue& defaultValue) override {
     return defaultValue;
   }
   void WriteLocal(const std::u16string&, EPreferenceType, const TPreferenceValue&) override {}
@@ -36,14 +37,16 @@ class CRootPreferences : public CPreferenceNode {
   // The scope root of the first segment, and the rest of the path after it.
   // A name without a registered scope throws CIllegalStateException, or
   // answers null when mayBeUnknown is set.
-  IEclipsePreferences* ScopeRoot(const std::u16string& path, std::u16string& rest, bool mayBeUnknown = false);
+  IEclipsePreferences* ScopeRoot(const std::u16string& path, std::u16string& rest,
+                                 bool mayBeUnknown = false);
 
   bool m_exists = true;
 };
 
 class CDefaultPreferences : public IScope {
  public:
-  sgutil::TMngPointer<IEclipsePreferences> CreateNode(IEclipsePreferences* parent, const std::u16string& name) override;
+  sgutil::TMngPointer<IEclipsePreferences> CreateNode(IEclipsePreferences* parent,
+                                                      const std::u16string& name) override;
 };
 
 }  // namespace appframework::internal

@@ -77,7 +77,8 @@ int32_t CScopedPreferenceStore::GetDefaultLong(const std::u16string& name) {
   return internal::ContainsLong(m_defaultNode, name) ? m_defaultNode->GetLong(name, 0) : 0;
 }
 std::u16string CScopedPreferenceStore::GetDefaultString(const std::u16string& name) {
-  return internal::ContainsString(m_defaultNode, name) ? m_defaultNode->Get(name, u"") : std::u16string();
+  return internal::ContainsString(m_defaultNode, name) ? m_defaultNode->Get(name, u"")
+                                                       : std::u16string();
 }
 
 bool CScopedPreferenceStore::IsDefault(const std::u16string& name) {
@@ -96,11 +97,15 @@ void CScopedPreferenceStore::SetDefault(const std::u16string& name, const char16
 void CScopedPreferenceStore::SetDefault(const std::u16string& name, const std::u16string& value) {
   m_defaultNode->Put(name, value);
 }
-void CScopedPreferenceStore::SetDefault(const std::u16string& name, int32_t value) { m_defaultNode->PutInt(name, value); }
+void CScopedPreferenceStore::SetDefault(const std::u16string& name, int32_t value) {
+  m_defaultNode->PutInt(name, value);
+}
 void CScopedPreferenceStore::SetDefaultLong(const std::u16string& name, int32_t value) {
   m_defaultNode->PutLong(name, value);
 }
-void CScopedPreferenceStore::SetDefault(const std::u16string& name, float value) { m_defaultNode->PutFloat(name, value); }
+void CScopedPreferenceStore::SetDefault(const std::u16string& name, float value) {
+  m_defaultNode->PutFloat(name, value);
+}
 void CScopedPreferenceStore::SetDefault(const std::u16string& name, double value) {
   m_defaultNode->PutDouble(name, value);
 }
@@ -151,15 +156,16 @@ void CScopedPreferenceStore::RemovePropertyChangeListener(IPropertyChangeListene
   m_listeners.Remove(listener);
 }
 
-void CScopedPreferenceStore::FirePropertyChangeEvent(const std::u16string& name, const std::u16string&,
-                                                     const std::u16string&) {
+void CScopedPreferenceStore::FirePropertyChangeEvent(const std::u16string& name,
+                                                     const std::u16string&, const std::u16string&) {
   const CPropertyChangeEvent event(name);
   m_listeners.Fire(PropertyChangeFirer(&event));
 }
 
 void CScopedPreferenceStore::Save() { m_storeNode->Flush(); }
 
-void CScopedPreferenceStore::SetSearchContexts(const std::vector<sgutil::TMngPointer<IScopeContext>>& contexts) {
+void CScopedPreferenceStore::SetSearchContexts(
+    const std::vector<sgutil::TMngPointer<IScopeContext>>& contexts) {
   m_searchContexts = contexts;
 }
 

@@ -73,8 +73,8 @@ class CScopedPreferenceStore : public IPersistentPreferenceStore {
  public:
   // Takes the store node and the default node at once; the latter runs the
   // default qualifier's initializer the first time.
-  CScopedPreferenceStore(const sgutil::TMngPointer<IScopeContext>& context, const std::u16string& qualifier,
-                         const std::u16string& defaultQualifier);
+  CScopedPreferenceStore(const sgutil::TMngPointer<IScopeContext>& context,
+                         const std::u16string& qualifier, const std::u16string& defaultQualifier);
   ~CScopedPreferenceStore() override;
   CScopedPreferenceStore(const CScopedPreferenceStore&) = delete;
   CScopedPreferenceStore& operator=(const CScopedPreferenceStore&) = delete;

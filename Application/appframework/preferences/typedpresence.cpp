@@ -9,7 +9,8 @@ namespace {
 
 using TPresenceRule = bool (*)(IEclipsePreferences* node, const std::u16string& key);
 
-bool PresenceTestPresence(IEclipsePreferences* node, const std::u16string& key, TPresenceRule rule) {
+bool PresenceTestPresence(IEclipsePreferences* node, const std::u16string& key,
+                          TPresenceRule rule) {
   try {
     if (const auto split = SplitKey(key)) {
       if (!node->NodeExists(split->first)) return false;
@@ -24,7 +25,8 @@ bool PresenceTestPresence(IEclipsePreferences* node, const std::u16string& key, 
 bool PresenceIsBooleanWord(const std::u16string& text) {
   if (text.size() != 4 && text.size() != 5) return false;
   std::u16string lower;
-  for (char16_t c : text) lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  for (char16_t c : text)
+    lower += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
   return lower == u"true" || lower == u"false";
 }
 
@@ -33,13 +35,15 @@ bool PresenceHoldsText(IEclipsePreferences* node, const std::u16string& key) {
 }
 
 bool PresenceHoldsBoolean(IEclipsePreferences* node, const std::u16string& key) {
-  return node->GetBoolean(key, false) || !node->GetBoolean(key, true) || PresenceIsBooleanWord(node->Get(key, u""));
+  return node->GetBoolean(key, false) || !node->GetBoolean(key, true) ||
+         PresenceIsBooleanWord(node->Get(key, u""));
 }
 
 // Two different defaults tell a stored value, zero and empty included, from
 // an absent one.
 bool PresenceHoldsByteArray(IEclipsePreferences* node, const std::u16string& key) {
-  return !node->GetByteArray(key, {}).empty() || node->GetByteArray(key, {0}) != std::vector<uint8_t>{0};
+  return !node->GetByteArray(key, {}).empty() ||
+         node->GetByteArray(key, {0}) != std::vector<uint8_t>{0};
 }
 
 bool PresenceHoldsDouble(IEclipsePreferences* node, const std::u16string& key) {
@@ -64,14 +68,26 @@ bool PresenceHoldsLong(IEclipsePreferences* node, const std::u16string& key) {
 
 }  // namespace
 
-bool ContainsBoolean(IEclipsePreferences* node, const std::u16string& key) { return PresenceTestPresence(node, key, PresenceHoldsBoolean); }
+bool ContainsBoolean(IEclipsePreferences* node, const std::u16string& key) {
+  return PresenceTestPresence(node, key, PresenceHoldsBoolean);
+}
 bool ContainsByteArray(IEclipsePreferences* node, const std::u16string& key) {
   return PresenceTestPresence(node, key, PresenceHoldsByteArray);
 }
-bool ContainsDouble(IEclipsePreferences* node, const std::u16string& key) { return PresenceTestPresence(node, key, PresenceHoldsDouble); }
-bool ContainsFloat(IEclipsePreferences* node, const std::u16string& key) { return PresenceTestPresence(node, key, PresenceHoldsFloat); }
-bool ContainsInt(IEclipsePreferences* node, const std::u16string& key) { return PresenceTestPresence(node, key, PresenceHoldsInt); }
-bool ContainsLong(IEclipsePreferences* node, const std::u16string& key) { return PresenceTestPresence(node, key, PresenceHoldsLong); }
-bool ContainsString(IEclipsePreferences* node, const std::u16string& key) { return PresenceTestPresence(node, key, PresenceHoldsText); }
+bool ContainsDouble(IEclipsePreferences* node, const std::u16string& key) {
+  return PresenceTestPresence(node, key, PresenceHoldsDouble);
+}
+bool ContainsFloat(IEclipsePreferences* node, const std::u16string& key) {
+  return PresenceTestPresence(node, key, PresenceHoldsFloat);
+}
+bool ContainsInt(IEclipsePreferences* node, const std::u16string& key) {
+  return PresenceTestPresence(node, key, PresenceHoldsInt);
+}
+bool ContainsLong(IEclipsePreferences* node, const std::u16string& key) {
+  return PresenceTestPresence(node, key, PresenceHoldsLong);
+}
+bool ContainsString(IEclipsePreferences* node, const std::u16string& key) {
+  return PresenceTestPresence(node, key, PresenceHoldsText);
+}
 
 }  // namespace appframework::internal

@@ -12,7 +12,8 @@ sgutil::TMngPointer<IStatusLineManager> CAbstractPresentationFactory::CreateStat
   return sgutil::TMngPointer<IStatusLineManager>(new CStatusLineManager());
 }
 
-sgutil::TMngPointer<CStatusLineManager::CStatusLineManagerImpl> CAbstractPresentationFactory::CreateStatusLineControl(
+sgutil::TMngPointer<CStatusLineManager::CStatusLineManagerImpl>
+CAbstractPresentationFactory::CreateStatusLineControl(
     const sgutil::TMngPointer<IStatusLineManager>& manager, platform::WindowHandle parent) {
   auto* made = dynamic_cast<CStatusLineManager*>(manager.Get());
   if (made == nullptr) SG_THROW(sgutil::CException);

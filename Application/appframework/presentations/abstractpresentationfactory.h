@@ -3,8 +3,8 @@
 // stacks. Every editor stack, view stack and standalone view gets a new
 // presentation from the workbench's factory, made in the parent window with
 // the stack's site; the factory also makes the window's status line and
-// tells the width of the sashes between stacks. The workbench chooses one factory at start-up and keeps it while
-// it runs; factories hold no state. User-interface thread only.
+// tells the width of the sashes between stacks. The workbench chooses one factory at start-up and
+// keeps it while it runs; factories hold no state. User-interface thread only.
 
 #include <cstdint>
 #include <string>
@@ -50,7 +50,9 @@ class CAbstractPresentationFactory {
   // Empty for every factory of the workbench.
   virtual std::u16string GetId() { return {}; }
   // Kept for factories to come: nothing calls it; empty here.
-  virtual sgutil::TMngPointer<ISizeProvider> ReservedSizeProviderHook(int32_t, int32_t) { return {}; }
+  virtual sgutil::TMngPointer<ISizeProvider> ReservedSizeProviderHook(int32_t, int32_t) {
+    return {};
+  }
   // Pixels: twice the system's edge, the vertical one for kSashHorizontal.
   virtual int32_t GetSashSize(int32_t style);
 };

@@ -12,8 +12,7 @@ class ISizeProvider {
   virtual int32_t GetSizeFlags(bool width) = 0;
   // An extent in pixels.
   virtual int32_t ComputePreferredSize(bool width, int32_t availableParallel,
-                                       int32_t availablePerpendicular,
-                                       int32_t preferredResult) = 0;
+                                       int32_t availablePerpendicular, int32_t preferredResult) = 0;
 };
 
 }  // namespace appframework

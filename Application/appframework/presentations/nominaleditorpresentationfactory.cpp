@@ -7,7 +7,8 @@
 namespace appframework::ext {
 
 CNominalEditorPresentationFactory::CNominalEditorPresentationFactory()
-    : m_nominal(new CNominalPresentationFactory()), m_workbench(new CWorkbenchPresentationFactory()) {}
+    : m_nominal(new CNominalPresentationFactory()),
+      m_workbench(new CWorkbenchPresentationFactory()) {}
 
 CNominalEditorPresentationFactory::~CNominalEditorPresentationFactory() = default;
 
@@ -16,8 +17,10 @@ sgutil::TMngPointer<CStackPresentation> CNominalEditorPresentationFactory::Creat
   return m_nominal->CreateEditorPresentation(parent, site);
 }
 
-sgutil::TMngPointer<CStackPresentation> CNominalEditorPresentationFactory::CreateStandaloneViewPresentation(
-    platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site, bool showTitle) {
+sgutil::TMngPointer<CStackPresentation>
+CNominalEditorPresentationFactory::CreateStandaloneViewPresentation(
+    platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site,
+    bool showTitle) {
   return m_workbench->CreateStandaloneViewPresentation(parent, site, showTitle);
 }
 

@@ -20,12 +20,14 @@ class CNominalEditorPresentationFactory : public CAbstractPresentationFactory {
   ~CNominalEditorPresentationFactory() override;
 
   sgutil::TMngPointer<CStackPresentation> CreateEditorPresentation(
-      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) override;
+      platform::WindowHandle parent,
+      const sgutil::TMngPointer<IStackPresentationSite>& site) override;
   sgutil::TMngPointer<CStackPresentation> CreateStandaloneViewPresentation(
       platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site,
       bool showTitle) override;
   sgutil::TMngPointer<CStackPresentation> CreateViewPresentation(
-      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) override;
+      platform::WindowHandle parent,
+      const sgutil::TMngPointer<IStackPresentationSite>& site) override;
 
  private:
   sgutil::TMngPointer<CNominalPresentationFactory> m_nominal;

@@ -69,7 +69,11 @@ TEST(ActionTest, SettersFireOnlyForChangedVisibleProperties) {
       {"id", [](CAction& a) { a.SetId(u"save"); }, {}},
       {"command id", [](CAction& a) { a.SetActionDefinitionId(u"sg.ui.test.save"); }, {}},
       {"accelerator", [](CAction& a) { a.SetAccelerator(0x53); }, {}},
-      {"menu creator", [](CAction& a) { a.SetMenuCreator(sgutil::TMngPointer<IMenuCreator>(new CMenuCreatorStub)); }, {}},
+      {"menu creator",
+       [](CAction& a) {
+         a.SetMenuCreator(sgutil::TMngPointer<IMenuCreator>(new CMenuCreatorStub));
+       },
+       {}},
   };
   CAction action;
   CRecordingListener listener;

@@ -24,10 +24,16 @@ namespace actionbaradvisor_test {
 class CWindowConfigurerStub : public IWorkbenchWindowConfigurer {
  public:
   explicit CWindowConfigurerStub(IWorkbenchWindow* window) : m_window(window) {}
-  sgctls::controls::CReBar* CreateCoolBarControl(platform::WindowHandle) override { return nullptr; }
+  sgctls::controls::CReBar* CreateCoolBarControl(platform::WindowHandle) override {
+    return nullptr;
+  }
   platform::MenuHandle CreateMenuBar() override { return platform::kNoMenu; }
-  internal::win32::CMFCPageComposite* CreatePageComposite(ext::win32::CWin32Shell*) override { return nullptr; }
-  sgctls::controls::CStatusBar* CreateStatusLineControl(platform::WindowHandle) override { return nullptr; }
+  internal::win32::CMFCPageComposite* CreatePageComposite(ext::win32::CWin32Shell*) override {
+    return nullptr;
+  }
+  sgctls::controls::CStatusBar* CreateStatusLineControl(platform::WindowHandle) override {
+    return nullptr;
+  }
   sgutil::TMngPointer<IActionBarConfigurer> GetActionBarConfigurer() override { return {}; }
   sggui::CPoint GetInitialSize() const override { return {}; }
   bool GetShowCoolBar() const override { return true; }
@@ -47,7 +53,9 @@ class CWindowConfigurerStub : public IWorkbenchWindowConfigurer {
   sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override { return {}; }
   std::u16string GetTitle() override { return {}; }
   void SetTitle(const std::u16string&) override {}
-  sgutil::TMngPointer<IStatus> SaveState() override { return sgutil::TMngPointer<IStatus>(new CStatus(0)); }
+  sgutil::TMngPointer<IStatus> SaveState() override {
+    return sgutil::TMngPointer<IStatus>(new CStatus(0));
+  }
 
  private:
   IWorkbenchWindow* m_window;
@@ -83,18 +91,23 @@ class CRecordingAdvisor : public CActionBarAdvisor {
   void FillMenuBar(const sgutil::TMngPointer<IMenuManager>& menuBar) override {
     steps.push_back("menu");
     sgutil::TMngPointer<CMenuManager> file(new CMenuManager(u"File", u"file"));
-    if (const sgutil::TMngPointer<IAction> action = GetAction(u"a1"); action != nullptr) file->Add(action);
+    if (const sgutil::TMngPointer<IAction> action = GetAction(u"a1"); action != nullptr)
+      file->Add(action);
     menuBar->Add(ContributionItemPtr(file));
   }
-  void FillCoolBar(const sgutil::TMngPointer<ICoolBarManager>&) override { steps.push_back("cool"); }
-  void FillStatusLine(const sgutil::TMngPointer<IStatusLineManager>&) override { steps.push_back("status"); }
+  void FillCoolBar(const sgutil::TMngPointer<ICoolBarManager>&) override {
+    steps.push_back("cool");
+  }
+  void FillStatusLine(const sgutil::TMngPointer<IStatusLineManager>&) override {
+    steps.push_back("status");
+  }
 };
 
 class ActionBarAdvisorTest : public ::testing::Test {
  protected:
   IWorkbenchWindow* const window = reinterpret_cast<IWorkbenchWindow*>(0x1000);
-  sgutil::TMngPointer<internal::CActionBarConfigurer> configurer{
-      new internal::CActionBarConfigurer(sgutil::TMngPointer<IWorkbenchWindowConfigurer>(new CWindowConfigurerStub(window)))};
+  sgutil::TMngPointer<internal::CActionBarConfigurer> configurer{new internal::CActionBarConfigurer(
+      sgutil::TMngPointer<IWorkbenchWindowConfigurer>(new CWindowConfigurerStub(window)))};
   CRecordingAdvisor advisor{sgutil::TMngPointer<IActionBarConfigurer>(configurer)};
 };
 
@@ -111,8 +124,9 @@ TEST_F(ActionBarAdvisorTest, FillActionBarsRunsTheStepsItsFlagsName) {
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.flags);
-    CRecordingAdvisor fresh{sgutil::TMngPointer<IActionBarConfigurer>(new internal::CActionBarConfigurer(
-        sgutil::TMngPointer<IWorkbenchWindowConfigurer>(new CWindowConfigurerStub(window))))};
+    CRecordingAdvisor fresh{
+        sgutil::TMngPointer<IActionBarConfigurer>(new internal::CActionBarConfigurer(
+            sgutil::TMngPointer<IWorkbenchWindowConfigurer>(new CWindowConfigurerStub(window))))};
     fresh.FillActionBars(row.flags);
     EXPECT_EQ(fresh.steps, row.steps);
   }
@@ -150,7 +164,8 @@ TEST_F(ActionBarAdvisorTest, ActionsWithoutAnIdAreRefusedAndTheFirstOfTwoEqualId
   EXPECT_THAT([&] { advisor.Register(nameless); },
               ::testing::Throws<sgutil::CLogicException>(::testing::ResultOf(
                   [](const sgutil::CLogicException& e) {
-                    return e.GetMessage().find(u"Action ID must not be an empty string") != std::u16string::npos;
+                    return e.GetMessage().find(u"Action ID must not be an empty string") !=
+                           std::u16string::npos;
                   },
                   true)));
   EXPECT_EQ(advisor.GetAction(u""), nullptr);
@@ -190,7 +205,8 @@ class CRecordingDelegate2 : public CRecordingDelegate, public IActionDelegate2 {
 
 TEST(ProxyActionTest, AProxyRunsItsDelegateAndIntroducesItselfToASecondKindOnly) {
   sgutil::TMngPointer<CRecordingDelegate2> second(new CRecordingDelegate2());
-  internal::CProxyAction proxy(u"p", u"Proxy", u"cmd.p", sgutil::TMngPointer<IActionDelegate>(second));
+  internal::CProxyAction proxy(u"p", u"Proxy", u"cmd.p",
+                               sgutil::TMngPointer<IActionDelegate>(second));
   EXPECT_EQ(second->initialised, std::vector<IAction*>({&proxy}));
   EXPECT_EQ(proxy.GetId(), u"p");
   EXPECT_EQ(proxy.GetActionDefinitionId(), u"cmd.p");

@@ -40,7 +40,8 @@ ContributionItemPtr BarActionItem(bool enabled, bool checked) {
 class BarManagersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(frame.Create(u"frame", platform::kWsVisible, {0, 0, 400, 300}, platform::kNoWindow));
+    ASSERT_TRUE(
+        frame.Create(u"frame", platform::kWsVisible, {0, 0, 400, 300}, platform::kNoWindow));
     coolBar.CreateControl(frame.GetHandle());
     ASSERT_NE(coolBar.GetControl(), nullptr);
   }
@@ -70,14 +71,15 @@ TEST_F(BarManagersTest, ToolBarButtonsFollowTheirItems) {
   manager->Add(BarActionItem(false, true));
   manager->Add(BarActionItem(true, false));
   manager->Add(ContributionItemPtr(new CContributionItem(u"plain")));  // enabled, never checked
-  manager->Add(BarActionItem(false, false));                            // no button: skipped
+  manager->Add(BarActionItem(false, false));                           // no button: skipped
   manager->Update(false);
   EXPECT_FALSE(manager->IsDirty());
   EXPECT_EQ(bar->GetButtonState(0), sgctls::kTbStateChecked);
   EXPECT_EQ(bar->GetButtonState(1), sgctls::kTbStateEnabled);
   EXPECT_EQ(bar->GetButtonState(2), sgctls::kTbStateEnabled | sgctls::kTbStateChecked);
   // Only a drop-down action's button has the arrow.
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(bar->GetButton(i).style & sgctls::kTbStyleDropDown, 0) << i;
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(bar->GetButton(i).style & sgctls::kTbStyleDropDown, 0) << i;
   sgutil::TMngPointer<IAction> dropDown(new CAction(u"back", kActionStyleDropDownMenu));
   manager->RemoveAll();
   manager->Add(BarActionItem(true, false));

@@ -29,7 +29,9 @@ class CCommandPage : public testpages::CNullWorkbenchPage {
   using testpages::CNullWorkbenchPage::RemovePartListener;
   sgutil::TMngPointer<IWorkbenchPart> GetActivePart() override { return m_activePart; }
   sgutil::TMngPointer<IEditorPart> GetActiveEditor() override { return m_activeEditor; }
-  std::vector<sgutil::TMngPointer<IEditorReference>> GetEditorReferences() override { return m_editors; }
+  std::vector<sgutil::TMngPointer<IEditorReference>> GetEditorReferences() override {
+    return m_editors;
+  }
   IWorkbenchWindow* GetWorkbenchWindow() override { return m_window; }
   bool CloseAllEditors(bool save) override {
     m_closedAll = save ? 2 : 1;
@@ -44,7 +46,9 @@ class CCommandPage : public testpages::CNullWorkbenchPage {
       m_activePart = {};
     }
     if (m_activeEditor.Get() == editor) m_activeEditor = {};
-    std::erase_if(m_editors, [&](const auto& reference) { return reference->GetEditor(false).Get() == editor; });
+    std::erase_if(m_editors, [&](const auto& reference) {
+      return reference->GetEditor(false).Get() == editor;
+    });
     Tell([&](IPartListener* listener) { listener->PartClosed(editor); });
     return true;
   }
@@ -58,7 +62,8 @@ class CCommandPage : public testpages::CNullWorkbenchPage {
       Tell([&](IPartListener* listener) { listener->PartDeactivated(old); });
     }
     m_activePart = part;
-    if (const auto editor = part.DynamicCast<IEditorPart>(); editor != nullptr) m_activeEditor = editor;
+    if (const auto editor = part.DynamicCast<IEditorPart>(); editor != nullptr)
+      m_activeEditor = editor;
     Tell([&](IPartListener* listener) { listener->PartActivated(part.Get()); });
   }
   void OpenPart(IWorkbenchPart* part) {
@@ -77,7 +82,8 @@ class CCommandPage : public testpages::CNullWorkbenchPage {
   void Tell(F tell) {
     const std::vector<IPartListener*> copy = m_listeners;
     for (IPartListener* listener : copy) {
-      if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) tell(listener);
+      if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        tell(listener);
     }
   }
 
@@ -91,19 +97,24 @@ class CCommandWindow : public IWorkbenchWindow {
  public:
   CCommandWindow() : m_page(new CCommandPage(this)) {}
   void AddPageListener(IPageListener* listener) override {
-    if (std::find(m_pageListeners.begin(), m_pageListeners.end(), listener) == m_pageListeners.end()) {
+    if (std::find(m_pageListeners.begin(), m_pageListeners.end(), listener) ==
+        m_pageListeners.end()) {
       m_pageListeners.push_back(listener);
     }
   }
   void AddPerspectiveListener(IPerspectiveListener*) override {}
   sgutil::TMngPointer<IWorkbenchPage> GetActivePage() override { return m_activePage; }
-  void RemovePageListener(IPageListener* listener) override { std::erase(m_pageListeners, listener); }
+  void RemovePageListener(IPageListener* listener) override {
+    std::erase(m_pageListeners, listener);
+  }
   void RemovePerspectiveListener(IPerspectiveListener*) override {}
   bool Close() override { return true; }
   ext::win32::CWin32Shell* GetShell() override { return nullptr; }
   IWorkbench* GetWorkbench() override { return nullptr; }
   bool IsApplicationMenu(const std::u16string&) override { return false; }
-  sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string&, IAdaptable*) override { return {}; }
+  sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string&, IAdaptable*) override {
+    return {};
+  }
   sgutil::TMngPointer<IWorkbenchPage> OpenPage(IAdaptable*) override { return {}; }
   void Run(bool, bool, const sgutil::TMngPointer<IRunnableWithProgress>&) override {}
   void SetActivePage(const sgutil::TMngPointer<IWorkbenchPage>& page) override {
@@ -134,7 +145,8 @@ namespace appframework::commandfakes {
 template <class Site, class Bars>
 class TCommandSite : public Site {
  public:
-  TCommandSite(IWorkbenchPage* page, sgutil::TMngPointer<Bars> bars) : m_page(page), m_bars(std::move(bars)) {}
+  TCommandSite(IWorkbenchPage* page, sgutil::TMngPointer<Bars> bars)
+      : m_page(page), m_bars(std::move(bars)) {}
   void* GetAdapter(const std::type_info&) override { return nullptr; }
   IWorkbenchPage* GetPage() override { return m_page; }
   ISelectionProvider* GetSelectionProvider() override { return nullptr; }
@@ -168,7 +180,9 @@ class CCommandView : public partfakes::CFakeView {
   explicit CCommandView(IWorkbenchPage* page)
       : m_bars(new internal::CViewPartActionBars(nullptr, {}, 1, {}, {})),
         m_site(new CCommandViewSite(page, sgutil::TMngPointer<IActionBars>(m_bars))) {}
-  sgutil::TMngPointer<IWorkbenchPartSite> GetSite() override { return sgutil::TMngPointer<IWorkbenchPartSite>(m_site); }
+  sgutil::TMngPointer<IWorkbenchPartSite> GetSite() override {
+    return sgutil::TMngPointer<IWorkbenchPartSite>(m_site);
+  }
   internal::CViewPartActionBars& Bars() { return *m_bars; }
 
  private:
@@ -182,11 +196,18 @@ class CCommandEditor : public partfakes::CFakeEditorPart {
  public:
   CCommandEditor(IWorkbenchPage* page, const std::u16string& name,
                  sgutil::TMngPointer<internal::CEditorPartActionBars> bars)
-      : CFakeEditorPart(name), m_bars(std::move(bars)),
+      : CFakeEditorPart(name),
+        m_bars(std::move(bars)),
         m_site(new CCommandEditorSite(page, sgutil::TMngPointer<IActionBars2>(m_bars))) {}
-  sgutil::TMngPointer<IWorkbenchPartSite> GetSite() override { return sgutil::TMngPointer<IWorkbenchPartSite>(m_site); }
-  void AddPropertyListener(IPropertyListener* listener) override { m_listeners.push_back(listener); }
-  void RemovePropertyListener(IPropertyListener* listener) override { std::erase(m_listeners, listener); }
+  sgutil::TMngPointer<IWorkbenchPartSite> GetSite() override {
+    return sgutil::TMngPointer<IWorkbenchPartSite>(m_site);
+  }
+  void AddPropertyListener(IPropertyListener* listener) override {
+    m_listeners.push_back(listener);
+  }
+  void RemovePropertyListener(IPropertyListener* listener) override {
+    std::erase(m_listeners, listener);
+  }
   bool IsDirty() override { return m_dirty; }
   bool IsSaveAsAllowed() override { return m_saveAsAllowed; }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>& monitor) override {
@@ -211,7 +232,8 @@ class CCommandEditor : public partfakes::CFakeEditorPart {
 };
 
 inline sgutil::TMngPointer<internal::CEditorPartActionBars> NewEditorBars() {
-  return sgutil::TMngPointer<internal::CEditorPartActionBars>(new internal::CEditorPartActionBars(nullptr, {}, {}, {}, {}));
+  return sgutil::TMngPointer<internal::CEditorPartActionBars>(
+      new internal::CEditorPartActionBars(nullptr, {}, {}, {}, {}));
 }
 
 }  // namespace appframework::commandfakes

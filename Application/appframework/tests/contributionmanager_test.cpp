@@ -36,8 +36,12 @@ sgutil::TMngPointer<IAction> NewAction(const std::u16string& id) {
   return sgutil::TMngPointer<IAction>(action);
 }
 
-ContributionItemPtr Item(const std::u16string& id) { return ContributionItemPtr(new CActionContributionItem(NewAction(id))); }
-ContributionItemPtr Marker(const std::u16string& name) { return ContributionItemPtr(new CGroupMarker(name)); }
+ContributionItemPtr Item(const std::u16string& id) {
+  return ContributionItemPtr(new CActionContributionItem(NewAction(id)));
+}
+ContributionItemPtr Marker(const std::u16string& name) {
+  return ContributionItemPtr(new CGroupMarker(name));
+}
 ContributionItemPtr Separator(const std::u16string& name = u"") {
   return ContributionItemPtr(name.empty() ? new CSeparator : new CSeparator(name));
 }

@@ -141,7 +141,8 @@ TEST_F(DefaultPrinterTest, AChangedDefaultsFileReachesTheListenersAsASettingsCha
     explicit SEnvironment(const testenvironment::CTemporaryFolder& folder) {
       for (const char* name : {"HOME", "CUPS_SERVERROOT"}) {
         const char* value = std::getenv(name);
-        saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        saved.emplace_back(name,
+                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
       }
       setenv("HOME", folder.Native("home").c_str(), 1);
       setenv("CUPS_SERVERROOT", folder.Native("system").c_str(), 1);

@@ -7,12 +7,12 @@
 
 #include "appframework/dialogs/dialogfont.h"
 #include "appframework/dialogs/messagebox.h"
-#include "platform/windows/messagebox.h"
+#include "guiwindow/windowdriver.h"
 #include "platform/windows/message.h"
+#include "platform/windows/messagebox.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
-#include "guiwindow/windowdriver.h"
 
 namespace appframework {
 namespace dialog_test {
@@ -69,16 +69,42 @@ struct SBoxCase {
 TEST(MessageBoxTest, StylesShowTheirButtonsAndIconAndAnswerWithTheStyleBitOfThePressedButton) {
   const CParentWindow parent(100, 100, 400, 300);
   const std::vector<SBoxCase> cases = {
-      {"yes and no with the question icon, yes", 196, platform::kMbIconQuestion,
-       {platform::kIdYes, platform::kIdNo}, platform::kIdYes, 64},
-      {"yes and no with the question icon, no", 196, platform::kMbIconQuestion,
-       {platform::kIdYes, platform::kIdNo}, platform::kIdNo, 128},
-      {"yes and cancel is no combination: OK alone", 320, 0, {platform::kIdOk}, platform::kIdOk, 32},
-      {"OK with the error icon", 33, platform::kMbIconError, {platform::kIdOk}, platform::kIdOk, 32},
-      {"OK and cancel, cancel", 292, platform::kMbIconQuestion,
-       {platform::kIdOk, platform::kIdCancel}, platform::kIdCancel, 256},
-      {"abort, retry and ignore", 3584 | 8, platform::kMbIconWarning,
-       {platform::kIdAbort, platform::kIdRetry, platform::kIdIgnore}, platform::kIdRetry, 1024},
+      {"yes and no with the question icon, yes",
+       196,
+       platform::kMbIconQuestion,
+       {platform::kIdYes, platform::kIdNo},
+       platform::kIdYes,
+       64},
+      {"yes and no with the question icon, no",
+       196,
+       platform::kMbIconQuestion,
+       {platform::kIdYes, platform::kIdNo},
+       platform::kIdNo,
+       128},
+      {"yes and cancel is no combination: OK alone",
+       320,
+       0,
+       {platform::kIdOk},
+       platform::kIdOk,
+       32},
+      {"OK with the error icon",
+       33,
+       platform::kMbIconError,
+       {platform::kIdOk},
+       platform::kIdOk,
+       32},
+      {"OK and cancel, cancel",
+       292,
+       platform::kMbIconQuestion,
+       {platform::kIdOk, platform::kIdCancel},
+       platform::kIdCancel,
+       256},
+      {"abort, retry and ignore",
+       3584 | 8,
+       platform::kMbIconWarning,
+       {platform::kIdAbort, platform::kIdRetry, platform::kIdIgnore},
+       platform::kIdRetry,
+       1024},
   };
   for (const SBoxCase& each : cases) {
     SCOPED_TRACE(each.name);
@@ -118,7 +144,8 @@ TEST(MessageBoxTest, BoxesReadRightToLeftOverAMirroredParentAndWithoutOneInARigh
     bool mirroredBox = false;
     platform::WindowHandle owner = platform::kNoWindow;
     const testsupport::CWindowDriver driver(u"Question", [&](platform::WindowHandle box) {
-      mirroredBox = (platform::GetWindowLongPtr(box, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
+      mirroredBox =
+          (platform::GetWindowLongPtr(box, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
       owner = platform::GetWindow(box, platform::kGwOwner);
       ClickButton(box, platform::kIdYes);
     });

@@ -10,12 +10,12 @@
 #include "appframework/dialogs/preferencedialog.h"
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"
+#include "guiwindow/testdisplay.h"
+#include "guiwindow/windowdriver.h"
 #include "platform/processes/sync.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "surfacecheck/surfacecheck.h"
-#include "guiwindow/testdisplay.h"
-#include "guiwindow/windowdriver.h"
 
 namespace appframework {
 namespace dialogs_display_test {
@@ -55,24 +55,27 @@ TEST(DialogsDisplayTest, TheProgressDialogMidRunShowsItsTaskBarAndCancel) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  const platform::WindowHandle frame = platform::CreateWindowEx(
-      0, u"Static", u"frame", platform::kWsPopup | platform::kWsVisible, 100, 100, 900, 600,
-      platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle frame =
+      platform::CreateWindowEx(0, u"Static", u"frame", platform::kWsPopup | platform::kWsVisible,
+                               100, 100, 900, 600, platform::kNoWindow, 0, 0, nullptr);
   CProgressMonitorDialog dialog(frame);
   platform::Event taken(true);
   platform::Image picture;
-  dialog.Run(true, true, sgutil::TMngPointer<IRunnableWithProgress>(new CScreenshotJob([&](IProgressMonitor& monitor) {
-    monitor.BeginTask(u"Reading the selection aloud...", 10);
-    for (int i = 0; i < 4; ++i) monitor.Worked(1);
-    CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CScreenshotStep([&] {
-      static_cast<CProgressMonitorImpl&>(*dialog.GetProgressMonitor()).FlushQueuedCalls();
-      picture = testsupport::ReadDisplayedWindowWhenPainted(dialog.GetShell());
-      testsupport::SaveSurface("progress-dialog-mid-run", picture);
-      taken.Set();
-    })));
-    // Still running while the picture is taken.
-    taken.Wait(platform::kInfinite);
-  })));
+  dialog.Run(
+      true, true,
+      sgutil::TMngPointer<IRunnableWithProgress>(new CScreenshotJob([&](IProgressMonitor& monitor) {
+        monitor.BeginTask(u"Reading the selection aloud...", 10);
+        for (int i = 0; i < 4; ++i) monitor.Worked(1);
+        CDisplay::GetDefault()->RunLater(
+            sgutil::TMngPointer<sgutil::CThread>(new CScreenshotStep([&] {
+              static_cast<CProgressMonitorImpl&>(*dialog.GetProgressMonitor()).FlushQueuedCalls();
+              picture = testsupport::ReadDisplayedWindowWhenPainted(dialog.GetShell());
+              testsupport::SaveSurface("progress-dialog-mid-run", picture);
+              taken.Set();
+            })));
+        // Still running while the picture is taken.
+        taken.Wait(platform::kInfinite);
+      })));
   platform::DestroyWindow(frame);
   EXPECT_GT(picture.width, 200U);
   EXPECT_GT(CountDark(picture), 100);
@@ -88,8 +91,8 @@ class CLabelPage : public CPreferencePage {
   void SetContainer(IPreferencePageContainer*) override {}
   std::u16string GetTitle() override { return m_title; }
   void CreateControl(ext::win32::CWin32Composite& parent) override {
-    m_label.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 200, 20}, parent.GetHWND(), 0,
-                          u"Settings of " + m_title);
+    m_label.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 200, 20},
+                          parent.GetHWND(), 0, u"Settings of " + m_title);
   }
 
  private:
@@ -112,12 +115,13 @@ TEST(DialogsDisplayTest, ThePreferenceDialogShowsItsTreePageAndButtons) {
   CPreferenceDialog dialog(platform::kNoWindow, manager);
   dialog.SelectNode(u"speech");
   platform::Image picture;
-  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
-    dialog.GetTreeViewer()->ExpandAll();
-    picture = testsupport::ReadDisplayedWindowWhenPainted(window);
-    testsupport::SaveSurface("preference-dialog", picture);
-    dialog.GetButton(0)->Click();
-  });
+  const testsupport::CWindowDriver driver(
+      CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
+        dialog.GetTreeViewer()->ExpandAll();
+        picture = testsupport::ReadDisplayedWindowWhenPainted(window);
+        testsupport::SaveSurface("preference-dialog", picture);
+        dialog.GetButton(0)->Click();
+      });
   EXPECT_EQ(dialog.DoModal(), 1);
   EXPECT_GT(picture.width, 400U);
   EXPECT_GT(CountDark(picture), 100);
@@ -128,8 +132,8 @@ TEST(DialogsDisplayTest, AQuestionOverAMirroredParentReadsRightToLeft) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   const platform::WindowHandle frame = platform::CreateWindowEx(
-      platform::kWsExLayoutRtl, u"Static", u"frame", platform::kWsPopup | platform::kWsVisible, 100, 100,
-      600, 400, platform::kNoWindow, 0, 0, nullptr);
+      platform::kWsExLayoutRtl, u"Static", u"frame", platform::kWsPopup | platform::kWsVisible, 100,
+      100, 600, 400, platform::kNoWindow, 0, 0, nullptr);
   platform::Image picture;
   const testsupport::CWindowDriver driver(u"Question", [&](platform::WindowHandle box) {
     picture = testsupport::ReadDisplayedWindowWhenPainted(box);

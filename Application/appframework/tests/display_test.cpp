@@ -48,7 +48,7 @@ class CRecordingRunnable : public sgutil::CThread {
 };
 
 sgutil::TMngPointer<sgutil::CThread> Runnable(std::vector<int>* runs, int id,
-                                             std::function<void()> action = {}) {
+                                              std::function<void()> action = {}) {
   return sgutil::TMngPointer<sgutil::CThread>(new CRecordingRunnable(runs, id, std::move(action)));
 }
 
@@ -252,11 +252,12 @@ TEST_F(DisplayTest, DispatchPendingGivesADialogItsMessagesFirst) {
   class CFilteringDialog : public sgctls::controls::CDialog {
    public:
     CFilteringDialog()
-        : CDialog({u"T",
-                   200,
-                   100,
-                   {{sgctls::controls::EDialogItemKind::kEdit, 11, {10, 10, 150, 30}, u"", true},
-                    {sgctls::controls::EDialogItemKind::kEdit, 12, {10, 40, 150, 60}, u"", true}}}) {}
+        : CDialog(
+              {u"T",
+               200,
+               100,
+               {{sgctls::controls::EDialogItemKind::kEdit, 11, {10, 10, 150, 30}, u"", true},
+                {sgctls::controls::EDialogItemKind::kEdit, 12, {10, 40, 150, 60}, u"", true}}}) {}
     bool PreTranslateMessage(const platform::Message& message) override {
       if (message.message != kFilteredMessage) return false;
       ++filtered;
@@ -271,7 +272,8 @@ TEST_F(DisplayTest, DispatchPendingGivesADialogItsMessagesFirst) {
   const platform::WindowHandle second = dialog.GetDlgItem(12);
   platform::SetFocus(first);
   ASSERT_EQ(platform::GetFocus(), first);
-  platform::PostMessage(first, platform::kWmKeyDown, static_cast<platform::WParam>(platform::kVkTab), 0);
+  platform::PostMessage(first, platform::kWmKeyDown,
+                        static_cast<platform::WParam>(platform::kVkTab), 0);
   platform::PostMessage(first, kFilteredMessage, 0, 0);
   EXPECT_TRUE(display.DispatchPending());
   EXPECT_EQ(platform::GetFocus(), second);

@@ -57,7 +57,8 @@ bool g_historyEditorsDirty = false;
 class CHistoryTestEditor : public CWorkbenchPart, public IEditorPart {
  public:
   CHistoryTestEditor() : m_dirty(g_historyEditorsDirty) {}
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     m_input = input;
     SetPartName(u"Part " + input->GetName());
@@ -65,7 +66,9 @@ class CHistoryTestEditor : public CWorkbenchPart, public IEditorPart {
   void CreatePartControl(ext::win32::CWin32Composite*) override {}
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
-  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<IEditorSite>();
+  }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override { m_dirty = false; }
   void DoSaveAs() override {}
   bool IsDirty() override { return m_dirty; }
@@ -83,24 +86,27 @@ class HistoryActionsTest : public WorkbenchTest {
     g_historyEditorsDirty = false;
     auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
     if (parts->GetName(kHistoryTestEditor).empty()) {
-      parts->RegisterPart(kHistoryTestEditor, u"Editor", u"",
-                          ext::CWorkbenchPartExtensions::Instantiator(
-                              new ext::TDynamicInstantiatorImpl<CHistoryTestEditor, IWorkbenchPart>()));
+      parts->RegisterPart(
+          kHistoryTestEditor, u"Editor", u"",
+          ext::CWorkbenchPartExtensions::Instantiator(
+              new ext::TDynamicInstantiatorImpl<CHistoryTestEditor, IWorkbenchPart>()));
     }
     // Every editor stays open.
-    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
-                                 u"org.eclipse.ui.workbench");
+    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                                 u"org.eclipse.ui.workbench", u"org.eclipse.ui.workbench");
     store.SetValue(u"REUSE_OPEN_EDITORS", false);
     CPlatformUI::CreateWorkbench(nullptr, advisor);
     window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
     page = dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get());
   }
   ~HistoryActionsTest() override {
-    for (const auto& action : made) dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())->Dispose();
+    for (const auto& action : made)
+      dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())->Dispose();
   }
 
   sgutil::TMngPointer<IEditorPart> Open(const std::u16string& name) {
-    return page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CHistoryTestInput(name)), kHistoryTestEditor);
+    return page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CHistoryTestInput(name)),
+                            kHistoryTestEditor);
   }
   // Marks one place in each of the editors, opened in turn: "e0" … .
   void MarkPlaces(int count) {
@@ -109,7 +115,9 @@ class HistoryActionsTest : public WorkbenchTest {
       page->GetNavigationHistory().MarkLocation(editor.Get());
     }
   }
-  static std::u16string Narrow16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+  static std::u16string Narrow16(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+  }
   sgutil::TMngPointer<IAction> Make(const std::u16string& id) {
     made.push_back(CActionFactory::Find(id)->Create(window.Get()));
     return made.back();
@@ -148,14 +156,16 @@ TEST(HistoryMenuOffsetsTest, AtMostTenPlacesThatExistNearestFirst) {
       {-1, 15, 0, {}},
       {-1, 3, 1, {-1}},
       {+1, 3, 1, {1}},
-      {+1, 3, -1, {1, 2, 3}},   // no current entry: Forward goes to the first
+      {+1, 3, -1, {1, 2, 3}},    // no current entry: Forward goes to the first
       {-1, 3, 3, {-1, -2, -3}},  // past the end: Back goes to the last
       {-1, 0, -1, {}},
       {+1, 30, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
   };
   for (const SCase& each : cases) {
-    SCOPED_TRACE(std::to_string(each.direction) + " " + std::to_string(each.size) + " " + std::to_string(each.current));
-    EXPECT_EQ(internal::CHistoryMenuCreator::MenuOffsets(each.direction, each.size, each.current), each.offsets);
+    SCOPED_TRACE(std::to_string(each.direction) + " " + std::to_string(each.size) + " " +
+                 std::to_string(each.current));
+    EXPECT_EQ(internal::CHistoryMenuCreator::MenuOffsets(each.direction, each.size, each.current),
+              each.offsets);
   }
 }
 
@@ -256,8 +266,10 @@ TEST_F(HistoryActionsTest, ALocationForgetsItsClosedEditorAndTakesUpOnlyOneOfIts
   EXPECT_EQ(base->GetEditorPart(), again.Get());
 
   // Merging goes by equal inputs; a released input merges with none.
-  const auto sameInput = internal::CDefaultNavigationLocationProvider(again.Get()).CreateNavigationLocation();
-  const auto otherInput = internal::CDefaultNavigationLocationProvider(c.Get()).CreateNavigationLocation();
+  const auto sameInput =
+      internal::CDefaultNavigationLocationProvider(again.Get()).CreateNavigationLocation();
+  const auto otherInput =
+      internal::CDefaultNavigationLocationProvider(c.Get()).CreateNavigationLocation();
   EXPECT_TRUE(sameInput->MergeInto(location.Get()));
   EXPECT_FALSE(otherInput->MergeInto(location.Get()));
   sameInput->ReleaseState();
@@ -271,7 +283,8 @@ TEST_F(HistoryActionsTest, ALocationDroppedWithoutDisposeLeavesNoListenerBehind)
   const auto a = Open(u"A");
   const auto b = Open(u"B");
   {
-    const auto dropped = internal::CDefaultNavigationLocationProvider(a.Get()).CreateNavigationLocation();
+    const auto dropped =
+        internal::CDefaultNavigationLocationProvider(a.Get()).CreateNavigationLocation();
   }
   // The page tells its part listeners of the close: a freed one would be
   // called here.
@@ -309,7 +322,8 @@ class CCopyHandler : public CAction {
 // bars; the first closes through its frame (its bars dispose its actions):
 // those of the second act on the second window's page.
 TEST_F(HistoryActionsTest, AfterTheFirstOfTwoWindowsClosedBackAndCopyActOnTheSecondsPage) {
-  const sgutil::TMngPointer<IWorkbenchWindow> second = CPlatformUI::GetWorkbench()->OpenWorkbenchWindow(nullptr);
+  const sgutil::TMngPointer<IWorkbenchWindow> second =
+      CPlatformUI::GetWorkbench()->OpenWorkbenchWindow(nullptr);
   ASSERT_NE(second.Get(), nullptr);
   ASSERT_NE(second.Get(), window.Get());
   struct SWindowActions {
@@ -339,14 +353,15 @@ TEST_F(HistoryActionsTest, AfterTheFirstOfTwoWindowsClosedBackAndCopyActOnTheSec
   auto* secondPage = dynamic_cast<internal::CWorkbenchPage*>(second->GetActivePage().Get());
   ASSERT_NE(secondPage, nullptr);
   const auto open = [&](const std::u16string& name) {
-    const auto editor =
-        secondPage->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CHistoryTestInput(name)), kHistoryTestEditor);
+    const auto editor = secondPage->OpenEditor(
+        sgutil::TMngPointer<IEditorInput>(new CHistoryTestInput(name)), kHistoryTestEditor);
     secondPage->GetNavigationHistory().MarkLocation(editor.Get());
     return editor;
   };
   const auto genesis = open(u"Genesis");
   const sgutil::TMngPointer<CCopyHandler> handler(new CCopyHandler());
-  genesis->GetEditorSite()->GetActionBars()->SetGlobalActionHandler(u"copy", sgutil::TMngPointer<IAction>(handler));
+  genesis->GetEditorSite()->GetActionBars()->SetGlobalActionHandler(
+      u"copy", sgutil::TMngPointer<IAction>(handler));
   const auto exodus = open(u"Exodus");
   ASSERT_TRUE(mine.back->IsEnabled());
   mine.back->Run();
@@ -411,21 +426,25 @@ TEST_F(HistoryActionsTest, ThePreferencesCommandShowsTheRegisteredPagesOverTheAc
   std::vector<std::u16string> roots;
   std::u16string underReading;
   platform::WindowHandle owner = platform::kNoWindow;
-  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle shown) {
-    auto* dialog = dynamic_cast<CPreferenceDialog*>(sgctls::controls::CControl::FromHandle(shown));
-    if (dialog == nullptr) return;
-    owner = platform::GetWindow(shown, platform::kGwOwner);
-    sgctls::controls::CTreeCtrl& tree = *dialog->GetTreeCtrl();
-    for (const sgctls::controls::TreeItem item : tree.GetRootItems()) {
-      roots.push_back(tree.GetItemText(item));
-      if (tree.GetItemText(item) == u"Lesen") underReading = tree.GetItemText(tree.GetChildItem(item));
-    }
-    platform::PostMessage(shown, platform::kWmClose, 0, 0);
-  });
+  const testsupport::CWindowDriver driver(
+      CPreferenceDialog::kTitle, [&](platform::WindowHandle shown) {
+        auto* dialog =
+            dynamic_cast<CPreferenceDialog*>(sgctls::controls::CControl::FromHandle(shown));
+        if (dialog == nullptr) return;
+        owner = platform::GetWindow(shown, platform::kGwOwner);
+        sgctls::controls::CTreeCtrl& tree = *dialog->GetTreeCtrl();
+        for (const sgctls::controls::TreeItem item : tree.GetRootItems()) {
+          roots.push_back(tree.GetItemText(item));
+          if (tree.GetItemText(item) == u"Lesen")
+            underReading = tree.GetItemText(tree.GetChildItem(item));
+        }
+        platform::PostMessage(shown, platform::kWmClose, 0, 0);
+      });
   Make(u"preferences")->Run();
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
   EXPECT_NE(std::find(roots.begin(), roots.end(), u"Lesen"), roots.end());
-  EXPECT_EQ(std::find(roots.begin(), roots.end(), u"Schriften"), roots.end()) << "a page of a category";
+  EXPECT_EQ(std::find(roots.begin(), roots.end(), u"Schriften"), roots.end())
+      << "a page of a category";
   EXPECT_EQ(underReading, u"Schriften");
   EXPECT_EQ(owner, window->GetShell()->GetHandle());
 }

@@ -43,7 +43,8 @@ class CBookInput : public IEditorInput {
 
 class CBookEditor : public CWorkbenchPart, public IEditorPart {
  public:
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     m_input = input;
     SetPartName(input->GetName());
@@ -51,7 +52,9 @@ class CBookEditor : public CWorkbenchPart, public IEditorPart {
   void CreatePartControl(ext::win32::CWin32Composite*) override {}
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
-  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<IEditorSite>();
+  }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
   void DoSaveAs() override {}
   bool IsDirty() override { return false; }
@@ -65,13 +68,15 @@ class CBookEditor : public CWorkbenchPart, public IEditorPart {
 // The menu as it waited for input; then the third entry is chosen.
 std::string g_backMenuShot;
 platform::Image g_backMenuPicture;
-bool HistoryShootAndChoose(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                           platform::LParam lParam, platform::LResult*) {
+bool HistoryShootAndChoose(uint32_t, platform::WindowHandle window, uint32_t message,
+                           platform::WParam, platform::LParam lParam, platform::LResult*) {
   if (message != controls::kWmEnterIdle || g_backMenuShot.empty()) return false;
-  g_backMenuPicture = testsupport::ReadDisplayedWindowWhenPainted(static_cast<platform::WindowHandle>(lParam));
+  g_backMenuPicture =
+      testsupport::ReadDisplayedWindowWhenPainted(static_cast<platform::WindowHandle>(lParam));
   testsupport::SaveSurface(g_backMenuShot, g_backMenuPicture);
   g_backMenuShot.clear();
-  for (int i = 0; i < 3; ++i) platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
+  for (int i = 0; i < 3; ++i)
+    platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
   platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
   return false;
 }
@@ -88,26 +93,30 @@ TEST_F(HistoryActionsDisplayTest, TheBackDropDownListsThePlacesAndGoesToTheChose
                         ext::CWorkbenchPartExtensions::Instantiator(
                             new ext::TDynamicInstantiatorImpl<CBookEditor, IWorkbenchPart>()));
   }
-  CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
-                               u"org.eclipse.ui.workbench");
+  CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                               u"org.eclipse.ui.workbench", u"org.eclipse.ui.workbench");
   store.SetValue(u"REUSE_OPEN_EDITORS", false);
   CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor);
-  const sgutil::TMngPointer<IWorkbenchWindow> window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
+  const sgutil::TMngPointer<IWorkbenchWindow> window =
+      CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
   auto* page = dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get());
   ASSERT_NE(page, nullptr);
 
-  const char16_t* books[] = {u"Genesis", u"Exodus", u"Levitikus", u"Numeri", u"Deuteronomium",
-                             u"Josua", u"Richter", u"Rut", u"1. Samuel", u"2. Samuel",
-                             u"1. Könige", u"2. Könige", u"1. Chronik", u"2. Chronik", u"Esra"};
+  const char16_t* books[] = {u"Genesis",       u"Exodus",     u"Levitikus", u"Numeri",
+                             u"Deuteronomium", u"Josua",      u"Richter",   u"Rut",
+                             u"1. Samuel",     u"2. Samuel",  u"1. Könige", u"2. Könige",
+                             u"1. Chronik",    u"2. Chronik", u"Esra"};
   auto& history = page->GetNavigationHistory();
   for (const char16_t* book : books) {
-    const auto editor = page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CBookInput(book)), kBookEditor);
+    const auto editor =
+        page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CBookInput(book)), kBookEditor);
     history.MarkLocation(editor.Get());
   }
   history.NavigateBy(-2);
   ASSERT_EQ(history.GetActiveIndex(), 12);
 
-  const sgutil::TMngPointer<IAction> back = CActionFactory::Find(u"backwardHistory")->Create(window.Get());
+  const sgutil::TMngPointer<IAction> back =
+      CActionFactory::Find(u"backwardHistory")->Create(window.Get());
   ASSERT_TRUE(back->IsEnabled());
   auto* creator = dynamic_cast<internal::CHistoryMenuCreator*>(back->GetMenuCreator().Get());
   ASSERT_NE(creator, nullptr);
@@ -118,8 +127,8 @@ TEST_F(HistoryActionsDisplayTest, TheBackDropDownListsThePlacesAndGoesToTheChose
   // Shown as the window shows a drop-down: under the button, the chosen
   // entry run, then the creator disposed.
   ext::win32::CWin32Shell shell;
-  ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {40, 40, 440, 300},
-                           platform::kNoWindow));
+  ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible,
+                           {40, 40, 440, 300}, platform::kNoWindow));
   shell.SetMessageHook(&HistoryShootAndChoose);
   g_backMenuShot = "appframework-history-back-dropdown";
   const sgutil::TMngPointer<IAction> chosen =

@@ -34,8 +34,8 @@ using Stack = sgutil::TMngPointer<CViewStack>;
 using Tree = sgutil::TMngPointer<CLayoutTree>;
 
 std::string LayoutRectText(const sggui::CRect& r) {
-  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-         std::to_string(r.height) + ")";
+  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
+         ", " + std::to_string(r.height) + ")";
 }
 
 // A page with its composite (a headless window), a view sash container and
@@ -43,14 +43,16 @@ std::string LayoutRectText(const sggui::CRect& r) {
 class LayoutTest : public ::testing::Test {
  protected:
   LayoutTest() {
-    editorStack = sgutil::TMngPointer<CEditorStack>(
-        new CEditorStack(parent.GetHandle(), sgutil::TMngPointer<CStackPresentationSite>(new CStackPresentationSite(
-                                                 static_cast<ILayoutPage*>(&page)))));
+    editorStack = sgutil::TMngPointer<CEditorStack>(new CEditorStack(
+        parent.GetHandle(), sgutil::TMngPointer<CStackPresentationSite>(
+                                new CStackPresentationSite(static_cast<ILayoutPage*>(&page)))));
     editorArea->SetEditorStack(editorStack);
   }
 
-  Stack NewStack(int32_t relationship, float ratio, const std::u16string& referenceId, bool standalone = false) {
-    return Stack(new CViewStack(standalone, true, relationship, ratio, referenceId, parent.GetHandle(),
+  Stack NewStack(int32_t relationship, float ratio, const std::u16string& referenceId,
+                 bool standalone = false) {
+    return Stack(new CViewStack(standalone, true, relationship, ratio, referenceId,
+                                parent.GetHandle(),
                                 sgutil::TMngPointer<CStackPresentationSite>(
                                     new CStackPresentationSite(static_cast<ILayoutPage*>(&page)))));
   }
@@ -99,30 +101,36 @@ TEST_F(LayoutTest, NodeGeometry) {
   struct SCase {
     const char* name;
     bool firstIsEditorArea;
-    float firstRatio;     // of a first-child stack
-    float secondRatio;    // of a second-child stack
+    float firstRatio;   // of a first-child stack
+    float secondRatio;  // of a second-child stack
     bool secondRefersToFirst;
     bool sideBySide;
     int32_t extent;
-    int32_t userFirst;    // -1: laid out by ratios; else dragged to these sizes
+    int32_t userFirst;  // -1: laid out by ratios; else dragged to these sizes
     int32_t userSecond;
-    int32_t first;        // the extents the children get
+    int32_t first;  // the extents the children get
     int32_t second;
   };
   const SCase cases[] = {
-      {"editor area, stack right of it at 0.75", true, 0, 0.75f, false, true, 1000, -1, -1, 747, 249},
-      {"no ratio beside the editor area: halves, the smaller first", false, kNoRatio, 0, false, true, 1001, -1, -1,
-       498, 499},
-      {"the sentinel on a second stack proposes a twentieth", true, 0, kNoRatio, false, true, 1004, -1, -1, 950, 50},
+      {"editor area, stack right of it at 0.75", true, 0, 0.75f, false, true, 1000, -1, -1, 747,
+       249},
+      {"no ratio beside the editor area: halves, the smaller first", false, kNoRatio, 0, false,
+       true, 1001, -1, -1, 498, 499},
+      {"the sentinel on a second stack proposes a twentieth", true, 0, kNoRatio, false, true, 1004,
+       -1, -1, 950, 50},
       {"second refers to the first", false, 0.5f, 0.25f, true, false, 504, -1, -1, 125, 375},
-      {"ratios that do not refer to each other", false, 0.3f, 0.6f, false, true, 1004, -1, -1, 300, 700},
+      {"ratios that do not refer to each other", false, 0.3f, 0.6f, false, true, 1004, -1, -1, 300,
+       700},
       {"a ratio above 1 stays in the node", false, 1.7f, 0.6f, false, true, 504, -1, -1, 500, 0},
       {"NaN counts as a half", false, nan, 0.2f, false, true, 504, -1, -1, 250, 250},
       {"a node thinner than its sash", false, kNoRatio, kNoRatio, false, true, 3, -1, -1, 0, 0},
       {"dragged: the editor area gives way", true, 0, 0.75f, false, true, 1204, 600, 396, 804, 396},
-      {"dragged: the first side keeps its size", false, 0.5f, 0.5f, true, true, 804, 300, 500, 300, 500},
-      {"dragged, then the node shrinks below it", false, 0.5f, 0.5f, true, true, 400, 600, 396, 396, 0},
-      {"dragged, the second the editor area with a minimum", false, 0.5f, 0, false, true, 40, 30, 6, 0, 36},
+      {"dragged: the first side keeps its size", false, 0.5f, 0.5f, true, true, 804, 300, 500, 300,
+       500},
+      {"dragged, then the node shrinks below it", false, 0.5f, 0.5f, true, true, 400, 600, 396, 396,
+       0},
+      {"dragged, the second the editor area with a minimum", false, 0.5f, 0, false, true, 40, 30, 6,
+       0, 36},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,15 +152,18 @@ TEST_F(LayoutTest, NodeGeometry) {
       second = Tree(new CLayoutTree(sgutil::TMngPointer<CPartStack>(secondStack)));
     }
     CLayoutTreeNode node(first, second, c.sideBySide, parent.GetHandle());
-    const sggui::CRect bounds = c.sideBySide ? sggui::CRect{10, 20, c.extent, 300} : sggui::CRect{10, 20, 300, c.extent};
+    const sggui::CRect bounds =
+        c.sideBySide ? sggui::CRect{10, 20, c.extent, 300} : sggui::CRect{10, 20, 300, c.extent};
     if (c.userFirst >= 0) {
       node.SetSashSizes(c.userFirst, c.userSecond);
     }
     node.SetBounds(bounds);
     EXPECT_EQ(node.GetFirstSize(), c.first);
     EXPECT_EQ(node.GetSecondSize(), c.second);
-    const sggui::CRect firstRect = c.firstIsEditorArea ? editorStack->GetBounds() : firstStack->GetBounds();
-    const sggui::CRect secondRect = c.secondRatio == 0 ? editorStack->GetBounds() : secondStack->GetBounds();
+    const sggui::CRect firstRect =
+        c.firstIsEditorArea ? editorStack->GetBounds() : firstStack->GetBounds();
+    const sggui::CRect secondRect =
+        c.secondRatio == 0 ? editorStack->GetBounds() : secondStack->GetBounds();
     const int32_t along = c.sideBySide ? bounds.x : bounds.y;
     const int32_t end = along + (c.sideBySide ? bounds.width : bounds.height);
     if (c.sideBySide) {
@@ -217,9 +228,12 @@ TEST_F(LayoutTest, StacksPlacedRelativeToDeeperStacksAreShown) {
   std::vector<std::string> walk;
   for (CLayoutTreeIterator it = container.Begin(); it != container.End(); ++it) {
     const sgutil::TMngPointer<CLayoutPart> part = (*it)->GetPart();
-    walk.push_back(part.Get() == nullptr ? "node"
+    walk.push_back(part.Get() == nullptr            ? "node"
                    : part.Get() == editorArea.Get() ? "editor area"
-                   : part.Get() == a.Get() ? "a" : part.Get() == b.Get() ? "b" : part.Get() == c.Get() ? "c" : "?");
+                   : part.Get() == a.Get()          ? "a"
+                   : part.Get() == b.Get()          ? "b"
+                   : part.Get() == c.Get()          ? "c"
+                                                    : "?");
   }
   EXPECT_EQ(walk, (std::vector<std::string>{"node", "editor area", "node", "a", "node", "b", "c"}));
   EXPECT_GT(c->GetBounds().width, 0);
@@ -276,7 +290,8 @@ TEST_F(LayoutTest, TabMovesBetweenPartsAndEndsWhenNothingCanBeActivated) {
   EXPECT_TRUE(container.ActivateNextPart(rightView));
   EXPECT_TRUE(container.ActivateNextPart(extra.View()));  // round to the first stack
   EXPECT_TRUE(container.ActivatePreviousPart(leftView));
-  EXPECT_EQ(page.activations, (std::vector<IWorkbenchPart*>{rightView, extra.View(), leftView, extra.View()}));
+  EXPECT_EQ(page.activations,
+            (std::vector<IWorkbenchPart*>{rightView, extra.View(), leftView, extra.View()}));
 
   // Nothing is shown: no part, or one nobody holds, ends with false.
   page.partsVisible = false;
@@ -288,7 +303,8 @@ TEST_F(LayoutTest, TabMovesBetweenPartsAndEndsWhenNothingCanBeActivated) {
 
   // Finding parts by their windows.
   views[0]->pane->GetControl(parent.GetHandle());
-  EXPECT_EQ(container.FindPartByControl(views[0]->pane->GetExistingControl()->GetHWND()).Get(), leftView);
+  EXPECT_EQ(container.FindPartByControl(views[0]->pane->GetExistingControl()->GetHWND()).Get(),
+            leftView);
   EXPECT_EQ(container.FindPartByControl(parent.GetHandle()).Get(), nullptr);
   EXPECT_EQ(container.FindContainerOfPane(extra.pane.Get()).Get(), right.Get());
   EXPECT_EQ(container.FindContainerOfStack(right.Get()), &container);
@@ -301,7 +317,8 @@ TEST_F(LayoutTest, TabMovesBetweenPartsAndEndsWhenNothingCanBeActivated) {
 TEST_F(LayoutTest, EmptyStacksWaitOutsideTheTreeAndPlaceholdersAreFound) {
   container.Add(editorArea);
   Stack stack = NewStack(kLayoutBottom, 0.8f, kEditorAreaId);
-  sgutil::TMngPointer<CPartPlaceholder> placeholder(new CPartPlaceholder(u"later", kLayoutBottom, 0.8f, kEditorAreaId));
+  sgutil::TMngPointer<CPartPlaceholder> placeholder(
+      new CPartPlaceholder(u"later", kLayoutBottom, 0.8f, kEditorAreaId));
   stack->AddPlaceholder(placeholder);
   container.Add(stack);
   EXPECT_EQ(Leaves(), std::vector<CLayoutPart*>{editorArea.Get()});
@@ -328,8 +345,10 @@ TEST_F(LayoutTest, ViewStacksMakeTheirPresentationsAndTellTheirState) {
   for (const SCase& c : {SCase{false, true, "view"}, SCase{true, true, "standalone titled"},
                          SCase{true, false, "standalone"}}) {
     factory->made.clear();
-    CViewStack stack(c.standalone, c.showTitle, kLayoutRight, 0.5f, kEditorAreaId, parent.GetHandle(),
-                     sgutil::TMngPointer<CStackPresentationSite>(new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    CViewStack stack(c.standalone, c.showTitle, kLayoutRight, 0.5f, kEditorAreaId,
+                     parent.GetHandle(),
+                     sgutil::TMngPointer<CStackPresentationSite>(
+                         new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
     EXPECT_EQ(factory->made, std::vector<std::string>{c.made});
   }
   factory->none = true;
@@ -388,12 +407,13 @@ TEST_F(LayoutTest, EditorStackSelectsRemovesAndRelaysOut) {
   std::vector<sgutil::TMngPointer<IPresentablePart>> parts;
   for (const char16_t* name : {u"Genesis", u"Exodus", u"Leviticus"}) {
     references.emplace_back(new partfakes::CFakeReference(&page, name));
-    references.back()->m_editorToMake = sgutil::TMngPointer<IEditorPart>(new partfakes::CFakeEditorPart(name));
+    references.back()->m_editorToMake =
+        sgutil::TMngPointer<IEditorPart>(new partfakes::CFakeEditorPart(name));
     panes.emplace_back(new CEditorPane(references.back().Get()));
     const sgutil::TMngPointer<IEditorPart> editor = references.back()->GetEditor(true);
-    parts.emplace_back(new CPresentablePart(sgutil::TMngPointer<IWorkbenchPart>(editor),
-                                            sgutil::TMngPointer<IEditorReference>(references.back()),
-                                            panes.back().Get()));
+    parts.emplace_back(new CPresentablePart(
+        sgutil::TMngPointer<IWorkbenchPart>(editor),
+        sgutil::TMngPointer<IEditorReference>(references.back()), panes.back().Get()));
   }
   factory->log.clear();
   editorStack->AddEditor(parts[0]);  // hidden: selected in the site only
@@ -446,7 +466,8 @@ TEST_F(LayoutTest, PanesKeepTheirWindowAndTheEditorPaneWaitsWhileThePageDefers) 
   EXPECT_EQ(view.pane->GetExistingControl().Get(), nullptr);
 
   partfakes::CFakeReference reference(&page, u"Genesis");
-  reference.m_editorToMake = sgutil::TMngPointer<IEditorPart>(new partfakes::CFakeEditorPart(u"Genesis"));
+  reference.m_editorToMake =
+      sgutil::TMngPointer<IEditorPart>(new partfakes::CFakeEditorPart(u"Genesis"));
   CEditorPane pane(&reference);
   const auto window = pane.GetControl(parent.GetHandle());
   pane.SetVisible(false);
@@ -464,11 +485,12 @@ TEST_F(LayoutTest, SashTakesDragsInParentCoordinatesAndClampsThem) {
   Stack first = StackWithView(u"one", 0, kNoRatio, u"");
   Stack second = StackWithView(u"two", kLayoutRight, 0.5f, u"one");
   CLayoutTreeNode node(Tree(new CLayoutTree(sgutil::TMngPointer<CPartStack>(first))),
-                       Tree(new CLayoutTree(sgutil::TMngPointer<CPartStack>(second))), true, parent.GetHandle());
+                       Tree(new CLayoutTree(sgutil::TMngPointer<CPartStack>(second))), true,
+                       parent.GetHandle());
   CLayoutPartSash* sash = node.GetSash();
   sash->SetVisible(false);  // never made: nothing made now
   EXPECT_EQ(sash->GetWindow(), nullptr);
-  sash->SetSizes(10, 20);   // invisible: only stored
+  sash->SetSizes(10, 20);  // invisible: only stored
   EXPECT_EQ(sash->GetWindow(), nullptr);
 
   node.SetBounds({751, 0, 253, 300});
@@ -517,13 +539,16 @@ TEST_F(LayoutTest, SashTakesDragsInParentCoordinatesAndClampsThem) {
 // The page's keyboard activation, as the page answers the composite.
 class CLayoutTabActivation : public win32::IPartActivation {
  public:
-  CLayoutTabActivation(CViewSashContainer& container, CLayoutTestPage& page) : m_container(container), m_page(page) {}
+  CLayoutTabActivation(CViewSashContainer& container, CLayoutTestPage& page)
+      : m_container(container), m_page(page) {}
   bool ActivateNextPart() override { return m_container.ActivateNextPart(Active()); }
   bool ActivatePreviousPart() override { return m_container.ActivatePreviousPart(Active()); }
   IWorkbenchPart* active = nullptr;
 
  private:
-  IWorkbenchPart* Active() const { return m_page.activations.empty() ? active : m_page.activations.back(); }
+  IWorkbenchPart* Active() const {
+    return m_page.activations.empty() ? active : m_page.activations.back();
+  }
   CViewSashContainer& m_container;
   CLayoutTestPage& m_page;
 };
@@ -542,14 +567,16 @@ TEST_F(LayoutTest, TabAtTheEndOfAPartMovesTheFocusIntoTheNextStack) {
   for (const auto& view : views) {
     const auto control = view->pane->GetControl(composite.GetHandle());
     control->SetVisible(true);
-    stops.push_back(platform::CreateWindowEx(0, u"Static", u"", platform::kWsChild | platform::kWsVisible |
-                                             platform::kWsTabStop, 0, 0, 50, 20, control->GetHWND(), 7, 0, nullptr));
+    stops.push_back(platform::CreateWindowEx(
+        0, u"Static", u"", platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, 0, 0,
+        50, 20, control->GetHWND(), 7, 0, nullptr));
   }
   CLayoutTabActivation activation(layout, page);
   activation.active = views[0]->View();
   composite.SetPartActivation(&activation);
   const auto tab = [&] {
-    return composite.PreTranslateMessage({platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
+    return composite.PreTranslateMessage(
+        {platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
   };
   platform::SetFocus(stops[0]);
   EXPECT_TRUE(tab());
@@ -634,8 +661,9 @@ TEST(LayoutPresentationsTest, StacksDriveTheWorkbenchPresentations) {
     EXPECT_FALSE(views.IsVisible());
     EXPECT_FALSE(views.HasParts());
 
-    CEditorStack editors(parent.GetHandle(), sgutil::TMngPointer<CStackPresentationSite>(
-                                                 new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
+    CEditorStack editors(parent.GetHandle(),
+                         sgutil::TMngPointer<CStackPresentationSite>(
+                             new CStackPresentationSite(static_cast<ILayoutPage*>(&page))));
     editors.AddEditor(editor.part);
     editors.SetBounds({0, 300, 400, 300});
     editors.SetVisible(true);

@@ -36,20 +36,23 @@ TEST(LayoutDisplayTest, AnEditorAreaAndTwoViewStacksSplitBySashes) {
     CFactoryScope factory;
     factory->windows = true;
     ext::win32::CWin32Shell shell;
-    ASSERT_TRUE(shell.Create(u"Layout", platform::kWsVisible, {100, 100, 1100, 800}, platform::kNoWindow));
+    ASSERT_TRUE(
+        shell.Create(u"Layout", platform::kWsVisible, {100, 100, 1100, 800}, platform::kNoWindow));
     win32::CMFCPageComposite composite;
-    ASSERT_TRUE(composite.Create(shell.GetHandle(), {0, 0, 1000, 700}, platform::kWsChild | platform::kWsVisible, 1));
+    ASSERT_TRUE(composite.Create(shell.GetHandle(), {0, 0, 1000, 700},
+                                 platform::kWsChild | platform::kWsVisible, 1));
     CLayoutTestPage page;
 
     const sgutil::TMngPointer<CEditorStack> editorStack(new CEditorStack(
-        composite.GetHandle(),
-        sgutil::TMngPointer<CStackPresentationSite>(new CStackPresentationSite(static_cast<ILayoutPage*>(&page)))));
+        composite.GetHandle(), sgutil::TMngPointer<CStackPresentationSite>(
+                                   new CStackPresentationSite(static_cast<ILayoutPage*>(&page)))));
     const sgutil::TMngPointer<CEditorSashContainer> editorArea(new CEditorSashContainer);
     editorArea->SetEditorStack(editorStack);
     const auto stack = [&](int32_t relationship, float ratio) {
-      return sgutil::TMngPointer<CViewStack>(new CViewStack(
-          false, true, relationship, ratio, kEditorAreaId, composite.GetHandle(),
-          sgutil::TMngPointer<CStackPresentationSite>(new CStackPresentationSite(static_cast<ILayoutPage*>(&page)))));
+      return sgutil::TMngPointer<CViewStack>(
+          new CViewStack(false, true, relationship, ratio, kEditorAreaId, composite.GetHandle(),
+                         sgutil::TMngPointer<CStackPresentationSite>(
+                             new CStackPresentationSite(static_cast<ILayoutPage*>(&page)))));
     };
     const sgutil::TMngPointer<CViewStack> library = stack(kLayoutRight, 0.75f);
     const sgutil::TMngPointer<CViewStack> search = stack(kLayoutBottom, 0.7f);
@@ -75,7 +78,8 @@ TEST(LayoutDisplayTest, AnEditorAreaAndTwoViewStacksSplitBySashes) {
     EXPECT_EQ(search->GetBounds().y, 492);
 
     const platform::Image before = testsupport::ReadDisplayedWindowWhenPainted(shell.GetHandle());
-    const std::string beforeFile = testsupport::SaveSurface("appframework-layout-before-drag", before);
+    const std::string beforeFile =
+        testsupport::SaveSurface("appframework-layout-before-drag", before);
     ASSERT_EQ(before.width, 1000u);
     ASSERT_EQ(before.height, 700u);
     const uint32_t editorColour = before.At(300, 200) & 0xFFFFFF;
@@ -93,9 +97,12 @@ TEST(LayoutDisplayTest, AnEditorAreaAndTwoViewStacksSplitBySashes) {
     ASSERT_EQ(bar->GetPosition(), 747);
     const int32_t grab = 1;
     const int32_t to = 600 - bar->GetPosition() + grab;
-    platform::SendMessage(bar->GetHandle(), platform::kWmLButtonDown, 1, sgctls::controls::LParamFromPoint({grab, 300}));
-    platform::SendMessage(bar->GetHandle(), platform::kWmMouseMove, 1, sgctls::controls::LParamFromPoint({to, 300}));
-    platform::SendMessage(bar->GetHandle(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({to, 300}));
+    platform::SendMessage(bar->GetHandle(), platform::kWmLButtonDown, 1,
+                          sgctls::controls::LParamFromPoint({grab, 300}));
+    platform::SendMessage(bar->GetHandle(), platform::kWmMouseMove, 1,
+                          sgctls::controls::LParamFromPoint({to, 300}));
+    platform::SendMessage(bar->GetHandle(), platform::kWmLButtonUp, 0,
+                          sgctls::controls::LParamFromPoint({to, 300}));
     EXPECT_EQ(root->GetFirstSize(), 600);
     EXPECT_EQ(root->GetSecondSize(), 396);
     EXPECT_EQ(library->GetBounds().x, 604);

@@ -35,7 +35,9 @@ class CLayoutTestPage : public testpages::CNullWorkbenchPage, public internal::I
   void HideView(IViewPart*) override {}
   bool IsPartVisible(IWorkbenchPart*) override { return partsVisible; }
 
-  void FirePartVisible(IWorkbenchPartReference* reference) override { madeVisible.push_back(reference); }
+  void FirePartVisible(IWorkbenchPartReference* reference) override {
+    madeVisible.push_back(reference);
+  }
   bool IsDeferringUpdates() override { return deferring; }
   void FlushLayout() override { ++flushes; }
 
@@ -56,15 +58,17 @@ class CTitleWindow : public sgctls::controls::CControl {
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override {
     sgctls::controls::FillSolid(context, client, colour);
     sgctls::controls::FrameRect(context, client, 0x000000);
-    sgctls::controls::DrawTextLine(context, {client.left + 8, client.top, client.right, client.top + 24}, title,
-                                   0x000000, sgctls::controls::ETextAlign::kLeft, true);
+    sgctls::controls::DrawTextLine(context,
+                                   {client.left + 8, client.top, client.right, client.top + 24},
+                                   title, 0x000000, sgctls::controls::ETextAlign::kLeft, true);
   }
 };
 
 class CRecordingPresentation : public CStackPresentation {
  public:
-  CRecordingPresentation(const sgutil::TMngPointer<IStackPresentationSite>& site, std::vector<std::string>* log,
-                         platform::WindowHandle parent, uint32_t colour)
+  CRecordingPresentation(const sgutil::TMngPointer<IStackPresentationSite>& site,
+                         std::vector<std::string>* log, platform::WindowHandle parent,
+                         uint32_t colour)
       : CStackPresentation(site), m_log(log) {
     if (parent != platform::kNoWindow) {
       m_window.colour = colour;
@@ -82,7 +86,8 @@ class CRecordingPresentation : public CStackPresentation {
   }
   void SelectPart(const sgutil::TMngPointer<IPresentablePart>& part) override {
     Log("select " + (part.Get() != nullptr ? Utf8(part->GetName()) : std::string("none")));
-    if (m_selected.Get() != nullptr && m_selected.Get() != part.Get()) m_selected->SetVisible(false);
+    if (m_selected.Get() != nullptr && m_selected.Get() != part.Get())
+      m_selected->SetVisible(false);
     m_selected = part;
     if (part.Get() != nullptr) part->SetVisible(true);
     m_window.title = part.Get() != nullptr ? part->GetName() : u"";
@@ -92,7 +97,8 @@ class CRecordingPresentation : public CStackPresentation {
   void SetBounds(const sggui::CRect& bounds) override {
     m_bounds = bounds;
     if (m_window.GetHandle() != platform::kNoWindow) {
-      platform::MoveWindow(m_window.GetHandle(), bounds.x, bounds.y, bounds.width, bounds.height, true);
+      platform::MoveWindow(m_window.GetHandle(), bounds.x, bounds.y, bounds.width, bounds.height,
+                           true);
     }
   }
   void ReservedHook2(int32_t) override {}
@@ -108,7 +114,9 @@ class CRecordingPresentation : public CStackPresentation {
   sggui::CRect m_bounds;
 
  private:
-  static std::string Utf8(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+  static std::string Utf8(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+  }
   void Log(const std::string& entry) {
     if (m_log != nullptr) m_log->push_back(entry);
   }
@@ -123,7 +131,8 @@ class CRecordingPresentation : public CStackPresentation {
 class CRecordingFactory : public CAbstractPresentationFactory {
  public:
   sgutil::TMngPointer<CStackPresentation> CreateEditorPresentation(
-      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) override {
+      platform::WindowHandle parent,
+      const sgutil::TMngPointer<IStackPresentationSite>& site) override {
     made.push_back("editor");
     return Make(parent, site);
   }
@@ -134,7 +143,8 @@ class CRecordingFactory : public CAbstractPresentationFactory {
     return Make(parent, site);
   }
   sgutil::TMngPointer<CStackPresentation> CreateViewPresentation(
-      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) override {
+      platform::WindowHandle parent,
+      const sgutil::TMngPointer<IStackPresentationSite>& site) override {
     made.push_back("view");
     return Make(parent, site);
   }
@@ -145,8 +155,8 @@ class CRecordingFactory : public CAbstractPresentationFactory {
   bool none = false;  // answers no presentation at all
 
  private:
-  sgutil::TMngPointer<CStackPresentation> Make(platform::WindowHandle parent,
-                                               const sgutil::TMngPointer<IStackPresentationSite>& site) {
+  sgutil::TMngPointer<CStackPresentation> Make(
+      platform::WindowHandle parent, const sgutil::TMngPointer<IStackPresentationSite>& site) {
     if (none) return {};
     static constexpr uint32_t kPalette[] = {0xE0F0FF, 0xD0FFD0, 0xFFE0D0, 0xF0D0F0};
     const uint32_t colour = kPalette[made.size() % 4];
@@ -159,7 +169,8 @@ class CRecordingFactory : public CAbstractPresentationFactory {
 class CFactoryScope {
  public:
   CFactoryScope() : factory(new CRecordingFactory) {
-    internal::SetLayoutPresentationFactory(sgutil::TMngPointer<CAbstractPresentationFactory>(factory));
+    internal::SetLayoutPresentationFactory(
+        sgutil::TMngPointer<CAbstractPresentationFactory>(factory));
   }
   ~CFactoryScope() { internal::SetLayoutPresentationFactory({}); }
   CFactoryScope(const CFactoryScope&) = delete;
@@ -172,12 +183,14 @@ class CFactoryScope {
 // make them.
 struct SLayoutView {
   SLayoutView(CLayoutTestPage* page, const std::u16string& id)
-      : reference(new partfakes::CFakeReference(page, id)), pane(new internal::CViewPane(reference.Get())) {
+      : reference(new partfakes::CFakeReference(page, id)),
+        pane(new internal::CViewPane(reference.Get())) {
     reference->m_makeView = true;
     const sgutil::TMngPointer<IViewPart> view = reference->GetView(true);
     if (auto* named = dynamic_cast<CWorkbenchPart*>(view.Get())) named->SetPartName(id);
-    part = sgutil::TMngPointer<IPresentablePart>(new internal::CPresentablePart(
-        sgutil::TMngPointer<IWorkbenchPart>(view), sgutil::TMngPointer<IViewReference>(reference), pane.Get()));
+    part = sgutil::TMngPointer<IPresentablePart>(
+        new internal::CPresentablePart(sgutil::TMngPointer<IWorkbenchPart>(view),
+                                       sgutil::TMngPointer<IViewReference>(reference), pane.Get()));
   }
   IWorkbenchPart* View() const { return reference->m_view.Get(); }
 
@@ -190,7 +203,8 @@ struct SLayoutView {
 class CLayoutParent : public sgctls::controls::CControl {
  public:
   explicit CLayoutParent(int32_t width = 1000, int32_t height = 700) {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, width, height}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, width, height},
+                  platform::kNoWindow, 0);
   }
 };
 

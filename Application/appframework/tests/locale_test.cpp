@@ -27,17 +27,17 @@ TEST(LocaleTest, SplitsTheTableNameIntoLanguageAndCountry) {
       {1256, 0x0401, u"ar", u"SA", 0x402000},  // Arabic lays out right to left
       {1255, 0x040D, u"he", u"IL", 0x402000},
       {1252, 0x0409, u"en", u"US", 0},
-      {1252, 0x0009, u"en", u"", 0},           // a bare language
+      {1252, 0x0009, u"en", u"", 0},  // a bare language
       {1252, 0x0C0C, u"fr", u"CA", 0},
       {936, 0x0804, u"zh", u"CN", 0},
       {950, 0x7C04, u"zh", u"CHT", 0},
-      {1254, 0x042C, u"az", u"AZ", 0},         // the script is dropped
+      {1254, 0x042C, u"az", u"AZ", 0},  // the script is dropped
       {1252, 0x0457, u"kok", u"IN", 0},
       {1252, 0x0057, u"kok", u"", 0},
-      {1252, 0x007F, u"", u"", 0},             // the invariant locale
-      {1252, 0x0017, u"", u"", 0},             // not in the table
-      {1252, 0x0417, u"", u"", 0},             // no fall-back to the language
-      {1256, 0x0000, u"", u"", 0x402000},      // the code page alone decides
+      {1252, 0x007F, u"", u"", 0},         // the invariant locale
+      {1252, 0x0017, u"", u"", 0},         // not in the table
+      {1252, 0x0417, u"", u"", 0},         // no fall-back to the language
+      {1256, 0x0000, u"", u"", 0x402000},  // the code page alone decides
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.lcid);
@@ -56,9 +56,9 @@ TEST(LocaleTest, SplitsTheTableNameIntoLanguageAndCountry) {
 TEST(LocaleTest, TableLanguagesAgreeWithIcu) {
   // id -> ICU's language, where the table keeps its own code.
   const std::map<uint16_t, std::string> acceptedDifferences = {
-      {0x0065, "dv"},  {0x0465, "dv"},   // Divehi: "div"
-      {0x046B, "qu"},  {0x086B, "qu"},  {0x0C6B, "qu"},  // Quechua: "quz"
-      {0x046C, "nso"},                  // Northern Sotho: "ns"
+      {0x0065, "dv"},  {0x0465, "dv"},                  // Divehi: "div"
+      {0x046B, "qu"},  {0x086B, "qu"}, {0x0C6B, "qu"},  // Quechua: "quz"
+      {0x046C, "nso"},                                  // Northern Sotho: "ns"
   };
   int compared = 0;
   CLocale::ForEachName([&](uint16_t lcid, const std::u16string& name) {
@@ -87,15 +87,18 @@ TEST(LocaleTest, TableLanguagesAgreeWithIcu) {
 
 TEST(ComponentOrientationTest, ApplyToWindowChangesOnlyTheRightToLeftBits) {
   constexpr uint32_t kOtherBits = 0x200;  // a sunken edge
-  const platform::WindowHandle window = platform::CreateWindowEx(
-      kOtherBits, u"Static", u"", platform::kWsPopup, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle window =
+      platform::CreateWindowEx(kOtherBits, u"Static", u"", platform::kWsPopup, 0, 0, 10, 10,
+                               platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(window, platform::kNoWindow);
   const auto exStyle = [&] {
     return static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
   };
-  CComponentOrientation::ApplyToWindow(window, sgutil::TMngPointer<CLocale>(new CLocale(1255, 0x040D)));
+  CComponentOrientation::ApplyToWindow(window,
+                                       sgutil::TMngPointer<CLocale>(new CLocale(1255, 0x040D)));
   EXPECT_EQ(exStyle(), kOtherBits | 0x402000u);
-  CComponentOrientation::ApplyToWindow(window, sgutil::TMngPointer<CLocale>(new CLocale(1252, 0x0409)));
+  CComponentOrientation::ApplyToWindow(window,
+                                       sgutil::TMngPointer<CLocale>(new CLocale(1252, 0x0409)));
   EXPECT_EQ(exStyle(), kOtherBits);
   platform::DestroyWindow(window);
 }

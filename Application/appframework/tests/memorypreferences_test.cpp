@@ -1,6 +1,7 @@
+#include "appframework/preferences/memorypreferences.h"
+
 #include <gtest/gtest.h>
 
-#include "appframework/preferences/memorypreferences.h"
 #include "appframework/preferences/memorypreferencesstore.h"
 #include "appframework/preferences/preferencepaths.h"
 #include "appframework/preferences/rootpreferences.h"
@@ -51,11 +52,16 @@ TEST(MemoryPreferencesStoreTest, TypedReadsFallBackBetweenTextBooleanAndInteger)
       {"int -5", [](CMemoryPreferencesStore& s) { s.PutInt(u"k", -5); }, u"-5", -1, -5, -5, -7.0},
       {"int 0", [](CMemoryPreferencesStore& s) { s.PutInt(u"k", 0); }, u"0", 0, 0, 0, -7.0},
       {"TRUE", [](CMemoryPreferencesStore& s) { s.Put(u"k", u"TRUE"); }, u"TRUE", 1, 0, -7, -7.0},
-      {"False", [](CMemoryPreferencesStore& s) { s.Put(u"k", u"False"); }, u"False", 0, 0, -7, -7.0},
-      {"number text", [](CMemoryPreferencesStore& s) { s.Put(u"k", u"  -42x"); }, u"  -42x", -1, -42, -7, -7.0},
-      {"boolean", [](CMemoryPreferencesStore& s) { s.PutBoolean(u"k", false); }, u"false", 0, -7, -7, -7.0},
-      {"double", [](CMemoryPreferencesStore& s) { s.PutDouble(u"k", 0.0); }, u"dflt", -1, -7, -7, 0.0},
-      {"bytes", [](CMemoryPreferencesStore& s) { s.PutByteArray(u"k", {}); }, u"dflt", -1, -7, -7, -7.0},
+      {"False", [](CMemoryPreferencesStore& s) { s.Put(u"k", u"False"); }, u"False", 0, 0, -7,
+       -7.0},
+      {"number text", [](CMemoryPreferencesStore& s) { s.Put(u"k", u"  -42x"); }, u"  -42x", -1,
+       -42, -7, -7.0},
+      {"boolean", [](CMemoryPreferencesStore& s) { s.PutBoolean(u"k", false); }, u"false", 0, -7,
+       -7, -7.0},
+      {"double", [](CMemoryPreferencesStore& s) { s.PutDouble(u"k", 0.0); }, u"dflt", -1, -7, -7,
+       0.0},
+      {"bytes", [](CMemoryPreferencesStore& s) { s.PutByteArray(u"k", {}); }, u"dflt", -1, -7, -7,
+       -7.0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -138,7 +144,8 @@ TEST_F(MemoryNodeTest, AcceptVisitsNodeAndDirectChildrenUntilFalse) {
   m_node.Node(u"b");
   CountingVisitor all;
   EXPECT_TRUE(m_node.Accept(all));
-  EXPECT_EQ(all.visited, (std::vector<IEclipsePreferences*>{&m_node, m_node.Node(u"a"), m_node.Node(u"b")}));
+  EXPECT_EQ(all.visited,
+            (std::vector<IEclipsePreferences*>{&m_node, m_node.Node(u"a"), m_node.Node(u"b")}));
   CountingVisitor first;
   first.stopAfter = 1;
   EXPECT_FALSE(m_node.Accept(first));
@@ -154,17 +161,27 @@ struct PresenceRow {
 
 TEST(TypedPresenceTest, EachTestHoldsForTheValuesItsReadCanAnswer) {
   const PresenceRow rows[] = {
-      {"int 0", [](IEclipsePreferences& n) { n.PutInt(u"k", 0); }, true, false, true, true, true, true, true},
-      {"int 7", [](IEclipsePreferences& n) { n.PutInt(u"k", 7); }, false, false, false, false, true, true, true},
-      {"word", [](IEclipsePreferences& n) { n.Put(u"k", u"word"); }, false, false, false, false, false, false, true},
-      {"text a", [](IEclipsePreferences& n) { n.Put(u"k", u"a"); }, false, false, false, false, false, false, true},
-      {"text 12", [](IEclipsePreferences& n) { n.Put(u"k", u"12"); }, false, false, false, false, true, false, true},
-      {"TRUE", [](IEclipsePreferences& n) { n.Put(u"k", u"TRUE"); }, true, false, false, false, false, false, true},
-      {"boolean", [](IEclipsePreferences& n) { n.PutBoolean(u"k", false); }, true, false, false, false, false, false, true},
+      {"int 0", [](IEclipsePreferences& n) { n.PutInt(u"k", 0); }, true, false, true, true, true,
+       true, true},
+      {"int 7", [](IEclipsePreferences& n) { n.PutInt(u"k", 7); }, false, false, false, false, true,
+       true, true},
+      {"word", [](IEclipsePreferences& n) { n.Put(u"k", u"word"); }, false, false, false, false,
+       false, false, true},
+      {"text a", [](IEclipsePreferences& n) { n.Put(u"k", u"a"); }, false, false, false, false,
+       false, false, true},
+      {"text 12", [](IEclipsePreferences& n) { n.Put(u"k", u"12"); }, false, false, false, false,
+       true, false, true},
+      {"TRUE", [](IEclipsePreferences& n) { n.Put(u"k", u"TRUE"); }, true, false, false, false,
+       false, false, true},
+      {"boolean", [](IEclipsePreferences& n) { n.PutBoolean(u"k", false); }, true, false, false,
+       false, false, false, true},
       // Stored zeros and byte arrays count for their own type only.
-      {"double 0", [](IEclipsePreferences& n) { n.PutDouble(u"k", 0.0); }, false, false, true, false, false, false, false},
-      {"float 0", [](IEclipsePreferences& n) { n.PutFloat(u"k", 0.0f); }, false, false, false, true, false, false, false},
-      {"bytes", [](IEclipsePreferences& n) { n.PutByteArray(u"k", {}); }, false, true, false, false, false, false, false},
+      {"double 0", [](IEclipsePreferences& n) { n.PutDouble(u"k", 0.0); }, false, false, true,
+       false, false, false, false},
+      {"float 0", [](IEclipsePreferences& n) { n.PutFloat(u"k", 0.0f); }, false, false, false, true,
+       false, false, false},
+      {"bytes", [](IEclipsePreferences& n) { n.PutByteArray(u"k", {}); }, false, true, false, false,
+       false, false, false},
       {"nothing", [](IEclipsePreferences&) {}, false, false, false, false, false, false, false},
   };
   for (const auto& row : rows) {

@@ -116,13 +116,15 @@ TEST(MenuManagerTest, AContextMenuAndItsRebuildKeepTheirSeparatorRules) {
   SMenuFixture fixture;
   const platform::MenuHandle menu = fixture.manager.CreateContextMenu(shell.Get());
   ASSERT_NE(menu, platform::kNoMenu);
-  EXPECT_EQ(Entries(menu), (std::vector<std::u16string>{u"&Open\tCtrl+O 2000", u"&Copy 2001", u"&Bold 2002 flags 11"}));
+  EXPECT_EQ(Entries(menu), (std::vector<std::u16string>{u"&Open\tCtrl+O 2000", u"&Copy 2001",
+                                                        u"&Bold 2002 flags 11"}));
   EXPECT_EQ(shell.map.GetManager(menu), &fixture.manager);
   EXPECT_EQ(shell.map.GetOwner(menu), shell.Get());
   EXPECT_EQ(fixture.manager.CreateContextMenu(shell.Get()), menu) << "built once";
 
   fixture.manager.Update(true);
-  EXPECT_EQ(Entries(menu), (std::vector<std::u16string>{u"&Open\tCtrl+O 2000", u"-", u"&Copy 2002", u"&Bold 2003 flags 11"}));
+  EXPECT_EQ(Entries(menu), (std::vector<std::u16string>{u"&Open\tCtrl+O 2000", u"-", u"&Copy 2002",
+                                                        u"&Bold 2003 flags 11"}));
   auto& records = CMenuItemToContributionItemMapper::GetInstance();
   EXPECT_EQ(records.Lookup(menu, 2), fixture.cItem.Get());
   EXPECT_EQ(platform::GetMenuItemID(menu, 3), 0x2003u);
@@ -212,8 +214,8 @@ TEST(MenuManagerTest, RebuildsDropTheRecordsOfEntriesThatAreGone) {
 TEST(MenuManagerTest, AManagerThatGoesWithoutDisposeLeavesNoRegistration) {
   CShellWindow shell;
   // The map is found from a child window through its parent.
-  const platform::WindowHandle child = platform::CreateWindowEx(0, u"Static", u"", platform::kWsChild, 0, 0,
-                                                                 10, 10, shell.Get(), 1, 0, nullptr);
+  const platform::WindowHandle child = platform::CreateWindowEx(
+      0, u"Static", u"", platform::kWsChild, 0, 0, 10, 10, shell.Get(), 1, 0, nullptr);
   auto manager = std::make_unique<CMenuManager>();
   manager->Add(ItemOf(NewAction(u"A")));
   const platform::MenuHandle menu = manager->CreateContextMenu(child);
@@ -340,7 +342,8 @@ TEST(MenuManagerTest, ToggledActionsRebuildEachMenuOnceAfterTheBatch) {
   }
   const platform::MenuHandle third = platform::GetSubMenu(shown, 3);
   EXPECT_EQ(platform::GetMenuState(third, 9), 0u) << "action 99, enabled again";
-  EXPECT_EQ(platform::GetMenuState(third, 10), platform::kMfGrayed | platform::kMfDisabled) << "action 100";
+  EXPECT_EQ(platform::GetMenuState(third, 10), platform::kMfGrayed | platform::kMfDisabled)
+      << "action 100";
 }
 
 TEST(MenuManagerTest, ABoundMenuIsLetGoNotDestroyed) {
@@ -465,7 +468,8 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   ASSERT_EQ(platform::GetMenuItemCount(menu), 3);
   EXPECT_EQ(platform::GetMenuString(menu, 2), u"&Gamma");
   EXPECT_EQ(platform::GetMenuState(menu, 2), platform::kMfGrayed | platform::kMfDisabled);
-  auto* contributed = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 2));
+  auto* contributed =
+      dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 2));
   ASSERT_NE(contributed, nullptr);
   contributed->Run();
   EXPECT_EQ(c->runs, 1);
@@ -487,7 +491,8 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   ASSERT_EQ(platform::GetMenuItemCount(menu), 4);
   EXPECT_EQ(platform::GetMenuString(menu, 3), u"&Delta");
   EXPECT_EQ(platform::GetMenuState(menu, 3), platform::kMfChecked);
-  auto* appended = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
+  auto* appended =
+      dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
   ASSERT_NE(appended, nullptr);
   appended->Run();
   EXPECT_EQ(d->runs, 1);
@@ -498,7 +503,8 @@ TEST(MFCMenuManagerTest, ItemsAddedPastAResourceMenusEntriesGetEntriesAppended) 
   ASSERT_EQ(platform::GetMenuItemCount(menu), 5);
   EXPECT_EQ(platform::GetMenuString(menu, 3), u"Later");
   EXPECT_EQ(platform::GetMenuString(menu, 4), u"&Delta");
-  auto* shown = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
+  auto* shown =
+      dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(menu, 3));
   ASSERT_NE(shown, nullptr);
   shown->Run();
   EXPECT_EQ(later->runs, 1);

@@ -41,10 +41,11 @@ class CRunCountingAction : public CAction {
   void Run() override { ++runs; }
 };
 
-sgutil::TMngPointer<CRunCountingAction> ActionWithImage(const std::u16string& text, uint32_t command) {
+sgutil::TMngPointer<CRunCountingAction> ActionWithImage(const std::u16string& text,
+                                                        uint32_t command) {
   sgutil::TMngPointer<CRunCountingAction> action(new CRunCountingAction(text));
-  action->SetImageDescriptor(
-      sgutil::TMngPointer<CImageDescriptor>(new CMFCImageDescriptor(kFourButtons, {}, command, false)));
+  action->SetImageDescriptor(sgutil::TMngPointer<CImageDescriptor>(
+      new CMFCImageDescriptor(kFourButtons, {}, command, false)));
   return action;
 }
 
@@ -55,14 +56,16 @@ ContributionItemPtr ItemOf(const sgutil::TMngPointer<CRunCountingAction>& action
 class CMenuOwner : public controls::CControl {
  public:
   CMenuOwner() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 240, 130}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 240, 130},
+                  platform::kNoWindow, 0);
   }
   std::function<void(platform::WindowHandle)> onMenuIdle;
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override {
-    if (message == controls::kWmEnterIdle && onMenuIdle) onMenuIdle(static_cast<platform::WindowHandle>(lParam));
+    if (message == controls::kWmEnterIdle && onMenuIdle)
+      onMenuIdle(static_cast<platform::WindowHandle>(lParam));
     return CControl::WindowProc(message, wParam, lParam);
   }
 };
@@ -74,7 +77,8 @@ int32_t CountColour(const platform::Image& image, uint32_t rgb) {
 }
 
 // The entry as the controller draws it for the owner.
-platform::Image DrawEntry(platform::WindowHandle owner, platform::MenuHandle menu, int32_t position) {
+platform::Image DrawEntry(platform::WindowHandle owner, platform::MenuHandle menu,
+                          int32_t position) {
   platform::DeviceContext context(160, 22);
   controls::DrawItemStruct draw;
   draw.itemId = platform::GetMenuItemID(menu, position);
@@ -104,8 +108,9 @@ TEST(MenuManagerBitmapMenuRendererTest, EachEntryShowsTheImageOfItsOwnItem) {
   manager.Update(true);  // Alpha, separator, Beta
   sgappshare::CSGBitmapMenuController controller(1252);
   auto* renderer = new CMenuManagerBitmapMenuRenderer(&manager);
-  ASSERT_TRUE(controller.Attach(owner.GetHandle(),
-                                sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer>(renderer)));
+  ASSERT_TRUE(controller.Attach(
+      owner.GetHandle(),
+      sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer>(renderer)));
 
   // An item added after the renderer was made gets its image too.
   const auto c = ActionWithImage(u"&Gamma", 203);
@@ -135,7 +140,8 @@ TEST(MenuManagerBitmapMenuRendererTest, EachEntryShowsTheImageOfItsOwnItem) {
 
   // A new descriptor for Alpha, the old one released: the entry still
   // draws safely, and shows the new image once the menu is rebuilt.
-  a->SetImageDescriptor(sgutil::TMngPointer<CImageDescriptor>(new CMFCImageDescriptor(kFourButtons, {}, 204, false)));
+  a->SetImageDescriptor(
+      sgutil::TMngPointer<CImageDescriptor>(new CMFCImageDescriptor(kFourButtons, {}, 204, false)));
   DrawEntry(owner.GetHandle(), menu, 0);
   manager.Update(true);
   OpenMenu(owner.GetHandle(), menu);
@@ -157,16 +163,18 @@ TEST(MenuManagerBitmapMenuRendererDisplayTest, AClickedContextMenuEntryRunsItsAc
   for (const auto& action : actions) manager.Add(ItemOf(action));
   const platform::MenuHandle menu = manager.CreateContextMenu(owner.GetHandle());
   sgappshare::CSGBitmapMenuController controller(1252);
-  ASSERT_TRUE(controller.Attach(owner.GetHandle(),
-                                sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer>(
-                                    new CMenuManagerBitmapMenuRenderer(&manager))));
+  ASSERT_TRUE(controller.Attach(
+      owner.GetHandle(),
+      sgutil::TMngPointer<sgappshare::CSGBitmapMenuController::IBitmapMenuRenderer>(
+          new CMenuManagerBitmapMenuRenderer(&manager))));
   bool clicked = false;
   owner.onMenuIdle = [&](platform::WindowHandle popup) {
     if (clicked) return;
     clicked = true;
     const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(popup);
     testsupport::SaveSurface("appframework-context-menu", shown);
-    for (const uint32_t colour : {kRed, kGreen, kBlue, kYellow}) EXPECT_EQ(CountColour(shown, colour), 100);
+    for (const uint32_t colour : {kRed, kGreen, kBlue, kYellow})
+      EXPECT_EQ(CountColour(shown, colour), 100);
     // The third entry is the one with the blue image.
     int32_t blueRow = -1;
     for (uint32_t y = 0; y < shown.height && blueRow < 0; ++y) {
@@ -189,7 +197,8 @@ TEST(MenuManagerBitmapMenuRendererDisplayTest, AClickedContextMenuEntryRunsItsAc
   ASSERT_TRUE(clicked);
   EXPECT_EQ(choice.menu, menu);
   EXPECT_EQ(choice.position, 2);
-  auto* action = dynamic_cast<IAction*>(CMenuItemToContributionItemMapper::GetInstance().Lookup(choice.menu, choice.position));
+  auto* action = dynamic_cast<IAction*>(
+      CMenuItemToContributionItemMapper::GetInstance().Lookup(choice.menu, choice.position));
   ASSERT_NE(action, nullptr);
   if (action->IsEnabled()) action->Run();
   EXPECT_EQ(actions[2]->runs, 1);

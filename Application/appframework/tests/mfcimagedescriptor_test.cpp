@@ -27,7 +27,8 @@ platform::Image DrawImage(const sgutil::TMngPointer<CImage>& image) {
   platform::DeviceContext context(16, 16);
   const auto* listImage = dynamic_cast<const CMFCImageListImage*>(image.Get());
   EXPECT_NE(listImage, nullptr);
-  if (listImage != nullptr) listImage->GetImageList()->Draw(context, listImage->GetIndex(), {0, 0}, 0);
+  if (listImage != nullptr)
+    listImage->GetImageList()->Draw(context, listImage->GetIndex(), {0, 0}, 0);
   return context.surface;
 }
 

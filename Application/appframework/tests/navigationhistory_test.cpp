@@ -31,7 +31,9 @@ class CLocation : public INavigationLocation {
       : m_input(std::move(input)), m_number(number), m_restored(restored) {}
   void Dispose() override { ++disposals; }
   sgutil::TMngPointer<IEditorInput> GetInput() override { return m_input; }
-  std::u16string GetText() override { return u"place " + std::u16string(1, static_cast<char16_t>(u'0' + m_number % 10)); }
+  std::u16string GetText() override {
+    return u"place " + std::u16string(1, static_cast<char16_t>(u'0' + m_number % 10));
+  }
   bool MergeInto(INavigationLocation*) override { return false; }
   void ReleaseState() override {}
   void RestoreLocation() override { m_restored->push_back(m_number); }
@@ -77,8 +79,8 @@ class CPage : public INavigationHistoryPage {
     }
     return {};
   }
-  sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(const sgutil::TMngPointer<IEditorInput>& input,
-                                                        const std::u16string&) override {
+  sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(
+      const sgutil::TMngPointer<IEditorInput>& input, const std::u16string&) override {
     ++opened;
     if (failOpening) throw std::runtime_error("no editor");
     sgutil::TMngPointer<IEditorPart> editor(new CEditor(input, restored));
@@ -105,7 +107,8 @@ class NavigationHistoryTest : public ::testing::Test {
   NavigationHistoryTest() { page.restored = &restored; }
 
   CEditor* Open() {
-    sgutil::TMngPointer<IEditorPart> editor(new CEditor(sgutil::TMngPointer<IEditorInput>(new CInput), &restored));
+    sgutil::TMngPointer<IEditorPart> editor(
+        new CEditor(sgutil::TMngPointer<IEditorInput>(new CInput), &restored));
     page.open.push_back(editor);
     return dynamic_cast<CEditor*>(editor.Get());
   }
@@ -186,7 +189,8 @@ TEST_F(NavigationHistoryTest, ClosingTheCurrentEditorMovesToAnOpenEntryElsePastT
   EXPECT_TRUE(history.CanBackward());
 }
 
-TEST_F(NavigationHistoryTest, ActivatingAnEditorWithoutEntriesLeavesNoCurrentEntryAndKeepsTheOthers) {
+TEST_F(NavigationHistoryTest,
+       ActivatingAnEditorWithoutEntriesLeavesNoCurrentEntryAndKeepsTheOthers) {
   CEditor* a = Open();
   for (int place = 0; place < 3; ++place) Mark(a, place);
   CEditor* other = Open();

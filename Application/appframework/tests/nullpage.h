@@ -24,10 +24,13 @@ class CNullWorkbenchPage : public IWorkbenchPage {
   bool CloseEditor(IEditorPart*, bool) override { return true; }
   bool Close() override { return true; }
   sgutil::TMngPointer<IViewPart> FindView(const std::u16string&) override { return {}; }
-  sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string&, const std::u16string&) override {
+  sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string&,
+                                                        const std::u16string&) override {
     return {};
   }
-  sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<IViewReference> FindViewReference(const std::u16string&) override {
+    return {};
+  }
   sgutil::TMngPointer<IEditorPart> GetActiveEditor() override { return {}; }
   std::vector<sgutil::TMngPointer<IEditorReference>> GetEditorReferences() override { return {}; }
   sgutil::TMngPointer<IPerspectiveDescriptor> GetPerspective() override { return {}; }
@@ -41,7 +44,10 @@ class CNullWorkbenchPage : public IWorkbenchPage {
   void SavePerspectiveAs(const sgutil::TMngPointer<IPerspectiveDescriptor>&) override {}
   void SetEditorAreaVisible(bool) override {}
   void SetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>&) override {}
-  sgutil::TMngPointer<IViewPart> ShowView(const std::u16string&, const std::u16string&, int32_t) override { return {}; }
+  sgutil::TMngPointer<IViewPart> ShowView(const std::u16string&, const std::u16string&,
+                                          int32_t) override {
+    return {};
+  }
   sgutil::TMngPointer<IViewPart> ShowView(const std::u16string&) override { return {}; }
   void ActivateDefaultPart() override {}
   void AddSelectionListener(ISelectionListener*) override {}

@@ -18,9 +18,10 @@ namespace pagecomposite_test {
 // commands it receives.
 std::vector<platform::WParam> g_pageCommands;
 
-platform::LResult PageTestProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                    platform::LParam lParam) {
-  if (message == platform::kWmGetDlgCode) return platform::GetWindowLongPtr(window, platform::kGwlpUserData);
+platform::LResult PageTestProcedure(platform::WindowHandle window, uint32_t message,
+                                    platform::WParam wParam, platform::LParam lParam) {
+  if (message == platform::kWmGetDlgCode)
+    return platform::GetWindowLongPtr(window, platform::kGwlpUserData);
   if (message == platform::kWmCommand) g_pageCommands.push_back(wParam);
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
@@ -64,7 +65,8 @@ class PageCompositeTest : public ::testing::Test {
     RegisterPageTestClass(u"Button");
     frame = platform::CreateWindowEx(0, u"Static", u"frame", platform::kWsVisible, 0, 0, 400, 300,
                                      platform::kNoWindow, 0, 0, nullptr);
-    ASSERT_TRUE(composite.Create(frame, {0, 0, 400, 300}, platform::kWsVisible | 0x00800000, kPageCompositeId));
+    ASSERT_TRUE(composite.Create(frame, {0, 0, 400, 300}, platform::kWsVisible | 0x00800000,
+                                 kPageCompositeId));
     part = Child(composite.GetHandle(), u"PageTestControl", 0);
     first = Child(part, u"PageTestControl", platform::kWsTabStop);
     last = Child(part, u"Button", platform::kWsTabStop);
@@ -75,10 +77,12 @@ class PageCompositeTest : public ::testing::Test {
     platform::SetKeyDown(platform::kVkShift, false);
     platform::DestroyWindow(frame);
   }
-  platform::WindowHandle Child(platform::WindowHandle parent, const char16_t* className, uint32_t style) {
+  platform::WindowHandle Child(platform::WindowHandle parent, const char16_t* className,
+                               uint32_t style) {
     static intptr_t id = 100;
-    return platform::CreateWindowEx(0, className, u"", platform::kWsChild | platform::kWsVisible | style, 0, 0, 50,
-                                    20, parent, ++id, 0, nullptr);
+    return platform::CreateWindowEx(0, className, u"",
+                                    platform::kWsChild | platform::kWsVisible | style, 0, 0, 50, 20,
+                                    parent, ++id, 0, nullptr);
   }
   bool Key(platform::WParam key) {
     return composite.PreTranslateMessage({platform::GetFocus(), platform::kWmKeyDown, key, 0, 0});
@@ -86,7 +90,8 @@ class PageCompositeTest : public ::testing::Test {
 
   platform::WindowHandle frame = platform::kNoWindow;
   CMFCPageComposite composite;
-  platform::WindowHandle part = platform::kNoWindow, first = platform::kNoWindow, last = platform::kNoWindow;
+  platform::WindowHandle part = platform::kNoWindow, first = platform::kNoWindow,
+                         last = platform::kNoWindow;
   CActivationLog activation;
 };
 
@@ -94,7 +99,8 @@ TEST_F(PageCompositeTest, TabOutsideTheCompositeIsLeftToItsWindow) {
   const platform::WindowHandle outside = Child(frame, u"PageTestControl", platform::kWsTabStop);
   platform::SetFocus(outside);
   EXPECT_FALSE(Key(platform::kVkTab));
-  EXPECT_FALSE(composite.PreTranslateMessage({outside, platform::kWmKeyUp, platform::kVkTab, 0, 0}));
+  EXPECT_FALSE(
+      composite.PreTranslateMessage({outside, platform::kWmKeyUp, platform::kVkTab, 0, 0}));
   EXPECT_EQ(platform::GetFocus(), outside);
   EXPECT_EQ(activation.log.size(), 0u);
 }
@@ -123,9 +129,11 @@ TEST_F(PageCompositeTest, ArrowsStayWithControlsThatWantThemAndEnterClicksAButto
   EXPECT_FALSE(Key(sgctls::controls::kVkReturn));  // not a button
   platform::SetFocus(last);
   EXPECT_TRUE(Key(sgctls::controls::kVkReturn));
-  EXPECT_FALSE(composite.PreTranslateMessage({last, platform::kWmKeyUp, sgctls::controls::kVkReturn, 0, 0}));
+  EXPECT_FALSE(
+      composite.PreTranslateMessage({last, platform::kWmKeyUp, sgctls::controls::kVkReturn, 0, 0}));
   ASSERT_EQ(g_pageCommands.size(), 1u);
-  EXPECT_EQ(g_pageCommands[0], static_cast<platform::WParam>(platform::GetWindowLongPtr(last, platform::kGwlpId)));
+  EXPECT_EQ(g_pageCommands[0],
+            static_cast<platform::WParam>(platform::GetWindowLongPtr(last, platform::kGwlpId)));
 }
 
 TEST_F(PageCompositeTest, SizeGoesToTheListenerUnlessMinimisedAndNothingAfterThePageLeft) {

@@ -26,8 +26,8 @@
 #include "appframework/workbench/iworkbench.h"
 #include "appframework/workbench/iworkbenchwindowconfigurer.h"
 #include "appframework/workbench/platformui.h"
-#include "appframework/workbench/workbenchadvisor.h"
 #include "appframework/workbench/workbench.h"
+#include "appframework/workbench/workbenchadvisor.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "appframework/workbench/workbenchwindow.h"
 #include "platform/system/registry.h"
@@ -341,7 +341,9 @@ class CPageStateFuzzer {
   }
   internal::CWorkbenchPage* Page() const {
     internal::CWorkbenchWindow* window = Window();
-    return window != nullptr ? dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get()) : nullptr;
+    return window != nullptr
+               ? dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get())
+               : nullptr;
   }
 
   const sgutil::TMngPointer<CWorkbenchAdvisor> m_advisor{new CPageStateFuzzAdvisor()};

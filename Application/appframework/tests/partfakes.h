@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "appframework/parts/iworkbenchpage.h"
-#include "nullpage.h"
 #include "appframework/parts/iworkbenchpartreference.h"
-#include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/parts/viewpart.h"
+#include "appframework/perspectives/perspectivedescriptor.h"
 #include "appframework/presentations/ipresentablepart.h"
 #include "appframework/presentations/stackpresentation.h"
+#include "nullpage.h"
 #include "platform/windows/screen.h"
 #include "sggui/rect.h"
 #include "sgutil/core/mngpointer.h"
@@ -37,7 +37,8 @@ class CFakeEditorPart : public IEditorPart {
   std::u16string GetPartName() override { return m_name; }
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
-  void Init(const sgutil::TMngPointer<IEditorSite>&, const sgutil::TMngPointer<IEditorInput>&) override {}
+  void Init(const sgutil::TMngPointer<IEditorSite>&,
+            const sgutil::TMngPointer<IEditorInput>&) override {}
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
   void DoSaveAs() override {}
   bool IsDirty() override { return false; }
@@ -83,7 +84,8 @@ class CFakeReference : public IEditorReference, public IViewReference {
   }
   std::u16string GetSecondaryId() override { return m_secondaryId; }
   sgutil::TMngPointer<IViewPart> GetView(bool restore) override {
-    if (restore && m_view.Get() == nullptr && m_makeView) m_view = sgutil::TMngPointer<IViewPart>(new CFakeView);
+    if (restore && m_view.Get() == nullptr && m_makeView)
+      m_view = sgutil::TMngPointer<IViewPart>(new CFakeView);
     return m_view;
   }
   uint8_t GetCreationFlag() override { return 0; }

@@ -40,7 +40,7 @@ struct PartReferencesRecord {
   Log hooks;  // the contributors' hooks
   bool initThrows = false;
   bool saveThrows = false;
-  bool createThrows = false;        // after the context menu is registered
+  bool createThrows = false;         // after the context menu is registered
   bool dropsMenusOnDispose = false;  // the part lets its context menu go
   bool menuDisposeThrows = false;    // an item of the context menu throws
   bool contributorThrows = false;    // after its menu, at its tool bar
@@ -103,7 +103,8 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPers
     g_partRecord.log.push_back(memento != nullptr ? "RestoreState state" : "RestoreState");
   }
   void SaveState(IMemento*) override {}
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     g_partRecord.log.push_back("Init");
     if (g_partRecord.initThrows) throw std::runtime_error("init");
     m_site = site;
@@ -137,7 +138,9 @@ class CRecordingEditor : public CWorkbenchPart, public IEditorPart, public IPers
 class CRecordingContributor : public CEditorActionBarContributor {
  public:
   CRecordingContributor() { ++g_partRecord.contributorsMade; }
-  void ContributeToMenu(const sgutil::TMngPointer<IMenuManager>&) override { g_partRecord.hooks.push_back("menu"); }
+  void ContributeToMenu(const sgutil::TMngPointer<IMenuManager>&) override {
+    g_partRecord.hooks.push_back("menu");
+  }
   void ContributeToStatusLine(const sgutil::TMngPointer<IStatusLineManager>&) override {
     g_partRecord.hooks.push_back("status line");
   }
@@ -178,7 +181,9 @@ class CMapMemento : public IMemento {
     const auto found = children.find(type);
     return found != children.end() ? found->second : sgutil::TMngPointer<IMemento>();
   }
-  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override {
+    return {};
+  }
   bool GetFloat(const std::u16string&, float&) override { return false; }
   bool GetInteger(const std::u16string&, int32_t&) override { return false; }
   bool GetString(const std::u16string& key, std::u16string& value) override {
@@ -189,7 +194,9 @@ class CMapMemento : public IMemento {
   }
   void PutFloat(const std::u16string&, float) override {}
   void PutInteger(const std::u16string&, int32_t) override {}
-  void PutString(const std::u16string& key, const std::u16string& value) override { strings[key] = value; }
+  void PutString(const std::u16string& key, const std::u16string& value) override {
+    strings[key] = value;
+  }
 
   std::map<std::u16string, sgutil::TMngPointer<IMemento>> children;
   std::map<std::u16string, std::u16string> strings;
@@ -218,7 +225,9 @@ void RegisterRecordingParts() {
   if (!parts->GetName(kTestView).empty()) return;
   ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kTestPlugin, u"Test plug-in",
-      ext::CPluginRegistry::Instantiator(new ext::TDynamicInstantiatorImpl<CRecordingPlugin, CPlugin>()), true);
+      ext::CPluginRegistry::Instantiator(
+          new ext::TDynamicInstantiatorImpl<CRecordingPlugin, CPlugin>()),
+      true);
   parts->RegisterPart(kTestView, u"Test view", kTestPlugin,
                       ext::CWorkbenchPartExtensions::Instantiator(
                           new ext::TDynamicInstantiatorImpl<CRecordingView, IWorkbenchPart>()));
@@ -229,10 +238,11 @@ void RegisterRecordingParts() {
                       ext::CWorkbenchPartExtensions::Instantiator(
                           new ext::TDynamicInstantiatorImpl<CRecordingEditor, IWorkbenchPart>()));
   auto editors = ext::CEditorRegistry::GetInstance();
-  editors->RegisterEditor(kTestEditor, {}, u"Test editor", false, false, false,
-                          ext::ContributorInstantiator(
-                              new ext::TDynamicInstantiatorImpl<CRecordingContributor, IEditorActionBarContributor>()),
-                          {});
+  editors->RegisterEditor(
+      kTestEditor, {}, u"Test editor", false, false, false,
+      ext::ContributorInstantiator(
+          new ext::TDynamicInstantiatorImpl<CRecordingContributor, IEditorActionBarContributor>()),
+      {});
   editors->RegisterEditor(kPlainEditor, {}, u"Plain editor", false, false, false, {}, {});
   ext::CPerspectiveRegistry::GetInstance()->RegisterPerspective(
       kFailingViewsPerspective, u"Failing views", u"", {},
@@ -250,23 +260,27 @@ class PartReferencesTest : public WorkbenchTest {
         CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetActivePage().Get());
   }
 
-  sgutil::TMngPointer<internal::CEditorReference> Editor(const std::u16string& id, const std::u16string& input) {
-    return internal::CEditorReference::Create(page, page->GetCompositeWindow(), id, input, {},
-                                              sgutil::TMngPointer<IEditorInput>(new CNamedInput(input)), u"");
+  sgutil::TMngPointer<internal::CEditorReference> Editor(const std::u16string& id,
+                                                         const std::u16string& input) {
+    return internal::CEditorReference::Create(
+        page, page->GetCompositeWindow(), id, input, {},
+        sgutil::TMngPointer<IEditorInput>(new CNamedInput(input)), u"");
   }
   sgutil::TMngPointer<internal::CViewReference> View(const std::u16string& id) {
     return internal::CViewReference::Create(page, id, u"Test view", u"", &memento);
   }
   size_t PageChildWindows() const {
     size_t count = 0;
-    for (platform::WindowHandle child = platform::GetWindow(page->GetCompositeWindow(), platform::kGwChild);
+    for (platform::WindowHandle child =
+             platform::GetWindow(page->GetCompositeWindow(), platform::kGwChild);
          child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
       ++count;
     }
     return count;
   }
   static bool Mirrored(const sgutil::TMngPointer<ext::win32::CWin32Composite>& control) {
-    return (platform::GetWindowLongPtr(control->GetHWND(), platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
+    return (platform::GetWindowLongPtr(control->GetHWND(), platform::kGwlExStyle) &
+            platform::kWsExLayoutRtl) != 0;
   }
 
   internal::CWorkbenchPage* page = nullptr;
@@ -351,14 +365,16 @@ TEST_F(PartReferencesTest, APartsOrientationDecidesItsPaneWindowsDirection) {
   const struct {
     int32_t orientation;
     bool mirrored;
-  } cases[] = {{kOrientationRightToLeft, true}, {kOrientationLeftToRight, false}, {kOrientationNone, false}};
+  } cases[] = {
+      {kOrientationRightToLeft, true}, {kOrientationLeftToRight, false}, {kOrientationNone, false}};
   for (const auto& each : cases) {
     g_partRecord.orientation = each.orientation;
     const auto editor = Editor(kPlainEditor, u"a");
     const auto view = View(kTestView);
     editor->GetEditor(true);
     view->GetView(true);
-    EXPECT_EQ(Mirrored(editor->GetEditorPane()->GetExistingControl()), each.mirrored) << each.orientation;
+    EXPECT_EQ(Mirrored(editor->GetEditorPane()->GetExistingControl()), each.mirrored)
+        << each.orientation;
     EXPECT_EQ(Mirrored(view->GetPane()->GetExistingControl()), each.mirrored) << each.orientation;
     view->ReleaseView();
     editor->ReleaseEditor();
@@ -482,7 +498,8 @@ TEST_F(PartReferencesTest, ReleasingAViewDisposesItsBarsAndTheContextMenusOfItsS
   ASSERT_NE(bars.Get(), nullptr);
   EXPECT_EQ(bars->GetViewFlag(), 1);
   EXPECT_NE(bars->GetStatusLineManager().Get(), nullptr);  // the window's
-  const sgutil::TMngPointer<CMenuManager> contextMenu = static_cast<CRecordingView*>(part.Get())->contextMenu;
+  const sgutil::TMngPointer<CMenuManager> contextMenu =
+      static_cast<CRecordingView*>(part.Get())->contextMenu;
   EXPECT_EQ(site->GetContextMenuId(contextMenu.Get()), kTestView);
   // Shown once, the context menu is known to the window by its handle.
   const platform::WindowHandle shell = page->GetWorkbenchWindow()->GetShell()->GetHandle();
@@ -586,7 +603,8 @@ TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircl
   const auto a = Editor(kPlainEditor, u"a");
   const auto b1 = Editor(kPlainEditor, u"b");
   const auto b2 = Editor(kPlainEditor, u"b");
-  for (const auto& each : {a, b1, b2}) manager.AddEditor(sgutil::TMngPointer<IEditorReference>(each));
+  for (const auto& each : {a, b1, b2})
+    manager.AddEditor(sgutil::TMngPointer<IEditorReference>(each));
 
   CNamedInput b(u"b");
   CNamedInput c(u"c");
@@ -595,7 +613,8 @@ TEST_F(PartReferencesTest, TheEditorManagerFindsEditorsByInputAndWalksOnInACircl
   EXPECT_EQ(found.Get(), b1->GetEditor(false).Get());  // the earlier, made now
   EXPECT_EQ(b2->GetEditor(false).Get(), nullptr);
   EXPECT_EQ(manager.FindEditor(&c).Get(), nullptr);
-  EXPECT_EQ(manager.FindEditorReference(found.Get()).Get(), static_cast<IEditorReference*>(b1.Get()));
+  EXPECT_EQ(manager.FindEditorReference(found.Get()).Get(),
+            static_cast<IEditorReference*>(b1.Get()));
   EXPECT_EQ(manager.FindEditorPart(found.Get()).Get(), found.Get());
 
   const struct {

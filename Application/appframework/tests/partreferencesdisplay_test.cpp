@@ -22,13 +22,15 @@ namespace {
 class CColouredEditor : public CWorkbenchPart, public IEditorPart {
  public:
   CColouredEditor() : m_window(0x0060A0E0) { SetPartName(u"Dokument"); }
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     m_site = site;
     m_input = input;
   }
   void CreatePartControl(ext::win32::CWin32Composite* parent) override {
     parent->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout()));
-    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10}, parent->GetHWND(), 1);
+    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10},
+                           parent->GetHWND(), 1);
     parent->Layout(true);
   }
   void SetFocus() override {}
@@ -75,9 +77,9 @@ TEST_F(PartReferencesDisplayTest, AnEditorOpenedThroughItsReferenceShowsInTheEdi
   const auto window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
   auto* page = dynamic_cast<internal::CWorkbenchPage*>(window->GetActivePage().Get());
   ASSERT_NE(page, nullptr);
-  const auto reference =
-      internal::CEditorReference::Create(page, page->GetCompositeWindow(), kColouredEditor, u"Dokument", {},
-                                         sgutil::TMngPointer<IEditorInput>(new CDisplayInput()), u"");
+  const auto reference = internal::CEditorReference::Create(
+      page, page->GetCompositeWindow(), kColouredEditor, u"Dokument", {},
+      sgutil::TMngPointer<IEditorInput>(new CDisplayInput()), u"");
   ASSERT_NE(reference->GetEditor(true).Get(), nullptr);
   const sgutil::TMngPointer<internal::CEditorStack> stack = page->GetEditorArea()->GetEditorStack();
   ASSERT_NE(stack.Get(), nullptr);

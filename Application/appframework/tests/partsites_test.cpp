@@ -42,7 +42,8 @@ TEST(PartSites, EachSiteAnswersItsOwnKindsOnly) {
     void* view;
     void* editor;
   } cases[] = {
-      {typeid(IWorkbenchSite), static_cast<IWorkbenchSite*>(view.Get()), static_cast<IWorkbenchSite*>(editor.Get())},
+      {typeid(IWorkbenchSite), static_cast<IWorkbenchSite*>(view.Get()),
+       static_cast<IWorkbenchSite*>(editor.Get())},
       {typeid(IWorkbenchPartSite), static_cast<IWorkbenchPartSite*>(view.Get()),
        static_cast<IWorkbenchPartSite*>(editor.Get())},
       {typeid(IViewSite), static_cast<IViewSite*>(view.Get()), nullptr},
@@ -152,7 +153,8 @@ class CHandlersListener : public IPropertyChangeListener {
 template <class Bars>
 class ActionBarsContract : public ::testing::Test {};
 
-using ActionBarsKinds = ::testing::Types<internal::CViewPartActionBars, internal::CEditorPartActionBars>;
+using ActionBarsKinds =
+    ::testing::Types<internal::CViewPartActionBars, internal::CEditorPartActionBars>;
 TYPED_TEST_SUITE(ActionBarsContract, ActionBarsKinds);
 
 TYPED_TEST(ActionBarsContract, AChangeOfHandlersIsToldOnceAtTheNextUpdate) {
@@ -276,7 +278,8 @@ TEST(EditorActionBarContributor, InitAsksTheHooksInBarOrderAndDisposeForgetsTheB
 
 class CSitesEditor : public ext::win32::CMFCAbstractEditorPart {
  public:
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     SetInput(input);
   }
@@ -331,12 +334,13 @@ TEST(EditorPart, AnotherInputIsToldOnceAndTheEditorSiteIsKeptOnceThere) {
 // The page disposes and releases an editor while the window it used lives
 // on, or the window goes first: neither calls the other afterwards.
 TEST(AbstractEditorPart, AnEditorAndItsControlMayGoInEitherOrder) {
-  const platform::WindowHandle top =
-      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 200, 100, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 200, 100,
+                                                              platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(top, platform::kNoWindow);
   {
     ext::win32::CWin32Composite composite;
-    composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+    composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0,
+                     false);
     auto editor = std::make_unique<CSitesEditor>();
     editor->CreatePartControl(&composite);
     EXPECT_EQ(editor->GetControlWnd(), composite.GetHWND());
@@ -348,7 +352,8 @@ TEST(AbstractEditorPart, AnEditorAndItsControlMayGoInEitherOrder) {
   }
   {
     auto composite = std::make_unique<ext::win32::CWin32Composite>();
-    composite->Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+    composite->Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0,
+                      false);
     CSitesEditor editor;
     editor.CreatePartControl(composite.get());
     composite->Destroy();

@@ -43,13 +43,14 @@ class CToolBarView : public CViewPart {
  public:
   CToolBarView() : m_window(0x00C08040) { SetPartName(u"Werkzeuge"); }
   void CreatePartControl(ext::win32::CWin32Composite* parent) override {
-    auto* toolBar = dynamic_cast<CToolBarManager*>(GetViewSite()->GetActionBars()->GetToolBarManager().Get());
+    auto* toolBar =
+        dynamic_cast<CToolBarManager*>(GetViewSite()->GetActionBars()->GetToolBarManager().Get());
     bar = toolBar->CreateControl(parent->GetHWND());
     bar->LoadToolBar(300, 0);
     const sggui::CSize size = bar->CalcFixedLayout(false, true);
     platform::MoveWindow(bar->GetHandle(), 0, 0, size.cx, size.cy, false);
-    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, size.cy, 600, 800 + size.cy},
-                           parent->GetHWND(), 1);
+    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                           {0, size.cy, 600, 800 + size.cy}, parent->GetHWND(), 1);
   }
   void SetFocus() override {}
   void Dispose() override {
@@ -66,13 +67,15 @@ class CToolBarView : public CViewPart {
 class CContributedEditor : public ext::win32::CMFCAbstractEditorPart {
  public:
   CContributedEditor() : m_window(0x0060A0E0) { SetPartName(u"Dokument"); }
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     SetInput(input);
   }
   void CreatePartControl(ext::win32::CWin32Composite* parent) override {
     parent->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout()));
-    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10}, parent->GetHWND(), 1);
+    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10},
+                           parent->GetHWND(), 1);
     parent->Layout(true);
     SetControl(parent);
   }
@@ -103,8 +106,8 @@ class CDocumentContributor : public CEditorActionBarContributor {
   void ContributeToCoolBar(const sgutil::TMngPointer<ICoolBarManager>& coolBar) override {
     const sgutil::TMngPointer<IToolBarManager> toolBar = GetActionBars()->GetToolBarManager();
     auto* manager = dynamic_cast<CCoolBarManager*>(coolBar.Get());
-    sgctls::CSGToolBar* bar =
-        dynamic_cast<CToolBarManager*>(toolBar.Get())->CreateControl(manager->GetControl()->GetHandle());
+    sgctls::CSGToolBar* bar = dynamic_cast<CToolBarManager*>(toolBar.Get())
+                                  ->CreateControl(manager->GetControl()->GetHandle());
     bar->LoadToolBar(300, 0);
     coolBar->AddToolBar(toolBar);
   }
@@ -126,7 +129,8 @@ class CBarsAdvisor : public CRecordingAdvisor {
     if (menu != platform::kNoMenu) platform::DestroyMenu(menu);
   }
   internal::win32::CMFCPageComposite* CreateWindowContents(
-      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, ext::win32::CWin32Shell* shell) override {
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer,
+      ext::win32::CWin32Shell* shell) override {
     menu = platform::CreateMenu();
     platform::SetMenu(shell->GetHandle(), menu);
     menuBar.Create(shell->GetHandle(), internal::win32::kMenuBarId);
@@ -199,9 +203,9 @@ TEST_F(PartSitesDisplayTest, AViewShowsItsToolBarAndAnEditorsContributorFillsThe
 
   // The editor's site brings the page's bars of its kind, which the
   // contributor filled; the editor publishes them.
-  const auto reference =
-      internal::CEditorReference::Create(page, page->GetCompositeWindow(), kContributedEditor, u"Dokument", {},
-                                         sgutil::TMngPointer<IEditorInput>(new CBarsInput()), u"");
+  const auto reference = internal::CEditorReference::Create(
+      page, page->GetCompositeWindow(), kContributedEditor, u"Dokument", {},
+      sgutil::TMngPointer<IEditorInput>(new CBarsInput()), u"");
   const sgutil::TMngPointer<IEditorPart> editor = reference->GetEditor(true);
   ASSERT_NE(editor.Get(), nullptr);
   editor->GetEditorSite()->GetActionBars()->UpdateActionBars();
@@ -214,7 +218,8 @@ TEST_F(PartSitesDisplayTest, AViewShowsItsToolBarAndAnEditorsContributorFillsThe
   stack->SetBounds(stack->GetBounds());
 
   ASSERT_GE(platform::GetMenuItemCount(bars->menu), 1);
-  EXPECT_EQ(platform::GetMenuString(bars->menu, platform::GetMenuItemCount(bars->menu) - 1), u"&Dokument");
+  EXPECT_EQ(platform::GetMenuString(bars->menu, platform::GetMenuItemCount(bars->menu) - 1),
+            u"&Dokument");
   CCoolBarManager* coolBar = configurer->GetCoolBar().Get();
   ASSERT_GE(coolBar->GetControl()->GetBandCount(), 1);
   auto* editorBar = dynamic_cast<sgctls::CSGToolBar*>(

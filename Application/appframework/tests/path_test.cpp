@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "appframework/preferences/path.h"
+
+#include <gtest/gtest.h>
 
 namespace appframework {
 namespace {

@@ -1,5 +1,3 @@
-#include "appframework/perspectives/perspectiveimpl.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "appframework/perspectives/iviewlayout.h"
+#include "appframework/perspectives/perspectiveimpl.h"
 #include "appframework/perspectives/viewfactory.h"
 #include "partfakes.h"
 
@@ -35,7 +34,9 @@ class CFakeLayoutPart : public ISizeProvider {
   enum class EKind { kStack, kPlaceholder, kPane, kEditorArea, kContainer };
   explicit CFakeLayoutPart(EKind kind) : kind(kind) {}
   int32_t GetSizeFlags(bool) override { return 0; }
-  int32_t ComputePreferredSize(bool, int32_t, int32_t, int32_t preferred) override { return preferred; }
+  int32_t ComputePreferredSize(bool, int32_t, int32_t, int32_t preferred) override {
+    return preferred;
+  }
 
   EKind kind;
   bool standalone = false;
@@ -53,7 +54,9 @@ class CFakeLayoutPart : public ISizeProvider {
   sgutil::TMngPointer<IViewLayout> viewLayout{new CFakeViewLayout};
 };
 
-CFakeLayoutPart& FakePart(const LayoutPart& part) { return *static_cast<CFakeLayoutPart*>(part.Get()); }
+CFakeLayoutPart& FakePart(const LayoutPart& part) {
+  return *static_cast<CFakeLayoutPart*>(part.Get());
+}
 
 // The page and its layout as the perspective sees them, with the page's
 // view factory.
@@ -96,13 +99,16 @@ class CFakeHost : public IPerspectiveHost {
   }
   LayoutPart GetPane(const sgutil::TMngPointer<IViewReference>& reference) override {
     LayoutPart& pane = panes[reference.Get()];
-    if (pane.Get() == nullptr) pane = LayoutPart(new CFakeLayoutPart(CFakeLayoutPart::EKind::kPane));
+    if (pane.Get() == nullptr)
+      pane = LayoutPart(new CFakeLayoutPart(CFakeLayoutPart::EKind::kPane));
     return pane;
   }
-  sgutil::TMngPointer<IViewLayout> GetViewLayout(const sgutil::TMngPointer<IViewReference>& reference) override {
+  sgutil::TMngPointer<IViewLayout> GetViewLayout(
+      const sgutil::TMngPointer<IViewReference>& reference) override {
     return FakePart(GetPane(reference)).viewLayout;
   }
-  sgutil::TMngPointer<IViewLayout> GetPlaceholderViewLayout(const LayoutPart& placeholder) override {
+  sgutil::TMngPointer<IViewLayout> GetPlaceholderViewLayout(
+      const LayoutPart& placeholder) override {
     return FakePart(placeholder).viewLayout;
   }
   LayoutPart GetContainer(const LayoutPart& part) override {
@@ -117,8 +123,11 @@ class CFakeHost : public IPerspectiveHost {
     Remember(container);
   }
   bool IsVisible(const LayoutPart& part) override { return FakePart(part).visible; }
-  void SetVisible(const LayoutPart& part, bool visible) override { FakePart(part).visible = visible; }
-  void AddPaneToStack(const LayoutPart& stack, const sgutil::TMngPointer<IViewReference>& reference) override {
+  void SetVisible(const LayoutPart& part, bool visible) override {
+    FakePart(part).visible = visible;
+  }
+  void AddPaneToStack(const LayoutPart& stack,
+                      const sgutil::TMngPointer<IViewReference>& reference) override {
     FakePart(stack).panes.push_back(reference.Get());
   }
   void AddPlaceholderToStack(const LayoutPart& stack, const LayoutPart& placeholder) override {
@@ -139,11 +148,14 @@ class CFakeHost : public IPerspectiveHost {
     std::erase_if(children, [&part](const LayoutPart& each) { return each.Get() == part.Get(); });
     ++removals[part.Get()];
   }
-  void Attach(const LayoutPart&, const LayoutPart& part) override { attached.push_back(part.Get()); }
+  void Attach(const LayoutPart&, const LayoutPart& part) override {
+    attached.push_back(part.Get());
+  }
   LayoutPart FindStack(const LayoutPart&, int32_t relationship, float,
                        const std::u16string& referenceId) override {
     for (const LayoutPart& each : children) {
-      if (FakePart(each).kind == CFakeLayoutPart::EKind::kStack && FakePart(each).relationship == relationship &&
+      if (FakePart(each).kind == CFakeLayoutPart::EKind::kStack &&
+          FakePart(each).relationship == relationship &&
           FakePart(each).referenceId == referenceId) {
         return each;
       }
@@ -183,7 +195,8 @@ class CFakeHost : public IPerspectiveHost {
   bool ActivateDefaultPart(const LayoutPart&) override { return true; }
   bool ActivateNextPart(const LayoutPart&, IWorkbenchPart*) override { return false; }
   bool ActivatePreviousPart(const LayoutPart&, IWorkbenchPart*) override { return false; }
-  sgutil::TMngPointer<IWorkbenchPart> FindPartByControl(const LayoutPart&, platform::WindowHandle) override {
+  sgutil::TMngPointer<IWorkbenchPart> FindPartByControl(const LayoutPart&,
+                                                        platform::WindowHandle) override {
     return {};
   }
 
@@ -290,7 +303,8 @@ TEST_F(PerspectiveTest, ViewsWithTheSameRelationshipAndReferenceShareAStack) {
   // One reference per view, each made once and entered in the page's factory.
   EXPECT_EQ(m_host.factory.GetViewReferences().size(), 3u);
   EXPECT_EQ(m_host.factory.GetUseCount(m_host.factory.FindReference(u"a").Get()), 1);
-  EXPECT_EQ(FakePart(m_host.GetPane(m_host.factory.FindReference(u"a"))).container, stacks[0].Get());
+  EXPECT_EQ(FakePart(m_host.GetPane(m_host.factory.FindReference(u"a"))).container,
+            stacks[0].Get());
 }
 
 // Restoring a page names the first view of a shown stack twice: the view
@@ -342,7 +356,8 @@ TEST_F(PerspectiveTest, ViewLayoutsComeFromTheReferenceElseThePlaceholder) {
   perspective.AddPlaceholder(u"p", kLayoutBottom, 0.3f, kEditorAreaId);
   EXPECT_EQ(perspective.GetViewLayout(u"a").Get(),
             FakePart(m_host.GetPane(m_host.factory.FindReference(u"a"))).viewLayout.Get());
-  EXPECT_EQ(perspective.GetViewLayout(u"p").Get(), FakePart(perspective.FindPlaceholder(u"p")).viewLayout.Get());
+  EXPECT_EQ(perspective.GetViewLayout(u"p").Get(),
+            FakePart(perspective.FindPlaceholder(u"p")).viewLayout.Get());
   EXPECT_EQ(perspective.GetViewLayout(u"none").Get(), nullptr);
   EXPECT_EQ(perspective.FindPlaceholder(u"none").Get(), nullptr);
 }
@@ -353,7 +368,8 @@ TEST_F(PerspectiveTest, RestoredPlaceholdersKeepTheirSizesExchangedRightToLeft) 
     host.orientation = orientation;
     CPerspectiveImpl perspective(m_descriptor, &host);
     perspective.AddPlaceholder(u"a", kLayoutLeft, 0.3f, kEditorAreaId, 10, 20);
-    perspective.AddStandaloneViewPlaceholder(u"b", kLayoutBottom, 0.3f, kEditorAreaId, false, 10, 20);
+    perspective.AddStandaloneViewPlaceholder(u"b", kLayoutBottom, 0.3f, kEditorAreaId, false, 10,
+                                             20);
     const std::vector<LayoutPart> stacks = host.Stacks();
     ASSERT_EQ(stacks.size(), 2u);
     EXPECT_EQ(FakePart(stacks[0]).rememberedLeft, 10);

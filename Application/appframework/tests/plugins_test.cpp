@@ -9,11 +9,11 @@
 #include "appframework/actions/actiondelegate.h"
 #include "appframework/plugins/editorregistry.h"
 #include "appframework/plugins/extensionregistries.h"
-#include "appframework/presentations/workbenchpresentationfactory.h"
 #include "appframework/plugins/internal/bundleimpl.h"
 #include "appframework/plugins/pluginloader.h"
 #include "appframework/plugins/pluginregistry.h"
 #include "appframework/preferences/product.h"
+#include "appframework/presentations/workbenchpresentationfactory.h"
 #include "pluginmodules/pluginmodules.h"
 #include "sgutil/core/exception.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "guiwindow/windowdriver.h"
 #include "platform/windows/message.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "guiwindow/windowdriver.h"
 
 namespace appframework {
 namespace preference_dialog_test {
@@ -51,7 +51,8 @@ struct SPages {
   sgutil::TMngPointer<CRecordingPage> c{new CRecordingPage(u"Gamma")};
 };
 
-sgutil::TMngPointer<IPreferenceNode> Node(const std::u16string& id, const sgutil::TMngPointer<CRecordingPage>& page) {
+sgutil::TMngPointer<IPreferenceNode> Node(const std::u16string& id,
+                                          const sgutil::TMngPointer<CRecordingPage>& page) {
   return sgutil::TMngPointer<IPreferenceNode>(new CPreferenceNode(id, page));
 }
 
@@ -70,12 +71,14 @@ std::vector<std::u16string> Ids(const std::vector<sgutil::TMngPointer<IPreferenc
   return ids;
 }
 
-TEST(PreferenceManagerTest, TheNodeListHoldsEachLevelAfterTheOneAboveAndOnlyDirectSubNodesAreFound) {
+TEST(PreferenceManagerTest,
+     TheNodeListHoldsEachLevelAfterTheOneAboveAndOnlyDirectSubNodesAreFound) {
   const SPages pages;
   const auto manager = ThreeNodes(pages);
   manager->AddToRoot(Node(u"d", pages.a));
   EXPECT_TRUE(manager->AddTo(u"a", Node(u"e", pages.a)));
-  EXPECT_EQ(Ids(manager->GetElements(0)), (std::vector<std::u16string>{u"a", u"b", u"d", u"e", u"c"}));
+  EXPECT_EQ(Ids(manager->GetElements(0)),
+            (std::vector<std::u16string>{u"a", u"b", u"d", u"e", u"c"}));
   EXPECT_TRUE(manager->GetElements(1).empty());
   // A path names a direct sub-node of the root only.
   EXPECT_FALSE(manager->AddTo(u"c", Node(u"x", pages.a)));
@@ -137,17 +140,20 @@ TEST(PreferenceDialogTest, APageThatRefusesOkKeepsTheDialogOpenAndInvalidPagesDi
   dialog.SelectNode(u"c");
   bool openAfterOk = false;
   bool okEnabledWhileInvalid = true;
-  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
-    dialog.GetButton(0)->Click();
-    openAfterOk = !dialog.IsEnded() && platform::IsWindowVisible(window) && dialog.GetCancelFlag() == 1;
-    pages.c->valid = false;
-    dialog.UpdateButtons();
-    okEnabledWhileInvalid = platform::IsWindowEnabled(dialog.GetButton(0)->GetHandle());
-    // Apply goes to the page shown.
-    platform::SendMessage(window, platform::kWmCommand,
-                          sgctls::controls::MakeCommandWParam(CPreferenceDialog::kApplyId, 0), 0);
-    dialog.GetButton(1)->Click();
-  });
+  const testsupport::CWindowDriver driver(
+      CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
+        dialog.GetButton(0)->Click();
+        openAfterOk =
+            !dialog.IsEnded() && platform::IsWindowVisible(window) && dialog.GetCancelFlag() == 1;
+        pages.c->valid = false;
+        dialog.UpdateButtons();
+        okEnabledWhileInvalid = platform::IsWindowEnabled(dialog.GetButton(0)->GetHandle());
+        // Apply goes to the page shown.
+        platform::SendMessage(window, platform::kWmCommand,
+                              sgctls::controls::MakeCommandWParam(CPreferenceDialog::kApplyId, 0),
+                              0);
+        dialog.GetButton(1)->Click();
+      });
   EXPECT_EQ(dialog.DoModal(), sgctls::controls::kIdCancel);
   EXPECT_TRUE(openAfterOk);
   EXPECT_FALSE(okEnabledWhileInvalid);
@@ -163,9 +169,11 @@ TEST(PreferenceDialogTest, AnEmptyManagerShowsNoPageAndEndsWithTheButtonPressed)
     int32_t button;
     intptr_t result;
   };
-  for (const SCase each : {SCase{0, sgctls::controls::kIdOk}, SCase{1, sgctls::controls::kIdCancel}}) {
+  for (const SCase each :
+       {SCase{0, sgctls::controls::kIdOk}, SCase{1, sgctls::controls::kIdCancel}}) {
     SCOPED_TRACE(each.button);
-    CPreferenceDialog dialog(platform::kNoWindow, sgutil::TMngPointer<CPreferenceManager>(new CPreferenceManager));
+    CPreferenceDialog dialog(platform::kNoWindow,
+                             sgutil::TMngPointer<CPreferenceManager>(new CPreferenceManager));
     // Without a page or a window nothing is there to update.
     dialog.UpdateButtons();
     bool okEnabled = false;
@@ -186,30 +194,31 @@ TEST(PreferenceDialogTest, TabMovesFromTheTreeThroughTheButtonsInsideTheComposit
   CPreferenceDialog dialog(platform::kNoWindow, ThreeNodes(pages));
   std::vector<platform::WindowHandle> focus;
   std::vector<platform::WindowHandle> expected;
-  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
-    focus.push_back(platform::GetFocus());
-    for (int i = 0; i < 4; ++i) {
-      platform::Message tab;
-      tab.window = platform::GetFocus();
-      tab.message = platform::kWmKeyDown;
-      tab.wParam = static_cast<platform::WParam>(platform::kVkTab);
-      EXPECT_TRUE(platform::IsDialogMessage(window, tab));
-      focus.push_back(platform::GetFocus());
-    }
-    const platform::WindowHandle apply =
-        platform::GetWindow(dialog.GetButton(1)->GetHandle(), platform::kGwHwndNext);
-    expected = {dialog.GetTreeCtrl()->GetHandle(), dialog.GetButton(0)->GetHandle(),
-                dialog.GetButton(1)->GetHandle(), apply, dialog.GetTreeCtrl()->GetHandle()};
-    dialog.GetButton(1)->Click();
-  });
+  const testsupport::CWindowDriver driver(
+      CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
+        focus.push_back(platform::GetFocus());
+        for (int i = 0; i < 4; ++i) {
+          platform::Message tab;
+          tab.window = platform::GetFocus();
+          tab.message = platform::kWmKeyDown;
+          tab.wParam = static_cast<platform::WParam>(platform::kVkTab);
+          EXPECT_TRUE(platform::IsDialogMessage(window, tab));
+          focus.push_back(platform::GetFocus());
+        }
+        const platform::WindowHandle apply =
+            platform::GetWindow(dialog.GetButton(1)->GetHandle(), platform::kGwHwndNext);
+        expected = {dialog.GetTreeCtrl()->GetHandle(), dialog.GetButton(0)->GetHandle(),
+                    dialog.GetButton(1)->GetHandle(), apply, dialog.GetTreeCtrl()->GetHandle()};
+        dialog.GetButton(1)->Click();
+      });
   EXPECT_EQ(dialog.DoModal(), sgctls::controls::kIdCancel);
   EXPECT_EQ(focus, expected);
 }
 
 // The dialog's own navigation: Tab goes round the tab stops, Shift+Tab
 // back; a focus window that wants every key gets Tab itself.
-platform::LResult TakesEveryKey(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                platform::LParam lParam) {
+platform::LResult TakesEveryKey(platform::WindowHandle window, uint32_t message,
+                                platform::WParam wParam, platform::LParam lParam) {
   constexpr platform::LResult kDlgcWantMessage = 0x4;
   if (message == platform::kWmGetDlgCode) return kDlgcWantMessage;
   if (message == platform::kWmKeyDown) {
@@ -235,39 +244,42 @@ TEST(PreferenceDialogTest, ItsOwnTabKeyGoesRoundAndLeavesTheKeyToAWindowThatWant
   std::vector<platform::WindowHandle> expected;
   int taken = -1;
   bool focusKept = false;
-  const testsupport::CWindowDriver driver(CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
-    const auto tab = [&] {
-      platform::Message key;
-      key.window = platform::GetFocus();
-      key.message = platform::kWmKeyDown;
-      key.wParam = static_cast<platform::WParam>(platform::kVkTab);
-      // What the dialog's loop does with it.
-      if (!dialog.PreTranslateMessage(key)) platform::IsDialogMessage(window, key);
-      return platform::GetFocus();
-    };
-    platform::SetFocus(dialog.GetTreeCtrl()->GetHandle());
-    for (int i = 0; i < 4; ++i) forward.push_back(tab());
-    platform::SetKeyDown(platform::kVkShift, true);
-    for (int i = 0; i < 4; ++i) backward.push_back(tab());
-    platform::SetKeyDown(platform::kVkShift, false);
-    const platform::WindowHandle apply =
-        platform::GetWindow(dialog.GetButton(1)->GetHandle(), platform::kGwHwndNext);
-    expected = {dialog.GetButton(0)->GetHandle(), dialog.GetButton(1)->GetHandle(), apply,
-                dialog.GetTreeCtrl()->GetHandle()};
-    // A control of a page that takes every key.
-    const platform::WindowHandle greedy = platform::CreateWindowEx(
-        0, u"TakesEveryKey", u"", platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, 0, 0, 10, 10,
-        window, 0, 0, nullptr);
-    platform::SetFocus(greedy);
-    tab();
-    taken = static_cast<int>(platform::GetWindowLongPtr(greedy, platform::kGwlpUserData));
-    focusKept = platform::GetFocus() == greedy;
-    platform::DestroyWindow(greedy);
-    dialog.GetButton(1)->Click();
-  });
+  const testsupport::CWindowDriver driver(
+      CPreferenceDialog::kTitle, [&](platform::WindowHandle window) {
+        const auto tab = [&] {
+          platform::Message key;
+          key.window = platform::GetFocus();
+          key.message = platform::kWmKeyDown;
+          key.wParam = static_cast<platform::WParam>(platform::kVkTab);
+          // What the dialog's loop does with it.
+          if (!dialog.PreTranslateMessage(key)) platform::IsDialogMessage(window, key);
+          return platform::GetFocus();
+        };
+        platform::SetFocus(dialog.GetTreeCtrl()->GetHandle());
+        for (int i = 0; i < 4; ++i) forward.push_back(tab());
+        platform::SetKeyDown(platform::kVkShift, true);
+        for (int i = 0; i < 4; ++i) backward.push_back(tab());
+        platform::SetKeyDown(platform::kVkShift, false);
+        const platform::WindowHandle apply =
+            platform::GetWindow(dialog.GetButton(1)->GetHandle(), platform::kGwHwndNext);
+        expected = {dialog.GetButton(0)->GetHandle(), dialog.GetButton(1)->GetHandle(), apply,
+                    dialog.GetTreeCtrl()->GetHandle()};
+        // A control of a page that takes every key.
+        const platform::WindowHandle greedy = platform::CreateWindowEx(
+            0, u"TakesEveryKey", u"",
+            platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, 0, 0, 10, 10, window,
+            0, 0, nullptr);
+        platform::SetFocus(greedy);
+        tab();
+        taken = static_cast<int>(platform::GetWindowLongPtr(greedy, platform::kGwlpUserData));
+        focusKept = platform::GetFocus() == greedy;
+        platform::DestroyWindow(greedy);
+        dialog.GetButton(1)->Click();
+      });
   EXPECT_EQ(dialog.DoModal(), sgctls::controls::kIdCancel);
   EXPECT_EQ(forward, expected);
-  EXPECT_EQ(backward, (std::vector<platform::WindowHandle>{expected[2], expected[1], expected[0], expected[3]}));
+  EXPECT_EQ(backward, (std::vector<platform::WindowHandle>{expected[2], expected[1], expected[0],
+                                                           expected[3]}));
   EXPECT_EQ(taken, 1);
   EXPECT_TRUE(focusKept);
 }

@@ -21,9 +21,10 @@ inline constexpr char16_t kConfigurationKey[] = u"Software\\T\\Configuration\\Pr
 inline void RegisterTestProduct() {
   auto* products = ext::CProductExtensions::GetInstance();
   if (!products->GetProducts().empty()) return;
-  products->AddProduct(sgutil::TMngPointer<IProduct>(new ext::CProduct(
-      u"T.product", u"T", u"T.application", u"", {{u"InstancePreferencesProfileKey", kInstanceKey},
-                                                  {u"ConfigurationPreferencesProfileKey", kConfigurationKey}})));
+  products->AddProduct(sgutil::TMngPointer<IProduct>(
+      new ext::CProduct(u"T.product", u"T", u"T.application", u"",
+                        {{u"InstancePreferencesProfileKey", kInstanceKey},
+                         {u"ConfigurationPreferencesProfileKey", kConfigurationKey}})));
 }
 
 class PreferenceTest : public testenvironment::RegistrySandboxTest {

@@ -38,16 +38,21 @@ std::u16string RegisterInitializer(const std::u16string& name) {
   CCountingInitializer<Tag>::runs = 0;
   ext::CPreferencesExtensions::GetInstance()->RegisterPreferenceInitializer(
       qualifier, sgutil::TMngPointer<ext::TDynamicInstantiator<CAbstractPreferenceInitializer>>(
-                     new ext::TDynamicInstantiatorImpl<CCountingInitializer<Tag>, CAbstractPreferenceInitializer>()));
+                     new ext::TDynamicInstantiatorImpl<CCountingInitializer<Tag>,
+                                                       CAbstractPreferenceInitializer>()));
   return qualifier;
 }
 
 struct CRecordingPropertyListener : IPropertyChangeListener {
   std::vector<std::u16string> names;
-  void PropertyChange(const CPropertyChangeEvent& event) override { names.push_back(event.GetProperty()); }
+  void PropertyChange(const CPropertyChangeEvent& event) override {
+    names.push_back(event.GetProperty());
+  }
 };
 
-sgutil::TMngPointer<IScopeContext> Instance() { return sgutil::TMngPointer<IScopeContext>(new CInstanceScope()); }
+sgutil::TMngPointer<IScopeContext> Instance() {
+  return sgutil::TMngPointer<IScopeContext>(new CInstanceScope());
+}
 sgutil::TMngPointer<internal::CPreferencesService> Service() {
   return internal::CPreferencesService::GetPreferencesService();
 }
@@ -67,7 +72,8 @@ TEST_F(PreferencesServiceTest, ScopedStoreReadsDefaultsWritesTheRegistryAndTells
 
   store.SetValue(u"k", 7);
   uint32_t stored = 0;
-  sgutil::CProfile profile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\" + q, sgutil::kRegistryRead);
+  sgutil::CProfile profile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\" + q,
+                           sgutil::kRegistryRead);
   EXPECT_TRUE(profile.GetNumberValue(u"k", stored));
   EXPECT_EQ(stored, 7u);
   EXPECT_EQ(store.GetInt(u"k"), 7);
@@ -139,8 +145,8 @@ TEST_F(PreferencesServiceTest, ScopeContextsShareTheTreeAndTheirFactories) {
   EXPECT_EQ(node->AbsolutePath(), u"/configuration/WorkbenchPreferences");
   EXPECT_EQ(configuration.GetNode(u"WorkbenchPreferences"), node);
   EXPECT_EQ(configuration.GetLocation()->ToString(), u"/configuration/");
-  EXPECT_TRUE(sgutil::CProfile::KeyExists(sgutil::kRegistryUser,
-                                          std::u16string(kConfigurationKey) + u"\\WorkbenchPreferences"));
+  EXPECT_TRUE(sgutil::CProfile::KeyExists(
+      sgutil::kRegistryUser, std::u16string(kConfigurationKey) + u"\\WorkbenchPreferences"));
   EXPECT_EQ(Root()->ChildrenNames(), std::vector<std::u16string>{u"configuration"});
 }
 
@@ -151,7 +157,8 @@ class CSelfReadingInitializer : public CAbstractPreferenceInitializer {
   static inline std::u16string qualifier;
   void InitializeDefaultPreferences() override {
     ++runs;
-    CDefaultScope().GetNode(qualifier)->PutInt(u"k", CDefaultScope().GetNode(qualifier)->GetInt(u"k", 0) + 1);
+    CDefaultScope().GetNode(qualifier)->PutInt(
+        u"k", CDefaultScope().GetNode(qualifier)->GetInt(u"k", 0) + 1);
   }
 };
 
@@ -162,7 +169,8 @@ TEST_F(PreferencesServiceTest, InitializerThatReachesItsOwnQualifierRunsOnce) {
   CSelfReadingInitializer::runs = 0;
   ext::CPreferencesExtensions::GetInstance()->RegisterPreferenceInitializer(
       q, sgutil::TMngPointer<ext::TDynamicInstantiator<CAbstractPreferenceInitializer>>(
-             new ext::TDynamicInstantiatorImpl<CSelfReadingInitializer, CAbstractPreferenceInitializer>()));
+             new ext::TDynamicInstantiatorImpl<CSelfReadingInitializer,
+                                               CAbstractPreferenceInitializer>()));
   EXPECT_EQ(Service()->GetInt(q, u"k", 0, {}), 1);
   EXPECT_EQ(Service()->GetInt(q, u"k", 0, {}), 1);
   EXPECT_EQ(CSelfReadingInitializer::runs, 1);
@@ -178,7 +186,8 @@ TEST_F(PreferencesServiceTest, StoreKeepsWorkingAfterTheScopeIsSynchronized) {
   EXPECT_EQ(listener.names, (std::vector<std::u16string>{u"k", u"k"}));
   EXPECT_EQ(store.GetInt(u"k"), 2);
   uint32_t stored = 0;
-  EXPECT_TRUE(sgutil::CProfile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\q.sync", sgutil::kRegistryRead)
+  EXPECT_TRUE(sgutil::CProfile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\q.sync",
+                               sgutil::kRegistryRead)
                   .GetNumberValue(u"k", stored));
   EXPECT_EQ(stored, 2u);
 }
@@ -196,7 +205,8 @@ TEST_F(PreferencesServiceTest, ShutdownKeepsTheTreeSoStoresAndDefaultsStay) {
   EXPECT_EQ(store.GetInt(u"k"), 7);
   EXPECT_EQ(store.GetDefaultInt(u"k"), 5);
   uint32_t stored = 0;
-  EXPECT_TRUE(sgutil::CProfile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\" + q, sgutil::kRegistryRead)
+  EXPECT_TRUE(sgutil::CProfile(sgutil::kRegistryUser, std::u16string(kInstanceKey) + u"\\" + q,
+                               sgutil::kRegistryRead)
                   .GetNumberValue(u"k", stored));
   EXPECT_EQ(stored, 7u);
   internal::CPreferencesService::Shutdown();
@@ -214,9 +224,10 @@ TEST_F(PreferencesServiceTest, RootNodeExistsIsFalseBelowUnregisteredScopes) {
   const struct {
     const char16_t* path;
     bool exists;
-  } rows[] = {{u"/nowhere", false},   {u"nowhere/q", false}, {u"/nowhere/q/r", false}, {u"//q", false},
-              {u"/instance", true},   {u"/default", true},   {u"/instance/q.none", false},
-              {u"", true},            {u"/", true}};
+  } rows[] = {
+      {u"/nowhere", false}, {u"nowhere/q", false}, {u"/nowhere/q/r", false},     {u"//q", false},
+      {u"/instance", true}, {u"/default", true},   {u"/instance/q.none", false}, {u"", true},
+      {u"/", true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(&row - rows);
     EXPECT_EQ(Root()->NodeExists(row.path), row.exists);
@@ -250,7 +261,8 @@ TEST_F(PreferencesServiceTest, StoreListenerRemovedDuringAnEventIsNotTold) {
 class PreferencesProcessTest : public PreferenceTest {
  protected:
   static std::unique_ptr<childprocess::ChildProgram> Peer() {
-    auto peer = std::make_unique<childprocess::ChildProgram>(SG_PREFERENCES_PEER, std::vector<std::string>{});
+    auto peer = std::make_unique<childprocess::ChildProgram>(SG_PREFERENCES_PEER,
+                                                             std::vector<std::string>{});
     EXPECT_TRUE(peer->Started());
     return peer;
   }

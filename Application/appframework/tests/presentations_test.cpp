@@ -64,8 +64,8 @@ platform::Image PresentationTestIcon(uint32_t colour) {
 class PresentationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_parent = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 640, 400,
-                                        platform::kNoWindow, 0, 0, nullptr);
+    m_parent = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 640, 400, platform::kNoWindow,
+                                        0, 0, nullptr);
     ASSERT_NE(m_parent, platform::kNoWindow);
   }
   void TearDown() override { platform::DestroyWindow(m_parent); }
@@ -86,7 +86,8 @@ class PresentationTest : public ::testing::Test {
     return part;
   }
   static IWorkbenchPart* PartOf(const Presentable& part) {
-    if (part->m_editorReference.Get() != nullptr) return part->m_editorReference->GetEditor(false).Get();
+    if (part->m_editorReference.Get() != nullptr)
+      return part->m_editorReference->GetEditor(false).Get();
     return part->m_viewReference->GetView(false).Get();
   }
   static IEditorPart* PartOfEditor(const Presentable& part) {
@@ -205,8 +206,10 @@ TEST_F(PresentationTest, RemovingAnIconPartLowersTheIndexesAfterItInRecordsAndTa
   const Presentable first = Editor(u"First");
   const Presentable second = Editor(u"Second");
   const Presentable plain = Editor(u"Plain");
-  first->m_image = sgutil::TMngPointer<CImage>(new internal::win32::CWin32IconImage(PresentationTestIcon(0xFFFF0000)));
-  second->m_image = sgutil::TMngPointer<CImage>(new internal::win32::CWin32IconImage(PresentationTestIcon(0xFF00FF00)));
+  first->m_image = sgutil::TMngPointer<CImage>(
+      new internal::win32::CWin32IconImage(PresentationTestIcon(0xFFFF0000)));
+  second->m_image = sgutil::TMngPointer<CImage>(
+      new internal::win32::CWin32IconImage(PresentationTestIcon(0xFF00FF00)));
   presentation.AddPart(first);
   presentation.AddPart(plain);
   presentation.AddPart(second);
@@ -222,7 +225,8 @@ TEST_F(PresentationTest, RemovingAnIconPartLowersTheIndexesAfterItInRecordsAndTa
   EXPECT_EQ(tabs.GetItemImageIndex(tabs.FindItem(plain.Get())), -1);
   EXPECT_EQ(tabs.GetItemCount(), 2);
   // A new icon of a part with a recorded index replaces its entry.
-  second->m_image = sgutil::TMngPointer<CImage>(new internal::win32::CWin32IconImage(PresentationTestIcon(0xFF0000FF)));
+  second->m_image = sgutil::TMngPointer<CImage>(
+      new internal::win32::CWin32IconImage(PresentationTestIcon(0xFF0000FF)));
   presentation.RemovePart(plain);
   EXPECT_EQ(presentation.GetRecordedImageIndex(second.Get()), 0);
 }
@@ -383,8 +387,9 @@ TEST_F(PresentationTest, AViewTabsCloseCommandHidesThatViewAndTheLastOneCanClose
   sgctls::CDocumentTabCtrl& tabs = presentation.GetTabControl();
   EXPECT_FALSE(tabs.IsItemClosable(tabs.FindItem(b.Get())));
   EXPECT_TRUE(tabs.IsItemClosable(tabs.FindItem(a.Get())));
-  for (int32_t command : {sgctls::CDocumentTabCtrl::kCloseGroup, sgctls::CDocumentTabCtrl::kCloseOthers,
-                          sgctls::CDocumentTabCtrl::kCloseAll}) {
+  for (int32_t command :
+       {sgctls::CDocumentTabCtrl::kCloseGroup, sgctls::CDocumentTabCtrl::kCloseOthers,
+        sgctls::CDocumentTabCtrl::kCloseAll}) {
     EXPECT_FALSE(tabs.IsCommandEnabled(command));
   }
   presentation.RemovePart(b);
@@ -408,8 +413,8 @@ TEST_F(PresentationTest, CloseCommandsOfTheEditorTabs) {
   tabs.SelectItem(tabs.FindItem(b.Get()));
   m_page.m_refuseClose = true;
   EXPECT_FALSE(presentation.BeforeCommand(sgctls::CDocumentTabCtrl::kCloseOthers));
-  EXPECT_EQ(m_page.m_closed, (std::vector<IEditorPart*>{
-                                 static_cast<IEditorPart*>(a->m_editorReference->GetEditor(false).Get())}));
+  EXPECT_EQ(m_page.m_closed, (std::vector<IEditorPart*>{static_cast<IEditorPart*>(
+                                 a->m_editorReference->GetEditor(false).Get())}));
   EXPECT_FALSE(presentation.BeforeCommand(sgctls::CDocumentTabCtrl::kCloseAll));
   EXPECT_EQ(m_page.m_closedAll, 2);
   EXPECT_TRUE(presentation.BeforeCommand(7));
@@ -496,7 +501,8 @@ TEST_F(PresentationTest, SinglePartPresentationsShowOnlyTheirCurrentPartOverTheW
   for (const SSingleCase& each : kSingleCases) {
     SCOPED_TRACE(each.name);
     m_page.m_activations.clear();
-    const std::unique_ptr<internal::CSinglePartPresentation> presentation = each.make(m_parent, m_site);
+    const std::unique_ptr<internal::CSinglePartPresentation> presentation =
+        each.make(m_parent, m_site);
     EXPECT_EQ(presentation->GetControl() != platform::kNoWindow, each.offersControl);
     EXPECT_EQ(presentation->ComputeMinimumSize(), (sggui::CSize{50, 50}));
     const Presentable a = each.editor ? Editor(u"A") : View(u"A");
@@ -534,8 +540,12 @@ TEST(PresentationFactory, FactoriesMakeTheirPresentationsAndTellTheSashSize) {
   const sgutil::TMngPointer<IStackPresentationSite> site(new CTestStackSite);
   CWorkbenchPresentationFactory workbench;
   ext::CNominalPresentationFactory nominal;
-  EXPECT_NE(dynamic_cast<CWorkbenchEditorPresentation*>(workbench.CreateEditorPresentation(parent, site).Get()), nullptr);
-  EXPECT_NE(dynamic_cast<CStackableViewPresentation*>(workbench.CreateViewPresentation(parent, site).Get()), nullptr);
+  EXPECT_NE(dynamic_cast<CWorkbenchEditorPresentation*>(
+                workbench.CreateEditorPresentation(parent, site).Get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<CStackableViewPresentation*>(
+                workbench.CreateViewPresentation(parent, site).Get()),
+            nullptr);
   for (const bool showTitle : {false, true}) {
     EXPECT_NE(dynamic_cast<CStandaloneViewPresentation*>(
                   workbench.CreateStandaloneViewPresentation(parent, site, showTitle).Get()),
@@ -544,19 +554,26 @@ TEST(PresentationFactory, FactoriesMakeTheirPresentationsAndTellTheSashSize) {
                   nominal.CreateStandaloneViewPresentation(parent, site, showTitle).Get()),
               nullptr);
   }
-  EXPECT_NE(dynamic_cast<CNominalEditorPresentation*>(nominal.CreateEditorPresentation(parent, site).Get()), nullptr);
-  EXPECT_NE(dynamic_cast<CNominalViewPresentation*>(nominal.CreateViewPresentation(parent, site).Get()), nullptr);
+  EXPECT_NE(dynamic_cast<CNominalEditorPresentation*>(
+                nominal.CreateEditorPresentation(parent, site).Get()),
+            nullptr);
+  EXPECT_NE(
+      dynamic_cast<CNominalViewPresentation*>(nominal.CreateViewPresentation(parent, site).Get()),
+      nullptr);
   // The plain editor area: a bare editor, tabbed views.
   ext::CNominalEditorPresentationFactory nominalEditor;
-  EXPECT_NE(dynamic_cast<CNominalEditorPresentation*>(nominalEditor.CreateEditorPresentation(parent, site).Get()),
+  EXPECT_NE(dynamic_cast<CNominalEditorPresentation*>(
+                nominalEditor.CreateEditorPresentation(parent, site).Get()),
             nullptr);
-  EXPECT_NE(dynamic_cast<CStackableViewPresentation*>(nominalEditor.CreateViewPresentation(parent, site).Get()),
+  EXPECT_NE(dynamic_cast<CStackableViewPresentation*>(
+                nominalEditor.CreateViewPresentation(parent, site).Get()),
             nullptr);
   EXPECT_NE(dynamic_cast<CStandaloneViewPresentation*>(
                 nominalEditor.CreateStandaloneViewPresentation(parent, site, true).Get()),
             nullptr);
-  for (CAbstractPresentationFactory* factory : {static_cast<CAbstractPresentationFactory*>(&workbench),
-                                                static_cast<CAbstractPresentationFactory*>(&nominal)}) {
+  for (CAbstractPresentationFactory* factory :
+       {static_cast<CAbstractPresentationFactory*>(&workbench),
+        static_cast<CAbstractPresentationFactory*>(&nominal)}) {
     EXPECT_EQ(factory->GetId(), u"");
     EXPECT_EQ(factory->GetSashSize(0x100), 2 * platform::GetSystemMetrics(platform::kSmCyEdge));
     EXPECT_EQ(factory->GetSashSize(0x200), 2 * platform::GetSystemMetrics(platform::kSmCxEdge));
@@ -589,7 +606,8 @@ TEST(PresentationFactory, TheStatusLineIsTheManagersBarInTheFrameReadingAsTheDef
   ext::CLocale::SetDefault(previous);
   // A bar whose window cannot be made (its frame is gone) throws.
   platform::DestroyWindow(frame);
-  EXPECT_THROW(factory.CreateStatusLineControl(factory.CreateStatusLineManager(), frame), sgutil::CException);
+  EXPECT_THROW(factory.CreateStatusLineControl(factory.CreateStatusLineManager(), frame),
+               sgutil::CException);
 }
 
 // A part's window: filled with the colour (0x00BBGGRR) kept in its user data.
@@ -601,7 +619,8 @@ platform::LResult PresentationTestPartProcedure(platform::WindowHandle window, u
       platform::Rect client{};
       platform::GetClientRect(window, client);
       platform::Brush brush;
-      brush.color = static_cast<platform::ColorRef>(platform::GetWindowLongPtr(window, platform::kGwlpUserData));
+      brush.color = static_cast<platform::ColorRef>(
+          platform::GetWindowLongPtr(window, platform::kGwlpUserData));
       context->FillRect(client, brush);
       platform::EndPaint(window, paint);
     }
@@ -626,7 +645,8 @@ size_t PresentationTestColours(const platform::Image& image, const platform::Rec
   std::vector<uint32_t> seen;
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
     for (int32_t x = rect.left; x < rect.right; ++x) {
-      const uint32_t pixel = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF;
+      const uint32_t pixel =
+          image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF;
       if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) seen.push_back(pixel);
     }
   }
@@ -706,7 +726,8 @@ TEST_F(PresentationTest, EditorAndViewStacksOnTheScreen) {
       ASSERT_EQ(static_cast<int32_t>(boxes.size()), tabs.GetItemCount());
       for (int32_t tab = 0; tab < tabs.GetItemCount(); ++tab) {
         const platform::Rect& box = boxes[static_cast<size_t>(tab)];
-        const platform::Rect onScreen{box.left, box.top + strip.top, box.right, box.bottom + strip.top};
+        const platform::Rect onScreen{box.left, box.top + strip.top, box.right,
+                                      box.bottom + strip.top};
         const size_t colours = PresentationTestColours(shown, onScreen);
         if (tab == strip.selected) {
           EXPECT_GE(colours, 3u) << "tab " << tab << " at top " << strip.top;

@@ -1,3 +1,5 @@
+#include "appframework/preferences/profilepreferences.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "appframework/preferences/memorypreferences.h"
 #include "appframework/preferences/preferenceexceptions.h"
-#include "appframework/preferences/profilepreferences.h"
 #include "appframework/preferences/typedpresence.h"
 #include "platform/system/registry.h"
 #include "preferencefixture.h"
@@ -22,16 +23,21 @@ using TBytes = std::vector<uint8_t>;
 const std::u16string kQKey = std::u16string(kInstanceKey) + u"\\q";
 
 // Writes a value of any type straight into the user's store.
-void WriteRaw(const std::u16string& keyPath, const std::u16string& name, uint32_t type, const TBytes& data) {
+void WriteRaw(const std::u16string& keyPath, const std::u16string& name, uint32_t type,
+              const TBytes& data) {
   platform::RegistryKey key;
-  ASSERT_EQ(platform::RegistryKey::Root(platform::kRegistryUser).Create(keyPath, platform::kKeyAllAccess, key), 0u);
+  ASSERT_EQ(platform::RegistryKey::Root(platform::kRegistryUser)
+                .Create(keyPath, platform::kKeyAllAccess, key),
+            0u);
   ASSERT_EQ(key.SetValue(name, type, data), 0u);
 }
 
 // The type and bytes of a stored value; type 0 and no bytes when missing.
 std::pair<uint32_t, TBytes> ReadRaw(const std::u16string& keyPath, const std::u16string& name) {
   platform::RegistryKey key;
-  if (platform::RegistryKey::Root(platform::kRegistryUser).Open(keyPath, platform::kKeyRead, key) != 0) return {};
+  if (platform::RegistryKey::Root(platform::kRegistryUser).Open(keyPath, platform::kKeyRead, key) !=
+      0)
+    return {};
   uint32_t type = 0, size = 0;
   if (key.QueryValue(name, type, size) != 0) return {};
   TBytes data(size);
@@ -39,7 +45,9 @@ std::pair<uint32_t, TBytes> ReadRaw(const std::u16string& keyPath, const std::u1
   return {type, data};
 }
 
-TBytes DwordBytes(uint32_t value) { return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)}; }
+TBytes DwordBytes(uint32_t value) {
+  return {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+}
 
 struct CRecordingListener : IEclipsePreferences::IPreferenceChangeListener {
   std::vector<std::u16string> keys;
@@ -67,8 +75,10 @@ TEST_F(ProfilePreferencesTest, ValuesAreStoredWithTheirEncodings) {
   EXPECT_EQ(ReadRaw(kQKey, u"i"), std::make_pair(platform::kRegDword, DwordBytes(0xFFFFFFFE)));
   EXPECT_EQ(ReadRaw(kQKey, u"l"), std::make_pair(platform::kRegDword, DwordBytes(3)));
   EXPECT_EQ(ReadRaw(kQKey, u"b"), std::make_pair(platform::kRegDword, DwordBytes(1)));
-  EXPECT_EQ(ReadRaw(kQKey, u"f"), std::make_pair(platform::kRegBinary, TBytes{1, 0, 0, 0xC0, 0x3F}));
-  EXPECT_EQ(ReadRaw(kQKey, u"d"), std::make_pair(platform::kRegBinary, TBytes{2, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}));
+  EXPECT_EQ(ReadRaw(kQKey, u"f"),
+            std::make_pair(platform::kRegBinary, TBytes{1, 0, 0, 0xC0, 0x3F}));
+  EXPECT_EQ(ReadRaw(kQKey, u"d"),
+            std::make_pair(platform::kRegBinary, TBytes{2, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}));
   EXPECT_EQ(ReadRaw(kQKey, u"y"), std::make_pair(platform::kRegBinary, TBytes{0, 7, 8}));
 
   // A new node over the same key loads every value with its type.
@@ -173,7 +183,8 @@ TEST_F(ProfilePreferencesTest, ANodeTreeIsRemovedAsOneChangeOfTheStore) {
 
 // Deletes a key of the user's store with everything below it.
 void DeleteRawKey(const std::u16string& parentPath, const std::u16string& name) {
-  sgutil::CRegistry parent(sgutil::kRegistryUser, parentPath, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+  sgutil::CRegistry parent(sgutil::kRegistryUser, parentPath,
+                           sgutil::kRegistryRead | sgutil::kRegistryWrite);
   parent.DeleteRegistryRecursive(name);
 }
 
@@ -223,10 +234,15 @@ TEST_F(ProfilePreferencesTest, MalformedBinaryValuesAreNotTaken) {
   const struct {
     const char* name;
     TBytes data;
-  } rows[] = {{"empty", {}}, {"short float", {1, 1, 2}}, {"long float", {1, 0, 0, 0, 0, 0}},
-              {"long double", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, {"short double", {2, 1, 2, 3}},
+  } rows[] = {{"empty", {}},
+              {"short float", {1, 1, 2}},
+              {"long float", {1, 0, 0, 0, 0, 0}},
+              {"long double", {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+              {"short double", {2, 1, 2, 3}},
               {"unknown type", {9, 1, 2, 3, 4}}};
-  for (const auto& row : rows) WriteRaw(kQKey, std::u16string(row.name, row.name + std::strlen(row.name)), platform::kRegBinary, row.data);
+  for (const auto& row : rows)
+    WriteRaw(kQKey, std::u16string(row.name, row.name + std::strlen(row.name)),
+             platform::kRegBinary, row.data);
   WriteRaw(kQKey, u"good", platform::kRegBinary, {2, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
   IEclipsePreferences* q = Q();
   EXPECT_EQ(q->Keys(), std::vector<std::u16string>{u"good"});
@@ -249,7 +265,8 @@ TEST_F(ProfilePreferencesTest, LazyReadsTakeRegistryValuesWrittenAfterLoading) {
   EXPECT_EQ(q->GetInt(u"t", 0), 42);
   EXPECT_EQ(q->GetLong(u"t", 0), 42);
   EXPECT_EQ(q->GetFloat(u"f6", 2.0f), 2.0f);
-  EXPECT_EQ(q->Keys(), std::vector<std::u16string>{u"n"});  // the text read as a number is not cached
+  EXPECT_EQ(q->Keys(),
+            std::vector<std::u16string>{u"n"});  // the text read as a number is not cached
   // A key found missing is looked for again only after a Sync.
   EXPECT_EQ(q->GetInt(u"late", -1), -1);
   WriteRaw(kQKey, u"late", platform::kRegDword, DwordBytes(3));
@@ -285,7 +302,8 @@ TEST_F(ProfilePreferencesTest, FlushWritesOnlyTheKeysWhoseWriteFailed) {
   q->PutInt(u"mine", 1);
   q->PutInt(u"theirs", 1);
   // A damaged store makes every write fail.
-  const std::filesystem::path store = std::filesystem::path(platform::RegistryDirectory(platform::kRegistryUser)) / "registry.txt";
+  const std::filesystem::path store =
+      std::filesystem::path(platform::RegistryDirectory(platform::kRegistryUser)) / "registry.txt";
   std::filesystem::copy_file(store, store.string() + ".good");
   { std::ofstream(store, std::ios::trunc) << "damaged\n"; }
   ASSERT_THROW(sgutil::CProfile(sgutil::kRegistryUser, kQKey, 7).SetNumberValue(u"probe", 1),
@@ -322,8 +340,8 @@ TEST_F(ProfilePreferencesTest, NodeExistsAsksTheRegistry) {
 TEST_F(ProfilePreferencesTest, ANodeWithoutARootAnswersForNoPathOutsideItsOwn) {
   appframework::internal::CProfilePreferences lone(nullptr, kQKey, u"/lone");
   appframework::internal::CMemoryPreferences memory(nullptr, u"/memory");
-  for (IEclipsePreferences* node : {static_cast<IEclipsePreferences*>(&lone),
-                                    static_cast<IEclipsePreferences*>(&memory)}) {
+  for (IEclipsePreferences* node :
+       {static_cast<IEclipsePreferences*>(&lone), static_cast<IEclipsePreferences*>(&memory)}) {
     EXPECT_FALSE(node->NodeExists(u"/elsewhere/x"));
     EXPECT_THROW(node->Node(u"/elsewhere"), CIllegalStateException);
   }
@@ -338,7 +356,8 @@ TEST_F(ProfilePreferencesTest, SyncKeepsChildObjectsAndTheirListeners) {
   q->AddPreferenceChangeListener(&listener);
   WriteRaw(std::u16string(kInstanceKey) + u"\\fresh", u"v", platform::kRegDword, DwordBytes(4));
   {
-    sgutil::CRegistry parent(sgutil::kRegistryUser, kInstanceKey, sgutil::kRegistryRead | sgutil::kRegistryWrite);
+    sgutil::CRegistry parent(sgutil::kRegistryUser, kInstanceKey,
+                             sgutil::kRegistryRead | sgutil::kRegistryWrite);
     parent.DeleteRegistryRecursive(u"gone");
   }
   instance->Sync();

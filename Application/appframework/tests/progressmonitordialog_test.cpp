@@ -53,7 +53,8 @@ void FlushMonitor(CProgressMonitorDialog& dialog) {
 }
 
 void PostStep(std::function<void()> step) {
-  CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CStep(std::move(step))));
+  CDisplay::GetDefault()->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CStep(std::move(step))));
 }
 
 // Every window of the tree and the thread that made it.
@@ -86,18 +87,18 @@ TEST_F(ProgressDialogTest, AForkedJobFillsTheBarAndShowsItsTaskWhileTheParentIsD
   bool parentEnabledDuringRun = true;
   bool closedDuringRun = true;
   dialog.Run(true, true, Job([&](IProgressMonitor& monitor) {
-    monitor.BeginTask(u"t", 10);
-    for (int i = 0; i < 10; ++i) monitor.Worked(1);
-    PostStep([&] {
-      FlushMonitor(dialog);
-      CProgressBar* bar = dialog.GetProgressIndicator()->GetProgressBar();
-      selection = bar->GetSelection();
-      maximum = bar->GetMaximum();
-      label = platform::GetWindowText(dialog.GetTaskLabel()->GetHandle());
-      parentEnabledDuringRun = platform::IsWindowEnabled(m_parent);
-      closedDuringRun = dialog.Close();
-    });
-  }));
+               monitor.BeginTask(u"t", 10);
+               for (int i = 0; i < 10; ++i) monitor.Worked(1);
+               PostStep([&] {
+                 FlushMonitor(dialog);
+                 CProgressBar* bar = dialog.GetProgressIndicator()->GetProgressBar();
+                 selection = bar->GetSelection();
+                 maximum = bar->GetMaximum();
+                 label = platform::GetWindowText(dialog.GetTaskLabel()->GetHandle());
+                 parentEnabledDuringRun = platform::IsWindowEnabled(m_parent);
+                 closedDuringRun = dialog.Close();
+               });
+             }));
   EXPECT_EQ(maximum, 10);
   EXPECT_EQ(selection, 10);
   EXPECT_EQ(label, u"t");
@@ -113,33 +114,34 @@ TEST_F(ProgressDialogTest, ACancelClickDuringAForkedRunSetsTheFlagTheJobReads) {
   std::atomic<bool> sawCancel{false};
   bool dialogShown = false;
   dialog.Run(true, true, Job([&](IProgressMonitor& monitor) {
-    EXPECT_FALSE(monitor.IsCanceled());
-    PostStep([&] {
-      dialogShown = platform::IsWindowVisible(dialog.GetShell());
-      const platform::WindowHandle button = dialog.GetCancelButton()->GetHandle();
-      platform::SendMessage(button, platform::kWmLButtonDown, 1, (5 << 16) | 5);
-      platform::SendMessage(button, platform::kWmLButtonUp, 0, (5 << 16) | 5);
-      clicked.Set();
-    });
-    // The job waits for the user, as a real one checks between its steps.
-    clicked.Wait(platform::kInfinite);
-    sawCancel = monitor.IsCanceled();
-  }));
+               EXPECT_FALSE(monitor.IsCanceled());
+               PostStep([&] {
+                 dialogShown = platform::IsWindowVisible(dialog.GetShell());
+                 const platform::WindowHandle button = dialog.GetCancelButton()->GetHandle();
+                 platform::SendMessage(button, platform::kWmLButtonDown, 1, (5 << 16) | 5);
+                 platform::SendMessage(button, platform::kWmLButtonUp, 0, (5 << 16) | 5);
+                 clicked.Set();
+               });
+               // The job waits for the user, as a real one checks between its steps.
+               clicked.Wait(platform::kInfinite);
+               sawCancel = monitor.IsCanceled();
+             }));
   EXPECT_TRUE(dialogShown);
   EXPECT_TRUE(sawCancel);
   EXPECT_TRUE(dialog.GetProgressMonitor()->IsCanceled());
   EXPECT_EQ(dialog.GetShell(), platform::kNoWindow);
 }
 
-TEST_F(ProgressDialogTest, AThrowingJobLeavesRunOnThisThreadWithTheParentEnabledAndTheDialogClosed) {
+TEST_F(ProgressDialogTest,
+       AThrowingJobLeavesRunOnThisThreadWithTheParentEnabledAndTheDialogClosed) {
   for (const bool fork : {true, false}) {
     SCOPED_TRACE(fork ? "forked" : "on the user-interface thread");
     CProgressMonitorDialog dialog(m_parent);
     EXPECT_THROW(dialog.Run(fork, true, Job([](IProgressMonitor& monitor) {
-                   monitor.BeginTask(u"failing", 3);
-                   monitor.Worked(1);
-                   throw std::runtime_error("job failed");
-                 })),
+                              monitor.BeginTask(u"failing", 3);
+                              monitor.Worked(1);
+                              throw std::runtime_error("job failed");
+                            })),
                  std::runtime_error);
     EXPECT_TRUE(platform::IsWindowEnabled(m_parent));
     EXPECT_EQ(dialog.GetShell(), platform::kNoWindow);
@@ -163,10 +165,10 @@ TEST_F(ProgressDialogTest, AHandlerThrowingWhileAForkedJobRunsLeavesRunOnlyAfter
     throw std::runtime_error("handler failed");
   });
   EXPECT_THROW(dialog.Run(true, true, Job([&](IProgressMonitor& monitor) {
-                 release.Wait(platform::kInfinite);
-                 for (int i = 0; i < 100; ++i) monitor.Worked(1);
-                 jobEnded = true;
-               })),
+                            release.Wait(platform::kInfinite);
+                            for (int i = 0; i < 100; ++i) monitor.Worked(1);
+                            jobEnded = true;
+                          })),
                std::runtime_error);
   EXPECT_TRUE(jobEnded);
   EXPECT_TRUE(platform::IsWindowEnabled(m_parent));
@@ -179,24 +181,25 @@ TEST_F(ProgressDialogTest, AThousandCallsFromTheWorkerMakeEveryWindowOnTheUserIn
   std::vector<uint32_t> threads;
   std::u16string label;
   bool busy = false;
-  dialog.Run(true, true, Job([&](IProgressMonitor& monitor) {
-    for (int i = 0; i < 1000; ++i) {
-      if (i % 100 == 0) {
-        monitor.BeginTask(u"busy", -1);
-      } else if (i % 2 == 0) {
-        monitor.Worked(1);
-      } else {
-        monitor.SetTaskName(u"step " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
-      }
-    }
-    monitor.SetTaskName(u"last");
-    PostStep([&] {
-      FlushMonitor(dialog);
-      CollectThreads(dialog.GetShell(), threads);
-      label = platform::GetWindowText(dialog.GetTaskLabel()->GetHandle());
-      busy = dialog.GetProgressIndicator()->GetProgressBar()->IsIndeterminate();
-    });
-  }));
+  dialog.Run(
+      true, true, Job([&](IProgressMonitor& monitor) {
+        for (int i = 0; i < 1000; ++i) {
+          if (i % 100 == 0) {
+            monitor.BeginTask(u"busy", -1);
+          } else if (i % 2 == 0) {
+            monitor.Worked(1);
+          } else {
+            monitor.SetTaskName(u"step " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+          }
+        }
+        monitor.SetTaskName(u"last");
+        PostStep([&] {
+          FlushMonitor(dialog);
+          CollectThreads(dialog.GetShell(), threads);
+          label = platform::GetWindowText(dialog.GetTaskLabel()->GetHandle());
+          busy = dialog.GetProgressIndicator()->GetProgressBar()->IsIndeterminate();
+        });
+      }));
   ASSERT_GT(threads.size(), 5U);
   for (const uint32_t thread : threads) EXPECT_EQ(thread, userInterfaceThread);
   EXPECT_EQ(label, u"last");
@@ -210,23 +213,23 @@ TEST_F(ProgressDialogTest, OnTheUserInterfaceThreadABusyTaskStepsOncePerWorkedAn
   int32_t stepSize = 0;
   bool canceled = false;
   dialog.Run(false, true, Job([&](IProgressMonitor& monitor) {
-    monitor.BeginTask(u"busy", -1);
-    CProgressBar* bar = dialog.GetProgressIndicator()->GetProgressBar();
-    ASSERT_TRUE(bar->IsIndeterminate());
-    sgctls::CSGBusyGradientBar* busy = bar->GetBusyBar();
-    runningBefore = busy->IsRunning();
-    // A total given later leaves the busy bar in place.
-    dialog.GetProgressIndicator()->BeginTask(10);
-    const platform::WindowHandle button = dialog.GetCancelButton()->GetHandle();
-    platform::PostMessage(button, platform::kWmLButtonDown, 1, (5 << 16) | 5);
-    platform::PostMessage(button, platform::kWmLButtonUp, 0, (5 << 16) | 5);
-    monitor.Worked(5);
-    offsets.push_back(busy->GetOffset());
-    monitor.Worked(5);
-    offsets.push_back(busy->GetOffset());
-    stepSize = busy->GetStepSize();
-    canceled = monitor.IsCanceled();
-  }));
+               monitor.BeginTask(u"busy", -1);
+               CProgressBar* bar = dialog.GetProgressIndicator()->GetProgressBar();
+               ASSERT_TRUE(bar->IsIndeterminate());
+               sgctls::CSGBusyGradientBar* busy = bar->GetBusyBar();
+               runningBefore = busy->IsRunning();
+               // A total given later leaves the busy bar in place.
+               dialog.GetProgressIndicator()->BeginTask(10);
+               const platform::WindowHandle button = dialog.GetCancelButton()->GetHandle();
+               platform::PostMessage(button, platform::kWmLButtonDown, 1, (5 << 16) | 5);
+               platform::PostMessage(button, platform::kWmLButtonUp, 0, (5 << 16) | 5);
+               monitor.Worked(5);
+               offsets.push_back(busy->GetOffset());
+               monitor.Worked(5);
+               offsets.push_back(busy->GetOffset());
+               stepSize = busy->GetStepSize();
+               canceled = monitor.IsCanceled();
+             }));
   EXPECT_FALSE(runningBefore);
   ASSERT_EQ(offsets.size(), 2U);
   EXPECT_EQ(offsets[0], 1);

@@ -106,8 +106,8 @@ TEST_F(StringTableBundleTest, TakesTextsInTheDefaultLocalesLanguage) {
     uint16_t lcid;
     const char16_t* title;
   };
-  for (const SCase& c : {SCase{0x0407, u"Bibliothek"}, SCase{0x0807, u"Bibliothek"},
-                         SCase{0x040C, u"Library"}}) {
+  for (const SCase& c :
+       {SCase{0x0407, u"Bibliothek"}, SCase{0x0807, u"Bibliothek"}, SCase{0x040C, u"Library"}}) {
     SCOPED_TRACE(c.lcid);
     CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(1252, c.lcid)));
     CStringTableBundle bundle;
@@ -126,17 +126,24 @@ TEST(FrameworkResourceBundle, EveryKeyHasItsTextInEnglishAndGerman) {
     const char16_t* error;
     const char16_t* reuseTitle;
   };
-  const char16_t* keys[] = {u"SAVE_RESOURCE_TITLE", u"SAVE_CHANGES", u"CLOSE_EDITOR_AUTOMATICALLY_TITLE",
-                            u"CLOSE_EDITOR_AUTOMATICALLY_NOTE", u"UNTITLED", u"ERROR_TITLE", u"COMMAND_FAILED",
+  const char16_t* keys[] = {u"SAVE_RESOURCE_TITLE",
+                            u"SAVE_CHANGES",
+                            u"CLOSE_EDITOR_AUTOMATICALLY_TITLE",
+                            u"CLOSE_EDITOR_AUTOMATICALLY_NOTE",
+                            u"UNTITLED",
+                            u"ERROR_TITLE",
+                            u"COMMAND_FAILED",
                             u"RESTORE_LAYOUT_FAILED"};
-  for (const SCase& c : {SCase{0x0409, u"Error", u"Close Editor"}, SCase{0x0407, u"Fehler", u"Editor schlie\u00DFen"},
+  for (const SCase& c : {SCase{0x0409, u"Error", u"Close Editor"},
+                         SCase{0x0407, u"Fehler", u"Editor schlie\u00DFen"},
                          SCase{0x040C, u"Error", u"Close Editor"}}) {
     SCOPED_TRACE(c.lcid);
     CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(1252, c.lcid)));
     internal::win32::CFrameworkResourceBundle bundle;
     EXPECT_EQ(bundle.GetString(u"ERROR_TITLE"), c.error);
     EXPECT_EQ(bundle.GetString(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE"), c.reuseTitle);
-    for (const char16_t* key : keys) EXPECT_FALSE(bundle.GetString(key).empty()) << std::string(key, key + 8);
+    for (const char16_t* key : keys)
+      EXPECT_FALSE(bundle.GetString(key).empty()) << std::string(key, key + 8);
     EXPECT_NE(bundle.GetString(u"SAVE_CHANGES").find(u"%s"), std::u16string::npos);
   }
   CLocale::SetDefault({});

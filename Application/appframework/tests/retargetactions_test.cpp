@@ -26,14 +26,17 @@ class RetargetTest : public ::testing::Test {
   RetargetTest() { window.OpenThePage(); }
   ~RetargetTest() override {
     for (const auto& action : made) {
-      if (auto* disposable = dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())) disposable->Dispose();
+      if (auto* disposable = dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get()))
+        disposable->Dispose();
     }
   }
   sgutil::TMngPointer<IAction> Make(CActionFactory& factory, IWorkbenchWindow* inWindow = nullptr) {
     made.push_back(factory.Create(inWindow != nullptr ? inWindow : &window));
     return made.back();
   }
-  void Activate(const sgutil::TMngPointer<IWorkbenchPart>& part) { window.Page().ActivatePart(part); }
+  void Activate(const sgutil::TMngPointer<IWorkbenchPart>& part) {
+    window.Page().ActivatePart(part);
+  }
 
   // Factories outlive the actions they made.
   internal::CRetargetActionFactory factory{u"copy", u"&Copy"};
@@ -43,8 +46,10 @@ class RetargetTest : public ::testing::Test {
   sgutil::TMngPointer<internal::CEditorPartActionBars> editorBars = commandfakes::NewEditorBars();
   sgutil::TMngPointer<IWorkbenchPart> view1{new CCommandView(&window.Page())};
   sgutil::TMngPointer<IWorkbenchPart> view2{new CCommandView(&window.Page())};
-  sgutil::TMngPointer<IWorkbenchPart> editor1{new CCommandEditor(&window.Page(), u"one", editorBars)};
-  sgutil::TMngPointer<IWorkbenchPart> editor2{new CCommandEditor(&window.Page(), u"two", editorBars)};
+  sgutil::TMngPointer<IWorkbenchPart> editor1{
+      new CCommandEditor(&window.Page(), u"one", editorBars)};
+  sgutil::TMngPointer<IWorkbenchPart> editor2{
+      new CCommandEditor(&window.Page(), u"two", editorBars)};
   std::vector<sgutil::TMngPointer<IAction>> made;
 };
 
@@ -111,7 +116,8 @@ TEST_F(RetargetTest, CloseAndSaveFollowTheActiveEditor) {
 
   Activate(editor2);
   close->Run();
-  EXPECT_EQ(window.Page().m_closed, std::vector<IEditorPart*>{dynamic_cast<IEditorPart*>(editor2.Get())});
+  EXPECT_EQ(window.Page().m_closed,
+            std::vector<IEditorPart*>{dynamic_cast<IEditorPart*>(editor2.Get())});
   EXPECT_EQ(window.Page().m_closedWithSave, std::vector<bool>{true});
 }
 
@@ -133,7 +139,8 @@ TEST_F(RetargetTest, EachWindowHasItsOwnActionsAndADisposedOneLetsGo) {
   const sgutil::TMngPointer<CRunCountingAction> handler(new CRunCountingAction(u"copy"));
   const sgutil::TMngPointer<internal::CEditorPartActionBars> bars = commandfakes::NewEditorBars();
   bars->SetGlobalActionHandler(u"copy", sgutil::TMngPointer<IAction>(handler));
-  const sgutil::TMngPointer<IWorkbenchPart> editor(new CCommandEditor(&second.Page(), u"three", bars));
+  const sgutil::TMngPointer<IWorkbenchPart> editor(
+      new CCommandEditor(&second.Page(), u"three", bars));
   second.Page().ActivatePart(editor);
   secondCopy->Run();
   EXPECT_EQ(handler->runs, 1);

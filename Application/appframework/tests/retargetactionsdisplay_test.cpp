@@ -1,10 +1,9 @@
-#include "appframework/actions/retargetactions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "appframework/actions/actioncontributionitem.h"
+#include "appframework/actions/retargetactions.h"
 #include "appframework/nativewindow/menumanager.h"
 #include "appframework/nativewindow/win32shell.h"
 #include "commandfakes.h"
@@ -25,16 +24,17 @@ namespace controls = sgctls::controls;
 std::string g_editMenuShot;
 platform::Image g_editMenuPicture;
 bool g_copyShownEnabled = false;
-bool ShootTheMenuWhenItWaits(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                             platform::LParam lParam, platform::LResult*) {
+bool ShootTheMenuWhenItWaits(uint32_t, platform::WindowHandle window, uint32_t message,
+                             platform::WParam, platform::LParam lParam, platform::LResult*) {
   if (message != controls::kWmEnterIdle || g_editMenuShot.empty()) return false;
   const auto popup = static_cast<platform::WindowHandle>(lParam);
   g_editMenuPicture = testsupport::ReadDisplayedWindowWhenPainted(popup);
   // Copy's entry as the shown menu holds it.
   const auto menu = static_cast<platform::MenuHandle>(
       static_cast<uint32_t>(platform::SendMessage(popup, controls::kMnGetHMenu, 0, 0)));
-  g_copyShownEnabled = menu != platform::kNoMenu && platform::GetMenuItemCount(menu) == 2 &&
-                       (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
+  g_copyShownEnabled =
+      menu != platform::kNoMenu && platform::GetMenuItemCount(menu) == 2 &&
+      (platform::GetMenuState(menu, 0) & (platform::kMfGrayed | platform::kMfDisabled)) == 0;
   testsupport::SaveSurface(g_editMenuShot, g_editMenuPicture);
   g_editMenuShot.clear();
   platform::PostMessage(window, platform::kWmKeyDown, controls::kVkEscape, 0);
@@ -50,8 +50,8 @@ TEST(RetargetActionsDisplay, TheEditMenuShowsCopyAsTheActivePartAllows) {
   ASSERT_TRUE(display.Open()) << display.GetName();
 
   ext::win32::CWin32Shell shell;
-  ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {40, 40, 440, 300},
-                           platform::kNoWindow));
+  ASSERT_TRUE(shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible,
+                           {40, 40, 440, 300}, platform::kNoWindow));
   shell.SetMessageHook(&ShootTheMenuWhenItWaits);
 
   internal::CRetargetActionFactory copyFactory(u"copy", u"&Copy");
@@ -66,7 +66,8 @@ TEST(RetargetActionsDisplay, TheEditMenuShowsCopyAsTheActivePartAllows) {
 
   const auto bars = commandfakes::NewEditorBars();
   bars->SetGlobalActionHandler(u"copy", sgutil::TMngPointer<IAction>(new CAction(u"copy")));
-  const sgutil::TMngPointer<IWorkbenchPart> editor(new commandfakes::CCommandEditor(&window.Page(), u"Genesis", bars));
+  const sgutil::TMngPointer<IWorkbenchPart> editor(
+      new commandfakes::CCommandEditor(&window.Page(), u"Genesis", bars));
   const sgutil::TMngPointer<IWorkbenchPart> view(new commandfakes::CCommandView(&window.Page()));
 
   struct SStep {
@@ -88,7 +89,8 @@ TEST(RetargetActionsDisplay, TheEditMenuShowsCopyAsTheActivePartAllows) {
     EXPECT_EQ(g_copyShownEnabled, step.copyEnabled) << "as the shown menu has it";
     ASSERT_GT(g_editMenuPicture.width, 0u);
   }
-  for (const auto& action : {copy, paste}) dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())->Dispose();
+  for (const auto& action : {copy, paste})
+    dynamic_cast<CActionFactory::IWorkbenchAction*>(action.Get())->Dispose();
 }
 
 }  // namespace retargetactionsdisplay_test

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "appframework/workbench/iworkbench.h"
-#include "commandfakes.h"
 #include "appframework/workbench/platformui.h"
+#include "commandfakes.h"
 
 namespace appframework {
 namespace standardactions_test {
@@ -36,7 +36,8 @@ TEST(StandardActionsTest, PerWindowFactoriesMakeANewActionEachTime) {
   EXPECT_NE(first.Get(), second.Get());
   EXPECT_EQ(first->GetText(), u"Exit");
   EXPECT_EQ(first->GetActionDefinitionId(), u"quit");
-  EXPECT_EQ(CCloseAllActionFactory().Create(nullptr)->GetActionDefinitionId(), u"org.eclipse.ui.file.closeAll");
+  EXPECT_EQ(CCloseAllActionFactory().Create(nullptr)->GetActionDefinitionId(),
+            u"org.eclipse.ui.file.closeAll");
 }
 
 using commandfakes::CCommandWindow;
@@ -75,7 +76,8 @@ struct SEditorsWindow {
       references.emplace_back(new CCountingReference(&window.Page(), name, made, dirty));
       window.Page().m_editors.emplace_back(references.back());
     }
-    window.Page().ActivatePart(sgutil::TMngPointer<IWorkbenchPart>(references[0]->GetEditor(false)));
+    window.Page().ActivatePart(
+        sgutil::TMngPointer<IWorkbenchPart>(references[0]->GetEditor(false)));
   }
   IEditorPart* Editor(size_t index) const { return references[index]->Editor(); }
 };
@@ -91,14 +93,16 @@ TEST(StandardActionsTest, CloseOthersStopsAtTheFirstRefusal) {
 TEST(StandardActionsTest, CloseAllSavedClosesTheCleanEditorsWithoutAsking) {
   SEditorsWindow editors({{true, false}, {true, true}, {true, false}});
   CCloseAllSavedActionFactory().Create(&editors.window)->Run();
-  EXPECT_EQ(editors.window.Page().m_closed, (std::vector<IEditorPart*>{editors.Editor(0), editors.Editor(2)}));
+  EXPECT_EQ(editors.window.Page().m_closed,
+            (std::vector<IEditorPart*>{editors.Editor(0), editors.Editor(2)}));
   EXPECT_EQ(editors.window.Page().m_closedWithSave, (std::vector<bool>{false, false}));
 }
 
 TEST(StandardActionsTest, PageCommandsDoNothingWithoutAnActiveEditor) {
   CCommandWindow window;
   window.OpenThePage();
-  window.Page().m_editors.emplace_back(new CCountingReference(&window.Page(), u"editor", true, false));
+  window.Page().m_editors.emplace_back(
+      new CCountingReference(&window.Page(), u"editor", true, false));
   for (CActionFactory* factory : {static_cast<CActionFactory*>(new CCloseAllActionFactory),
                                   static_cast<CActionFactory*>(new CCloseOthersActionFactory),
                                   static_cast<CActionFactory*>(new CCloseAllSavedActionFactory)}) {

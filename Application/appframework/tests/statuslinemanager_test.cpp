@@ -22,7 +22,9 @@ namespace controls = sgctls::controls;
 class CSevenPixelBar : public CStatusLineManager::CStatusLineManagerImpl {
  public:
   using CStatusLineManagerImpl::CStatusLineManagerImpl;
-  int32_t MeasureText(std::u16string_view text) const override { return 7 * static_cast<int32_t>(text.size()); }
+  int32_t MeasureText(std::u16string_view text) const override {
+    return 7 * static_cast<int32_t>(text.size());
+  }
   void Draw(uint32_t pane) {
     controls::DrawItemStruct record;
     record.itemId = pane;
@@ -50,10 +52,13 @@ class CRecordingPane : public ext::win32::CMFCStatusBarContributionItem {
   CRecordingPane(const std::u16string& id, int32_t width, std::vector<std::u16string>* log)
       : CMFCStatusBarContributionItem(id), m_width(width), m_log(log) {}
   void DrawPane(controls::CStatusBar*, controls::DrawItemStruct& record) override {
-    m_log->push_back(GetId() + u" draw " + std::u16string(1, static_cast<char16_t>(u'0' + record.itemId)));
+    m_log->push_back(GetId() + u" draw " +
+                     std::u16string(1, static_cast<char16_t>(u'0' + record.itemId)));
   }
   int32_t GetPaneWidth(controls::CStatusBar*) override { return m_width; }
-  void OnMouseMove(controls::CStatusBar*, uint32_t, int32_t, int32_t) override { m_log->push_back(GetId() + u" move"); }
+  void OnMouseMove(controls::CStatusBar*, uint32_t, int32_t, int32_t) override {
+    m_log->push_back(GetId() + u" move");
+  }
   void OnMouseLeave(controls::CStatusBar*) override { m_log->push_back(GetId() + u" leave"); }
 
  private:
@@ -64,7 +69,8 @@ class CRecordingPane : public ext::win32::CMFCStatusBarContributionItem {
 class StatusLineManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(shell.Create(u"frame", platform::kWsVisible, {0, 0, 300, 200}, platform::kNoWindow));
+    ASSERT_TRUE(
+        shell.Create(u"frame", platform::kWsVisible, {0, 0, 300, 200}, platform::kNoWindow));
   }
   // A frame of the width with the bar along its bottom.
   CSevenPixelBar* MakeBar(int32_t width) {
@@ -106,7 +112,8 @@ TEST_F(StatusLineManagerTest, TwoTabMessagesAreFittedToPaneZero) {
   ASSERT_NE(bar, nullptr);
   AddPane(u"rest", 0);
   for (const SRow& row : rows) {
-    SCOPED_TRACE(std::string(row.message.begin(), row.message.end()) + " in " + std::to_string(row.paneZero));
+    SCOPED_TRACE(std::string(row.message.begin(), row.message.end()) + " in " +
+                 std::to_string(row.paneZero));
     manager.Remove(u"rest");
     AddPane(u"rest", 300 - row.paneZero);
     manager.SetMessage(row.message);
@@ -176,7 +183,8 @@ TEST_F(StatusLineManagerTest, MouseEventsReachOnlyTheItemsOfTheirPanes) {
   Move(260);  // pane 2
   Move(210);  // pane 1
   Move(10);   // pane 0: no item
-  EXPECT_EQ(log, std::vector<std::u16string>({u"two move", u"two leave", u"one move", u"one leave"}));
+  EXPECT_EQ(log,
+            std::vector<std::u16string>({u"two move", u"two leave", u"one move", u"one leave"}));
   EXPECT_EQ(bar->GetHoverPane(), 0);
 
   // Items go before the bar lays its panes out again: its stale panes reach

@@ -374,8 +374,9 @@ TEST_F(CompositeTest, TheFocusListenerHearsOfGainAndLossAndTheShellIsTheTopLevel
   EXPECT_EQ(m_root.GetShell(), m_top);
   {
     // A composite in a dialog that the top window owns lies in the dialog.
-    const platform::WindowHandle dialog = platform::CreateWindowEx(
-        0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 100, 80, m_top, 0, 0, nullptr);
+    const platform::WindowHandle dialog =
+        platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
+                                 100, 80, m_top, 0, 0, nullptr);
     ASSERT_NE(dialog, platform::kNoWindow);
     CWin32Composite inDialog;
     inDialog.Create(dialog, sggui::CRect{0, 0, 50, 40}, false, false,

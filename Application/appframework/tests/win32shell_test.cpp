@@ -82,8 +82,8 @@ bool TypeKeysWhenTheMenuWaits(uint32_t, platform::WindowHandle window, uint32_t 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_shell.Create(u"Shell", platform::kWsPopup | platform::kWsVisible, {10, 10, 310, 210},
-                               platform::kNoWindow));
+    ASSERT_TRUE(m_shell.Create(u"Shell", platform::kWsPopup | platform::kWsVisible,
+                               {10, 10, 310, 210}, platform::kNoWindow));
     m_shell.SetMessageHook(&TypeKeysWhenTheMenuWaits);
     m_context->Add(ShellItemOf(m_a));
     m_context->Add(ContributionItemPtr(new CSeparator));
@@ -204,7 +204,8 @@ TEST_F(ShellTest, AThrowingActionLeavesNoPopupBehindAndMenuBarCommandsAreFoundAg
 
 class CShellTestRunnable : public sgutil::CThread {
  public:
-  explicit CShellTestRunnable(std::function<void()> action) : CThread(1), m_action(std::move(action)) {}
+  explicit CShellTestRunnable(std::function<void()> action)
+      : CThread(1), m_action(std::move(action)) {}
   uint32_t Run() override {
     m_action();
     return 0;
@@ -359,7 +360,8 @@ TEST_F(ShellTest, ListenersHooksAndTheWindowsBookkeeping) {
   m_shell.SetWindowListener(&listener);
   const platform::WindowHandle shell = m_shell.GetHandle();
   // A click activation (2) counts as activation.
-  for (const platform::WParam state : {1u, 0u, 2u}) platform::SendMessage(shell, platform::kWmActivate, state, 0);
+  for (const platform::WParam state : {1u, 0u, 2u})
+    platform::SendMessage(shell, platform::kWmActivate, state, 0);
   platform::MoveWindow(shell, 10, 10, 200, 120, true);
   m_shell.RemoveShellListener(nullptr);
   m_shell.RemoveWindowListener(nullptr);
@@ -406,7 +408,8 @@ TEST(ShellOrientationTest, AShellOfARightToLeftLocaleIsLaidOutRightToLeft) {
     CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(codePage, 0x0401)));
     CWin32Shell shell;
     ASSERT_TRUE(shell.Create(u"Shell", platform::kWsPopup, {0, 0, 100, 100}, platform::kNoWindow));
-    const auto exStyle = static_cast<uint32_t>(platform::GetWindowLongPtr(shell.GetHandle(), platform::kGwlExStyle));
+    const auto exStyle =
+        static_cast<uint32_t>(platform::GetWindowLongPtr(shell.GetHandle(), platform::kGwlExStyle));
     EXPECT_EQ(exStyle & 0x402000u, codePage == 1256 ? 0x402000u : 0u);
   }
   CLocale::SetDefault(previous);
@@ -500,12 +503,14 @@ TEST(ShellDisplayTest, ARightToLeftShellWithItsContextMenuOpen) {
   CLocale::SetDefault(sgutil::TMngPointer<CLocale>(new CLocale(1256, 0x0401)));
   {
     CWin32Shell shell;
-    ASSERT_TRUE(shell.Create(u"Shell", platform::kWsVisible, {200, 150, 560, 370}, platform::kNoWindow));
+    ASSERT_TRUE(
+        shell.Create(u"Shell", platform::kWsVisible, {200, 150, 560, 370}, platform::kNoWindow));
     platform::Rect client{};
     platform::GetClientRect(shell.GetHandle(), client);
     CWin32Composite content;
     content.Create(shell.GetHandle(), sggui::CRect{0, 0, client.right, client.bottom}, false, false,
-                   platform::kWsChild | platform::kWsVisible, platform::kWsExControlParent, 0, false);
+                   platform::kWsChild | platform::kWsVisible, platform::kWsExControlParent, 0,
+                   false);
     CWin32Composite row(&content, 0);
     CWin32Composite panel(&content, 0);
     platform::MoveWindow(row.GetHWND(), 0, 0, client.right, 40, true);
@@ -519,14 +524,14 @@ TEST(ShellDisplayTest, ARightToLeftShellWithItsContextMenuOpen) {
     controls::CButton buttons[3];
     const char16_t* labels[3] = {u"One", u"Two", u"Three"};
     for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(buttons[i].CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10},
-                                           row.GetHWND(), 100 + i, labels[i]));
+      ASSERT_TRUE(buttons[i].CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                                           {0, 0, 10, 10}, row.GetHWND(), 100 + i, labels[i]));
     }
     controls::CStaticText texts[2];
     const char16_t* paneTexts[2] = {u"First pane", u"Second pane"};
     for (int i = 0; i < 2; ++i) {
-      ASSERT_TRUE(texts[i].CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10},
-                                         panel.GetHWND(), 200 + i, paneTexts[i]));
+      ASSERT_TRUE(texts[i].CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                                         {0, 0, 10, 10}, panel.GetHWND(), 200 + i, paneTexts[i]));
     }
     row.Layout();
     panel.Layout();
@@ -562,7 +567,8 @@ TEST(ShellDisplayTest, ARightToLeftShellWithItsContextMenuOpen) {
       EXPECT_EQ(places[i].top, places[0].top);
       EXPECT_LE(places[i].right - places[i].left - (places[0].right - places[0].left), 1);
     }
-    EXPECT_EQ(platform::GetWindowLongPtr(shell.GetHandle(), platform::kGwlExStyle) & 0x402000, 0x402000);
+    EXPECT_EQ(platform::GetWindowLongPtr(shell.GetHandle(), platform::kGwlExStyle) & 0x402000,
+              0x402000);
   }
   CLocale::SetDefault(previous);
 }

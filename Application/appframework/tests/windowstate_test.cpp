@@ -22,8 +22,8 @@ class WindowStateTest : public preferencetest::PreferenceTest {
   void TearDown() override { platform::DestroyWindow(shell); }
 
   platform::WindowHandle shell = platform::kNoWindow;
-  CScopedPreferenceStore store{sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"WorkbenchPreferences",
-                               u"WorkbenchPreferences"};
+  CScopedPreferenceStore store{sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                               u"WorkbenchPreferences", u"WorkbenchPreferences"};
 };
 
 TEST_F(WindowStateTest, AMaximisedWindowSavesItsNormalRectangleAndItsPage) {

@@ -34,7 +34,9 @@ namespace appframework::workbenchtest {
 
 using Log = std::vector<std::string>;
 
-inline std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+inline std::string Narrow(const std::u16string& text) {
+  return std::string(text.begin(), text.end());
+}
 
 // Fills itself with its colour.
 class CTestViewWindow : public sgctls::controls::CControl {
@@ -56,7 +58,8 @@ class CTestView : public CViewPart {
   CTestView(uint32_t color, const std::u16string& name) : m_window(color) { SetPartName(name); }
   void CreatePartControl(ext::win32::CWin32Composite* parent) override {
     parent->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout()));
-    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10}, parent->GetHWND(), 1);
+    m_window.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10},
+                           parent->GetHWND(), 1);
     parent->Layout(true);
   }
   void SetFocus() override { ++focused; }
@@ -112,12 +115,15 @@ class CReadingPerspective : public IPerspectiveFactory {
 inline void RegisterTestParts() {
   auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
   if (!parts->GetName(kLeftView).empty()) return;
-  parts->RegisterPart(kLeftView, u"Left", u"", ext::CWorkbenchPartExtensions::Instantiator(
-                                                  new ext::TDynamicInstantiatorImpl<CBlueView, IWorkbenchPart>()));
-  parts->RegisterPart(kBottomView, u"Bottom", u"", ext::CWorkbenchPartExtensions::Instantiator(
-                                                      new ext::TDynamicInstantiatorImpl<CGreenView, IWorkbenchPart>()));
-  parts->RegisterPart(kOtherView, u"Other", u"", ext::CWorkbenchPartExtensions::Instantiator(
-                                                    new ext::TDynamicInstantiatorImpl<CRedView, IWorkbenchPart>()));
+  parts->RegisterPart(kLeftView, u"Left", u"",
+                      ext::CWorkbenchPartExtensions::Instantiator(
+                          new ext::TDynamicInstantiatorImpl<CBlueView, IWorkbenchPart>()));
+  parts->RegisterPart(kBottomView, u"Bottom", u"",
+                      ext::CWorkbenchPartExtensions::Instantiator(
+                          new ext::TDynamicInstantiatorImpl<CGreenView, IWorkbenchPart>()));
+  parts->RegisterPart(kOtherView, u"Other", u"",
+                      ext::CWorkbenchPartExtensions::Instantiator(
+                          new ext::TDynamicInstantiatorImpl<CRedView, IWorkbenchPart>()));
   auto registry = ext::CPerspectiveRegistry::GetInstance();
   registry->RegisterPerspective(
       kResearchPerspective, u"Research", u"", {},
@@ -154,11 +160,13 @@ class CRecordingAdvisor : public CWorkbenchAdvisor {
     configurers.push_back(configurer.Get());
   }
   internal::win32::CMFCPageComposite* CreateWindowContents(
-      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, ext::win32::CWin32Shell* shell) override {
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer,
+      ext::win32::CWin32Shell* shell) override {
     log.push_back("CreateWindowContents");
     return CWorkbenchAdvisor::CreateWindowContents(configurer, shell);
   }
-  void FillActionBars(IWorkbenchWindow* window, const sgutil::TMngPointer<IActionBarConfigurer>& configurer,
+  void FillActionBars(IWorkbenchWindow* window,
+                      const sgutil::TMngPointer<IActionBarConfigurer>& configurer,
                       uint32_t flags) override {
     log.push_back("FillActionBars " + std::to_string(flags));
     filledWindow = window;
@@ -209,7 +217,9 @@ class CPartLog : public IPartListener, public IPartListener2 {
   void PartActivated(IWorkbenchPartReference* reference) override { Told2("activated", reference); }
   void PartBroughtToTop(IWorkbenchPartReference*) override {}
   void PartClosed(IWorkbenchPartReference* reference) override { Told2("closed", reference); }
-  void PartDeactivated(IWorkbenchPartReference* reference) override { Told2("deactivated", reference); }
+  void PartDeactivated(IWorkbenchPartReference* reference) override {
+    Told2("deactivated", reference);
+  }
   void PartHidden(IWorkbenchPartReference*) override {}
   void PartOpened(IWorkbenchPartReference* reference) override { Told2("opened", reference); }
   void PartInputChanged(IWorkbenchPartReference*) override {}
@@ -221,9 +231,12 @@ class CPartLog : public IPartListener, public IPartListener2 {
 
  private:
   void Told(const char* what, IWorkbenchPart* part) {
-    const sgutil::TMngPointer<IWorkbenchPartSite> site = part != nullptr ? part->GetSite() : sgutil::TMngPointer<IWorkbenchPartSite>();
-    m_log.push_back(std::string(what) + " " + (site.Get() != nullptr ? Narrow(site->GetId()) : "-"));
-    if (removeOnActivation != nullptr && std::string(what) == "activated") page->RemovePartListener(removeOnActivation);
+    const sgutil::TMngPointer<IWorkbenchPartSite> site =
+        part != nullptr ? part->GetSite() : sgutil::TMngPointer<IWorkbenchPartSite>();
+    m_log.push_back(std::string(what) + " " +
+                    (site.Get() != nullptr ? Narrow(site->GetId()) : "-"));
+    if (removeOnActivation != nullptr && std::string(what) == "activated")
+      page->RemovePartListener(removeOnActivation);
   }
   void Told2(const char* what, IWorkbenchPartReference* reference) {
     m_log.push_back(std::string(what) + "2 " + Narrow(reference->GetId()));
@@ -238,7 +251,8 @@ class CPerspectiveLog : public IPerspectiveListener3 {
   void PerspectiveActivated(IWorkbenchPage*, IPerspectiveDescriptor* perspective) override {
     m_log.push_back("activated " + Narrow(perspective->GetId()));
   }
-  void PerspectiveChanged(IWorkbenchPage*, IPerspectiveDescriptor*, const std::u16string& change) override {
+  void PerspectiveChanged(IWorkbenchPage*, IPerspectiveDescriptor*,
+                          const std::u16string& change) override {
     m_log.push_back("changed " + Narrow(change));
   }
   void PerspectiveChanged(IWorkbenchPage*, IPerspectiveDescriptor*, IWorkbenchPartReference* part,

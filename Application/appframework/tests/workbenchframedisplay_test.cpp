@@ -114,7 +114,8 @@ class CFrameWindowAdvisor : public CWorkbenchWindowAdvisor {
  public:
   using CWorkbenchWindowAdvisor::CWorkbenchWindowAdvisor;
   ~CFrameWindowAdvisor() override { platform::DestroyMenu(menu); }
-  internal::win32::CMFCPageComposite* CreateWindowContents(ext::win32::CWin32Shell* shell) override {
+  internal::win32::CMFCPageComposite* CreateWindowContents(
+      ext::win32::CWin32Shell* shell) override {
     menu = platform::CreateMenu();
     platform::SetMenu(shell->GetHandle(), menu);
     menuBar.Create(shell->GetHandle(), internal::win32::kMenuBarId);
@@ -140,7 +141,9 @@ class CFrameWorkbenchAdvisor : public CWorkbenchAdvisor {
     advisor = sgutil::TMngPointer<CFrameWindowAdvisor>(new CFrameWindowAdvisor(configurer));
     return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(advisor);
   }
-  std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
+  std::u16string GetInitialWindowPerspectiveId() override {
+    return workbenchtest::kResearchPerspective;
+  }
 
   sgutil::TMngPointer<CFrameWindowAdvisor> advisor;
 };
@@ -185,7 +188,9 @@ class CBackWorkbenchAdvisor : public CWorkbenchAdvisor {
     advisor = sgutil::TMngPointer<CBackWindowAdvisor>(new CBackWindowAdvisor(configurer));
     return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(advisor);
   }
-  std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
+  std::u16string GetInitialWindowPerspectiveId() override {
+    return workbenchtest::kResearchPerspective;
+  }
   sgutil::TMngPointer<CBackWindowAdvisor> advisor;
 };
 
@@ -207,7 +212,8 @@ class CPlaceInput : public IEditorInput {
 
 class CPlaceEditor : public CWorkbenchPart, public IEditorPart {
  public:
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     m_input = input;
     SetPartName(input->GetName());
@@ -215,7 +221,9 @@ class CPlaceEditor : public CWorkbenchPart, public IEditorPart {
   void CreatePartControl(ext::win32::CWin32Composite*) override {}
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
-  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<IEditorSite>();
+  }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
   void DoSaveAs() override {}
   bool IsDirty() override { return false; }
@@ -271,9 +279,10 @@ struct SOpenMenu {
 };
 SOpenMenu* g_openMenu = nullptr;
 
-bool FrameLookAndChoose(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam, platform::LParam,
-                        platform::LResult*) {
-  if (message != controls::kWmEnterIdle || g_openMenu == nullptr || g_openMenu->idles++ > 0) return false;
+bool FrameLookAndChoose(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam,
+                        platform::LParam, platform::LResult*) {
+  if (message != controls::kWmEnterIdle || g_openMenu == nullptr || g_openMenu->idles++ > 0)
+    return false;
   const platform::WindowHandle popup = platform::WindowFromPoint(g_openMenu->firstEntry);
   if (popup != platform::kNoWindow && popup != g_openMenu->frame) {
     // The frame as it was before: the pop-up covers part of it now.
@@ -297,7 +306,8 @@ void ClickAt(platform::Point screen) {
 // choose the first entry by keys.
 bool FrameLookAndType(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
                       platform::LParam, platform::LResult*) {
-  if (message != controls::kWmEnterIdle || g_openMenu == nullptr || g_openMenu->idles++ > 0) return false;
+  if (message != controls::kWmEnterIdle || g_openMenu == nullptr || g_openMenu->idles++ > 0)
+    return false;
   const platform::WindowHandle popup = platform::WindowFromPoint(g_openMenu->firstEntry);
   if (popup != platform::kNoWindow && popup != g_openMenu->frame) {
     g_openMenu->composed = FrameCompose({g_openMenu->before, FrameReadShown(popup)});
@@ -321,12 +331,14 @@ TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
       sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
   workbenchAdvisor->GetWorkbenchConfigurer()->SetSaveAndRestore(true);
   internal::CWorkbench workbench(workbenchAdvisor);
-  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(
+      new internal::CWorkbenchWindow(&workbench));
   ext::win32::CWin32Shell& frame = *window->GetShell();
   platform::MoveWindow(frame.GetHandle(), 160, 120, 640, 440, false);
   platform::ShowWindow(frame.GetHandle(), platform::kSwShow);
   controls::CMenuBar& menuBar = workbenchAdvisor->advisor->menuBar;
-  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer =
+      window->GetActionBarConfigurer();
   const platform::MenuHandle menu = workbenchAdvisor->advisor->menu;
   EXPECT_EQ(platform::GetMenuStyle(menu) & platform::kMnsNotifyByPos, platform::kMnsNotifyByPos);
   window->FillActionBars(14);
@@ -369,7 +381,8 @@ TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
   g_openMenu = nullptr;
   frame.SetMessageHook(nullptr);
   EXPECT_GE(open.idles, 1);
-  if (open.composed.width > 0) testsupport::SaveSurface("appframework-workbench-frame-file-open", open.composed);
+  if (open.composed.width > 0)
+    testsupport::SaveSurface("appframework-workbench-frame-file-open", open.composed);
 
   // The tool bar's first button is command 0xE123, mapped to "a1".
   const platform::Rect button = toolBar->GetItemRect(0);
@@ -397,7 +410,8 @@ TEST_F(WorkbenchFrameDisplayTest, TheBarsShowAndClicksRunTheAction) {
 // status line and a view's context menu registered with its site; the
 // close request of the window manager closes the window, and its page
 // writes its state before the frame goes.
-TEST_F(WorkbenchFrameDisplayTest, AViewsContextMenuRunsItsActionAndTheWindowManagersCloseSavesThePage) {
+TEST_F(WorkbenchFrameDisplayTest,
+       AViewsContextMenuRunsItsActionAndTheWindowManagersCloseSavesThePage) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -407,13 +421,15 @@ TEST_F(WorkbenchFrameDisplayTest, AViewsContextMenuRunsItsActionAndTheWindowMana
       sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
   workbenchAdvisor->GetWorkbenchConfigurer()->SetSaveAndRestore(true);
   internal::CWorkbench workbench(workbenchAdvisor);
-  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(
+      new internal::CWorkbenchWindow(&workbench));
   ext::win32::CWin32Shell& frame = *window->GetShell();
   const platform::WindowHandle frameWindow = frame.GetHandle();
   platform::MoveWindow(frameWindow, 160, 120, 640, 440, false);
   platform::ShowWindow(frameWindow, platform::kSwShow);
   window->FillActionBars(14);
-  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer =
+      window->GetActionBarConfigurer();
   configurer->GetMenuBar()->AttachMenu(workbenchAdvisor->advisor->menu);
   configurer->GetMenuBar()->SetMenuBound(false);
   configurer->GetMenuBar()->Update(true);
@@ -425,7 +441,8 @@ TEST_F(WorkbenchFrameDisplayTest, AViewsContextMenuRunsItsActionAndTheWindowMana
   internal::win32::RecalcFrameLayout(frameWindow);
 
   // The left view's context menu, registered under the view's id.
-  const sgutil::TMngPointer<IViewPart> view = page->FindViewReference(workbenchtest::kLeftView)->GetView(false);
+  const sgutil::TMngPointer<IViewPart> view =
+      page->FindViewReference(workbenchtest::kLeftView)->GetView(false);
   ASSERT_NE(view.Get(), nullptr);
   auto* site = dynamic_cast<internal::CViewSite*>(view->GetSite().Get());
   ASSERT_NE(site, nullptr);
@@ -455,7 +472,8 @@ TEST_F(WorkbenchFrameDisplayTest, AViewsContextMenuRunsItsActionAndTheWindowMana
   g_openMenu = nullptr;
   frame.SetMessageHook(nullptr);
   EXPECT_EQ(copy->runs, 1);
-  if (open.composed.width > 0) testsupport::SaveSurface("appframework-workbench-window-context", open.composed);
+  if (open.composed.width > 0)
+    testsupport::SaveSurface("appframework-workbench-window-context", open.composed);
 
   // The window manager's close arrives as a close request in the queue,
   // as the display layer posts it.
@@ -480,13 +498,15 @@ struct SBackMenu {
 };
 SBackMenu* g_backMenu = nullptr;
 
-bool FrameLookAtBackMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                         platform::LParam lParam, platform::LResult*) {
-  if (message != controls::kWmEnterIdle || g_backMenu == nullptr || g_backMenu->idles++ > 0) return false;
+bool FrameLookAtBackMenu(uint32_t, platform::WindowHandle window, uint32_t message,
+                         platform::WParam, platform::LParam lParam, platform::LResult*) {
+  if (message != controls::kWmEnterIdle || g_backMenu == nullptr || g_backMenu->idles++ > 0)
+    return false;
   const auto popup = static_cast<platform::WindowHandle>(lParam);
   platform::GetWindowRect(popup, g_backMenu->menuPlace);
   g_backMenu->composed = FrameCompose({g_backMenu->before, FrameReadShown(popup)});
-  for (int i = 0; i < 3; ++i) platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
+  for (int i = 0; i < 3; ++i)
+    platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
   platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
   return false;
 }
@@ -504,31 +524,35 @@ TEST_F(WorkbenchFrameDisplayTest, BacksArrowListsThePlacesUnderTheButtonAndGoesT
                         ext::CWorkbenchPartExtensions::Instantiator(
                             new ext::TDynamicInstantiatorImpl<CPlaceEditor, IWorkbenchPart>()));
   }
-  CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
-                               u"org.eclipse.ui.workbench");
+  CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                               u"org.eclipse.ui.workbench", u"org.eclipse.ui.workbench");
   store.SetValue(u"REUSE_OPEN_EDITORS", false);
 
   sgutil::TMngPointer<CBackWorkbenchAdvisor> workbenchAdvisor(new CBackWorkbenchAdvisor());
   workbenchAdvisor->InternalBasicInitialize(
       sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
   internal::CWorkbench workbench(workbenchAdvisor);
-  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(
+      new internal::CWorkbenchWindow(&workbench));
   ext::win32::CWin32Shell& frame = *window->GetShell();
   const platform::WindowHandle frameWindow = frame.GetHandle();
   platform::MoveWindow(frameWindow, 160, 120, 640, 440, false);
   platform::ShowWindow(frameWindow, platform::kSwShow);
   window->FillActionBars(14);
-  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer =
+      window->GetActionBarConfigurer();
   configurer->GetCoolBar()->Update(true);
   const sgutil::TMngPointer<IWorkbenchPage> page = window->OpenPage(nullptr);
   auto* workbenchPage = dynamic_cast<internal::CWorkbenchPage*>(page.Get());
   ASSERT_NE(workbenchPage, nullptr);
   auto& history = workbenchPage->GetNavigationHistory();
-  const char16_t* places[] = {u"Genesis", u"Exodus", u"Levitikus", u"Numeri", u"Deuteronomium",
-                              u"Josua", u"Richter", u"Rut", u"1. Samuel", u"2. Samuel",
-                              u"1. K\u00F6nige", u"2. K\u00F6nige", u"1. Chronik", u"2. Chronik", u"Esra"};
+  const char16_t* places[] = {
+      u"Genesis",        u"Exodus",         u"Levitikus",  u"Numeri",     u"Deuteronomium",
+      u"Josua",          u"Richter",        u"Rut",        u"1. Samuel",  u"2. Samuel",
+      u"1. K\u00F6nige", u"2. K\u00F6nige", u"1. Chronik", u"2. Chronik", u"Esra"};
   for (const char16_t* place : places) {
-    const auto editor = workbenchPage->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CPlaceInput(place)), kPlaceEditor);
+    const auto editor = workbenchPage->OpenEditor(
+        sgutil::TMngPointer<IEditorInput>(new CPlaceInput(place)), kPlaceEditor);
     history.MarkLocation(editor.Get());
   }
   history.NavigateBy(-2);
@@ -553,8 +577,9 @@ TEST_F(WorkbenchFrameDisplayTest, BacksArrowListsThePlacesUnderTheButtonAndGoesT
   menu.before = shown;
   g_backMenu = &menu;
   frame.SetMessageHook(&FrameLookAtBackMenu);
-  platform::PostMessage(toolBar->GetHandle(), platform::kWmLButtonDown, 0,
-                        controls::LParamFromPoint({button.right - 4, (button.top + button.bottom) / 2}));
+  platform::PostMessage(
+      toolBar->GetHandle(), platform::kWmLButtonDown, 0,
+      controls::LParamFromPoint({button.right - 4, (button.top + button.bottom) / 2}));
   EXPECT_TRUE(testsupport::PumpUntil([&] { return history.GetActiveIndex() == 9; }));
   g_backMenu = nullptr;
   frame.SetMessageHook(nullptr);
@@ -591,22 +616,23 @@ struct SHelpMenu {
 };
 SHelpMenu* g_helpMenu = nullptr;
 
-bool FrameReadHelpAndChoose(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                            platform::LParam lParam, platform::LResult*) {
+bool FrameReadHelpAndChoose(uint32_t, platform::WindowHandle window, uint32_t message,
+                            platform::WParam, platform::LParam lParam, platform::LResult*) {
   if (message != controls::kWmEnterIdle || g_helpMenu == nullptr) return false;
   const int idle = g_helpMenu->idles++;
   if (idle == 0) {
     platform::PostMessage(window, platform::kWmKeyDown, controls::kVkDown, 0);
   } else if (idle == 1) {
-    auto* bar = dynamic_cast<controls::CStatusBar*>(controls::CControl::FromHandle(g_helpMenu->statusBar));
+    auto* bar =
+        dynamic_cast<controls::CStatusBar*>(controls::CControl::FromHandle(g_helpMenu->statusBar));
     if (bar != nullptr) g_helpMenu->help = bar->GetText(0);
     // The status line as it paints now; the display shows it once the
     // menu's loop lets it paint.
     SFrameShown status;
     platform::GetWindowRect(g_helpMenu->statusBar, status.place);
     status.image = platform::CaptureWindow(g_helpMenu->statusBar);
-    g_helpMenu->composed = FrameCompose({g_helpMenu->before, status,
-                                         FrameReadShown(static_cast<platform::WindowHandle>(lParam))});
+    g_helpMenu->composed = FrameCompose(
+        {g_helpMenu->before, status, FrameReadShown(static_cast<platform::WindowHandle>(lParam))});
     platform::PostMessage(window, platform::kWmKeyDown, controls::kVkReturn, 0);
   }
   return false;
@@ -615,17 +641,23 @@ bool FrameReadHelpAndChoose(uint32_t, platform::WindowHandle window, uint32_t me
 // A view's context menu carries what is registered for its menu id; the
 // highlighted entry's help shows on the status line while the menu is
 // open, and the idle prompt again once it closed.
-TEST_F(WorkbenchFrameDisplayTest, AContextMenuCarriesItsRegisteredEntryAndTheStatusLineTheHighlightedHelp) {
+TEST_F(WorkbenchFrameDisplayTest,
+       AContextMenuCarriesItsRegisteredEntryAndTheStatusLineTheHighlightedHelp) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   static const sgutil::TMngPointer<CLookUpDelegate> lookUp(new CLookUpDelegate());
   static const bool registered = [] {
-    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(new ext::CPopupMenuRegistry::CEntry());
+    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(
+        new ext::CPopupMenuRegistry::CEntry());
     entry->id = u"t.frame.popup";
     entry->targetId = workbenchtest::kLeftView;
-    entry->actionContributions = {{u"t.lookUp", u"&Nachschlagen", u"t.command.lookUp", u"additions",
-                                   sgutil::TMngPointer<IEditorActionDelegate>(lookUp), {}}};
+    entry->actionContributions = {{u"t.lookUp",
+                                   u"&Nachschlagen",
+                                   u"t.command.lookUp",
+                                   u"additions",
+                                   sgutil::TMngPointer<IEditorActionDelegate>(lookUp),
+                                   {}}};
     ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
     return true;
   }();
@@ -636,13 +668,15 @@ TEST_F(WorkbenchFrameDisplayTest, AContextMenuCarriesItsRegisteredEntryAndTheSta
   workbenchAdvisor->InternalBasicInitialize(
       sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer()));
   internal::CWorkbench workbench(workbenchAdvisor);
-  sgutil::TMngPointer<internal::CWorkbenchWindow> window(new internal::CWorkbenchWindow(&workbench));
+  sgutil::TMngPointer<internal::CWorkbenchWindow> window(
+      new internal::CWorkbenchWindow(&workbench));
   ext::win32::CWin32Shell& frame = *window->GetShell();
   const platform::WindowHandle frameWindow = frame.GetHandle();
   platform::MoveWindow(frameWindow, 160, 120, 640, 440, false);
   platform::ShowWindow(frameWindow, platform::kSwShow);
   window->FillActionBars(14);
-  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer = window->GetActionBarConfigurer();
+  const sgutil::TMngPointer<internal::CActionBarConfigurer> configurer =
+      window->GetActionBarConfigurer();
   configurer->GetCoolBar()->Update(true);
   configurer->GetStatusLine()->SetMessage(u"Bereit");
   configurer->GetStatusLine()->Update(true);
@@ -650,7 +684,8 @@ TEST_F(WorkbenchFrameDisplayTest, AContextMenuCarriesItsRegisteredEntryAndTheSta
   ASSERT_NE(page.Get(), nullptr);
   internal::win32::RecalcFrameLayout(frameWindow);
 
-  const sgutil::TMngPointer<IViewPart> view = page->FindViewReference(workbenchtest::kLeftView)->GetView(false);
+  const sgutil::TMngPointer<IViewPart> view =
+      page->FindViewReference(workbenchtest::kLeftView)->GetView(false);
   ASSERT_NE(view.Get(), nullptr);
   page->Activate(view.Get());
   sgutil::TMngPointer<CFrameAction> copy(new CFrameAction(u"t.copy", u"&Kopieren"));
@@ -660,7 +695,8 @@ TEST_F(WorkbenchFrameDisplayTest, AContextMenuCarriesItsRegisteredEntryAndTheSta
   context->Add(ContributionItemPtr(new CGroupMarker(u"additions")));
   view->GetSite()->RegisterContextMenu(context.Get(), nullptr);
 
-  const platform::WindowHandle viewWindow = dynamic_cast<workbenchtest::CTestView*>(view.Get())->GetWindow();
+  const platform::WindowHandle viewWindow =
+      dynamic_cast<workbenchtest::CTestView*>(view.Get())->GetWindow();
   platform::Rect viewRect{};
   platform::GetWindowRect(viewWindow, viewRect);
   const platform::Point at{viewRect.left + 20, viewRect.top + 30};

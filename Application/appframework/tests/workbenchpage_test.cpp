@@ -80,14 +80,13 @@ TEST_F(WorkbenchPageTest, PartEventsReachTheFirstKindFirstAndListenersRemovedMea
   ASSERT_GE(partLog.size(), 3u);
   EXPECT_EQ(Log(partLog.begin(), partLog.begin() + 3),
             (Log{"opened t.view.bottom", "opened2 t.view.bottom", "visible2 t.view.bottom"}));
-  EXPECT_EQ(std::count_if(partLog.begin(), partLog.end(), [](const std::string& each) {
-              return each.rfind("visible ", 0) == 0;
-            }),
+  EXPECT_EQ(std::count_if(partLog.begin(), partLog.end(),
+                          [](const std::string& each) { return each.rfind("visible ", 0) == 0; }),
             0);
   partLog.clear();
   page->Activate(page->FindView(kBottomView).Get());
-  EXPECT_EQ(partLog, (Log{"deactivated t.view.left", "deactivated2 t.view.left", "activated t.view.bottom",
-                          "activated2 t.view.bottom"}));
+  EXPECT_EQ(partLog, (Log{"deactivated t.view.left", "deactivated2 t.view.left",
+                          "activated t.view.bottom", "activated2 t.view.bottom"}));
   // The late listener heard the deactivation once; it was removed before
   // the activation reached it.
   EXPECT_EQ(lateLog, (Log{"opened t.view.bottom", "deactivated t.view.left"}));
@@ -179,14 +178,16 @@ TEST_F(WorkbenchPageTest, SwitchingPerspectivesTellsWhatChanged) {
   const auto reading = registry->FindPerspectiveWithId(kReadingPerspective);
 
   page->SetPerspective(reading);
-  EXPECT_EQ(perspectiveLog, (Log{"deactivated t.perspective.research", "opened t.perspective.reading",
-                                 "activated t.perspective.reading"}));
+  EXPECT_EQ(perspectiveLog,
+            (Log{"deactivated t.perspective.research", "opened t.perspective.reading",
+                 "activated t.perspective.reading"}));
   // The active view is still a view of the page: it stays active.
   EXPECT_EQ(ActiveId(), kLeftView);
   EXPECT_TRUE(page->IsPartVisible(page->FindView(kOtherView).Get()));
   perspectiveLog.clear();
   page->SetPerspective(research);
-  EXPECT_EQ(perspectiveLog, (Log{"deactivated t.perspective.reading", "activated t.perspective.research"}));
+  EXPECT_EQ(perspectiveLog,
+            (Log{"deactivated t.perspective.reading", "activated t.perspective.research"}));
   EXPECT_EQ(ActiveId(), kLeftView);
   perspectiveLog.clear();
   page->SetPerspective(research);
@@ -208,7 +209,8 @@ TEST_F(WorkbenchPageTest, AnUnregisteredPerspectiveThrowsBeforeAnythingChanges) 
   EXPECT_EQ(stack->GetBounds(), bounds);
   EXPECT_TRUE(internalPage->IsLaidOut());
   // The listeners are still there.
-  page->SetPerspective(ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(kReadingPerspective));
+  page->SetPerspective(
+      ext::CPerspectiveRegistry::GetInstance()->FindPerspectiveWithId(kReadingPerspective));
   EXPECT_FALSE(perspectiveLog.empty());
 }
 
@@ -299,7 +301,8 @@ TEST_F(WorkbenchPageTest, TheCompositeMarginsArePaintedWithTheButtonFace) {
   };
   const std::vector<SCase> cases = {
       {sggui::CRect(0, 4, 4, 4), {{0, 0, 4, h}, {w - 4, 0, 4, h}, {4, h - 4, w - 8, 4}}},
-      {sggui::CRect(2, 3, 5, 7), {{0, 0, 3, h}, {w - 7, 0, 7, h}, {3, 0, w - 10, 2}, {3, h - 5, w - 10, 5}}},
+      {sggui::CRect(2, 3, 5, 7),
+       {{0, 0, 3, h}, {w - 7, 0, 7, h}, {3, 0, w - 10, 2}, {3, h - 5, w - 10, 5}}},
       {sggui::CRect(0, 0, 0, 0), {}},
   };
   for (const SCase& each : cases) {
@@ -313,7 +316,8 @@ TEST_F(WorkbenchPageTest, TheCompositeMarginsArePaintedWithTheButtonFace) {
 
 TEST_F(WorkbenchPageTest, ConstructingAPageForAnUnknownPerspectiveThrows) {
   auto* internalWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
-  EXPECT_THROW(internal::CWorkbenchPage(internalWindow, u"t.perspective.missing", false), CWorkbenchException);
+  EXPECT_THROW(internal::CWorkbenchPage(internalWindow, u"t.perspective.missing", false),
+               CWorkbenchException);
   EXPECT_EQ(window->GetActivePage().Get(), page.Get());
 }
 

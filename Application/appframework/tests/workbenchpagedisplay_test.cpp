@@ -44,7 +44,8 @@ TEST_F(WorkbenchPageDisplayTest, TheFirstWindowShowsItsPerspective) {
   // composite's client area less its margins), less the sash.
   platform::Rect client{};
   ASSERT_TRUE(platform::GetClientRect(internalPage->GetPageComposite()->GetHandle(), client));
-  const sggui::CRect margins = internalPage->GetPageComposite()->GetBounds();  // top, left, bottom, right
+  const sggui::CRect margins =
+      internalPage->GetPageComposite()->GetBounds();  // top, left, bottom, right
   const int32_t areaWidth = client.right - client.left - margins.y - margins.height;
   const int32_t areaHeight = client.bottom - client.top - margins.x - margins.width;
   auto& left = *dynamic_cast<internal::CViewReference*>(page->FindViewReference(kLeftView).Get());
@@ -53,18 +54,21 @@ TEST_F(WorkbenchPageDisplayTest, TheFirstWindowShowsItsPerspective) {
   const sggui::CRect leftBounds = leftStack->GetBounds();
   EXPECT_EQ(leftBounds.x, margins.y);
   EXPECT_EQ(leftBounds.y, margins.x);
-  EXPECT_LE(std::abs(leftBounds.width - static_cast<int32_t>(std::lround(areaWidth * 0.33))), 6) << areaWidth;
+  EXPECT_LE(std::abs(leftBounds.width - static_cast<int32_t>(std::lround(areaWidth * 0.33))), 6)
+      << areaWidth;
   EXPECT_EQ(leftBounds.height, areaHeight);
 
   // The bottom view lies under the editor area, right of the left view,
   // in the lower fifth.
-  auto& bottom = *dynamic_cast<internal::CViewReference*>(page->FindViewReference(kBottomView).Get());
+  auto& bottom =
+      *dynamic_cast<internal::CViewReference*>(page->FindViewReference(kBottomView).Get());
   auto* bottomStack = dynamic_cast<internal::CViewStack*>(bottom.GetPane()->GetContainer());
   ASSERT_NE(bottomStack, nullptr);
   const sggui::CRect bottomBounds = bottomStack->GetBounds();
   EXPECT_GT(bottomBounds.x, leftBounds.x + leftBounds.width);
   EXPECT_LE(std::abs(bottomBounds.y + bottomBounds.height - (margins.x + areaHeight)), 1);
-  EXPECT_LE(std::abs(bottomBounds.height - static_cast<int32_t>(std::lround(areaHeight * 0.2))), 6) << areaHeight;
+  EXPECT_LE(std::abs(bottomBounds.height - static_cast<int32_t>(std::lround(areaHeight * 0.2))), 6)
+      << areaHeight;
 
   // The views' colours are on the screen where their panes are.
   const platform::WindowHandle leftWindow = left.GetPane()->GetExistingControl()->GetHWND();

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,7 +55,8 @@ class CPageTestInput : public IEditorInput {
   std::u16string GetToolTipText() override { return name; }
   void* GetAdapter(const std::type_info&) override { return nullptr; }
   sgutil::TMngPointer<CImageDescriptor> GetImageDescriptor() override {
-    return image.Get() != nullptr ? CImageDescriptor::CreateFromImage(image) : sgutil::TMngPointer<CImageDescriptor>();
+    return image.Get() != nullptr ? CImageDescriptor::CreateFromImage(image)
+                                  : sgutil::TMngPointer<CImageDescriptor>();
   }
   std::u16string name;
   sgutil::TMngPointer<CImage> image;
@@ -67,7 +67,8 @@ class CPageTestEditor : public CWorkbenchPart, public IEditorPart {
   CPageTestEditor() : m_dirty(pageEditorSettings.dirtyWhenMade) {
     if (pageEditorSettings.throwWhenMade) throw std::runtime_error("no editor today");
   }
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     m_input = input;
     SetPartName(dynamic_cast<CPageTestInput*>(input.Get())->name);
@@ -75,7 +76,9 @@ class CPageTestEditor : public CWorkbenchPart, public IEditorPart {
   void CreatePartControl(ext::win32::CWin32Composite*) override {}
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
-  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<IEditorSite>();
+  }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {
     ++pageEditorSettings.saves;
     if (!pageEditorSettings.saveFails) m_dirty = false;
@@ -95,7 +98,9 @@ class CScriptedPrompter : public internal::ISavePrompter {
  public:
   uint32_t Ask(platform::WindowHandle, const std::u16string& title, const std::u16string& message,
                uint32_t style) override {
-    const bool reuse = message.find(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_NOTE")) != std::u16string::npos;
+    const bool reuse =
+        message.find(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_NOTE")) !=
+        std::u16string::npos;
     asked.push_back(Narrow(title) + "|" + (reuse ? "reuse" : "save"));
     styles.push_back(style);
     messages.push_back(message);
@@ -126,7 +131,8 @@ class CEditorEvents : public IPartListener2 {
  private:
   void Told(const char* what, IWorkbenchPartReference* reference) {
     const auto part = reference->GetPart(false).DynamicCast<IWorkbenchPart2>();
-    log.push_back(std::string(what) + " " + (part.Get() != nullptr ? Narrow(part->GetPartName()) : "?"));
+    log.push_back(std::string(what) + " " +
+                  (part.Get() != nullptr ? Narrow(part->GetPartName()) : "?"));
   }
 };
 
@@ -136,9 +142,10 @@ class WorkbenchPageEditorsTest : public WorkbenchTest {
     pageEditorSettings = {};
     auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
     if (parts->GetName(kPageTestEditor).empty()) {
-      parts->RegisterPart(kPageTestEditor, u"Editor", u"",
-                          ext::CWorkbenchPartExtensions::Instantiator(
-                              new ext::TDynamicInstantiatorImpl<CPageTestEditor, IWorkbenchPart>()));
+      parts->RegisterPart(
+          kPageTestEditor, u"Editor", u"",
+          ext::CWorkbenchPartExtensions::Instantiator(
+              new ext::TDynamicInstantiatorImpl<CPageTestEditor, IWorkbenchPart>()));
     }
     CPlatformUI::CreateWorkbench(nullptr, advisor);
     window = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
@@ -152,19 +159,21 @@ class WorkbenchPageEditorsTest : public WorkbenchTest {
   }
 
   sgutil::TMngPointer<IEditorPart> Open(const std::u16string& name) {
-    return page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(name)), kPageTestEditor);
+    return page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(name)),
+                            kPageTestEditor);
   }
   std::vector<std::u16string> Names() {
     std::vector<std::u16string> names;
     for (const auto& reference : page->GetEditorReferences()) {
-      names.push_back(reference->GetEditor(false).Get() != nullptr ? reference->GetEditor(false)->GetPartName()
-                                                                   : u"?");
+      names.push_back(reference->GetEditor(false).Get() != nullptr
+                          ? reference->GetEditor(false)->GetPartName()
+                          : u"?");
     }
     return names;
   }
   void SetEditorLimit(bool one) {
-    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
-                                 u"org.eclipse.ui.workbench");
+    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                                 u"org.eclipse.ui.workbench", u"org.eclipse.ui.workbench");
     store.SetValue(u"REUSE_OPEN_EDITORS", one);
   }
 
@@ -179,8 +188,8 @@ TEST_F(WorkbenchPageEditorsTest, OpeningFindsAnOpenEditorByInputOrByIdAndElseOpe
   ASSERT_NE(a.Get(), nullptr);
   EXPECT_EQ(page->GetActiveEditor().Get(), a.Get());
   EXPECT_EQ(Open(u"A").Get(), a.Get());  // found by its input
-  const auto byId = page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"B")), kPageTestEditor, true,
-                                     internal::CWorkbenchPage::kMatchId);
+  const auto byId = page->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"B")),
+                                     kPageTestEditor, true, internal::CWorkbenchPage::kMatchId);
   EXPECT_EQ(byId.Get(), a.Get());  // the active editor of the id, input unchanged
   EXPECT_EQ(Names(), std::vector<std::u16string>{u"A"});
   EXPECT_EQ(page->FindEditorById(u"other.id").Get(), nullptr);
@@ -196,7 +205,9 @@ TEST_F(WorkbenchPageEditorsTest, ANewEditorStartsWithItsInputsNameAndImage) {
   ASSERT_NE(editor.Get(), nullptr);
   const auto references = page->GetEditorReferences();
   ASSERT_EQ(references.size(), 1u);
-  EXPECT_EQ(dynamic_cast<internal::CEditorReference*>(references.front().Get())->GetTitleImage().Get(), image.Get());
+  EXPECT_EQ(
+      dynamic_cast<internal::CEditorReference*>(references.front().Get())->GetTitleImage().Get(),
+      image.Get());
   EXPECT_EQ(editor->GetSite()->GetRegisteredName(), u"Genesis");
 }
 
@@ -218,7 +229,8 @@ TEST_F(WorkbenchPageEditorsTest, AModifiedEditorIsOfferedForSavingBeforeItMakesW
     int saves;
   };
   // The prompt's title is the framework's text.
-  const std::string reuse = Narrow(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE")) + "|reuse";
+  const std::string reuse =
+      Narrow(internal::win32::FrameworkText(u"CLOSE_EDITOR_AUTOMATICALLY_TITLE")) + "|reuse";
   const std::vector<SCase> cases = {
       {{kButtonNo}, {reuse}, {u"B"}, 0},
       {{kButtonYes}, {reuse}, {u"B"}, 1},
@@ -273,7 +285,9 @@ TEST_F(WorkbenchPageEditorsTest, ActivatingAnotherEditorShowsItAndMakesItsPlaceT
   const auto tabOf = [&](const sgutil::TMngPointer<IEditorPart>& editor) -> IPresentablePart* {
     for (const auto& reference : page->GetEditorReferences()) {
       if (reference->GetEditor(false).Get() == editor.Get()) {
-        return dynamic_cast<internal::CEditorReference*>(reference.Get())->GetPresentablePart().Get();
+        return dynamic_cast<internal::CEditorReference*>(reference.Get())
+            ->GetPresentablePart()
+            .Get();
       }
     }
     return nullptr;
@@ -290,10 +304,12 @@ TEST_F(WorkbenchPageEditorsTest, ActivatingAnotherEditorShowsItAndMakesItsPlaceT
       {"open B again", [&] { Open(u"B"); }, b, 1},
       // C has no place yet: no current entry, Back leads to B's place.
       {"activate C", [&] { page->Activate(c.Get()); }, c, 2},
-      {"mark in C, then Back", [&] {
+      {"mark in C, then Back",
+       [&] {
          history.MarkLocation(c.Get());
          history.Backward();
-       }, b, 1},
+       },
+       b, 1},
   };
   for (const SStep& step : steps) {
     SCOPED_TRACE(step.what);
@@ -315,7 +331,8 @@ TEST_F(WorkbenchPageEditorsTest, SavePromptsStopOnCancelAndNameUntitledParts) {
   EXPECT_FALSE(page->CloseEditor(a.Get(), true));
   EXPECT_EQ(Names().size(), 1u);
   EXPECT_EQ(prompter.styles.back(), kButtonYes | kButtonNo | kButtonCancel | kIconQuestion);
-  EXPECT_NE(prompter.messages.back().find(internal::win32::FrameworkText(u"UNTITLED")), std::u16string::npos);
+  EXPECT_NE(prompter.messages.back().find(internal::win32::FrameworkText(u"UNTITLED")),
+            std::u16string::npos);
   pageEditorSettings.saveFails = true;
   prompter.answers = {kButtonYes};
   EXPECT_FALSE(page->SaveAllEditors(true));  // the save left it dirty
@@ -364,7 +381,8 @@ TEST_F(WorkbenchPageEditorsTest, RunnersForOneInputOpenOneEditorAndNoneOnAClosed
   const sgutil::TMngPointer<IWorkbenchPage> held = window->GetActivePage();
   const sgutil::TMngPointer<IEditorInput> input(new CPageTestInput(u"A"));
   ext::COpenEditorRunner first(input, kPageTestEditor, held);
-  ext::COpenEditorRunner second(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"A")), kPageTestEditor, held);
+  ext::COpenEditorRunner second(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"A")),
+                                kPageTestEditor, held);
   EXPECT_EQ(first.Run(), 0u);
   second.Run();
   EXPECT_EQ(Names(), std::vector<std::u16string>{u"A"});
@@ -372,7 +390,8 @@ TEST_F(WorkbenchPageEditorsTest, RunnersForOneInputOpenOneEditorAndNoneOnAClosed
   EXPECT_EQ(ext::GetActiveEditorInput().Get(), input.Get());
 
   ASSERT_TRUE(page->Close());
-  ext::COpenEditorRunner late(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"B")), kPageTestEditor, held);
+  ext::COpenEditorRunner late(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"B")),
+                              kPageTestEditor, held);
   late.Run();
   EXPECT_TRUE(page->GetEditorReferences().empty());
   EXPECT_FALSE(ext::IsActiveEditorInput(input.Get()));
@@ -404,8 +423,8 @@ TEST_F(WorkbenchPageEditorsTest, ARunnerThatFailsShowsTheFailureInAnErrorBox) {
 
   const std::vector<std::function<void()>> runners = {
       [&] {
-        ext::COpenEditorRunner runner(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"C")), kPageTestEditor,
-                                      window->GetActivePage());
+        ext::COpenEditorRunner runner(sgutil::TMngPointer<IEditorInput>(new CPageTestInput(u"C")),
+                                      kPageTestEditor, window->GetActivePage());
         EXPECT_EQ(runner.Run(), 0u);
       },
       [&] {
@@ -415,9 +434,9 @@ TEST_F(WorkbenchPageEditorsTest, ARunnerThatFailsShowsTheFailureInAnErrorBox) {
   };
   for (size_t i = 0; i < runners.size(); ++i) {
     SCOPED_TRACE(i);
-    const testsupport::CWindowDriver driver(internal::win32::FrameworkText(u"ERROR_TITLE"), [](platform::WindowHandle box) {
-      platform::PostMessage(box, platform::kWmClose, 0, 0);
-    });
+    const testsupport::CWindowDriver driver(
+        internal::win32::FrameworkText(u"ERROR_TITLE"),
+        [](platform::WindowHandle box) { platform::PostMessage(box, platform::kWmClose, 0, 0); });
     EXPECT_NO_THROW(runners[i]());
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"B"});
@@ -468,9 +487,11 @@ class CFailingAction : public CAction {
 TEST_F(WorkbenchPageEditorsTest, ACommandThatThrowsStaysInsideTheWindowProcedure) {
   auto* internalWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
   const sgutil::TMngPointer<CFailingAction> action(new CFailingAction());
-  internalWindow->GetActionBarConfigurer()->RegisterGlobalAction(sgutil::TMngPointer<IAction>(action));
+  internalWindow->GetActionBarConfigurer()->RegisterGlobalAction(
+      sgutil::TMngPointer<IAction>(action));
   window->GetShell()->GetCommandMapper().SetActionId(0xE150, u"t.action.failing");
-  EXPECT_EQ(platform::SendMessage(window->GetShell()->GetHandle(), platform::kWmCommand, 0xE150, 0), 0);
+  EXPECT_EQ(platform::SendMessage(window->GetShell()->GetHandle(), platform::kWmCommand, 0xE150, 0),
+            0);
   EXPECT_EQ(action->runs, 1);
   // The window goes on working.
   EXPECT_EQ(Open(u"A")->GetPartName(), u"A");

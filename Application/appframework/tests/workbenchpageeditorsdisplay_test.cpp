@@ -43,7 +43,8 @@ class CColourInput : public IEditorInput {
 // Fills its pane with the colour of its input.
 class CColourEditor : public CWorkbenchPart, public IEditorPart {
  public:
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     m_input = input;
     m_window = std::make_unique<CTestViewWindow>(dynamic_cast<CColourInput*>(input.Get())->colour);
@@ -51,13 +52,16 @@ class CColourEditor : public CWorkbenchPart, public IEditorPart {
   }
   void CreatePartControl(ext::win32::CWin32Composite* parent) override {
     parent->SetLayout(sgutil::TMngPointer<CLayout>(new CFillLayout()));
-    m_window->CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10}, parent->GetHWND(), 1);
+    m_window->CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 0, 10, 10},
+                            parent->GetHWND(), 1);
     parent->Layout(true);
   }
   void SetFocus() override {}
   void Dispose() override { m_window->DestroyControl(); }
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
-  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<IEditorSite>();
+  }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
   void DoSaveAs() override {}
   bool IsDirty() override { return false; }
@@ -84,7 +88,8 @@ class WorkbenchPageEditorsDisplayTest : public WorkbenchTest {
     }
   }
   sgutil::TMngPointer<IEditorPart> OpenColour(uint32_t colour) {
-    return Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CColourInput(colour)), kColourEditor);
+    return Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CColourInput(colour)),
+                              kColourEditor);
   }
   internal::CWorkbenchPage* Page() {
     return dynamic_cast<internal::CWorkbenchPage*>(
@@ -93,7 +98,8 @@ class WorkbenchPageEditorsDisplayTest : public WorkbenchTest {
   // The frame on the screen, saved under the name; the colour in the middle
   // of the active editor's pane.
   uint32_t ShowAndSave(const std::string& name) {
-    const platform::WindowHandle frame = CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle();
+    const platform::WindowHandle frame =
+        CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle();
     const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(frame);
     EXPECT_GT(shown.width, 0u);
     testsupport::SaveSurface(name, shown);
@@ -115,7 +121,8 @@ class WorkbenchPageEditorsDisplayTest : public WorkbenchTest {
     return shown.At(x, y) & 0xFFFFFF;
   }
   sggui::CRect StackOf(const std::u16string& viewId) {
-    auto* reference = dynamic_cast<internal::CViewReference*>(Page()->FindViewReference(viewId).Get());
+    auto* reference =
+        dynamic_cast<internal::CViewReference*>(Page()->FindViewReference(viewId).Get());
     if (reference == nullptr) return {};
     auto* stack = dynamic_cast<internal::CViewStack*>(reference->GetPane()->GetContainer());
     return stack != nullptr ? stack->GetBounds() : sggui::CRect{};
@@ -127,7 +134,8 @@ uint32_t OnScreen(uint32_t colour) {
   return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-TEST_F(WorkbenchPageEditorsDisplayTest, EditorsComeBackThroughTheHistoryAndTheLayoutThroughARestart) {
+TEST_F(WorkbenchPageEditorsDisplayTest,
+       EditorsComeBackThroughTheHistoryAndTheLayoutThroughARestart) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
@@ -137,9 +145,11 @@ TEST_F(WorkbenchPageEditorsDisplayTest, EditorsComeBackThroughTheHistoryAndTheLa
   Page()->ShowView(kBottomView);
 
   auto& history = Page()->GetNavigationHistory();
-  const auto orange = Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CColourInput(kOrange)), kColourEditor);
+  const auto orange = Page()->OpenEditor(
+      sgutil::TMngPointer<IEditorInput>(new CColourInput(kOrange)), kColourEditor);
   history.MarkLocation(orange.Get());
-  const auto blue = Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CColourInput(kBlue)), kColourEditor);
+  const auto blue =
+      Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CColourInput(kBlue)), kColourEditor);
   history.MarkLocation(blue.Get());
   ASSERT_EQ(Page()->GetEditorReferences().size(), 1u);  // the orange one made way
   EXPECT_EQ(ShowAndSave("appframework-editors-second"), OnScreen(kBlue));
@@ -155,8 +165,9 @@ TEST_F(WorkbenchPageEditorsDisplayTest, EditorsComeBackThroughTheHistoryAndTheLa
   ASSERT_GT(left.width, 0);
   ASSERT_GT(bottom.height, 0);
   // Closing the window closes its page, which writes the state.
-  platform::SendMessage(CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle(),
-                        platform::kWmClose, 0, 0);
+  platform::SendMessage(
+      CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle(),
+      platform::kWmClose, 0, 0);
   CPlatformUI::Shutdown(advisor);
   IEclipsePreferences* saved = CInstanceScope().GetNode(u"WorkbenchPreferences");
   ASSERT_TRUE(saved->NodeExists(u"perspectives/perspective0"));
@@ -175,8 +186,8 @@ TEST_F(WorkbenchPageEditorsDisplayTest, ActivatingAnOpenEditorBringsItToTheFront
   RegisterColourEditor();
   {
     // Every editor stays open.
-    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"org.eclipse.ui.workbench",
-                                 u"org.eclipse.ui.workbench");
+    CScopedPreferenceStore store(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                                 u"org.eclipse.ui.workbench", u"org.eclipse.ui.workbench");
     store.SetValue(u"REUSE_OPEN_EDITORS", false);
   }
   CPlatformUI::CreateWorkbench(CPlatformUI::GetDefaultDisplay(), advisor);

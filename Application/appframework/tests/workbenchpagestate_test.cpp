@@ -47,7 +47,8 @@ class CTwelveViewsPerspective : public IPerspectiveFactory {
   void CreateInitialLayout(IPageLayout* layout) override {
     layout->AddView(TwelveViewId(0), kLayoutLeft, 0.3f, layout->GetEditorArea());
     for (int i = 1; i < 12; ++i) {
-      layout->AddView(TwelveViewId(i), i % 2 != 0 ? kLayoutBottom : kLayoutRight, 0.5f, TwelveViewId(i - 1));
+      layout->AddView(TwelveViewId(i), i % 2 != 0 ? kLayoutBottom : kLayoutRight, 0.5f,
+                      TwelveViewId(i - 1));
     }
   }
 };
@@ -57,14 +58,16 @@ class WorkbenchPageStateTest : public WorkbenchTest {
   WorkbenchPageStateTest() {
     const auto registry = ext::CPerspectiveRegistry::GetInstance();
     if (registry->FindPerspectiveWithId(kTwoViewsPerspective).Get() == nullptr) {
-      registry->RegisterPerspective(kTwoViewsPerspective, u"Two", u"", {},
-                                    sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
-                                        new ext::TDynamicInstantiatorImpl<CTwoViewsPerspective, IPerspectiveFactory>()));
+      registry->RegisterPerspective(
+          kTwoViewsPerspective, u"Two", u"", {},
+          sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
+              new ext::TDynamicInstantiatorImpl<CTwoViewsPerspective, IPerspectiveFactory>()));
     }
     if (registry->FindPerspectiveWithId(kTwelveViewsPerspective).Get() == nullptr) {
-      registry->RegisterPerspective(kTwelveViewsPerspective, u"Twelve", u"", {},
-                                    sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
-                                        new ext::TDynamicInstantiatorImpl<CTwelveViewsPerspective, IPerspectiveFactory>()));
+      registry->RegisterPerspective(
+          kTwelveViewsPerspective, u"Twelve", u"", {},
+          sgutil::TMngPointer<ext::TDynamicInstantiator<IPerspectiveFactory>>(
+              new ext::TDynamicInstantiatorImpl<CTwelveViewsPerspective, IPerspectiveFactory>()));
       auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
       for (int i = 0; i < 12; ++i) {
         parts->RegisterPart(TwelveViewId(i), u"View", u"",
@@ -81,18 +84,22 @@ class WorkbenchPageStateTest : public WorkbenchTest {
   }
   internal::CViewStack* StackOf(const std::u16string& id) {
     auto* reference = dynamic_cast<internal::CViewReference*>(Page()->FindViewReference(id).Get());
-    return reference != nullptr ? dynamic_cast<internal::CViewStack*>(reference->GetPane()->GetContainer()) : nullptr;
+    return reference != nullptr
+               ? dynamic_cast<internal::CViewStack*>(reference->GetPane()->GetContainer())
+               : nullptr;
   }
   static IEclipsePreferences* Saved() { return CInstanceScope().GetNode(u"WorkbenchPreferences"); }
   void Restart() {
-    platform::SendMessage(CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle(),
-                          platform::kWmClose, 0, 0);
+    platform::SendMessage(
+        CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle(),
+        platform::kWmClose, 0, 0);
     CPlatformUI::Shutdown(advisor);
     CPlatformUI::CreateWorkbench(nullptr, advisor);
   }
 };
 
-TEST_F(WorkbenchPageStateTest, AStackOfTwoViewsIsWrittenWithItsFirstViewTwiceAndRestoredWithEachOnce) {
+TEST_F(WorkbenchPageStateTest,
+       AStackOfTwoViewsIsWrittenWithItsFirstViewTwiceAndRestoredWithEachOnce) {
   CPlatformUI::CreateWorkbench(nullptr, advisor);
   ASSERT_NE(StackOf(kLeftView), nullptr);
   ASSERT_EQ(StackOf(kLeftView), StackOf(kOtherView));
@@ -103,7 +110,8 @@ TEST_F(WorkbenchPageStateTest, AStackOfTwoViewsIsWrittenWithItsFirstViewTwiceAnd
   EXPECT_EQ(perspective->Node(u"descriptor")->Get(u"id", u""), kTwoViewsPerspective);
   std::vector<std::u16string> parts;
   for (int k = 0; k < 10; ++k) {
-    const std::u16string name = u"layout/mainWindow/info" + std::u16string(1, static_cast<char16_t>(u'0' + k));
+    const std::u16string name =
+        u"layout/mainWindow/info" + std::u16string(1, static_cast<char16_t>(u'0' + k));
     if (perspective->NodeExists(name)) parts.push_back(perspective->Node(name)->Get(u"part", u""));
   }
   std::erase(parts, u"org.eclipse.ui.editorss");
@@ -130,9 +138,12 @@ TEST_F(WorkbenchPageStateTest, RightToLeftTheSidesAndRatiosAreWrittenMirrored) {
   int views = 0;
   for (int k = 0; k < 10; ++k) {
     const std::u16string name = u"info" + std::u16string(1, static_cast<char16_t>(u'0' + k));
-    if (!layout->NodeExists(name) || layout->Node(name)->Get(u"part", u"") == u"org.eclipse.ui.editorss") continue;
+    if (!layout->NodeExists(name) ||
+        layout->Node(name)->Get(u"part", u"") == u"org.eclipse.ui.editorss")
+      continue;
     ++views;
-    EXPECT_EQ(layout->Node(name)->GetInt(u"relationship", 0), kLayoutRight);  // written as the other side
+    EXPECT_EQ(layout->Node(name)->GetInt(u"relationship", 0),
+              kLayoutRight);  // written as the other side
     EXPECT_NEAR(layout->Node(name)->GetFloat(u"ratio", 0), 0.7f, 1e-6);
   }
   EXPECT_EQ(views, 3);
@@ -176,23 +187,19 @@ TEST_F(WorkbenchPageStateTest, ADamagedTreeRestoresWhatItCan) {
 // the fuzz target's body, which ends the process on a fault.
 TEST_F(WorkbenchPageStateTest, FuzzBodyRestoresItsSeedsAndGeneratedTrees) {
   const std::vector<std::vector<uint8_t>> seeds = {
-      {1, 5, 0, 20, 1, 4, 6, 11, 0, 5, 4, 3, 0, 6, 4, 4, 1, 7, 4, 1,
-       1, 5, 4, 3, 4, 1, 4, 5, 4, 4, 5, 6, 4, 5, 1, 4, 1, 2, 5, 4,
-       3, 4, 20, 20, 1, 6, 4, 3, 4, 1, 0, 0, 4, 5, 1, 4, 1, 2, 6, 4,
-       3, 4, 20, 20, 1, 6, 4, 4, 4, 1, 0, 0, 4, 5, 1, 4, 1, 2, 6, 4,
-       4, 4, 20, 4, 1, 4, 4, 5, 4, 2, 4, 5, 4, 4, 5, 4, 4, 5, 4, 4,
-       1, 2, 4, 4, 5, 20, 4, 20},
-      {3, 5, 0, 20, 1, 4, 6, 3, 0, 5, 4, 3, 1, 5, 4, 3, 4, 0, 0, 0,
-       4, 5, 2, 4, 2, 2, 5, 4, 3, 20, 4, 4, 6, 1, 20, 1, 4, 7, 4, 0,
-       5, 4, 5, 1, 5, 4, 5, 4, 3, 4, 5, 4, 4, 5, 4, 4, 5, 3, 4, 3,
-       1, 6, 4, 3, 4, 4, 4, 5, 0, 4, 5, 0, 4, 5, 1, 4, 5, 2, 5, 4,
-       5, 20, 4, 20, 7, 4, 20, 1, 4, 6, 1, 0, 5, 4, 4},
-      {2, 133, 0, 20, 1, 4, 6, 10, 1, 7, 4, 3, 4, 5, 4, 5, 2, 4, 5, 3,
-       4, 5, 7, 4, 3, 1, 7, 4, 3, 4, 6, 4, 5, 2, 4, 5, 2, 4, 5, 1,
-       4, 3, 0, 7, 4, 3, 0, 5, 4, 3, 0, 3, 4, 0, 1, 2, 4, 0, 4, 1,
-       4, 5, 4, 4, 5, 4, 4, 5, 1, 4, 1, 3, 5, 4, 3, 2, 2, 4, 3, 20,
-       4, 20, 2, 2, 4, 3, 4, 20, 4, 1, 1, 4, 4, 4, 7, 4, 5, 4, 4, 5,
-       4, 4, 5, 4, 4, 4, 0, 0, 0, 0, 0, 0, 111, 18},
+      {1, 5,  0, 20, 1, 4, 6, 11, 0,  5,  4, 3, 0, 6, 4, 4,  1,  7, 4, 1, 1, 5, 4, 3, 4,  1, 4,
+       5, 4,  4, 5,  6, 4, 5, 1,  4,  1,  2, 5, 4, 3, 4, 20, 20, 1, 6, 4, 3, 4, 1, 0, 0,  4, 5,
+       1, 4,  1, 2,  6, 4, 3, 4,  20, 20, 1, 6, 4, 4, 4, 1,  0,  0, 4, 5, 1, 4, 1, 2, 6,  4, 4,
+       4, 20, 4, 1,  4, 4, 5, 4,  2,  4,  5, 4, 4, 5, 4, 4,  5,  4, 4, 1, 2, 4, 4, 5, 20, 4, 20},
+      {3, 5, 0, 20, 1, 4,  6, 3, 0, 5,  4,  3,  1, 5, 4,  3, 4, 0, 0, 0, 4, 5, 2, 4,
+       2, 2, 5, 4,  3, 20, 4, 4, 6, 1,  20, 1,  4, 7, 4,  0, 5, 4, 5, 1, 5, 4, 5, 4,
+       3, 4, 5, 4,  4, 5,  4, 4, 5, 3,  4,  3,  1, 6, 4,  3, 4, 4, 4, 5, 0, 4, 5, 0,
+       4, 5, 1, 4,  5, 2,  5, 4, 5, 20, 4,  20, 7, 4, 20, 1, 4, 6, 1, 0, 5, 4, 4},
+      {2, 133, 0, 20, 1, 4, 6, 10, 1, 7, 4,  3, 4,  5, 4, 5, 2, 4, 5,  3, 4,   5, 7,
+       4, 3,   1, 7,  4, 3, 4, 6,  4, 5, 2,  4, 5,  2, 4, 5, 1, 4, 3,  0, 7,   4, 3,
+       0, 5,   4, 3,  0, 3, 4, 0,  1, 2, 4,  0, 4,  1, 4, 5, 4, 4, 5,  4, 4,   5, 1,
+       4, 1,   3, 5,  4, 3, 2, 2,  4, 3, 20, 4, 20, 2, 2, 4, 3, 4, 20, 4, 1,   1, 4,
+       4, 4,   7, 4,  5, 4, 4, 5,  4, 4, 5,  4, 4,  4, 0, 0, 0, 0, 0,  0, 111, 18},
       {1, 5, 0, 0, 0, 0},
   };
   {

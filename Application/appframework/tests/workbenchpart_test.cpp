@@ -163,7 +163,8 @@ class CPartTestEditor : public CWorkbenchPart, public IEditorPart {
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return {}; }
   sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return {}; }
-  void Init(const sgutil::TMngPointer<IEditorSite>&, const sgutil::TMngPointer<IEditorInput>&) override {}
+  void Init(const sgutil::TMngPointer<IEditorSite>&,
+            const sgutil::TMngPointer<IEditorInput>&) override {}
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {}
   void DoSaveAs() override {}
   bool IsDirty() override { return false; }
@@ -181,8 +182,8 @@ TEST(WorkbenchPart, AnEditorOnTheBaseClassIsOneWorkbenchPart2) {
 }
 
 TEST(AbstractViewPart, TheControlTellsThePartUntilDisposeForgetsIt) {
-  const platform::WindowHandle top = platform::CreateWindowEx(
-      0, u"Static", u"", 0, 0, 0, 200, 100, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 200, 100,
+                                                              platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(top, platform::kNoWindow);
   ext::win32::CWin32Composite composite;
   composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
@@ -202,12 +203,13 @@ TEST(AbstractViewPart, TheControlTellsThePartUntilDisposeForgetsIt) {
 // The page disposes and releases a view while the window it used lives on,
 // or the window goes first: neither calls the other afterwards.
 TEST(AbstractViewPart, AViewAndItsControlMayGoInEitherOrder) {
-  const platform::WindowHandle top = platform::CreateWindowEx(
-      0, u"Static", u"", 0, 0, 0, 200, 100, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 200, 100,
+                                                              platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(top, platform::kNoWindow);
   {
     ext::win32::CWin32Composite composite;
-    composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+    composite.Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0,
+                     false);
     auto view = std::make_unique<CPartTestView>();
     view->CreatePartControl(&composite);
     view->Dispose();
@@ -217,7 +219,8 @@ TEST(AbstractViewPart, AViewAndItsControlMayGoInEitherOrder) {
   }
   {
     auto composite = std::make_unique<ext::win32::CWin32Composite>();
-    composite->Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0, false);
+    composite->Create(top, sggui::CRect{0, 0, 50, 50}, false, false, platform::kWsChild, 0, 0,
+                      false);
     CPartTestView view;
     view.CreatePartControl(composite.get());
     composite->Destroy();

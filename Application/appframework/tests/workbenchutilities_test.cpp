@@ -20,12 +20,15 @@ using Accessibility = util::CEmbeddedAccessibilityPlatformUI;
 
 class CAccessibilityLog : public Accessibility::IEmbeddedAccessibilityListener {
  public:
-  CAccessibilityLog(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+  CAccessibilityLog(std::vector<std::string>& log, std::string name)
+      : m_log(log), m_name(std::move(name)) {}
   void EnabledChanged(bool enabled) override {
     m_log.push_back(m_name + (enabled ? " on" : " off"));
     if (removeOnEvent != nullptr) Accessibility::RemoveListener(removeOnEvent);
   }
-  void PropertyChanged(int32_t propertyId) override { m_log.push_back(m_name + " " + std::to_string(propertyId)); }
+  void PropertyChanged(int32_t propertyId) override {
+    m_log.push_back(m_name + " " + std::to_string(propertyId));
+  }
   Accessibility::IEmbeddedAccessibilityListener* removeOnEvent = nullptr;
 
  private:
@@ -73,8 +76,8 @@ TEST_F(WorkbenchUtilitiesTest, AClosedWindowsPageCompositeHearsNothingAfterItsWi
 }
 
 TEST(ToolBarCommandToIndex, FindsTheFirstButtonWithTheCommand) {
-  const platform::WindowHandle parent =
-      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 200, 40, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle parent = platform::CreateWindowEx(
+      0, u"Static", u"", 0, 0, 0, 200, 40, platform::kNoWindow, 0, 0, nullptr);
   sgctls::CSGToolBar toolBar;
   ASSERT_TRUE(toolBar.Create(parent, 0xE800));
   const uint32_t commands[] = {10, 0, 20, 10};
@@ -84,10 +87,12 @@ TEST(ToolBarCommandToIndex, FindsTheFirstButtonWithTheCommand) {
     bool found;
     int32_t index;
   };
-  for (const SCase& each : {SCase{10, true, 0}, SCase{20, true, 2}, SCase{30, false, -1}, SCase{0, false, -1}}) {
+  for (const SCase& each :
+       {SCase{10, true, 0}, SCase{20, true, 2}, SCase{30, false, -1}, SCase{0, false, -1}}) {
     SCOPED_TRACE(each.command);
     int32_t index = -1;
-    EXPECT_EQ(ext::win32::ToolBarCommandToIndex(toolBar.GetHandle(), each.command, index), each.found);
+    EXPECT_EQ(ext::win32::ToolBarCommandToIndex(toolBar.GetHandle(), each.command, index),
+              each.found);
     EXPECT_EQ(index, each.index);
   }
   int32_t index = -1;

@@ -76,7 +76,8 @@ class CWindowTestAdvisor : public CWorkbenchWindowAdvisor {
   sgutil::TMngPointer<CActionBarAdvisor> CreateActionBarAdvisor(
       const sgutil::TMngPointer<IActionBarConfigurer>& configurer) override {
     m_log.push_back("CreateActionBarAdvisor");
-    return sgutil::TMngPointer<CActionBarAdvisor>(new CWindowTestActionBarAdvisor(configurer, m_log));
+    return sgutil::TMngPointer<CActionBarAdvisor>(
+        new CWindowTestActionBarAdvisor(configurer, m_log));
   }
   bool PreWindowShellClose() override {
     m_log.push_back("PreWindowShellClose");
@@ -102,7 +103,9 @@ class CWindowTestWorkbenchAdvisor : public CWorkbenchAdvisor {
     advisor = sgutil::TMngPointer<CWindowTestAdvisor>(new CWindowTestAdvisor(configurer, log));
     return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(advisor);
   }
-  std::u16string GetInitialWindowPerspectiveId() override { return workbenchtest::kResearchPerspective; }
+  std::u16string GetInitialWindowPerspectiveId() override {
+    return workbenchtest::kResearchPerspective;
+  }
 
   Log log;
   sgutil::TMngPointer<CWindowTestAdvisor> advisor;
@@ -116,17 +119,21 @@ class WorkbenchWindowTest : public workbenchtest::WorkbenchTest {
     configurer->SetSaveAndRestore(true);
   }
 
-  static platform::WindowHandle Frame(CWorkbenchWindow& window) { return window.GetShell()->GetHandle(); }
+  static platform::WindowHandle Frame(CWorkbenchWindow& window) {
+    return window.GetShell()->GetHandle();
+  }
   static IPreferenceStore& Store() { return *CPlatformUI::GetPreferenceStore(); }
 
-  sgutil::TMngPointer<CWindowTestWorkbenchAdvisor> workbenchAdvisor{new CWindowTestWorkbenchAdvisor()};
+  sgutil::TMngPointer<CWindowTestWorkbenchAdvisor> workbenchAdvisor{
+      new CWindowTestWorkbenchAdvisor()};
   sgutil::TMngPointer<IWorkbenchConfigurer> configurer{new CWorkbenchConfigurer()};
   CWorkbench workbench{workbenchAdvisor};
 };
 
 TEST_F(WorkbenchWindowTest, ConstructionMakesTheFrameAdvisorContentsAndBarsInOrder) {
   CWorkbenchWindow window(&workbench);
-  EXPECT_EQ(workbenchAdvisor->log, (Log{"PreWindowOpen", "CreateWindowContents", "CreateActionBarAdvisor"}));
+  EXPECT_EQ(workbenchAdvisor->log,
+            (Log{"PreWindowOpen", "CreateWindowContents", "CreateActionBarAdvisor"}));
   auto* shell = dynamic_cast<CMFCWorkbenchWindowShell*>(window.GetShell());
   ASSERT_NE(shell, nullptr);
   EXPECT_EQ(shell->GetWorkbenchWindow(), &window);
@@ -202,8 +209,8 @@ TEST_F(WorkbenchWindowTest, AMaximisedWindowClosesInOrderAndSavesItsNormalRectan
   // The frame's destruction releases the advisors, then the bars, then the
   // page; the frame is gone with its window.
   platform::DestroyWindow(Frame(*window));
-  EXPECT_EQ(workbenchAdvisor->log, (Log{"PreWindowShellClose", "actionBarAdvisor.Dispose", "advisor.Dispose",
-                                        "PostWindowClose"}));
+  EXPECT_EQ(workbenchAdvisor->log, (Log{"PreWindowShellClose", "actionBarAdvisor.Dispose",
+                                        "advisor.Dispose", "PostWindowClose"}));
   EXPECT_TRUE(bars->IsDisposed());
   EXPECT_EQ(window->GetActionBarConfigurer(), nullptr);
   EXPECT_EQ(window->GetActivePage(), nullptr);
@@ -240,16 +247,23 @@ class CRecordingPageListener : public IPageListener, public IPerspectiveListener
     const std::u16string id = perspective->GetId();
     Told("perspective " + std::string(id.begin(), id.end()));
   }
-  void PerspectiveChanged(IWorkbenchPage*, IPerspectiveDescriptor*, const std::u16string&) override {
+  void PerspectiveChanged(IWorkbenchPage*, IPerspectiveDescriptor*,
+                          const std::u16string&) override {
     Told("changed");
   }
   void PerspectiveChanged(IWorkbenchPage*, IPerspectiveDescriptor*, IWorkbenchPartReference*,
                           const std::u16string&) override {
     Told("changed part");
   }
-  void PerspectiveClosed(IWorkbenchPage*, IPerspectiveDescriptor*) override { Told("perspective closed"); }
-  void PerspectiveDeactivated(IWorkbenchPage*, IPerspectiveDescriptor*) override { Told("deactivated"); }
-  void PerspectiveOpened(IWorkbenchPage*, IPerspectiveDescriptor*) override { Told("perspective opened"); }
+  void PerspectiveClosed(IWorkbenchPage*, IPerspectiveDescriptor*) override {
+    Told("perspective closed");
+  }
+  void PerspectiveDeactivated(IWorkbenchPage*, IPerspectiveDescriptor*) override {
+    Told("deactivated");
+  }
+  void PerspectiveOpened(IWorkbenchPage*, IPerspectiveDescriptor*) override {
+    Told("perspective opened");
+  }
 
   CWorkbenchWindow* window = nullptr;
   std::unique_ptr<CRecordingPageListener>* removeAndDelete = nullptr;
@@ -285,8 +299,8 @@ TEST_F(WorkbenchWindowTest, ListenersAreToldOnceAndOnesRemovedDuringAnEventAreSk
   }
   window.FirePerspectiveOpened(nullptr, nullptr);
   window.FirePerspectiveChanged(nullptr, nullptr, nullptr, u"viewHide");
-  EXPECT_EQ(told, (Log{"a perspective opened", "b perspective opened", "c perspective opened", "a changed part",
-                       "b changed part", "c changed part"}));
+  EXPECT_EQ(told, (Log{"a perspective opened", "b perspective opened", "c perspective opened",
+                       "a changed part", "b changed part", "c changed part"}));
 
   // a deletes b and c leaves during the first event: b is not told, c
   // finishes its own call and hears nothing more.
@@ -296,8 +310,9 @@ TEST_F(WorkbenchWindowTest, ListenersAreToldOnceAndOnesRemovedDuringAnEventAreSk
   window.OpenPage(nullptr);
   // The page tells of its perspective while it is made, the window then of
   // the page and again of its perspective.
-  EXPECT_EQ(told, (Log{"a perspective opened", "c perspective opened", "a perspective t.perspective.research",
-                       "a activated", "a opened", "a perspective t.perspective.research"}));
+  EXPECT_EQ(told, (Log{"a perspective opened", "c perspective opened",
+                       "a perspective t.perspective.research", "a activated", "a opened",
+                       "a perspective t.perspective.research"}));
 
   window.RemovePageListener(&c);  // not listed any more: nothing happens
 }
@@ -316,7 +331,8 @@ class CFailingWindowJob : public IRunnableWithProgress {
 TEST_F(WorkbenchWindowTest, RunPassesAJobsFailureToTheCaller) {
   CWorkbenchWindow window(&workbench);
   sgutil::TMngPointer<CFailingWindowJob> job(new CFailingWindowJob());
-  EXPECT_THROW(window.Run(true, false, sgutil::TMngPointer<IRunnableWithProgress>(job)), std::runtime_error);
+  EXPECT_THROW(window.Run(true, false, sgutil::TMngPointer<IRunnableWithProgress>(job)),
+               std::runtime_error);
   EXPECT_NE(job->ranOn, std::thread::id());
   EXPECT_NE(job->ranOn, std::this_thread::get_id());
 }

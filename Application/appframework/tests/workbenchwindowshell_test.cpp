@@ -4,11 +4,7 @@
 // still closes the page with Yes and No prompts; a session end that was
 // called off keeps the window working, a real one tears it down once.
 
-#include "appframework/nativewindow/mfcmenumanager.h"
-#include "appframework/nativewindow/mfcworkbenchwindowshell.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +24,8 @@
 #include "appframework/actions/imenucreator.h"
 #include "appframework/dialogs/messagebox.h"
 #include "appframework/nativewindow/menumanager.h"
+#include "appframework/nativewindow/mfcmenumanager.h"
+#include "appframework/nativewindow/mfcworkbenchwindowshell.h"
 #include "appframework/nativewindow/toolbarmanager.h"
 #include "appframework/parts/workbenchpart.h"
 #include "appframework/plugins/extensionregistries.h"
@@ -81,14 +79,17 @@ class CShellTestInput : public IEditorInput {
 class CShellTestEditor : public CWorkbenchPart, public IEditorPart {
  public:
   CShellTestEditor() : m_dirty(shellEditorSettings.dirty) {}
-  void Init(const sgutil::TMngPointer<IEditorSite>& site, const sgutil::TMngPointer<IEditorInput>& input) override {
+  void Init(const sgutil::TMngPointer<IEditorSite>& site,
+            const sgutil::TMngPointer<IEditorInput>& input) override {
     SetSite(site);
     m_input = input;
   }
   void CreatePartControl(ext::win32::CWin32Composite*) override {}
   void SetFocus() override {}
   sgutil::TMngPointer<IEditorInput> GetEditorInput() override { return m_input; }
-  sgutil::TMngPointer<IEditorSite> GetEditorSite() override { return GetSite().DynamicCast<IEditorSite>(); }
+  sgutil::TMngPointer<IEditorSite> GetEditorSite() override {
+    return GetSite().DynamicCast<IEditorSite>();
+  }
   void DoSave(const sgutil::TMngPointer<IProgressMonitor>&) override {
     ++shellEditorSettings.saves;
     if (shellEditorSettings.saveThrows) throw std::runtime_error("the disk is full");
@@ -106,7 +107,8 @@ class CShellTestEditor : public CWorkbenchPart, public IEditorPart {
 
 class CShellTestPrompter : public internal::ISavePrompter {
  public:
-  uint32_t Ask(platform::WindowHandle, const std::u16string&, const std::u16string&, uint32_t style) override {
+  uint32_t Ask(platform::WindowHandle, const std::u16string&, const std::u16string&,
+               uint32_t style) override {
     styles.push_back(style);
     return answer;
   }
@@ -132,7 +134,8 @@ sgutil::TMngPointer<CCountingAction> NewCountingAction(const std::u16string& id,
 // A drop-down menu of one entry, built afresh for every showing.
 class CShellTestMenuCreator : public IMenuCreator {
  public:
-  explicit CShellTestMenuCreator(sgutil::TMngPointer<CCountingAction> entry) : m_entry(std::move(entry)) {}
+  explicit CShellTestMenuCreator(sgutil::TMngPointer<CCountingAction> entry)
+      : m_entry(std::move(entry)) {}
   void Dispose() override {
     ++disposed;
     m_manager = {};
@@ -141,7 +144,8 @@ class CShellTestMenuCreator : public IMenuCreator {
   platform::MenuHandle GetMenu(platform::WindowHandle parent) override {
     ++asked;
     m_manager = sgutil::TMngPointer<CMenuManager>(new CMenuManager());
-    m_manager->Add(ContributionItemPtr(new CActionContributionItem(sgutil::TMngPointer<IAction>(m_entry))));
+    m_manager->Add(
+        ContributionItemPtr(new CActionContributionItem(sgutil::TMngPointer<IAction>(m_entry))));
     return m_manager->CreateContextMenu(parent);
   }
   int asked = 0;
@@ -175,11 +179,13 @@ constexpr char16_t kAnsweringView[] = u"t.view.answering";
 // Keys typed into a menu once it waits, then Escape for what is left.
 std::vector<int32_t> g_windowShellKeys;
 
-bool WindowShellTypeKeys(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                         platform::LParam, platform::LResult*) {
+bool WindowShellTypeKeys(uint32_t, platform::WindowHandle window, uint32_t message,
+                         platform::WParam, platform::LParam, platform::LResult*) {
   if (message != controls::kWmEnterIdle) return false;
-  if (g_windowShellKeys.empty()) platform::PostMessage(window, platform::kWmKeyDown, controls::kVkEscape, 0);
-  for (const int32_t key : g_windowShellKeys) platform::PostMessage(window, platform::kWmKeyDown, key, 0);
+  if (g_windowShellKeys.empty())
+    platform::PostMessage(window, platform::kWmKeyDown, controls::kVkEscape, 0);
+  for (const int32_t key : g_windowShellKeys)
+    platform::PostMessage(window, platform::kWmKeyDown, key, 0);
   g_windowShellKeys.clear();
   return false;
 }
@@ -190,9 +196,10 @@ class WorkbenchWindowShellTest : public WorkbenchTest {
     shellEditorSettings = {};
     auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
     if (parts->GetName(kShellTestEditor).empty()) {
-      parts->RegisterPart(kShellTestEditor, u"Editor", u"",
-                          ext::CWorkbenchPartExtensions::Instantiator(
-                              new ext::TDynamicInstantiatorImpl<CShellTestEditor, IWorkbenchPart>()));
+      parts->RegisterPart(
+          kShellTestEditor, u"Editor", u"",
+          ext::CWorkbenchPartExtensions::Instantiator(
+              new ext::TDynamicInstantiatorImpl<CShellTestEditor, IWorkbenchPart>()));
     }
     if (parts->GetName(kAnsweringView).empty()) {
       parts->RegisterPart(kAnsweringView, u"Notes", u"",
@@ -215,7 +222,8 @@ class WorkbenchWindowShellTest : public WorkbenchTest {
   internal::CWorkbenchPage* Page() { return dynamic_cast<internal::CWorkbenchPage*>(page.Get()); }
   platform::WindowHandle Frame() { return shell->GetHandle(); }
   sgutil::TMngPointer<IEditorPart> OpenEditor() {
-    return Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CShellTestInput(u"A")), kShellTestEditor);
+    return Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CShellTestInput(u"A")),
+                              kShellTestEditor);
   }
   void Command(uint32_t id) { platform::SendMessage(Frame(), platform::kWmCommand, id, 0); }
 
@@ -233,7 +241,8 @@ TEST_F(WorkbenchWindowShellTest, CommandsRunTheWindowsOrTheActivePartsActionOnly
   shell->GetCommandMapper().SetActionId(4001, u"t.global");
   const auto editor = OpenEditor();
   const auto handler = NewCountingAction(u"t.handler");
-  editor->GetEditorSite()->GetActionBars()->SetGlobalActionHandler(u"t.copy", sgutil::TMngPointer<IAction>(handler));
+  editor->GetEditorSite()->GetActionBars()->SetGlobalActionHandler(
+      u"t.copy", sgutil::TMngPointer<IAction>(handler));
   shell->GetCommandMapper().SetActionId(4002, u"t.copy");
 
   struct SCase {
@@ -253,7 +262,8 @@ TEST_F(WorkbenchWindowShellTest, CommandsRunTheWindowsOrTheActivePartsActionOnly
   EXPECT_EQ(global->runs + handler->runs, 2);
 }
 
-TEST_F(WorkbenchWindowShellTest, TheArrowOfADropDownButtonShowsTheCreatorsMenuAndRunsTheChosenEnabledEntry) {
+TEST_F(WorkbenchWindowShellTest,
+       TheArrowOfADropDownButtonShowsTheCreatorsMenuAndRunsTheChosenEnabledEntry) {
   const auto entry = NewCountingAction(u"t.entry");
   const auto back = NewCountingAction(u"t.back", kActionStyleDropDownMenu);
   const sgutil::TMngPointer<CShellTestMenuCreator> creator(new CShellTestMenuCreator(entry));
@@ -268,7 +278,8 @@ TEST_F(WorkbenchWindowShellTest, TheArrowOfADropDownButtonShowsTheCreatorsMenuAn
     sgctls::NmToolBar notification;
     notification.header = {toolBar->GetHandle(), id, sgctls::kTbnDropDown};
     notification.command = 5001;
-    platform::SendMessage(Frame(), platform::kWmNotify, id, reinterpret_cast<platform::LParam>(&notification));
+    platform::SendMessage(Frame(), platform::kWmNotify, id,
+                          reinterpret_cast<platform::LParam>(&notification));
   };
   g_windowShellKeys = {controls::kVkDown, controls::kVkReturn};
   arrow(internal::kFrameToolBarId);
@@ -304,8 +315,9 @@ TEST_F(WorkbenchWindowShellTest, TheArrowOfADropDownButtonShowsTheCreatorsMenuAn
   ASSERT_EQ(frameBar.GetButton(0).style & sgctls::kTbStyleDropDown, sgctls::kTbStyleDropDown);
   const platform::Rect button = frameBar.GetItemRect(0);
   g_windowShellKeys = {controls::kVkDown, controls::kVkReturn};
-  platform::SendMessage(frameBar.GetHandle(), platform::kWmLButtonDown, 0,
-                        controls::LParamFromPoint({button.right - 3, (button.top + button.bottom) / 2}));
+  platform::SendMessage(
+      frameBar.GetHandle(), platform::kWmLButtonDown, 0,
+      controls::LParamFromPoint({button.right - 3, (button.top + button.bottom) / 2}));
   EXPECT_EQ(creator->asked, 3);
   EXPECT_EQ(entry->runs, 2);
   EXPECT_EQ(back->runs, 0) << "the arrow is not the face";
@@ -377,7 +389,8 @@ TEST_F(WorkbenchWindowShellTest, ADestructionWithoutAnAgreedCloseAsksYesOrNoAndC
   }
 }
 
-TEST_F(WorkbenchWindowShellTest, ASaveThatThrowsDuringTheDestructionStillLetsTheWindowForgetItsFrame) {
+TEST_F(WorkbenchWindowShellTest,
+       ASaveThatThrowsDuringTheDestructionStillLetsTheWindowForgetItsFrame) {
   shellEditorSettings.dirty = true;
   shellEditorSettings.saveThrows = true;
   OpenEditor();
@@ -470,7 +483,10 @@ TEST_F(WorkbenchWindowShellTest, AWindowThatGoesWithAnEditorStillModifiedWritesI
     shellEditorSettings.saveFails = each.goes == EGoes::kDestroyedSaveFails;
     shellEditorSettings.saveThrows = each.goes == EGoes::kDestroyedSaveThrows;
     // A stale mark that only a new layout replaces.
-    CInstanceScope().GetNode(u"WorkbenchPreferences")->Node(u"perspectives/perspective0")->PutFloat(u"version", 0.5f);
+    CInstanceScope()
+        .GetNode(u"WorkbenchPreferences")
+        ->Node(u"perspectives/perspective0")
+        ->PutFloat(u"version", 0.5f);
 
     if (each.goes == EGoes::kWorkbenchEnds) {
       CPlatformUI::Shutdown(advisor);
@@ -485,7 +501,8 @@ TEST_F(WorkbenchWindowShellTest, AWindowThatGoesWithAnEditorStillModifiedWritesI
     IEclipsePreferences* saved = CInstanceScope().GetNode(u"WorkbenchPreferences");
     ASSERT_TRUE(saved->NodeExists(u"perspectives/perspective0"));
     EXPECT_FLOAT_EQ(saved->Node(u"perspectives/perspective0")->GetFloat(u"version", 0), 0.01f);
-    if (CPlatformUI::GetWorkbench().Get() == nullptr) CPlatformUI::CreateWorkbench(nullptr, advisor);
+    if (CPlatformUI::GetWorkbench().Get() == nullptr)
+      CPlatformUI::CreateWorkbench(nullptr, advisor);
   }
   advisor->saveAndRestore = false;
 }
@@ -512,8 +529,9 @@ class CCommandApplication : public IApplication {
 
 // The frame's command port of this process; empty when it has none.
 std::string WindowCommandPort() {
-  return platform::FindProcessMessagePort(platform::RegisterWindowMessage(internal::kCommandPortMessageName),
-                                          static_cast<uint32_t>(getpid()));
+  return platform::FindProcessMessagePort(
+      platform::RegisterWindowMessage(internal::kCommandPortMessageName),
+      static_cast<uint32_t>(getpid()));
 }
 
 // Hands the command to the window's port from another program's side (a
@@ -529,7 +547,8 @@ uint8_t HandCommand(CCommandApplication& application, const std::u16string& comm
   uint8_t answer = 0xFF;
   std::thread sender([&] {
     const uint32_t result = platform::SendPortMessage(
-        port, platform::RegisterWindowMessage(internal::kCommandPortMessageName), program, 0, command, 60000, answer);
+        port, platform::RegisterWindowMessage(internal::kCommandPortMessageName), program, 0,
+        command, 60000, answer);
     if (result != 0) answer = 0xFF;
     {
       const std::lock_guard<std::mutex> lock(application.mutex);
@@ -540,14 +559,16 @@ uint8_t HandCommand(CCommandApplication& application, const std::u16string& comm
     platform::PostThreadMessage(self, platform::kWmNull, 0, 0);
   });
   platform::Message message;
-  while (!done && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) platform::DispatchMessage(message);
+  while (!done && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0)
+    platform::DispatchMessage(message);
   sender.join();
   const std::lock_guard<std::mutex> lock(application.mutex);
   application.answered = false;
   return answer;
 }
 
-TEST_F(WorkbenchWindowShellTest, CommandsOfOtherProgramsAreAcknowledgedThenRunWhileTheWindowIsEnabled) {
+TEST_F(WorkbenchWindowShellTest,
+       CommandsOfOtherProgramsAreAcknowledgedThenRunWhileTheWindowIsEnabled) {
   CCommandApplication application;
   SetApplication(&application);
   struct SUnregister {
@@ -575,7 +596,8 @@ TEST_F(WorkbenchWindowShellTest, CommandsOfOtherProgramsAreAcknowledgedThenRunWh
     std::u16string command = u" [open(\"x\")]";
     command.resize(each.length, u'x');
     EXPECT_EQ(HandCommand(application, command), each.answer);
-    EXPECT_EQ(application.commands, each.runs ? std::vector<std::u16string>{command} : std::vector<std::u16string>{});
+    EXPECT_EQ(application.commands,
+              each.runs ? std::vector<std::u16string>{command} : std::vector<std::u16string>{});
     EXPECT_EQ(application.answeredFirst, each.runs);
   }
   platform::EnableWindow(Frame(), true);
@@ -603,7 +625,8 @@ constexpr char16_t kContributingEditor[] = u"t.editor.shell.contributing";
 // The active editor's registered actions: in its menu-bar pop-ups while
 // they show (a choice posted as the menu closed still runs), and behind
 // its commands through one proxy per command.
-TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenusAndAnswerItsCommands) {
+TEST_F(WorkbenchWindowShellTest,
+       TheActiveEditorsRegisteredActionsShowInItsMenusAndAnswerItsCommands) {
   auto* parts = ext::CWorkbenchPartExtensions::GetInstance();
   if (parts->GetName(kContributingEditor).empty()) {
     parts->RegisterPart(kContributingEditor, u"Editor", u"",
@@ -615,11 +638,13 @@ TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenus
   static const sgutil::TMngPointer<CCountingDelegate> find(new CCountingDelegate());
   static const sgutil::TMngPointer<CCountingDelegate> mark(new CCountingDelegate());
   static const bool registered = [] {
-    const sgutil::TMngPointer<ext::CEditorActionsRegistry::CEntry> entry(new ext::CEditorActionsRegistry::CEntry());
+    const sgutil::TMngPointer<ext::CEditorActionsRegistry::CEntry> entry(
+        new ext::CEditorActionsRegistry::CEntry());
     entry->id = u"t.contribution";
     entry->targetId = kContributingEditor;
     entry->actionContributions = {
-        {u"t.find", u"&Suchen", u"t.command.find", u"edit/additions", sgutil::TMngPointer<IEditorActionDelegate>(find)},
+        {u"t.find", u"&Suchen", u"t.command.find", u"edit/additions",
+         sgutil::TMngPointer<IEditorActionDelegate>(find)},
         {u"", u"", u"", u"edit/additions", {}},  // a separator
         {u"t.mark", u"&Markieren", u"t.command.mark", u"view/additions",
          sgutil::TMngPointer<IEditorActionDelegate>(mark)},
@@ -631,7 +656,8 @@ TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenus
   find->runs = 0;
 
   auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
-  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> menuBar =
+      workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
   const sgutil::TMngPointer<CMenuManager> edit(new CMenuManager(u"&Bearbeiten", u"edit"));
   const auto copy = NewCountingAction(u"t.copy");
   edit->Add(sgutil::TMngPointer<IAction>(copy));
@@ -645,19 +671,22 @@ TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenus
   const platform::MenuHandle editMenu = edit->GetMenu();
   ASSERT_NE(editMenu, platform::kNoMenu);
 
-  const auto editor = Page()->OpenEditor(sgutil::TMngPointer<IEditorInput>(new CShellTestInput(u"B")),
-                                         kContributingEditor);
+  const auto editor = Page()->OpenEditor(
+      sgutil::TMngPointer<IEditorInput>(new CShellTestInput(u"B")), kContributingEditor);
   ASSERT_NE(editor.Get(), nullptr);
   const auto shows = [&] {
-    platform::SendMessage(Frame(), controls::kWmInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+    platform::SendMessage(Frame(), controls::kWmInitMenuPopup,
+                          static_cast<platform::WParam>(editMenu), 0);
   };
   const auto closes = [&] {
-    platform::SendMessage(Frame(), controls::kWmUnInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+    platform::SendMessage(Frame(), controls::kWmUnInitMenuPopup,
+                          static_cast<platform::WParam>(editMenu), 0);
   };
 
   const auto entriesNamed = [&](const std::u16string& text) {
     int found = 0;
-    for (int32_t i = 0; i < platform::GetMenuItemCount(editMenu); ++i) found += platform::GetMenuString(editMenu, i) == text;
+    for (int32_t i = 0; i < platform::GetMenuItemCount(editMenu); ++i)
+      found += platform::GetMenuString(editMenu, i) == text;
     return found;
   };
   shows();
@@ -670,7 +699,8 @@ TEST_F(WorkbenchWindowShellTest, TheActiveEditorsRegisteredActionsShowInItsMenus
   closes();
   EXPECT_EQ(edit->GetItems().size(), 2u);
   // The choice comes after the menu closed, by position.
-  platform::SendMessage(Frame(), platform::kWmMenuCommand, 1, static_cast<platform::LParam>(editMenu));
+  platform::SendMessage(Frame(), platform::kWmMenuCommand, 1,
+                        static_cast<platform::LParam>(editMenu));
   EXPECT_EQ(find->runs, 1);
   // The next showing starts afresh: nothing left over, nothing twice.
   shows();
@@ -705,8 +735,10 @@ class CShownMenuWindow : public controls::CControl {
   explicit CShownMenuWindow(platform::MenuHandle menu) : m_menu(menu) {}
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
-    if (message == controls::kMnGetHMenu) return static_cast<platform::LResult>(static_cast<uint32_t>(m_menu));
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    if (message == controls::kMnGetHMenu)
+      return static_cast<platform::LResult>(static_cast<uint32_t>(m_menu));
     return CControl::WindowProc(message, wParam, lParam);
   }
 
@@ -718,7 +750,8 @@ class CShownMenuWindow : public controls::CControl {
 // carry the same command ids: the one last highlighted decides.
 TEST_F(WorkbenchWindowShellTest, ACommandIsLookedForFirstInThePopupLastHighlighted) {
   auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
-  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> menuBar =
+      workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
   const sgutil::TMngPointer<CMenuManager> file(new CMenuManager(u"&Datei", u"t.file"));
   const sgutil::TMngPointer<CMenuManager> view(new CMenuManager(u"&Ansicht", u"t.view"));
   const auto print = NewCountingAction(u"t.print");
@@ -771,7 +804,8 @@ TEST_F(WorkbenchWindowShellTest, ACommandIsLookedForFirstInThePopupLastHighlight
 TEST_F(WorkbenchWindowShellTest, AContextMenuShowsWhatIsRegisteredForItsMenuIdWhileItShows) {
   static const sgutil::TMngPointer<CCountingDelegate> look(new CCountingDelegate());
   static const bool registered = [] {
-    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(new ext::CPopupMenuRegistry::CEntry());
+    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(
+        new ext::CPopupMenuRegistry::CEntry());
     entry->id = u"t.popup.contribution";
     entry->targetId = u"t.menu.notes";
     ext::CPopupMenuRegistry::SMenu more;
@@ -780,7 +814,11 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuShowsWhatIsRegisteredForItsMenuIdWh
     more.groups = {{u"top", false}};
     entry->menus = {more};
     entry->actionContributions = {
-        {u"t.look", u"&Nachschlagen", u"t.command.look", u"additions", sgutil::TMngPointer<IEditorActionDelegate>(look),
+        {u"t.look",
+         u"&Nachschlagen",
+         u"t.command.look",
+         u"additions",
+         sgutil::TMngPointer<IEditorActionDelegate>(look),
          {}},
         {u"t.more", u"", u"", u"additions", {}, {}},  // the sub-menu above
     };
@@ -821,13 +859,19 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuLeavesOutTheItemsWhoseVisibilityTes
   static const sgutil::TMngPointer<CShownWhenAsked> first(new CShownWhenAsked());
   static const sgutil::TMngPointer<CCountingDelegate> second(new CCountingDelegate());
   static const bool registered = [] {
-    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(new ext::CPopupMenuRegistry::CEntry());
+    const sgutil::TMngPointer<ext::CPopupMenuRegistry::CEntry> entry(
+        new ext::CPopupMenuRegistry::CEntry());
     entry->id = u"t.popup.tested";
     entry->targetId = u"t.menu.tested";
     entry->actionContributions = {
         {u"t.first", u"&Erstes", u"t.command.first", u"additions",
-         first.DynamicCast<IEditorActionDelegate>(), first.DynamicCast<ext::CPopupMenuRegistry::IVisibility>()},
-        {u"t.second", u"&Zweites", u"t.command.second", u"additions", second.DynamicCast<IEditorActionDelegate>(),
+         first.DynamicCast<IEditorActionDelegate>(),
+         first.DynamicCast<ext::CPopupMenuRegistry::IVisibility>()},
+        {u"t.second",
+         u"&Zweites",
+         u"t.command.second",
+         u"additions",
+         second.DynamicCast<IEditorActionDelegate>(),
          {}},
     };
     ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
@@ -847,7 +891,8 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuLeavesOutTheItemsWhoseVisibilityTes
     for (const bool shown : {true, false}) {
       SCOPED_TRACE(shown ? "the first item shown" : "the first item hidden");
       const sgutil::TMngPointer<CMenuManager> menu(
-          bound ? static_cast<CMenuManager*>(new ext::win32::CMFCMenuManager(platform::CreatePopupMenu(), true, true))
+          bound ? static_cast<CMenuManager*>(
+                      new ext::win32::CMFCMenuManager(platform::CreatePopupMenu(), true, true))
                 : new CMenuManager());
       if (bound) {
         const platform::MenuHandle native = menu->GetMenu();
@@ -873,14 +918,15 @@ TEST_F(WorkbenchWindowShellTest, AContextMenuLeavesOutTheItemsWhoseVisibilityTes
 // Idle time while a menu waits goes to the application; a command that no
 // action answers is offered to the page composite.
 bool g_compositeTookCommand = false;
-bool TakeCommand4201(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam wParam, platform::LParam,
-                     platform::LResult*) {
+bool TakeCommand4201(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam wParam,
+                     platform::LParam, platform::LResult*) {
   if (message != platform::kWmCommand || (wParam & 0xFFFF) != 4201) return false;
   g_compositeTookCommand = true;
   return true;
 }
 
-TEST_F(WorkbenchWindowShellTest, IdleTimeGoesToTheApplicationAndUnansweredCommandsToThePageComposite) {
+TEST_F(WorkbenchWindowShellTest,
+       IdleTimeGoesToTheApplicationAndUnansweredCommandsToThePageComposite) {
   class CIdleApplication : public IApplication {
    public:
     bool OnIdle(int32_t count) override {
@@ -971,7 +1017,8 @@ TEST_F(WorkbenchWindowShellTest, AMenuListenerThatClosesTheWindowEndsTheFramesWo
     platform::WindowHandle m_frame;
   } listener(Frame());
   auto* workbenchWindow = dynamic_cast<internal::CWorkbenchWindow*>(window.Get());
-  const sgutil::TMngPointer<CMenuManager> menuBar = workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
+  const sgutil::TMngPointer<CMenuManager> menuBar =
+      workbenchWindow->GetActionBarConfigurer()->GetMenuBar();
   const sgutil::TMngPointer<CMenuManager> edit(new CMenuManager(u"&Bearbeiten", u"edit"));
   edit->Add(sgutil::TMngPointer<IAction>(NewCountingAction(u"t.copy")));
   menuBar->Add(ContributionItemPtr(edit));
@@ -984,7 +1031,8 @@ TEST_F(WorkbenchWindowShellTest, AMenuListenerThatClosesTheWindowEndsTheFramesWo
   ASSERT_NE(editMenu, platform::kNoMenu);
   edit->AddMenuListener(&listener);
   const platform::WindowHandle frame = Frame();
-  platform::SendMessage(frame, controls::kWmInitMenuPopup, static_cast<platform::WParam>(editMenu), 0);
+  platform::SendMessage(frame, controls::kWmInitMenuPopup, static_cast<platform::WParam>(editMenu),
+                        0);
   edit->RemoveMenuListener(&listener);
   EXPECT_EQ(listener.calls, 1);
   EXPECT_FALSE(platform::IsWindow(frame));

@@ -30,9 +30,10 @@ uint32_t CComponentOrientation::GetDefaultWindowExStyle() {
 
 void CComponentOrientation::ApplyToWindow(platform::WindowHandle window,
                                           const sgutil::TMngPointer<CLocale>& locale) {
-  const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
-  const uint32_t changed = GetWindowExStyle(locale) != 0 ? style | kRightToLeftExStyle
-                                                         : style & ~kRightToLeftExStyle;
+  const auto style =
+      static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
+  const uint32_t changed =
+      GetWindowExStyle(locale) != 0 ? style | kRightToLeftExStyle : style & ~kRightToLeftExStyle;
   if (changed != style) platform::SetWindowLongPtr(window, platform::kGwlExStyle, changed);
 }
 

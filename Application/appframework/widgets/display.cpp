@@ -117,7 +117,8 @@ namespace {
 // them consumed the message.
 bool PreTranslatePending(const platform::Message& message) {
   for (platform::WindowHandle at = message.window; at != platform::kNoWindow;) {
-    if (auto* dialog = dynamic_cast<sgctls::controls::CDialog*>(sgctls::controls::CControl::FromHandle(at))) {
+    if (auto* dialog =
+            dynamic_cast<sgctls::controls::CDialog*>(sgctls::controls::CControl::FromHandle(at))) {
       if (dialog->PreTranslateMessage(message)) return true;
       return platform::IsDialogMessage(at, message);
     }

@@ -18,7 +18,8 @@ void CFrameworkResourceBundle::Load() {
 }
 
 std::u16string FrameworkText(const std::u16string& key) {
-  sgutil::TMngPointer<ext::CResourceBundle> bundle = ext::CResourceBundle::GetBundle(CFrameworkResourceBundle::kId);
+  sgutil::TMngPointer<ext::CResourceBundle> bundle =
+      ext::CResourceBundle::GetBundle(CFrameworkResourceBundle::kId);
   if (bundle.Get() == nullptr) {
     // Made on first need, so that it takes the locale the application set.
     bundle = sgutil::TMngPointer<ext::CResourceBundle>(new CFrameworkResourceBundle);

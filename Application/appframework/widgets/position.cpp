@@ -13,7 +13,8 @@ bool CPosition::Includes(int32_t index) const {
 }
 
 bool CPosition::Overlaps(int32_t offset, int32_t length) const {
-  return int64_t{offset} < int64_t{m_offset} + m_length && int64_t{m_offset} < int64_t{offset} + length;
+  return int64_t{offset} < int64_t{m_offset} + m_length &&
+         int64_t{m_offset} < int64_t{offset} + length;
 }
 
 }  // namespace appframework

@@ -50,7 +50,9 @@ class CActionBarAdvisor {
   CActionBarAdvisor& operator=(const CActionBarAdvisor&) = delete;
   virtual ~CActionBarAdvisor();
 
-  virtual sgutil::TMngPointer<IActionBarConfigurer> GetActionBarConfigurer() { return m_configurer; }
+  virtual sgutil::TMngPointer<IActionBarConfigurer> GetActionBarConfigurer() {
+    return m_configurer;
+  }
   // MakeActions (without kFillProxy), then FillMenuBar, FillCoolBar and
   // FillStatusLine for the flags that name them.
   virtual void FillActionBars(uint32_t flags);

@@ -5,8 +5,9 @@
 
 namespace appframework::internal {
 
-CActionBarAdvisorThunk::CActionBarAdvisorThunk(const sgutil::TMngPointer<IActionBarConfigurer>& configurer,
-                                               IWorkbenchWindow* window, CWorkbenchAdvisor* workbenchAdvisor)
+CActionBarAdvisorThunk::CActionBarAdvisorThunk(
+    const sgutil::TMngPointer<IActionBarConfigurer>& configurer, IWorkbenchWindow* window,
+    CWorkbenchAdvisor* workbenchAdvisor)
     : CActionBarAdvisor(configurer), m_window(window), m_workbenchAdvisor(workbenchAdvisor) {}
 
 void CActionBarAdvisorThunk::FillActionBars(uint32_t flags) {

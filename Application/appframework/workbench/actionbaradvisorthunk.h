@@ -14,8 +14,8 @@ namespace internal {
 
 class CActionBarAdvisorThunk : public CActionBarAdvisor {
  public:
-  CActionBarAdvisorThunk(const sgutil::TMngPointer<IActionBarConfigurer>& configurer, IWorkbenchWindow* window,
-                         CWorkbenchAdvisor* workbenchAdvisor);
+  CActionBarAdvisorThunk(const sgutil::TMngPointer<IActionBarConfigurer>& configurer,
+                         IWorkbenchWindow* window, CWorkbenchAdvisor* workbenchAdvisor);
 
   void FillActionBars(uint32_t flags) override;
 

@@ -10,7 +10,8 @@
 
 namespace appframework::internal {
 
-CActionBarConfigurer::CActionBarConfigurer(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& windowConfigurer)
+CActionBarConfigurer::CActionBarConfigurer(
+    const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& windowConfigurer)
     : m_windowConfigurer(windowConfigurer),
       m_coolBar(new CCoolBarManager()),
       m_menuBar(new CMenuManager()),
@@ -37,7 +38,8 @@ void CActionBarConfigurer::RegisterGlobalAction(const sgutil::TMngPointer<IActio
   m_globalActions.push_back(action);
 }
 
-sgutil::TMngPointer<IAction> CActionBarConfigurer::FindGlobalAction(const std::u16string& id) const {
+sgutil::TMngPointer<IAction> CActionBarConfigurer::FindGlobalAction(
+    const std::u16string& id) const {
   for (const sgutil::TMngPointer<IAction>& action : m_globalActions) {
     if (action->GetId() == id) return action;
   }

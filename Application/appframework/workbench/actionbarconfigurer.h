@@ -28,14 +28,17 @@ namespace internal {
 
 class CActionBarConfigurer : public IActionBarConfigurer {
  public:
-  explicit CActionBarConfigurer(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& windowConfigurer);
+  explicit CActionBarConfigurer(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& windowConfigurer);
   ~CActionBarConfigurer() override;
 
   sgutil::TMngPointer<ICoolBarManager> GetCoolBarManager() override;
   sgutil::TMngPointer<IMenuManager> GetMenuManager() override;
   sgutil::TMngPointer<IStatusLineManager> GetStatusLineManager() override;
   void RegisterGlobalAction(const sgutil::TMngPointer<IAction>& action) override;
-  sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer() override { return m_windowConfigurer; }
+  sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer() override {
+    return m_windowConfigurer;
+  }
 
   // The first global action with the id; empty when none.
   sgutil::TMngPointer<IAction> FindGlobalAction(const std::u16string& id) const;

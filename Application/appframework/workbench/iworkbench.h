@@ -27,8 +27,8 @@ class IWorkbench : public virtual IAdaptable {
   // A new window showing the perspective; the input may be null. Throws
   // CWorkbenchException for a perspective that is not registered; the
   // window made so far stays in the list.
-  virtual sgutil::TMngPointer<IWorkbenchWindow> OpenWorkbenchWindow(const std::u16string& perspectiveId,
-                                                                    IAdaptable* input) = 0;
+  virtual sgutil::TMngPointer<IWorkbenchWindow> OpenWorkbenchWindow(
+      const std::u16string& perspectiveId, IAdaptable* input) = 0;
   // With the advisor's initial perspective.
   virtual sgutil::TMngPointer<IWorkbenchWindow> OpenWorkbenchWindow(IAdaptable* input) = 0;
   // The window's page that shows the perspective: the active page when it
@@ -36,7 +36,8 @@ class IWorkbench : public virtual IAdaptable {
   // Throws CWorkbenchException, changing nothing, for an id that is not
   // registered.
   virtual sgutil::TMngPointer<IWorkbenchPage> ShowPerspective(const std::u16string& perspectiveId,
-                                                              IWorkbenchWindow* window, IAdaptable* input) = 0;
+                                                              IWorkbenchWindow* window,
+                                                              IAdaptable* input) = 0;
   virtual sgutil::TMngPointer<IWorkbenchPage> ShowPerspective(const std::u16string& perspectiveId,
                                                               IWorkbenchWindow* window) = 0;
 };

@@ -36,14 +36,16 @@ class IPerspectiveListener2 : public IPerspectiveListener {
  public:
   using IPerspectiveListener::PerspectiveChanged;
   virtual void PerspectiveChanged(IWorkbenchPage* page, IPerspectiveDescriptor* perspective,
-                                  IWorkbenchPartReference* part, const std::u16string& changeId) = 0;
+                                  IWorkbenchPartReference* part,
+                                  const std::u16string& changeId) = 0;
 };
 
 // Also told when perspectives open, close and are left.
 class IPerspectiveListener3 : public IPerspectiveListener2 {
  public:
   virtual void PerspectiveClosed(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) = 0;
-  virtual void PerspectiveDeactivated(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) = 0;
+  virtual void PerspectiveDeactivated(IWorkbenchPage* page,
+                                      IPerspectiveDescriptor* perspective) = 0;
   virtual void PerspectiveOpened(IWorkbenchPage* page, IPerspectiveDescriptor* perspective) = 0;
 };
 
@@ -71,12 +73,14 @@ class IWorkbenchWindow : public IPageService {
   // A new active page showing the perspective, laid out, its default part
   // active. Throws CWorkbenchException for a perspective that is not
   // registered; the window keeps the page it had.
-  virtual sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string& perspectiveId, IAdaptable* input) = 0;
+  virtual sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string& perspectiveId,
+                                                       IAdaptable* input) = 0;
   // With the application's initial perspective.
   virtual sgutil::TMngPointer<IWorkbenchPage> OpenPage(IAdaptable* input) = 0;
   // Runs the job on a worker thread and returns when it has ended,
   // rethrowing what it threw. The job must not need the calling thread.
-  virtual void Run(bool fork, bool cancelable, const sgutil::TMngPointer<IRunnableWithProgress>& runnable) = 0;
+  virtual void Run(bool fork, bool cancelable,
+                   const sgutil::TMngPointer<IRunnableWithProgress>& runnable) = 0;
   virtual void SetActivePage(const sgutil::TMngPointer<IWorkbenchPage>& page) = 0;
 };
 

@@ -40,7 +40,8 @@ class IWorkbenchConfigurer {
   virtual bool GetSaveAndRestore() const = 0;
   // The configurer of a workbench window (a CWorkbenchWindow); null for
   // null.
-  virtual sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer(IWorkbenchWindow* window) = 0;
+  virtual sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer(
+      IWorkbenchWindow* window) = 0;
   // CPlatformUI::GetWorkbench.
   virtual sgutil::TMngPointer<IWorkbench> GetWorkbench() = 0;
   // A window with the initial perspective, shown with the application's
@@ -62,7 +63,8 @@ class IWorkbenchWindowConfigurer {
   // window's shell.
   virtual platform::MenuHandle CreateMenuBar() = 0;
   // Throws sgutil::CException when the composite's window cannot be made.
-  virtual internal::win32::CMFCPageComposite* CreatePageComposite(ext::win32::CWin32Shell* shell) = 0;
+  virtual internal::win32::CMFCPageComposite* CreatePageComposite(
+      ext::win32::CWin32Shell* shell) = 0;
   // The status line of the action-bar configurer's status-line manager,
   // made in the parent.
   virtual sgctls::controls::CStatusBar* CreateStatusLineControl(platform::WindowHandle parent) = 0;

@@ -1,11 +1,10 @@
 #include "appframework/workbench/navigationhistory.h"
 
-#include "appframework/workbench/openeditorrunner.h"
-
 #include <stdexcept>
 
 #include "appframework/parts/navigationlocation.h"
 #include "appframework/widgets/display.h"
+#include "appframework/workbench/openeditorrunner.h"
 
 namespace appframework::internal {
 
@@ -20,7 +19,8 @@ std::u16string NavHistoryEditorId(IEditorPart* editor) {
 // that later marks are recorded and the page's updates come back.
 class CNavHistoryNavigationScope {
  public:
-  CNavHistoryNavigationScope(bool& navigating, INavigationHistoryPage* page) : m_navigating(navigating), m_page(page) {
+  CNavHistoryNavigationScope(bool& navigating, INavigationHistoryPage* page)
+      : m_navigating(navigating), m_page(page) {
     m_navigating = true;
   }
   ~CNavHistoryNavigationScope() {
@@ -46,14 +46,16 @@ class CNavHistoryNavigationScope {
 uint32_t CNavigationHistory::CNavigateHistoryRunner::Run() {
   // Queued: whoever chose the place is not waiting for a failure.
   try {
-    if (const std::shared_ptr<CNavigationHistory*> history = m_history.lock()) (*history)->NavigateBy(m_offset, true);
+    if (const std::shared_ptr<CNavigationHistory*> history = m_history.lock())
+      (*history)->NavigateBy(m_offset, true);
   } catch (...) {
     ext::ShowRunnerFailure();
   }
   return 0;
 }
 
-CNavigationHistory::CNavigationAction::CNavigationAction(CNavigationHistory* history, int32_t offset)
+CNavigationHistory::CNavigationAction::CNavigationAction(CNavigationHistory* history,
+                                                         int32_t offset)
     : m_history(history->m_alive), m_offset(offset) {
   SetText(history->GetLocationAt(offset)->GetText());
   SetId(u"navigationAction");
@@ -66,7 +68,8 @@ void CNavigationHistory::CNavigationAction::Run() {
   if (history == nullptr) return;
   CDisplay* display = CDisplay::GetDefault();
   if (display == nullptr) return;
-  display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CNavigateHistoryRunner(*history, m_offset)));
+  display->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new CNavigateHistoryRunner(*history, m_offset)));
 }
 
 bool CNavigationHistory::CClearHistoryAction::IsEnabled() const {
@@ -95,16 +98,19 @@ sgutil::TMngPointer<INavigationLocation> CNavigationHistory::GetCurrentLocation(
 
 int32_t CNavigationHistory::IndexOf(const IEditorPart* editor) const {
   if (m_activeIndex == -1) return -1;
-  if (m_activeIndex >= 0 && m_activeIndex < GetSize() && m_records[static_cast<size_t>(m_activeIndex)].editor == editor) {
+  if (m_activeIndex >= 0 && m_activeIndex < GetSize() &&
+      m_records[static_cast<size_t>(m_activeIndex)].editor == editor) {
     return m_activeIndex;
   }
   const auto it = m_latestIndex.find(editor);
   return it != m_latestIndex.end() ? it->second : -1;
 }
 
-sgutil::TMngPointer<INavigationLocation> CNavigationHistory::FindLocationOf(const IEditorPart* editor) const {
+sgutil::TMngPointer<INavigationLocation> CNavigationHistory::FindLocationOf(
+    const IEditorPart* editor) const {
   if (m_activeIndex < 0 || m_activeIndex >= GetSize()) return {};
-  if (m_records[static_cast<size_t>(m_activeIndex)].editor == editor) return m_locations[static_cast<size_t>(m_activeIndex)];
+  if (m_records[static_cast<size_t>(m_activeIndex)].editor == editor)
+    return m_locations[static_cast<size_t>(m_activeIndex)];
   for (size_t i = 0; i < m_records.size(); ++i) {
     if (m_records[i].editor == editor) return m_locations[i];
   }
@@ -148,7 +154,8 @@ void CNavigationHistory::MarkLocation(IEditorPart* editor) {
     location->Dispose();
     return;
   }
-  if (m_page->ReusesEditors()) DropFrom(m_activeIndex + 1 < 0 ? 0 : std::min(m_activeIndex + 1, GetSize()));
+  if (m_page->ReusesEditors())
+    DropFrom(m_activeIndex + 1 < 0 ? 0 : std::min(m_activeIndex + 1, GetSize()));
   m_locations.push_back(location);
   m_records.push_back({editor->GetEditorInput(), NavHistoryEditorId(editor), editor});
   if (GetSize() > kMaxEntries) DropOldest();
@@ -157,7 +164,9 @@ void CNavigationHistory::MarkLocation(IEditorPart* editor) {
   m_page->NavigationHistoryChanged();
 }
 
-bool CNavigationHistory::CanBackward() { return m_navigating ? m_targetIndex > 0 : m_activeIndex > 0; }
+bool CNavigationHistory::CanBackward() {
+  return m_navigating ? m_targetIndex > 0 : m_activeIndex > 0;
+}
 
 bool CNavigationHistory::CanForward() {
   return m_navigating ? m_targetIndex < GetSize() - 1 : m_activeIndex < GetSize() - 1;
@@ -169,7 +178,8 @@ void CNavigationHistory::Forward() { NavigateBy(1); }
 
 sgutil::TMngPointer<INavigationLocation> CNavigationHistory::GetLocationAt(int32_t offset) {
   const int64_t index = static_cast<int64_t>(m_activeIndex) + offset;
-  if (index < 0 || index >= GetSize()) throw std::out_of_range("CNavigationHistory: no entry at that offset");
+  if (index < 0 || index >= GetSize())
+    throw std::out_of_range("CNavigationHistory: no entry at that offset");
   return m_locations[static_cast<size_t>(index)];
 }
 
@@ -181,7 +191,8 @@ void CNavigationHistory::NavigateBy(int32_t offset, bool fromRunner) {
   // Entries may go while the editor is found or opened; hold both.
   const sgutil::TMngPointer<INavigationLocation> current = GetCurrentLocation();
   if (current.Get() != nullptr) current->Update();
-  const sgutil::TMngPointer<INavigationLocation> targetLocation = m_locations[static_cast<size_t>(target)];
+  const sgutil::TMngPointer<INavigationLocation> targetLocation =
+      m_locations[static_cast<size_t>(target)];
   const CEditorRecord record = m_records[static_cast<size_t>(target)];
   const sgutil::TMngPointer<IEditorInput> currentInput =
       current.Get() != nullptr ? current->GetInput() : sgutil::TMngPointer<IEditorInput>();
@@ -192,7 +203,8 @@ void CNavigationHistory::NavigateBy(int32_t offset, bool fromRunner) {
     editor = m_page->FindEditor(currentInput.Get());
   } else {
     if (record.editor != nullptr) editor = m_page->LookupEditor(record.editor);
-    if (editor.Get() == nullptr && record.input.Get() != nullptr) editor = m_page->FindEditor(record.input.Get());
+    if (editor.Get() == nullptr && record.input.Get() != nullptr)
+      editor = m_page->FindEditor(record.input.Get());
   }
   if (editor.Get() != nullptr) m_records[static_cast<size_t>(target)].editor = editor.Get();
 
@@ -200,12 +212,14 @@ void CNavigationHistory::NavigateBy(int32_t offset, bool fromRunner) {
     CNavHistoryNavigationScope scope(m_navigating, m_page);
     m_targetIndex = target;
     if (editor.Get() != nullptr) {
-      if (auto* show = dynamic_cast<IShowEditorInput*>(editor.Get())) show->ShowEditorInput(record.input);
+      if (auto* show = dynamic_cast<IShowEditorInput*>(editor.Get()))
+        show->ShowEditorInput(record.input);
       m_page->Activate(editor.Get());
     } else {
       scope.Defer();
       editor = m_page->OpenEditorForHistory(record.input, record.editorId);
-      if (target < GetSize() && editor.Get() != nullptr) m_records[static_cast<size_t>(target)].editor = editor.Get();
+      if (target < GetSize() && editor.Get() != nullptr)
+        m_records[static_cast<size_t>(target)].editor = editor.Get();
     }
     targetLocation->RestoreLocation();
     if (fromRunner && current.Get() != nullptr && m_activeIndex >= 0 && m_activeIndex < GetSize() &&

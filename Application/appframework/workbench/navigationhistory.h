@@ -36,8 +36,8 @@ class INavigationHistoryPage {
   virtual sgutil::TMngPointer<IEditorPart> LookupEditor(const IEditorPart* editor) = 0;
   // Opens (and activates) an editor for the input without looking for an
   // open one; what opening throws passes on.
-  virtual sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(const sgutil::TMngPointer<IEditorInput>& input,
-                                                                const std::u16string& editorId) = 0;
+  virtual sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(
+      const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId) = 0;
   virtual void Activate(IWorkbenchPart* part) = 0;
   // false: one more deferral; true: one less.
   virtual void DeferUpdates(bool end) = 0;
@@ -104,7 +104,9 @@ class CNavigationHistory {
 
   // Empty when there is no current entry.
   virtual sgutil::TMngPointer<INavigationLocation> GetCurrentLocation();
-  virtual std::vector<sgutil::TMngPointer<INavigationLocation>> GetLocations() { return m_locations; }
+  virtual std::vector<sgutil::TMngPointer<INavigationLocation>> GetLocations() {
+    return m_locations;
+  }
   // Records the editor's present place, unless a navigation runs or the
   // place merges into the editor's latest entry.
   virtual void MarkLocation(IEditorPart* editor);

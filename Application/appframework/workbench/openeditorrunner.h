@@ -24,8 +24,9 @@ class COpenEditorRunner : public sgutil::CThread {
   // Activates the editor and finds an open one by its input.
   COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
                     const sgutil::TMngPointer<IWorkbenchPage>& page);
-  COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId, bool activate,
-                    int32_t matchFlags, const sgutil::TMngPointer<IWorkbenchPage>& page);
+  COpenEditorRunner(const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId,
+                    bool activate, int32_t matchFlags,
+                    const sgutil::TMngPointer<IWorkbenchPage>& page);
 
   // Opens the editor. A failure to open is shown in an error box titled
   // "Fehler" (nobody who asked waits for the answer); nothing thrown

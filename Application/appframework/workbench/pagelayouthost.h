@@ -37,7 +37,8 @@ class CPageLayoutHost : public IPerspectiveHost, public ILayoutPage {
   LayoutPart CreatePlaceholder(const std::u16string& viewId, int32_t relationship, float ratio,
                                const std::u16string& referenceId) override;
   LayoutPart GetPane(const sgutil::TMngPointer<IViewReference>& reference) override;
-  sgutil::TMngPointer<IViewLayout> GetViewLayout(const sgutil::TMngPointer<IViewReference>& reference) override;
+  sgutil::TMngPointer<IViewLayout> GetViewLayout(
+      const sgutil::TMngPointer<IViewReference>& reference) override;
   sgutil::TMngPointer<IViewLayout> GetPlaceholderViewLayout(const LayoutPart& placeholder) override;
   LayoutPart GetContainer(const LayoutPart& part) override;
   void SetContainer(const LayoutPart& part, const LayoutPart& container) override;
@@ -45,7 +46,8 @@ class CPageLayoutHost : public IPerspectiveHost, public ILayoutPage {
   void SetVisible(const LayoutPart& part, bool visible) override;
   // The view is made for its presentable part; a view that cannot be made
   // is not added, and its pane keeps no container.
-  void AddPaneToStack(const LayoutPart& stack, const sgutil::TMngPointer<IViewReference>& reference) override;
+  void AddPaneToStack(const LayoutPart& stack,
+                      const sgutil::TMngPointer<IViewReference>& reference) override;
   void AddPlaceholderToStack(const LayoutPart& stack, const LayoutPart& placeholder) override;
   void SetRememberedSizes(const LayoutPart& stack, int32_t left, int32_t right) override;
 
@@ -58,7 +60,8 @@ class CPageLayoutHost : public IPerspectiveHost, public ILayoutPage {
   LayoutPart FindContainerOfPane(const LayoutPart& container, const LayoutPart& pane) override;
   LayoutPart FindFirstViewStack(const LayoutPart& container) override;
   LayoutPart FindContainerOfStack(const LayoutPart& container, const LayoutPart& stack) override;
-  void LayOut(const LayoutPart& container, int32_t x, int32_t y, int32_t width, int32_t height) override;
+  void LayOut(const LayoutPart& container, int32_t x, int32_t y, int32_t width,
+              int32_t height) override;
   void ConnectChildren(const LayoutPart& container) override;
   void DisconnectChildren(const LayoutPart& container) override;
   void CreateTreeControls(const LayoutPart& container) override;

@@ -1,16 +1,16 @@
 #include "appframework/workbench/platformui.h"
 
-#include "appframework/presentations/abstractpresentationfactory.h"
-#include "appframework/workbench/workbenchwindow.h"
+#include "appframework/parts/iworkbenchpage.h"
 #include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
-#include "appframework/parts/iworkbenchpage.h"
+#include "appframework/presentations/abstractpresentationfactory.h"
 #include "appframework/widgets/display.h"
 #include "appframework/workbench/iapplication.h"
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/workbench.h"
 #include "appframework/workbench/workbenchadvisor.h"
 #include "appframework/workbench/workbenchconfigurer.h"
+#include "appframework/workbench/workbenchwindow.h"
 
 namespace appframework {
 
@@ -27,20 +27,25 @@ void SetApplication(IApplication* application) { platformui_state::application =
 
 CDisplay* CPlatformUI::GetDefaultDisplay() { return CDisplay::GetDefault(); }
 
-int32_t CPlatformUI::CreateWorkbench(CDisplay* /*display*/, const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor) {
+int32_t CPlatformUI::CreateWorkbench(CDisplay* /*display*/,
+                                     const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor) {
   // A start that fails leaves no workbench behind: its windows close with it
   // and the exception goes on to the caller.
   try {
-    platformui_state::workbench = sgutil::TMngPointer<IWorkbench>(new internal::CWorkbench(advisor));
-    platformui_state::configurer = sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer());
+    platformui_state::workbench =
+        sgutil::TMngPointer<IWorkbench>(new internal::CWorkbench(advisor));
+    platformui_state::configurer =
+        sgutil::TMngPointer<IWorkbenchConfigurer>(new internal::CWorkbenchConfigurer());
     advisor->InternalBasicInitialize(platformui_state::configurer);
     advisor->PreStartup();
     advisor->OpenWindows();
     advisor->PostStartup();
-    const sgutil::TMngPointer<IWorkbenchWindow> window = platformui_state::workbench->GetActiveWorkbenchWindow();
+    const sgutil::TMngPointer<IWorkbenchWindow> window =
+        platformui_state::workbench->GetActiveWorkbenchWindow();
     const sgutil::TMngPointer<IWorkbenchPage> page =
         window.Get() != nullptr ? window->GetActivePage() : sgutil::TMngPointer<IWorkbenchPage>();
-    if (page.Get() != nullptr && page->GetActivePart().Get() == nullptr) page->ActivateDefaultPart();
+    if (page.Get() != nullptr && page->GetActivePart().Get() == nullptr)
+      page->ActivateDefaultPart();
   } catch (...) {
     platformui_state::workbench = {};
     throw;
@@ -64,8 +69,9 @@ void CPlatformUI::Shutdown(const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor
 
 sgutil::TMngPointer<IPreferenceStore> CPlatformUI::GetPreferenceStore() {
   if (platformui_state::preferenceStore.Get() == nullptr) {
-    platformui_state::preferenceStore = sgutil::TMngPointer<IPreferenceStore>(new CScopedPreferenceStore(
-        sgutil::TMngPointer<IScopeContext>(new CInstanceScope()), u"WorkbenchPreferences", u"WorkbenchPreferences"));
+    platformui_state::preferenceStore = sgutil::TMngPointer<IPreferenceStore>(
+        new CScopedPreferenceStore(sgutil::TMngPointer<IScopeContext>(new CInstanceScope()),
+                                   u"WorkbenchPreferences", u"WorkbenchPreferences"));
   }
   return platformui_state::preferenceStore;
 }

@@ -24,7 +24,8 @@ class CPlatformUI {
  public:
   static CDisplay* GetDefaultDisplay();
   // The display is not used. Returns 0.
-  static int32_t CreateWorkbench(CDisplay* display, const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor);
+  static int32_t CreateWorkbench(CDisplay* display,
+                                 const sgutil::TMngPointer<CWorkbenchAdvisor>& advisor);
   // Empty before CreateWorkbench and after Shutdown.
   static sgutil::TMngPointer<IWorkbench> GetWorkbench();
   // The advisor's PreShutdown (not consulted) and PostShutdown, then the

@@ -46,7 +46,9 @@ class IPreferencePage {
 class CPreferencePage : public IPreferencePage {
  public:
   virtual sgutil::TMngPointer<IPreferenceStore> GetPreferenceStore() { return m_store; }
-  virtual void SetPreferenceStore(const sgutil::TMngPointer<IPreferenceStore>& store) { m_store = store; }
+  virtual void SetPreferenceStore(const sgutil::TMngPointer<IPreferenceStore>& store) {
+    m_store = store;
+  }
   virtual void PerformApply() {}
 
  private:

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "appframework/actions/nullprogressmonitor.h"
-
 #include "sgutil/threads/waittime.h"
 
 namespace appframework::internal {
 
-CRunnableWithProgressRunner::CRunnableWithProgressRunner(const sgutil::TMngPointer<IRunnableWithProgress>& runnable)
+CRunnableWithProgressRunner::CRunnableWithProgressRunner(
+    const sgutil::TMngPointer<IRunnableWithProgress>& runnable)
     : sgutil::CThread(1), m_runnable(runnable), m_monitor(new CNullProgressMonitor) {}
 
 CRunnableWithProgressRunner::~CRunnableWithProgressRunner() { Join(sgutil::kInfinite); }

@@ -40,7 +40,8 @@ void SaveWindowState(platform::WindowHandle shell, bool saveAndRestore, IPrefere
 // nearest it, is moved back onto that work area when it lies (almost)
 // wholly outside it. Shown maximised when "ShowMaximized" says so; a
 // start-up show command other than kSwShowNormal wins.
-std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& store, int32_t startupShowCommand);
+std::optional<platform::WindowPlacement> ReadSavedPlacement(IPreferenceStore& store,
+                                                            int32_t startupShowCommand);
 
 }  // namespace internal
 }  // namespace appframework

@@ -41,7 +41,8 @@ class CWorkbench : public IWorkbench {
   sgutil::TMngPointer<IWorkbenchWindow> OpenWorkbenchWindow(const std::u16string& perspectiveId,
                                                             IAdaptable* input) override;
   sgutil::TMngPointer<IWorkbenchWindow> OpenWorkbenchWindow(IAdaptable* input) override;
-  sgutil::TMngPointer<IWorkbenchPage> ShowPerspective(const std::u16string& perspectiveId, IWorkbenchWindow* window,
+  sgutil::TMngPointer<IWorkbenchPage> ShowPerspective(const std::u16string& perspectiveId,
+                                                      IWorkbenchWindow* window,
                                                       IAdaptable* input) override;
   sgutil::TMngPointer<IWorkbenchPage> ShowPerspective(const std::u16string& perspectiveId,
                                                       IWorkbenchWindow* window) override;
@@ -51,8 +52,12 @@ class CWorkbench : public IWorkbench {
   // nothing opened, when no usable placement was saved.
   sgutil::TMngPointer<IStatus> RestoreState();
   CWorkbenchAdvisor* GetAdvisor() const { return m_advisor.Get(); }
-  sgutil::TMngPointer<CAbstractPresentationFactory> GetPresentationFactory() const { return m_presentationFactory; }
-  std::vector<sgutil::TMngPointer<CWorkbenchWindow>> GetWorkbenchWindows() const { return m_windows; }
+  sgutil::TMngPointer<CAbstractPresentationFactory> GetPresentationFactory() const {
+    return m_presentationFactory;
+  }
+  std::vector<sgutil::TMngPointer<CWorkbenchWindow>> GetWorkbenchWindows() const {
+    return m_windows;
+  }
 
   // The factory named by the stored id, else by the first product's
   // property, else the first registered one, else the built-in one. No

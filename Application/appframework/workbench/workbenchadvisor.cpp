@@ -15,11 +15,13 @@ CWorkbenchAdvisor::~CWorkbenchAdvisor() = default;
 
 sgutil::TMngPointer<CWorkbenchWindowAdvisor> CWorkbenchAdvisor::CreateWorkbenchWindowAdvisor(
     const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer) {
-  return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(new internal::CWorkbenchWindowAdvisorThunk(configurer, this));
+  return sgutil::TMngPointer<CWorkbenchWindowAdvisor>(
+      new internal::CWorkbenchWindowAdvisorThunk(configurer, this));
 }
 
 internal::win32::CMFCPageComposite* CWorkbenchAdvisor::CreateWindowContents(
-    const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, ext::win32::CWin32Shell* shell) {
+    const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer,
+    ext::win32::CWin32Shell* shell) {
   const platform::WindowHandle frame = shell->GetHandle();
   if (configurer->GetShowCoolBar()) configurer->CreateCoolBarControl(frame);
   if (configurer->GetShowStatusLine()) configurer->CreateStatusLineControl(frame);
@@ -27,11 +29,14 @@ internal::win32::CMFCPageComposite* CWorkbenchAdvisor::CreateWindowContents(
 }
 
 void CWorkbenchAdvisor::OpenWindows() {
-  if (m_configurer->GetSaveAndRestore() && m_configurer->RestoreState()->GetCode() != kAdvisorNothingRestored) return;
+  if (m_configurer->GetSaveAndRestore() &&
+      m_configurer->RestoreState()->GetCode() != kAdvisorNothingRestored)
+    return;
   m_configurer->OpenFirstTimeWindow();
 }
 
-void CWorkbenchAdvisor::InternalBasicInitialize(const sgutil::TMngPointer<IWorkbenchConfigurer>& configurer) {
+void CWorkbenchAdvisor::InternalBasicInitialize(
+    const sgutil::TMngPointer<IWorkbenchConfigurer>& configurer) {
   m_configurer = configurer;
   Initialize(configurer);
 }

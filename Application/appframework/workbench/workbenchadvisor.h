@@ -40,12 +40,15 @@ class CWorkbenchAdvisor {
   virtual sgutil::TMngPointer<CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
       const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer);
   // Empty before InternalBasicInitialize.
-  virtual sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() { return m_configurer; }
+  virtual sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() {
+    return m_configurer;
+  }
   virtual void Initialize(const sgutil::TMngPointer<IWorkbenchConfigurer>& /*configurer*/) {}
   // The cool bar and the status line as the configurer shows them (no menu
   // bar), then the page composite, which is returned.
   virtual internal::win32::CMFCPageComposite* CreateWindowContents(
-      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer, ext::win32::CWin32Shell* shell);
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer,
+      ext::win32::CWin32Shell* shell);
   // The perspective of the first window; every application names one.
   virtual std::u16string GetInitialWindowPerspectiveId() = 0;
   // Restores the saved window when the configurer saves and restores and
@@ -57,15 +60,21 @@ class CWorkbenchAdvisor {
   // that the window is on screen while its parts are laid out.
   virtual void WindowFrameMade(IWorkbenchWindow* /*window*/) {}
   virtual void PostStartup() {}
-  virtual void PreWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
+  virtual void PreWindowOpen(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
   virtual void FillActionBars(IWorkbenchWindow* /*window*/,
-                              const sgutil::TMngPointer<IActionBarConfigurer>& /*configurer*/, uint32_t /*flags*/) {}
-  virtual void PostWindowRestore(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
+                              const sgutil::TMngPointer<IActionBarConfigurer>& /*configurer*/,
+                              uint32_t /*flags*/) {}
+  virtual void PostWindowRestore(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
   virtual void OpenIntro(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
-  virtual void PostWindowCreate(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
-  virtual void PostWindowOpen(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
+  virtual void PostWindowCreate(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
+  virtual void PostWindowOpen(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {}
   // False keeps the window open.
-  virtual bool PreWindowShellClose(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {
+  virtual bool PreWindowShellClose(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& /*configurer*/) {
     return true;
   }
   // The answer is not consulted.

@@ -10,13 +10,16 @@
 
 namespace appframework::internal {
 
-sgutil::TMngPointer<IWorkbenchWindowConfigurer> CWorkbenchConfigurer::GetWindowConfigurer(IWorkbenchWindow* window) {
+sgutil::TMngPointer<IWorkbenchWindowConfigurer> CWorkbenchConfigurer::GetWindowConfigurer(
+    IWorkbenchWindow* window) {
   auto* workbenchWindow = dynamic_cast<CWorkbenchWindow*>(window);
   if (workbenchWindow == nullptr) return {};
   return sgutil::TMngPointer<IWorkbenchWindowConfigurer>(workbenchWindow->GetWindowConfigurer());
 }
 
-sgutil::TMngPointer<IWorkbench> CWorkbenchConfigurer::GetWorkbench() { return CPlatformUI::GetWorkbench(); }
+sgutil::TMngPointer<IWorkbench> CWorkbenchConfigurer::GetWorkbench() {
+  return CPlatformUI::GetWorkbench();
+}
 
 void CWorkbenchConfigurer::OpenFirstTimeWindow() {
   const sgutil::TMngPointer<IWorkbench> workbench = CPlatformUI::GetWorkbench();
@@ -25,8 +28,9 @@ void CWorkbenchConfigurer::OpenFirstTimeWindow() {
   ext::win32::CWin32Shell* shell = window->GetShell();
   if (shell == nullptr) return;
   IApplication* application = GetApplication();
-  platform::ShowWindow(shell->GetHandle(),
-                       application != nullptr ? application->GetStartupShowCommand() : platform::kSwShowNormal);
+  platform::ShowWindow(shell->GetHandle(), application != nullptr
+                                               ? application->GetStartupShowCommand()
+                                               : platform::kSwShowNormal);
   platform::UpdateWindow(shell->GetHandle());
 }
 

@@ -10,7 +10,8 @@ namespace appframework::internal {
 class CWorkbenchConfigurer : public IWorkbenchConfigurer {
  public:
   bool GetSaveAndRestore() const override { return m_saveAndRestore; }
-  sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer(IWorkbenchWindow* window) override;
+  sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer(
+      IWorkbenchWindow* window) override;
   sgutil::TMngPointer<IWorkbench> GetWorkbench() override;
   // Nothing without a workbench.
   void OpenFirstTimeWindow() override;

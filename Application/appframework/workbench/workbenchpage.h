@@ -57,8 +57,8 @@ class CWorkbenchWindow;
 class ISavePrompter {
  public:
   virtual ~ISavePrompter() = default;
-  virtual uint32_t Ask(platform::WindowHandle parent, const std::u16string& title, const std::u16string& message,
-                       uint32_t style) = 0;
+  virtual uint32_t Ask(platform::WindowHandle parent, const std::u16string& title,
+                       const std::u16string& message, uint32_t style) = 0;
 };
 
 class CWorkbenchPage : public IWorkbenchPage,
@@ -92,7 +92,9 @@ class CWorkbenchPage : public IWorkbenchPage,
   // The selection service: the page keeps its listeners and tells them
   // nothing; it knows of no selection.
   void AddSelectionListener(ISelectionListener* listener) override;
-  sgutil::TMngPointer<ISelection> GetSelection(const std::u16string& /*partId*/) override { return {}; }
+  sgutil::TMngPointer<ISelection> GetSelection(const std::u16string& /*partId*/) override {
+    return {};
+  }
   sgutil::TMngPointer<ISelection> GetSelection() override { return {}; }
   void RemoveSelectionListener(ISelectionListener* listener) override;
 
@@ -126,19 +128,21 @@ class CWorkbenchPage : public IWorkbenchPage,
   bool IsPartVisible(IWorkbenchPart* part) override;
   void ResetPerspective() override;
   void SavePerspective() override {}
-  void SavePerspectiveAs(const sgutil::TMngPointer<IPerspectiveDescriptor>& /*descriptor*/) override {}
+  void SavePerspectiveAs(
+      const sgutil::TMngPointer<IPerspectiveDescriptor>& /*descriptor*/) override {}
   void SetEditorAreaVisible(bool visible) override;
   void SetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor) override;
   // Shows nothing: views with a secondary id are not shown this way.
-  sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id, const std::u16string& secondaryId,
-                                          int32_t mode) override;
+  sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id,
+                                          const std::u16string& secondaryId, int32_t mode) override;
   sgutil::TMngPointer<IViewPart> ShowView(const std::u16string& id) override;
   void ActivateDefaultPart() override;
 
   // Editors. OpenEditor answers the editor found or opened for the input;
   // what making the editor throws passes on with the page unchanged.
   sgutil::TMngPointer<IEditorPart> OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
-                                              const std::u16string& editorId, bool activate, int32_t matchFlags);
+                                              const std::u16string& editorId, bool activate,
+                                              int32_t matchFlags);
   sgutil::TMngPointer<IEditorPart> OpenEditor(const sgutil::TMngPointer<IEditorInput>& input,
                                               const std::u16string& editorId, bool activate) {
     return OpenEditor(input, editorId, activate, kMatchInput);
@@ -158,7 +162,8 @@ class CWorkbenchPage : public IWorkbenchPage,
   // never made has no changes and is closed without being made.
   bool CloseEditorReference(const sgutil::TMngPointer<IEditorReference>& reference, bool save);
   void SetActiveEditor(IEditorPart* editor);
-  sgutil::TMngPointer<IEditorActionBarContributor> GetActionBarContributor(const std::u16string& editorId) {
+  sgutil::TMngPointer<IEditorActionBarContributor> GetActionBarContributor(
+      const std::u16string& editorId) {
     return m_editorManager.GetActionBarContributor(editorId);
   }
   // false: one more deferral; true: one less, showing the editor stack
@@ -180,8 +185,8 @@ class CWorkbenchPage : public IWorkbenchPage,
   sgutil::TMngPointer<IEditorPart> LookupEditor(const IEditorPart* editor) override {
     return m_editorManager.FindEditorPart(editor);
   }
-  sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(const sgutil::TMngPointer<IEditorInput>& input,
-                                                        const std::u16string& editorId) override {
+  sgutil::TMngPointer<IEditorPart> OpenEditorForHistory(
+      const sgutil::TMngPointer<IEditorInput>& input, const std::u16string& editorId) override {
     return OpenEditor(input, editorId, true, kMatchNone);
   }
   bool ReusesEditors() override;
@@ -208,7 +213,8 @@ class CWorkbenchPage : public IWorkbenchPage,
   // Switches to the perspective, building it on first use. Throws
   // CWorkbenchException, changing nothing, when the id has neither a
   // perspective on this page nor a registered factory.
-  void InternalSetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor, bool restoring);
+  void InternalSetPerspective(const sgutil::TMngPointer<IPerspectiveDescriptor>& descriptor,
+                              bool restoring);
 
   // Part events: the part (when it exists; none is made) to the first
   // kind, then the reference to the second kind.
@@ -250,7 +256,9 @@ class CWorkbenchPage : public IWorkbenchPage,
   void AddViewReference(const sgutil::TMngPointer<IViewReference>& reference);
   CViewFactory& GetViewFactory() { return m_viewFactory; }
   // The perspective shown; empty only while the page is made.
-  sgutil::TMngPointer<CPerspectiveImpl> GetCurrentPerspective() const { return m_currentPerspective; }
+  sgutil::TMngPointer<CPerspectiveImpl> GetCurrentPerspective() const {
+    return m_currentPerspective;
+  }
   win32::CMFCPageComposite* GetPageComposite() const { return m_pageComposite; }
   platform::WindowHandle GetCompositeWindow() const;
   // The frame and its composite are gone: the page stops listening to the

@@ -57,13 +57,16 @@ class CWorkbenchWindow : public IWorkbenchWindow {
   ext::win32::CWin32Shell* GetShell() override;
   IWorkbench* GetWorkbench() override;
   bool IsApplicationMenu(const std::u16string& /*menuId*/) override { return false; }
-  sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string& perspectiveId, IAdaptable* input) override;
+  sgutil::TMngPointer<IWorkbenchPage> OpenPage(const std::u16string& perspectiveId,
+                                               IAdaptable* input) override;
   sgutil::TMngPointer<IWorkbenchPage> OpenPage(IAdaptable* input) override;
-  void Run(bool fork, bool cancelable, const sgutil::TMngPointer<IRunnableWithProgress>& runnable) override;
+  void Run(bool fork, bool cancelable,
+           const sgutil::TMngPointer<IRunnableWithProgress>& runnable) override;
   void SetActivePage(const sgutil::TMngPointer<IWorkbenchPage>& page) override;
 
   // The same as OpenPage, with the page's saved layout.
-  sgutil::TMngPointer<IWorkbenchPage> RestorePage(const std::u16string& perspectiveId, IAdaptable* input);
+  sgutil::TMngPointer<IWorkbenchPage> RestorePage(const std::u16string& perspectiveId,
+                                                  IAdaptable* input);
   // The action-bar advisor makes the actions and fills the bars the flags
   // name; the workbench calls it once the window is made.
   void FillActionBars(uint32_t flags);
@@ -85,8 +88,12 @@ class CWorkbenchWindow : public IWorkbenchWindow {
   // Null once the frame is destroyed.
   CMFCWorkbenchWindowShell* GetWindowShell() { return m_shell; }
   sgutil::TMngPointer<CWorkbenchWindowAdvisor> GetWindowAdvisor() const { return m_windowAdvisor; }
-  sgutil::TMngPointer<CWorkbenchWindowConfigurer> GetWindowConfigurer() const { return m_windowConfigurer; }
-  sgutil::TMngPointer<CActionBarConfigurer> GetActionBarConfigurer() const { return m_actionBarConfigurer; }
+  sgutil::TMngPointer<CWorkbenchWindowConfigurer> GetWindowConfigurer() const {
+    return m_windowConfigurer;
+  }
+  sgutil::TMngPointer<CActionBarConfigurer> GetActionBarConfigurer() const {
+    return m_actionBarConfigurer;
+  }
   bool IsRestored() const { return m_restored; }
   void SetRestored(bool restored) { m_restored = restored; }
 

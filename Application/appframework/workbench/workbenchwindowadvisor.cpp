@@ -6,7 +6,8 @@
 
 namespace appframework {
 
-CWorkbenchWindowAdvisor::CWorkbenchWindowAdvisor(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer)
+CWorkbenchWindowAdvisor::CWorkbenchWindowAdvisor(
+    const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer)
     : m_configurer(configurer) {}
 
 CWorkbenchWindowAdvisor::~CWorkbenchWindowAdvisor() {
@@ -19,7 +20,8 @@ sgutil::TMngPointer<CActionBarAdvisor> CWorkbenchWindowAdvisor::CreateActionBarA
   return sgutil::TMngPointer<CActionBarAdvisor>(new CActionBarAdvisor(configurer));
 }
 
-internal::win32::CMFCPageComposite* CWorkbenchWindowAdvisor::CreateWindowContents(ext::win32::CWin32Shell* shell) {
+internal::win32::CMFCPageComposite* CWorkbenchWindowAdvisor::CreateWindowContents(
+    ext::win32::CWin32Shell* shell) {
   const platform::WindowHandle frame = shell->GetHandle();
   if (m_configurer->GetShowCoolBar()) m_configurer->CreateCoolBarControl(frame);
   if (m_configurer->GetShowMenuBar()) m_configurer->CreateMenuBar();

@@ -27,7 +27,8 @@ class CMFCPageComposite;
 
 class CWorkbenchWindowAdvisor {
  public:
-  explicit CWorkbenchWindowAdvisor(const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer);
+  explicit CWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<IWorkbenchWindowConfigurer>& configurer);
   CWorkbenchWindowAdvisor(const CWorkbenchWindowAdvisor&) = delete;
   CWorkbenchWindowAdvisor& operator=(const CWorkbenchWindowAdvisor&) = delete;
   virtual ~CWorkbenchWindowAdvisor();
@@ -53,7 +54,9 @@ class CWorkbenchWindowAdvisor {
   // OK.
   virtual sgutil::TMngPointer<IStatus> RestoreState(IMemento* memento);
   virtual sgutil::TMngPointer<IStatus> SaveState(IMemento* memento);
-  virtual sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer() { return m_configurer; }
+  virtual sgutil::TMngPointer<IWorkbenchWindowConfigurer> GetWindowConfigurer() {
+    return m_configurer;
+  }
 
   // CreateActionBarAdvisor, keeping the result.
   sgutil::TMngPointer<CActionBarAdvisor> CreateAndKeepActionBarAdvisor(

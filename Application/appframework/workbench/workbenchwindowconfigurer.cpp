@@ -17,11 +17,12 @@
 
 namespace appframework::internal {
 
-CWorkbenchWindowConfigurer::CWorkbenchWindowConfigurer(CWorkbenchWindow* window,
-                                                       const sgutil::TMngPointer<IWorkbenchConfigurer>& workbench)
+CWorkbenchWindowConfigurer::CWorkbenchWindowConfigurer(
+    CWorkbenchWindow* window, const sgutil::TMngPointer<IWorkbenchConfigurer>& workbench)
     : m_window(window), m_workbenchConfigurer(workbench) {}
 
-sgctls::controls::CReBar* CWorkbenchWindowConfigurer::CreateCoolBarControl(platform::WindowHandle parent) {
+sgctls::controls::CReBar* CWorkbenchWindowConfigurer::CreateCoolBarControl(
+    platform::WindowHandle parent) {
   const auto bars = m_window->GetActionBarConfigurer();
   if (bars == nullptr || bars->GetCoolBar() == nullptr) return nullptr;
   return bars->GetCoolBar()->CreateControl(parent);
@@ -30,16 +31,20 @@ sgctls::controls::CReBar* CWorkbenchWindowConfigurer::CreateCoolBarControl(platf
 platform::MenuHandle CWorkbenchWindowConfigurer::CreateMenuBar() {
   const auto bars = m_window->GetActionBarConfigurer();
   ext::win32::CWin32Shell* shell = m_window->GetShell();
-  if (bars == nullptr || bars->GetMenuBar() == nullptr || shell == nullptr) return platform::kNoMenu;
+  if (bars == nullptr || bars->GetMenuBar() == nullptr || shell == nullptr)
+    return platform::kNoMenu;
   return bars->GetMenuBar()->CreateMenuBar(shell->GetHandle());
 }
 
-internal::win32::CMFCPageComposite* CWorkbenchWindowConfigurer::CreatePageComposite(ext::win32::CWin32Shell* shell) {
+internal::win32::CMFCPageComposite* CWorkbenchWindowConfigurer::CreatePageComposite(
+    ext::win32::CWin32Shell* shell) {
   CMFCWorkbenchWindowShell* frame = m_window->GetWindowShell();
   win32::CMFCPageComposite* composite = frame != nullptr ? &frame->GetPageComposite() : nullptr;
   platform::Rect client{};
-  if (composite == nullptr || shell == nullptr || !platform::GetClientRect(shell->GetHandle(), client) ||
-      !composite->Create(shell->GetHandle(), client, platform::kWsChild | platform::kWsVisible | 0x00800000,
+  if (composite == nullptr || shell == nullptr ||
+      !platform::GetClientRect(shell->GetHandle(), client) ||
+      !composite->Create(shell->GetHandle(), client,
+                         platform::kWsChild | platform::kWsVisible | 0x00800000,
                          win32::kPageCompositeId)) {
     SG_THROW(sgutil::CException);
   }
@@ -47,7 +52,8 @@ internal::win32::CMFCPageComposite* CWorkbenchWindowConfigurer::CreatePageCompos
   return composite;
 }
 
-sgctls::controls::CStatusBar* CWorkbenchWindowConfigurer::CreateStatusLineControl(platform::WindowHandle parent) {
+sgctls::controls::CStatusBar* CWorkbenchWindowConfigurer::CreateStatusLineControl(
+    platform::WindowHandle parent) {
   const auto bars = m_window->GetActionBarConfigurer();
   if (bars == nullptr || bars->GetStatusLine() == nullptr) return nullptr;
   return bars->GetStatusLine()->CreateControl(parent, 0).Get();

@@ -13,7 +13,8 @@ class CWorkbenchWindow;
 
 class CWorkbenchWindowConfigurer : public IWorkbenchWindowConfigurer {
  public:
-  CWorkbenchWindowConfigurer(CWorkbenchWindow* window, const sgutil::TMngPointer<IWorkbenchConfigurer>& workbench);
+  CWorkbenchWindowConfigurer(CWorkbenchWindow* window,
+                             const sgutil::TMngPointer<IWorkbenchConfigurer>& workbench);
 
   sgctls::controls::CReBar* CreateCoolBarControl(platform::WindowHandle parent) override;
   platform::MenuHandle CreateMenuBar() override;
@@ -37,7 +38,9 @@ class CWorkbenchWindowConfigurer : public IWorkbenchWindowConfigurer {
   void SetShowProgressIndicator(bool show) override { m_showProgressIndicator = show; }
   void SetShowStatusLine(bool show) override { m_showStatusLine = show; }
   IWorkbenchWindow* GetWindow() override;
-  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override { return m_workbenchConfigurer; }
+  sgutil::TMngPointer<IWorkbenchConfigurer> GetWorkbenchConfigurer() override {
+    return m_workbenchConfigurer;
+  }
   std::u16string GetTitle() override;
   void SetTitle(const std::u16string& title) override;
   // The window's placement, as the window saves it when it closes; OK.

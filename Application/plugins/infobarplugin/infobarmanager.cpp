@@ -35,7 +35,8 @@ void CInfoBarManager::SetMessage(const std::u16string& message) {
 uint32_t CInfoBarManager::COpenInfoBarRunner::Run() {
   const auto page = ActivePage();
   if (page.Get() == nullptr) return 0;
-  if (const auto view = page->FindView(kInfoBarViewId); view.Get() != nullptr) page->HideView(view.Get());
+  if (const auto view = page->FindView(kInfoBarViewId); view.Get() != nullptr)
+    page->HideView(view.Get());
   page->ShowView(kInfoBarViewId);
   return 0;
 }
@@ -44,7 +45,8 @@ uint32_t CInfoBarManager::CHideInfoBarRunner::Run() {
   if (m_onlyWhenEmpty && !GetInstance().GetMessage().empty()) return 0;
   const auto page = ActivePage();
   if (page.Get() == nullptr) return 0;
-  if (const auto view = page->FindView(kInfoBarViewId); view.Get() != nullptr) page->HideView(view.Get());
+  if (const auto view = page->FindView(kInfoBarViewId); view.Get() != nullptr)
+    page->HideView(view.Get());
   return 0;
 }
 

@@ -37,7 +37,8 @@ class CInfoBarManager {
   // has no message to show.
   class CHideInfoBarRunner : public sgutil::CThread {
    public:
-    explicit CHideInfoBarRunner(bool onlyWhenEmpty = false) : sgutil::CThread(1), m_onlyWhenEmpty(onlyWhenEmpty) {}
+    explicit CHideInfoBarRunner(bool onlyWhenEmpty = false)
+        : sgutil::CThread(1), m_onlyWhenEmpty(onlyWhenEmpty) {}
     uint32_t Run() override;
 
    private:

@@ -20,12 +20,14 @@ void GetFrameworkPluginVersion(int32_t* major, int32_t* minor) {
 }
 
 const sgutil::CBuiltInModuleRegistrar s_registrar(
-    u"InfoBarPlugin", {{sgutil::kWorkbenchPluginModuleKind.versionExport, &GetFrameworkPluginVersion},
-                       {u"EnumerateFrameworkPlugins", &EnumerateInfoBarPlugin}});
+    u"InfoBarPlugin",
+    {{sgutil::kWorkbenchPluginModuleKind.versionExport, &GetFrameworkPluginVersion},
+     {u"EnumerateFrameworkPlugins", &EnumerateInfoBarPlugin}});
 
 void Post(sgutil::CThread* runner) {
   const sgutil::TMngPointer<sgutil::CThread> runnable(runner);
-  if (appframework::CDisplay* display = appframework::CDisplay::GetDefault()) display->RunLater(runnable);
+  if (appframework::CDisplay* display = appframework::CDisplay::GetDefault())
+    display->RunLater(runnable);
 }
 
 }  // namespace
@@ -38,9 +40,13 @@ CInfoBarPlugin::~CInfoBarPlugin() {
 
 CInfoBarPlugin* CInfoBarPlugin::GetDefault() { return g_default; }
 
-void CInfoBarPlugin::SetMessage(const std::u16string& message) { CInfoBarManager::GetInstance().SetMessage(message); }
+void CInfoBarPlugin::SetMessage(const std::u16string& message) {
+  CInfoBarManager::GetInstance().SetMessage(message);
+}
 
-std::u16string CInfoBarPlugin::GetMessage() const { return CInfoBarManager::GetInstance().GetMessage(); }
+std::u16string CInfoBarPlugin::GetMessage() const {
+  return CInfoBarManager::GetInstance().GetMessage();
+}
 
 void CInfoBarPlugin::Open() { Post(new CInfoBarManager::COpenInfoBarRunner()); }
 
@@ -55,7 +61,8 @@ void EnumerateInfoBarPlugin() {
   appframework::ext::CWorkbenchPartExtensions::GetInstance()->RegisterPart(
       kInfoBarViewId, kInfoBarViewName, kInfoBarPluginId,
       appframework::ext::CWorkbenchPartExtensions::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CInfoBarView, appframework::IWorkbenchPart>()));
+          new appframework::ext::TDynamicInstantiatorImpl<CInfoBarView,
+                                                          appframework::IWorkbenchPart>()));
 }
 
 }  // namespace infobarplugin

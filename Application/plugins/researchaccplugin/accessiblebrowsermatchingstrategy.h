@@ -22,7 +22,8 @@ class CAccessibleBrowserMatchingStrategy : public appframework::IEditorMatchingS
  public:
   // True when the reference is an accessible browser and the input is a
   // document reference or a daily text.
-  bool Matches(appframework::IEditorReference* reference, appframework::IEditorInput* input) override;
+  bool Matches(appframework::IEditorReference* reference,
+               appframework::IEditorInput* input) override;
 };
 
 // The progress shown while an extract document is composed: the research

@@ -88,12 +88,17 @@ constexpr char16_t kShortYearCode = 0xFB7A;
 constexpr char16_t kFullStopCode = 2115;
 constexpr uint16_t kDefaultDigits = 0xFFFF;
 
-int32_t SystemYear() { return sgutil::CCalendarDateTime(sgutil::CCalendar(), sgutil::CTimeStamp()).GetYear(); }
+int32_t SystemYear() {
+  return sgutil::CCalendarDateTime(sgutil::CCalendar(), sgutil::CTimeStamp()).GetYear();
+}
 
-fenk::CFENKString Digits(int64_t value) { return fenk::LongToFENKString(static_cast<int32_t>(value), kDefaultDigits, 10); }
+fenk::CFENKString Digits(int64_t value) {
+  return fenk::LongToFENKString(static_cast<int32_t>(value), kDefaultDigits, 10);
+}
 
 bool StartsWith(const fenk::CFENKString& text, const fenk::CFENKString& prefix) {
-  return !prefix.empty() && text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+  return !prefix.empty() && text.size() >= prefix.size() &&
+         text.compare(0, prefix.size(), prefix) == 0;
 }
 
 bool EndsWith(const fenk::CFENKString& text, const fenk::CFENKString& suffix) {
@@ -141,12 +146,15 @@ int ElementList(int list) {
 }  // namespace audiblecitation
 
 uint32_t CAudiblePublicationReferenceFormatInfoAdapter::GetClueNumber(int part, int list) {
-  if (part == kElement && ElementList(list) != 0) return m_info->GetClueNumber(kParagraphs, ElementList(list));
+  if (part == kElement && ElementList(list) != 0)
+    return m_info->GetClueNumber(kParagraphs, ElementList(list));
   return m_info->GetClueNumber(part, list);
 }
 
-fenk::CFENKString CAudiblePublicationReferenceFormatInfoAdapter::GetClueText(int part, int list, uint32_t item) {
-  if (part == kElement && ElementList(list) != 0) return m_info->GetClueText(kParagraphs, ElementList(list), item);
+fenk::CFENKString CAudiblePublicationReferenceFormatInfoAdapter::GetClueText(int part, int list,
+                                                                             uint32_t item) {
+  if (part == kElement && ElementList(list) != 0)
+    return m_info->GetClueText(kParagraphs, ElementList(list), item);
   return m_info->GetClueText(part, list, item);
 }
 
@@ -164,14 +172,16 @@ class CAudiblePublicationCitationFormatter::CRun {
       if (!spacer.empty()) m_spacer = std::move(spacer);
     }
     const int32_t language = info.GetLanguage();
-    m_language = language >= 0 && language < 0xFFFF ? static_cast<uint16_t>(language) : kDefaultDigits;
+    m_language =
+        language >= 0 && language < 0xFFFF ? static_cast<uint16_t>(language) : kDefaultDigits;
   }
 
   fenk::CFENKString Run() {
     fenk::CFENKString text;
     for (const int part : SpokenParts()) {
       fenk::CFENKString piece = Piece(part);
-      if (!text.empty() && !piece.empty() && m_spacer && EndsWith(text, *m_spacer) && StartsWith(piece, *m_spacer)) {
+      if (!text.empty() && !piece.empty() && m_spacer && EndsWith(text, *m_spacer) &&
+          StartsWith(piece, *m_spacer)) {
         piece.erase(0, m_spacer->size());
       }
       text += piece;
@@ -180,7 +190,8 @@ class CAudiblePublicationCitationFormatter::CRun {
       // A range end without words of its own would run into what comes
       // before it ("second" and "4" as "second4").
       const fenk::CFENKString end = NumberPhrase(part, number);
-      if (m_spacer && !text.empty() && !EndsWith(text, *m_spacer) && !StartsWith(end, *m_spacer)) text += *m_spacer;
+      if (m_spacer && !text.empty() && !EndsWith(text, *m_spacer) && !StartsWith(end, *m_spacer))
+        text += *m_spacer;
       text += end;
     }
     text.TrimSpaces();
@@ -197,8 +208,10 @@ class CAudiblePublicationCitationFormatter::CRun {
     const auto& requested = m_owner.m_parts;
     for (const int part : m_info.GetFormatTypes()) {
       if (std::find(requested.begin(), requested.end(), part) == requested.end()) continue;
-      if ((part == kPages || part == kParagraphs) && (Has(kChapterStart) || Has(kVerseStart))) continue;
-      if (part == kSeventhPart && Has(kPageStart) && Has(kSeventhStart) && N(kPageStart) == N(kSeventhStart)) {
+      if ((part == kPages || part == kParagraphs) && (Has(kChapterStart) || Has(kVerseStart)))
+        continue;
+      if (part == kSeventhPart && Has(kPageStart) && Has(kSeventhStart) &&
+          N(kPageStart) == N(kSeventhStart)) {
         continue;
       }
       parts.push_back(part);
@@ -248,9 +261,11 @@ class CAudiblePublicationCitationFormatter::CRun {
       case kDate:
         return DatePiece();
       case kFourthPart:
-        return Has(kFourthNumber) ? Spaced(NumberPhrase(part, N(kFourthNumber))) : fenk::CFENKString();
+        return Has(kFourthNumber) ? Spaced(NumberPhrase(part, N(kFourthNumber)))
+                                  : fenk::CFENKString();
       case kFifthPart:
-        return Has(kFifthNumber) ? Spaced(NumberPhrase(part, N(kFifthNumber))) : fenk::CFENKString();
+        return Has(kFifthNumber) ? Spaced(NumberPhrase(part, N(kFifthNumber)))
+                                 : fenk::CFENKString();
       case kSixthPart:
         return SixthPiece();
       case kSeventhPart:
@@ -380,7 +395,8 @@ class CAudiblePublicationCitationFormatter::CRun {
     if (Has(kSixthStart)) text += Text(kSeventhPart, kExtraWord);
     const int32_t chapterStart = Has(kChapterStart) ? N(kChapterStart) : 0;
     const bool severalChapters = Has(kChapterEnd) && N(kChapterEnd) != chapterStart;
-    text += NumberPhrase(kSeventhPart, N(kSeventhStart), severalChapters ? kSecondNumberWords : kNumberWords);
+    text += NumberPhrase(kSeventhPart, N(kSeventhStart),
+                         severalChapters ? kSecondNumberWords : kNumberWords);
     return Spaced(text);
   }
 
@@ -419,7 +435,8 @@ class CAudiblePublicationCitationFormatter::CRun {
 
   fenk::CFENKString ChapterVerseMark() {
     const fenk::CFENKString mark = Text(kVerses, kExtraWord);
-    if (!mark.empty() && (fenk::IsBlankCode(mark.front()) || mark.front() == kFullStopCode)) return Spaced(mark);
+    if (!mark.empty() && (fenk::IsBlankCode(mark.front()) || mark.front() == kFullStopCode))
+      return Spaced(mark);
     // The mark's own words have no text here: two spaces.
     return fenk::CFENKString(2, fenk::kRegularSpaceCode);
   }
@@ -478,14 +495,14 @@ class CAudiblePublicationCitationFormatter::CRun {
   std::vector<std::pair<int, int32_t>> m_deferred;
 };
 
-CAudiblePublicationCitationFormatter::CAudiblePublicationCitationFormatter(const std::vector<int>& parts,
-                                                                           int filterMode, int style, int dateVariant,
-                                                                           int numberVariant)
-    : CAudiblePublicationCitationFormatter(parts, filterMode, style, dateVariant, numberVariant, &SystemYear) {}
+CAudiblePublicationCitationFormatter::CAudiblePublicationCitationFormatter(
+    const std::vector<int>& parts, int filterMode, int style, int dateVariant, int numberVariant)
+    : CAudiblePublicationCitationFormatter(parts, filterMode, style, dateVariant, numberVariant,
+                                           &SystemYear) {}
 
-CAudiblePublicationCitationFormatter::CAudiblePublicationCitationFormatter(const std::vector<int>& parts,
-                                                                           int filterMode, int style, int dateVariant,
-                                                                           int numberVariant, CurrentYear currentYear)
+CAudiblePublicationCitationFormatter::CAudiblePublicationCitationFormatter(
+    const std::vector<int>& parts, int filterMode, int style, int dateVariant, int numberVariant,
+    CurrentYear currentYear)
     : m_parts(parts),
       m_filterMode(filterMode),
       m_dateVariant(dateVariant),
@@ -493,9 +510,9 @@ CAudiblePublicationCitationFormatter::CAudiblePublicationCitationFormatter(const
       m_numberVariant(numberVariant),
       m_currentYear(std::move(currentYear)) {}
 
-void CAudiblePublicationCitationFormatter::Format(fenk::CFENKString& text,
-                                                  const ure::CPublicationCitationInfo& citation,
-                                                  ure::IPublicationReferenceFormatInfo& formatInfo) {
+void CAudiblePublicationCitationFormatter::Format(
+    fenk::CFENKString& text, const ure::CPublicationCitationInfo& citation,
+    ure::IPublicationReferenceFormatInfo& formatInfo) {
   m_chapterAndVerseSpoken = false;
   CRun run(*this, citation, formatInfo);
   text = run.Run();

@@ -31,7 +31,9 @@ class CAudiblePublicationReferenceFormatInfoAdapter : public ure::IPublicationRe
       const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>& info);
 
   uint32_t GetGeneralClueNumber(int id) override { return m_info->GetGeneralClueNumber(id); }
-  fenk::CFENKString GetGeneralClueText(int id, uint32_t value) override { return m_info->GetGeneralClueText(id, value); }
+  fenk::CFENKString GetGeneralClueText(int id, uint32_t value) override {
+    return m_info->GetGeneralClueText(id, value);
+  }
   // The publication's parts followed by the element part.
   std::vector<int> GetFormatTypes() override;
   bool HasFormat(int part) override { return m_info->HasFormat(part); }
@@ -53,10 +55,10 @@ class CAudiblePublicationCitationFormatter : public ure::IPublicationCitationFor
 
   // The system makes it with filter mode 0, style 4 and variants 0; other
   // values are taken as those.
-  CAudiblePublicationCitationFormatter(const std::vector<int>& parts, int filterMode, int style, int dateVariant,
-                                       int numberVariant);
-  CAudiblePublicationCitationFormatter(const std::vector<int>& parts, int filterMode, int style, int dateVariant,
-                                       int numberVariant, CurrentYear currentYear);
+  CAudiblePublicationCitationFormatter(const std::vector<int>& parts, int filterMode, int style,
+                                       int dateVariant, int numberVariant);
+  CAudiblePublicationCitationFormatter(const std::vector<int>& parts, int filterMode, int style,
+                                       int dateVariant, int numberVariant, CurrentYear currentYear);
 
   void Format(fenk::CFENKString& text, const ure::CPublicationCitationInfo& citation,
               ure::IPublicationReferenceFormatInfo& formatInfo) override;

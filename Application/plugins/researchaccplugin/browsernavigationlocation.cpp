@@ -37,7 +37,8 @@ appframework::internal::CWorkbenchPage* ActivePage() {
 
 }  // namespace
 
-CBrowserNavigationLocation::CBrowserNavigationLocation(appframework::IEditorPart* editor, bool withPosition)
+CBrowserNavigationLocation::CBrowserNavigationLocation(appframework::IEditorPart* editor,
+                                                       bool withPosition)
     : CNavigationLocation(editor), m_editor(editor) {
   if (editor != nullptr) {
     if (const auto site = editor->GetSite(); site != nullptr) m_editorId = site->GetId();
@@ -46,7 +47,8 @@ CBrowserNavigationLocation::CBrowserNavigationLocation(appframework::IEditorPart
 }
 
 void CBrowserNavigationLocation::ReadPosition(appframework::IEditorPart* editor) {
-  if (auto* view = AdapterOf<fenk::IBrowserView>(editor); view != nullptr) view->GetSelection(m_anchor, m_selection);
+  if (auto* view = AdapterOf<fenk::IBrowserView>(editor); view != nullptr)
+    view->GetSelection(m_anchor, m_selection);
 }
 
 appframework::IEditorPart* CBrowserNavigationLocation::GetEditorPart() {
@@ -97,7 +99,8 @@ bool CBrowserNavigationLocation::MergeInto(appframework::INavigationLocation* ot
   return true;
 }
 
-bool CBrowserNavigationLocation::GetPlaceIn(int64_t textLength, int32_t& anchor, int32_t& caret) const {
+bool CBrowserNavigationLocation::GetPlaceIn(int64_t textLength, int32_t& anchor,
+                                            int32_t& caret) const {
   if (m_anchor == -1 || m_selection == -1) return false;
   // Saved state outlives the text it was made in.
   const int64_t last = std::clamp<int64_t>(textLength - 2, 0, INT32_MAX);
@@ -149,7 +152,9 @@ void CBrowserNavigationLocation::RestoreLocation() {
     view->SetSelection(anchor, caret, false, false);
   }
   auto& preferences = CResearchAccessibilityPluginPreferencesUtil::GetInstance();
-  if (caret == -1 || !preferences.IsReadingAvailable() || !preferences.IsReadingAutomaticallyEnabled()) return;
+  if (caret == -1 || !preferences.IsReadingAvailable() ||
+      !preferences.IsReadingAutomaticallyEnabled())
+    return;
   auto* reading = AdapterOf<ureappframework::accessibility::IAccessibleBrowserView>(m_editor);
   if (reading == nullptr) return;
   const std::u16string announcement = kOpenedPrelude + m_editor->GetTitle();

@@ -32,25 +32,28 @@ void CFENKTextItemProperties::LoadBrowserTextItem(appframework::IPreferenceStore
   for (uint32_t script = 0; script < fenkapputil::kTextItemScriptCount; ++script) {
     item.OSFontName[script] = store.GetString(ScriptKey(script, keys::kOSFontLeaf));
     item.FENKFontName[script] = store.GetString(ScriptKey(script, keys::kFENKFontLeaf));
-    item.UseFENKFontOnly[script] = store.GetBoolean(ScriptKey(script, keys::kUseFENKFontOnlyLeaf)) ? 1 : 0;
+    item.UseFENKFontOnly[script] =
+        store.GetBoolean(ScriptKey(script, keys::kUseFENKFontOnlyLeaf)) ? 1 : 0;
   }
   AddTextItem(item);
 }
 
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CFENKTextItemProperties::BuildFontScriptMap(int item) {
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CFENKTextItemProperties::BuildFontScriptMap(
+    int item) {
   sgutil::TMngPointer<fenk::CDefaultFontScriptMap> map(new fenk::CDefaultFontScriptMap());
   if (item < 0 || item >= GetTextItemCount()) return map;
   const int type = GetTextItemType(item);
   if (type != kPerScriptFonts && type != kSystemFont) return map;
-  const std::u16string desktopFace = type == kSystemFont ? platform::GetIconTitleFontFace() : std::u16string();
+  const std::u16string desktopFace =
+      type == kSystemFont ? platform::GetIconTitleFontFace() : std::u16string();
   fenk::CFontInfo font;
   for (uint32_t script = 0; script < fenkapputil::kTextItemScriptCount; ++script) {
     const int index = static_cast<int>(script);
     if (GetUseFENKFontOnly(item, index)) {
       const std::u16string family = GetFENKFontName(item, index);
       int32_t fonts[kFontStyleCount] = {};
-      if (family.empty() || !fenk::CFENKFontDatabase::GetInstance().GetFamilyFonts(family, script, false, fonts[0],
-                                                                                   fonts[1], fonts[2], fonts[3])) {
+      if (family.empty() || !fenk::CFENKFontDatabase::GetInstance().GetFamilyFonts(
+                                family, script, false, fonts[0], fonts[1], fonts[2], fonts[3])) {
         continue;
       }
       for (uint32_t style = 0; style < kFontStyleCount; ++style) {
@@ -80,12 +83,15 @@ std::u16string CFENKTextItemProperties::GetDefaultFENKFontName(int empty, int sc
   const auto index = static_cast<uint32_t>(script);
   std::u16string family;
   fenk::CFENKFontDatabase::GetInstance().FindFamilyName(
-      index, false, defaults.GetFontInfo(index, 0).GetFontIndex(), defaults.GetFontInfo(index, 1).GetFontIndex(),
-      defaults.GetFontInfo(index, 2).GetFontIndex(), defaults.GetFontInfo(index, 3).GetFontIndex(), family);
+      index, false, defaults.GetFontInfo(index, 0).GetFontIndex(),
+      defaults.GetFontInfo(index, 1).GetFontIndex(), defaults.GetFontInfo(index, 2).GetFontIndex(),
+      defaults.GetFontInfo(index, 3).GetFontIndex(), family);
   return family;
 }
 
-std::u16string CFENKTextItemProperties::GetSystemFontName(int) { return platform::GetIconTitleFontFace(); }
+std::u16string CFENKTextItemProperties::GetSystemFontName(int) {
+  return platform::GetIconTitleFontFace();
+}
 
 int CFENKTextItemProperties::GetSystemFontSize(int) { return kDesktopItemPointSize; }
 

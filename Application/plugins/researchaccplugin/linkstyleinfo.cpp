@@ -19,10 +19,12 @@ sggui::CColorPair Foreground(const sggui::CColor& color) { return sggui::CColorP
 
 const sggui::CLinkColors& CLinkStyleInfo::GetLinkColors(int32_t state) {
   auto& preferences = CResearchAccessibilityPluginPreferencesUtil::GetInstance();
-  const sggui::CColor base =
-      preferences.IsHighContrastBrowserDisplay() ? sggui::CColor(sggui::kStockWhite) : WindowTextColor();
-  const sggui::CColor normal =
-      state == kStateOutsideLibrary ? base : preferences.GetUnvisitedLinkColor(m_highContrastAllowed);
+  const sggui::CColor base = preferences.IsHighContrastBrowserDisplay()
+                                 ? sggui::CColor(sggui::kStockWhite)
+                                 : WindowTextColor();
+  const sggui::CColor normal = state == kStateOutsideLibrary
+                                   ? base
+                                   : preferences.GetUnvisitedLinkColor(m_highContrastAllowed);
   const sggui::CColorPair hover = Foreground(preferences.GetHoverLinkColor(m_highContrastAllowed));
   m_colors = sggui::CLinkColors(hover, hover, Foreground(normal),
                                 Foreground(preferences.GetVisitedLinkColor(m_highContrastAllowed)));
@@ -32,10 +34,11 @@ const sggui::CLinkColors& CLinkStyleInfo::GetLinkColors(int32_t state) {
 const urectls::CImageLinkStyleInfoColors& CImageLinkStyleInfo::GetStyle(int32_t state) {
   auto& preferences = CResearchAccessibilityPluginPreferencesUtil::GetInstance();
   const sggui::CColor hover = preferences.GetHoverLinkColor(m_highContrastAllowed);
-  const sggui::CColor normal =
-      state == kStateOutsideLibrary ? WindowTextColor() : preferences.GetUnvisitedLinkColor(m_highContrastAllowed);
-  m_colors = urectls::CImageLinkStyleInfoColors(hover, hover, normal,
-                                                preferences.GetVisitedLinkColor(m_highContrastAllowed));
+  const sggui::CColor normal = state == kStateOutsideLibrary
+                                   ? WindowTextColor()
+                                   : preferences.GetUnvisitedLinkColor(m_highContrastAllowed);
+  m_colors = urectls::CImageLinkStyleInfoColors(
+      hover, hover, normal, preferences.GetVisitedLinkColor(m_highContrastAllowed));
   return m_colors;
 }
 

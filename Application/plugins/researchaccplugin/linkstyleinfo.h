@@ -27,7 +27,8 @@ class CLinkStyleInfo : public fenk::ITextLinkStyleInfo {
 
 class CImageLinkStyleInfo : public urectls::IImageLinkStyleInfo {
  public:
-  explicit CImageLinkStyleInfo(bool highContrastAllowed) : m_highContrastAllowed(highContrastAllowed) {}
+  explicit CImageLinkStyleInfo(bool highContrastAllowed)
+      : m_highContrastAllowed(highContrastAllowed) {}
   // Hover, hover, normal, visited; valid until the next call.
   const urectls::CImageLinkStyleInfoColors& GetStyle(int32_t state) override;
 

@@ -22,7 +22,8 @@ void RegisterResearchAccessibilityPlugin() {
   appframework::ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kPluginId, kPluginName,
       appframework::ext::CPluginRegistry::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CResearchAccessibilityPlugin, appframework::CPlugin>()),
+          new appframework::ext::TDynamicInstantiatorImpl<CResearchAccessibilityPlugin,
+                                                          appframework::CPlugin>()),
       true);
 }
 

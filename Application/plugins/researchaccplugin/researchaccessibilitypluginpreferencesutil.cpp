@@ -33,21 +33,25 @@ int32_t HeldPointSize(int32_t size, int32_t fallback) {
 
 }  // namespace
 
-CResearchAccessibilityPluginPreferencesUtil& CResearchAccessibilityPluginPreferencesUtil::GetInstance() {
+CResearchAccessibilityPluginPreferencesUtil&
+CResearchAccessibilityPluginPreferencesUtil::GetInstance() {
   static const std::unique_ptr<CResearchAccessibilityPluginPreferencesUtil> instance(
       new CResearchAccessibilityPluginPreferencesUtil());
   return *instance;
 }
 
-sgutil::TMngPointer<appframework::IPreferenceStore> CResearchAccessibilityPluginPreferencesUtil::GetPreferenceStore() {
-  if (CResearchAccessibilityPlugin* plugin = CResearchAccessibilityPlugin::GetInstance(); plugin != nullptr) {
+sgutil::TMngPointer<appframework::IPreferenceStore>
+CResearchAccessibilityPluginPreferencesUtil::GetPreferenceStore() {
+  if (CResearchAccessibilityPlugin* plugin = CResearchAccessibilityPlugin::GetInstance();
+      plugin != nullptr) {
     return plugin->GetPreferenceStore();
   }
   auto* registry = appframework::ext::CPluginRegistry::GetInstance();
   if (!registry->IsPluginAvailable(kPluginId)) return {};
   const sgutil::TMngPointer<appframework::CPlugin> made = registry->GetPlugin(kPluginId);
   auto* ui = dynamic_cast<appframework::CAbstractUIPlugin*>(made.Get());
-  return ui != nullptr ? ui->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  return ui != nullptr ? ui->GetPreferenceStore()
+                       : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
 bool CResearchAccessibilityPluginPreferencesUtil::ReadBoolean(const char16_t* key) {
@@ -72,14 +76,22 @@ sggui::CColor CResearchAccessibilityPluginPreferencesUtil::ReadColor(const char1
                        static_cast<uint8_t>(value));
 }
 
-int32_t CResearchAccessibilityPluginPreferencesUtil::ScalePointSize(int32_t pointSize, int32_t level) {
-  const auto scaled = [pointSize](double factor) { return static_cast<int32_t>(pointSize * factor); };
+int32_t CResearchAccessibilityPluginPreferencesUtil::ScalePointSize(int32_t pointSize,
+                                                                    int32_t level) {
+  const auto scaled = [pointSize](double factor) {
+    return static_cast<int32_t>(pointSize * factor);
+  };
   switch (level) {
-    case kLargest: return std::min(scaled(1.55), kScaledMaximum);
-    case kLarger: return std::min(scaled(1.25), kScaledMaximum);
-    case kSmaller: return std::max(scaled(0.833), kScaledMinimum);
-    case kSmallest: return std::max(scaled(0.625), kScaledMinimum);
-    default: return pointSize;
+    case kLargest:
+      return std::min(scaled(1.55), kScaledMaximum);
+    case kLarger:
+      return std::min(scaled(1.25), kScaledMaximum);
+    case kSmaller:
+      return std::max(scaled(0.833), kScaledMinimum);
+    case kSmallest:
+      return std::max(scaled(0.625), kScaledMinimum);
+    default:
+      return pointSize;
   }
 }
 
@@ -121,7 +133,8 @@ std::u16string CResearchAccessibilityPluginPreferencesUtil::GetToolTipTextFont()
   return GetToolTipTextFont(IsBrowserToolTipSettingsUsed());
 }
 
-int32_t CResearchAccessibilityPluginPreferencesUtil::GetToolTipFontPointSize(bool stored, int32_t size) {
+int32_t CResearchAccessibilityPluginPreferencesUtil::GetToolTipFontPointSize(bool stored,
+                                                                             int32_t size) {
   return stored ? HeldPointSize(size, kDefaultToolTipPointSize) : kDesktopPointSize;
 }
 
@@ -145,10 +158,18 @@ sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetUnvisitedLinkTextC
 bool CResearchAccessibilityPluginPreferencesUtil::IsBrowserToolTipSettingsUsed() {
   return ReadBoolean(keys::kUseBrowserToolTipSettings);
 }
-bool CResearchAccessibilityPluginPreferencesUtil::IsSynchAutomatic() { return ReadBoolean(keys::kSynchAutomatic); }
-bool CResearchAccessibilityPluginPreferencesUtil::IsSynchProximity() { return ReadBoolean(keys::kSynchProximity); }
-bool CResearchAccessibilityPluginPreferencesUtil::IsSynchHighlight() { return ReadBoolean(keys::kSynchHighlight); }
-bool CResearchAccessibilityPluginPreferencesUtil::IsToolbarVisible() { return ReadBoolean(keys::kToolbarVisible); }
+bool CResearchAccessibilityPluginPreferencesUtil::IsSynchAutomatic() {
+  return ReadBoolean(keys::kSynchAutomatic);
+}
+bool CResearchAccessibilityPluginPreferencesUtil::IsSynchProximity() {
+  return ReadBoolean(keys::kSynchProximity);
+}
+bool CResearchAccessibilityPluginPreferencesUtil::IsSynchHighlight() {
+  return ReadBoolean(keys::kSynchHighlight);
+}
+bool CResearchAccessibilityPluginPreferencesUtil::IsToolbarVisible() {
+  return ReadBoolean(keys::kToolbarVisible);
+}
 std::u16string CResearchAccessibilityPluginPreferencesUtil::GetImageViewerEditorId() {
   return ReadString(keys::kImageViewerEditorId);
 }
@@ -192,7 +213,9 @@ bool CResearchAccessibilityPluginPreferencesUtil::IsReadingBibleCitationsEnabled
 bool CResearchAccessibilityPluginPreferencesUtil::IsReadingMarginalsEnabled() {
   return IsReadingAvailable() && ReadBoolean(keys::kReadingMarginalsEnabled);
 }
-int32_t CResearchAccessibilityPluginPreferencesUtil::GetSpeakingRate() { return ReadInt(keys::kSpeakingRate); }
+int32_t CResearchAccessibilityPluginPreferencesUtil::GetSpeakingRate() {
+  return ReadInt(keys::kSpeakingRate);
+}
 bool CResearchAccessibilityPluginPreferencesUtil::IsHighContrastBrowserDisplay() {
   return IsAccessibilityDisplay() && ReadBoolean(keys::kAccessibilityHighContrastBrowserDisplay);
 }
@@ -220,23 +243,25 @@ bool CResearchAccessibilityPluginPreferencesUtil::IsDocumentReadingInBackgroundA
   return ReadBoolean(keys::kDocumentReadingInBackgroundAllowed);
 }
 
-sggui::CColor CResearchAccessibilityPluginPreferencesUtil::LinkColor(bool highContrastAllowed,
-                                                                     const char16_t* highContrastKey,
-                                                                     const char16_t* key) {
+sggui::CColor CResearchAccessibilityPluginPreferencesUtil::LinkColor(
+    bool highContrastAllowed, const char16_t* highContrastKey, const char16_t* key) {
   return ReadColor(highContrastAllowed && IsHighContrastBrowserDisplay() ? highContrastKey : key);
 }
 
-sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetHoverLinkColor(bool highContrastAllowed) {
+sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetHoverLinkColor(
+    bool highContrastAllowed) {
   return LinkColor(highContrastAllowed, keys::kAccessibilityHighContrastHoverLinkTextColorRGB,
                    keys::kHoverLinkTextColorRGB);
 }
 
-sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetVisitedLinkColor(bool highContrastAllowed) {
+sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetVisitedLinkColor(
+    bool highContrastAllowed) {
   return LinkColor(highContrastAllowed, keys::kAccessibilityHighContrastVisitedLinkTextColorRGB,
                    keys::kVisitedLinkTextColorRGB);
 }
 
-sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetUnvisitedLinkColor(bool highContrastAllowed) {
+sggui::CColor CResearchAccessibilityPluginPreferencesUtil::GetUnvisitedLinkColor(
+    bool highContrastAllowed) {
   return LinkColor(highContrastAllowed, keys::kAccessibilityHighContrastUnvisitedLinkTextColorRGB,
                    keys::kUnvisitedLinkTextColorRGB);
 }
@@ -245,7 +270,8 @@ void CResearchAccessibilityPluginPreferencesUtil::SetRelativeTextSize(int32_t le
   const auto store = GetPreferenceStore();
   if (store == nullptr) return;
   store->SetValue(keys::kRelativeTextSize, std::clamp(level, kLargest, kSmallest));
-  if (auto* persistent = dynamic_cast<appframework::IPersistentPreferenceStore*>(store.Get()); persistent != nullptr) {
+  if (auto* persistent = dynamic_cast<appframework::IPersistentPreferenceStore*>(store.Get());
+      persistent != nullptr) {
     persistent->Save();
   }
 }

@@ -35,8 +35,10 @@ class CResearchAccessibilityPluginPreferencesUtil {
   static constexpr int32_t kSmallest = 4;
 
   virtual ~CResearchAccessibilityPluginPreferencesUtil() = default;
-  CResearchAccessibilityPluginPreferencesUtil(const CResearchAccessibilityPluginPreferencesUtil&) = delete;
-  CResearchAccessibilityPluginPreferencesUtil& operator=(const CResearchAccessibilityPluginPreferencesUtil&) = delete;
+  CResearchAccessibilityPluginPreferencesUtil(const CResearchAccessibilityPluginPreferencesUtil&) =
+      delete;
+  CResearchAccessibilityPluginPreferencesUtil& operator=(
+      const CResearchAccessibilityPluginPreferencesUtil&) = delete;
 
   // Made on the first call, kept until the program ends.
   static CResearchAccessibilityPluginPreferencesUtil& GetInstance();
@@ -118,7 +120,8 @@ class CResearchAccessibilityPluginPreferencesUtil {
   int32_t ReadInt(const char16_t* key);
   std::u16string ReadString(const char16_t* key);
   sggui::CColor ReadColor(const char16_t* key);
-  sggui::CColor LinkColor(bool highContrastAllowed, const char16_t* highContrastKey, const char16_t* key);
+  sggui::CColor LinkColor(bool highContrastAllowed, const char16_t* highContrastKey,
+                          const char16_t* key);
 };
 
 }  // namespace researchaccplugin

@@ -16,27 +16,31 @@ void GetFrameworkPluginVersion(int32_t* major, int32_t* minor) {
   if (minor != nullptr) *minor = sgutil::kWorkbenchPluginModuleKind.minor;
 }
 
-int32_t IsSystemCompatible(int32_t major, int32_t minor) { return sgutil::IsSystemCompatible(major, minor); }
+int32_t IsSystemCompatible(int32_t major, int32_t minor) {
+  return sgutil::IsSystemCompatible(major, minor);
+}
 
 void EnumerateFrameworkPlugins() {
   RegisterResearchAccessibilityPlugin();
   appframework::ext::CWorkbenchPartExtensions::GetInstance()->RegisterPart(
       kEditorId, kPartName, kPluginId,
       appframework::ext::CWorkbenchPartExtensions::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CAccessibleBrowserPart, appframework::IWorkbenchPart>()));
+          new appframework::ext::TDynamicInstantiatorImpl<CAccessibleBrowserPart,
+                                                          appframework::IWorkbenchPart>()));
   appframework::ext::CEditorRegistry::GetInstance()->RegisterEditor(
       kEditorId, {}, kEditorLabel, true, false, false, appframework::ext::ContributorInstantiator(),
       appframework::ext::MatchingStrategyInstantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CAccessibleBrowserMatchingStrategy,
-                                                          appframework::IEditorMatchingStrategy>()));
+          new appframework::ext::TDynamicInstantiatorImpl<
+              CAccessibleBrowserMatchingStrategy, appframework::IEditorMatchingStrategy>()));
 }
 
 namespace {
 
 const sgutil::CBuiltInModuleRegistrar s_registrar(
-    kModuleName, {{appframework::ext::kGetFrameworkPluginVersionExport, &GetFrameworkPluginVersion},
-                  {sgutil::kIsSystemCompatibleExport, &IsSystemCompatible},
-                  {appframework::ext::kEnumerateFrameworkPluginsExport, &EnumerateFrameworkPlugins}});
+    kModuleName,
+    {{appframework::ext::kGetFrameworkPluginVersionExport, &GetFrameworkPluginVersion},
+     {sgutil::kIsSystemCompatibleExport, &IsSystemCompatible},
+     {appframework::ext::kEnumerateFrameworkPluginsExport, &EnumerateFrameworkPlugins}});
 
 }  // namespace
 

@@ -47,14 +47,17 @@ void SetExtractProviderMaker(ExtractProviderMaker maker) { ExtractMaker() = std:
 ProviderPointer CreateBrowserContentProvider(appframework::IWorkbenchPartSite* site,
                                              appframework::IEditorInput* input) {
   if (input == nullptr) return {};
-  const auto answers = [input](const std::type_info& type) { return input->GetAdapter(type) != nullptr; };
+  const auto answers = [input](const std::type_info& type) {
+    return input->GetAdapter(type) != nullptr;
+  };
   if (answers(typeid(ureappframework::IResearchDocumentReferenceEditorInput))) {
     return Make<ureappframework::CResearchDocumentReferenceBrowserContentProvider>(input);
   }
   if (answers(typeid(ureappframework::CDailyTextEditorInput))) {
     // Another date opens in the editor that shows this one.
     if (site != nullptr) {
-      return ProviderPointer(new ureappframework::CDailyTextBrowserContentProvider(input, site->GetId()));
+      return ProviderPointer(
+          new ureappframework::CDailyTextBrowserContentProvider(input, site->GetId()));
     }
     return Make<ureappframework::CDailyTextBrowserContentProvider>(input);
   }

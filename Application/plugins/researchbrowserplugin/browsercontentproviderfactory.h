@@ -25,8 +25,10 @@ namespace researchbrowserplugin {
 
 // Makes the provider of an extract input, reporting to the monitor while
 // the extract is generated; its exceptions pass to the caller.
-using ExtractProviderMaker = std::function<sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider>(
-    appframework::IWorkbenchPartSite* site, appframework::IEditorInput* input, appframework::IProgressMonitor& monitor)>;
+using ExtractProviderMaker =
+    std::function<sgutil::TMngPointer<ureappframework::IResearchBrowserContentProvider>(
+        appframework::IWorkbenchPartSite* site, appframework::IEditorInput* input,
+        appframework::IProgressMonitor& monitor)>;
 
 // Replaces the maker; an empty one restores the extract page's own.
 void SetExtractProviderMaker(ExtractProviderMaker maker);

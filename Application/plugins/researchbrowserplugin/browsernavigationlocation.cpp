@@ -23,8 +23,8 @@ T* AdapterOf(appframework::IEditorPart* editor) {
 
 }  // namespace
 
-CBrowserNavigationLocation::CBrowserNavigationLocation(appframework::IEditorPart* editor, std::u16string text,
-                                                       bool takeSelection)
+CBrowserNavigationLocation::CBrowserNavigationLocation(appframework::IEditorPart* editor,
+                                                       std::u16string text, bool takeSelection)
     : CNavigationLocation(editor), m_text(std::move(text)) {
   if (takeSelection) ReadSelection();
   UpdateCitationRange();
@@ -58,7 +58,8 @@ void CBrowserNavigationLocation::UpdateCitationRange() {
 }
 
 void CBrowserNavigationLocation::Update() {
-  if (appframework::IEditorPart* editor = GetEditorPart(); editor != nullptr) SetInput(editor->GetEditorInput());
+  if (appframework::IEditorPart* editor = GetEditorPart(); editor != nullptr)
+    SetInput(editor->GetEditorInput());
   ReadSelection();
   UpdateCitationRange();
 }
@@ -91,8 +92,12 @@ bool CBrowserNavigationLocation::MergeInto(appframework::INavigationLocation* ot
   if (m_anchor == -1) return true;
   if (location->m_anchor == -1) return false;
   // Closed ranges: a selection that ends where the other starts touches it.
-  const auto low = [](int32_t a, int32_t b) { return std::min(static_cast<uint32_t>(a), static_cast<uint32_t>(b)); };
-  const auto high = [](int32_t a, int32_t b) { return std::max(static_cast<uint32_t>(a), static_cast<uint32_t>(b)); };
+  const auto low = [](int32_t a, int32_t b) {
+    return std::min(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+  };
+  const auto high = [](int32_t a, int32_t b) {
+    return std::max(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+  };
   if (high(m_anchor, m_selection) < low(location->m_anchor, location->m_selection) ||
       high(location->m_anchor, location->m_selection) < low(m_anchor, m_selection)) {
     return false;
@@ -109,13 +114,15 @@ void CBrowserNavigationLocation::RestoreLocation() {
   appframework::IEditorPart* editor = GetEditorPart();
   if (editor == nullptr) return;
   if (const auto site = editor->GetSite(); site != nullptr) {
-    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()); page != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage());
+        page != nullptr) {
       if (const auto active = page->GetActiveEditor(); active != nullptr) {
         page->GetNavigationHistory().MarkLocation(active.Get());
       }
     }
   }
-  if (auto* part = dynamic_cast<appframework::CEditorPart*>(editor); part != nullptr && GetInput() != nullptr) {
+  if (auto* part = dynamic_cast<appframework::CEditorPart*>(editor);
+      part != nullptr && GetInput() != nullptr) {
     part->SetInput(GetInput());
   }
   auto* view = AdapterOf<fenk::IBrowserView>(editor);
@@ -138,10 +145,12 @@ void CBrowserNavigationLocation::RestoreLocation() {
     }
   }
   if (m_hasCitationRange) {
-    if (auto* annotations = AdapterOf<ureappframework::IResearchAnnotationModel>(editor); annotations != nullptr) {
+    if (auto* annotations = AdapterOf<ureappframework::IResearchAnnotationModel>(editor);
+        annotations != nullptr) {
       // Only the citation mark is the location's; search hits and the
       // synchronization mark stay.
-      ureappframework::RemoveAnnotationsOfType(ureappframework::kCitationAnnotationType, *annotations);
+      ureappframework::RemoveAnnotationsOfType(ureappframework::kCitationAnnotationType,
+                                               *annotations);
       // The mark goes back inside the text, ordered, however it was made.
       int64_t first = std::min(m_citationStart, m_citationEnd);
       int64_t last = std::max(m_citationStart, m_citationEnd);
@@ -149,9 +158,10 @@ void CBrowserNavigationLocation::RestoreLocation() {
         first = std::clamp<int64_t>(first, 0, length);
         last = std::clamp<int64_t>(last, 0, length);
       }
-      annotations->AddAnnotation(ureappframework::CreateCitationAnnotation(),
-                                 ureappframework::PositionPointer(new appframework::CPosition(
-                                     static_cast<int32_t>(first), static_cast<int32_t>(last - first))));
+      annotations->AddAnnotation(
+          ureappframework::CreateCitationAnnotation(),
+          ureappframework::PositionPointer(new appframework::CPosition(
+              static_cast<int32_t>(first), static_cast<int32_t>(last - first))));
     }
   }
 }

@@ -24,7 +24,8 @@ class CBrowserNavigationLocation : public appframework::CNavigationLocation {
 
   // With takeSelection the editor's present selection is taken; without,
   // the location has no place (anchor -1).
-  CBrowserNavigationLocation(appframework::IEditorPart* editor, std::u16string text, bool takeSelection);
+  CBrowserNavigationLocation(appframework::IEditorPart* editor, std::u16string text,
+                             bool takeSelection);
 
   std::u16string GetText() override { return m_text; }
   // Another location of an equal input takes this one's place when this

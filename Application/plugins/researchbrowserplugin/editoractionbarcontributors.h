@@ -34,13 +34,13 @@ class TResearchEditorActionBarContributor : public appframework::CEditorActionBa
 
 class CResearchDocumentBrowserEditorActionBarContributor
     : public TResearchEditorActionBarContributor<CResearchDocumentBrowserEditor> {};
-class CResearchImageViewerActionBarContributor : public TResearchEditorActionBarContributor<CResearchImageViewerEditor> {
-};
-class CResearchVideoViewerActionBarContributor : public TResearchEditorActionBarContributor<CResearchVideoViewerEditor> {
-};
+class CResearchImageViewerActionBarContributor
+    : public TResearchEditorActionBarContributor<CResearchImageViewerEditor> {};
+class CResearchVideoViewerActionBarContributor
+    : public TResearchEditorActionBarContributor<CResearchVideoViewerEditor> {};
 class CResearchMultimediaViewerActionBarContributor
     : public TResearchEditorActionBarContributor<CResearchMultimediaViewerEditor> {};
-class CResearchHTMLBrowserActionBarContributor : public TResearchEditorActionBarContributor<CResearchHTMLBrowserEditor> {
-};
+class CResearchHTMLBrowserActionBarContributor
+    : public TResearchEditorActionBarContributor<CResearchHTMLBrowserEditor> {};
 
 }  // namespace researchbrowserplugin

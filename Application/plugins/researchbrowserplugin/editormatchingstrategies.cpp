@@ -20,8 +20,10 @@ bool CResearchEditorMatchingStrategy::Matches(appframework::IEditorReference* ed
 CResearchDocumentBrowserMatchingStrategy::CResearchDocumentBrowserMatchingStrategy()
     : CResearchEditorMatchingStrategy(kDocumentEditorId) {}
 
-bool CResearchDocumentBrowserMatchingStrategy::IsShownKind(appframework::IEditorInput* input) const {
-  return input->GetAdapter(typeid(ureappframework::IResearchDocumentReferenceEditorInput)) != nullptr ||
+bool CResearchDocumentBrowserMatchingStrategy::IsShownKind(
+    appframework::IEditorInput* input) const {
+  return input->GetAdapter(typeid(ureappframework::IResearchDocumentReferenceEditorInput)) !=
+             nullptr ||
          input->GetAdapter(typeid(ureappframework::CDailyTextEditorInput)) != nullptr;
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 float ClampZoom(float zoom) {
   if (!std::isfinite(zoom) || zoom <= 0.0f) return 1.0f;
-  return std::clamp(zoom, CResearchImageViewerEditor::kMinimumZoom, urectls::CImageViewer::kMaximumZoom);
+  return std::clamp(zoom, CResearchImageViewerEditor::kMinimumZoom,
+                    urectls::CImageViewer::kMaximumZoom);
 }
 
 int32_t ClampPosition(int32_t position) {
@@ -24,15 +25,16 @@ int32_t ClampPosition(int32_t position) {
 
 }  // namespace
 
-CImageViewerNavigationLocation::CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text,
-                                                               bool readViewer)
+CImageViewerNavigationLocation::CImageViewerNavigationLocation(appframework::IEditorPart* editor,
+                                                               std::u16string text, bool readViewer)
     : CNavigationLocation(editor), m_text(std::move(text)) {
   if (readViewer) ReadViewerState();
 }
 
 CResearchImageViewerEditor* CImageViewerNavigationLocation::Editor() {
   appframework::IEditorPart* editor = GetEditorPart();
-  return editor != nullptr ? static_cast<CResearchImageViewerEditor*>(editor->GetAdapter(typeid(CResearchImageViewerEditor)))
+  return editor != nullptr ? static_cast<CResearchImageViewerEditor*>(
+                                 editor->GetAdapter(typeid(CResearchImageViewerEditor)))
                            : nullptr;
 }
 
@@ -53,13 +55,15 @@ void CImageViewerNavigationLocation::ReadViewerState() {
 }
 
 void CImageViewerNavigationLocation::Update() {
-  if (appframework::IEditorPart* editor = GetEditorPart(); editor != nullptr) SetInput(editor->GetEditorInput());
+  if (appframework::IEditorPart* editor = GetEditorPart(); editor != nullptr)
+    SetInput(editor->GetEditorInput());
   ReadViewerState();
 }
 
 void CImageViewerNavigationLocation::SaveState(appframework::IMemento* memento) {
   if (memento == nullptr) return;
-  memento->PutInteger(kZoomKey, static_cast<int32_t>(std::trunc(static_cast<double>(m_zoom) * 1024.0)));
+  memento->PutInteger(kZoomKey,
+                      static_cast<int32_t>(std::trunc(static_cast<double>(m_zoom) * 1024.0)));
   memento->PutInteger(kXKey, m_x);
   memento->PutInteger(kYKey, m_y);
   memento->PutInteger(kFitKey, m_fitToWidth ? 1 : 0);

@@ -32,7 +32,8 @@ class CImageViewerNavigationLocation : public appframework::CNavigationLocation 
   // With readViewer, reads the editor's picture window; without (or for
   // an editor of another kind) the location starts at zoom 1, unscrolled
   // and not fitted.
-  CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text, bool readViewer = true);
+  CImageViewerNavigationLocation(appframework::IEditorPart* editor, std::u16string text,
+                                 bool readViewer = true);
 
   std::u16string GetText() override { return m_text; }
   // Another location of an equal input takes this one's zoom and scroll

@@ -23,7 +23,8 @@ void CLinkStyleInfo::Reload() {
   auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
   const sggui::CColorPair hover = Foreground(preferences.GetHoverLinkColor());
   const sggui::CColorPair visited = Foreground(preferences.GetVisitedLinkColor());
-  m_usual = sggui::CLinkColors(hover, hover, Foreground(preferences.GetUnvisitedLinkColor()), visited);
+  m_usual =
+      sggui::CLinkColors(hover, hover, Foreground(preferences.GetUnvisitedLinkColor()), visited);
   m_stateFour = sggui::CLinkColors(hover, hover, Foreground(WindowTextColor()), visited);
 }
 
@@ -36,7 +37,8 @@ const urectls::CImageLinkStyleInfoColors& CImageLinkStyleInfo::GetStyle(int32_t 
   const sggui::CColor hover = preferences.GetHoverLinkColor();
   const sggui::CColor normal =
       state == kStateOutsideLibrary ? WindowTextColor() : preferences.GetUnvisitedLinkColor();
-  m_colors = urectls::CImageLinkStyleInfoColors(hover, hover, normal, preferences.GetVisitedLinkColor());
+  m_colors =
+      urectls::CImageLinkStyleInfoColors(hover, hover, normal, preferences.GetVisitedLinkColor());
   return m_colors;
 }
 

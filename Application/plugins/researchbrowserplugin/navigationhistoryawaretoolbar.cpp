@@ -24,7 +24,8 @@ constexpr char16_t kBundleId[] = u"sg.ui.researchBrowserPlugin.resourceBundle";
 // string without one.
 std::u16string ButtonTip(uint32_t command) {
   RegisterResearchBrowserPluginResources();
-  const std::optional<std::u16string> string = sgutil::LoadApplicationString(static_cast<uint16_t>(command));
+  const std::optional<std::u16string> string =
+      sgutil::LoadApplicationString(static_cast<uint16_t>(command));
   if (!string) return {};
   const size_t lineBreak = string->find(u'\n');
   return lineBreak == std::u16string::npos ? *string : string->substr(lineBreak + 1);
@@ -33,7 +34,8 @@ std::u16string ButtonTip(uint32_t command) {
 // At most room units, never ending in half a surrogate pair.
 size_t FittingUnits(std::u16string_view text, size_t room) {
   size_t units = std::min(text.size(), room);
-  if (units > 0 && units < text.size() && text[units - 1] >= 0xD800 && text[units - 1] < 0xDC00) --units;
+  if (units > 0 && units < text.size() && text[units - 1] >= 0xD800 && text[units - 1] < 0xDC00)
+    --units;
   return units;
 }
 
@@ -42,11 +44,14 @@ size_t FittingUnits(std::u16string_view text, size_t room) {
 std::u16string CNavigationHistoryAwareToolBar::NeighbourText(int32_t offset) {
   appframework::internal::CNavigationHistory* history = m_history ? m_history() : nullptr;
   if (history == nullptr) return {};
-  const sgutil::TMngPointer<appframework::INavigationLocation> current = history->GetCurrentLocation();
+  const sgutil::TMngPointer<appframework::INavigationLocation> current =
+      history->GetCurrentLocation();
   if (current == nullptr) return {};
-  const std::vector<sgutil::TMngPointer<appframework::INavigationLocation>> entries = history->GetLocations();
-  const auto found = std::find_if(entries.begin(), entries.end(),
-                                  [&current](const auto& entry) { return entry.Get() == current.Get(); });
+  const std::vector<sgutil::TMngPointer<appframework::INavigationLocation>> entries =
+      history->GetLocations();
+  const auto found = std::find_if(entries.begin(), entries.end(), [&current](const auto& entry) {
+    return entry.Get() == current.Get();
+  });
   if (found == entries.end()) return {};
   const auto index = static_cast<int64_t>(found - entries.begin()) + offset;
   if (index < 0 || index >= static_cast<int64_t>(entries.size())) return {};
@@ -68,13 +73,15 @@ std::u16string CNavigationHistoryAwareToolBar::GetToolTipText(uint32_t command) 
   return text.empty() ? ButtonTip(command) : text;
 }
 
-platform::LResult CNavigationHistoryAwareToolBar::WindowProc(uint32_t message, platform::WParam wParam,
-                                                            platform::LParam lParam) {
+platform::LResult CNavigationHistoryAwareToolBar::WindowProc(uint32_t message,
+                                                             platform::WParam wParam,
+                                                             platform::LParam lParam) {
   if (message != platform::kWmNotify || lParam == 0) {
     return CSGNonCommandUpdatingToolBar::WindowProc(message, wParam, lParam);
   }
   auto* header = reinterpret_cast<sgctls::controls::NmHdr*>(lParam);
-  if ((header->code != sgctls::kTtnNeedTextW && header->code != sgctls::kTtnNeedTextA) || header->idFrom > 0xFFFF) {
+  if ((header->code != sgctls::kTtnNeedTextW && header->code != sgctls::kTtnNeedTextA) ||
+      header->idFrom > 0xFFFF) {
     return CSGNonCommandUpdatingToolBar::WindowProc(message, wParam, lParam);
   }
   const std::u16string text = GetToolTipText(static_cast<uint32_t>(header->idFrom));

@@ -37,7 +37,8 @@ class CNavigationHistoryAwareToolBar : public sgctls::CSGNonCommandUpdatingToolB
   std::u16string GetToolTipText(uint32_t command);
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   // The bundle's text for the entry next to the current one (offset 1 or

@@ -7,7 +7,9 @@ void CViewerNavigationLocation::ReleaseState() {
   CNavigationLocation::ReleaseState();
 }
 
-void CViewerNavigationLocation::RestoreState(appframework::IMemento* /*memento*/) { m_statePresent = true; }
+void CViewerNavigationLocation::RestoreState(appframework::IMemento* /*memento*/) {
+  m_statePresent = true;
+}
 
 bool CHTMLBrowserNavigationLocation::MergeInto(appframework::INavigationLocation* other) {
   if (other == nullptr) return false;

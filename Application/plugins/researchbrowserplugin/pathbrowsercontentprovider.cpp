@@ -21,7 +21,8 @@
 
 namespace researchbrowserplugin {
 
-SG_DEFINE_EXCEPTION(CPathDocumentFormatException, sgutil::CFormatException, u"The file is no FENK document.")
+SG_DEFINE_EXCEPTION(CPathDocumentFormatException, sgutil::CFormatException,
+                    u"The file is no FENK document.")
 
 namespace {
 
@@ -54,11 +55,13 @@ bool IsKnownLanguage(uint16_t language) {
 
 CPathBrowserContentProvider::CPathBrowserContentProvider(appframework::IWorkbenchPartSite* /*site*/,
                                                          appframework::IEditorInput* input) {
-  auto* pathInput = input != nullptr ? static_cast<appframework::IPathEditorInput*>(
-                                           input->GetAdapter(typeid(appframework::IPathEditorInput)))
-                                     : nullptr;
+  auto* pathInput = input != nullptr
+                        ? static_cast<appframework::IPathEditorInput*>(
+                              input->GetAdapter(typeid(appframework::IPathEditorInput)))
+                        : nullptr;
   if (pathInput == nullptr) {
-    throw sgutil::CException(u"The editor input names no file.", u"pathbrowsercontentprovider", __LINE__);
+    throw sgutil::CException(u"The editor input names no file.", u"pathbrowsercontentprovider",
+                             __LINE__);
   }
   m_path = pathInput->GetPath();
   const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer(
@@ -68,8 +71,8 @@ CPathBrowserContentProvider::CPathBrowserContentProvider(appframework::IWorkbenc
   // trusts a stream that opened.
   if (buffer->GetLength() < fenk::CFENKHeader::kSize) {
     const std::string bytes = std::to_string(buffer->GetLength());
-    ThrowNotADocument(m_path, u"shorter than a document header (" + std::u16string(bytes.begin(), bytes.end()) +
-                                  u" bytes)");
+    ThrowNotADocument(m_path, u"shorter than a document header (" +
+                                  std::u16string(bytes.begin(), bytes.end()) + u" bytes)");
   }
   if (!fenk::CFENKHeader::IsFENKDocument(*file, 0)) ThrowNotADocument(m_path, u"no FENK signature");
   sgutil::TMngPointer<fenk::IDocumentStream> stream;
@@ -101,26 +104,39 @@ CPathBrowserContentProvider::CPathBrowserContentProvider(appframework::IWorkbenc
 
 CPathBrowserContentProvider::~CPathBrowserContentProvider() = default;
 
-sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> CPathBrowserContentProvider::GetResearchObjectsProvider() {
+sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>
+CPathBrowserContentProvider::GetResearchObjectsProvider() {
   return {};
 }
 sgutil::TMngPointer<ure::ILibrary> CPathBrowserContentProvider::GetLibrary() { return {}; }
-sgutil::TMngPointer<fenk::IDocument> CPathBrowserContentProvider::GetDocument() { return m_document; }
-sgutil::TMngPointer<ure::IDocumentIndex> CPathBrowserContentProvider::GetDocumentIndex() { return {}; }
-sgutil::TMngPointer<fenk::IDocumentStyleInfo> CPathBrowserContentProvider::GetDocumentStyleInfo() { return m_style; }
+sgutil::TMngPointer<fenk::IDocument> CPathBrowserContentProvider::GetDocument() {
+  return m_document;
+}
+sgutil::TMngPointer<ure::IDocumentIndex> CPathBrowserContentProvider::GetDocumentIndex() {
+  return {};
+}
+sgutil::TMngPointer<fenk::IDocumentStyleInfo> CPathBrowserContentProvider::GetDocumentStyleInfo() {
+  return m_style;
+}
 sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>
 CPathBrowserContentProvider::GetPublicationReferenceFormatInfo() {
   return {};
 }
-sgutil::TMngPointer<ure::IMultimediaManager> CPathBrowserContentProvider::GetMultimediaManager() { return {}; }
-sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> CPathBrowserContentProvider::GetCaptionSupplier() {
+sgutil::TMngPointer<ure::IMultimediaManager> CPathBrowserContentProvider::GetMultimediaManager() {
   return {};
 }
-sgutil::TMngPointer<fenk::ITextLinkProvider> CPathBrowserContentProvider::GetTextLinkProvider() { return {}; }
+sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>
+CPathBrowserContentProvider::GetCaptionSupplier() {
+  return {};
+}
+sgutil::TMngPointer<fenk::ITextLinkProvider> CPathBrowserContentProvider::GetTextLinkProvider() {
+  return {};
+}
 
 sgutil::TMngPointer<fenk::IBrowserModel> CPathBrowserContentProvider::CreateBrowserModel(
     const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) {
-  return sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CAdornmentDisabledBrowserModelAdapter(defaultModel));
+  return sgutil::TMngPointer<fenk::IBrowserModel>(
+      new fenk::CAdornmentDisabledBrowserModelAdapter(defaultModel));
 }
 
 }  // namespace researchbrowserplugin

@@ -35,7 +35,8 @@ class CPathBrowserContentProvider : public ureappframework::IResearchBrowserCont
   // sgutil::CFileStreamOpenFailedException or sgutil::CPathTooLongException
   // when the file cannot be opened, CPathDocumentFormatException when it is
   // no readable FENK document. No provider is made then.
-  CPathBrowserContentProvider(appframework::IWorkbenchPartSite* site, appframework::IEditorInput* input);
+  CPathBrowserContentProvider(appframework::IWorkbenchPartSite* site,
+                              appframework::IEditorInput* input);
   ~CPathBrowserContentProvider() override;
   CPathBrowserContentProvider(const CPathBrowserContentProvider&) = delete;
   CPathBrowserContentProvider& operator=(const CPathBrowserContentProvider&) = delete;
@@ -50,7 +51,8 @@ class CPathBrowserContentProvider : public ureappframework::IResearchBrowserCont
   // The research style shared by the process; empty when the session has
   // none (the document then shows in its own styles).
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override;
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override;
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
+      override;
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override;
   sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override;
   sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override;
@@ -66,7 +68,8 @@ class CPathBrowserContentProvider : public ureappframework::IResearchBrowserCont
   fenk::CFENKString GetRangeCitation(int32_t, int32_t) override { return {}; }
   fenk::CFENKString GetRangeCitationWithTitle(int32_t, int32_t) override { return {}; }
   void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
-                       fenk::ITextLinkEventListener*, ureappframework::IResearchDocumentOpenHandler*) override {}
+                       fenk::ITextLinkEventListener*,
+                       ureappframework::IResearchDocumentOpenHandler*) override {}
   // The given model without its adornments.
   sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
       const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override;

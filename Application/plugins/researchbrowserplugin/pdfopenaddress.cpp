@@ -4,8 +4,8 @@
 
 #include "sgutil/core/exception.h"
 #include "ure/multimedia/contentdata.h"
-#include "ureformats/multimedia/multimediadata.h"
 #include "urectls/mediaparameters.h"
+#include "ureformats/multimedia/multimediadata.h"
 
 namespace researchbrowserplugin {
 
@@ -19,7 +19,8 @@ std::vector<SPdfMapRecord> ReadPdfMapRecords(const void* bytes, uint32_t size) {
     for (uint32_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
       ure::CStyledTextFields fields;
       list->GetAt(fields, i);
-      records.push_back({fields.number, std::u16string(fields.thirdText.begin(), fields.thirdText.end())});
+      records.push_back(
+          {fields.number, std::u16string(fields.thirdText.begin(), fields.thirdText.end())});
     }
   } catch (const sgutil::CException&) {
     // A damaged map opens the document at its start.
@@ -30,11 +31,13 @@ std::vector<SPdfMapRecord> ReadPdfMapRecords(const void* bytes, uint32_t size) {
 
 std::optional<std::u16string> FilePathOfReference(std::u16string_view reference) {
   std::u16string path;
-  if (!ure::CMultimediaData::GetFilePathFromUrl(std::u16string(reference), path)) return std::nullopt;
+  if (!ure::CMultimediaData::GetFilePathFromUrl(std::u16string(reference), path))
+    return std::nullopt;
   return path;
 }
 
-std::u16string PdfOpenAddress(std::u16string_view path, bool showToolbar, const std::optional<SPdfMapRecord>& record) {
+std::u16string PdfOpenAddress(std::u16string_view path, bool showToolbar,
+                              const std::optional<SPdfMapRecord>& record) {
   std::u16string address = u"file://" + urectls::PercentEncode(path) +
                            (showToolbar ? u"#toolbar=1&navpanes=1" : u"#toolbar=0&navpanes=0");
   if (!record) return address;

@@ -40,6 +40,7 @@ std::optional<std::u16string> FilePathOfReference(std::u16string_view reference)
 // "nameddest=" + the percent-encoded destination when it is not empty, "&"
 // between the two when both are given, and "page=" + the page when it is
 // not 0 (a record with neither leaves a lone "&").
-std::u16string PdfOpenAddress(std::u16string_view path, bool showToolbar, const std::optional<SPdfMapRecord>& record);
+std::u16string PdfOpenAddress(std::u16string_view path, bool showToolbar,
+                              const std::optional<SPdfMapRecord>& record);
 
 }  // namespace researchbrowserplugin

@@ -35,13 +35,14 @@ struct SEditorKind {
 
 template <class Editor, class Contributor, class Strategy>
 SEditorKind EditorKind(const char16_t* id, const char16_t* name) {
-  return {id, name,
-          appframework::ext::CWorkbenchPartExtensions::Instantiator(
-              new TDynamicInstantiatorImpl<Editor, appframework::IWorkbenchPart>()),
-          appframework::ext::ContributorInstantiator(
-              new TDynamicInstantiatorImpl<Contributor, appframework::IEditorActionBarContributor>()),
-          appframework::ext::MatchingStrategyInstantiator(
-              new TDynamicInstantiatorImpl<Strategy, appframework::IEditorMatchingStrategy>())};
+  return {
+      id, name,
+      appframework::ext::CWorkbenchPartExtensions::Instantiator(
+          new TDynamicInstantiatorImpl<Editor, appframework::IWorkbenchPart>()),
+      appframework::ext::ContributorInstantiator(
+          new TDynamicInstantiatorImpl<Contributor, appframework::IEditorActionBarContributor>()),
+      appframework::ext::MatchingStrategyInstantiator(
+          new TDynamicInstantiatorImpl<Strategy, appframework::IEditorMatchingStrategy>())};
 }
 
 // The plug-in's editors, in the order their parts are registered.
@@ -54,7 +55,8 @@ std::vector<SEditorKind> EditorKinds() {
       EditorKind<CResearchVideoViewerEditor, CResearchVideoViewerActionBarContributor,
                  CResearchVideoViewerMatchingStrategy>(kVideoEditorId, kVideoEditorName),
       EditorKind<CResearchMultimediaViewerEditor, CResearchMultimediaViewerActionBarContributor,
-                 CResearchMultimediaViewerMatchingStrategy>(kMultimediaEditorId, kMultimediaEditorName),
+                 CResearchMultimediaViewerMatchingStrategy>(kMultimediaEditorId,
+                                                            kMultimediaEditorName),
       EditorKind<CResearchHTMLBrowserEditor, CResearchHTMLBrowserActionBarContributor,
                  CResearchHTMLBrowserMatchingStrategy>(kHTMLEditorId, kHTMLEditorName),
   };
@@ -74,7 +76,8 @@ void RegisterResearchBrowserPlugin() {
   appframework::ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kPluginId, kPluginName,
       appframework::ext::CPluginRegistry::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CResearchBrowserPlugin, appframework::CPlugin>()),
+          new appframework::ext::TDynamicInstantiatorImpl<CResearchBrowserPlugin,
+                                                          appframework::CPlugin>()),
       true);
 }
 
@@ -83,17 +86,21 @@ void GetFrameworkPluginVersion(int32_t* major, int32_t* minor) {
   if (minor != nullptr) *minor = 4;
 }
 
-int32_t IsSystemCompatible(int32_t major, int32_t minor) { return sgutil::IsSystemCompatible(major, minor); }
+int32_t IsSystemCompatible(int32_t major, int32_t minor) {
+  return sgutil::IsSystemCompatible(major, minor);
+}
 
 void EnumerateFrameworkPlugins() {
   RegisterResearchBrowserPlugin();
   const std::vector<SEditorKind> kinds = EditorKinds();
   auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
-  for (const SEditorKind& kind : kinds) parts->RegisterPart(kind.id, kind.name, kPluginId, kind.part);
+  for (const SEditorKind& kind : kinds)
+    parts->RegisterPart(kind.id, kind.name, kPluginId, kind.part);
   const sgutil::TMngPointer<appframework::ext::CEditorRegistry> editors =
       appframework::ext::CEditorRegistry::GetInstance();
   for (const SEditorKind& kind : kinds) {
-    editors->RegisterEditor(kind.id, {}, kind.name, true, false, false, kind.contributor, kind.strategy);
+    editors->RegisterEditor(kind.id, {}, kind.name, true, false, false, kind.contributor,
+                            kind.strategy);
   }
 }
 

@@ -13,15 +13,20 @@ namespace researchbrowserplugin {
 
 inline constexpr char16_t kPluginId[] = u"sg.ui.researchBrowserPlugin";
 inline constexpr char16_t kPluginName[] = u"ResearchBrowser Plugin";
-inline constexpr char16_t kDocumentEditorId[] = u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor";
+inline constexpr char16_t kDocumentEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor";
 inline constexpr char16_t kDocumentEditorName[] = u"Research Document Browser";
-inline constexpr char16_t kImageEditorId[] = u"sg.ui.researchBrowserPlugin.researchImageViewerEditor";
+inline constexpr char16_t kImageEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchImageViewerEditor";
 inline constexpr char16_t kImageEditorName[] = u"Research Image Viewer";
-inline constexpr char16_t kVideoEditorId[] = u"sg.ui.researchBrowserPlugin.researchVideoViewerEditor";
+inline constexpr char16_t kVideoEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchVideoViewerEditor";
 inline constexpr char16_t kVideoEditorName[] = u"Research Video Viewer";
-inline constexpr char16_t kMultimediaEditorId[] = u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor";
+inline constexpr char16_t kMultimediaEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor";
 inline constexpr char16_t kMultimediaEditorName[] = u"Research Multimedia Viewer";
-inline constexpr char16_t kHTMLEditorId[] = u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor";
+inline constexpr char16_t kHTMLEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor";
 inline constexpr char16_t kHTMLEditorName[] = u"Research HTML Browser";
 
 // Start, stop and the preference store (over the instance and default

@@ -9,8 +9,10 @@ namespace {
 
 const sgutil::CBuiltInModuleRegistrar s_registrar(
     researchbrowserplugin::kModuleName,
-    {{appframework::ext::kGetFrameworkPluginVersionExport, &researchbrowserplugin::GetFrameworkPluginVersion},
+    {{appframework::ext::kGetFrameworkPluginVersionExport,
+      &researchbrowserplugin::GetFrameworkPluginVersion},
      {sgutil::kIsSystemCompatibleExport, &researchbrowserplugin::IsSystemCompatible},
-     {appframework::ext::kEnumerateFrameworkPluginsExport, &researchbrowserplugin::EnumerateFrameworkPlugins}});
+     {appframework::ext::kEnumerateFrameworkPluginsExport,
+      &researchbrowserplugin::EnumerateFrameworkPlugins}});
 
 }  // namespace

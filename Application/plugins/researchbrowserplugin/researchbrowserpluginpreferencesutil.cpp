@@ -34,7 +34,8 @@ CResearchBrowserPluginPreferencesUtil& CResearchBrowserPluginPreferencesUtil::Ge
   return *instance;
 }
 
-sgutil::TMngPointer<appframework::IPreferenceStore> CResearchBrowserPluginPreferencesUtil::GetPreferenceStore() {
+sgutil::TMngPointer<appframework::IPreferenceStore>
+CResearchBrowserPluginPreferencesUtil::GetPreferenceStore() {
   CResearchBrowserPlugin* plugin = CResearchBrowserPlugin::GetDefault();
   if (plugin == nullptr) {
     auto* registry = appframework::ext::CPluginRegistry::GetInstance();
@@ -88,21 +89,28 @@ int32_t CResearchBrowserPluginPreferencesUtil::InRange(int32_t pointSize, int32_
   return std::clamp(pointSize > 0 ? pointSize : fallback, minimum, maximum);
 }
 
-int32_t CResearchBrowserPluginPreferencesUtil::ScalePointSize(int32_t pointSize, int32_t relativeSize) {
+int32_t CResearchBrowserPluginPreferencesUtil::ScalePointSize(int32_t pointSize,
+                                                              int32_t relativeSize) {
   const int32_t minimum = GetMinimumFontPointSize();
   const int32_t maximum = GetMaximumFontPointSize();
   const int32_t size = InRange(pointSize, kDefaultBrowserPointSize);
   // Kept within the bounds before it becomes an integer: a size near the
   // largest the file can hold, scaled up, does not fit 32 bits.
   const auto scaled = [size, minimum, maximum](double factor) {
-    return static_cast<int32_t>(std::clamp(size * factor, static_cast<double>(minimum), static_cast<double>(maximum)));
+    return static_cast<int32_t>(
+        std::clamp(size * factor, static_cast<double>(minimum), static_cast<double>(maximum)));
   };
   switch (relativeSize) {
-    case kLargest: return std::min(scaled(1.55), maximum);
-    case kLarger: return std::min(scaled(1.25), maximum);
-    case kSmaller: return std::max(scaled(0.833), minimum);
-    case kSmallest: return std::max(scaled(0.625), minimum);
-    default: return size;
+    case kLargest:
+      return std::min(scaled(1.55), maximum);
+    case kLarger:
+      return std::min(scaled(1.25), maximum);
+    case kSmaller:
+      return std::max(scaled(0.833), minimum);
+    case kSmallest:
+      return std::max(scaled(0.625), minimum);
+    default:
+      return size;
   }
 }
 
@@ -110,7 +118,8 @@ void CResearchBrowserPluginPreferencesUtil::SetRelativeTextSize(int32_t value) {
   const auto store = GetPreferenceStore();
   if (store == nullptr) return;
   store->SetValue(kPrefRelativeTextSize, value);
-  if (auto* persistent = dynamic_cast<appframework::IPersistentPreferenceStore*>(store.Get()); persistent != nullptr) {
+  if (auto* persistent = dynamic_cast<appframework::IPersistentPreferenceStore*>(store.Get());
+      persistent != nullptr) {
     persistent->Save();
   }
 }
@@ -119,7 +128,9 @@ bool CResearchBrowserPluginPreferencesUtil::IsScriptBasedFontsEnabled() {
   return ReadBoolean(kPrefEnableScriptBasedFonts);
 }
 
-std::u16string CResearchBrowserPluginPreferencesUtil::GetBrowserTextFont() { return ReadString(kPrefBrowserTextFont); }
+std::u16string CResearchBrowserPluginPreferencesUtil::GetBrowserTextFont() {
+  return ReadString(kPrefBrowserTextFont);
+}
 
 int32_t CResearchBrowserPluginPreferencesUtil::GetEffectiveBrowserFontPointSize() {
   return GetScaledBrowserFontPointSize(GetRelativeTextSize());
@@ -143,9 +154,13 @@ int32_t CResearchBrowserPluginPreferencesUtil::GetBrowserFontPointSize() {
   return InRange(size, kDefaultBrowserPointSize);
 }
 
-int32_t CResearchBrowserPluginPreferencesUtil::GetRelativeTextSize() { return ReadInt(kPrefRelativeTextSize); }
+int32_t CResearchBrowserPluginPreferencesUtil::GetRelativeTextSize() {
+  return ReadInt(kPrefRelativeTextSize);
+}
 
-std::u16string CResearchBrowserPluginPreferencesUtil::GetPrinterTextFont() { return ReadString(kPrefPrinterTextFont); }
+std::u16string CResearchBrowserPluginPreferencesUtil::GetPrinterTextFont() {
+  return ReadString(kPrefPrinterTextFont);
+}
 
 int32_t CResearchBrowserPluginPreferencesUtil::GetPrinterFontPointSize() {
   return InRange(ReadInt(kPrefPrinterFontPointSize), kDefaultBrowserPointSize);
@@ -159,7 +174,8 @@ std::u16string CResearchBrowserPluginPreferencesUtil::GetEffectiveToolTipTextFon
   return GetToolTipTextFont(IsUseBrowserToolTipSettings());
 }
 
-int32_t CResearchBrowserPluginPreferencesUtil::GetToolTipFontPointSize(bool useGiven, int32_t givenSize) {
+int32_t CResearchBrowserPluginPreferencesUtil::GetToolTipFontPointSize(bool useGiven,
+                                                                       int32_t givenSize) {
   int32_t size = 0;
   if (IsScriptBasedFontsEnabled()) {
     const int32_t source = ReadInt(kPrefToolTipFontSource);
@@ -183,15 +199,27 @@ bool CResearchBrowserPluginPreferencesUtil::IsUseBrowserToolTipSettings() {
   return ReadBoolean(kPrefUseBrowserToolTipSettings);
 }
 
-sggui::CColor CResearchBrowserPluginPreferencesUtil::GetHoverLinkColor() { return ReadColor(kPrefHoverLinkColor); }
-sggui::CColor CResearchBrowserPluginPreferencesUtil::GetVisitedLinkColor() { return ReadColor(kPrefVisitedLinkColor); }
+sggui::CColor CResearchBrowserPluginPreferencesUtil::GetHoverLinkColor() {
+  return ReadColor(kPrefHoverLinkColor);
+}
+sggui::CColor CResearchBrowserPluginPreferencesUtil::GetVisitedLinkColor() {
+  return ReadColor(kPrefVisitedLinkColor);
+}
 sggui::CColor CResearchBrowserPluginPreferencesUtil::GetUnvisitedLinkColor() {
   return ReadColor(kPrefUnvisitedLinkColor);
 }
-bool CResearchBrowserPluginPreferencesUtil::IsSynchAutomatic() { return ReadBoolean(kPrefSynchAutomatic); }
-bool CResearchBrowserPluginPreferencesUtil::IsSynchProximity() { return ReadBoolean(kPrefSynchProximity); }
-bool CResearchBrowserPluginPreferencesUtil::IsSynchHighlight() { return ReadBoolean(kPrefSynchHighlight); }
-bool CResearchBrowserPluginPreferencesUtil::IsToolbarVisible() { return ReadBoolean(kPrefToolbarVisible); }
+bool CResearchBrowserPluginPreferencesUtil::IsSynchAutomatic() {
+  return ReadBoolean(kPrefSynchAutomatic);
+}
+bool CResearchBrowserPluginPreferencesUtil::IsSynchProximity() {
+  return ReadBoolean(kPrefSynchProximity);
+}
+bool CResearchBrowserPluginPreferencesUtil::IsSynchHighlight() {
+  return ReadBoolean(kPrefSynchHighlight);
+}
+bool CResearchBrowserPluginPreferencesUtil::IsToolbarVisible() {
+  return ReadBoolean(kPrefToolbarVisible);
+}
 
 bool CResearchBrowserPluginPreferencesUtil::GetPreferredMultimedia(int32_t& kind) {
   const int32_t value = ReadInt(kPrefPreferredMultimedia);
@@ -204,8 +232,12 @@ bool CResearchBrowserPluginPreferencesUtil::GetPreferredMultimedia(int32_t& kind
   return true;
 }
 
-bool CResearchBrowserPluginPreferencesUtil::IsShowMultimediaPlaylist() { return ReadBoolean(kPrefShowMultimediaPlaylist); }
-bool CResearchBrowserPluginPreferencesUtil::IsShowPDFToolbar() { return ReadBoolean(kPrefShowPDFToolbar); }
+bool CResearchBrowserPluginPreferencesUtil::IsShowMultimediaPlaylist() {
+  return ReadBoolean(kPrefShowMultimediaPlaylist);
+}
+bool CResearchBrowserPluginPreferencesUtil::IsShowPDFToolbar() {
+  return ReadBoolean(kPrefShowPDFToolbar);
+}
 bool CResearchBrowserPluginPreferencesUtil::IsShowImages() { return ReadBoolean(kPrefShowImages); }
 bool CResearchBrowserPluginPreferencesUtil::IsPreferActualSizeImages() {
   return ReadBoolean(kPrefPreferActualSizeImages);

@@ -57,9 +57,11 @@ inline constexpr char16_t kPrefImageViewerEditorId[] = u"ImageViewerEditorId";
 inline constexpr char16_t kPrefVideoViewerEditorId[] = u"VideoViewerEditorId";
 inline constexpr char16_t kPrefMultimediaViewerEditorId[] = u"MultimediaViewerEditorId";
 inline constexpr char16_t kPrefHTMLViewerEditorId[] = u"HTMLViewerEditorId";
-inline constexpr char16_t kPrefResearchDocumentBrowserEditorId[] = u"ResearchDocumentBrowserEditorId";
+inline constexpr char16_t kPrefResearchDocumentBrowserEditorId[] =
+    u"ResearchDocumentBrowserEditorId";
 inline constexpr char16_t kPrefReadingAutomaticallyEnabled[] = u"ReadingAutomaticallyEnabled";
-inline constexpr char16_t kPrefAccessibilityDocumentNavigationEnabled[] = u"AccessibilityDocumentNavigationEnabled";
+inline constexpr char16_t kPrefAccessibilityDocumentNavigationEnabled[] =
+    u"AccessibilityDocumentNavigationEnabled";
 
 class CResearchBrowserPluginPreferencesUtil {
  public:
@@ -72,7 +74,8 @@ class CResearchBrowserPluginPreferencesUtil {
 
   virtual ~CResearchBrowserPluginPreferencesUtil() = default;
   CResearchBrowserPluginPreferencesUtil(const CResearchBrowserPluginPreferencesUtil&) = delete;
-  CResearchBrowserPluginPreferencesUtil& operator=(const CResearchBrowserPluginPreferencesUtil&) = delete;
+  CResearchBrowserPluginPreferencesUtil& operator=(const CResearchBrowserPluginPreferencesUtil&) =
+      delete;
 
   // Made on the first call, kept until the program ends.
   static CResearchBrowserPluginPreferencesUtil& GetInstance();

@@ -19,7 +19,8 @@ uint32_t InText(fenk::IDocument& document, int64_t position) {
 // The paragraph holding the position in the document's own text: ends of
 // paragraphs are counted while they lie at or before it. Each step moves
 // forward, so the walk ends.
-void CountParagraphs(fenk::IDocument& document, uint32_t position, int32_t& number, uint32_t& start) {
+void CountParagraphs(fenk::IDocument& document, uint32_t position, int32_t& number,
+                     uint32_t& start) {
   number = 0;
   uint32_t at = 0;
   while (number < INT32_MAX) {
@@ -44,8 +45,8 @@ SResearchLinkPlace MeasureResearchLinkPlace(fenk::IDocument& document, ure::IDoc
     const int32_t recordNumber = record.GetWord(0);
     const int32_t recordStart = record.GetWord(1);
     // The record is the index's word: taken only where it fits the text.
-    if (recordNumber >= 0 && recordNumber < INT32_MAX && recordStart >= 0 && (recordStart & 1) == 0 &&
-        static_cast<uint32_t>(recordStart) <= at) {
+    if (recordNumber >= 0 && recordNumber < INT32_MAX && recordStart >= 0 &&
+        (recordStart & 1) == 0 && static_cast<uint32_t>(recordStart) <= at) {
       number = recordNumber;
       start = static_cast<uint32_t>(recordStart);
     }
@@ -57,8 +58,8 @@ SResearchLinkPlace MeasureResearchLinkPlace(fenk::IDocument& document, ure::IDoc
   return place;
 }
 
-void SetResearchLinkRange(ure::CResearchLink& link, fenk::IDocument& document, ure::IDocumentIndex* index,
-                          int64_t start, int64_t end) {
+void SetResearchLinkRange(ure::CResearchLink& link, fenk::IDocument& document,
+                          ure::IDocumentIndex* index, int64_t start, int64_t end) {
   uint32_t first = InText(document, start);
   uint32_t last = InText(document, end);
   if (last < first) std::swap(first, last);

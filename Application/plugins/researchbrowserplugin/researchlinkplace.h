@@ -41,7 +41,7 @@ SResearchLinkPlace MeasureResearchLinkPlace(fenk::IDocument& document, ure::IDoc
 // The link's begin and end places and character positions of the range
 // [start, end] (ordered and clamped into the text first); the other fields
 // are the caller's.
-void SetResearchLinkRange(ure::CResearchLink& link, fenk::IDocument& document, ure::IDocumentIndex* index,
-                          int64_t start, int64_t end);
+void SetResearchLinkRange(ure::CResearchLink& link, fenk::IDocument& document,
+                          ure::IDocumentIndex* index, int64_t start, int64_t end);
 
 }  // namespace researchbrowserplugin

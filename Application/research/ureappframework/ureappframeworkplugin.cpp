@@ -28,7 +28,8 @@ void RegisterUREAppFrameworkPlugin() {
   appframework::ext::CPluginRegistry::GetInstance()->RegisterPlugin(
       kUREAppFrameworkPluginId, kUREAppFrameworkPluginName,
       appframework::ext::CPluginRegistry::Instantiator(
-          new appframework::ext::TDynamicInstantiatorImpl<CUREAppFrameworkPlugin, appframework::CPlugin>()),
+          new appframework::ext::TDynamicInstantiatorImpl<CUREAppFrameworkPlugin,
+                                                          appframework::CPlugin>()),
       false);
   // The research browsers' link tooltips.
   RegisterContextTextProviders();

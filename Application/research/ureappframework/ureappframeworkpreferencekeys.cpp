@@ -6,7 +6,9 @@ namespace ureappframework::preferencekeys {
 
 namespace {
 
-constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return red * 65536 + green * 256 + blue; }
+constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) {
+  return red * 65536 + green * 256 + blue;
+}
 
 // The reading defaults, the same in the browser's node and (marked R) the
 // application's; the accessibility node differs where the second value
@@ -75,10 +77,14 @@ std::vector<SDefault> Browser() {
       {kPrintColumnCount, int32_t{1}},
       {kLineBetweenColumns, false},
       {kToolbarVisible, true},
-      {kImageViewerEditorId, std::u16string(u"sg.ui.researchBrowserPlugin.researchImageViewerEditor")},
-      {kVideoViewerEditorId, std::u16string(u"sg.ui.researchBrowserPlugin.researchVideoViewerEditor")},
-      {kMultimediaViewerEditorId, std::u16string(u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor")},
-      {kHTMLViewerEditorId, std::u16string(u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor")},
+      {kImageViewerEditorId,
+       std::u16string(u"sg.ui.researchBrowserPlugin.researchImageViewerEditor")},
+      {kVideoViewerEditorId,
+       std::u16string(u"sg.ui.researchBrowserPlugin.researchVideoViewerEditor")},
+      {kMultimediaViewerEditorId,
+       std::u16string(u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor")},
+      {kHTMLViewerEditorId,
+       std::u16string(u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor")},
       {kResearchDocumentBrowserEditorId,
        std::u16string(u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor")},
       {kLocationLeftAligned, false},
@@ -123,14 +129,10 @@ std::vector<SDefault> Accessibility() {
 // "CitationShowPrefixWithBibleSymbol" and "ImeLookupFindField" have none.
 std::vector<SDefault> Framework() {
   return {
-      {kCitationPlacement, int32_t{0}},
-      {kCitationShowParentheses, true},
-      {kCitationShowQuotationMarks, false},
-      {kCitationShowLineBetweenCitations, false},
-      {kCitationShowVerseNumbers, true},
-      {kCitationShowCitationsInBold, true},
-      {kCitationBibleBookNameForm, int32_t{0}},
-      {kCitationAllCapitals, false},
+      {kCitationPlacement, int32_t{0}},         {kCitationShowParentheses, true},
+      {kCitationShowQuotationMarks, false},     {kCitationShowLineBetweenCitations, false},
+      {kCitationShowVerseNumbers, true},        {kCitationShowCitationsInBold, true},
+      {kCitationBibleBookNameForm, int32_t{0}}, {kCitationAllCapitals, false},
   };
 }
 
@@ -150,9 +152,12 @@ const std::vector<SDefault>& GetFixedDefaults(ENode node) {
   static const std::vector<SDefault> accessibility = Accessibility();
   static const std::vector<SDefault> framework = Framework();
   switch (node) {
-    case ENode::kResearchBrowser: return browser;
-    case ENode::kAccessibility: return accessibility;
-    case ENode::kFramework: break;
+    case ENode::kResearchBrowser:
+      return browser;
+    case ENode::kAccessibility:
+      return accessibility;
+    case ENode::kFramework:
+      break;
   }
   return framework;
 }

@@ -21,7 +21,8 @@ namespace ureappframework::preferencekeys {
 
 // Reading aloud and accessibility.
 inline constexpr char16_t kReadingAutomaticallyEnabled[] = u"ReadingAutomaticallyEnabled";
-inline constexpr char16_t kAccessibilityDocumentNavigationEnabled[] = u"AccessibilityDocumentNavigationEnabled";
+inline constexpr char16_t kAccessibilityDocumentNavigationEnabled[] =
+    u"AccessibilityDocumentNavigationEnabled";
 inline constexpr char16_t kDescriptiveAudio[] = u"DescriptiveAudio";
 inline constexpr char16_t kReadingParagraphNumbersEnabled[] = u"ReadingParagraphNumbersEnabled";
 inline constexpr char16_t kReadingVerseNumbersEnabled[] = u"ReadingVerseNumbersEnabled";
@@ -32,7 +33,8 @@ inline constexpr char16_t kReadingMarginalsEnabled[] = u"ReadingMarginalsEnabled
 inline constexpr char16_t kSpeakingRate[] = u"SpeakingRate";
 inline constexpr char16_t kSpeechSettings[] = u"SpeechSettings";
 inline constexpr char16_t kDocumentSpeechSettings[] = u"DocumentSpeechSettings";
-inline constexpr char16_t kDocumentReadingInBackgroundAllowed[] = u"DocumentReadingInBackgroundAllowed";
+inline constexpr char16_t kDocumentReadingInBackgroundAllowed[] =
+    u"DocumentReadingInBackgroundAllowed";
 inline constexpr char16_t kAccessibilityDisplay[] = u"AccessibilityDisplay";
 inline constexpr char16_t kAccessibilityHighContrastHoverLinkTextColorRGB[] =
     u"AccessibilityHighContrastHoverLinkTextColorRGB";
@@ -40,11 +42,14 @@ inline constexpr char16_t kAccessibilityHighContrastVisitedLinkTextColorRGB[] =
     u"AccessibilityHighContrastVisitedLinkTextColorRGB";
 inline constexpr char16_t kAccessibilityHighContrastUnvisitedLinkTextColorRGB[] =
     u"AccessibilityHighContrastUnvisitedLinkTextColorRGB";
-inline constexpr char16_t kAccessibilityHighContrastBrowserDisplay[] = u"AccessibilityHighContrastBrowserDisplay";
+inline constexpr char16_t kAccessibilityHighContrastBrowserDisplay[] =
+    u"AccessibilityHighContrastBrowserDisplay";
 inline constexpr char16_t kAccessibilityCaretFrameDisplay[] = u"AccessibilityCaretFrameDisplay";
 inline constexpr char16_t kAccessibilityCaretFrameColorRGB[] = u"AccessibilityCaretFrameColorRGB";
-inline constexpr char16_t kAccessibilityCaretFrameTransparency[] = u"AccessibilityCaretFrameTransparency";
-inline constexpr char16_t kAccessibilityAudioFilesOutputFolder[] = u"AccessibilityAudioFilesOutputFolder";
+inline constexpr char16_t kAccessibilityCaretFrameTransparency[] =
+    u"AccessibilityCaretFrameTransparency";
+inline constexpr char16_t kAccessibilityAudioFilesOutputFolder[] =
+    u"AccessibilityAudioFilesOutputFolder";
 
 // Fonts, colours and display.
 inline constexpr char16_t kEnableScriptBasedFontsForBrowser[] = u"EnableScriptBasedFontsForBrowser";
@@ -65,11 +70,14 @@ inline constexpr char16_t kSyncTextBackgroundColorRGB[] = u"SyncTextBackgroundCo
 inline constexpr char16_t kSearchTextBackgroundColorRGB[] = u"SearchTextBackgroundColorRGB";
 inline constexpr char16_t kBibleVerseTextInContextColorRGB[] = u"BibleVerseTextInContextColorRGB";
 inline constexpr char16_t kRelativeTextSize[] = u"RelativeTextSize";
-inline constexpr char16_t kMinimumFontPointSizeForRelativeTextSize[] = u"MinimumFontPointSizeForRelativeTextSize";
-inline constexpr char16_t kMaximumFontPointSizeForRelativeTextSize[] = u"MaximumFontPointSizeForRelativeTextSize";
+inline constexpr char16_t kMinimumFontPointSizeForRelativeTextSize[] =
+    u"MinimumFontPointSizeForRelativeTextSize";
+inline constexpr char16_t kMaximumFontPointSizeForRelativeTextSize[] =
+    u"MaximumFontPointSizeForRelativeTextSize";
 inline constexpr char16_t kMultipleColumns[] = u"MultipleColumns";
 inline constexpr char16_t kLocationLeftAligned[] = u"LocationLeftAligned";
-inline constexpr char16_t kIgnoreRelativeTextSizeWhenCopying[] = u"IgnoreRelativeTextSizeWhenCopying";
+inline constexpr char16_t kIgnoreRelativeTextSizeWhenCopying[] =
+    u"IgnoreRelativeTextSizeWhenCopying";
 inline constexpr char16_t kCopyToClipboardWhenOpening[] = u"CopyToClipboardWhenOpening";
 inline constexpr char16_t kShowImages[] = u"ShowImages";
 inline constexpr char16_t kPreferActualSizeImages[] = u"PreferActualSizeImages";
@@ -114,7 +122,8 @@ std::u16string ScriptFontKey(const char16_t* group, uint32_t script, const char1
 inline constexpr char16_t kCitationPlacement[] = u"CitationPlacement";
 inline constexpr char16_t kCitationBibleBookNameForm[] = u"CitationBibleBookNameForm";
 inline constexpr char16_t kCitationAllCapitals[] = u"CitationAllCapitals";
-inline constexpr char16_t kCitationShowPrefixWithBibleSymbol[] = u"CitationShowPrefixWithBibleSymbol";
+inline constexpr char16_t kCitationShowPrefixWithBibleSymbol[] =
+    u"CitationShowPrefixWithBibleSymbol";
 inline constexpr char16_t kCitationShowParentheses[] = u"CitationShowParentheses";
 inline constexpr char16_t kCitationShowQuotationMarks[] = u"CitationShowQuotationMarks";
 inline constexpr char16_t kCitationShowLineBetweenCitations[] = u"CitationShowLineBetweenCitations";

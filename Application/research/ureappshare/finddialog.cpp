@@ -42,7 +42,10 @@ sgctls::controls::SDialogTemplate FindTemplate(const std::u16string& name) {
   result.items = {
       {EDialogItemKind::kStaticText, kFindDialogLabel, {10, 14, 90, 32}, u"&Suche nach:"},
       {EDialogItemKind::kComboBox, kFindDialogCombo, {94, 10, 320, 34}, u""},
-      {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, {126, 48, 226, 74}, u"&Weitersuchen"},
+      {EDialogItemKind::kDefaultButton,
+       sgctls::controls::kIdOk,
+       {126, 48, 226, 74},
+       u"&Weitersuchen"},
       {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {234, 48, 320, 74}, u"Abbrechen"},
   };
   return result;
@@ -50,11 +53,13 @@ sgctls::controls::SDialogTemplate FindTemplate(const std::u16string& name) {
 
 // The template without the combo box, which the dialog makes itself as a
 // history combo at its place; the place is kept. False without it.
-bool TakeCombo(sgctls::controls::SDialogTemplate& dialogTemplate, int32_t comboId, platform::Rect& rect) {
+bool TakeCombo(sgctls::controls::SDialogTemplate& dialogTemplate, int32_t comboId,
+               platform::Rect& rect) {
   auto& items = dialogTemplate.items;
-  const auto combo = std::find_if(items.begin(), items.end(), [comboId](const sgctls::controls::SDialogItem& item) {
-    return item.kind == EDialogItemKind::kComboBox && item.id == comboId;
-  });
+  const auto combo = std::find_if(
+      items.begin(), items.end(), [comboId](const sgctls::controls::SDialogItem& item) {
+        return item.kind == EDialogItemKind::kComboBox && item.id == comboId;
+      });
   if (combo == items.end()) return false;
   rect = combo->rect;
   items.erase(combo);
@@ -70,12 +75,13 @@ CFindDialog::SPrepared CFindDialog::Prepare(const std::u16string& templateName, 
   return prepared;
 }
 
-CFindDialog::CFindDialog(const std::u16string& templateName, int32_t comboId, const fenk::CFENKString& initialText,
-                         uint16_t language, platform::WindowHandle parent)
+CFindDialog::CFindDialog(const std::u16string& templateName, int32_t comboId,
+                         const fenk::CFENKString& initialText, uint16_t language,
+                         platform::WindowHandle parent)
     : CFindDialog(Prepare(templateName, comboId), comboId, initialText, language, parent) {}
 
-CFindDialog::CFindDialog(SPrepared prepared, int32_t comboId, const fenk::CFENKString& initialText, uint16_t language,
-                         platform::WindowHandle parent)
+CFindDialog::CFindDialog(SPrepared prepared, int32_t comboId, const fenk::CFENKString& initialText,
+                         uint16_t language, platform::WindowHandle parent)
     : CDialog(std::move(prepared.dialogTemplate)),
       m_comboId(comboId),
       m_initialText(initialText),
@@ -126,9 +132,10 @@ void CFindDialog::AddToHistory(std::vector<std::u16string>& history, const std::
 }
 
 bool CFindDialog::OnInitDialog() {
-  m_combo = std::make_unique<sgctls::CSGHistoryCombo>(static_cast<int32_t>(kHistorySize), false, false);
-  if (!m_combo->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, m_comboRect, GetHandle(),
-                       m_comboId)) {
+  m_combo =
+      std::make_unique<sgctls::CSGHistoryCombo>(static_cast<int32_t>(kHistorySize), false, false);
+  if (!m_combo->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop,
+                       m_comboRect, GetHandle(), m_comboId)) {
     EndDialog(-1);
     return false;
   }
@@ -156,12 +163,14 @@ bool CFindDialog::OnInitDialog() {
 
 void CFindDialog::EnableAccept() {
   const platform::WindowHandle accept = GetDlgItem(sgctls::controls::kIdOk);
-  if (accept != platform::kNoWindow) platform::EnableWindow(accept, m_combo != nullptr && !m_combo->GetText().empty());
+  if (accept != platform::kNoWindow)
+    platform::EnableWindow(accept, m_combo != nullptr && !m_combo->GetText().empty());
 }
 
 bool CFindDialog::OnCommand(int32_t id, uint32_t code) {
   if (id == m_comboId) {
-    if (code == sgctls::controls::kCbnEditChange || code == sgctls::controls::kCbnSelChange) EnableAccept();
+    if (code == sgctls::controls::kCbnEditChange || code == sgctls::controls::kCbnSelChange)
+      EnableAccept();
     // The combo's own commit: the dialog accepts through its button.
     return true;
   }

@@ -38,8 +38,9 @@ class CFindDialog : public sgctls::controls::CDialog {
   // offered. A template name other than kFindDialogTemplate, or a combo box
   // id the template does not have, gives a dialog that cannot be shown
   // (DoModal answers -1).
-  CFindDialog(const std::u16string& templateName, int32_t comboId, const fenk::CFENKString& initialText,
-              uint16_t language, platform::WindowHandle parent);
+  CFindDialog(const std::u16string& templateName, int32_t comboId,
+              const fenk::CFENKString& initialText, uint16_t language,
+              platform::WindowHandle parent);
   ~CFindDialog() override;
   CFindDialog(const CFindDialog&) = delete;
   CFindDialog& operator=(const CFindDialog&) = delete;
@@ -76,8 +77,8 @@ class CFindDialog : public sgctls::controls::CDialog {
     bool valid = false;
   };
   static SPrepared Prepare(const std::u16string& templateName, int32_t comboId);
-  CFindDialog(SPrepared prepared, int32_t comboId, const fenk::CFENKString& initialText, uint16_t language,
-              platform::WindowHandle parent);
+  CFindDialog(SPrepared prepared, int32_t comboId, const fenk::CFENKString& initialText,
+              uint16_t language, platform::WindowHandle parent);
   void EnableAccept();
 
   int32_t m_comboId;

@@ -23,12 +23,12 @@ constexpr int32_t kLargeIconSize = 32;
 constexpr int32_t kInitialSize = 3;
 constexpr int32_t kGrowth = 1;
 
-constexpr std::array<uint16_t, 22> kDocumentIcons = {12010, 12021, 12027, 12028, 12033, 12034, 12035, 12036,
-                                                     12039, 12040, 12031, 12032, 12043, 12044, 12045, 12046,
-                                                     12029, 12030, 12041, 12042, 12037, 12038};
-constexpr std::array<uint16_t, 19> kMultimediaIcons = {12014, 12019, 12018, 12025, 12023, 12016, 12026,
-                                                       12022, 12010, 12021, 12012, 12009, 12011, 12013,
-                                                       12047, 12024, 12015, 12017, 12020};
+constexpr std::array<uint16_t, 22> kDocumentIcons = {
+    12010, 12021, 12027, 12028, 12033, 12034, 12035, 12036, 12039, 12040, 12031,
+    12032, 12043, 12044, 12045, 12046, 12029, 12030, 12041, 12042, 12037, 12038};
+constexpr std::array<uint16_t, 19> kMultimediaIcons = {
+    12014, 12019, 12018, 12025, 12023, 12016, 12026, 12022, 12010, 12021,
+    12012, 12009, 12011, 12013, 12047, 12024, 12015, 12017, 12020};
 
 uint32_t IconRead16(std::span<const uint8_t> bytes, size_t at) {
   return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8;
@@ -43,8 +43,9 @@ std::optional<platform::Image> LoadIcon(uint16_t id, bool large) {
     for (char c : std::to_string(id)) digits += static_cast<char16_t>(c);
     return digits;
   }();
-  const auto bytes = large ? sgutil::FindApplicationResource(kIconKind, sgutil::CResourceName(largeName))
-                           : sgutil::FindApplicationResource(kIconKind, sgutil::CResourceName(id));
+  const auto bytes =
+      large ? sgutil::FindApplicationResource(kIconKind, sgutil::CResourceName(largeName))
+            : sgutil::FindApplicationResource(kIconKind, sgutil::CResourceName(id));
   if (!bytes || bytes->size() < 4) return std::nullopt;
   const uint32_t width = IconRead16(*bytes, 0);
   const uint32_t height = IconRead16(*bytes, 2);
@@ -58,8 +59,8 @@ std::optional<platform::Image> LoadIcon(uint16_t id, bool large) {
 }
 
 template <size_t N>
-bool FillImageList(sgctls::CSGImageList& imageList, const std::array<uint16_t, N>& icons, bool large,
-                   int32_t screenBits) {
+bool FillImageList(sgctls::CSGImageList& imageList, const std::array<uint16_t, N>& icons,
+                   bool large, int32_t screenBits) {
   const int32_t size = large ? kLargeIconSize : kSmallIconSize;
   const int32_t bits = screenBits < 8 ? 4 : 32;
   if (!imageList.Create(size, size, bits, kInitialSize, kGrowth)) return false;

@@ -18,7 +18,8 @@ constexpr platform::LParam kKeyUpBits = platform::LParam(0xC0000000u);
 bool CSearchCancelledCallback::IsCancelled() {
   if (m_cancelled) return true;
   platform::Message message;
-  while (platform::PeekMessage(message, platform::kNoWindow, kWmKeyFirst, kWmKeyLast, platform::kPmRemove)) {
+  while (platform::PeekMessage(message, platform::kNoWindow, kWmKeyFirst, kWmKeyLast,
+                               platform::kPmRemove)) {
     if (message.message == platform::kWmQuit) {
       // A quit passes every filter: it goes back for the program's loop.
       platform::PostQuitMessage(static_cast<int32_t>(message.wParam));
@@ -29,7 +30,8 @@ bool CSearchCancelledCallback::IsCancelled() {
       m_cancelled = true;
       // The window still gets its Escape once the search has returned.
       platform::PostMessage(message.window, platform::kWmKeyDown, kVkEscape, message.lParam);
-      platform::PostMessage(message.window, platform::kWmKeyUp, kVkEscape, message.lParam | kKeyUpBits);
+      platform::PostMessage(message.window, platform::kWmKeyUp, kVkEscape,
+                            message.lParam | kKeyUpBits);
       return true;
     }
   }

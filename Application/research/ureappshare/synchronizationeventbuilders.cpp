@@ -14,8 +14,8 @@
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
 #include "ure/publication/publicationreferenceformatinfo.h"
-#include "ure/references/publicationcitationbuilder.h"
 #include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/references/publicationcitationbuilder.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ure/ureexceptions.h"
@@ -38,8 +38,7 @@ constexpr uint32_t kEndParagraphNumber = 9;
 // comes from a file: an end beyond the positions a text can have (a damaged
 // index) is taken as the last of them rather than wrapping round.
 int32_t RangeEnd(int32_t start, int32_t length) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{start} + length, INT32_MIN, INT32_MAX));
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{start} + length, INT32_MIN, INT32_MAX));
 }
 
 // The index describes a Bible book when it holds chapters and verses.
@@ -105,7 +104,8 @@ void FillBiblePart(Event& event, Index& index, int32_t start, int32_t end, bool 
       const int32_t chapterEnd =
           ParagraphAt(index, RangeEnd(chapter.GetTextStart(), chapter.GetTextLength()));
       if (chapterStart >= 0 && here >= 0) event.SetParagraphInChapter(here - chapterStart);
-      if (chapterStart >= 0 && chapterEnd >= 0) event.SetChapterParagraphs(chapterEnd - chapterStart);
+      if (chapterStart >= 0 && chapterEnd >= 0)
+        event.SetChapterParagraphs(chapterEnd - chapterStart);
     }
     if (first.beforeFirstVerse) {
       event.SetVerse(0);
@@ -156,9 +156,9 @@ bool ResolveParagraph(ure::ISynchronizeReferenceResolver& resolver, int32_t sour
 // extend the range while each maps to the next paragraph of the same
 // target document.
 std::optional<std::pair<int32_t, SMappedRange>> MapParagraphs(ure::ILibrary& library,
-                                                             int32_t sourceDocument,
-                                                             int32_t firstParagraph,
-                                                             int32_t lastParagraph) {
+                                                              int32_t sourceDocument,
+                                                              int32_t firstParagraph,
+                                                              int32_t lastParagraph) {
   ure::ILibrarian* librarian = library.GetLibrarian();
   if (librarian == nullptr) return std::nullopt;
   const sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver =
@@ -194,8 +194,7 @@ std::optional<std::pair<int32_t, SMappedRange>> MapParagraphs(ure::ILibrary& lib
   return std::make_pair(target, range);
 }
 
-sgutil::TMngPointer<ure::IPublication> AvailablePublication(ure::ILibrary& library,
-                                                            int32_t entry) {
+sgutil::TMngPointer<ure::IPublication> AvailablePublication(ure::ILibrary& library, int32_t entry) {
   sgutil::TMngPointer<ure::IPublication> publication;
   if (entry < 0) return publication;
   try {
@@ -256,13 +255,14 @@ const std::vector<uint32_t>& DescriptionParts() {
 // index: in the publication's own style for a Bible book of a given
 // publication, else in the style the clues of the document's language give.
 fenk::CFENKString DescribeFromIndex(Index& index, int32_t start, int32_t length, bool bibleBook,
-                                   const sgutil::TMngPointer<ure::IPublication>& publication,
-                                   uint16_t language) {
+                                    const sgutil::TMngPointer<ure::IPublication>& publication,
+                                    uint16_t language) {
   ureapputil::CPublicationCitationFormatter formatter(
       DescriptionParts(), ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
   std::vector<int> requested;
   formatter.GetRequestedFields(requested);
-  ure::CPublicationCitationBuilder builder(std::vector<uint32_t>(requested.begin(), requested.end()));
+  ure::CPublicationCitationBuilder builder(
+      std::vector<uint32_t>(requested.begin(), requested.end()));
   ure::CPublicationCitationInfo citation;
   builder.BuildFromDocumentIndex(index, start, length, citation);
   sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> formatInfo;
@@ -334,9 +334,9 @@ sgutil::TMngPointer<Event> Build(const SPlace& place, fenk::IDocument& document,
   }
   if (found) {
     const ure::CDocumentTextReference textReference =
-        givenReference ? *givenReference
-                       : ure::CDocumentTextReference(documentReference, place.start,
-                                                     place.end - place.start);
+        givenReference
+            ? *givenReference
+            : ure::CDocumentTextReference(documentReference, place.start, place.end - place.start);
     const sgutil::TMngPointer<ure::IPublication> publication =
         AvailablePublication(library, documentReference.GetPublication());
     if (publication.Get() != nullptr || givenReference) {
@@ -356,9 +356,9 @@ sgutil::TMngPointer<Event> Build(const SPlace& place, fenk::IDocument& document,
                                             static_cast<uint16_t>(fields.GetLanguage())));
   }
 
-  const std::optional<std::pair<int32_t, SMappedRange>> mapped = MapParagraphs(
-      library, place.sourceDocument, fields.GetSourceFirstParagraph(),
-      place.wholeRangeMapped ? fields.GetSourceLastParagraph() : -1);
+  const std::optional<std::pair<int32_t, SMappedRange>> mapped =
+      MapParagraphs(library, place.sourceDocument, fields.GetSourceFirstParagraph(),
+                    place.wholeRangeMapped ? fields.GetSourceLastParagraph() : -1);
   if (!mapped) return {};
 
   sgutil::TMngPointer<Event> event(new Event(sgutil::TMngPointer<ureapputil::ISynchronizable>(
@@ -420,8 +420,14 @@ sgutil::TMngPointer<Event> CreateSynchronizationEventForSelection(
     int32_t& highlightEnd, const FSentenceStart& sentenceStart) {
   const int32_t start = std::min(selectionStart, selectionEnd);
   const int32_t end = std::max(selectionStart, selectionEnd);
-  const SPlace place{sourceDocumentId, start, end, selectionStart, selectionEnd,
-                     IsBibleBook(index) && start <= index.GetMainTextEnd(), true, true};
+  const SPlace place{sourceDocumentId,
+                     start,
+                     end,
+                     selectionStart,
+                     selectionEnd,
+                     IsBibleBook(index) && start <= index.GetMainTextEnd(),
+                     true,
+                     true};
   int32_t markStart = -1;
   int32_t markEnd = -1;
   sgutil::TMngPointer<Event> event =
@@ -441,10 +447,9 @@ sgutil::TMngPointer<Event> CreateSynchronizationEventForSelection(
     int32_t selectionEnd, platform::WindowHandle sender, bool automatic) {
   int32_t highlightStart = -1;
   int32_t highlightEnd = -1;
-  return CreateSynchronizationEventForSelection(sourceDocumentId, document, index, library,
-                                                publication, citationTemplate, selectionStart,
-                                                selectionEnd, sender, automatic, highlightStart,
-                                                highlightEnd);
+  return CreateSynchronizationEventForSelection(
+      sourceDocumentId, document, index, library, publication, citationTemplate, selectionStart,
+      selectionEnd, sender, automatic, highlightStart, highlightEnd);
 }
 
 sgutil::TMngPointer<Event> CreateSynchronizationEventForTextReference(
@@ -462,8 +467,9 @@ sgutil::TMngPointer<Event> CreateSynchronizationEventForTextReference(
   const bool inExcludedRegion =
       (index.GetDivisionOfKind5Start(excluded) && excluded >= 0 && start >= excluded) ||
       (index.GetDivisionOfKind6Start(excluded) && excluded >= 0 && start >= excluded);
-  const SPlace place{sourceDocument, start, end, start, end,
-                     IsBibleBook(index) && !inExcludedRegion, false, false};
+  const SPlace place{sourceDocument, start, end,
+                     start,          end,   IsBibleBook(index) && !inExcludedRegion,
+                     false,          false};
   int32_t highlightStart = -1;
   int32_t highlightEnd = -1;
   return Build(place, document, index, library, {}, citationTemplate,

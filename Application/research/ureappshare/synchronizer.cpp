@@ -32,7 +32,8 @@ constexpr char16_t kTraceCategory[] = u"Synchronizer";
 using internal::BlockBytes;
 
 uint32_t TokenOf(const sgutil::TMngPointer<ureapputil::ISynchronizable>& synchronizable) {
-  const auto* window = dynamic_cast<const CWin32MessagePostingSynchronizable*>(synchronizable.Get());
+  const auto* window =
+      dynamic_cast<const CWin32MessagePostingSynchronizable*>(synchronizable.Get());
   return window != nullptr ? window->GetToken() : 0;
 }
 
@@ -93,7 +94,8 @@ class CSynchronizer::CBlockLock {
   explicit CBlockLock(CSynchronizer& synchronizer) : m_synchronizer(synchronizer) {
     if (synchronizer.m_mutex == nullptr) return;
     const platform::WaitResult result = synchronizer.m_mutex->Lock(synchronizer.m_lockTimeoutMs);
-    m_locked = result == platform::WaitResult::kAcquired || result == platform::WaitResult::kAbandoned;
+    m_locked =
+        result == platform::WaitResult::kAcquired || result == platform::WaitResult::kAbandoned;
     m_abandoned = result == platform::WaitResult::kAbandoned;
     if (m_abandoned && synchronizer.m_block != nullptr) {
       ClearAbandoned(BlockBytes(synchronizer.m_block, internal::kBlockSize));
@@ -175,7 +177,8 @@ void CSynchronizer::RecordFailure(const char16_t* what, uint32_t error) {
   std::u16string why = u"error " + platform::FromUtf8(std::to_string(error));
   if (error == platform::kErrorAccessDenied) why += u", access is denied";
   if (error != platform::kErrorSuccess && platform::GetLastError() == error) {
-    if (const std::u16string cause = platform::GetLastErrorCause(); !cause.empty()) why += u": " + cause;
+    if (const std::u16string cause = platform::GetLastErrorCause(); !cause.empty())
+      why += u": " + cause;
   }
   m_failure = std::u16string(u"the synchronization ") + what + u" cannot be opened (" + why + u")";
   try {
@@ -197,7 +200,8 @@ void CSynchronizer::AddListener(const sgutil::TMngPointer<ureapputil::ISynchroni
   const bool own = internal::IsOwnToken(token) && internal::OpenListenerPort(token);
   const CBlockLock lock(*this);
   bool added = false;
-  if (lock.Holds()) added = internal::AppendListener(BlockBytes(m_block, internal::kBlockSize), token);
+  if (lock.Holds())
+    added = internal::AppendListener(BlockBytes(m_block, internal::kBlockSize), token);
   if (!added && own) internal::CloseListenerPort(token);
   if (!lock.Holds()) SG_THROW(CSynchronizerUnavailableException);
   if (!added) SG_THROW(sgutil::CTooManyListenersException);

@@ -8,8 +8,8 @@ CWin32MessagePostingSynchronizable::CWin32MessagePostingSynchronizable(
     platform::WindowHandle window)
     : m_token(internal::TokenOfWindow(window)) {}
 
-sgutil::TMngPointer<CWin32MessagePostingSynchronizable> CWin32MessagePostingSynchronizable::FromToken(
-    uint32_t token) {
+sgutil::TMngPointer<CWin32MessagePostingSynchronizable>
+CWin32MessagePostingSynchronizable::FromToken(uint32_t token) {
   return sgutil::TMngPointer<CWin32MessagePostingSynchronizable>(
       new CWin32MessagePostingSynchronizable(SFromToken{}, token));
 }

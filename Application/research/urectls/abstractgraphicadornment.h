@@ -11,7 +11,9 @@ namespace urectls {
 class CAbstractGraphicAdornment : public fenk::IGraphicAdornment {
  public:
   int32_t GetPartCount() override { return 0; }
-  void GetPart(sgutil::TMngPointer<fenk::IGraphicAdornment>& part, int32_t) override { part.Reset(); }
+  void GetPart(sgutil::TMngPointer<fenk::IGraphicAdornment>& part, int32_t) override {
+    part.Reset();
+  }
   int32_t GetPartId(int32_t) override { return -1; }
   void GetPartBounds(sggui::CRect& bounds, int32_t) override { bounds = sggui::CRect(); }
   int32_t GetPartAt(const sggui::CPoint&) override { return -1; }

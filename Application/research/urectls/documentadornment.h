@@ -17,7 +17,8 @@ class CDocumentAdornment : public CAbstractGraphicAdornment {
 
   // 121 × 121 tenths of a point (16 pixels at 96 per inch).
   void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics& graphics) override;
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   virtual fenk::CAdornmentExtent GetSize() const;
   // The icon drawn in the state.
   uint16_t IconFor(int32_t state) const;

@@ -17,7 +17,9 @@ namespace icon_resources {
 constexpr uint16_t kCursorKind = 1;
 constexpr uint16_t kIconKind = 3;
 
-uint32_t Read16(std::span<const uint8_t> bytes, size_t at) { return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8; }
+uint32_t Read16(std::span<const uint8_t> bytes, size_t at) {
+  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8;
+}
 
 // The picture of an icon's bytes; nothing when its sizes are out of range
 // or the pixels do not fill the bytes exactly.
@@ -80,11 +82,14 @@ std::shared_ptr<const SCursorPicture> LoadSharedCursor(uint16_t id) {
   const auto found = cache.find(id);
   if (found != cache.end()) return found->second;
   std::shared_ptr<const SCursorPicture> cursor;
-  if (const auto bytes = icon_resources::Find(icon_resources::kCursorKind, id); bytes && bytes->size() >= 4) {
+  if (const auto bytes = icon_resources::Find(icon_resources::kCursorKind, id);
+      bytes && bytes->size() >= 4) {
     if (auto picture = icon_resources::ReadPicture(bytes->subspan(4))) {
-      const sggui::CPoint hotSpot(int32_t(icon_resources::Read16(*bytes, 0)), int32_t(icon_resources::Read16(*bytes, 2)));
+      const sggui::CPoint hotSpot(int32_t(icon_resources::Read16(*bytes, 0)),
+                                  int32_t(icon_resources::Read16(*bytes, 2)));
       if (uint32_t(hotSpot.x) < picture->width && uint32_t(hotSpot.y) < picture->height) {
-        cursor = std::make_shared<const SCursorPicture>(SCursorPicture{std::move(*picture), hotSpot});
+        cursor =
+            std::make_shared<const SCursorPicture>(SCursorPicture{std::move(*picture), hotSpot});
       }
     }
   }

@@ -56,12 +56,16 @@ std::u16string CleanJpegPath(std::u16string path) {
 
 CImageAdornment::CImageAdornment(ure::IMultimediaData* data, uint32_t item, bool scaleToRectangle,
                                  sgutil::TMngPointer<IImageLinkStyleInfo> style, bool kind4Frames)
-    : CImageAdornment(std::u16string(), data, item, scaleToRectangle, std::move(style), kind4Frames) {}
+    : CImageAdornment(std::u16string(), data, item, scaleToRectangle, std::move(style),
+                      kind4Frames) {}
 
-CImageAdornment::CImageAdornment(const std::u16string& path, ure::IMultimediaData* data, uint32_t item,
-                                 bool scaleToRectangle, sgutil::TMngPointer<IImageLinkStyleInfo> style,
-                                 bool kind4Frames)
-    : m_item(item), m_kind4Frames(kind4Frames), m_scaleToRectangle(scaleToRectangle), m_style(std::move(style)) {
+CImageAdornment::CImageAdornment(const std::u16string& path, ure::IMultimediaData* data,
+                                 uint32_t item, bool scaleToRectangle,
+                                 sgutil::TMngPointer<IImageLinkStyleInfo> style, bool kind4Frames)
+    : m_item(item),
+      m_kind4Frames(kind4Frames),
+      m_scaleToRectangle(scaleToRectangle),
+      m_style(std::move(style)) {
   Load(data, path);
 }
 
@@ -118,7 +122,8 @@ void CImageAdornment::Load(ure::IMultimediaData* data, const std::u16string& pat
       if (!conductor->HasImageLinkPlayerCreator(extension)) return;
       linkPlayer = conductor->CreateImageLinkPlayer(extension);
       // The data keeps the location as FENK text.
-      std::u16string file = path.empty() ? fenk::FENKToWString(data->GetItemLocation(m_item), 0xFFFF, 0) : path;
+      std::u16string file =
+          path.empty() ? fenk::FENKToWString(data->GetItemLocation(m_item), 0xFFFF, 0) : path;
       if (format == kJpeg) file = CleanJpegPath(file);
       m_loaded = linkPlayer->Open(file, 1.0f, 0, 0, false);
     }
@@ -151,14 +156,16 @@ void CImageAdornment::GetScreenExtent(fenk::CAdornmentExtent& size) {
 
 CImageLinkStyleInfoColors CImageAdornment::Colors() const {
   if (m_style == nullptr) {
-    return CImageLinkStyleInfoColors(sggui::CColor(9), sggui::CColor(12), sggui::CColor(sggui::kStockBlack),
+    return CImageLinkStyleInfoColors(sggui::CColor(9), sggui::CColor(12),
+                                     sggui::CColor(sggui::kStockBlack),
                                      sggui::CColor(sggui::kStockBlack));
   }
   const int32_t kind = m_hasLinkMap ? m_currentLink.GetLinkKind() : (m_kind4Frames ? 2 : 4);
   return m_style->GetStyle(kind);
 }
 
-void CImageAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t) {
+void CImageAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+                           int32_t) {
   graphics.SetOrigin(rect.x, rect.y);
   const CImageLinkStyleInfoColors colors = Colors();
   if (!m_hasLinkMap) {
@@ -186,7 +193,8 @@ void CImageAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect,
         m_framedRegion.emplace(link.GetMapValue(), GetLinkRegion(link.GetMapValue()));
       }
       const std::optional<platform::Region>& region = m_framedRegion->second;
-      if (framed && region) FrameRegion(*region, colors.GetColor(index).ToPlatformColor(), graphics, rect);
+      if (framed && region)
+        FrameRegion(*region, colors.GetColor(index).ToPlatformColor(), graphics, rect);
     }
   }
   graphics.SetOrigin(0, 0);
@@ -197,7 +205,8 @@ void CImageAdornment::SetCurrentLink(const ureapputil::CMultimediaMapLinkInfo& l
   m_pressed = pressed;
 }
 
-bool CImageAdornment::GetCurrentLink(ureapputil::CMultimediaMapLinkInfo& link, bool& pressed) const {
+bool CImageAdornment::GetCurrentLink(ureapputil::CMultimediaMapLinkInfo& link,
+                                     bool& pressed) const {
   link = m_currentLink;
   pressed = m_pressed;
   return m_currentLink.GetMapValue() != -1;
@@ -209,7 +218,8 @@ int32_t CImageAdornment::GetLinkCount() const {
 
 bool CImageAdornment::GetLink(int32_t index, ureapputil::CMultimediaMapLinkInfo& link) const {
   if (index < 0 || index >= GetLinkCount()) return false;
-  link = ureapputil::CMultimediaMapLinkInfo(index, m_links->GetItem(static_cast<uint32_t>(index)).target);
+  link = ureapputil::CMultimediaMapLinkInfo(index,
+                                            m_links->GetItem(static_cast<uint32_t>(index)).target);
   return true;
 }
 
@@ -224,25 +234,30 @@ bool CImageAdornment::GetLinkBounds(int32_t index, sggui::CRect& bounds) const {
   platform::Rect box;
   region->GetBox(box);
   bounds = sggui::CRect(box.left - m_frameSize[0], box.top - m_frameSize[1],
-                        box.right - box.left + 2 * m_frameSize[0], box.bottom - box.top + 2 * m_frameSize[1]);
+                        box.right - box.left + 2 * m_frameSize[0],
+                        box.bottom - box.top + 2 * m_frameSize[1]);
   return true;
 }
 
 void CImageAdornment::GetLinkText(fenk::CFENKString& text, int32_t index) const {
   text.clear();
-  if (index >= 0 && index < GetLinkCount()) text = m_links->GetItem(static_cast<uint32_t>(index)).title;
+  if (index >= 0 && index < GetLinkCount())
+    text = m_links->GetItem(static_cast<uint32_t>(index)).title;
 }
 
 void CImageAdornment::GetLinkToolTip(fenk::CFENKString& text, int32_t index) const {
   text.clear();
-  if (index >= 0 && index < GetLinkCount()) text = m_links->GetItem(static_cast<uint32_t>(index)).label;
+  if (index >= 0 && index < GetLinkCount())
+    text = m_links->GetItem(static_cast<uint32_t>(index)).label;
 }
 
-std::optional<platform::Region> CImageAdornment::CreateLinkRegion(const ure::CMultipleLinkItem& entry) const {
+std::optional<platform::Region> CImageAdornment::CreateLinkRegion(
+    const ure::CMultipleLinkItem& entry) const {
   const std::vector<uint16_t>& c = entry.numbers;
   // Circles and polygons are rasterised over the picture only, where alone
   // they can be hit or seen: a map of many huge shapes stays cheap.
-  const sgmms::SImageSize size = m_player != nullptr ? m_player->GetImageSize() : sgmms::SImageSize{};
+  const sgmms::SImageSize size =
+      m_player != nullptr ? m_player->GetImageSize() : sgmms::SImageSize{};
   const platform::Rect picture{0, 0, size.width, size.height};
   switch (entry.flag) {
     case kCircle: {
@@ -254,17 +269,19 @@ std::optional<platform::Region> CImageAdornment::CreateLinkRegion(const ure::CMu
       if (c.size() < 4) return std::nullopt;
       if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == 0) {
         // The whole picture, its size held to 16 bits as the map's values are.
-        return platform::Region(platform::Rect{0, 0, static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height)});
+        return platform::Region(platform::Rect{0, 0, static_cast<uint16_t>(size.width),
+                                               static_cast<uint16_t>(size.height)});
       }
-      return platform::Region(platform::Rect{std::min(c[0], c[2]), std::min(c[1], c[3]), std::max(c[0], c[2]),
-                                             std::max(c[1], c[3])});
+      return platform::Region(platform::Rect{std::min(c[0], c[2]), std::min(c[1], c[3]),
+                                             std::max(c[0], c[2]), std::max(c[1], c[3])});
     }
     case kPolygon: {
       const size_t count = static_cast<uint16_t>(c.size() / 2);
       if (count < 3) return std::nullopt;
       std::vector<platform::Point> points(count);
       for (size_t i = 0; i < count; ++i) points[i] = {c[2 * i], c[2 * i + 1]};
-      return platform::Region::Polygon(points.data(), points.size(), platform::Region::kWinding, &picture);
+      return platform::Region::Polygon(points.data(), points.size(), platform::Region::kWinding,
+                                       &picture);
     }
     default:
       return std::nullopt;

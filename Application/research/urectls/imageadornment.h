@@ -25,9 +25,9 @@
 #include "platform/graphics/devicecontext.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/contentdata.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "urectls/abstractgraphicadornment.h"
 #include "urectls/imagelinkstyleinfo.h"
-#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 namespace sgmms {
 class IImagePlayer;
@@ -49,8 +49,9 @@ class CImageAdornment : public CAbstractGraphicAdornment {
   CImageAdornment(ure::IMultimediaData* data, uint32_t item, bool scaleToRectangle,
                   sgutil::TMngPointer<IImageLinkStyleInfo> style, bool kind4Frames);
   // A non-empty path names the picture file in place of the item's location.
-  CImageAdornment(const std::u16string& path, ure::IMultimediaData* data, uint32_t item, bool scaleToRectangle,
-                  sgutil::TMngPointer<IImageLinkStyleInfo> style, bool kind4Frames);
+  CImageAdornment(const std::u16string& path, ure::IMultimediaData* data, uint32_t item,
+                  bool scaleToRectangle, sgutil::TMngPointer<IImageLinkStyleInfo> style,
+                  bool kind4Frames);
   ~CImageAdornment() override;
   CImageAdornment(const CImageAdornment&) = delete;
   CImageAdornment& operator=(const CImageAdornment&) = delete;
@@ -60,7 +61,8 @@ class CImageAdornment : public CAbstractGraphicAdornment {
   // The picture at the rectangle (the graphics' origin moved there and
   // back to (0, 0)), framed as the state asks or with its current link's
   // frame.
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   // GetExtent measured on the screen.
   virtual void GetScreenExtent(fenk::CAdornmentExtent& size);
 
@@ -91,8 +93,8 @@ class CImageAdornment : public CAbstractGraphicAdornment {
   // device pixels thick whatever the zoom. Nothing is drawn for a picture or
   // a rectangle of size 0; the graphics' origin ends at (0, 0) and its scale
   // as it was.
-  void FrameRegion(const platform::Region& region, platform::ColorRef color, sggui::IGraphics& graphics,
-                   const sggui::CRect& rect);
+  void FrameRegion(const platform::Region& region, platform::ColorRef color,
+                   sggui::IGraphics& graphics, const sggui::CRect& rect);
 
  private:
   // The colours to frame with: the style's for the kind, or red, blue and

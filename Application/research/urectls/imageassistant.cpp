@@ -8,7 +8,8 @@ namespace image_assistant {
 
 class LinkEnteredFirer : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
  public:
-  LinkEnteredFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint& point)
+  LinkEnteredFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link,
+                   const sggui::CPoint& point)
       : m_id(id), m_link(link), m_point(point) {}
   void operator()(ureapputil::IImageLinkEventListener* listener) const override {
     listener->LinkEntered(m_id, m_link, m_point);
@@ -22,7 +23,8 @@ class LinkEnteredFirer : public sgutil::TCollection<ureapputil::IImageLinkEventL
 
 class LinkExitedFirer : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
  public:
-  LinkExitedFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint& point)
+  LinkExitedFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link,
+                  const sggui::CPoint& point)
       : m_id(id), m_link(link), m_point(point) {}
   void operator()(ureapputil::IImageLinkEventListener* listener) const override {
     listener->LinkExited(m_id, m_link, m_point);
@@ -34,9 +36,11 @@ class LinkExitedFirer : public sgutil::TCollection<ureapputil::IImageLinkEventLi
   sggui::CPoint m_point;
 };
 
-class LinkMouseMovedFirer : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
+class LinkMouseMovedFirer
+    : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
  public:
-  LinkMouseMovedFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint& point)
+  LinkMouseMovedFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link,
+                      const sggui::CPoint& point)
       : m_id(id), m_link(link), m_point(point) {}
   void operator()(ureapputil::IImageLinkEventListener* listener) const override {
     listener->LinkMouseMoved(m_id, m_link, m_point);
@@ -48,9 +52,11 @@ class LinkMouseMovedFirer : public sgutil::TCollection<ureapputil::IImageLinkEve
   sggui::CPoint m_point;
 };
 
-class LinkMouseDownFirer : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
+class LinkMouseDownFirer
+    : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
  public:
-  LinkMouseDownFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint& point)
+  LinkMouseDownFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link,
+                     const sggui::CPoint& point)
       : m_id(id), m_link(link), m_point(point) {}
   void operator()(ureapputil::IImageLinkEventListener* listener) const override {
     listener->LinkMouseDown(m_id, m_link, m_point);
@@ -64,7 +70,8 @@ class LinkMouseDownFirer : public sgutil::TCollection<ureapputil::IImageLinkEven
 
 class LinkSelectedFirer : public sgutil::TCollection<ureapputil::IImageLinkEventListener>::Functor {
  public:
-  LinkSelectedFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link) : m_id(id), m_link(link) {}
+  LinkSelectedFirer(int32_t id, const ureapputil::CMultimediaMapLinkInfo& link)
+      : m_id(id), m_link(link) {}
   void operator()(ureapputil::IImageLinkEventListener* listener) const override {
     listener->LinkSelected(m_id, m_link);
   }
@@ -104,7 +111,8 @@ void CImageAssistant::SetGraphic(int32_t graphicId) {
   std::fill(std::begin(m_scale), std::end(m_scale), 0u);
   m_picture.Reset();
   if (m_mapper != nullptr) {
-    m_picture = m_mapper->GetGraphicAtPosition(graphicId, m_scale[0], m_scale[1], m_scale[2], m_scale[3]);
+    m_picture =
+        m_mapper->GetGraphicAtPosition(graphicId, m_scale[0], m_scale[1], m_scale[2], m_scale[3]);
   }
   // The regions are built once per picture: a mouse move tests them all,
   // several times over.
@@ -127,7 +135,8 @@ bool CImageAssistant::HasImageMap(int32_t graphicId) {
   return m_picture != nullptr && m_picture->HasLinkMap();
 }
 
-std::optional<platform::Point> CImageAssistant::Map(const sggui::CPoint& origin, const sggui::CPoint& point) const {
+std::optional<platform::Point> CImageAssistant::Map(const sggui::CPoint& origin,
+                                                    const sggui::CPoint& point) const {
   if (m_scale[2] == 0 || m_scale[3] == 0) return std::nullopt;
   const int64_t dx = int64_t{point.x} - origin.x;
   const int64_t dy = int64_t{point.y} - origin.y;
@@ -139,12 +148,14 @@ std::optional<platform::Point> CImageAssistant::Map(const sggui::CPoint& origin,
   return platform::Point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
 }
 
-bool CImageAssistant::RegionContains(int32_t index, const std::optional<platform::Point>& mapped) const {
+bool CImageAssistant::RegionContains(int32_t index,
+                                     const std::optional<platform::Point>& mapped) const {
   if (!mapped || index < 0 || index >= static_cast<int32_t>(m_regions.size())) return false;
   const SRegion& entry = m_regions[static_cast<size_t>(index)];
   if (!entry.region) return false;
   const platform::Rect& b = entry.box;
-  if (mapped->x < b.left || mapped->x >= b.right || mapped->y < b.top || mapped->y >= b.bottom) return false;
+  if (mapped->x < b.left || mapped->x >= b.right || mapped->y < b.top || mapped->y >= b.bottom)
+    return false;
   return entry.region->Contains(mapped->x, mapped->y);
 }
 
@@ -166,8 +177,10 @@ bool CImageAssistant::ReadLink(int32_t index, ureapputil::CMultimediaMapLinkInfo
   return m_picture != nullptr && index != -1 && m_picture->GetLink(index, link);
 }
 
-void CImageAssistant::FireExited(const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint& point) {
-  m_listeners.Fire(image_assistant::LinkExitedFirer(static_cast<int32_t>(m_graphicId), link, point));
+void CImageAssistant::FireExited(const ureapputil::CMultimediaMapLinkInfo& link,
+                                 const sggui::CPoint& point) {
+  m_listeners.Fire(
+      image_assistant::LinkExitedFirer(static_cast<int32_t>(m_graphicId), link, point));
 }
 
 void CImageAssistant::CheckRegionEntered(const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -178,7 +191,8 @@ void CImageAssistant::CheckRegionEntered(const sggui::CPoint& origin, const sggu
   ureapputil::CMultimediaMapLinkInfo link;
   if (!ReadLink(region, link)) return;
   m_picture->SetCurrentLink(link, false);
-  m_listeners.Fire(image_assistant::LinkEnteredFirer(static_cast<int32_t>(m_graphicId), link, image_assistant::Relative(origin, point)));
+  m_listeners.Fire(image_assistant::LinkEnteredFirer(static_cast<int32_t>(m_graphicId), link,
+                                                     image_assistant::Relative(origin, point)));
 }
 
 void CImageAssistant::LeaveRegion(const sggui::CPoint& origin, const sggui::CPoint& point) {
@@ -190,20 +204,23 @@ void CImageAssistant::LeaveRegion(const sggui::CPoint& origin, const sggui::CPoi
 }
 
 void CImageAssistant::CheckRegionExited(const sggui::CPoint& origin, const sggui::CPoint& point) {
-  if (m_hotRegion != -1 && !RegionContains(m_hotRegion, Map(origin, point))) LeaveRegion(origin, point);
+  if (m_hotRegion != -1 && !RegionContains(m_hotRegion, Map(origin, point)))
+    LeaveRegion(origin, point);
 }
 
-void CImageAssistant::CheckRegionMouseMoved(const sggui::CPoint& origin, const sggui::CPoint& point) {
+void CImageAssistant::CheckRegionMouseMoved(const sggui::CPoint& origin,
+                                            const sggui::CPoint& point) {
   const std::optional<platform::Point> mapped = Map(origin, point);
   if (m_hotRegion == -1 || !RegionContains(m_hotRegion, mapped)) return;
   ureapputil::CMultimediaMapLinkInfo link;
   if (!ReadLink(m_hotRegion, link)) return;
   m_picture->SetCurrentLink(link, false);
-  m_listeners.Fire(
-      image_assistant::LinkMouseMovedFirer(static_cast<int32_t>(m_graphicId), link, sggui::CPoint(mapped->x, mapped->y)));
+  m_listeners.Fire(image_assistant::LinkMouseMovedFirer(static_cast<int32_t>(m_graphicId), link,
+                                                        sggui::CPoint(mapped->x, mapped->y)));
 }
 
-void CImageAssistant::GraphicEntered(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
+void CImageAssistant::GraphicEntered(int32_t graphicId, const sggui::CPoint& origin,
+                                     const sggui::CPoint& point) {
   if (HasImageMap(graphicId)) {
     CheckRegionEntered(origin, point);
     return;
@@ -215,7 +232,8 @@ void CImageAssistant::GraphicEntered(int32_t graphicId, const sggui::CPoint& ori
   if (!tip.empty()) m_toolTip->ShowToolTipText(point, graphicId, tip);
 }
 
-void CImageAssistant::GraphicExited(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
+void CImageAssistant::GraphicExited(int32_t graphicId, const sggui::CPoint& origin,
+                                    const sggui::CPoint& point) {
   m_pressed = false;
   m_pressedRegion = false;
   if (HasImageMap(graphicId)) {
@@ -226,7 +244,8 @@ void CImageAssistant::GraphicExited(int32_t graphicId, const sggui::CPoint& orig
   }
 }
 
-void CImageAssistant::GraphicMouseMoved(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
+void CImageAssistant::GraphicMouseMoved(int32_t graphicId, const sggui::CPoint& origin,
+                                        const sggui::CPoint& point) {
   if (HasImageMap(graphicId)) {
     if (m_pressed && !m_pressedRegion) return;
     if (!m_pressed && !m_pressedRegion) {
@@ -246,7 +265,8 @@ void CImageAssistant::GraphicMouseMoved(int32_t graphicId, const sggui::CPoint& 
   }
 }
 
-void CImageAssistant::GraphicMouseDown(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
+void CImageAssistant::GraphicMouseDown(int32_t graphicId, const sggui::CPoint& origin,
+                                       const sggui::CPoint& point) {
   SetGraphic(graphicId);
   if (m_hotRegion != -1) CheckRegionExited(origin, point);
   if (m_hotRegion == -1) CheckRegionEntered(origin, point);
@@ -255,10 +275,12 @@ void CImageAssistant::GraphicMouseDown(int32_t graphicId, const sggui::CPoint& o
   m_picture->SetCurrentLink(link, true);
   m_pressed = true;
   m_pressedRegion = true;
-  m_listeners.Fire(image_assistant::LinkMouseDownFirer(static_cast<int32_t>(m_graphicId), link, point));
+  m_listeners.Fire(
+      image_assistant::LinkMouseDownFirer(static_cast<int32_t>(m_graphicId), link, point));
 }
 
-void CImageAssistant::GraphicSelected(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point) {
+void CImageAssistant::GraphicSelected(int32_t graphicId, const sggui::CPoint& origin,
+                                      const sggui::CPoint& point) {
   SetGraphic(graphicId);
   const int32_t hot = m_hotRegion;
   if (m_hotRegion != -1) CheckRegionExited(origin, point);

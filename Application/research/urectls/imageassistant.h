@@ -24,8 +24,8 @@
 #include "sggui/rect.h"
 #include "sgutil/core/collection.h"
 #include "sgutil/core/mngpointer.h"
-#include "urectls/imageadornment.h"
 #include "ureapputil/imagelinks/iimagelinkeventlistener.h"
+#include "urectls/imageadornment.h"
 
 namespace urectls {
 
@@ -38,8 +38,10 @@ class CImageAssistant {
     virtual sgutil::TMngPointer<fenk::IGraphicAdornment> GetGraphic(int32_t graphicId) = 0;
     // The picture of the id, empty when the id names none, and the scale
     // that takes owner pixels to its picture pixels.
-    virtual sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t graphicId, uint32_t& multiplierX,
-                                                                      uint32_t& multiplierY, uint32_t& divisorX,
+    virtual sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t graphicId,
+                                                                      uint32_t& multiplierX,
+                                                                      uint32_t& multiplierY,
+                                                                      uint32_t& divisorX,
                                                                       uint32_t& divisorY) = 0;
   };
 
@@ -51,7 +53,8 @@ class CImageAssistant {
     virtual ~IToolTipSite() = default;
     virtual bool IsToolTipVisible() = 0;
     // An empty text hides the tip.
-    virtual void ShowToolTipText(const sggui::CPoint& point, int32_t graphicId, const fenk::CFENKString& text) = 0;
+    virtual void ShowToolTipText(const sggui::CPoint& point, int32_t graphicId,
+                                 const fenk::CFENKString& text) = 0;
     virtual bool IsToolTipShown() = 0;
     virtual void SetToolTipShown(bool shown) = 0;
     virtual void StopToolTipTimer() = 0;
@@ -73,11 +76,13 @@ class CImageAssistant {
   bool HasImageMap(int32_t graphicId);
   // The region under the point, -1 when none.
   int32_t RegionAt(const sggui::CPoint& origin, const sggui::CPoint& point) const;
-  bool GetLinkAt(const sggui::CPoint& origin, const sggui::CPoint& point, ureapputil::CMultimediaMapLinkInfo& link) const;
+  bool GetLinkAt(const sggui::CPoint& origin, const sggui::CPoint& point,
+                 ureapputil::CMultimediaMapLinkInfo& link) const;
 
   void GraphicEntered(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point);
   void GraphicExited(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point);
-  void GraphicMouseMoved(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point);
+  void GraphicMouseMoved(int32_t graphicId, const sggui::CPoint& origin,
+                         const sggui::CPoint& point);
   void GraphicMouseDown(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point);
   void GraphicSelected(int32_t graphicId, const sggui::CPoint& origin, const sggui::CPoint& point);
 

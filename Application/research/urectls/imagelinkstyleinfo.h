@@ -15,16 +15,19 @@ class CImageLinkStyleInfoColors {
  public:
   // All four black.
   CImageLinkStyleInfoColors() = default;
-  CImageLinkStyleInfoColors(const sggui::CColor& color0, const sggui::CColor& color1, const sggui::CColor& color2,
-                            const sggui::CColor& color3)
+  CImageLinkStyleInfoColors(const sggui::CColor& color0, const sggui::CColor& color1,
+                            const sggui::CColor& color2, const sggui::CColor& color3)
       : m_colors{color0, color1, color2, color3} {}
 
   // Colour 0 to 3; black for another index.
-  sggui::CColor GetColor(int32_t index) const { return index >= 0 && index < 4 ? m_colors[index] : sggui::CColor(); }
+  sggui::CColor GetColor(int32_t index) const {
+    return index >= 0 && index < 4 ? m_colors[index] : sggui::CColor();
+  }
 
  private:
   sggui::CColor m_colors[4] = {sggui::CColor(sggui::kStockBlack), sggui::CColor(sggui::kStockBlack),
-                               sggui::CColor(sggui::kStockBlack), sggui::CColor(sggui::kStockBlack)};
+                               sggui::CColor(sggui::kStockBlack),
+                               sggui::CColor(sggui::kStockBlack)};
 };
 
 class IImageLinkStyleInfo {

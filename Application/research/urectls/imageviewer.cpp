@@ -106,14 +106,15 @@ void CImageViewer::SetImage(const std::u16string& path, ure::IMultimediaData* da
     m_toolTip.reset();
     throw sgutil::CException(u"imageviewer", 298);
   }
-  m_toolTipListener = std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.get(), GetHandle());
+  m_toolTipListener =
+      std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.get(), GetHandle());
   m_graphicId = item;
-  m_image = path.empty()
-                ? sgutil::TMngPointer<CImageAdornment>(
-                      new CImageAdornment(data, item, true, styleInfo, !suppressKind4))
-                : sgutil::TMngPointer<CImageAdornment>(
-                      new CImageAdornment(path, data, item, true, styleInfo, !suppressKind4));
-  m_assistant = std::make_unique<CImageAssistant>(this, static_cast<CImageAssistant::IToolTipSite*>(this));
+  m_image = path.empty() ? sgutil::TMngPointer<CImageAdornment>(
+                               new CImageAdornment(data, item, true, styleInfo, !suppressKind4))
+                         : sgutil::TMngPointer<CImageAdornment>(new CImageAdornment(
+                               path, data, item, true, styleInfo, !suppressKind4));
+  m_assistant =
+      std::make_unique<CImageAssistant>(this, static_cast<CImageAssistant::IToolTipSite*>(this));
   m_assistant->AddImageLinkEventListener(this);
   m_graphicLanguage = data != nullptr ? data->GetLanguage() : 0xFFFF;
   m_imageSet = true;
@@ -203,7 +204,8 @@ platform::Rect CImageViewer::GetViewRect() const {
   platform::Rect client{};
   if (GetHandle() != platform::kNoWindow) platform::GetClientRect(GetHandle(), client);
   if (m_adapter.HasVerticalScrollBar()) {
-    client.right = std::max(client.left, client.right - platform::GetSystemMetrics(platform::kSmCxVScroll));
+    client.right =
+        std::max(client.left, client.right - platform::GetSystemMetrics(platform::kSmCxVScroll));
   }
   if (m_adapter.HasHorizontalScrollBar()) {
     client.bottom =
@@ -614,7 +616,8 @@ void CImageViewer::ButtonDown(platform::Point point) {
     m_pressedLink = link;
     m_linkPressed = true;
     if (m_toolTipListener != nullptr) {
-      m_toolTipListener->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), 0, false);
+      m_toolTipListener->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), 0,
+                                            false);
     }
   }
   m_assistant->GraphicMouseDown(static_cast<int32_t>(m_graphicId), q, p);
@@ -693,8 +696,10 @@ void CImageViewer::Scroll(bool vertical, int32_t code, platform::LParam bar) {
   bool change = true;
   switch (code) {
     case platform::kSbLineUp:
-      if (position <= 0) change = false;
-      else next = position - std::min(position, kLineStep);
+      if (position <= 0)
+        change = false;
+      else
+        next = position - std::min(position, kLineStep);
       break;
     case platform::kSbLineDown:
       next = position + std::min(rest, kLineStep);
@@ -716,23 +721,28 @@ void CImageViewer::Scroll(bool vertical, int32_t code, platform::LParam bar) {
         change = false;
         break;
       }
-      next = static_cast<int32_t>(
-          std::min<uint32_t>(static_cast<uint32_t>(total - visible),
-                             static_cast<uint32_t>(info.trackPosition)));
+      next = static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(total - visible),
+                                                     static_cast<uint32_t>(info.trackPosition)));
       change = next != position;
       break;
     }
     case platform::kSbTop:
-      if (position <= 0) change = false;
-      else next = 0;
+      if (position <= 0)
+        change = false;
+      else
+        next = 0;
       break;
     case platform::kSbBottom:
       if (vertical) {
-        if (total - position <= 0) change = false;
-        else next = total - visible;
+        if (total - position <= 0)
+          change = false;
+        else
+          next = total - visible;
       } else {
-        if (rest <= 0) change = false;
-        else next = position + rest;
+        if (rest <= 0)
+          change = false;
+        else
+          next = position + rest;
       }
       break;
     default:
@@ -740,8 +750,10 @@ void CImageViewer::Scroll(bool vertical, int32_t code, platform::LParam bar) {
       break;
   }
   if (!change) return;
-  if (vertical) y = next;
-  else x = next;
+  if (vertical)
+    y = next;
+  else
+    x = next;
   player->SetScrollPosition(x, y);
   InvalidateAll(true);
   if (vertical && m_adapter.HasVerticalScrollBar()) m_adapter.GetVerticalScrollBar().SetPosition(y);
@@ -752,7 +764,8 @@ void CImageViewer::Scroll(bool vertical, int32_t code, platform::LParam bar) {
 }
 
 bool CImageViewer::KeyDown(int32_t key) {
-  if (platform::GetKeyState(platform::kVkControl) < 0 || platform::GetKeyState(platform::kVkShift) < 0) {
+  if (platform::GetKeyState(platform::kVkControl) < 0 ||
+      platform::GetKeyState(platform::kVkShift) < 0) {
     return false;
   }
   const auto send = [&](uint32_t message, int32_t code) {
@@ -808,9 +821,10 @@ platform::LResult CImageViewer::WindowProc(uint32_t message, platform::WParam wP
         int32_t ox = 0, oy = 0;
         GetImageOrigin(ox, oy);
         const double z = ClampedZoom();
-        m_assistant->GraphicExited(static_cast<int32_t>(m_graphicId),
-                                   sggui::CPoint(ImageViewerTruncate(ox / z), ImageViewerTruncate(oy / z)),
-                                   sggui::CPoint(0, 0));
+        m_assistant->GraphicExited(
+            static_cast<int32_t>(m_graphicId),
+            sggui::CPoint(ImageViewerTruncate(ox / z), ImageViewerTruncate(oy / z)),
+            sggui::CPoint(0, 0));
         m_insideImage = false;
       }
       return 0;
@@ -831,9 +845,11 @@ platform::LResult CImageViewer::WindowProc(uint32_t message, platform::WParam wP
       const auto delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
       const int32_t code = delta <= 0 ? platform::kSbLineDown : platform::kSbLineUp;
       if (m_verticalBar) {
-        platform::SendMessage(GetHandle(), platform::kWmVScroll, static_cast<platform::WParam>(code), 0);
+        platform::SendMessage(GetHandle(), platform::kWmVScroll,
+                              static_cast<platform::WParam>(code), 0);
       } else if (m_horizontalBar) {
-        platform::SendMessage(GetHandle(), platform::kWmHScroll, static_cast<platform::WParam>(code), 0);
+        platform::SendMessage(GetHandle(), platform::kWmHScroll,
+                              static_cast<platform::WParam>(code), 0);
       } else {
         Default(message, wParam, lParam);
       }
@@ -891,8 +907,8 @@ void CImageViewer::LinkEntered(int32_t graphicId, const ureapputil::CMultimediaM
     fenk::CFENKString text;
     m_image->GetLinkText(text, link.GetMapValue());
     if (!text.empty() && m_toolTipListener != nullptr) {
-      m_toolTipListener->TextContextChanged(client.x, client.y, graphicId, -1, text, m_graphicLanguage,
-                                            false);
+      m_toolTipListener->TextContextChanged(client.x, client.y, graphicId, -1, text,
+                                            m_graphicLanguage, false);
     }
   }
   FireLinkEvent([&](ureapputil::IImageLinkEventListener* listener) {
@@ -916,7 +932,8 @@ void CImageViewer::LinkExited(int32_t graphicId, const ureapputil::CMultimediaMa
       }
     }
     if (m_toolTipListener != nullptr) {
-      m_toolTipListener->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), 0, false);
+      m_toolTipListener->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), 0,
+                                            false);
       m_toolTipListener->SetTipShown(false);
     }
   }
@@ -927,8 +944,9 @@ void CImageViewer::LinkExited(int32_t graphicId, const ureapputil::CMultimediaMa
 
 void CImageViewer::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {
   InvalidateLink(link);
-  FireLinkEvent(
-      [&](ureapputil::IImageLinkEventListener* listener) { listener->LinkSelected(graphicId, link); });
+  FireLinkEvent([&](ureapputil::IImageLinkEventListener* listener) {
+    listener->LinkSelected(graphicId, link);
+  });
 }
 
 void CImageViewer::LinkMouseMoved(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link,
@@ -955,11 +973,8 @@ sgutil::TMngPointer<fenk::IGraphicAdornment> CImageViewer::GetGraphic(int32_t) {
   return sgutil::TMngPointer<fenk::IGraphicAdornment>(m_image);
 }
 
-sgutil::TMngPointer<CImageAdornment> CImageViewer::GetGraphicAtPosition(int32_t,
-                                                                        uint32_t& multiplierX,
-                                                                        uint32_t& multiplierY,
-                                                                        uint32_t& divisorX,
-                                                                        uint32_t& divisorY) {
+sgutil::TMngPointer<CImageAdornment> CImageViewer::GetGraphicAtPosition(
+    int32_t, uint32_t& multiplierX, uint32_t& multiplierY, uint32_t& divisorX, uint32_t& divisorY) {
   int32_t width = 0, height = 0;
   ImagePixelSize(width, height);
   multiplierX = divisorX = static_cast<uint32_t>(width);

@@ -29,11 +29,11 @@
 #include "sggui/color.h"
 #include "sggui/listeners.h"
 #include "sgutil/core/mngpointer.h"
+#include "ureapputil/imagelinks/iimagelinkeventlistener.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "urectls/imageassistant.h"
 #include "urectls/imagelinkstyleinfo.h"
 #include "urectls/win32abstractwindow.h"
-#include "ureapputil/imagelinks/iimagelinkeventlistener.h"
-#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 
 namespace fenkctls {
 class CFENKToolTip;

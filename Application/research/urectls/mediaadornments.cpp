@@ -7,11 +7,14 @@
 
 namespace urectls {
 
-void CMediaMarkerAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t) {
-  DrawIconAt(graphics, rect.x, rect.y, IconFor(state), kMediaMarkerExtent.width, kMediaMarkerExtent.height);
+void CMediaMarkerAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect,
+                                 int32_t state, int32_t) {
+  DrawIconAt(graphics, rect.x, rect.y, IconFor(state), kMediaMarkerExtent.width,
+             kMediaMarkerExtent.height);
 }
 
-void CMultimediaAdornment::AddEntry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, int32_t graphicId) {
+void CMultimediaAdornment::AddEntry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment,
+                                    int32_t graphicId) {
   m_adornments.push_back(adornment);
   m_ids.push_back(graphicId);
 }
@@ -39,12 +42,17 @@ uint16_t CAudioAdornment::IconFor(int32_t state) const {
 
 uint16_t CRepresentativeImageAdornment::IconFor(int32_t state) const {
   // States other than 0 and 1 draw like the pointer's state.
-  const int32_t s = state == fenk::kDrawPressed || state == fenk::kDrawNormal ? state : fenk::kDrawHovered;
+  const int32_t s =
+      state == fenk::kDrawPressed || state == fenk::kDrawNormal ? state : fenk::kDrawHovered;
   switch (m_kind) {
-    case 2: return s == fenk::kDrawHovered ? 1209 : 1208;
-    case 3: return s == fenk::kDrawHovered ? 1211 : 1210;
-    case 4: return s == fenk::kDrawHovered ? 1223 : 1222;
-    default: return s == fenk::kDrawPressed ? 1202 : s == fenk::kDrawHovered ? 1203 : 1201;
+    case 2:
+      return s == fenk::kDrawHovered ? 1209 : 1208;
+    case 3:
+      return s == fenk::kDrawHovered ? 1211 : 1210;
+    case 4:
+      return s == fenk::kDrawHovered ? 1223 : 1222;
+    default:
+      return s == fenk::kDrawPressed ? 1202 : s == fenk::kDrawHovered ? 1203 : 1201;
   }
 }
 

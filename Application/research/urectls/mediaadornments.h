@@ -23,8 +23,11 @@ inline constexpr fenk::CAdornmentExtent kMediaMarkerExtent{121, 121};
 
 class CMediaMarkerAdornment : public CAbstractGraphicAdornment {
  public:
-  void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics&) override { size = kMediaMarkerExtent; }
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics&) override {
+    size = kMediaMarkerExtent;
+  }
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   virtual fenk::CAdornmentExtent GetExtentWithoutGraphics() const { return kMediaMarkerExtent; }
   // The icon drawn in the state.
   virtual uint16_t IconFor(int32_t state) const = 0;
@@ -57,7 +60,8 @@ class CAudioAdornment : public CMediaMarkerAdornment {
 
 class CRepresentativeImageAdornment : public CMediaMarkerAdornment {
  public:
-  explicit CRepresentativeImageAdornment(int32_t kind) : m_kind(kind >= 1 && kind <= 4 ? kind : 1) {}
+  explicit CRepresentativeImageAdornment(int32_t kind)
+      : m_kind(kind >= 1 && kind <= 4 ? kind : 1) {}
   int32_t GetKind() const { return m_kind; }
   uint16_t IconFor(int32_t state) const override;
 

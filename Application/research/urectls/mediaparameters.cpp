@@ -85,7 +85,7 @@ SVideoQuery ParseVideoQuery(std::u16string_view location) {
     if (MediaSameName(name, u"SegmentFormat")) {
       query.segmentFormat = MediaSameName(value, u"time")     ? kSegmentTime
                             : MediaSameName(value, u"sample") ? kSegmentSample
-                                                               : kSegmentFrame;
+                                                              : kSegmentFrame;
     } else if (MediaSameName(name, u"StartTime")) {
       startTime = value;
     } else if (MediaSameName(name, u"Duration")) {

@@ -9,7 +9,8 @@ namespace urectls {
 namespace {
 
 [[noreturn]] void MhtDamaged(const char* what, size_t offset) {
-  const std::string text = std::string("The MHT document is damaged: ") + what + " at byte " + std::to_string(offset) + ".";
+  const std::string text = std::string("The MHT document is damaged: ") + what + " at byte " +
+                           std::to_string(offset) + ".";
   throw sgutil::CFormatException(std::u16string(text.begin(), text.end()), u"mhtreader", __LINE__);
 }
 
@@ -23,7 +24,8 @@ std::string MhtLower(std::string_view text) {
 
 std::string_view MhtTrim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -44,9 +46,12 @@ SMhtHeaders MhtReadHeaders(std::string_view bytes, size_t& at) {
     if (colon == std::string::npos) return;
     const std::string name = MhtLower(MhtTrim(std::string_view(current).substr(0, colon)));
     const std::string value(MhtTrim(std::string_view(current).substr(colon + 1)));
-    if (name == "content-type") headers.contentType = value;
-    else if (name == "content-transfer-encoding") headers.encoding = MhtLower(value);
-    else if (name == "content-location") headers.location = value;
+    if (name == "content-type")
+      headers.contentType = value;
+    else if (name == "content-transfer-encoding")
+      headers.encoding = MhtLower(value);
+    else if (name == "content-location")
+      headers.location = value;
   };
   while (at < bytes.size()) {
     const size_t end = bytes.find('\n', at);
@@ -75,7 +80,8 @@ std::optional<std::string> MhtParameter(const std::string& value, std::string_vi
   size_t at = 0;
   while ((at = lower.find(name, at)) != std::string::npos) {
     size_t after = at + name.size();
-    const bool starts = at == 0 || lower[at - 1] == ';' || lower[at - 1] == ' ' || lower[at - 1] == '\t';
+    const bool starts =
+        at == 0 || lower[at - 1] == ';' || lower[at - 1] == ' ' || lower[at - 1] == '\t';
     while (after < lower.size() && lower[after] == ' ') ++after;
     if (!starts || after >= lower.size() || lower[after] != '=') {
       at = after;
@@ -101,12 +107,18 @@ std::string MhtBase64(std::string_view text) {
   int count = 0;
   for (const char unit : text) {
     int value = -1;
-    if (unit >= 'A' && unit <= 'Z') value = unit - 'A';
-    else if (unit >= 'a' && unit <= 'z') value = unit - 'a' + 26;
-    else if (unit >= '0' && unit <= '9') value = unit - '0' + 52;
-    else if (unit == '+') value = 62;
-    else if (unit == '/') value = 63;
-    else if (unit == '=') break;
+    if (unit >= 'A' && unit <= 'Z')
+      value = unit - 'A';
+    else if (unit >= 'a' && unit <= 'z')
+      value = unit - 'a' + 26;
+    else if (unit >= '0' && unit <= '9')
+      value = unit - '0' + 52;
+    else if (unit == '+')
+      value = 62;
+    else if (unit == '/')
+      value = 63;
+    else if (unit == '=')
+      break;
     if (value < 0) continue;  // line ends and blanks
     bits = (bits << 6) | uint32_t(value);
     count += 6;
@@ -151,7 +163,8 @@ std::string MhtQuotedPrintable(std::string_view text) {
 std::vector<SMhtPart> ReadMhtParts(std::string_view bytes) {
   size_t at = 0;
   const SMhtHeaders top = MhtReadHeaders(bytes, at);
-  if (MhtLower(top.contentType).rfind("multipart/", 0) != 0) MhtDamaged("no multipart content type", 0);
+  if (MhtLower(top.contentType).rfind("multipart/", 0) != 0)
+    MhtDamaged("no multipart content type", 0);
   const std::optional<std::string> boundary = MhtParameter(top.contentType, "boundary");
   if (!boundary || boundary->empty() || boundary->size() > 200) MhtDamaged("no boundary", 0);
   const std::string delimiter = "--" + *boundary;
@@ -182,9 +195,12 @@ std::vector<SMhtPart> ReadMhtParts(std::string_view bytes) {
     const std::string type = MhtLower(headers.contentType);
     part.contentType = std::string(MhtTrim(type.substr(0, type.find(';'))));
     part.location = headers.location;
-    if (headers.encoding == "base64") part.body = MhtBase64(body);
-    else if (headers.encoding == "quoted-printable") part.body = MhtQuotedPrintable(body);
-    else part.body = std::string(body);
+    if (headers.encoding == "base64")
+      part.body = MhtBase64(body);
+    else if (headers.encoding == "quoted-printable")
+      part.body = MhtQuotedPrintable(body);
+    else
+      part.body = std::string(body);
     parts.push_back(std::move(part));
     if (end == std::string_view::npos) break;  // a document cut short keeps what it has
     next = end;

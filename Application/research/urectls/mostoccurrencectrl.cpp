@@ -754,8 +754,7 @@ void CMostOccurrenceCtrl::OnItemChanged(const sgctls::controls::NmItemActivate& 
     return;
   }
   const int32_t position = change.item;
-  if (position == -1 || position == m_lastSelected || m_supplier == nullptr ||
-      ItemAt(position) < 0)
+  if (position == -1 || position == m_lastSelected || m_supplier == nullptr || ItemAt(position) < 0)
     return;
   m_lastSelected = position;
   int32_t publication = -1;

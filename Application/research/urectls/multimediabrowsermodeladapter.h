@@ -61,8 +61,9 @@ class CMultimediaBrowserModelAdapter : public fenk::CForwardingBrowserModel {
                                  sgutil::TMngPointer<ure::IDocumentIndex> index, int32_t documentId,
                                  sgutil::TMngPointer<ure::IMultimediaManager> firstManager,
                                  sgutil::TMngPointer<ure::IMultimediaManager> secondManager,
-                                 sgutil::TMngPointer<IImageLinkStyleInfo> style, std::array<double, 2> imageAnchor,
-                                 bool showPictures, bool keepLinkedPictures);
+                                 sgutil::TMngPointer<IImageLinkStyleInfo> style,
+                                 std::array<double, 2> imageAnchor, bool showPictures,
+                                 bool keepLinkedPictures);
 
   // Gives the entry the next graphic id and places it as the adapter's own.
   void AddGraphicAdornment(const fenk::CGraphicAdornmentEntry& entry) override;
@@ -82,15 +83,16 @@ class CMultimediaBrowserModelAdapter : public fenk::CForwardingBrowserModel {
 
   // The text range [start, end) of an index entry's location; -1 in both
   // when the index does not have it.
-  static void ComputeItemRange(ure::IDocumentIndex& index, const ure::CMultimediaIndexEntry& entry, int32_t& start,
-                               int32_t& end);
+  static void ComputeItemRange(ure::IDocumentIndex& index, const ure::CMultimediaIndexEntry& entry,
+                               int32_t& start, int32_t& end);
 
  private:
   struct SPlacedEntry;
 
-  void AddDocumentItems(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t documentId,
-                        const sgutil::TMngPointer<IImageLinkStyleInfo>& style);
-  int32_t NewId(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, const SGraphicRecord& record);
+  void AddDocumentItems(const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+                        int32_t documentId, const sgutil::TMngPointer<IImageLinkStyleInfo>& style);
+  int32_t NewId(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment,
+                const SGraphicRecord& record);
   void AddWithMerging(const fenk::CGraphicAdornmentEntry& entry);
   // Lets an entry's adornment go when it came from outside; a composite or
   // list the adapter made is let go with the outside adornments it holds.

@@ -49,9 +49,9 @@ sgutil::TMngPointer<sggui::ICursor> LoadLinkCursor() {
         if (light >= 3 * 0x80) xorPlane[byte] |= bit;
       }
     }
-    const platform::CursorHandle cursor =
-        platform::CreateCursor(0, resource->hotSpot.x, resource->hotSpot.y, static_cast<int32_t>(picture.width),
-                               static_cast<int32_t>(picture.height), andPlane.data(), xorPlane.data());
+    const platform::CursorHandle cursor = platform::CreateCursor(
+        0, resource->hotSpot.x, resource->hotSpot.y, static_cast<int32_t>(picture.width),
+        static_cast<int32_t>(picture.height), andPlane.data(), xorPlane.data());
     if (cursor != platform::kNoCursor) {
       return sgutil::TMngPointer<sggui::ICursor>(new sggui::win32::CWin32Cursor(cursor, true));
     }
@@ -62,7 +62,8 @@ sgutil::TMngPointer<sggui::ICursor> LoadLinkCursor() {
 
 }  // namespace urebrowserwnd
 
-sgutil::TMngPointer<fenk::IFontInfoDecider> CSingletonFontInfoDeciderSingleton::CreateFontInfoDecider(uint16_t) {
+sgutil::TMngPointer<fenk::IFontInfoDecider>
+CSingletonFontInfoDeciderSingleton::CreateFontInfoDecider(uint16_t) {
   if (m_decider == nullptr) {
     m_decider.Reset(new fenk::CFontInfoDecider(
         sgutil::TMngPointer<fenk::IFontScriptMap>(new fenk::CDefaultFontScriptMap()), 0xFFFF));
@@ -86,13 +87,15 @@ CUREBrowserWnd::~CUREBrowserWnd() {
 }
 
 bool CUREBrowserWnd::Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds,
-                            platform::WindowHandle parent, int32_t id, const sggui::CRect& margins) {
+                            platform::WindowHandle parent, int32_t id,
+                            const sggui::CRect& margins) {
   if (!fenkctls::CBrowserWnd::Create(style, exStyle, bounds, parent, id, margins)) return false;
   CreateToolTip(m_toolTip);
   if (m_toolTip == nullptr || !m_toolTip->Create(GetHookedWindow(), 0)) {
     throw sgutil::CException(u"urebrowserwnd", 748);
   }
-  m_toolTipListener = std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.Get(), GetHookedWindow());
+  m_toolTipListener =
+      std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.Get(), GetHookedWindow());
   return true;
 }
 
@@ -100,8 +103,9 @@ void CUREBrowserWnd::CreateToolTip(sgutil::TMngPointer<fenkctls::CFENKToolTip>& 
   holder.Reset(new fenkctls::CFENKToolTip(
       sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
       sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new CSingletonFontInfoDeciderSingleton()),
-      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(new fenk::CSuggestedLineBreakInfoFactory()), {},
-      100.0, 2892.0, 2892.0, 2, true));
+      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(
+          new fenk::CSuggestedLineBreakInfoFactory()),
+      {}, 100.0, 2892.0, 2892.0, 2, true));
 }
 
 void CUREBrowserWnd::ReleaseImageAssistant() {
@@ -111,14 +115,15 @@ void CUREBrowserWnd::ReleaseImageAssistant() {
   m_imageAssistant.reset();
 }
 
-void CUREBrowserWnd::SetDocument(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                 const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                 const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
-                                 const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
-                                 const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
-                                 const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
-                                 int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
-                                 int32_t showMode, const sgutil::TMngPointer<fenk::ITextPresentation>& presentation) {
+void CUREBrowserWnd::SetDocument(
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+    const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
+    const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
+    const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
+    const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
+    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
+    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation) {
   if (IsDocumentOpen()) CloseDocument();
   m_firstSource = {};
   m_secondSource = {};
@@ -126,12 +131,13 @@ void CUREBrowserWnd::SetDocument(const sgutil::TMngPointer<fenk::IDocument>& doc
   ReleaseImageAssistant();
   m_showPictures = false;
   m_keepLinkedPictures = false;
-  StoreAndOpen(document, links, styleSource, linkStyleSource, decider, characterInfo, initialPosition, start, end,
-               multiColumn, showMode, presentation);
+  StoreAndOpen(document, links, styleSource, linkStyleSource, decider, characterInfo,
+               initialPosition, start, end, multiColumn, showMode, presentation);
 }
 
 void CUREBrowserWnd::SetDocument(
-    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
     const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
     const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
     const sgutil::TMngPointer<IImageLinkStyleInfo>& imageLinkStyle,
@@ -139,9 +145,10 @@ void CUREBrowserWnd::SetDocument(
     const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
     const sgutil::TMngPointer<ure::IMultimediaManager>& firstSource,
     const sgutil::TMngPointer<ure::IMultimediaManager>& secondSource,
-    const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t documentId, int32_t initialPosition,
-    uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
-    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation, bool showPictures, bool keepLinkedPictures) {
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t documentId,
+    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
+    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation, bool showPictures,
+    bool keepLinkedPictures) {
   if (IsDocumentOpen()) CloseDocument();
   m_firstSource = firstSource;
   m_secondSource = secondSource;
@@ -151,43 +158,44 @@ void CUREBrowserWnd::SetDocument(
   ReleaseImageAssistant();
   m_showPictures = showPictures;
   m_keepLinkedPictures = keepLinkedPictures;
-  StoreAndOpen(document, links, styleSource, linkStyleSource, decider, characterInfo, initialPosition, start, end,
-               multiColumn, showMode, presentation);
+  StoreAndOpen(document, links, styleSource, linkStyleSource, decider, characterInfo,
+               initialPosition, start, end, multiColumn, showMode, presentation);
 }
 
-void CUREBrowserWnd::StoreAndOpen(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                  const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                  const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
-                                  const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
-                                  const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
-                                  const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
-                                  int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
-                                  int32_t showMode,
-                                  const sgutil::TMngPointer<fenk::ITextPresentation>& presentation) {
+void CUREBrowserWnd::StoreAndOpen(
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+    const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleSource,
+    const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
+    const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
+    const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
+    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
+    const sgutil::TMngPointer<fenk::ITextPresentation>& presentation) {
   // The base keeps the model made here (the adapter) and shows it.
   CreateModel(document, links, start, end);
   try {
-    OpenDocument(document, links, styleSource, linkStyleSource, decider, characterInfo, initialPosition, start, end,
-                 multiColumn, showMode, presentation);
+    OpenDocument(document, links, styleSource, linkStyleSource, decider, characterInfo,
+                 initialPosition, start, end, multiColumn, showMode, presentation);
   } catch (...) {
     m_innerModel = {};
     m_multimediaModel = {};
     throw;
   }
   GetController()->AddGraphicAdornmentListener(this);
-  for (int32_t kind = 0; kind < kResearchLinkKindCount; ++kind) GetController()->AddListenerFor(kind, this);
+  for (int32_t kind = 0; kind < kResearchLinkKindCount; ++kind)
+    GetController()->AddListenerFor(kind, this);
   GetView()->SetContextMenuListener(this);
   m_imageAssistant = std::make_unique<CImageAssistant>(this, &m_toolTipSite);
   m_imageAssistant->AddImageLinkEventListener(this);
 }
 
 sgutil::TMngPointer<fenk::IBrowserModel> CUREBrowserWnd::MakeModel(
-    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-    uint32_t start, uint32_t end) {
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start, uint32_t end) {
   m_innerModel = fenkctls::CBrowserWnd::MakeModel(document, links, start, end);
-  m_multimediaModel.Reset(new CMultimediaBrowserModelAdapter(m_innerModel, m_index, m_documentId, m_firstSource,
-                                                             m_secondSource, m_imageLinkStyle, m_imageAnchor,
-                                                             m_showPictures, m_keepLinkedPictures));
+  m_multimediaModel.Reset(new CMultimediaBrowserModelAdapter(
+      m_innerModel, m_index, m_documentId, m_firstSource, m_secondSource, m_imageLinkStyle,
+      m_imageAnchor, m_showPictures, m_keepLinkedPictures));
   return m_multimediaModel;
 }
 
@@ -195,7 +203,8 @@ void CUREBrowserWnd::CloseDocument() {
   if (!IsDocumentOpen()) return;
   if (fenk::IBrowserController* controller = GetController()) {
     controller->RemoveGraphicAdornmentListener(this);
-    for (int32_t kind = 0; kind < kResearchLinkKindCount; ++kind) controller->RemoveListenerFor(kind, this);
+    for (int32_t kind = 0; kind < kResearchLinkKindCount; ++kind)
+      controller->RemoveListenerFor(kind, this);
   }
   GetView()->RemoveContextMenuListener(this);
   // Hot spots refer to the model's pictures: the assistant goes first.
@@ -208,7 +217,8 @@ void CUREBrowserWnd::CloseDocument() {
 
 void CUREBrowserWnd::MarkLink(const fenk::CTextLink& link) {
   if (m_innerModel == nullptr) return;
-  if (fenk::ITextLinkProvider* provider = m_innerModel->GetTextLinkProvider()) provider->MarkLink(link);
+  if (fenk::ITextLinkProvider* provider = m_innerModel->GetTextLinkProvider())
+    provider->MarkLink(link);
   GetCanvas()->Invalidate();
 }
 
@@ -221,7 +231,8 @@ void CUREBrowserWnd::AddGraphicAdornment(const fenk::CGraphicAdornmentEntry& ent
   if (m_multimediaModel != nullptr) m_multimediaModel->AddGraphicAdornment(entry);
 }
 
-sgutil::TMngPointer<fenk::IGraphicAdornment> CUREBrowserWnd::GetGraphicAdornment(int32_t graphicId) const {
+sgutil::TMngPointer<fenk::IGraphicAdornment> CUREBrowserWnd::GetGraphicAdornment(
+    int32_t graphicId) const {
   if (m_multimediaModel == nullptr) return {};
   return m_multimediaModel->GetGraphicAdornment(graphicId);
 }
@@ -262,10 +273,12 @@ bool CUREBrowserWnd::OnGraphicMouseDown(int32_t graphicId, const sggui::CPoint& 
 void CUREBrowserWnd::ShowContextText(const sggui::CPoint& point, int32_t first, int32_t second,
                                      const fenk::CFENKString& text) {
   if (m_toolTipListener == nullptr) return;
-  m_toolTipListener->TextContextChanged(point.x, point.y, first, second, text, GetDocumentLanguage(), false);
+  m_toolTipListener->TextContextChanged(point.x, point.y, first, second, text,
+                                        GetDocumentLanguage(), false);
 }
 
-void CUREBrowserWnd::HideToolTip(const sggui::CPoint& point, int32_t first, int32_t second, bool clearShown) {
+void CUREBrowserWnd::HideToolTip(const sggui::CPoint& point, int32_t first, int32_t second,
+                                 bool clearShown) {
   ShowContextText(point, first, second, fenk::CFENKString());
   if (clearShown && m_toolTipListener != nullptr) m_toolTipListener->SetTipShown(false);
 }
@@ -310,7 +323,8 @@ void CUREBrowserWnd::LinkEntered(const fenk::CTextLink&, const sggui::CPoint&) {
 
 void CUREBrowserWnd::LinkExited(const fenk::CTextLink& link, const sggui::CPoint& point) {
   SetCursorTracking(true);
-  HideToolTip(point, static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd()), true);
+  HideToolTip(point, static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd()),
+              true);
 }
 
 void CUREBrowserWnd::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
@@ -321,7 +335,8 @@ void CUREBrowserWnd::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CP
 }
 
 void CUREBrowserWnd::LinkMouseDown(const fenk::CTextLink& link, const sggui::CPoint& point) {
-  HideToolTip(point, static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd()), false);
+  HideToolTip(point, static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetEnd()),
+              false);
 }
 
 // --- Graphics ---
@@ -331,7 +346,8 @@ void CUREBrowserWnd::GraphicEntered(int32_t graphicId, const sggui::CPoint& poin
   const sgutil::TMngPointer<fenk::IGraphicAdornment> adornment = GetGraphicAdornment(graphicId);
   if (adornment.DynamicCast<CImageAdornment>() != nullptr) {
     ShowArrowCursor();
-    if (m_imageAssistant != nullptr) m_imageAssistant->GraphicEntered(graphicId, sggui::CPoint(0, 0), point);
+    if (m_imageAssistant != nullptr)
+      m_imageAssistant->GraphicEntered(graphicId, sggui::CPoint(0, 0), point);
     return;
   }
   if (adornment.DynamicCast<fenk::CCompositeAdornment>() != nullptr) return;
@@ -360,8 +376,8 @@ void CUREBrowserWnd::GraphicEntered(int32_t graphicId, const sggui::CPoint& poin
     uint8_t minorType = 0;
     uint8_t thirdType = 0;
     uint32_t id = 0;
-    data->GetItemHeader(static_cast<uint32_t>(record.itemId), storageKind, majorType, minorType, thirdType, firstText,
-                        secondText, id);
+    data->GetItemHeader(static_cast<uint32_t>(record.itemId), storageKind, majorType, minorType,
+                        thirdType, firstText, secondText, id);
   } catch (const sgutil::CException&) {
     return;
   }
@@ -386,7 +402,8 @@ void CUREBrowserWnd::GraphicSelected(int32_t graphicId, const sggui::CPoint& poi
 
 void CUREBrowserWnd::GraphicMouseMoved(int32_t graphicId, const sggui::CPoint& point) {
   Repaint();
-  if (m_imageAssistant != nullptr && GetGraphicAdornment(graphicId).DynamicCast<CImageAdornment>() != nullptr) {
+  if (m_imageAssistant != nullptr &&
+      GetGraphicAdornment(graphicId).DynamicCast<CImageAdornment>() != nullptr) {
     m_imageAssistant->GraphicMouseMoved(graphicId, sggui::CPoint(0, 0), point);
   }
 }
@@ -402,7 +419,8 @@ void CUREBrowserWnd::LinkEntered(int32_t graphicId, const ureapputil::CMultimedi
                                  const sggui::CPoint& point) {
   Repaint();
   if (m_imageAssistant == nullptr || !m_imageAssistant->HasImageMap(graphicId)) return;
-  const sgutil::TMngPointer<CImageAdornment> picture = GetGraphic(graphicId).DynamicCast<CImageAdornment>();
+  const sgutil::TMngPointer<CImageAdornment> picture =
+      GetGraphic(graphicId).DynamicCast<CImageAdornment>();
   if (picture == nullptr) return;
   picture->SetCurrentLink(link, false);
   if (link.GetLinkKind() != 4) ShowLinkCursor();
@@ -410,14 +428,16 @@ void CUREBrowserWnd::LinkEntered(int32_t graphicId, const ureapputil::CMultimedi
   Repaint();
   fenk::CFENKString text;
   picture->GetLinkText(text, link.GetMapValue());
-  if (!text.empty()) ShowContextText(sggui::CPoint(bounds.x + point.x, bounds.y + point.y), graphicId, -1, text);
+  if (!text.empty())
+    ShowContextText(sggui::CPoint(bounds.x + point.x, bounds.y + point.y), graphicId, -1, text);
 }
 
 void CUREBrowserWnd::LinkExited(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo&,
                                 const sggui::CPoint& point) {
   Repaint();
   if (m_imageAssistant == nullptr || !m_imageAssistant->HasImageMap(graphicId)) return;
-  const sgutil::TMngPointer<CImageAdornment> picture = GetGraphic(graphicId).DynamicCast<CImageAdornment>();
+  const sgutil::TMngPointer<CImageAdornment> picture =
+      GetGraphic(graphicId).DynamicCast<CImageAdornment>();
   if (picture != nullptr) picture->SetCurrentLink(ureapputil::CMultimediaMapLinkInfo(), false);
   Repaint();
   HideToolTip(point, graphicId, -1, true);
@@ -425,7 +445,8 @@ void CUREBrowserWnd::LinkExited(int32_t graphicId, const ureapputil::CMultimedia
 
 void CUREBrowserWnd::LinkSelected(int32_t, const ureapputil::CMultimediaMapLinkInfo&) { Repaint(); }
 
-void CUREBrowserWnd::LinkMouseMoved(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link,
+void CUREBrowserWnd::LinkMouseMoved(int32_t graphicId,
+                                    const ureapputil::CMultimediaMapLinkInfo& link,
                                     const sggui::CPoint& point) {
   Repaint();
   if (m_imageAssistant == nullptr || !m_imageAssistant->HasImageMap(graphicId)) return;
@@ -443,15 +464,20 @@ void CUREBrowserWnd::LinkMouseDown(int32_t graphicId, const ureapputil::CMultime
 // --- Mapper ---
 
 sgutil::TMngPointer<fenk::IGraphicAdornment> CUREBrowserWnd::GetGraphic(int32_t graphicId) {
-  if (m_multimediaModel == nullptr || graphicId < 0 || graphicId >= m_multimediaModel->GetGraphicCount()) return {};
+  if (m_multimediaModel == nullptr || graphicId < 0 ||
+      graphicId >= m_multimediaModel->GetGraphicCount())
+    return {};
   return m_multimediaModel->GetImageAdornment(graphicId);
 }
 
-sgutil::TMngPointer<CImageAdornment> CUREBrowserWnd::GetGraphicAtPosition(int32_t graphicId, uint32_t& multiplierX,
-                                                                          uint32_t& multiplierY, uint32_t& divisorX,
+sgutil::TMngPointer<CImageAdornment> CUREBrowserWnd::GetGraphicAtPosition(int32_t graphicId,
+                                                                          uint32_t& multiplierX,
+                                                                          uint32_t& multiplierY,
+                                                                          uint32_t& divisorX,
                                                                           uint32_t& divisorY) {
   multiplierX = multiplierY = divisorX = divisorY = 0;
-  const sgutil::TMngPointer<CImageAdornment> picture = GetGraphic(graphicId).DynamicCast<CImageAdornment>();
+  const sgutil::TMngPointer<CImageAdornment> picture =
+      GetGraphic(graphicId).DynamicCast<CImageAdornment>();
   if (picture == nullptr) return {};
   const sgutil::TMngPointer<sggui::IGraphics> graphics = GetCanvas()->CreateGraphics();
   if (graphics == nullptr) return {};

@@ -26,10 +26,10 @@
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
 #include "sgutil/core/mngpointer.h"
+#include "ureapputil/imagelinks/iimagelinkeventlistener.h"
 #include "urectls/imageassistant.h"
 #include "urectls/imagelinkstyleinfo.h"
 #include "urectls/multimediabrowsermodeladapter.h"
-#include "ureapputil/imagelinks/iimagelinkeventlistener.h"
 
 namespace ure {
 class IDocumentIndex;
@@ -61,8 +61,8 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
   CUREBrowserWnd(bool selectWholeWords, fenk::win32::IWin32FENKKeyMapper* keyMapper);
   ~CUREBrowserWnd() override;
 
-  bool Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds, platform::WindowHandle parent,
-              int32_t id, const sggui::CRect& margins) override;
+  bool Create(uint32_t style, uint32_t exStyle, const sggui::CRect& bounds,
+              platform::WindowHandle parent, int32_t id, const sggui::CRect& margins) override;
 
   // Shows the document without multimedia: the adapter places nothing of
   // its own (adornments added later through AddGraphicAdornment show).
@@ -73,7 +73,8 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
                            const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
                            const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
                            int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
-                           int32_t showMode, const sgutil::TMngPointer<fenk::ITextPresentation>& presentation);
+                           int32_t showMode,
+                           const sgutil::TMngPointer<fenk::ITextPresentation>& presentation);
   // Shows the document with the items the managers' indexes hold for the
   // document id. Exceptions of the view pass on and leave no document.
   virtual void SetDocument(const sgutil::TMngPointer<fenk::IDocument>& document,
@@ -85,9 +86,10 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
                            const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
                            const sgutil::TMngPointer<ure::IMultimediaManager>& firstSource,
                            const sgutil::TMngPointer<ure::IMultimediaManager>& secondSource,
-                           const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t documentId,
-                           int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
-                           int32_t showMode, const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+                           const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                           int32_t documentId, int32_t initialPosition, uint32_t start,
+                           uint32_t end, bool multiColumn, int32_t showMode,
+                           const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
                            bool showPictures, bool keepLinkedPictures);
   virtual void MarkLink(const fenk::CTextLink& link);
   virtual void SetImageAnchor(const std::array<double, 2>& anchor);
@@ -105,9 +107,10 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
   void CloseDocument() override;
   // The document's own model, not the adapter.
   fenk::IBrowserModel* GetModel() override { return m_innerModel.Get(); }
-  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                                     uint32_t start, uint32_t end) override;
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start,
+      uint32_t end) override;
 
   // Empty for an id of no graphic; throws std::out_of_range for an id
   // past the adapter's graphics.
@@ -132,7 +135,9 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
   // --- fenk::IBrowserContextMenuListener ---
   void ContextMenu(const sggui::CPoint&) override {}
   void GraphicContextMenu(const sggui::CPoint& point, int32_t) override { ContextMenu(point); }
-  void LinkContextMenu(const sggui::CPoint& point, const fenk::CTextLink&) override { ContextMenu(point); }
+  void LinkContextMenu(const sggui::CPoint& point, const fenk::CTextLink&) override {
+    ContextMenu(point);
+  }
   void TextContextMenu(const sggui::CPoint& point, uint32_t) override { ContextMenu(point); }
 
   // --- fenk::ITextLinkEventListener ---
@@ -157,8 +162,10 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
   sgutil::TMngPointer<fenk::IGraphicAdornment> GetGraphic(int32_t graphicId) override;
   // The picture's natural size in device pixels (multipliers) and its size
   // in the view (divisors); zeros and empty for anything but a picture.
-  sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t graphicId, uint32_t& multiplierX,
-                                                            uint32_t& multiplierY, uint32_t& divisorX,
+  sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t graphicId,
+                                                            uint32_t& multiplierX,
+                                                            uint32_t& multiplierY,
+                                                            uint32_t& divisorX,
                                                             uint32_t& divisorY) override;
 
  protected:
@@ -180,7 +187,8 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
    public:
     explicit CToolTipSite(CUREBrowserWnd& window) : m_window(window) {}
     bool IsToolTipVisible() override;
-    void ShowToolTipText(const sggui::CPoint& point, int32_t graphicId, const fenk::CFENKString& text) override;
+    void ShowToolTipText(const sggui::CPoint& point, int32_t graphicId,
+                         const fenk::CFENKString& text) override;
     bool IsToolTipShown() override;
     void SetToolTipShown(bool shown) override;
     void StopToolTipTimer() override;
@@ -195,7 +203,8 @@ class CUREBrowserWnd : public fenkctls::CBrowserWnd,
                     const sgutil::TMngPointer<fenk::ITextLinkStyleInfo>& linkStyleSource,
                     const sgutil::TMngPointer<fenk::IFontInfoDecider>& decider,
                     const sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>& characterInfo,
-                    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn, int32_t showMode,
+                    int32_t initialPosition, uint32_t start, uint32_t end, bool multiColumn,
+                    int32_t showMode,
                     const sgutil::TMngPointer<fenk::ITextPresentation>& presentation);
   void ReleaseImageAssistant();
   bool IsPictureWithMap(int32_t graphicId);

@@ -121,7 +121,8 @@ bool CVideoViewer::OpenFileAndPlayFrames(const std::u16string& path, int32_t sta
   return m_loaded;
 }
 
-bool CVideoViewer::LoadItem(ure::IMultimediaData* data, uint32_t item, const std::u16string& basePath) {
+bool CVideoViewer::LoadItem(ure::IMultimediaData* data, uint32_t item,
+                            const std::u16string& basePath) {
   try {
     m_item = item;
     m_currentPath.clear();
@@ -140,7 +141,8 @@ bool CVideoViewer::LoadItem(ure::IMultimediaData* data, uint32_t item, const std
       if (key.empty()) return false;
       sgmms::CMMConductor* conductor =
           sgmms::GetMMConductor(sgutil::CSessionManager::GetInstance().GetDefaultSession());
-      const sgutil::TMngPointer<sgmms::IVideoStreamPlayer> player = conductor->CreateVideoStreamPlayer(key);
+      const sgutil::TMngPointer<sgmms::IVideoStreamPlayer> player =
+          conductor->CreateVideoStreamPlayer(key);
       if (player == nullptr) return false;
       player->SetWindow(&m_adapter);
       const uint32_t length = data->GetItemDataSize(item);
@@ -207,7 +209,8 @@ int64_t CVideoViewer::GetPosition() const {
 
 bool CVideoViewer::GetDurationMinutesSeconds(int64_t& minutes, int64_t& seconds) const {
   if (m_player == nullptr) return false;
-  const int64_t total = std::max<int64_t>(0, m_player->GetDuration(sgmms::kUnitMediaTime)) / 10'000'000;
+  const int64_t total =
+      std::max<int64_t>(0, m_player->GetDuration(sgmms::kUnitMediaTime)) / 10'000'000;
   minutes = total / 60;
   seconds = total % 60;
   return true;
@@ -217,7 +220,8 @@ int32_t CVideoViewer::GetProgressPercent() const {
   if (m_player == nullptr) return 0;
   const int64_t duration = m_player->GetDuration(sgmms::kUnitMediaTime);
   if (duration <= 0) return 0;
-  const int64_t position = std::clamp<int64_t>(m_player->GetPosition(sgmms::kUnitMediaTime), 0, duration);
+  const int64_t position =
+      std::clamp<int64_t>(m_player->GetPosition(sgmms::kUnitMediaTime), 0, duration);
   // position × 100 / duration without overflowing the product.
   return static_cast<int32_t>(position / duration * 100 + position % duration * 100 / duration);
 }
@@ -273,7 +277,8 @@ platform::LResult CVideoViewer::WindowProc(uint32_t message, platform::WParam wP
   switch (message) {
     case platform::kWmKeyDown:
       // The owner's accelerators come first.
-      if (m_owner != platform::kNoWindow) return platform::SendMessage(m_owner, message, wParam, lParam);
+      if (m_owner != platform::kNoWindow)
+        return platform::SendMessage(m_owner, message, wParam, lParam);
       return CControl::WindowProc(message, wParam, lParam);
     case platform::kWmSize: {
       const platform::LResult result = CControl::WindowProc(message, wParam, lParam);

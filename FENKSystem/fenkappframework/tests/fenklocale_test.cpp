@@ -24,7 +24,8 @@ TEST(FENKLocale, ReadsRightToLeftWhenItsLanguagesScriptDoes) {
   const struct {
     int32_t language;
     bool rightToLeft;
-  } rows[] = {{kEnglish, false}, {kGreek, false}, {kHebrew, true}, {-1, false}, {0xFFFF, false}, {70000, false}};
+  } rows[] = {{kEnglish, false}, {kGreek, false}, {kHebrew, true},
+              {-1, false},       {0xFFFF, false}, {70000, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.language);
     const CFENKLocale locale(row.language);
@@ -53,11 +54,13 @@ TEST(FENKLocale, TheProcesssLocaleChoosesTheLanguageOfTheProgramsStrings) {
   const struct {
     int32_t language;  // -2: no locale
     const char16_t* text;
-  } rows[] = {{kGerman, u"D"}, {kEnglish, u"P"}, {kGerman, u"D"}, {-2, u"P"}, {kGerman, u"D"}, {0xFFFE, u"P"}};
+  } rows[] = {{kGerman, u"D"}, {kEnglish, u"P"}, {kGerman, u"D"},
+              {-2, u"P"},      {kGerman, u"D"},  {0xFFFE, u"P"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.language);
-    CFENKLocale::SetInstance(row.language == -2 ? sgutil::TMngPointer<CFENKLocale>()
-                                                : sgutil::TMngPointer<CFENKLocale>(new CFENKLocale(row.language)));
+    CFENKLocale::SetInstance(row.language == -2
+                                 ? sgutil::TMngPointer<CFENKLocale>()
+                                 : sgutil::TMngPointer<CFENKLocale>(new CFENKLocale(row.language)));
     EXPECT_EQ(sgutil::LoadApplicationString(40020), row.text);
   }
   CFENKLocale::SetInstance(sgutil::TMngPointer<CFENKLocale>());

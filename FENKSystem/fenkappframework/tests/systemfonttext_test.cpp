@@ -41,8 +41,8 @@ class SystemFontText : public ::testing::Test {
 TEST_F(SystemFontText, TheInterfaceFontsShowTheTextAsItIs) {
   const fenk::CFENKString text = fenk::UnicodeToFENK(u"Print Preview", kEnglish, 0);
   using Convert = std::u16string (*)(const fenk::CFENKString&, int32_t, int32_t);
-  for (const Convert convert :
-       {&ToMenuFontText, &ToCaptionFontText, &ToMessageFontText, &ToMenuFontWString, &ToStatusFontText}) {
+  for (const Convert convert : {&ToMenuFontText, &ToCaptionFontText, &ToMessageFontText,
+                                &ToMenuFontWString, &ToStatusFontText}) {
     EXPECT_EQ(convert(text, kEnglish, 0), u"Print Preview");
     EXPECT_EQ(convert(text, 70000, 0), convert(text, 0xFFFF, 0));  // no language
   }
@@ -50,7 +50,8 @@ TEST_F(SystemFontText, TheInterfaceFontsShowTheTextAsItIs) {
 
 TEST_F(SystemFontText, AFontMapGivesTheFaceToTheLanguagesScriptInEveryStyle) {
   const int script = fenk::GetLanguagesInfo()->GetLanguage(kGreek)->GetScript();
-  const sgutil::TMngPointer<fenk::IFontScriptMap> map = CreateFontScriptMap(kGreek, u"DejaVu Serif");
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map =
+      CreateFontScriptMap(kGreek, u"DejaVu Serif");
   const fenk::CDefaultFontScriptMap defaults;
   for (uint32_t variant = 0; variant < 4; ++variant) {
     SCOPED_TRACE(variant);
@@ -59,7 +60,8 @@ TEST_F(SystemFontText, AFontMapGivesTheFaceToTheLanguagesScriptInEveryStyle) {
     // Other scripts keep the defaults; 29 goes with 23 only.
     EXPECT_EQ(FaceOf(map->GetFontInfo(29, variant)), FaceOf(defaults.GetFontInfo(29, variant)));
   }
-  const sgutil::TMngPointer<fenk::IFontScriptMap> unknown = CreateFontScriptMap(70000, u"DejaVu Serif");
+  const sgutil::TMngPointer<fenk::IFontScriptMap> unknown =
+      CreateFontScriptMap(70000, u"DejaVu Serif");
   EXPECT_EQ(FaceOf(unknown->GetFontInfo(script, 0)), FaceOf(defaults.GetFontInfo(script, 0)));
 }
 

@@ -6,7 +6,8 @@
 
 namespace fenkappshare::internal {
 
-void CPrintStyles::LoadStyles(std::vector<fenk::CDocumentStyle>& styles, std::vector<int32_t>& map) {
+void CPrintStyles::LoadStyles(std::vector<fenk::CDocumentStyle>& styles,
+                              std::vector<int32_t>& map) {
   constexpr int32_t kStyleCount = 62;
   map.assign(kStyleCount, -1);
   const double size = BodyTextFontSize(m_stored);

@@ -16,7 +16,8 @@ namespace fenkappshare::internal {
 class CPrintStyles : public fenk::CDocumentStyleInfoImpl {
  public:
   // stored may be null; it must outlive the styles.
-  CPrintStyles(fenk::IDocumentStyleInfo* stored, const sgutil::TMngPointer<fenk::IFontScriptMap>& map)
+  CPrintStyles(fenk::IDocumentStyleInfo* stored,
+               const sgutil::TMngPointer<fenk::IFontScriptMap>& map)
       : m_stored(stored), m_map(map) {}
 
  protected:

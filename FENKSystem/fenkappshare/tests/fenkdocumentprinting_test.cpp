@@ -51,8 +51,10 @@ constexpr double kInch = 723;
 class CModel : public fenk::CBrowserModel {
  public:
   explicit CModel(fenk::IBrowserDocument& document)
-      : CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(&document, [](void*) {}), printfixture::NoLinks()) {}
-  void GetTextAdornmentsInRange(uint32_t start, uint32_t, std::vector<fenk::CTextAdornment>& out) override {
+      : CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(&document, [](void*) {}),
+                      printfixture::NoLinks()) {}
+  void GetTextAdornmentsInRange(uint32_t start, uint32_t,
+                                std::vector<fenk::CTextAdornment>& out) override {
     out.clear();
     if (start >= failAt) throw sgutil::CException(u"broken", u"test", 1);
   }
@@ -142,8 +144,9 @@ TEST_F(DocumentPrinting, PrintDirectNamesTheJobAfterTheTitleAndPrintsOneCopyOfEv
   controls::SDialogTemplate progress;
   progress.width = 300;
   progress.height = 90;
-  progress.items = {{controls::EDialogItemKind::kProgressBar, kBarId, {10, 10, 290, 30}, u""},
-                    {controls::EDialogItemKind::kButton, controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
+  progress.items = {
+      {controls::EDialogItemKind::kProgressBar, kBarId, {10, 10, 290, 30}, u""},
+      {controls::EDialogItemKind::kButton, controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
   texts.progressTemplate = &progress;
   texts.progressBarId = kBarId;
   texts.progressCaptionFormat = u"Seite %d von %d";
@@ -158,7 +161,8 @@ TEST_F(DocumentPrinting, PrintDirectNamesTheJobAfterTheTitleAndPrintsOneCopyOfEv
 
   EXPECT_EQ(pdfcheck::Title(path), "Quillan Test - Sample");
   const std::string text = pdfcheck::Text(path);
-  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample | 1", "Sample | 2", "Sample | 3"})) << text;
+  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample | 1", "Sample | 2", "Sample | 3"}))
+      << text;
   EXPECT_NE(text.find("Text of a line"), std::string::npos);
   // The paper stays on the application's printer, which is asked for one copy.
   platform::PrinterSettings after;
@@ -223,7 +227,9 @@ TEST_F(DocumentPrinting, APageRangeWithCopiesPrintsThoseDocumentPagesOncePerCopy
   }
   EXPECT_EQ(s_lastPage, u"3");  // the dialog knows the document's pages
   const std::string text = pdfcheck::Text(path);
-  EXPECT_EQ(Footers(text), (std::vector<std::string>{"Sample | 2", "Sample | 2", "Sample | 3", "Sample | 3"})) << text;
+  EXPECT_EQ(Footers(text),
+            (std::vector<std::string>{"Sample | 2", "Sample | 2", "Sample | 3", "Sample | 3"}))
+      << text;
   platform::PrinterSettings after;
   ASSERT_TRUE(sgappshare::CApplicationPrinter::GetSettings(after));
   EXPECT_EQ(after.copies, 1);  // the loop made the copies
@@ -231,7 +237,8 @@ TEST_F(DocumentPrinting, APageRangeWithCopiesPrintsThoseDocumentPagesOncePerCopy
 
   // Cancel prints nothing.
   std::filesystem::remove(path);
-  CWindowDriver cancel(u"Print", [](platform::WindowHandle window) { PostKey(window, controls::kVkEscape); });
+  CWindowDriver cancel(u"Print",
+                       [](platform::WindowHandle window) { PostKey(window, controls::kVkEscape); });
   CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 0, 0);
   EXPECT_TRUE(CWindowDriver::Seen());
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -242,8 +249,10 @@ TEST_F(DocumentPrinting, AFailedPrintReachesTheCallerWithTheJobAbortedAndThePare
   CProvider provider(document, session.Map());
   // The engine fails while drawing the second page.
   provider.model->failAt = document.GetTextLength() / 2;
-  CWindowDriver driver(u"Print", [](platform::WindowHandle window) { PostKey(window, controls::kVkReturn); });
-  EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 0, 0), sgutil::CException);
+  CWindowDriver driver(u"Print",
+                       [](platform::WindowHandle window) { PostKey(window, controls::kVkReturn); });
+  EXPECT_THROW(CFENKDocumentPrinting(parent.GetHandle()).Print(provider, setup, texts, 0, 0),
+               sgutil::CException);
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
@@ -254,8 +263,10 @@ TEST_F(DocumentPrinting, AFailedPrintReachesTheCallerWithTheJobAbortedAndThePare
   nowhere.outputFile = "/nonexistent-folder/out.pdf";
   sgappshare::CApplicationPrinter::SetSettings(nowhere);
   // It says so, for the caller's error report.
-  EXPECT_THAT([&] { CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0); },
-              ::testing::ThrowsMessage<sgutil::CException>(::testing::HasSubstr("did not take the print job")));
+  EXPECT_THAT(
+      [&] { CFENKDocumentPrinting(parent.GetHandle()).PrintDirect(provider, setup, texts, 0, 0); },
+      ::testing::ThrowsMessage<sgutil::CException>(
+          ::testing::HasSubstr("did not take the print job")));
   EXPECT_TRUE(platform::IsWindowEnabled(parent.GetHandle()));
 }
 
@@ -275,7 +286,8 @@ TEST_F(DocumentPrinting, PageSetupChangesTheRecordOnlyWhenConfirmed) {
 
   CWindowDriver driver(u"Paper Setup", [](platform::WindowHandle window) {
     PostKey(Child(window, sgappshare::CCustomPageSetupDialog::kColumnsUpDown), controls::kVkUp);
-    PostKey(Child(window, sgappshare::CCustomPageSetupDialog::kPaperCombo), controls::kVkDown);  // legal
+    PostKey(Child(window, sgappshare::CCustomPageSetupDialog::kPaperCombo),
+            controls::kVkDown);  // legal
     PostRetype(Child(window, sgappshare::CCustomPageSetupDialog::kLeftEdit), u"2");
     PostKey(window, controls::kVkReturn);
   });

@@ -5,10 +5,9 @@
 #include "fenkappshare/printhandler.h"
 
 #include <gtest/gtest.h>
-
-#include <cctype>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -119,7 +118,8 @@ TEST_F(PrintEngine, ThreePagesWithCopiesPrintTheirFootersInOrder) {
   EXPECT_EQ(LastWords(text), (std::vector<std::string>{"1", "1", "2", "2", "3", "3"})) << text;
   EXPECT_NE(text.find("Text of a line"), std::string::npos);
   // A paragraph's end prints nothing after its line's text.
-  for (std::size_t at = text.find("line"); at != std::string::npos; at = text.find("line", at + 4)) {
+  for (std::size_t at = text.find("line"); at != std::string::npos;
+       at = text.find("line", at + 4)) {
     ASSERT_TRUE(at + 4 == text.size() || std::isspace(static_cast<unsigned char>(text[at + 4])))
         << text.substr(at, 8);
   }
@@ -187,7 +187,8 @@ TEST_F(PrintEngine, EvenPagesOfTwoSidedPrintsMirrorTheirMarginsAndNumber) {
 }
 
 // Whether the rows hold dark pixels between the two columns (exclusive).
-bool HasInk(const platform::DeviceContext& context, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+bool HasInk(const platform::DeviceContext& context, int32_t left, int32_t right, int32_t top,
+            int32_t bottom) {
   for (int32_t y = top; y < bottom; ++y) {
     for (int32_t x = left; x < right; ++x) {
       if ((context.surface.At(uint32_t(x), uint32_t(y)) & 0xFF) < 0x80) return true;
@@ -206,7 +207,8 @@ TEST_F(PrintEngine, ColumnsFillFromTheDocumentsLineStartWithALineBetweenThem) {
     auto& [printer, context, graphics, width, height] = page;
     int32_t count = 0;
     int32_t current = 0;
-    handler->BeginPrinting(graphics, count, current, width, height, kInch, kInch, kInch, kInch, 0, 0);
+    handler->BeginPrinting(graphics, count, current, width, height, kInch, kInch, kInch, kInch, 0,
+                           0);
     ASSERT_EQ(count, 2);
     const int32_t top = graphics.PointsToPixelsY(kInch) + 2;
     const int32_t bottom = graphics.PointsToPixelsY(height - kInch - kBand) - 2;
@@ -297,7 +299,8 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
   // No codes: the whole document, as the adaptor shows it.
   printfixture::CTextDocument longer(Paragraphs(100));
   int32_t wholeCount = 0;
-  Handler(longer, 0, Codes(longer))->CountPages(graphics, wholeCount, 6000, 7000, kInch, kInch, kInch, kInch);
+  Handler(longer, 0, Codes(longer))
+      ->CountPages(graphics, wholeCount, 6000, 7000, kInch, kInch, kInch, kInch);
   EXPECT_GT(wholeCount, 1);
   for (const uint32_t start : {0u, 90u}) {
     auto none = Handler(longer, start, 0);
@@ -310,7 +313,8 @@ TEST_F(PrintEngine, TheRangeAdaptorKeepsBoundariesInsideTheRange) {
 
 TEST_F(PrintEngine, TheAdornmentDisabledModelShowsTheWrappedDocumentWithoutItsAdornments) {
   auto* document = new printfixture::CTextDocument(Paragraphs(2));
-  auto* model = new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
+  auto* model = new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document),
+                                        printfixture::NoLinks());
   model->AddTextAdornment(sggui::CColorPair(), 0, 30);
   const sgutil::TMngPointer<fenk::IBrowserModel> wrapped(model);
   std::vector<fenk::CTextAdornment> found;
@@ -347,11 +351,13 @@ struct SFloatAndRule {
     for (int i = 0; i < 60; ++i) words += i == 0 ? u"Wrapped" : u" wrapped";
     std::u16string codes = fenk::WStringToFENK(words, 0, 0) + char16_t{0xFB68};
     ruleStart = static_cast<uint32_t>(2 * codes.size());
-    codes += std::u16string(kMarker, std::size(kMarker)) + fenk::WStringToFENK(u"Below the rule", 0, 0) +
-             char16_t{0xFB68} + fenk::WStringToFENK(u"Closing words", 0, 0) + char16_t{0xFB68};
-    document = sgutil::TMngPointer<printfixture::CTextDocument>(printfixture::CTextDocument::FromCodes(codes));
-    model = std::make_unique<fenk::CBrowserModel>(sgutil::TMngPointer<fenk::IBrowserDocument>(document),
-                                                  printfixture::NoLinks());
+    codes += std::u16string(kMarker, std::size(kMarker)) +
+             fenk::WStringToFENK(u"Below the rule", 0, 0) + char16_t{0xFB68} +
+             fenk::WStringToFENK(u"Closing words", 0, 0) + char16_t{0xFB68};
+    document = sgutil::TMngPointer<printfixture::CTextDocument>(
+        printfixture::CTextDocument::FromCodes(codes));
+    model = std::make_unique<fenk::CBrowserModel>(
+        sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
     fenk::CGraphicAdornmentEntry entry;
     entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(graphic);
     entry.Id = 1;
@@ -369,9 +375,9 @@ struct SFloatAndRule {
 TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph) {
   SFloatAndRule fixture;
   auto handler = std::make_unique<CPrintHandler>(
-      fixture.model.get(), *fixture.document, 0, Codes(*fixture.document), 0, nullptr, session.Decider(0),
-      session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, true, fenk::CFENKString(), 1, kBand,
-      kFooterFont);
+      fixture.model.get(), *fixture.document, 0, Codes(*fixture.document), 0, nullptr,
+      session.Decider(0), session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0,
+      true, fenk::CFENKString(), 1, kBand, kFooterFont);
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("sg_print_float-" + std::to_string(::getpid()) + ".pdf"))
                                .string();
@@ -381,11 +387,13 @@ TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph)
     platform::Printer printer(settings);
     sggui::win32::CWin32Graphics graphics(&printer.GetContext());
     Listener listener;
-    ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0, 0, 1, -1, 1, 0,
-                                        nullptr, 0),
+    ASSERT_EQ(sgappshare::CPrint::Print(graphics, *handler, listener, kInch, kInch, kInch, kInch, 0,
+                                        0, 1, -1, 1, 0, nullptr, 0),
               sgappshare::CPrint::EResult::kPrinted);
     // The float's width and the gap, in the PDF's points.
-    const double shift = (graphics.SnapPointsX(SFloatAndRule::kFloatWidth) + graphics.PixelsToPointsX(4)) * 72 / kInch;
+    const double shift =
+        (graphics.SnapPointsX(SFloatAndRule::kFloatWidth) + graphics.PixelsToPointsX(4)) * 72 /
+        kInch;
 
     // The first word of each line of the float's paragraph, top to bottom.
     std::vector<pdfcheck::SWord> starts;
@@ -407,7 +415,8 @@ TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph)
   printfixture::CRecordingGraphics screen(816, 1056);
   int32_t count = 0;
   int32_t current = 0;
-  handler->BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+  handler->BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch,
+                         kInch, 0, 0);
   ASSERT_EQ(count, 1);
   handler->PrintPage(screen, 1);
   testsupport::SaveSurface("print-float-and-rule-page1", screen.Surface());
@@ -415,12 +424,12 @@ TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph)
   const sggui::CRect box = fixture.graphic->Drawings().back().rect;
   EXPECT_NEAR(box.x, 97, 1);
   EXPECT_NEAR(box.width, 96, 1);
-  EXPECT_EQ(screen.Surface().At(uint32_t(box.x + box.width / 2), uint32_t(box.y + box.height / 2)) & 0xFFFFFF,
+  EXPECT_EQ(screen.Surface().At(uint32_t(box.x + box.width / 2), uint32_t(box.y + box.height / 2)) &
+                0xFFFFFF,
             0x808080u);
-  const auto rule = std::find_if(screen.Lines().begin(), screen.Lines().end(),
-                                 [](const printfixture::CRecordingGraphics::SLine& line) {
-                                   return line.y1 == line.y2;
-                                 });
+  const auto rule = std::find_if(
+      screen.Lines().begin(), screen.Lines().end(),
+      [](const printfixture::CRecordingGraphics::SLine& line) { return line.y1 == line.y2; });
   ASSERT_NE(rule, screen.Lines().end());
   EXPECT_GE(rule->x2 - rule->x1, 816 - 2 * 97 - 4);
   handler->EndPrinting();
@@ -429,8 +438,9 @@ TEST_F(PrintEngine, AFloatWrapsThreePrintedLinesAndARuleStandsAboveItsParagraph)
 TEST_F(PrintEngine, EveryGraphicBelowAParagraphPrintsOnceWhereverAColumnEnds) {
   // Paragraphs of two lines, each with a graphic below it of a height that
   // moves the columns' ends across lines and graphics alike.
-  const std::vector<std::u16string> texts(
-      60, u"Text of a paragraph long enough to wrap onto a second line when it is printed at twelve points");
+  const std::vector<std::u16string> texts(60,
+                                          u"Text of a paragraph long enough to wrap onto a second "
+                                          u"line when it is printed at twelve points");
   printfixture::CTextDocument document(texts);
   fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(&document, [](void*) {}),
                             printfixture::NoLinks());
@@ -449,14 +459,16 @@ TEST_F(PrintEngine, EveryGraphicBelowAParagraphPrintsOnceWhereverAColumnEnds) {
   for (const uint32_t columns : {1u, 2u}) {
     SCOPED_TRACE(columns);
     std::vector<size_t> before;
-    for (const printfixture::CFakeAdornment* graphic : graphics) before.push_back(graphic->Drawings().size());
-    CPrintHandler handler(&model, document, 0, Codes(document), 0, nullptr, session.Decider(0), session.Map(),
-                          sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), columns, 120.0, true, fenk::CFENKString(),
-                          0, kBand, kFooterFont);
+    for (const printfixture::CFakeAdornment* graphic : graphics)
+      before.push_back(graphic->Drawings().size());
+    CPrintHandler handler(&model, document, 0, Codes(document), 0, nullptr, session.Decider(0),
+                          session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), columns,
+                          120.0, true, fenk::CFENKString(), 0, kBand, kFooterFont);
     printfixture::CRecordingGraphics screen(816, 1056);
     int32_t count = 0;
     int32_t current = 0;
-    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch,
+                          kInch, 0, 0);
     ASSERT_GT(count, 2);
     for (int32_t page = 1; page <= count; ++page) handler.PrintPage(screen, page);
     for (size_t i = 0; i < graphics.size(); ++i) {
@@ -481,21 +493,25 @@ TEST_F(PrintEngine, AColourCodeInsideACharacterPrintsItInItsColourWithAndWithout
   // 0xFBD5 before a character colours that character red.
   std::u16string codes;
   for (int i = 0; i < 8; ++i) {
-    codes += fenk::WStringToFENK(u"plain ", 0, 0) + char16_t{0xFBD5} + fenk::WStringToFENK(u"M", 0, 0);
+    codes +=
+        fenk::WStringToFENK(u"plain ", 0, 0) + char16_t{0xFBD5} + fenk::WStringToFENK(u"M", 0, 0);
   }
   codes += char16_t{0xFB68};
-  const sgutil::TMngPointer<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(codes));
-  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(codes));
+  fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(document),
+                            printfixture::NoLinks());
   fenk::IBrowserModel* const none = nullptr;
   for (fenk::IBrowserModel* given : {static_cast<fenk::IBrowserModel*>(&model), none}) {
     SCOPED_TRACE(given != nullptr ? "with a model" : "without a model");
-    CPrintHandler handler(given, *document, 0, Codes(*document), 0, nullptr, session.Decider(0), session.Map(),
-                          sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, false, fenk::CFENKString(), 0,
-                          kBand, kFooterFont);
+    CPrintHandler handler(given, *document, 0, Codes(*document), 0, nullptr, session.Decider(0),
+                          session.Map(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0,
+                          false, fenk::CFENKString(), 0, kBand, kFooterFont);
     printfixture::CRecordingGraphics screen(816, 1056);
     int32_t count = 0;
     int32_t current = 0;
-    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch, kInch, 0, 0);
+    handler.BeginPrinting(screen, count, current, 8.5 * kInch, 11 * kInch, kInch, kInch, kInch,
+                          kInch, 0, 0);
     ASSERT_EQ(count, 1);
     handler.PrintPage(screen, 1);
     if (given != nullptr) testsupport::SaveSurface("print-colour-code-page1", screen.Surface());

@@ -56,25 +56,28 @@ class PreviewCtrl : public ::testing::Test {
     Pump();
   }
   void Open() {
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 40, 30, kWidth,
-                                      kHeight, platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      40, 30, kWidth, kHeight, platform::kNoWindow, 0, 0, nullptr);
     control = std::make_unique<CFENKPrintPreviewCtrl>();
     ASSERT_TRUE(control->Create(platform::kWsVisible, {0, 0, kWidth, kHeight}, parent, 7));
   }
   void Show(const SDocument& shown) {
-    control->SetDocument(model, 0, shown.start, shown.end, sgutil::TMngPointer<fenk::IDocumentStyleInfo>(),
-                         session.Map(), fenk::CFENKString(), 300.0, 100.0, shown.rows, shown.pageColumns, false,
-                         kInch, shown.left, kInch, shown.right, platform::kOrientationPortrait, platform::kPaperLetter, 0, false,
-                         shown.textColumns, 0);
+    control->SetDocument(model, 0, shown.start, shown.end,
+                         sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), session.Map(),
+                         fenk::CFENKString(), 300.0, 100.0, shown.rows, shown.pageColumns, false,
+                         kInch, shown.left, kInch, shown.right, platform::kOrientationPortrait,
+                         platform::kPaperLetter, 0, false, shown.textColumns, 0);
     Pump();
   }
   platform::WindowHandle Canvas() const { return control->GetCanvas().GetHWND(); }
   void Send(uint32_t message, platform::WParam wParam, int32_t x, int32_t y) {
-    platform::SendMessage(Canvas(), message, wParam,
-                          static_cast<platform::LParam>((static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x)));
+    platform::SendMessage(
+        Canvas(), message, wParam,
+        static_cast<platform::LParam>((static_cast<uint32_t>(y) << 16) | static_cast<uint16_t>(x)));
   }
   platform::CursorHandle ShownCursor() const {
-    auto* cursor = dynamic_cast<sggui::win32::CWin32Cursor*>(control->GetCanvas().GetCursor().Get());
+    auto* cursor =
+        dynamic_cast<sggui::win32::CWin32Cursor*>(control->GetCanvas().GetCursor().Get());
     return cursor != nullptr ? cursor->GetHandle() : platform::kNoCursor;
   }
 
@@ -83,8 +86,8 @@ class PreviewCtrl : public ::testing::Test {
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
   sgutil::TMngPointer<printfixture::CTextDocument> document{
       new printfixture::CTextDocument(std::vector<std::u16string>(100, u"Text of a line"))};
-  sgutil::TMngPointer<fenk::IBrowserModel> model{
-      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks())};
+  sgutil::TMngPointer<fenk::IBrowserModel> model{new fenk::CBrowserModel(
+      sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks())};
   platform::WindowHandle parent = platform::kNoWindow;
   std::unique_ptr<CFENKPrintPreviewCtrl> control;
 };
@@ -118,11 +121,12 @@ TEST_F(PreviewCtrl, EachDocumentBringsANewViewOnACanvasThatFillsTheControl) {
   platform::SetFocus(control->GetHandle());
   EXPECT_EQ(platform::GetFocus(), Canvas());
 
-  const sgutil::TMngPointer<fenk::IBrowserModel> empty(
-      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(), printfixture::NoLinks()));
-  EXPECT_THROW(control->SetDocument(empty, 0, 0, 0, {}, session.Map(), fenk::CFENKString(), 300.0, 100.0, 1, 1,
-                                    false, kInch, kInch, kInch, kInch, 1, 1, 0, false, 1, 0),
-               sgutil::CLogicException);
+  const sgutil::TMngPointer<fenk::IBrowserModel> empty(new fenk::CBrowserModel(
+      sgutil::TMngPointer<fenk::IBrowserDocument>(), printfixture::NoLinks()));
+  EXPECT_THROW(
+      control->SetDocument(empty, 0, 0, 0, {}, session.Map(), fenk::CFENKString(), 300.0, 100.0, 1,
+                           1, false, kInch, kInch, kInch, kInch, 1, 1, 0, false, 1, 0),
+      sgutil::CLogicException);
 }
 
 TEST_F(PreviewCtrl, KeysOnTheCanvasTurnThePages) {
@@ -212,7 +216,8 @@ TEST_F(PreviewCtrl, PagesAreLaidOutForTheApplicationsPrinter) {
   const auto asPlatform = [](uint32_t pixel) {  // 0xRRGGBB to 0x00BBGGRR
     return ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
   };
-  if (asPlatform(rgb(shown.At(2, 2))) != grey) return ::testing::AssertionFailure() << "no grey in the corner";
+  if (asPlatform(rgb(shown.At(2, 2))) != grey)
+    return ::testing::AssertionFailure() << "no grey in the corner";
   const uint32_t middle = shown.height / 2;
   uint32_t left = shown.width;
   uint32_t right = 0;
@@ -228,7 +233,8 @@ TEST_F(PreviewCtrl, PagesAreLaidOutForTheApplicationsPrinter) {
   for (uint32_t y = 0; y < shown.height; ++y) {
     for (uint32_t x = left; x <= right; ++x) dark += (shown.At(x, y) & 0xFF) < 0x60 ? 1 : 0;
   }
-  if (dark < 200) return ::testing::AssertionFailure() << "only " << dark << " dark pixels on the page";
+  if (dark < 200)
+    return ::testing::AssertionFailure() << "only " << dark << " dark pixels on the page";
   return ::testing::AssertionSuccess();
 }
 
@@ -239,7 +245,8 @@ TEST_F(PreviewCtrl, ShowsAWhitePageWithTheTextOnTheDisplay) {
   Open();
   Show({});
   const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(parent);
-  EXPECT_TRUE(testsupport::SurfacesEqual("print-preview-control", shown, platform::CaptureWindow(parent)));
+  EXPECT_TRUE(
+      testsupport::SurfacesEqual("print-preview-control", shown, platform::CaptureWindow(parent)));
   EXPECT_TRUE(ShowsAWhitePageWithText(shown));
   if (HasFailure()) testsupport::SaveSurface("print-preview-control-shown", shown);
 }

@@ -90,7 +90,9 @@ class CProvider : public IFENKDocumentPrinting::IContextProvider {
     footerBandHeight = 300;
     footerFontSize = 100;
   }
-  void AddGraphic(const fenk::CGraphicAdornmentEntry& entry) { m_model->AddGraphicAdornment(entry); }
+  void AddGraphic(const fenk::CGraphicAdornmentEntry& entry) {
+    m_model->AddGraphicAdornment(entry);
+  }
   CPrintPageSetup lastSetup;
   bool fail = false;
 
@@ -480,8 +482,8 @@ TEST_F(PrintPreviewDlg, ToolTipsComeFromTheTextsElseTheCommandStringsAndFitTheir
   // texts still come first.
   struct SLocale {
     explicit SLocale(int32_t language) {
-      fenkappframework::CFENKLocale::SetInstance(
-          sgutil::TMngPointer<fenkappframework::CFENKLocale>(new fenkappframework::CFENKLocale(language)));
+      fenkappframework::CFENKLocale::SetInstance(sgutil::TMngPointer<fenkappframework::CFENKLocale>(
+          new fenkappframework::CFENKLocale(language)));
     }
     ~SLocale() { fenkappframework::CFENKLocale::SetInstance({}); }
   } german(kGerman);
@@ -602,7 +604,8 @@ struct SServiceRun {
 
 class PrintPreviewService : public PrintPreviewDlg {
  protected:
-  SServiceRun Run(bool onDisplay, sggui::CRect where = sggui::CRect(40, 30, 500, 600), CProvider* other = nullptr) {
+  SServiceRun Run(bool onDisplay, sggui::CRect where = sggui::CRect(40, 30, 500, 600),
+                  CProvider* other = nullptr) {
     SServiceRun run;
     const testsupport::CWindowDriver driver(u"Print Preview", [&](platform::WindowHandle found) {
       auto* preview = dynamic_cast<D*>(controls::CControl::FromHandle(found));
@@ -633,8 +636,8 @@ class PrintPreviewService : public PrintPreviewDlg {
       platform::PostMessage(found, platform::kWmClose, 0, 0);
     });
     run.result = CFENKDocumentPrinting(parent.GetHandle())
-                     .PrintPreview(0, other != nullptr ? *other : provider, setup, texts, where, 0, -1,
-                                   -1, 1, 1, 0, 0, run.changed);
+                     .PrintPreview(0, other != nullptr ? *other : provider, setup, texts, where, 0,
+                                   -1, -1, 1, 1, 0, 0, run.changed);
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     return run;
   }
@@ -700,9 +703,11 @@ TEST_F(PrintPreviewService, ShowsAFloatBesideItsTextAndARuleOnTheDisplay) {
                              0x0821, 0x082B, 0x084D, 0x0875, 0xFBE5};
   std::u16string words;
   for (int i = 0; i < 60; ++i) words += u"wrapped ";
-  std::u16string codes = fenk::WStringToFENK(words, 0, 0) + char16_t{0xFB68} + std::u16string(marker, 11) +
-                         fenk::WStringToFENK(u"Below the rule", 0, 0) + char16_t{0xFB68};
-  const sgutil::TMngPointer<fenk::IBrowserDocument> floatDocument(printfixture::CTextDocument::FromCodes(codes));
+  std::u16string codes = fenk::WStringToFENK(words, 0, 0) + char16_t{0xFB68} +
+                         std::u16string(marker, 11) + fenk::WStringToFENK(u"Below the rule", 0, 0) +
+                         char16_t{0xFB68};
+  const sgutil::TMngPointer<fenk::IBrowserDocument> floatDocument(
+      printfixture::CTextDocument::FromCodes(codes));
   CProvider floats(floatDocument, session.Map());
   fenk::CGraphicAdornmentEntry entry;
   entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(
@@ -711,7 +716,9 @@ TEST_F(PrintPreviewService, ShowsAFloatBesideItsTextAndARuleOnTheDisplay) {
   floats.AddGraphic(entry);
   const SServiceRun run = Run(true, sggui::CRect(40, 30, 500, 600), &floats);
   testsupport::SaveSurface("print-preview-float-and-rule", run.shown);
-  const auto rgb = [&](int32_t x, int32_t y) { return run.shown.At(uint32_t(x), uint32_t(y)) & 0xFFFFFF; };
+  const auto rgb = [&](int32_t x, int32_t y) {
+    return run.shown.At(uint32_t(x), uint32_t(y)) & 0xFFFFFF;
+  };
   size_t grey = 0;
   int32_t greyLeft = run.preview.right;
   for (int32_t y = run.preview.top; y < run.preview.bottom; ++y) {

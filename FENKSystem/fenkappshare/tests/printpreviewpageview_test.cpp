@@ -33,7 +33,8 @@ constexpr double kInch = 723;
 // canvas does.
 class Window : public fenk::win32::TAbstractFENKWindow<fenk::IFENKWindow> {
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmPaint) {
       OnPaint();
       return 0;
@@ -60,9 +61,10 @@ class PreviewPageView : public ::testing::Test {
     settings.outputFile = "/nonexistent/unused.pdf";
     printer = std::make_unique<platform::Printer>(settings);
     printerGraphics = std::make_unique<sggui::win32::CWin32Graphics>(&printer->GetContext());
-    handler = std::make_unique<CPrintHandler>(
-        nullptr, document, 0, document.GetTextLength() / 2, 0, nullptr, session.Decider(0), session.Map(),
-        sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, true, fenk::CFENKString(), 0, 300.0, 100.0);
+    handler = std::make_unique<CPrintHandler>(nullptr, document, 0, document.GetTextLength() / 2, 0,
+                                              nullptr, session.Decider(0), session.Map(),
+                                              sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1,
+                                              120.0, true, fenk::CFENKString(), 0, 300.0, 100.0);
   }
   ~PreviewPageView() override {
     view.reset();
@@ -72,13 +74,15 @@ class PreviewPageView : public ::testing::Test {
     }
     Pump();
   }
-  void Open(int32_t rows, int32_t columns, bool twoSided = false, double left = kInch, double right = kInch) {
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 40, 30, 420, 560,
-                                      platform::kNoWindow, 0, 0, nullptr);
+  void Open(int32_t rows, int32_t columns, bool twoSided = false, double left = kInch,
+            double right = kInch) {
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      40, 30, 420, 560, platform::kNoWindow, 0, 0, nullptr);
     window.Create(u"Static", parent, sggui::CRect(0, 0, 420, 560), false, false,
                   platform::kWsChild | platform::kWsVisible, 0, 1, false);
-    view = std::make_unique<CPrintPreviewPageView>(window, *printerGraphics, *handler, kInch, left, kInch, right,
-                                                   twoSided, false, 0.0, rows, columns, false, false, 0);
+    view = std::make_unique<CPrintPreviewPageView>(window, *printerGraphics, *handler, kInch, left,
+                                                   kInch, right, twoSided, false, 0.0, rows,
+                                                   columns, false, false, 0);
     view->AddPageChangeListener(&recorder);
     Pump();
   }
@@ -148,7 +152,8 @@ TEST_F(PreviewPageView, EvenPagesOfATwoSidedPrintShowTheirMarginsMirrored) {
   std::vector<uint32_t> margins;
   for (uint32_t x = 1; x < shown.width; ++x) {
     // A page begins with its black outline on the grey.
-    if ((shown.At(x - 1, middle) & 0xFFFFFF) != grey || (shown.At(x, middle) & 0xFFFFFF) != 0) continue;
+    if ((shown.At(x - 1, middle) & 0xFFFFFF) != grey || (shown.At(x, middle) & 0xFFFFFF) != 0)
+      continue;
     uint32_t nearest = shown.width;
     for (uint32_t y = middle - 8; y < middle + 8; ++y) {
       for (uint32_t at = x + 1; at < shown.width && at - x < nearest; ++at) {
@@ -159,8 +164,10 @@ TEST_F(PreviewPageView, EvenPagesOfATwoSidedPrintShowTheirMarginsMirrored) {
   }
   ASSERT_EQ(margins.size(), 2u);
   const double zoom = view->GetZoomFactor();
-  EXPECT_NEAR(margins[0], window.PointsToPixelsX(2 * kInch * zoom), 2);  // page 1: the left margin at the left
-  EXPECT_NEAR(margins[1], window.PointsToPixelsX(kInch / 2 * zoom), 2);  // page 2: the right margin there
+  EXPECT_NEAR(margins[0], window.PointsToPixelsX(2 * kInch * zoom),
+              2);  // page 1: the left margin at the left
+  EXPECT_NEAR(margins[1], window.PointsToPixelsX(kInch / 2 * zoom),
+              2);  // page 2: the right margin there
 }
 
 TEST_F(PreviewPageView, AClickZoomsToActualSizeAndTheNextGoesBack) {
@@ -209,7 +216,8 @@ TEST_F(PreviewPageView, AWindowTooSmallForAPageStaysGreyAndScrollsNowhere) {
   view->Size(sggui::CSize(1, 1));
   Pump();
   EXPECT_EQ(view->GetZoomFactor(), 0.0);
-  for (const int32_t key : {65464, 65463, 64823, 64822, 64828, 64821}) view->KeyTyped(sggui::CKeyEvent(0, key, 0));
+  for (const int32_t key : {65464, 65463, 64823, 64822, 64828, 64821})
+    view->KeyTyped(sggui::CKeyEvent(0, key, 0));
   view->ScrollVerticallyTo(500);
   view->SelectButtonDown(0, sggui::CPoint(0, 0));
   window.Invalidate();
@@ -219,8 +227,8 @@ TEST_F(PreviewPageView, AWindowTooSmallForAPageStaysGreyAndScrollsNowhere) {
   // A printer whose context could not be made has no paper: no pages.
   view.reset();
   sggui::win32::CWin32Graphics noPrinter(static_cast<platform::DeviceContext*>(nullptr));
-  view = std::make_unique<CPrintPreviewPageView>(window, noPrinter, *handler, kInch, kInch, kInch, kInch, false,
-                                                 false, 0.0, 1, 1, false, false, 0);
+  view = std::make_unique<CPrintPreviewPageView>(window, noPrinter, *handler, kInch, kInch, kInch,
+                                                 kInch, false, false, 0.0, 1, 1, false, false, 0);
   window.SetSize(420, 560);
   view->Size(sggui::CSize(420, 560));
   Pump();

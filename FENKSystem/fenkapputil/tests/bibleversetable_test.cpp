@@ -22,8 +22,8 @@ TEST_F(BibleVerseTableTest, NumbersRunThroughEveryVerseBothWays) {
   struct Row {
     uint32_t book, chapter, verse, number;
   };
-  const Row rows[] = {{1, 1, 1, 0},  {1, 1, 3, 2},  {1, 2, 1, 3},  {2, 1, 0, 5},
-                      {2, 1, 1, 6},  {2, 1, 2, 7},  {2, 2, 1, 8},  {3, 1, 4, 14}};
+  const Row rows[] = {{1, 1, 1, 0}, {1, 1, 3, 2}, {1, 2, 1, 3}, {2, 1, 0, 5},
+                      {2, 1, 1, 6}, {2, 1, 2, 7}, {2, 2, 1, 8}, {3, 1, 4, 14}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.number);
     EXPECT_EQ(m_table.GetVerseNumber(row.book, row.chapter, row.verse), row.number);

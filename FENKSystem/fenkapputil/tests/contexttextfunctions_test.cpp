@@ -51,8 +51,9 @@ TEST(ContextText, NumbersBecomeOrdinalsSetOffBySpaces) {
   }
   // The session's scripts tell the digits just as the default session's;
   // a run too long for a number keeps its digits.
-  EXPECT_EQ(ApplyOrdinals(Digits(2) + LatinCodes("John"), ordinals, 0, system.System().GetSession()),
-            LatinCodes("second John"));
+  EXPECT_EQ(
+      ApplyOrdinals(Digits(2) + LatinCodes("John"), ordinals, 0, system.System().GetSession()),
+      LatinCodes("second John"));
   const fenk::CFENKString longRun = Digits(1) + fenk::CFENKString(40, Digits(0)[0]);
   EXPECT_EQ(ApplyOrdinals(longRun, ordinals, 0, system.System().GetSession()), longRun);
   EXPECT_EQ(GetOrdinalText(2, ordinals), LatinCodes("second"));

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "fenkbase/conversion/extraconversiontable.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/fonts/fontregistry.h"
 #include "fenkbase/conversion/languagecodepages.h"
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/fonts/fontregistry.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 #include "platform/system/codepage.h"
 #include "platform/system/errors.h"

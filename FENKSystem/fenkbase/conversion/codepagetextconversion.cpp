@@ -1,11 +1,11 @@
 #include "fenkbase/conversion/codepagetextconversion.h"
 
-#include "fenkbase/strings/codepagestringdatasource.h"
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/ifenkencodingconversion.h"
 #include "fenkbase/internal/conversionsteps.h"
 #include "fenkbase/internal/services.h"
+#include "fenkbase/strings/codepagestringdatasource.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 
 namespace fenk {
 

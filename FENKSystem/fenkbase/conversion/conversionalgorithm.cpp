@@ -1,9 +1,9 @@
 #include "fenkbase/conversion/conversionalgorithm.h"
 
 #include "fenkbase/conversion/codepagecharacterconversion.h"
-#include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
 
 namespace fenk {
@@ -22,8 +22,8 @@ void CUnicodeToFENKConversionAlgorithm::ConvertCharacter(int32_t mode, Source& s
                                 mode, output, consumed);
 }
 
-void CUnicodeToFENKConversionAlgorithm::Unconverted(int32_t mode, Source& source,
-                                                    uint32_t position, CFENKString& output) {
+void CUnicodeToFENKConversionAlgorithm::Unconverted(int32_t mode, Source& source, uint32_t position,
+                                                    CFENKString& output) {
   AppendUnconvertibleUnicodeToFENK(source, position, source.GetLanguage(position), mode, output);
 }
 

@@ -31,9 +31,9 @@
 #include <string>
 #include <type_traits>
 
+#include "fenkbase/conversion/datatransform.h"
 #include "fenkbase/strings/characterdatasource.h"
 #include "fenkbase/strings/codepagestringdatasource.h"
-#include "fenkbase/conversion/datatransform.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"

@@ -12,7 +12,7 @@ constexpr char16_t kUnderscoreCode = 0x020C;
 }  // namespace
 
 CFENKString ConvertAsciiToFENK(sgutil::CSession* /*session*/, const std::u16string& text,
-                                 uint16_t /*language*/, int /*mode*/) {
+                               uint16_t /*language*/, int /*mode*/) {
   CFENKString codes;
   codes.reserve(text.size());
   for (const char16_t character : text) {

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "fenkbase/strings/characterdatasource.h"
 #include "fenkbase/conversion/datatransform.h"
+#include "fenkbase/strings/characterdatasource.h"
 #include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fenkbase/strings/characterdatasource.h"
 #include "fenkbase/conversion/datatransform.h"
+#include "fenkbase/strings/characterdatasource.h"
 #include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "fenkbase/internal/fenkclusters.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenkbase/internal/fenkclusters.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 

@@ -10,18 +10,18 @@
 #include <type_traits>
 #include <vector>
 
-#include "fenkbase/strings/data.h"
 #include "fenkbase/conversion/extraconversiontable.h"
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/internal/arabicdata.h"
 #include "fenkbase/internal/services.h"
 #include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/internal/unitmemo.h"
+#include "fenkbase/strings/data.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/namedconstants.h"
-#include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenkboimp/scripts/iscriptcoderange.h"
@@ -590,9 +590,9 @@ bool StandsAlone(const STables& tables, const char16_t* units, uint32_t length) 
 
 // The entry for the character of these units when the memo may hold it
 // (two units or more, not too many); known tells whether it holds it.
-inline SCharacterEntry* CharacterEntry(CharacterMemo& memo, const STables& tables,
-                                       int32_t language, int32_t mode, const char16_t* units,
-                                       uint32_t length, bool& known) {
+inline SCharacterEntry* CharacterEntry(CharacterMemo& memo, const STables& tables, int32_t language,
+                                       int32_t mode, const char16_t* units, uint32_t length,
+                                       bool& known) {
   known = false;
   if (length < 2 || length > SCharacterEntry::kMaxUnits) return nullptr;
   SCharacterEntry& entry = memo.Entry(units, length);
@@ -960,12 +960,11 @@ void ConvertFENKCharacterToUnicode(TICharacterDataSource<CFENKString>& source, u
   }
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
-  ConvertWholeCharacter(tables, source, position, characterLength, language, mode, output,
-                        consumed, [&] {
-                          ConvertFENKCharacterInFull(tables, source, position, length,
-                                                     characterLength, language, mode, output,
-                                                     consumed);
-                        });
+  ConvertWholeCharacter(
+      tables, source, position, characterLength, language, mode, output, consumed, [&] {
+        ConvertFENKCharacterInFull(tables, source, position, length, characterLength, language,
+                                   mode, output, consumed);
+      });
 }
 
 namespace {
@@ -973,10 +972,9 @@ namespace {
 // The whole conversion of a Unicode character that is not one unit known
 // from the unit alone (ConvertUnicodeCharacterToFENK).
 void ConvertUnicodeCharacterInFull(const STables& tables,
-                                   TICharacterDataSource<std::u16string>& source,
-                                   uint32_t position, uint32_t length, uint32_t characterLength,
-                                   uint16_t language, int32_t mode, CFENKString& output,
-                                   uint32_t& consumed) {
+                                   TICharacterDataSource<std::u16string>& source, uint32_t position,
+                                   uint32_t length, uint32_t characterLength, uint16_t language,
+                                   int32_t mode, CFENKString& output, uint32_t& consumed) {
   std::u16string units(characterLength, u'\0');
   source.Read(units.data(), position, characterLength);
 
@@ -1027,12 +1025,11 @@ void ConvertUnicodeCharacterToFENK(TICharacterDataSource<std::u16string>& source
   }
   const uint32_t characterLength =
       std::clamp<uint32_t>(source.GetCharacterLength(position), 1, length - position);
-  ConvertWholeCharacter(tables, source, position, characterLength, language, mode, output,
-                        consumed, [&] {
-                          ConvertUnicodeCharacterInFull(tables, source, position, length,
-                                                        characterLength, language, mode, output,
-                                                        consumed);
-                        });
+  ConvertWholeCharacter(
+      tables, source, position, characterLength, language, mode, output, consumed, [&] {
+        ConvertUnicodeCharacterInFull(tables, source, position, length, characterLength, language,
+                                      mode, output, consumed);
+      });
 }
 
 void AppendUnconvertibleUnicodeToFENK(TICharacterDataSource<std::u16string>& source,

@@ -1,22 +1,22 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
+#include <algorithm>
+#include <bitset>
+#include <cstddef>
+#include <vector>
+
 #include "fenkbase/conversion/ifenkencodingconversion.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
 #include "fenkbase/internal/conversionsteps.h"
 #include "fenkbase/internal/services.h"
-#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 #include "sgutil/text/unicodeproperties.h"
-
-#include <algorithm>
-#include <bitset>
-#include <cstddef>
-#include <vector>
 
 namespace fenk {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "sgutil/streams/compoundstreamdirectory.h"
-#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/compoundstreamdirectory.h"
+#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/stream.h"
-#include "sgutil/text/stringutil.h"
 #include "sgutil/streams/windowstreambuffer.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 

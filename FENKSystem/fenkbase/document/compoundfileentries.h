@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace fenk {
 

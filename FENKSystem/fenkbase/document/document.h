@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/document/idocumentstream.h"
 #include "fenkbase/document/modificationinfo.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
 

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/internal/areabytes.h"
 #include "fenkbase/internal/bytecursor.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace fenk {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fenkbase/document/document.h"
-#include "fenkbase/strings/fenkcodes.h"
-#include "fenkbase/internal/services.h"
 #include "fenkbase/document/itextpresentation.h"
+#include "fenkbase/internal/services.h"
+#include "fenkbase/strings/fenkcodes.h"
 #include "fenkbase/styles/styleimpl.h"
 
 namespace fenk {

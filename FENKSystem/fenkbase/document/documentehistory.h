@@ -18,9 +18,9 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/memstream.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

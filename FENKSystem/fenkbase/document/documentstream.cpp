@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/styles/documentstyleparser.h"
 #include "fenkbase/internal/writeback.h"
+#include "fenkbase/styles/documentstyleparser.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/memstream.h"

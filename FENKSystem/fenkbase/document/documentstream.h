@@ -40,16 +40,16 @@
 #include "fenkbase/document/documentehistory.h"
 #include "fenkbase/document/documenteparagraph.h"
 #include "fenkbase/document/documentmodificationtable.h"
-#include "fenkbase/styles/documentrulers.h"
 #include "fenkbase/document/documentstringdata.h"
 #include "fenkbase/document/fenkheader.h"
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/document/idocumentstream.h"
+#include "fenkbase/styles/documentrulers.h"
 #include "fenkbase/styles/pagelayoutstyleinfo.h"
 #include "fenkbase/styles/styleimpl.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

@@ -3,10 +3,10 @@
 #include "fenkbase/internal/fileconverterfolder.h"
 #include "platform/files/filesystem.h"
 #include "platform/system/utf.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
-#include "sgutil/core/platforminfo.h"
 #include "sgutil/text/stringutil.h"
 
 namespace fenk {

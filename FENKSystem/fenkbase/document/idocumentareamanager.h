@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
 
 namespace fenk {
 

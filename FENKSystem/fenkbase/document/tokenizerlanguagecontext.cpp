@@ -20,8 +20,8 @@ bool StartsNumber(char16_t code) {
 
 // Blanks and the quote-like codes: they join the word before them.
 bool IsWordJoinerCode(char16_t code) {
-  return code == 0xFB4C || (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB65 ||
-         code == 0xFB66 || code == 0xFB6B || code == 0xFB6C || code == 0xFB6E;
+  return code == 0xFB4C || (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB65 || code == 0xFB66 ||
+         code == 0xFB6B || code == 0xFB6C || code == 0xFB6E;
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ class CTokenizerLanguageContext {
   template <class TIterator>
   TIterator FindWordStart(TIterator begin, TIterator end, TIterator position,
                           const TWordFunctor<TIterator>& functor) const {
-    return begin + 2 * int64_t{WordStart(Codes<TIterator>(*this, begin, end, functor), Index(begin, end, position))};
+    return begin + 2 * int64_t{WordStart(Codes<TIterator>(*this, begin, end, functor),
+                                         Index(begin, end, position))};
   }
   // Where the word around the position ends (blanks after it included);
   // the position itself when the character there is no word; end for a
@@ -63,7 +64,8 @@ class CTokenizerLanguageContext {
   template <class TIterator>
   TIterator FindWordEnd(TIterator begin, TIterator end, TIterator position,
                         const TWordFunctor<TIterator>& functor) const {
-    return begin + 2 * int64_t{WordEnd(Codes<TIterator>(*this, begin, end, functor), Index(begin, end, position))};
+    return begin + 2 * int64_t{WordEnd(Codes<TIterator>(*this, begin, end, functor),
+                                       Index(begin, end, position))};
   }
   // From a word's start, the start of the character before it, which lies
   // in the previous word (or is the previous character that is no word);
@@ -71,7 +73,8 @@ class CTokenizerLanguageContext {
   template <class TIterator>
   TIterator SkipToPreviousWord(TIterator begin, TIterator end, TIterator position,
                                const TWordFunctor<TIterator>& functor) const {
-    return begin + 2 * int64_t{PreviousCharacter(Codes<TIterator>(*this, begin, end, functor), Index(begin, end, position))};
+    return begin + 2 * int64_t{PreviousCharacter(Codes<TIterator>(*this, begin, end, functor),
+                                                 Index(begin, end, position))};
   }
 
  private:
@@ -101,7 +104,9 @@ class CTokenizerLanguageContext {
       const auto high = static_cast<unsigned char>(*at);
       return static_cast<char16_t>(low | (high << 8));
     }
-    bool IsWordBreak(char16_t code) const override { return m_functor.IsWordBreak(m_context, code); }
+    bool IsWordBreak(char16_t code) const override {
+      return m_functor.IsWordBreak(m_context, code);
+    }
 
    private:
     const CTokenizerLanguageContext& m_context;

@@ -69,7 +69,7 @@ struct CFENKFontDatabase::STables {
     int variant = 0;
     std::u16string faceName;
   };
-  using Family = std::array<int32_t, 8>;  // font ids by slot, 0 for none
+  using Family = std::array<int32_t, 8>;    // font ids by slot, 0 for none
   std::map<int32_t, SFont> ids;             // the last record of an id wins
   std::map<std::u16string, int32_t> faces;  // face name + variant digit -> id
   std::array<std::map<std::u16string, Family>, kLastScript + 1> families;
@@ -170,8 +170,7 @@ std::shared_ptr<CFENKFontDatabase::STables> CFENKFontDatabase::ReadTables(
   return tables;
 }
 
-void CFENKFontDatabase::Publish(std::shared_ptr<STables> tables,
-                                const uint64_t* generation) {
+void CFENKFontDatabase::Publish(std::shared_ptr<STables> tables, const uint64_t* generation) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   if (generation != nullptr && *generation != m_generation) return;
   tables->serial = ++m_published;
@@ -225,7 +224,8 @@ int32_t CFENKFontDatabase::FindFontId(const std::u16string& faceName, int styleV
     return cache.id;
   }
   const auto found = tables->faces.find(FaceKey(faceName, styleVariant));
-  cache = {tables->serial, faceName, styleVariant, found == tables->faces.end() ? 0 : found->second};
+  cache = {tables->serial, faceName, styleVariant,
+           found == tables->faces.end() ? 0 : found->second};
   return cache.id;
 }
 

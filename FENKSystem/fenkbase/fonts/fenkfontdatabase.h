@@ -53,15 +53,14 @@ class CFENKFontDatabase {
   // bold italic. False, all four 0, when the script has no such family. A
   // script past kLastScript throws sgutil::CLogicException.
   bool GetFamilyFonts(const std::u16string& familyName, uint32_t script, bool noFill,
-                      int32_t& regular, int32_t& italic, int32_t& bold,
-                      int32_t& boldItalic) const;
+                      int32_t& regular, int32_t& italic, int32_t& bold, int32_t& boldItalic) const;
   // The first family of the script, in name order, that holds the regular
   // id in a regular slot, the italic id in an italic one and so on: all
   // four with matchAll, else any one of those that are not 0. False when
   // none does; a script past
   // kLastScript throws sgutil::CLogicException.
-  bool FindFamilyName(uint32_t script, bool matchAll, int32_t regular, int32_t italic,
-                      int32_t bold, int32_t boldItalic, std::u16string& familyName) const;
+  bool FindFamilyName(uint32_t script, bool matchAll, int32_t regular, int32_t italic, int32_t bold,
+                      int32_t boldItalic, std::u16string& familyName) const;
 
   // Replaces the tables by those of the file's bytes, as a load does, and
   // returns the loaded database. Throws sgutil::CFormatException for fewer

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "fenkbase/conversion/codepageconversionoverridetables.h"
-#include "fenkbase/document/documentstream.h"
-#include "fenkbase/document/fenkheader.h"
-#include "fenkbase/parsing/fenkparsekeys.h"
-#include "fenkbase/strings/fenkstringcharacters.h"
-#include "fenkbase/fonts/fontregistry.h"
 #include "fenkbase/conversion/overriderule.h"
 #include "fenkbase/conversion/unicodeconversionoverridetables.h"
+#include "fenkbase/document/documentstream.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/fonts/fontregistry.h"
+#include "fenkbase/parsing/fenkparsekeys.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 
 namespace fenk::internal {
 

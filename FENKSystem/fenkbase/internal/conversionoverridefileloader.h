@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenkbase/conversion/resourcetables.h"
+#include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "sgutil/streams/istream.h"
 
 namespace fenk::internal {

@@ -1,8 +1,8 @@
 #include "fenkbase/internal/languagetracker.h"
 
-#include "fenkbase/strings/fenkstring.h"
-#include "fenkbase/internal/services.h"
 #include "fenkbase/conversion/unicodescripts.h"
+#include "fenkbase/internal/services.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenkboimp/scripts/iscript.h"

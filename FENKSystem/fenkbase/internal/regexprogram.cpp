@@ -196,8 +196,8 @@ void CFENKRegExProgram::PlaceMemories() {
 
 CFENKRegExMachine::CFENKRegExMachine(const CFENKRegExProgram& program,
                                      CFENKRegularExpression::IBuffer& buffer,
-                                     ITextPresentation* presentation,
-                                     const IFindCharTraits& traits, uint32_t start, uint32_t end)
+                                     ITextPresentation* presentation, const IFindCharTraits& traits,
+                                     uint32_t start, uint32_t end)
     : m_program(program),
       m_buffer(buffer),
       m_presentation(presentation),
@@ -210,7 +210,8 @@ CFENKRegExMachine::CFENKRegExMachine(const CFENKRegExProgram& program,
       m_steps(program.m_repetitions.size()),
       m_looks(program.m_lookAheads.size()) {
   const uint64_t codes = uint64_t{end - start} + 1;
-  m_searchStepsLeft = std::max(kStepsPerTry, kSearchStepsPerCode * codes * program.m_program.size());
+  m_searchStepsLeft =
+      std::max(kStepsPerTry, kSearchStepsPerCode * codes * program.m_program.size());
   m_rememberAfter = 4 * codes + 4096;
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "sgutil/threads/mutex.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
+#include "sgutil/threads/mutex.h"
 
 namespace fenk::internal {
 

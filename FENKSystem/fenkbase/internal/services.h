@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/ifenkencodingconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
@@ -47,6 +47,5 @@ inline ILanguagesInfo& LanguagesOf(sgutil::CSession* session) {
 inline IFENKEncodingConversion& EncodingConversionOf(sgutil::CSession* session) {
   return Offered(CFENKSystemObjectsProvider::GetEncodingConversion(session));
 }
-
 
 }  // namespace fenk::internal

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/parsing/parsetable.h"
 #include "fenkbase/parsing/stringfilereader.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/sessions/sessionmanager.h"
 

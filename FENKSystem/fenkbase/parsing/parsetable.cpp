@@ -1,10 +1,10 @@
 #include "fenkbase/parsing/parsetable.h"
 
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/parsing/stringfilereader.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace fenk {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "sgutil/streams/stream.h"
 #include "sgutil/core/vectorat.h"
+#include "sgutil/streams/stream.h"
 
 namespace fenk {
 

@@ -18,9 +18,9 @@
 
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/strings/fenkstring.h"
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/istreambuffer.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace fenk {
 

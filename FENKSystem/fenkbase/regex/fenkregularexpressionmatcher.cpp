@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "fenkbase/regex/fenkregularexpressioncompiler.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/internal/regexprogram.h"
+#include "fenkbase/regex/fenkregularexpressioncompiler.h"
+#include "fenkbase/regex/findchartraits.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 

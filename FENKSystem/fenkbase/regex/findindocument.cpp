@@ -4,9 +4,9 @@
 #include <deque>
 
 #include "fenkbase/document/document.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/document/itextpresentation.h"
+#include "fenkbase/regex/findchartraits.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 

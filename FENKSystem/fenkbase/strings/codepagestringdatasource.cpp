@@ -1,7 +1,7 @@
 #include "fenkbase/strings/codepagestringdatasource.h"
 
-#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/conversion/languagecodepages.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace fenk {
 

@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/internal/languagetracker.h"
 #include "fenkbase/internal/textdatasource.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 
 namespace sgutil {

@@ -71,8 +71,8 @@ void SelectMatches(const CFENKString& text, IFENKStringSetSupplier& set, uint32_
 
 }  // namespace
 
-uint16_t CompareInLanguage(uint32_t language, const char16_t* a, uint32_t countA,
-                           const char16_t* b, uint32_t countB) {
+uint16_t CompareInLanguage(uint32_t language, const char16_t* a, uint32_t countA, const char16_t* b,
+                           uint32_t countB) {
   return Collation(language).Compare(a, countA, b, countB);
 }
 
@@ -88,8 +88,8 @@ void CommonPrefixInLanguage(uint32_t language, const CFENKString& text, uint32_t
   while (textPosition < textLength && entryPosition < entryLength) {
     const uint32_t a =
         scripts.GetFirstCharacterLength(text.data() + textPosition, textLength - textPosition);
-    const uint32_t b = scripts.GetFirstCharacterLength(entry.data() + entryPosition,
-                                                       entryLength - entryPosition);
+    const uint32_t b =
+        scripts.GetFirstCharacterLength(entry.data() + entryPosition, entryLength - entryPosition);
     if (a == 0 || b == 0) return;
     if (collation.CompareCharacters(text.data() + textPosition, a, entry.data() + entryPosition,
                                     b) != 0) {

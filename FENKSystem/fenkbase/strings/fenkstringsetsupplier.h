@@ -34,8 +34,7 @@ class IFENKStringSetSupplier {
   // The number of equal characters at the start of both texts, with the
   // code positions reached in each.
   virtual void CommonPrefix(const CFENKString& text, uint32_t& textPosition,
-                            const CFENKString& entry, uint32_t& entryPosition,
-                            uint32_t& count) = 0;
+                            const CFENKString& entry, uint32_t& entryPosition, uint32_t& count) = 0;
   virtual uint32_t GetLowestSelected() = 0;
   // Copies the selection, in the order selected; returns its size.
   virtual uint32_t GetSelection(std::vector<uint32_t>& out) = 0;
@@ -106,24 +105,23 @@ using CAbstractFENKStringSetSupplier = TFENKStringSetSupplierBase<IFENKStringSet
 
 // The collation order and the common start of two texts in a language;
 // the bodies of the base's Compare and CommonPrefix.
-uint16_t CompareInLanguage(uint32_t language, const char16_t* a, uint32_t countA,
-                           const char16_t* b, uint32_t countB);
+uint16_t CompareInLanguage(uint32_t language, const char16_t* a, uint32_t countA, const char16_t* b,
+                           uint32_t countB);
 void CommonPrefixInLanguage(uint32_t language, const CFENKString& text, uint32_t& textPosition,
                             const CFENKString& entry, uint32_t& entryPosition, uint32_t& count);
 
 template <class Interface>
 uint16_t TFENKStringSetSupplierBase<Interface>::Compare(const char16_t* text, uint32_t textLength,
-                                                         const char16_t* entry,
-                                                         uint32_t entryLength) {
+                                                        const char16_t* entry,
+                                                        uint32_t entryLength) {
   return CompareInLanguage(m_language, text, textLength, entry, entryLength);
 }
 
 template <class Interface>
 void TFENKStringSetSupplierBase<Interface>::CommonPrefix(const CFENKString& text,
-                                                          uint32_t& textPosition,
-                                                          const CFENKString& entry,
-                                                          uint32_t& entryPosition,
-                                                          uint32_t& count) {
+                                                         uint32_t& textPosition,
+                                                         const CFENKString& entry,
+                                                         uint32_t& entryPosition, uint32_t& count) {
   CommonPrefixInLanguage(m_language, text, textPosition, entry, entryPosition, count);
 }
 

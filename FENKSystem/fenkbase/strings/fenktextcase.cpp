@@ -1,10 +1,10 @@
 #include "fenkbase/strings/fenktextcase.h"
 
+#include "fenkbase/conversion/ifenkcharcaseconversion.h"
+#include "fenkbase/conversion/ifenknormalize.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/conversion/ifenkcharcaseconversion.h"
-#include "fenkbase/conversion/ifenknormalize.h"
 
 namespace fenk {
 

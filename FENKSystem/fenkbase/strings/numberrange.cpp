@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/scripts/iscript.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 

@@ -1,7 +1,7 @@
 #include "fenkbase/strings/unicodestringdatasource.h"
 
-#include "fenkbase/internal/unicodeboundaries.h"
 #include "fenkbase/conversion/unicodescripts.h"
+#include "fenkbase/internal/unicodeboundaries.h"
 
 namespace fenk {
 

@@ -36,9 +36,9 @@
 #include <vector>
 
 #include "fenkbase/system/fenkconfignames.h"
-#include "sgutil/registry/configentry.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/registry/configentry.h"
 
 namespace fenk {
 

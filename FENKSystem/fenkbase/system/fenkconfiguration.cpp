@@ -4,11 +4,11 @@
 #include <mutex>
 #include <string>
 
-#include "fenkbase/system/fenkconfigurationmodule.h"
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/standardfenkcharcaseconversion.h"
 #include "fenkbase/conversion/standardfenkencodingconversion.h"
 #include "fenkbase/conversion/standardfenknormalize.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenkconfigurationmodule.h"
 #include "fenkboimp/bible/biblecluesinfo.h"
 #include "fenkboimp/bible/elqbiblebooknameinfo.h"
 #include "fenkboimp/bible/elqbiblebookprefaceinfo.h"

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/files/dynamicmoduleloader.h"
 
 namespace sgutil {
 class CSession;

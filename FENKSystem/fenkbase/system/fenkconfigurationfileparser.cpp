@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
 #include "sgutil/text/stringutil.h"
 
 namespace fenk {

@@ -1,8 +1,8 @@
 // The direct accessors of a session's services and the system callback
 // that answers the objects provider with them.
 
-#include "fenkbase/system/fenksystem.h"
 #include "fenkbase/internal/fenksystemcallback.h"
+#include "fenkbase/system/fenksystem.h"
 
 namespace fenk {
 

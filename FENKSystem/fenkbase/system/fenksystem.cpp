@@ -2,7 +2,6 @@
 // the configuration modules and the state notifier.
 
 #include "fenkbase/system/fenksystem.h"
-#include "fenkbase/system/storeunreadableexception.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,16 +9,17 @@
 #include <utility>
 
 #include "fenkbase/conversion/codepagetextconversion.h"
+#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/fonts/defaultfontscriptmap.h"
+#include "fenkbase/fonts/fenkfontdatabase.h"
+#include "fenkbase/internal/fenksystemcallback.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/system/fenkconfigurationmodule.h"
-#include "fenkbase/fonts/defaultfontscriptmap.h"
-#include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemstatenotifier.h"
-#include "fenkbase/internal/fenksystemcallback.h"
-#include "fenkbase/strings/namedconstants.h"
-#include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/system/storeunreadableexception.h"
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
 #include "platform/system/registry.h"
@@ -28,18 +28,18 @@
 #include "sgdas/sgdas.h"
 #include "sgmms/sgmms.h"
 #include "sgres/sgres.h"
-#include "sgutil/messages/abstractmessagehandler.h"
 #include "sgutil/files/dynamicmoduleloader.h"
-#include "sgutil/text/fenktextconversion.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/messages/moduleprotocol.h"
 #include "sgutil/files/path.h"
+#include "sgutil/messages/abstractmessagehandler.h"
+#include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/messages/trace.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/session.h"
-#include "sgutil/text/stringutil.h"
 #include "sgutil/sessions/sessionmanager.h"
-#include "sgutil/messages/trace.h"
+#include "sgutil/text/fenktextconversion.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 
@@ -440,8 +440,7 @@ std::u16string DescribeRegistryStoreFailure() {
     if (!detail.empty()) cause += u": " + detail;
     return u"A default FENK session is not available: the " +
            std::u16string(compartment == sgutil::kRegistryUser ? u"user's" : u"machine's") +
-           u" registry store in " +
-           platform::FromUtf8(platform::RegistryDirectory(compartment)) +
+           u" registry store in " + platform::FromUtf8(platform::RegistryDirectory(compartment)) +
            u" cannot be read (" + cause + u").";
   }
   return {};

@@ -34,9 +34,9 @@
 #include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenksystemmessage.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/messages/imessagehandler.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/files/systemdirectoryiteminfo.h"
+#include "sgutil/messages/imessagehandler.h"
 
 namespace sgutil {
 class CSession;

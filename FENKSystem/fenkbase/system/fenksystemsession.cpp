@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/parsing/fenkparsekeys.h"
+#include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenkconfignames.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/keylocations.h"
-#include "fenkbase/strings/namedconstants.h"
 #include "platform/files/filesystem.h"
 #include "platform/system/utf.h"
 #include "sgdas/sgdas.h"
@@ -73,9 +73,8 @@ std::u16string UnitFilePath(const sgutil::CSession& session, const std::u16strin
 [[noreturn]] void ThrowMissing(const char16_t* text, const sgutil::CSession& session,
                                const std::u16string& name) {
   const std::u16string path = UnitFilePath(session, kSystemTextDASKey, name);
-  const std::u16string shown = path.empty()
-                                   ? kSystemTextDASKey + std::u16string(u"\\") + name
-                                   : platform::FromUtf8(platform::ToNativePath(path));
+  const std::u16string shown = path.empty() ? kSystemTextDASKey + std::u16string(u"\\") + name
+                                            : platform::FromUtf8(platform::ToNativePath(path));
   const std::u16string why = path.empty() ? u"is missing" : DescribeUnreadableFile(path);
   ThrowInvalid((std::u16string(text) + u" (" + shown + u" " + why + u")").c_str());
 }

@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "platform/system/utf.h"
+#include "sgutil/files/filechangenotifier.h"
 #include "sgutil/internal/callgate.h"
 #include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
-#include "sgutil/files/filechangenotifier.h"
-#include "sgutil/streams/filestreambuffer.h"
-#include "sgutil/threads/mutexlock.h"
-#include "sgutil/text/stringutil.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/threads/mutexlock.h"
 #include "sgutil/threads/waittime.h"
 
 namespace fenk {
@@ -62,7 +62,8 @@ bool ReadNotifyText(const std::u16string& path, std::u16string& text) {
 // The thread asks this object for updates, so that what a check finds is
 // posted by the checking thread after the check, outside the notifier's
 // lock.
-class CFENKSystemStateNotifier::CWatcher : public sgutil::TIMessageGenerator<sgutil::CServiceMessage> {
+class CFENKSystemStateNotifier::CWatcher
+    : public sgutil::TIMessageGenerator<sgutil::CServiceMessage> {
  public:
   CWatcher(CFENKSystemStateNotifier& owner, bool compareContent, uint32_t intervalMs)
       : m_owner(owner), m_files(compareContent), m_adapter(this, intervalMs) {}
@@ -90,11 +91,13 @@ class CFENKSystemStateNotifier::CWatcher : public sgutil::TIMessageGenerator<sgu
     m_files.GenerateMessage(std::move(message));
   }
   void AddMessageHandler(
-      const sgutil::TWeakPointer<sgutil::TIMessageHandler<sgutil::CServiceMessage>>& handler) override {
+      const sgutil::TWeakPointer<sgutil::TIMessageHandler<sgutil::CServiceMessage>>& handler)
+      override {
     m_files.AddMessageHandler(handler);
   }
   void RemoveMessageHandler(
-      const sgutil::TWeakPointer<sgutil::TIMessageHandler<sgutil::CServiceMessage>>& handler) override {
+      const sgutil::TWeakPointer<sgutil::TIMessageHandler<sgutil::CServiceMessage>>& handler)
+      override {
     m_files.RemoveMessageHandler(handler);
   }
   sgutil::TWeakPointer<sgutil::TIMessageGenerator<sgutil::CServiceMessage>> GetFacade() override {
@@ -143,9 +146,8 @@ bool CFENKSystemStateNotifier::Record(const sgutil::CSession& session, const std
   sgutil::CMutexLock lock(m_mapMutex);
   std::vector<SRegistration>& registrations = m_registrations[path];
   const bool known =
-      std::any_of(registrations.begin(), registrations.end(), [&](const SRegistration& r) {
-        return r.kind == kind && r.session == session;
-      });
+      std::any_of(registrations.begin(), registrations.end(),
+                  [&](const SRegistration& r) { return r.kind == kind && r.session == session; });
   // A reader registers its file each time it reads it: one registration is
   // enough for one message per change.
   if (known) return false;
@@ -207,12 +209,11 @@ void CFENKSystemStateNotifier::OnMessage(sgutil::CServiceMessage message) {
       case kCriticalFile:
         if (change == sgutil::CFileChangeNotifier::kChanged) {
           found.emplace_back(registration.session, CFENKSystemMessage::kSessionNoLongerValid,
-                             session + u"' is no longer valid due to a change in '" + path +
-                                 u"'.");
+                             session + u"' is no longer valid due to a change in '" + path + u"'.");
         } else if (change == sgutil::CFileChangeNotifier::kDisappeared) {
-          found.emplace_back(registration.session, CFENKSystemMessage::kSessionNoLongerValid,
-                             session + u"' is no longer valid because '" + path +
-                                 u"' has been deleted.");
+          found.emplace_back(
+              registration.session, CFENKSystemMessage::kSessionNoLongerValid,
+              session + u"' is no longer valid because '" + path + u"' has been deleted.");
         } else if (change == sgutil::CFileChangeNotifier::kFirstSeenMissing) {
           found.emplace_back(registration.session, CFENKSystemMessage::kSessionNoLongerValid,
                              session + u"' is not valid because '" + path + u"' does not exist.");
@@ -276,8 +277,7 @@ void CFENKSystemStateNotifier::Post(const CFENKSystemMessage& message) {
     try {
       strong->OnMessage(message);
     } catch (const std::exception& error) {
-      Trace(__LINE__, u"The synchronous handler failed: %s",
-            platform::FromUtf8(error.what()));
+      Trace(__LINE__, u"The synchronous handler failed: %s", platform::FromUtf8(error.what()));
     }
   }
   sgutil::CMutexLock lock(m_queueMutex);
@@ -304,8 +304,7 @@ uint32_t CFENKSystemStateNotifier::Run() {
       } catch (const std::exception& error) {
         // A handler that fails must not end the process or keep the others
         // from their messages.
-        Trace(__LINE__, u"A system message handler failed: %s",
-              platform::FromUtf8(error.what()));
+        Trace(__LINE__, u"A system message handler failed: %s", platform::FromUtf8(error.what()));
       }
     }
   }

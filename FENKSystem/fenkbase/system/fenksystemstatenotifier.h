@@ -35,10 +35,10 @@
 #include "fenkbase/system/fenksystemmessage.h"
 #include "sgutil/messages/abstractmessagegenerator.h"
 #include "sgutil/messages/abstractmessagehandler.h"
-#include "sgutil/threads/event.h"
-#include "sgutil/threads/mutex.h"
 #include "sgutil/messages/servicemessage.h"
 #include "sgutil/sessions/sessionfileregistrar.h"
+#include "sgutil/threads/event.h"
+#include "sgutil/threads/mutex.h"
 #include "sgutil/threads/thread.h"
 
 namespace fenk {

@@ -3,13 +3,13 @@
 #include <exception>
 
 #include "fenkbase/system/fenkconfignames.h"
-#include "sgutil/files/filesystem.h"
-#include "sgutil/core/macroutil.h"
-#include "sgutil/registry/profile.h"
-#include "sgutil/text/stringutil.h"
 #include "platform/files/file.h"
 #include "platform/system/errors.h"
 #include "platform/system/lasterror.h"
+#include "sgutil/core/macroutil.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/registry/profile.h"
+#include "sgutil/text/stringutil.h"
 
 namespace fenk {
 
@@ -99,7 +99,8 @@ std::u16string DescribeUnreadableFile(const std::u16string& location) {
 
 std::u16string DescribeUnusableFolder(const std::u16string& location) {
   platform::File file;
-  if (platform::File::Open(location, platform::FileOpenOptions{}, file) == platform::kErrorSuccess) {
+  if (platform::File::Open(location, platform::FileOpenOptions{}, file) ==
+      platform::kErrorSuccess) {
     return u"is not a folder";
   }
   return DescribeUnreadableFile(location);

@@ -32,8 +32,7 @@ bool ReadLocationValue(sgutil::CProfile& profile, const std::u16string& valueNam
 // alternate ending in 9, and at any registry failure. An alternate whose
 // value cannot be read or is not usable is passed over.
 bool NextAlternateLocation(sgutil::CProfile& profile, sgutil::IMacroLookup& lookup,
-                           bool (*isUsable)(const std::u16string& location),
-                           std::u16string& value);
+                           bool (*isUsable)(const std::u16string& location), std::u16string& value);
 
 // Usability tests for the walk: an existing folder; an existing file that
 // opens for reading. Neither throws.

@@ -4,18 +4,18 @@
 #include <exception>
 #include <string>
 
-#include "fenkbase/system/fenkconfigmanager.h"
 #include "fenkbase/internal/registrykeys.h"
 #include "fenkbase/internal/sessionkeyreplacement.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenkconfigmanager.h"
 #include "platform/files/locations.h"
 #include "platform/system/errors.h"
 #include "platform/system/registry.h"
-#include "sgutil/files/filesystem.h"
-#include "sgutil/threads/mutexlock.h"
-#include "sgutil/files/path.h"
 #include "sgutil/core/platforminfo.h"
+#include "sgutil/files/filesystem.h"
+#include "sgutil/files/path.h"
 #include "sgutil/registry/profile.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace fenk {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/conversion/datatransform.h"
 #include "fenkbase/strings/codepagestringdatasource.h"
 #include "fenkbase/strings/data.h"
-#include "fenkbase/conversion/datatransform.h"
 #include "fenkbase/strings/fenkstringdatasource.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkbase/strings/unicodestringdatasource.h"

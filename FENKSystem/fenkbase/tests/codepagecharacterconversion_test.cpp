@@ -209,7 +209,8 @@ TEST_F(CodePageConversion, ALaterMultiCodeRecordReplacesTheEarlierOne) {
   // The bytes and the usage both come from the later record.
   EXPECT_EQ(CharacterToCodePage(1252, {kDiacritic, kC}, 2), "Q");
   EXPECT_EQ(CharacterToCodePage(1252, {kDiacritic, kC}, 0), "");
-  EXPECT_FALSE(IsFENKCharacterConvertibleToCodePage(1252, std::u16string{kDiacritic, kC}.data(), 2));
+  EXPECT_FALSE(
+      IsFENKCharacterConvertibleToCodePage(1252, std::u16string{kDiacritic, kC}.data(), 2));
 }
 
 TEST_F(CodePageConversion, APlatformResultLongerThanTwentyBytesIsAnOverrun) {
@@ -219,9 +220,8 @@ TEST_F(CodePageConversion, APlatformResultLongerThanTwentyBytesIsAnOverrun) {
   EXPECT_THAT(
       [&] { CharacterToCodePage(1250, codes); },
       ::testing::Throws<E>(::testing::AllOf(
-          ::testing::Property(&E::what,
-                              ::testing::HasSubstr(
-                                  "Internal buffer overrun occurred in the converter.")),
+          ::testing::Property(
+              &E::what, ::testing::HasSubstr("Internal buffer overrun occurred in the converter.")),
           ::testing::ResultOf([](const E& e) { return e.GetSourceFile(); },
                               ::testing::Eq(u"..\\..\\..\\win32\\codepageconvert")),
           ::testing::ResultOf([](const E& e) { return e.GetLine(); }, 729))));

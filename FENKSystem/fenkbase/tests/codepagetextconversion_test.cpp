@@ -11,8 +11,8 @@
 #include "fenkbase/conversion/codepageconversionoverridetables.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/text/fenktextconversion.h"
 #include "sgutil/streams/memstream.h"
+#include "sgutil/text/fenktextconversion.h"
 #include "tablesystem.h"
 
 namespace fenk {

@@ -6,8 +6,8 @@
 
 #include "fenkunit/fenkunit.h"
 #include "platform/system/utf.h"
-#include "sgutil/registry/configentry.h"
 #include "sgutil/core/platforminfo.h"
+#include "sgutil/registry/configentry.h"
 
 namespace fenkbase::tests {
 

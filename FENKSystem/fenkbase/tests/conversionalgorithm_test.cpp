@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/conversion/ifenkencodingconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 

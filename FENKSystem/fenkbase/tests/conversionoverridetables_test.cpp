@@ -6,8 +6,8 @@
 
 #include "fenkbase/conversion/codepageconversionoverridetables.h"
 #include "fenkbase/conversion/extraconversiontable.h"
-#include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenkbase/conversion/unicodeconversionoverridetables.h"
+#include "fenkbase/system/fenkconfigurationfileparser.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"

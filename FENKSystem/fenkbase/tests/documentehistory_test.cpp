@@ -212,9 +212,9 @@ TEST(DocumentEHistory, ReadsAndWritesEveryField) {
 
 TEST(DocumentEHistory, CarriesTheSlotsOfOthersAlong) {
   // Strings 0, 1, 3 and 9 and values 0 to 5 belong to others.
-  fenkdocument::SDataTable stored{.strings = {u"s0", u"s1", u"", u"s3", u"", u"", u"", u"", u"",
-                                              u"s9"},
-                                  .values = {0, 1, 2, 3, 4, 5, std::nullopt, 7}};
+  fenkdocument::SDataTable stored{
+      .strings = {u"s0", u"s1", u"", u"s3", u"", u"", u"", u"", u"", u"s9"},
+      .values = {0, 1, 2, 3, 4, 5, std::nullopt, 7}};
   SOpenDocument document(CDocumentWriter().SetArea(9, fenkdocument::DataTable(stored)).Build());
   document.stream->GetEditHistory().SetTitle(u"t");
   document.stream->GetEditHistory().SetReadOnly(true);

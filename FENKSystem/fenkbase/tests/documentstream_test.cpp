@@ -230,15 +230,18 @@ TEST(DocumentStream, TextEditsAgreeWithAModel) {
     void (*apply)(sgutil::TIStream<char>& text);
   };
   const SEdit edits[] = {
-      {"insert inside", [](sgutil::TIStream<char>& text) {
+      {"insert inside",
+       [](sgutil::TIStream<char>& text) {
          text.Seek(4, sgutil::kSeekFromBegin);
          text.Insert("XY", 2);
        }},
-      {"delete inside", [](sgutil::TIStream<char>& text) {
+      {"delete inside",
+       [](sgutil::TIStream<char>& text) {
          text.Seek(2, sgutil::kSeekFromBegin);
          text.Delete(4);
        }},
-      {"write across the end", [](sgutil::TIStream<char>& text) {
+      {"write across the end",
+       [](sgutil::TIStream<char>& text) {
          text.Seek(14, sgutil::kSeekFromBegin);
          text.Write("abcdef", 6);
        }},

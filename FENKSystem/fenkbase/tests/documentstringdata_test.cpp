@@ -357,8 +357,11 @@ TEST(DocumentStringData, AgreesWithAModelOverRandomSequences) {
     SCOPED_TRACE(sequence);
     CStringDataModel model;
     model.Replace({u"a", u"b", u"c"});
-    auto storage = documenttest::MemoryStorage(
-        CDocumentWriter().SetLevel(80).SetArea(26, fenkdocument::StringData({u"a", u"b", u"c"})).Build());
+    auto storage =
+        documenttest::MemoryStorage(CDocumentWriter()
+                                        .SetLevel(80)
+                                        .SetArea(26, fenkdocument::StringData({u"a", u"b", u"c"}))
+                                        .Build());
     auto stream = documenttest::OpenStandAlone(*storage);
     std::string steps;
     for (int step = 0; step < 25; ++step) {
@@ -390,8 +393,9 @@ TEST(DocumentStringData, AgreesWithAModelOverRandomSequences) {
         case 5: {
           std::vector<std::u16string> stored(pick(4), u"r");
           auto area = documenttest::MemoryStorage(
-              stored.empty() ? std::string() : fenkdocument::StringData(
-                                    std::vector<std::optional<std::u16string>>(stored.begin(), stored.end())));
+              stored.empty() ? std::string()
+                             : fenkdocument::StringData(std::vector<std::optional<std::u16string>>(
+                                   stored.begin(), stored.end())));
           stream->ReplaceArea(*area, 26);
           model.Replace(stored);
           steps += "replace ";

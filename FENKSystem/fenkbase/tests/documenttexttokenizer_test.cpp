@@ -461,17 +461,23 @@ class CTokenizedDocument : public fenk::IDocument {
   uint32_t ReadBytes(void*, uint32_t, uint32_t) override { return 0; }
   bool GetPreviousCharacter(uint32_t, uint32_t&, uint32_t&, char16_t&) override { return false; }
   bool GetNextCharacter(uint32_t, uint32_t&, uint32_t&, char16_t&) override { return false; }
-  int GetParagraphStyle(uint32_t position) override { return m_tokenizer.GetParagraphStyle(position); }
+  int GetParagraphStyle(uint32_t position) override {
+    return m_tokenizer.GetParagraphStyle(position);
+  }
   uint32_t GetBlockStart(uint32_t position) override { return m_tokenizer.GetBlockStart(position); }
   uint32_t GetBlockEnd(uint32_t position) override { return m_tokenizer.GetBlockEnd(position); }
   uint32_t GetParagraphStart(uint32_t position) override {
     return m_tokenizer.GetParagraphStart(position);
   }
-  uint32_t GetParagraphEnd(uint32_t position) override { return m_tokenizer.GetParagraphEnd(position); }
+  uint32_t GetParagraphEnd(uint32_t position) override {
+    return m_tokenizer.GetParagraphEnd(position);
+  }
   uint32_t GetSentenceStart(uint32_t position) override {
     return m_tokenizer.GetSentenceStart(position);
   }
-  uint32_t GetSentenceEnd(uint32_t position) override { return m_tokenizer.GetSentenceEnd(position); }
+  uint32_t GetSentenceEnd(uint32_t position) override {
+    return m_tokenizer.GetSentenceEnd(position);
+  }
   uint32_t GetPageStart(uint32_t position) override { return m_tokenizer.GetPageStart(position); }
   uint32_t GetPageEnd(uint32_t position) override { return m_tokenizer.GetPageEnd(position); }
 

@@ -9,8 +9,8 @@
 
 #include "fenkres/conversiontablegenerater.h"
 #include "fenksystem/standardsystem.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace fenk {

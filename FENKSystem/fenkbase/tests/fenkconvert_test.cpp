@@ -16,8 +16,7 @@ TEST(ConvertAsciiToFENK, GivesTheFixedCodesOfAsciiLettersDigitsAndMarks) {
 TEST(ConvertAsciiToFENK, RefusesWhatItCannotConvertYet) {
   EXPECT_THROW(fenk::ConvertAsciiToFENK(nullptr, u"Espa\u00F1ol", 0xFFFF, -1),
                sgutil::CNotSupportedException);
-  EXPECT_THROW(fenk::ConvertAsciiToFENK(nullptr, u"(", 0xFFFF, -1),
-               sgutil::CNotSupportedException);
+  EXPECT_THROW(fenk::ConvertAsciiToFENK(nullptr, u"(", 0xFFFF, -1), sgutil::CNotSupportedException);
 }
 
 }  // namespace

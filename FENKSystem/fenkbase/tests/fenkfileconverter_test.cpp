@@ -11,8 +11,8 @@
 
 #include "fenkbase/internal/fileconverterfolder.h"
 #include "platform/files/filesystem.h"
-#include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/files/dynamicmoduleloader.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace fenk::tests {

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "fenkbase/document/itextpresentation.h"
 #include "fenkbase/regex/fenkregularexpressioncompiler.h"
 #include "fenkbase/regex/fenkregularexpressionmatcher.h"
 #include "fenkbase/regex/findchartraits.h"
-#include "fenkbase/document/itextpresentation.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 
@@ -384,9 +384,9 @@ TEST_F(FENKRegularExpressionTest, KeepsItsStackAndTimeBounded) {
             fenk::kFENKRegExStepBudgetExceeded);
   EXPECT_EQ(replaced, line);
   CFENKString text = line;
-  EXPECT_EQ(fenk::ReplaceFENKRegularExpression(kEnglish, text, F("(.*).*\\1b").c_str(),
-                                               F("x").c_str()),
-            fenk::kFENKRegExStepBudgetExceeded);
+  EXPECT_EQ(
+      fenk::ReplaceFENKRegularExpression(kEnglish, text, F("(.*).*\\1b").c_str(), F("x").c_str()),
+      fenk::kFENKRegExStepBudgetExceeded);
   EXPECT_EQ(text, line);
   // Each try of one group and its reference is linear in the text: a
   // search over a short text tries every start without giving up.
@@ -594,7 +594,7 @@ TEST_F(FENKRegularExpressionTest, BackReferencesAnswerAsTheTreesOwnMatcher) {
     return std::uniform_int_distribution<uint32_t>(0, limit - 1)(random);
   };
   static const char* const kPatterns[] = {
-      "^(.*)\\1$", "(.+)\\1", "(a.*)\\1b", "^(.*)\\1\\1$", "(.*?)\\1$", "(a+)b?\\1+",
+      "^(.*)\\1$", "(.+)\\1",      "(a.*)\\1b",     "^(.*)\\1\\1$",     "(.*?)\\1$",  "(a+)b?\\1+",
       "(.)\\1+",   "(.*)\\1.*\\1", "([ab]*)B?\\1$", "^(.*)(.*)\\2\\1$", "(a*)(?=\\1)"};
   const CFENKString bold = {0xFC41};
   int matches = 0;
@@ -611,7 +611,12 @@ TEST_F(FENKRegularExpressionTest, BackReferencesAnswerAsTheTreesOwnMatcher) {
         const bool ignorable = below(4) == 0;
         for (uint32_t n = below(40); n > 0; --n) {
           const uint32_t pick = below(20);
-          const char* letter = pick < 12 ? "a" : pick < 14 ? "A" : pick < 16 ? "b" : pick < 17 ? "B" : pick < 18 ? " " : "~";
+          const char* letter = pick < 12   ? "a"
+                               : pick < 14 ? "A"
+                               : pick < 16 ? "b"
+                               : pick < 17 ? "B"
+                               : pick < 18 ? " "
+                                           : "~";
           if (pick == 18 && ignorable) letter = "_";
           if (pick == 19) {
             text += bold;
@@ -620,7 +625,8 @@ TEST_F(FENKRegularExpressionTest, BackReferencesAnswerAsTheTreesOwnMatcher) {
           text += F(letter);
           shown += letter;
         }
-        SCOPED_TRACE(std::string(pattern) + (caseInsensitive ? " (any case)" : "") + " in \"" + shown + "\"");
+        SCOPED_TRACE(std::string(pattern) + (caseInsensitive ? " (any case)" : "") + " in \"" +
+                     shown + "\"");
         matches += AnswersAsTheTree(*root, traits, matcher, text);
       }
     }

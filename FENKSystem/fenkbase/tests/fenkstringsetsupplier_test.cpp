@@ -52,9 +52,9 @@ TEST_F(StringSets, SelectsEveryEqualNeighbourOrTheLongestCommonStart) {
     size_t selected;
   };
   const SCase cases[] = {
-      {"card", true, 4, 2, 3},   // three equal entries, the first lowest
+      {"card", true, 4, 2, 3},  // three equal entries, the first lowest
       {"dog", true, 3, 7, 1},    {"bat", true, 3, 0, 1},
-      {"ca", false, 2, 1, 1},    // the start of several: the first of them
+      {"ca", false, 2, 1, 1},  // the start of several: the first of them
       {"cards", false, 4, 4, 1}, {"cb", false, 1, 6, 1},
       {"zebra", false, 0, 7, 1}, {"a", false, 0, 0, 1},
   };

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "fenkbase/conversion/codepagetextconversion.h"
+#include "fenkbase/conversion/ifenknormalize.h"
 #include "fenkbase/system/fenkconfiguration.h"
 #include "fenkbase/system/fenkconfigurationmodule.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbase/system/fenksystemstatenotifier.h"
-#include "fenkbase/conversion/ifenknormalize.h"
 #include "fenkboimp/bible/ibibleinfo.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "fenksystem/sessionunit.h"
@@ -28,11 +28,11 @@
 #include "sgdas/sgdas.h"
 #include "sgres/sgres.h"
 #include "sgutil/files/dynamicmoduleloader.h"
-#include "sgutil/text/fenktextconversion.h"
+#include "sgutil/files/systemdirectoryiteminfo.h"
 #include "sgutil/messages/moduleprotocol.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/sessions/sessionmanager.h"
-#include "sgutil/files/systemdirectoryiteminfo.h"
+#include "sgutil/text/fenktextconversion.h"
 #include "testenvironment/messageof.h"
 
 namespace {
@@ -184,7 +184,8 @@ TEST_F(FENKSystemTest, VerifyingNamesACoreFileThatCannotBeRead) {
 // store and the cause instead of only saying that no session was found.
 TEST_F(FENKSystemTest, ADamagedRegistryStoreIsNamedWhenNoDefaultSessionIsFound) {
   sgutil::CSessionManager& sessions = sgutil::CSessionManager::GetInstance();
-  sgutil::CSession* previous = sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr;
+  sgutil::CSession* previous =
+      sessions.HasDefaultSession() ? sessions.GetDefaultSession() : nullptr;
   EXPECT_EQ(MessageOf<fenk::CFENKSystemSessionUnavailableException>([&] {
               sessions.SetDefaultSession(nullptr);
               fenk::GetDefaultSession();
@@ -193,8 +194,8 @@ TEST_F(FENKSystemTest, ADamagedRegistryStoreIsNamedWhenNoDefaultSessionIsFound) 
   const std::string store = platform::RegistryDirectory(sgutil::kRegistryUser);
   std::filesystem::remove(store + "/registry.log");
   std::ofstream(store + "/registry.txt", std::ios::trunc) << "not a registry store\n";
-  const std::string message = MessageOf<fenk::CFENKSystemSessionUnavailableException>(
-      [] { fenk::GetDefaultSession(); });
+  const std::string message =
+      MessageOf<fenk::CFENKSystemSessionUnavailableException>([] { fenk::GetDefaultSession(); });
   sessions.SetDefaultSession(previous);
   EXPECT_THAT(message, HasSubstr("user's registry store in " + store));
   EXPECT_THAT(message, HasSubstr("error 1015, the store is damaged: " + store + "/registry.txt"));

@@ -15,8 +15,8 @@
 
 #include "platform/system/utf.h"
 #include "sgutil/messages/abstractmessagehandler.h"
-#include "sgutil/threads/event.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/threads/event.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace fenk {
@@ -112,7 +112,10 @@ class FENKSystemStateNotifier : public testing::Test {
 TEST_F(FENKSystemStateNotifier, MarkersBlockAndNotifyDuringTheFirstCheck) {
   const sgutil::CSession session = Session(u"NOTIFIER A");
   Write("stopunit.fenkadmin", "", 0);
-  Write("notify.fenkadmin", "\xEF\xBB\xBF" "Back at 5 \xE2\x80\x93 the admins", 0);
+  Write("notify.fenkadmin",
+        "\xEF\xBB\xBF"
+        "Back at 5 \xE2\x80\x93 the admins",
+        0);
   notifier.RegisterStopUnitFile(session, Path("stopunit.fenkadmin"));
   notifier.RegisterNotifyFile(session, Path("notify.fenkadmin"));
 
@@ -122,8 +125,8 @@ TEST_F(FENKSystemStateNotifier, MarkersBlockAndNotifyDuringTheFirstCheck) {
   const std::vector<std::string> expected = {
       "NOTIFIER A 0 The FENK session 'NOTIFIER A' has been blocked to perform maintenance.",
       "NOTIFIER A 2 Back at 5 \xE2\x80\x93 the admins"};
-  EXPECT_THAT(synchronous.Threads(), ElementsAre(std::this_thread::get_id(),
-                                                 std::this_thread::get_id()));
+  EXPECT_THAT(synchronous.Threads(),
+              ElementsAre(std::this_thread::get_id(), std::this_thread::get_id()));
   EXPECT_EQ(synchronous.Take(), expected);
   EXPECT_THAT(application.Take(), IsEmpty());
   notifier.StartThreads();
@@ -150,7 +153,8 @@ TEST_F(FENKSystemStateNotifier, MarkerChangesAfterTheFirstCheck) {
       {"notify text replaced whole",
        [&] { Write("notify.fenkadmin", "second text", 2); },
        {"NOTIFIER B 2 second text"}},
-      {"notify file touched without change", [&] { Write("notify.fenkadmin", "second text", 3); },
+      {"notify file touched without change",
+       [&] { Write("notify.fenkadmin", "second text", 3); },
        {}},
       {"notify file in UTF-16",
        [&] { Write("notify.fenkadmin", std::string("\xFF\xFEh\0i\0", 6), 4); },
@@ -191,18 +195,22 @@ TEST_F(FENKSystemStateNotifier, CriticalFilesInvalidateEveryRegisteredSessionInO
   notifier.CheckFilesNow();
   EXPECT_THAT(synchronous.Take(),
               ElementsAre("NOTIFIER C1 1 The FENK session 'NOTIFIER C1' is no longer valid due "
-                          "to a change in '" + s + "'.",
+                          "to a change in '" +
+                              s + "'.",
                           "NOTIFIER C2 1 The FENK session 'NOTIFIER C2' is no longer valid due "
-                          "to a change in '" + s + "'."));
+                          "to a change in '" +
+                              s + "'."));
 
   fs::remove(folder.Native("SCRIPTS"));
   Write("LANGUAGES.XML", "<languages/>", 2);
   notifier.CheckFilesNow();
   EXPECT_THAT(synchronous.Take(),
               ElementsAre("NOTIFIER C1 1 The FENK session 'NOTIFIER C1' is no longer valid "
-                          "because '" + s + "' has been deleted.",
+                          "because '" +
+                              s + "' has been deleted.",
                           "NOTIFIER C2 1 The FENK session 'NOTIFIER C2' is no longer valid "
-                          "because '" + s + "' has been deleted."))
+                          "because '" +
+                              s + "' has been deleted."))
       << "a critical file that appears posts nothing";
 }
 
@@ -224,7 +232,8 @@ TEST_F(FENKSystemStateNotifier, WatcherThreadsFindAChangedCriticalFileWithinThei
   Write("SCRIPTS", "scripts", 1);
   EXPECT_THAT(application.TakeAtLeast(1),
               ElementsAre("NOTIFIER D 1 The FENK session 'NOTIFIER D' is no longer valid due to "
-                          "a change in '" + platform::ToUtf8(Path("SCRIPTS")) + "'."));
+                          "a change in '" +
+                          platform::ToUtf8(Path("SCRIPTS")) + "'."));
 }
 
 TEST_F(FENKSystemStateNotifier, ASessionStartHoldingItsLockDoesNotWaitForTheWatcherThread) {
@@ -258,8 +267,8 @@ TEST_F(FENKSystemStateNotifier, ASessionStartHoldingItsLockDoesNotWaitForTheWatc
 
   std::vector<std::string> delivered = application.TakeAtLeast(2);
   std::sort(delivered.begin(), delivered.end());
-  EXPECT_THAT(delivered,
-              ElementsAre(testing::StartsWith("NOTIFIER E1 0"), testing::StartsWith("NOTIFIER E2 0")));
+  EXPECT_THAT(delivered, ElementsAre(testing::StartsWith("NOTIFIER E1 0"),
+                                     testing::StartsWith("NOTIFIER E2 0")));
 }
 
 TEST_F(FENKSystemStateNotifier, AFailingHandlerLeavesDeliveryRunning) {

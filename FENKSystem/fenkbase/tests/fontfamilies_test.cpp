@@ -60,8 +60,12 @@ TEST(FENKFontFamilies, FillMissingVariantsUnlessAskedNotTo) {
 TEST(FENKFontFamilies, FindTheFirstFamilyByItsFonts) {
   CTableSystem system;
   system.WriteFontDatabase({
-      Member(1, 5, kCab, 0), Member(2, 5, kCab, 2),
-      Member(3, 5, kAb, 0), Member(2, 5, kAb, 3), Member(4, 5, kAb, 4), Member(5, 5, kAb, 6),
+      Member(1, 5, kCab, 0),
+      Member(2, 5, kCab, 2),
+      Member(3, 5, kAb, 0),
+      Member(2, 5, kAb, 3),
+      Member(4, 5, kAb, 4),
+      Member(5, 5, kAb, 6),
   });
   const CFENKFontDatabase& database = CFENKFontDatabase::GetInstance();
   std::u16string name;
@@ -88,8 +92,8 @@ TEST(FENKFontFamilies, BadRecordsStayOutOfTheFamilies) {
   CTableSystem system;
   // Script 60 has no family map; a family name that fills its field
   // without a 0 ends at the field, before the style code.
-  system.WriteFontDatabase({Member(7, 60, kAb, 0), Member(8, 43, std::u16string(40, 0x081A), 1),
-                            Member(9, 43, kAb, 9)});
+  system.WriteFontDatabase(
+      {Member(7, 60, kAb, 0), Member(8, 43, std::u16string(40, 0x081A), 1), Member(9, 43, kAb, 9)});
   EXPECT_EQ(Fonts(u"Ab", 43, true)[0], 0) << "style code 9 has no slot";
   EXPECT_EQ(Fonts(std::u16string(32, u'a'), 43, true)[0], 8);
   EXPECT_EQ(CFENKFontDatabase::GetInstance().IsSystemFont(7), 1) << "still found by its id";

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/strings/codepagestringdatasource.h"
-#include "fenkbase/strings/fenkcodes.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/fonts/substitutechardatatransform.h"
+#include "fenkbase/strings/codepagestringdatasource.h"
+#include "fenkbase/strings/fenkcodes.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "sgutil/core/exception.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "fenkbase/strings/countedfenkstring.h"
-#include "fenkbase/parsing/parseexception.h"
 #include "fenkbase/document/textcitationinfo.h"
+#include "fenkbase/parsing/parseexception.h"
+#include "fenkbase/strings/countedfenkstring.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/streams/memstream.h"

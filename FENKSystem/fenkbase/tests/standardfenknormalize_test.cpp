@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenksystem.h"
-#include "fenkbase/system/fenksystemsession.h"
-#include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/conversion/ifenkcharcaseconversion.h"
 #include "fenkbase/conversion/ifenknormalize.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/strings/fenktextcase.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/systemfiles.h"
 #include "sgutil/sessions/sessionmanager.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/fonts/substitutechardatatransform.h"
 #include "fenkbase/tests/tablesystem.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkunit/systemfiles.h"
 
 namespace fenk {

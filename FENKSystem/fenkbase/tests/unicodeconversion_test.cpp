@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/strings/unicodestringcharacterdatasource.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
@@ -120,14 +120,10 @@ TEST_F(UnicodeConversion, CandidatesAreSelectedInTheFiveStepOrder) {
     int32_t mode;
     std::u16string expected;
   } cases[] = {
-      {0x0802, kGerman, 1, u"D"},
-      {0x0802, kEnglish, 1, u"E"},
-      {0x0803, kGerman, 1, u"E"},
-      {0x0802, kGerman, 0, u"B"},
-      {0x0802, kEnglish, 0, u"C"},
-      {0x0804, kEnglish, 1, u"C"},
-      {0x0802, kArabic, 1, u"F"},
-      {0x0802, kArabic, 0, u"A"},
+      {0x0802, kGerman, 1, u"D"},           {0x0802, kEnglish, 1, u"E"},
+      {0x0803, kGerman, 1, u"E"},           {0x0802, kGerman, 0, u"B"},
+      {0x0802, kEnglish, 0, u"C"},          {0x0804, kEnglish, 1, u"C"},
+      {0x0802, kArabic, 1, u"F"},           {0x0802, kArabic, 0, u"A"},
       {0x0802, kNoLanguageIndex, 1, u"F"},   // any language, so any script
       {0x0802, kNoLanguageIndex, -1, u"A"},  // any of all three: the plain value
   };
@@ -300,11 +296,10 @@ TEST_F(UnicodeConversion, CharacterConversionsReportWhatTheyConsumed) {
 
 TEST_F(UnicodeConversion, ExtraTablesAnswerBeforeTheBinaryTables) {
   using fenkunit::ExtraConversionTableBlock;
-  ServeExtraTables(
-      ExtraConversionTableBlock({{0x081B, 0x081B}},  // "b" converts to nothing
-                                {{u"\x0861\x0800", {u"X"}}, {u"\x081C", {u"C"}}}),
-      // "A": Latin for a Latin language, alef (script 22) for Arabic.
-      ExtraConversionTableBlock({}, {{u"A", {u"\x0800", u"\xBA80"}}}, 2));
+  ServeExtraTables(ExtraConversionTableBlock({{0x081B, 0x081B}},  // "b" converts to nothing
+                                             {{u"\x0861\x0800", {u"X"}}, {u"\x081C", {u"C"}}}),
+                   // "A": Latin for a Latin language, alef (script 22) for Arabic.
+                   ExtraConversionTableBlock({}, {{u"A", {u"\x0800", u"\xBA80"}}}, 2));
   const CFENKString styledB = std::u16string(u"\xFC40\x081B");
   const struct {
     CFENKString fenk;
@@ -335,7 +330,7 @@ TEST_F(UnicodeConversion, PrivateUseUnitsOfTheNineScripts) {
     bool mapped;
     char16_t unit;
   } cases[] = {
-      {0x0001, true, 0xF281},  {0x007F, true, 0xF2FF}, {0x0101, true, 0xF301},
+      {0x0001, true, 0xF281}, {0x007F, true, 0xF2FF}, {0x0101, true, 0xF301},
       {0x0080, false, 0},  // beyond script 0's 128 units: not script 1's first unit
       {0x0800, false, 0},  // Latin has no private-use range
   };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "fenkbase/conversion/fixedcodeconversion.h"
 #include "fenkbase/xml/fenkxmlexception.h"
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "fenkbase/conversion/fixedcodeconversion.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk::FENKMiniXMLParser {

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "fenkbase/document/documentstringdata.h"
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/elqbibleinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"

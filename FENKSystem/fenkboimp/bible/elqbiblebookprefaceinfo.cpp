@@ -1,7 +1,7 @@
 #include "fenkboimp/bible/elqbiblebookprefaceinfo.h"
 
-#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/strings/namedconstants.h"
+#include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/bible/elqbibleinfo.h"
 #include "fenkboimp/internal/systemfile.h"
 #include "fenkboimp/languageexceptions.h"

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/strings/fenktextcase.h"
 #include "fenkboimp/bible/ibiblebooknameinfo.h"
 #include "fenkboimp/bible/ibiblecluesinfo.h"
 #include "fenkboimp/bible/ibibleinfo.h"
@@ -50,11 +50,13 @@ CBibleCitation Written(const CBibleCitation& citation, const IBibleInfo& bible) 
   };
   uint8_t startVerse = citation.GetStartVerse();
   uint8_t endVerse = citation.GetEndVerse();
-  if (startVerse == CBibleCitation::kSuperscription && !superscribed(citation.GetStartChapter())) startVerse = 1;
-  if (endVerse == CBibleCitation::kSuperscription && !superscribed(citation.GetEndChapter())) endVerse = 1;
+  if (startVerse == CBibleCitation::kSuperscription && !superscribed(citation.GetStartChapter()))
+    startVerse = 1;
+  if (endVerse == CBibleCitation::kSuperscription && !superscribed(citation.GetEndChapter()))
+    endVerse = 1;
   if (startVerse == citation.GetStartVerse() && endVerse == citation.GetEndVerse()) return citation;
-  return CBibleCitation(citation.GetBook(), citation.GetStartChapter(), startVerse, citation.GetEndChapter(),
-                        endVerse);
+  return CBibleCitation(citation.GetBook(), citation.GetStartChapter(), startVerse,
+                        citation.GetEndChapter(), endVerse);
 }
 
 }  // namespace

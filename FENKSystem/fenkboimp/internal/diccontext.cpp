@@ -10,8 +10,8 @@
 #include "fenkboimp/internal/lsbbitreader.h"
 #include "fenkboimp/internal/minicode3.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/text/hashbytes.h"
 #include "sgutil/streams/istreambuffer.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace fenk {
 

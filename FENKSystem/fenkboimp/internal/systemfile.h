@@ -11,8 +11,8 @@
 
 #include "fenkbase/document/documentstream.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace sgutil {

@@ -2,10 +2,10 @@
 
 #include "fenkbase/conversion/fenkconvert.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/threads/mutex.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/files/path.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/threads/mutex.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace fenk {
 

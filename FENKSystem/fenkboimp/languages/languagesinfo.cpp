@@ -10,9 +10,9 @@
 #include "sgdas/sgdas.h"
 #include "sgutil/core/bitvector.h"
 #include "sgutil/text/markupdocument.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/text/stringutil.h"
 #include "sgutil/text/uuid.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace fenk {
 

@@ -27,8 +27,8 @@
 
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgutil/registry/configentry.h"
-#include "sgutil/threads/mutex.h"
 #include "sgutil/sessions/session.h"
+#include "sgutil/threads/mutex.h"
 
 namespace fenk {
 

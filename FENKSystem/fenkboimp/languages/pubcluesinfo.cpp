@@ -10,17 +10,17 @@
 #include <string_view>
 #include <utility>
 
+#include "fenkbase/parsing/stringfilereader.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
-#include "fenkbase/parsing/stringfilereader.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/files/path.h"
 #include "sgutil/threads/mutex.h"
 #include "sgutil/threads/mutexlock.h"
-#include "sgutil/files/path.h"
 
 namespace fenk {
 

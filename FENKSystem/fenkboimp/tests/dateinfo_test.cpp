@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fenkboimp/languages/ordinalsinfo.h"
 #include "fenkboimp/internal/languagetextfile.h"
+#include "fenkboimp/languages/ordinalsinfo.h"
 #include "fenkdocument/stringfilewriter.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"

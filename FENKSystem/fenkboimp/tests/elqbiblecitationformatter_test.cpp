@@ -131,8 +131,8 @@ TEST_F(ELQBibleCitationFormatter, AnEmptyFirstClueItemIsNoSeparator) {
   clues[7 - 1] = {u"", fenkunit::LatinCodes("-")};
   clues[9 - 1] = {u""};
   clues[11 - 1] = {u"", fenkunit::LatinCodes("Superscription")};
-  system.Unit().WriteLanguageFile(
-      u"ENG", u"BIBLE_CL.UES", fenkunit::BibleCluesFile(fenkunit::kClueItemSeparator, clues));
+  system.Unit().WriteLanguageFile(u"ENG", u"BIBLE_CL.UES",
+                                  fenkunit::BibleCluesFile(fenkunit::kClueItemSeparator, clues));
   EXPECT_EQ(Format({kGenesis, 1, 1, 2, 3}), "Genesis 1:12:3");
   EXPECT_EQ(FormatList({{kGenesis, 1, 1}, {kExodus, 1, 2}}), "Genesis 1:1 Exodus 1:2");
   EXPECT_EQ(Format({kPsalms, 3, 0}, 0, false, true), "Psalm 3:0");

@@ -105,7 +105,8 @@ TEST_F(ELQBibleCitationParserTest, ResolvesCitationsAgainstTheBible) {
       {"Jude 3-5, 7", {0, {{true, 65, 1, 3, 1, 5}, {false, 65, 1, 7, 1, 7}}, false, kNone, kNone}},
       // … and a verse after the chapter, as Bible readers write it.
       {"Jude 1:3", {0, {{false, 65, 1, 3, 1, 3}}, false, kNone, kNone}},
-      {"Jude 1:3-1:5, 7", {0, {{true, 65, 1, 3, 1, 5}, {false, 65, 1, 7, 1, 7}}, false, kNone, kNone}},
+      {"Jude 1:3-1:5, 7",
+       {0, {{true, 65, 1, 3, 1, 5}, {false, 65, 1, 7, 1, 7}}, false, kNone, kNone}},
       {"Obad 21; Jude 25",
        {0, {{false, 31, 1, 21, 1, 21}, {false, 65, 1, 25, 1, 25}}, false, kNone, kNone}},
   };

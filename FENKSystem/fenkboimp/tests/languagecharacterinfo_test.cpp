@@ -221,7 +221,8 @@ TEST_F(LanguageCharacterInfoTest, ConvertsCaseKeepingMarksAndUsingMultiCodePairs
 // with a lone thread.
 TEST_F(LanguageCharacterInfoTest, ThreadsConvertingAtOnceAgreeWithOneThread) {
   std::u16string text;
-  for (uint32_t code = 0x20; code <= 0xFFFF; code += 37) text.push_back(static_cast<char16_t>(code));
+  for (uint32_t code = 0x20; code <= 0xFFFF; code += 37)
+    text.push_back(static_cast<char16_t>(code));
   text += L("Ab") + fenkunit::kLatinSharpS + kBold + kDiacriticB + L("i");
   auto convert = [&text](fenk::ILanguageCharacterInfo& info, Operation operation) {
     std::u16string output(4 * text.size(), u'\0');

@@ -141,8 +141,8 @@ TEST_F(StringCompareTest, SortKeyRanksAreOneByteUpToTotal255AndTwoFrom256) {
     // a and b are on lines 0 and 1, ranks 1 and 2; the simple form's rank
     // total is the number of lines plus 1.
     // The ranks come first, ended by a rank of 0.
-    const std::vector<uint8_t> expected = width == 1 ? std::vector<uint8_t>{1, 2, 0}
-                                                     : std::vector<uint8_t>{0, 1, 0, 2, 0, 0};
+    const std::vector<uint8_t> expected =
+        width == 1 ? std::vector<uint8_t>{1, 2, 0} : std::vector<uint8_t>{0, 1, 0, 2, 0, 0};
     const std::vector<uint8_t> key = Key(c, L("ab"));
     ASSERT_GE(key.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(key.begin(), key.begin() + expected.size()), expected);
@@ -216,8 +216,8 @@ TEST_F(StringCompareTest, SortKeysNeverContradictCompareAtAnyLength) {
   for (int i = 0; i < 3000; ++i) {
     const std::u16string common = codes(shared(random), 3);
     const std::u16string a = common + codes(tail(random), 80), b = common + codes(tail(random), 80);
-    SCOPED_TRACE(testing::Message() << "case " << i << " of " << a.size() << " and " << b.size()
-                                    << " codes");
+    SCOPED_TRACE(testing::Message()
+                 << "case " << i << " of " << a.size() << " and " << b.size() << " codes");
     // Whole keys order exactly as Compare: equal only where it answers 0.
     const auto wa = Key(c, a, kWholeKey), wb = Key(c, b, kWholeKey);
     ASSERT_LT(wa.size(), kWholeKey);

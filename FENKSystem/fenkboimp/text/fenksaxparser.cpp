@@ -1,7 +1,7 @@
 #include "fenkboimp/text/fenksaxparser.h"
 
-#include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkbase/conversion/fixedcodeconversion.h"
+#include "fenkbase/xml/fenkxmlutil.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk {

@@ -20,7 +20,9 @@ bool IsCaretBreakCode(char16_t code) {
 }
 
 // The codes that make a word of their own for the word steps.
-bool IsWordStepBreakCode(char16_t code) { return code == 0xFB68 || code == 0xFB6A || code == 0xFB93; }
+bool IsWordStepBreakCode(char16_t code) {
+  return code == 0xFB68 || code == 0xFB6A || code == 0xFB93;
+}
 
 bool IsCaretWhiteSpace(char16_t code) {
   return (code >= 0xFB57 && code <= 0xFB62) || code == 0xFB6B || code == 0xFB6C;
@@ -33,12 +35,17 @@ class CCaretWordSearch {
 
   explicit CCaretWordSearch(IBrowserDocument& document)
       : m_stream(document),
-        m_context(document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage() : 0),
+        m_context(document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage()
+                                                      : 0),
         m_begin(m_stream.Begin() + int64_t{document.GetStartPosition()}),
         m_end(m_stream.End()) {}
 
-  uint32_t Start(uint32_t position) { return Offset(m_context.FindWordStart(m_begin, m_end, At(position), m_functor)); }
-  uint32_t End(uint32_t position) { return Offset(m_context.FindWordEnd(m_begin, m_end, At(position), m_functor)); }
+  uint32_t Start(uint32_t position) {
+    return Offset(m_context.FindWordStart(m_begin, m_end, At(position), m_functor));
+  }
+  uint32_t End(uint32_t position) {
+    return Offset(m_context.FindWordEnd(m_begin, m_end, At(position), m_functor));
+  }
   uint32_t SkipBack(uint32_t position) {
     return Offset(m_context.SkipToPreviousWord(m_begin, m_end, At(position), m_functor));
   }
@@ -61,7 +68,8 @@ class CCaretWordSearch {
 }  // namespace
 
 CFENKCaretPositionIterator::CFENKCaretPositionIterator(const ISuggestedLineBreakInfo* lineBreaks,
-                                                       IBrowserDocument* document, uint32_t position)
+                                                       IBrowserDocument* document,
+                                                       uint32_t position)
     : m_lineBreaks(lineBreaks), m_document(document), m_position(position) {}
 
 bool CFENKCaretPositionIterator::IsStopCode(char16_t code) const {
@@ -100,7 +108,8 @@ uint32_t CFENKCaretPositionIterator::FindStopBackward(CReader& reader, uint32_t 
 
 uint32_t CFENKCaretPositionIterator::FindNextStop(CReader& reader, uint32_t position) const {
   if (position == kNoCaretStop || position >= reader.End()) return kNoCaretStop;
-  const uint32_t length = m_finder.GetForwardLength(reader.Document(), std::max(position, reader.Start()));
+  const uint32_t length =
+      m_finder.GetForwardLength(reader.Document(), std::max(position, reader.Start()));
   return FindStopForward(reader, std::max(position, reader.Start()) + length);
 }
 
@@ -143,7 +152,8 @@ uint32_t CFENKCaretPositionIterator::Next() { return m_position = PeekNext(); }
 
 uint32_t CFENKCaretPositionIterator::Previous() { return m_position = PeekPrevious(); }
 
-uint32_t CFENKCaretPositionIterator::FirstStopOfParagraph(CReader& reader, uint32_t paragraphStart) const {
+uint32_t CFENKCaretPositionIterator::FirstStopOfParagraph(CReader& reader,
+                                                          uint32_t paragraphStart) const {
   const uint32_t stop = FindStopForward(reader, paragraphStart);
   if (stop != kNoCaretStop && stop < reader.Document().GetParagraphEnd(paragraphStart)) return stop;
   return paragraphStart;
@@ -185,24 +195,28 @@ uint32_t CFENKCaretPositionIterator::PreviousParagraph() {
   const uint32_t first = FirstStopOfParagraph(reader, paragraph);
   if (at > first) return m_position = first;
   if (paragraph <= reader.Start()) return m_position = kNoCaretStop;
-  const uint32_t previous = std::max(reader.Document().GetParagraphStart(paragraph - 2), reader.Start());
+  const uint32_t previous =
+      std::max(reader.Document().GetParagraphStart(paragraph - 2), reader.Start());
   // A paragraph start that does not move back ends the walk.
   if (previous >= paragraph) return m_position = kNoCaretStop;
   return m_position = FirstStopOfParagraph(reader, previous);
 }
 
-bool CFENKCaretPositionIterator::IsSingleBreak(CReader& reader, uint32_t start, uint32_t end) const {
+bool CFENKCaretPositionIterator::IsSingleBreak(CReader& reader, uint32_t start,
+                                               uint32_t end) const {
   return end - start == 2 && IsWordStepBreakCode(reader.CodeAt(start));
 }
 
-bool CFENKCaretPositionIterator::IsAllWhiteSpace(CReader& reader, uint32_t start, uint32_t end) const {
+bool CFENKCaretPositionIterator::IsAllWhiteSpace(CReader& reader, uint32_t start,
+                                                 uint32_t end) const {
   for (uint32_t at = start; at < end; at += 2) {
     if (!IsCaretWhiteSpace(reader.CodeAt(at))) return false;
   }
   return true;
 }
 
-bool CFENKCaretPositionIterator::QualifiesForward(CReader& reader, uint32_t start, uint32_t end) const {
+bool CFENKCaretPositionIterator::QualifiesForward(CReader& reader, uint32_t start,
+                                                  uint32_t end) const {
   if (IsSingleBreak(reader, start, end)) return true;
   if (IsAllWhiteSpace(reader, start, end)) return false;
   for (uint32_t at = start; at < end;) {
@@ -210,21 +224,24 @@ bool CFENKCaretPositionIterator::QualifiesForward(CReader& reader, uint32_t star
     uint32_t tokenEnd = 0;
     char16_t code = 0;
     // A search that fails or does not move ends the walk.
-    if (!reader.Document().GetNextCharacter(at, tokenStart, tokenEnd, code) || tokenEnd <= at) break;
+    if (!reader.Document().GetNextCharacter(at, tokenStart, tokenEnd, code) || tokenEnd <= at)
+      break;
     if (IsStopCode(code)) return true;
     at = tokenEnd;
   }
   return false;
 }
 
-bool CFENKCaretPositionIterator::QualifiesBackward(CReader& reader, uint32_t start, uint32_t end) const {
+bool CFENKCaretPositionIterator::QualifiesBackward(CReader& reader, uint32_t start,
+                                                   uint32_t end) const {
   if (IsSingleBreak(reader, start, end)) return true;
   if (IsAllWhiteSpace(reader, start, end)) return false;
   for (uint32_t at = end; at > start;) {
     uint32_t tokenStart = 0;
     uint32_t tokenEnd = 0;
     char16_t code = 0;
-    if (!reader.Document().GetPreviousCharacter(at, tokenStart, tokenEnd, code) || tokenStart >= at) break;
+    if (!reader.Document().GetPreviousCharacter(at, tokenStart, tokenEnd, code) || tokenStart >= at)
+      break;
     if (IsStopCode(code)) return true;
     at = tokenStart;
   }
@@ -234,7 +251,8 @@ bool CFENKCaretPositionIterator::QualifiesBackward(CReader& reader, uint32_t sta
 uint32_t CFENKCaretPositionIterator::NextWord() {
   if (m_document == nullptr || m_position == kNoCaretStop) return m_position = kNoCaretStop;
   CReader reader(*m_document);
-  if (m_position >= reader.End() || reader.End() == reader.Start()) return m_position = kNoCaretStop;
+  if (m_position >= reader.End() || reader.End() == reader.Start())
+    return m_position = kNoCaretStop;
   CCaretWordSearch words(*m_document);
   uint32_t scan = std::max(m_position, reader.Start());
   while (true) {

@@ -8,7 +8,8 @@
 
 namespace fenk {
 
-uint32_t CFENKVisibleCharacterFinder::GetForwardLength(IBrowserDocument& document, uint32_t position) const {
+uint32_t CFENKVisibleCharacterFinder::GetForwardLength(IBrowserDocument& document,
+                                                       uint32_t position) const {
   internal::CCaretCodeReader reader(document);
   if (position >= reader.End()) return 0;
   const uint32_t from = std::max(position, reader.Start());
@@ -18,7 +19,8 @@ uint32_t CFENKVisibleCharacterFinder::GetForwardLength(IBrowserDocument& documen
   return reader.End() - position;
 }
 
-uint32_t CFENKVisibleCharacterFinder::GetBackwardLength(IBrowserDocument& document, uint32_t position) const {
+uint32_t CFENKVisibleCharacterFinder::GetBackwardLength(IBrowserDocument& document,
+                                                        uint32_t position) const {
   internal::CCaretCodeReader reader(document);
   if (position <= reader.Start()) return 0;
   const uint32_t at = std::min(position, reader.End());
@@ -33,7 +35,8 @@ uint32_t CFENKVisibleCharacterFinder::GetBackwardLength(IBrowserDocument& docume
 
 uint32_t FindVisibleCharacter(const CVisibleObject& object, uint32_t position) {
   constexpr uint32_t kNone = 0xFFFFFFFF;
-  if (!object.HasText() || position < object.GetStartPosition() || position >= object.GetEndPosition()) {
+  if (!object.HasText() || position < object.GetStartPosition() ||
+      position >= object.GetEndPosition()) {
     return kNone;
   }
   const int32_t index = object.GetLineIndexOfPosition(position);

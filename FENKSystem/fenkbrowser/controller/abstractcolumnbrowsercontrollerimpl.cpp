@@ -42,14 +42,17 @@ class CColumnWordSearch {
 
   explicit CColumnWordSearch(IBrowserDocument& document)
       : m_stream(document),
-        m_context(document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage() : 0),
+        m_context(document.GetProperties() != nullptr ? document.GetProperties()->GetLanguage()
+                                                      : 0),
         m_begin(m_stream.Begin() + int64_t{document.GetStartPosition()}),
         m_end(m_stream.End()) {}
 
   int32_t Start(int32_t position) {
     return Offset(m_context.FindWordStart(m_begin, m_end, At(position), m_functor));
   }
-  int32_t End(int32_t position) { return Offset(m_context.FindWordEnd(m_begin, m_end, At(position), m_functor)); }
+  int32_t End(int32_t position) {
+    return Offset(m_context.FindWordEnd(m_begin, m_end, At(position), m_functor));
+  }
   int32_t SkipBack(int32_t position) {
     return Offset(m_context.SkipToPreviousWord(m_begin, m_end, At(position), m_functor));
   }
@@ -75,7 +78,8 @@ bool IsRightToLeftColumnDocument(IBrowserDocument* document) {
   ILanguagesInfo* languages = GetLanguagesInfo();
   IScriptsInfo* scripts = GetScriptsInfo();
   if (languages == nullptr || scripts == nullptr) return false;
-  const sgutil::TMngPointer<ILanguage> language = languages->GetLanguage(document->GetProperties()->GetLanguage());
+  const sgutil::TMngPointer<ILanguage> language =
+      languages->GetLanguage(document->GetProperties()->GetLanguage());
   if (language == nullptr) return false;
   const sgutil::TMngPointer<IScript> script = scripts->GetScript(language->GetScript());
   return script != nullptr && script->IsRightToLeft();
@@ -94,7 +98,8 @@ CAbstractColumnBrowserControllerImpl::~CAbstractColumnBrowserControllerImpl() {
 
 // --- Attaching ------------------------------------------------------------
 
-void CAbstractColumnBrowserControllerImpl::Attach(IBrowserViewSite* site, IBrowserRenderState* renderState,
+void CAbstractColumnBrowserControllerImpl::Attach(IBrowserViewSite* site,
+                                                  IBrowserRenderState* renderState,
                                                   IBrowserViewport* viewport, IBrowserView* view,
                                                   IBrowserController* browserController) {
   m_site = site;
@@ -104,7 +109,8 @@ void CAbstractColumnBrowserControllerImpl::Attach(IBrowserViewSite* site, IBrows
   m_browserController = browserController;
   ++m_attachments;
   const sgutil::TMngPointer<IBrowserModel> model = view->GetModel();
-  m_rightToLeft = model.Get() != nullptr && IsRightToLeftColumnDocument(model->GetBrowserDocument());
+  m_rightToLeft =
+      model.Get() != nullptr && IsRightToLeftColumnDocument(model->GetBrowserDocument());
   m_timer.Stop();
   m_timer.SetInterval(10);
   m_timer.SetRepeats(false);
@@ -149,8 +155,8 @@ void CAbstractColumnBrowserControllerImpl::Detach() {
 
 // --- Selection bookkeeping ---------------------------------------------------
 
-void CAbstractColumnBrowserControllerImpl::SelectRange(int32_t anchor, int32_t caret, bool show, bool snap,
-                                                       bool keepGoal) {
+void CAbstractColumnBrowserControllerImpl::SelectRange(int32_t anchor, int32_t caret, bool show,
+                                                       bool snap, bool keepGoal) {
   if (m_view == nullptr) return;
   const bool suppressed = m_goalUpdateSuppressed;
   m_goalUpdateSuppressed = !keepGoal;
@@ -165,15 +171,17 @@ void CAbstractColumnBrowserControllerImpl::SelectionChanged() {
   m_afterLineEndKey = false;
 }
 
-void CAbstractColumnBrowserControllerImpl::SelectAndRemember(int32_t anchor, int32_t caret, bool show, bool snap) {
+void CAbstractColumnBrowserControllerImpl::SelectAndRemember(int32_t anchor, int32_t caret,
+                                                             bool show, bool snap) {
   SelectRange(anchor, caret, show, snap, false);
   if (m_view != nullptr) RememberCaretX();
 }
 
 // --- Hover -------------------------------------------------------------------
 
-void CAbstractColumnBrowserControllerImpl::HoverLink(const CTextLink& link, const sggui::CPoint& point,
-                                                     bool highlighted, bool pressed) {
+void CAbstractColumnBrowserControllerImpl::HoverLink(const CTextLink& link,
+                                                     const sggui::CPoint& point, bool highlighted,
+                                                     bool pressed) {
   if (m_view == nullptr) return;
   m_linkEventPoint = point;
   if (link == m_hoveredLink) {
@@ -188,12 +196,13 @@ void CAbstractColumnBrowserControllerImpl::HoverLink(const CTextLink& link, cons
   }
   if (!StillAttached(token)) return;
   m_renderState->SetHoveredLink(link, highlighted, pressed);
-  if (!(link == NoLink)) FireLinkEvent(link, CTextLinkEventListenerUtil::LinkEnteredFirer(link, point));
+  if (!(link == NoLink))
+    FireLinkEvent(link, CTextLinkEventListenerUtil::LinkEnteredFirer(link, point));
 }
 
-void CAbstractColumnBrowserControllerImpl::HoverGraphic(int32_t id,
-                                                        const sgutil::TMngPointer<IGraphicAdornment>& adornment,
-                                                        const sggui::CPoint& point, bool highlighted, bool pressed) {
+void CAbstractColumnBrowserControllerImpl::HoverGraphic(
+    int32_t id, const sgutil::TMngPointer<IGraphicAdornment>& adornment, const sggui::CPoint& point,
+    bool highlighted, bool pressed) {
   if (m_view == nullptr) return;
   m_graphicEventPoint = point;
   if (id != m_hoveredGraphicId) {
@@ -219,7 +228,8 @@ bool CAbstractColumnBrowserControllerImpl::FindLinkAt(int32_t position, CTextLin
   ITextLinkProvider* provider = model.Get() != nullptr ? model->GetTextLinkProvider() : nullptr;
   if (provider == nullptr) return false;
   std::vector<CTextLink> links;
-  provider->GetLinksOverlappingRange(static_cast<uint32_t>(position), static_cast<uint32_t>(position) + 2, links);
+  provider->GetLinksOverlappingRange(static_cast<uint32_t>(position),
+                                     static_cast<uint32_t>(position) + 2, links);
   if (links.empty()) return false;
   link = links.front();
   return true;
@@ -278,7 +288,8 @@ void CAbstractColumnBrowserControllerImpl::UpdateCaret(bool recompute) {
   if (window == nullptr || !window->HasFocus()) return HideCaret();
   const int32_t caret = m_view->GetSelectionCaret();
   const bool atEnd = caret == DocumentEnd() && caret == LastCaretPosition();
-  if (caret < 0 || !(m_view->IsPositionVisible(caret) || (atEnd && IsVisibleRangeSet()))) return HideCaret();
+  if (caret < 0 || !(m_view->IsPositionVisible(caret) || (atEnd && IsVisibleRangeSet())))
+    return HideCaret();
   sggui::CRect rect = m_caretRect;
   if (recompute || rect.width == 0) {
     rect = ComputeCaretRect(caret);
@@ -317,7 +328,8 @@ void CAbstractColumnBrowserControllerImpl::ShowCaretAtLineEnd() {
   const sggui::CInsets insets = WindowInsets();
   const sggui::CInsets margins = ViewMargins();
   const sggui::CSize area = m_viewport->GetTextAreaSize();
-  if (rect.x >= area.cx + margins.left + insets.left + 2 || rect.x + rect.width <= insets.left + margins.left) {
+  if (rect.x >= area.cx + margins.left + insets.left + 2 ||
+      rect.x + rect.width <= insets.left + margins.left) {
     if (m_caret.Get() != nullptr) window->HideCaret(m_caret);
     return;
   }
@@ -380,33 +392,40 @@ void CAbstractColumnBrowserControllerImpl::ExtendSelectionTo(const sggui::CPoint
 
 // --- Scroll bar ------------------------------------------------------------------
 
-void CAbstractColumnBrowserControllerImpl::ScrollAndReport(int32_t position, int32_t& newPosition,
-                                                           void (IBrowserViewport::*scroll)(),
-                                                           void (sggui::IScrollListener::*report)(int32_t,
-                                                                                                   int32_t&)) {
+void CAbstractColumnBrowserControllerImpl::ScrollAndReport(
+    int32_t position, int32_t& newPosition, void (IBrowserViewport::*scroll)(),
+    void (sggui::IScrollListener::*report)(int32_t, int32_t&)) {
   if (m_view == nullptr) return;
   const uint64_t token = AttachToken();
   newPosition = m_view->GetFirstVisiblePosition();
   (m_viewport->*scroll)();
   if (!StillAttached(token)) return;
-  if (IsVisibleRangeSet() && m_view->GetFirstVisiblePosition() != -1) newPosition = m_view->GetFirstVisiblePosition();
-  if (sggui::IScrollListener* listener = m_site->GetScrollListener()) (listener->*report)(position, newPosition);
+  if (IsVisibleRangeSet() && m_view->GetFirstVisiblePosition() != -1)
+    newPosition = m_view->GetFirstVisiblePosition();
+  if (sggui::IScrollListener* listener = m_site->GetScrollListener())
+    (listener->*report)(position, newPosition);
 }
 
-void CAbstractColumnBrowserControllerImpl::ScrollBlockIncrement(int32_t position, int32_t& newPosition) {
-  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollPageDown, &sggui::IScrollListener::ScrollBlockIncrement);
+void CAbstractColumnBrowserControllerImpl::ScrollBlockIncrement(int32_t position,
+                                                                int32_t& newPosition) {
+  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollPageDown,
+                  &sggui::IScrollListener::ScrollBlockIncrement);
 }
 
-void CAbstractColumnBrowserControllerImpl::ScrollBlockDecrement(int32_t position, int32_t& newPosition) {
-  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollPageUp, &sggui::IScrollListener::ScrollBlockDecrement);
+void CAbstractColumnBrowserControllerImpl::ScrollBlockDecrement(int32_t position,
+                                                                int32_t& newPosition) {
+  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollPageUp,
+                  &sggui::IScrollListener::ScrollBlockDecrement);
 }
 
 void CAbstractColumnBrowserControllerImpl::ScrollIncrement(int32_t position, int32_t& newPosition) {
-  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollLineDown, &sggui::IScrollListener::ScrollIncrement);
+  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollLineDown,
+                  &sggui::IScrollListener::ScrollIncrement);
 }
 
 void CAbstractColumnBrowserControllerImpl::ScrollDecrement(int32_t position, int32_t& newPosition) {
-  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollLineUp, &sggui::IScrollListener::ScrollDecrement);
+  ScrollAndReport(position, newPosition, &IBrowserViewport::ScrollLineUp,
+                  &sggui::IScrollListener::ScrollDecrement);
 }
 
 // --- Context menus, focus, leaving -------------------------------------------------
@@ -425,7 +444,8 @@ void CAbstractColumnBrowserControllerImpl::ContextMenu(const sggui::CPoint& poin
     listener->GraphicContextMenu(point, m_hoveredGraphicId);
   } else {
     int32_t position = -1;
-    if (!IsVisibleRangeSet() || !m_view->GetPositionAt(point, position) || position < 0) position = caret;
+    if (!IsVisibleRangeSet() || !m_view->GetPositionAt(point, position) || position < 0)
+      position = caret;
     listener->TextContextMenu(point, static_cast<uint32_t>(position));
   }
   if (StillAttached(token)) UpdateCaret(false);
@@ -462,11 +482,13 @@ void CAbstractColumnBrowserControllerImpl::FocusLost() {
     SelectButtonUp(0, {0, 0});
     if (!StillAttached(token)) return;
   }
-  const bool linkPressed = !(m_hoveredLink == NoLink) && m_renderState->IsLinkPressed(m_hoveredLink);
-  const bool graphicPressed =
-      m_hoveredGraphicId != -1 && m_renderState->IsGraphicPressed(m_hoveredGraphicId, m_hoveredGraphic);
+  const bool linkPressed =
+      !(m_hoveredLink == NoLink) && m_renderState->IsLinkPressed(m_hoveredLink);
+  const bool graphicPressed = m_hoveredGraphicId != -1 &&
+                              m_renderState->IsGraphicPressed(m_hoveredGraphicId, m_hoveredGraphic);
   if (linkPressed) {
-    HoverLink(m_hoveredLink, m_linkEventPoint, m_renderState->IsLinkHighlighted(m_hoveredLink), false);
+    HoverLink(m_hoveredLink, m_linkEventPoint, m_renderState->IsLinkHighlighted(m_hoveredLink),
+              false);
   } else if (graphicPressed) {
     HoverGraphic(m_hoveredGraphicId, m_hoveredGraphic, m_graphicEventPoint,
                  m_renderState->IsGraphicHighlighted(m_hoveredGraphicId, m_hoveredGraphic), false);
@@ -486,7 +508,7 @@ void CAbstractColumnBrowserControllerImpl::FocusGained() {
 // --- Helpers -----------------------------------------------------------------------
 
 int32_t CAbstractColumnBrowserControllerImpl::Step(int32_t position,
-                                                  uint32_t (CFENKCaretPositionIterator::*step)()) {
+                                                   uint32_t (CFENKCaretPositionIterator::*step)()) {
   if (m_view == nullptr || position < 0) return -1;
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   IBrowserDocument* document = model.Get() != nullptr ? model->GetBrowserDocument() : nullptr;
@@ -534,7 +556,8 @@ char16_t CAbstractColumnBrowserControllerImpl::CodeAt(int32_t position) {
   if (m_view == nullptr || position < DocumentStart() || position >= DocumentEnd()) return 0;
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   char16_t code = 0;
-  if (model->GetBrowserDocument()->ReadText(&code, 1, static_cast<uint32_t>(position)) != 1) return 0;
+  if (model->GetBrowserDocument()->ReadText(&code, 1, static_cast<uint32_t>(position)) != 1)
+    return 0;
   return code;
 }
 
@@ -563,7 +586,8 @@ sggui::CInsets CAbstractColumnBrowserControllerImpl::ViewMargins() {
   return {margins.x, margins.y, margins.width, margins.height};
 }
 
-CSelectionEndRequest CAbstractColumnBrowserControllerImpl::SelectionEndOf(const CTextHit& hit) const {
+CSelectionEndRequest CAbstractColumnBrowserControllerImpl::SelectionEndOf(
+    const CTextHit& hit) const {
   // Past the line's end in reading direction the view counts the line's
   // codes; elsewhere the hit's own caret stands. A point ahead of a line
   // keeps the line's first stop rather than taking the line whole, which
@@ -581,7 +605,8 @@ bool CAbstractColumnBrowserControllerImpl::HitText(const sggui::CPoint& point, C
   return location.objectIndex != -1;
 }
 
-bool CAbstractColumnBrowserControllerImpl::GetLineBounds(int32_t position, int32_t& start, int32_t& end) {
+bool CAbstractColumnBrowserControllerImpl::GetLineBounds(int32_t position, int32_t& start,
+                                                         int32_t& end) {
   if (m_view == nullptr || position < 0) return false;
   const sggui::CRect rect = ComputeCaretRect(position);
   if (rect.height <= 0) return false;
@@ -594,18 +619,21 @@ bool CAbstractColumnBrowserControllerImpl::GetLineBounds(int32_t position, int32
 
 // --- Text units ------------------------------------------------------------------------
 
-bool CAbstractColumnBrowserControllerImpl::GetWordBounds(int32_t position, int32_t& start, int32_t& end) {
+bool CAbstractColumnBrowserControllerImpl::GetWordBounds(int32_t position, int32_t& start,
+                                                         int32_t& end) {
   if (m_view == nullptr || position < 0 || position == LastCaretPosition()) return false;
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   IBrowserDocument* document = model.Get() != nullptr ? model->GetBrowserDocument() : nullptr;
-  if (document == nullptr || position >= static_cast<int32_t>(document->GetEndPosition())) return false;
+  if (document == nullptr || position >= static_cast<int32_t>(document->GetEndPosition()))
+    return false;
   CColumnWordSearch words(*document);
   start = words.Start(position);
   end = words.End(position);
   return end > position;
 }
 
-bool CAbstractColumnBrowserControllerImpl::GetPreviousWordBounds(int32_t position, int32_t& start, int32_t& end) {
+bool CAbstractColumnBrowserControllerImpl::GetPreviousWordBounds(int32_t position, int32_t& start,
+                                                                 int32_t& end) {
   if (m_view == nullptr || position < 0) return false;
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   IBrowserDocument* document = model.Get() != nullptr ? model->GetBrowserDocument() : nullptr;
@@ -622,7 +650,8 @@ bool CAbstractColumnBrowserControllerImpl::GetPreviousWordBounds(int32_t positio
   return true;
 }
 
-bool CAbstractColumnBrowserControllerImpl::GetSentenceBounds(int32_t position, int32_t& start, int32_t& end) {
+bool CAbstractColumnBrowserControllerImpl::GetSentenceBounds(int32_t position, int32_t& start,
+                                                             int32_t& end) {
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   IBrowserDocument* document = model->GetBrowserDocument();
   start = static_cast<int32_t>(document->GetSentenceStart(static_cast<uint32_t>(position)));
@@ -630,7 +659,8 @@ bool CAbstractColumnBrowserControllerImpl::GetSentenceBounds(int32_t position, i
   return true;
 }
 
-bool CAbstractColumnBrowserControllerImpl::GetParagraphBounds(int32_t position, int32_t& start, int32_t& end) {
+bool CAbstractColumnBrowserControllerImpl::GetParagraphBounds(int32_t position, int32_t& start,
+                                                              int32_t& end) {
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   IBrowserDocument* document = model->GetBrowserDocument();
   start = static_cast<int32_t>(document->GetParagraphStart(static_cast<uint32_t>(position)));

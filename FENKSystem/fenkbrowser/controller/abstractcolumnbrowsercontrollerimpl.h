@@ -61,7 +61,8 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   // Does not detach: the view does that before it lets the strategy go.
   ~CAbstractColumnBrowserControllerImpl() override;
   CAbstractColumnBrowserControllerImpl(const CAbstractColumnBrowserControllerImpl&) = delete;
-  CAbstractColumnBrowserControllerImpl& operator=(const CAbstractColumnBrowserControllerImpl&) = delete;
+  CAbstractColumnBrowserControllerImpl& operator=(const CAbstractColumnBrowserControllerImpl&) =
+      delete;
 
   // Mouse buttons; SelectButton*, MenuButtonDown are the subclass's.
   void MenuButtonDblClick(int32_t, const sggui::CPoint&) override {}
@@ -166,7 +167,8 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   bool FindLinkAt(int32_t position, CTextLink& link);
   // Tells the listeners of the link's kind, each only while it is still
   // registered; false when a listener detached the controller.
-  bool FireLinkEvent(const CTextLink& link, const CTextLinkEventListenerUtil::Listeners::Functor& firer);
+  bool FireLinkEvent(const CTextLink& link,
+                     const CTextLinkEventListenerUtil::Listeners::Functor& firer);
   bool FireNonLinkEvent(const CNonLinkEventListenerUtil::Listeners::Functor& firer);
   void UpdateCaret(bool recompute);
   void ShowCaretAtLineEnd();
@@ -200,7 +202,9 @@ class CAbstractColumnBrowserControllerImpl : public IBrowserControllerStrategy,
   int32_t LastCaretPosition();
   // The code at the position; 0 outside the text.
   char16_t CodeAt(int32_t position);
-  static bool IsBreakCode(char16_t code) { return code == 0xFB68 || code == 0xFB93 || code == 0xFB6A; }
+  static bool IsBreakCode(char16_t code) {
+    return code == 0xFB68 || code == 0xFB93 || code == 0xFB6A;
+  }
   bool IsVisibleRangeSet();
   bool IsCaretVisible();
   void RevealCaret();

@@ -24,52 +24,130 @@ void CAbstractColumnBrowserControllerImpl::KeyTyped(const sggui::CKeyEvent& even
   using Self = CAbstractColumnBrowserControllerImpl;
   void (Self::*action)() = nullptr;
   switch (code) {
-    case kEscape: action = &Self::EndSelectionGrowth; break;
-    case 0xFD35: case 0xFD43: action = extend ? &Self::ExtendToLineStart : &Self::MoveToLineStart; break;
-    case 0xFD3C: case 0xFD44: action = extend ? &Self::ExtendToLineEnd : &Self::MoveToLineEnd; break;
-    case 0xFD69: case 0xFDF0: action = extend ? &Self::ExtendToDocumentStart : &Self::MoveToDocumentStart; break;
-    case 0xFD6B: action = extend ? &Self::ExtendToDocumentEnd : &Self::MoveToDocumentEnd; break;
+    case kEscape:
+      action = &Self::EndSelectionGrowth;
+      break;
+    case 0xFD35:
+    case 0xFD43:
+      action = extend ? &Self::ExtendToLineStart : &Self::MoveToLineStart;
+      break;
+    case 0xFD3C:
+    case 0xFD44:
+      action = extend ? &Self::ExtendToLineEnd : &Self::MoveToLineEnd;
+      break;
+    case 0xFD69:
+    case 0xFDF0:
+      action = extend ? &Self::ExtendToDocumentStart : &Self::MoveToDocumentStart;
+      break;
+    case 0xFD6B:
+      action = extend ? &Self::ExtendToDocumentEnd : &Self::MoveToDocumentEnd;
+      break;
     case 0xFD38:
-      if (extend) action = rtl ? &Self::ExtendToNextCharacter : &Self::ExtendToPreviousCharacter;
-      else action = rtl ? &Self::MoveToNextCharacter : &Self::MoveToPreviousCharacter;
+      if (extend)
+        action = rtl ? &Self::ExtendToNextCharacter : &Self::ExtendToPreviousCharacter;
+      else
+        action = rtl ? &Self::MoveToNextCharacter : &Self::MoveToPreviousCharacter;
       break;
     case 0xFD39:
-      if (extend) action = rtl ? &Self::ExtendToPreviousCharacter : &Self::ExtendToNextCharacter;
-      else action = rtl ? &Self::MoveToPreviousCharacter : &Self::MoveToNextCharacter;
+      if (extend)
+        action = rtl ? &Self::ExtendToPreviousCharacter : &Self::ExtendToNextCharacter;
+      else
+        action = rtl ? &Self::MoveToPreviousCharacter : &Self::MoveToNextCharacter;
       break;
-    case 0xFD36: action = extend ? &Self::ExtendToPreviousLine : &Self::MoveToPreviousLine; break;
-    case 0xFD37: action = extend ? &Self::ExtendToNextLine : &Self::MoveToNextLine; break;
-    case 0xFE1D: action = extend ? &Self::ExtendToPreviousParagraph : &Self::MoveToPreviousParagraph; break;
-    case 0xFE16: action = extend ? &Self::ExtendToNextParagraph : &Self::MoveToNextParagraph; break;
-    case 0xFFAB: case 0xFE1B:
-      if (extend) action = rtl ? &Self::ExtendToNextWord : &Self::ExtendToPreviousWord;
-      else action = rtl ? &Self::MoveToNextWord : &Self::MoveToPreviousWord;
+    case 0xFD36:
+      action = extend ? &Self::ExtendToPreviousLine : &Self::MoveToPreviousLine;
       break;
-    case 0xFFAC: case 0xFD77:
-      if (extend) action = rtl ? &Self::ExtendToPreviousWord : &Self::ExtendToNextWord;
-      else action = rtl ? &Self::MoveToPreviousWord : &Self::MoveToNextWord;
+    case 0xFD37:
+      action = extend ? &Self::ExtendToNextLine : &Self::MoveToNextLine;
       break;
-    case 0xFFB7: case 0xFD3A: case 0xFE1E: action = extend ? &Self::ExtendPageUp : &Self::MovePageUp; break;
-    case 0xFFB8: case 0xFD3B: case 0xFE02: action = extend ? &Self::ExtendPageDown : &Self::MovePageDown; break;
-    case 0xFD6F: action = rtl ? &Self::ExtendToNextCharacter : &Self::ExtendToPreviousCharacter; break;
-    case 0xFD70: action = rtl ? &Self::ExtendToPreviousCharacter : &Self::ExtendToNextCharacter; break;
-    case 0xFD75: case 0xFFC0: action = &Self::ExtendToPreviousLine; break;
-    case 0xFD78: case 0xFFC1: action = &Self::ExtendToNextLine; break;
-    case 0xFF9D: action = &Self::ExtendToLineStart; break;
-    case 0xFF9C: action = &Self::ExtendToLineEnd; break;
-    case 0xFFA6: action = &Self::ExtendToDocumentStart; break;
-    case 0xFFA5: action = &Self::ExtendToDocumentEnd; break;
-    case 0xFFA3: action = rtl ? &Self::ExtendToNextWord : &Self::ExtendToPreviousWord; break;
-    case 0xFFA4: action = rtl ? &Self::ExtendToPreviousWord : &Self::ExtendToNextWord; break;
-    case 0xFF90: action = &Self::ExtendToPreviousParagraph; break;
-    case 0xFF91: action = &Self::ExtendToNextParagraph; break;
-    case 0xFFA2: action = &Self::ExtendPageUp; break;
-    case 0xFFA1: action = &Self::ExtendPageDown; break;
-    case 0xFFC7: m_viewport->ScrollLineUp(); break;
-    case 0xFFC8: m_viewport->ScrollLineDown(); break;
-    case 0xFFB6: action = &Self::GrowSelection; break;
-    case 0xFFC6: action = &Self::ShrinkSelection; break;
-    default: break;
+    case 0xFE1D:
+      action = extend ? &Self::ExtendToPreviousParagraph : &Self::MoveToPreviousParagraph;
+      break;
+    case 0xFE16:
+      action = extend ? &Self::ExtendToNextParagraph : &Self::MoveToNextParagraph;
+      break;
+    case 0xFFAB:
+    case 0xFE1B:
+      if (extend)
+        action = rtl ? &Self::ExtendToNextWord : &Self::ExtendToPreviousWord;
+      else
+        action = rtl ? &Self::MoveToNextWord : &Self::MoveToPreviousWord;
+      break;
+    case 0xFFAC:
+    case 0xFD77:
+      if (extend)
+        action = rtl ? &Self::ExtendToPreviousWord : &Self::ExtendToNextWord;
+      else
+        action = rtl ? &Self::MoveToPreviousWord : &Self::MoveToNextWord;
+      break;
+    case 0xFFB7:
+    case 0xFD3A:
+    case 0xFE1E:
+      action = extend ? &Self::ExtendPageUp : &Self::MovePageUp;
+      break;
+    case 0xFFB8:
+    case 0xFD3B:
+    case 0xFE02:
+      action = extend ? &Self::ExtendPageDown : &Self::MovePageDown;
+      break;
+    case 0xFD6F:
+      action = rtl ? &Self::ExtendToNextCharacter : &Self::ExtendToPreviousCharacter;
+      break;
+    case 0xFD70:
+      action = rtl ? &Self::ExtendToPreviousCharacter : &Self::ExtendToNextCharacter;
+      break;
+    case 0xFD75:
+    case 0xFFC0:
+      action = &Self::ExtendToPreviousLine;
+      break;
+    case 0xFD78:
+    case 0xFFC1:
+      action = &Self::ExtendToNextLine;
+      break;
+    case 0xFF9D:
+      action = &Self::ExtendToLineStart;
+      break;
+    case 0xFF9C:
+      action = &Self::ExtendToLineEnd;
+      break;
+    case 0xFFA6:
+      action = &Self::ExtendToDocumentStart;
+      break;
+    case 0xFFA5:
+      action = &Self::ExtendToDocumentEnd;
+      break;
+    case 0xFFA3:
+      action = rtl ? &Self::ExtendToNextWord : &Self::ExtendToPreviousWord;
+      break;
+    case 0xFFA4:
+      action = rtl ? &Self::ExtendToPreviousWord : &Self::ExtendToNextWord;
+      break;
+    case 0xFF90:
+      action = &Self::ExtendToPreviousParagraph;
+      break;
+    case 0xFF91:
+      action = &Self::ExtendToNextParagraph;
+      break;
+    case 0xFFA2:
+      action = &Self::ExtendPageUp;
+      break;
+    case 0xFFA1:
+      action = &Self::ExtendPageDown;
+      break;
+    case 0xFFC7:
+      m_viewport->ScrollLineUp();
+      break;
+    case 0xFFC8:
+      m_viewport->ScrollLineDown();
+      break;
+    case 0xFFB6:
+      action = &Self::GrowSelection;
+      break;
+    case 0xFFC6:
+      action = &Self::ShrinkSelection;
+      break;
+    default:
+      break;
   }
   if (action != nullptr && StillAttached(token)) (this->*action)();
   if (!StillAttached(token)) return;
@@ -87,7 +165,8 @@ void CAbstractColumnBrowserControllerImpl::FireEnter(const sggui::CKeyEvent& eve
   const int32_t caret = m_view->GetSelectionCaret();
   CTextLink link;
   if (!m_view->IsSelectionEmpty() || !FindLinkAt(caret, link)) {
-    FireNonLinkEvent(CNonLinkEventListenerUtil::NonLinkInvokedFirer(static_cast<uint32_t>(caret), {-1, -1}));
+    FireNonLinkEvent(
+        CNonLinkEventListenerUtil::NonLinkInvokedFirer(static_cast<uint32_t>(caret), {-1, -1}));
     return;
   }
   FireLinkEvent(link, CTextLinkEventListenerUtil::LinkSelectedFirer(link));
@@ -141,7 +220,8 @@ void CAbstractColumnBrowserControllerImpl::MoveToPreviousParagraph() {
     return;
   }
   if (!IsCaretVisible()) RevealCaret();
-  const int32_t r = Step(m_view->GetSelectionCaret(), &CFENKCaretPositionIterator::PreviousParagraph);
+  const int32_t r =
+      Step(m_view->GetSelectionCaret(), &CFENKCaretPositionIterator::PreviousParagraph);
   if (r != -1) SelectAndRemember(r, r);
 }
 
@@ -191,7 +271,8 @@ void CAbstractColumnBrowserControllerImpl::ExtendToNextParagraph() {
 void CAbstractColumnBrowserControllerImpl::ExtendToPreviousParagraph() {
   if (!IsVisibleRangeSet()) return;
   if (!IsCaretVisible()) RevealCaret();
-  const int32_t r = Step(m_view->GetSelectionCaret(), &CFENKCaretPositionIterator::PreviousParagraph);
+  const int32_t r =
+      Step(m_view->GetSelectionCaret(), &CFENKCaretPositionIterator::PreviousParagraph);
   if (r == -1) return;
   int32_t a = m_view->GetSelectionAnchor();
   int32_t s = -1;
@@ -256,7 +337,8 @@ void CAbstractColumnBrowserControllerImpl::MoveToLineEndImpl(bool peek) {
   m_afterLineEndKey = true;
 }
 
-int32_t CAbstractColumnBrowserControllerImpl::LineEndTarget(int32_t s, int32_t e, bool peek, bool& trailing) {
+int32_t CAbstractColumnBrowserControllerImpl::LineEndTarget(int32_t s, int32_t e, bool peek,
+                                                            bool& trailing) {
   trailing = false;
   if (e <= s) return e;
   const int32_t prev = peek ? PeekPreviousStop(e) : PreviousStop(e);
@@ -289,7 +371,9 @@ void CAbstractColumnBrowserControllerImpl::ExtendToLineStart() {
   if (p == -1) p = start;
   int32_t s = -1;
   int32_t e = -1;
-  if (!m_caretAtLineEnd && m_view->IsSelectionEmpty() && m_wordWise && GetWordBounds(a, s, e) && a > s) a = e;
+  if (!m_caretAtLineEnd && m_view->IsSelectionEmpty() && m_wordWise && GetWordBounds(a, s, e) &&
+      a > s)
+    a = e;
   SelectAndRemember(a, p);
 }
 
@@ -378,7 +462,8 @@ void CAbstractColumnBrowserControllerImpl::MovePageUp() {
 void CAbstractColumnBrowserControllerImpl::MovePageDown() {
   if (!IsVisibleRangeSet()) return;
   const int32_t t = LastCaretPosition();
-  if (t >= 0 && m_view->IsPositionVisible(t, m_caretAtLineEnd)) return SelectRange(t, t, true, false, false);
+  if (t >= 0 && m_view->IsPositionVisible(t, m_caretAtLineEnd))
+    return SelectRange(t, t, true, false, false);
   m_viewport->ScrollPageDown();
   if (m_view == nullptr) return;
   const int32_t p = m_viewport->GetCaretStopAt(GetGoalPoint());
@@ -387,7 +472,8 @@ void CAbstractColumnBrowserControllerImpl::MovePageDown() {
 
 void CAbstractColumnBrowserControllerImpl::ExtendPageUp() {
   if (!IsVisibleRangeSet()) return;
-  if (!m_view->IsPositionVisible(m_view->GetSelectionCaret(), m_caretAtLineEnd)) return RevealCaret();
+  if (!m_view->IsPositionVisible(m_view->GetSelectionCaret(), m_caretAtLineEnd))
+    return RevealCaret();
   const int32_t d = DocumentStart();
   const int32_t anchor = m_view->GetSelectionAnchor();
   if (m_viewport->IsInVisibleRange(d)) {
@@ -404,7 +490,8 @@ void CAbstractColumnBrowserControllerImpl::ExtendPageUp() {
 
 void CAbstractColumnBrowserControllerImpl::ExtendPageDown() {
   if (!IsVisibleRangeSet()) return;
-  if (!m_view->IsPositionVisible(m_view->GetSelectionCaret(), m_caretAtLineEnd)) return RevealCaret();
+  if (!m_view->IsPositionVisible(m_view->GetSelectionCaret(), m_caretAtLineEnd))
+    return RevealCaret();
   const int32_t anchor = m_view->GetSelectionAnchor();
   const int32_t p = PreviousStop(DocumentEnd());
   if (p != -1 && m_view->IsPositionVisible(p)) return SelectAndRemember(anchor, p);
@@ -451,7 +538,8 @@ void CAbstractColumnBrowserControllerImpl::GrowSelection() {
     int32_t e1 = StepNormalize(e);
     if (e1 == -1) e1 = e;
     const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
-    if (static_cast<int32_t>(model->GetBrowserDocument()->GetParagraphEnd(static_cast<uint32_t>(s1))) <= e1) {
+    if (static_cast<int32_t>(
+            model->GetBrowserDocument()->GetParagraphEnd(static_cast<uint32_t>(s1))) <= e1) {
       const int32_t before = PreviousStop(e1);
       e1 = before != -1 ? before : e;
     }
@@ -499,7 +587,8 @@ void CAbstractColumnBrowserControllerImpl::ShrinkSelection() {
   int32_t se = StepNormalize(e);
   if (se == -1) se = e;
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
-  if (static_cast<int32_t>(model->GetBrowserDocument()->GetParagraphEnd(static_cast<uint32_t>(ss))) <= se) {
+  if (static_cast<int32_t>(
+          model->GetBrowserDocument()->GetParagraphEnd(static_cast<uint32_t>(ss))) <= se) {
     const int32_t before = PreviousStop(se);
     if (before != -1) se = before;
   }

@@ -75,7 +75,8 @@ void CScrollGestureBrowserController::ViewResized() {
 
 void CScrollGestureBrowserController::RememberCaretX() {
   if (m_view == nullptr) return;
-  m_goalPoint.x = m_caretRect.width != 0 ? m_caretRect.x : RawCaretRect(m_view->GetSelectionCaret(), false).x;
+  m_goalPoint.x =
+      m_caretRect.width != 0 ? m_caretRect.x : RawCaretRect(m_view->GetSelectionCaret(), false).x;
 }
 
 // --- Caret rectangles ----------------------------------------------------------------
@@ -126,7 +127,8 @@ sggui::CRect CScrollGestureBrowserController::ComputeLineEndCaretRect(int32_t po
 // --- Same-place steps --------------------------------------------------------------------
 
 int32_t CScrollGestureBrowserController::NextStop(int32_t position) {
-  if (m_view == nullptr || position < 0 || !m_view->IsPositionVisible(position)) return StepNext(position);
+  if (m_view == nullptr || position < 0 || !m_view->IsPositionVisible(position))
+    return StepNext(position);
   const sggui::CRect start = RawCaretRect(position, false);
   int32_t next = StepNext(position);
   while (next != -1 && m_view->IsPositionVisible(next)) {
@@ -257,12 +259,15 @@ void CScrollGestureBrowserController::ScrollTrack(int32_t position) {
   int32_t target = end;
   const sgutil::TMngPointer<IBrowserModel> model = m_view->GetModel();
   if (IBrowserDocument* document = model.Get() != nullptr ? model->GetBrowserDocument() : nullptr) {
-    const uint32_t length = CFENKVisibleCharacterFinder().GetForwardLength(*document, static_cast<uint32_t>(from));
-    if (length != 0 && from + static_cast<int32_t>(length) < end) target = from + static_cast<int32_t>(length) - 2;
+    const uint32_t length =
+        CFENKVisibleCharacterFinder().GetForwardLength(*document, static_cast<uint32_t>(from));
+    if (length != 0 && from + static_cast<int32_t>(length) < end)
+      target = from + static_cast<int32_t>(length) - 2;
   }
   m_viewport->ScrollTo(target);
   if (!StillAttached(token)) return;
-  if (sggui::IScrollListener* listener = m_site->GetScrollListener()) listener->ScrollTrack(position);
+  if (sggui::IScrollListener* listener = m_site->GetScrollListener())
+    listener->ScrollTrack(position);
 }
 
 void CScrollGestureBrowserController::ScrollTo(int32_t position, int32_t& newPosition) {
@@ -272,7 +277,8 @@ void CScrollGestureBrowserController::ScrollTo(int32_t position, int32_t& newPos
   newPosition = even;
   m_viewport->ScrollTo(even);
   if (!StillAttached(token) || !IsVisibleRangeSet()) return;
-  if (sggui::IScrollListener* listener = m_site->GetScrollListener()) listener->ScrollTo(position, newPosition);
+  if (sggui::IScrollListener* listener = m_site->GetScrollListener())
+    listener->ScrollTo(position, newPosition);
 }
 
 // --- Hover -------------------------------------------------------------------------------------
@@ -281,7 +287,8 @@ bool CScrollGestureBrowserController::IsInTextArea(const sggui::CPoint& point) {
   const sggui::CInsets insets = WindowInsets();
   const sggui::CInsets margins = ViewMargins();
   const sggui::CSize size = m_view->GetSize();
-  return point.y >= insets.top + margins.top && point.y <= size.cy - insets.bottom - margins.bottom &&
+  return point.y >= insets.top + margins.top &&
+         point.y <= size.cy - insets.bottom - margins.bottom &&
          point.x >= insets.left + margins.left && point.x <= size.cx - insets.right - margins.right;
 }
 
@@ -291,7 +298,8 @@ int32_t CScrollGestureBrowserController::GraphicAt(const sggui::CPoint& point) {
   return id;
 }
 
-sggui::CPoint CScrollGestureBrowserController::RelativeToGraphic(int32_t id, const sggui::CPoint& point) {
+sggui::CPoint CScrollGestureBrowserController::RelativeToGraphic(int32_t id,
+                                                                 const sggui::CPoint& point) {
   const sggui::CRect bounds = m_view->GetGraphicBounds(id);
   return {point.x - bounds.x, point.y - bounds.y};
 }
@@ -303,7 +311,8 @@ void CScrollGestureBrowserController::ClearHovers() {
 }
 
 bool CScrollGestureBrowserController::IsLinkPressed() {
-  return m_view != nullptr && !(m_hoveredLink == NoLink) && m_renderState->IsLinkPressed(m_hoveredLink);
+  return m_view != nullptr && !(m_hoveredLink == NoLink) &&
+         m_renderState->IsLinkPressed(m_hoveredLink);
 }
 
 bool CScrollGestureBrowserController::IsGraphicPressed() {
@@ -322,7 +331,8 @@ void CScrollGestureBrowserController::UpdateHover(const sggui::CPoint& point, bo
       const int32_t id = m_hoveredGraphicId;
       const sggui::CPoint relative = RelativeToGraphic(id, point);
       HoverGraphic(id, m_hoveredGraphic, relative, false, true);
-      if (fireMoved && StillAttached(token)) m_browserController->FireGraphicMouseMoved(id, relative);
+      if (fireMoved && StillAttached(token))
+        m_browserController->FireGraphicMouseMoved(id, relative);
     } else if (linkPressed) {
       const CTextLink link = m_hoveredLink;
       HoverLink(link, point, false, true);
@@ -332,7 +342,8 @@ void CScrollGestureBrowserController::UpdateHover(const sggui::CPoint& point, bo
     }
   };
   int32_t position = -1;
-  const bool overText = IsInTextArea(point) && IsVisibleRangeSet() && m_view->GetPositionAt(point, position);
+  const bool overText =
+      IsInTextArea(point) && IsVisibleRangeSet() && m_view->GetPositionAt(point, position);
   const int32_t graphic = IsInTextArea(point) && IsVisibleRangeSet() ? GraphicAt(point) : -1;
   if (graphic != -1) {
     if (linkPressed) return HoverLink(m_hoveredLink, point, false, true);
@@ -341,10 +352,12 @@ void CScrollGestureBrowserController::UpdateHover(const sggui::CPoint& point, bo
     if (!graphicPressed) {
       HoverGraphic(graphic, {}, RelativeToGraphic(graphic, point), true, false);
     } else if (graphic != m_hoveredGraphicId) {
-      HoverGraphic(m_hoveredGraphicId, m_hoveredGraphic, RelativeToGraphic(m_hoveredGraphicId, point), false, true);
+      HoverGraphic(m_hoveredGraphicId, m_hoveredGraphic,
+                   RelativeToGraphic(m_hoveredGraphicId, point), false, true);
     }
     if (fireMoved && StillAttached(token) && m_hoveredGraphicId != -1) {
-      m_browserController->FireGraphicMouseMoved(m_hoveredGraphicId, RelativeToGraphic(m_hoveredGraphicId, point));
+      m_browserController->FireGraphicMouseMoved(m_hoveredGraphicId,
+                                                 RelativeToGraphic(m_hoveredGraphicId, point));
     }
     return;
   }
@@ -369,7 +382,8 @@ void CScrollGestureBrowserController::UpdateHover(const sggui::CPoint& point, bo
 
 // --- Buttons -------------------------------------------------------------------------------------
 
-void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const sggui::CPoint& point) {
+void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers,
+                                                       const sggui::CPoint& point) {
   if (m_view == nullptr) return;
   const uint64_t token = AttachToken();
   if (!m_viewport->GetClientRect().Contains(point)) return ClearHovers();
@@ -404,11 +418,13 @@ void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const 
         if (!(m_hoveredLink == NoLink)) {
           const CTextLink link = m_hoveredLink;
           HoverLink(link, point, true, true);
-          if (StillAttached(token)) FireLinkEvent(link, CTextLinkEventListenerUtil::LinkMouseDownFirer(link, point));
+          if (StillAttached(token))
+            FireLinkEvent(link, CTextLinkEventListenerUtil::LinkMouseDownFirer(link, point));
         } else if (m_hoveredGraphicId != -1) {
           const int32_t id = m_hoveredGraphicId;
           HoverGraphic(id, m_hoveredGraphic, m_graphicEventPoint, true, true);
-          if (StillAttached(token)) m_browserController->FireGraphicMouseDown(id, m_graphicEventPoint);
+          if (StillAttached(token))
+            m_browserController->FireGraphicMouseDown(id, m_graphicEventPoint);
         }
         return;
       }
@@ -436,7 +452,8 @@ void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const 
     // a cut line is scrolled in, which lays the view out again.
     CTextLink link;
     int32_t linkPosition = -1;
-    const bool onLink = hit.kind == 1 && m_view->GetPositionAt(point, linkPosition) && FindLinkAt(linkPosition, link);
+    const bool onLink = hit.kind == 1 && m_view->GetPositionAt(point, linkPosition) &&
+                        FindLinkAt(linkPosition, link);
     int32_t paragraphStart = -1;
     int32_t paragraphEnd = -1;
     GetParagraphBounds(position, paragraphStart, paragraphEnd);
@@ -446,7 +463,8 @@ void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const 
     if (!IsEmptyScrollRect(lineRect)) {
       if (lineRect.y < insets.top + margins.top) {
         m_viewport->ScrollLineUp();
-      } else if (lineRect.y + lineRect.height > insets.top + m_viewport->GetClientSize().cy - margins.bottom) {
+      } else if (lineRect.y + lineRect.height >
+                 insets.top + m_viewport->GetClientSize().cy - margins.bottom) {
         m_viewport->ScrollLineDown();
       }
       if (!StillAttached(token)) return;
@@ -476,7 +494,8 @@ void CScrollGestureBrowserController::SelectButtonDown(int32_t modifiers, const 
       if (!StillAttached(token)) return;
       const auto start = static_cast<int32_t>(link.GetStart());
       SelectRange(start, start, false, true, true);
-      if (StillAttached(token)) FireLinkEvent(link, CTextLinkEventListenerUtil::LinkMouseDownFirer(link, point));
+      if (StillAttached(token))
+        FireLinkEvent(link, CTextLinkEventListenerUtil::LinkMouseDownFirer(link, point));
       return;
     }
     HoverLink(NoLink, point, false, false);
@@ -512,7 +531,8 @@ void CScrollGestureBrowserController::SelectButtonUp(int32_t, const sggui::CPoin
       FireLinkEvent(pressed, CTextLinkEventListenerUtil::LinkSelectedFirer(pressed));
       return;
     }
-    if (!link && m_hoveredGraphicId != -1 && m_renderState->IsGraphicHighlighted(m_hoveredGraphicId, m_hoveredGraphic)) {
+    if (!link && m_hoveredGraphicId != -1 &&
+        m_renderState->IsGraphicHighlighted(m_hoveredGraphicId, m_hoveredGraphic)) {
       m_dragPending = false;
       m_selecting = false;
       const int32_t id = m_hoveredGraphicId;
@@ -563,10 +583,12 @@ void CScrollGestureBrowserController::SelectButtonDblClick(int32_t, const sggui:
     SelectRange(s, e, false, false, false);
     if (!StillAttached(token)) return;
   }
-  FireNonLinkEvent(CNonLinkEventListenerUtil::NonLinkInvokedFirer(static_cast<uint32_t>(hit.caret), point));
+  FireNonLinkEvent(
+      CNonLinkEventListenerUtil::NonLinkInvokedFirer(static_cast<uint32_t>(hit.caret), point));
 }
 
-void CScrollGestureBrowserController::MenuButtonDown(int32_t modifiers, const sggui::CPoint& point) {
+void CScrollGestureBrowserController::MenuButtonDown(int32_t modifiers,
+                                                     const sggui::CPoint& point) {
   if (m_view == nullptr) return;
   const uint64_t token = AttachToken();
   bool endedPress = false;
@@ -587,9 +609,11 @@ void CScrollGestureBrowserController::MenuButtonDown(int32_t modifiers, const sg
     const int32_t hi = std::max(m_view->GetSelectionAnchor(), m_view->GetSelectionCaret());
     if (m_view->GetPositionAt(point, position) && lo <= position && position <= hi) return;
   }
-  if ((modifiers & kGestureShiftFlag) != 0 || IsSelectionExtendMode()) return ExtendSelectionTo(point);
+  if ((modifiers & kGestureShiftFlag) != 0 || IsSelectionExtendMode())
+    return ExtendSelectionTo(point);
   if (const int32_t graphic = GraphicAt(point); graphic != -1) {
-    if (graphic != m_hoveredGraphicId) return HoverGraphic(graphic, {}, RelativeToGraphic(graphic, point), true, false);
+    if (graphic != m_hoveredGraphicId)
+      return HoverGraphic(graphic, {}, RelativeToGraphic(graphic, point), true, false);
   } else {
     HoverGraphic(-1, {}, point, false, false);
     if (!StillAttached(token)) return;
@@ -598,7 +622,8 @@ void CScrollGestureBrowserController::MenuButtonDown(int32_t modifiers, const sg
   if (!HitText(point, hit)) return;
   m_originHit = hit;
   int32_t position = hit.caret;
-  if (hit.kind == (IsRightToLeft() ? 0 : 2) && m_viewport->EndsWithBreak(position) && position > DocumentStart()) {
+  if (hit.kind == (IsRightToLeft() ? 0 : 2) && m_viewport->EndsWithBreak(position) &&
+      position > DocumentStart()) {
     position -= 2;
   }
   m_selectionOrigin = position;
@@ -630,12 +655,15 @@ void CScrollGestureBrowserController::ContextMenu(const sggui::CPoint& point) {
   CAbstractColumnBrowserControllerImpl::ContextMenu(point);
 }
 
-// --- Motion and auto-scroll ------------------------------------------------------------------------
+// --- Motion and auto-scroll
+// ------------------------------------------------------------------------
 
 void CScrollGestureBrowserController::TrackPressedMove(const sggui::CPoint& point) {
   if (!m_dragStarted) {
     const int32_t threshold = platform::GetDragThreshold();
-    if (std::abs(point.x - m_goalPoint.x) <= threshold && std::abs(point.y - m_goalPoint.y) <= threshold) return;
+    if (std::abs(point.x - m_goalPoint.x) <= threshold &&
+        std::abs(point.y - m_goalPoint.y) <= threshold)
+      return;
     m_dragStarted = true;
   }
   if (point.x > m_goalPoint.x) m_dragForward = true;
@@ -688,7 +716,8 @@ void CScrollGestureBrowserController::TimerExpired() {
 bool CScrollGestureBrowserController::IsBeyondScrollEdge(const sggui::CPoint& point) {
   const sggui::CInsets insets = WindowInsets();
   const sggui::CInsets margins = ViewMargins();
-  return point.y < insets.top + margins.top || point.y > m_view->GetSize().cy - insets.bottom - margins.bottom;
+  return point.y < insets.top + margins.top ||
+         point.y > m_view->GetSize().cy - insets.bottom - margins.bottom;
 }
 
 void CScrollGestureBrowserController::AutoScroll(const sggui::CPoint& point) {

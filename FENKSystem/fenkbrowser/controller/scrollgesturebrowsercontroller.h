@@ -22,7 +22,8 @@ class CScrollGestureBrowserController : public CAbstractColumnBrowserControllerI
  public:
   // The fling distances of the window are accepted for its sake and not
   // used: nothing in the single-column view recognizes flings.
-  CScrollGestureBrowserController(bool wordWise, int32_t horizontalFlingDistance, int32_t verticalFlingDistance);
+  CScrollGestureBrowserController(bool wordWise, int32_t horizontalFlingDistance,
+                                  int32_t verticalFlingDistance);
   ~CScrollGestureBrowserController() override = default;
 
   void LayoutChanged() override;

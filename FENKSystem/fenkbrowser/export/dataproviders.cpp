@@ -20,7 +20,6 @@ using namespace exportcodes;
 using sggui::IDataFlavor;
 using sggui::IFlavoredDataProvider;
 
-
 // Copies as many units of the text as fit with a 0 unit after them; the
 // bytes written, 0 when not even the terminator fits.
 template <class Text>
@@ -65,8 +64,7 @@ bool CSingleFlavorDataProvider::SupportsFlavor(const IDataFlavor& flavor) {
 
 // --- FENK codes ----------------------------------------------------------------------
 
-CSourceFENKDataProvider::CSourceFENKDataProvider(IDocument& document, uint32_t start,
-                                                 uint32_t end)
+CSourceFENKDataProvider::CSourceFENKDataProvider(IDocument& document, uint32_t start, uint32_t end)
     : CSingleFlavorDataProvider(GetFENKCodeFlavor()),
       m_document(document),
       m_start(start),
@@ -132,7 +130,8 @@ int32_t CFENKDataProvider::GetData(const IDataFlavor& flavor, void* buffer, uint
   const uint32_t limit = std::min(size - 2, m_end - m_start) / 2;
   std::u16string codes;
   ForEachIncluded([&](uint32_t first, uint32_t last, char16_t code) {
-    const uint32_t count = std::min((last - first) / 2, limit - static_cast<uint32_t>(codes.size()));
+    const uint32_t count =
+        std::min((last - first) / 2, limit - static_cast<uint32_t>(codes.size()));
     const std::size_t before = codes.size();
     codes.resize(before + count);
     codes.resize(before + m_document.ReadText(codes.data() + before, count, first));
@@ -156,8 +155,8 @@ const std::string& CRTFDataProvider::Text() {
   if (!m_built) {
     m_built = true;
     m_text.clear();
-    ConvertToRTF(m_range.document, m_range.styles, m_range.start,
-                 (m_range.end - m_range.start) / 2, m_range.presentation, m_text);
+    ConvertToRTF(m_range.document, m_range.styles, m_range.start, (m_range.end - m_range.start) / 2,
+                 m_range.presentation, m_text);
   }
   return m_text;
 }
@@ -188,8 +187,7 @@ int32_t CUnicodeTextDataProvider::GetDataSize(const IDataFlavor& flavor) {
   return SupportsFlavor(flavor) ? TerminatedSize(Text().size(), 2) : 0;
 }
 
-int32_t CUnicodeTextDataProvider::GetData(const IDataFlavor& flavor, void* buffer,
-                                          uint32_t size) {
+int32_t CUnicodeTextDataProvider::GetData(const IDataFlavor& flavor, void* buffer, uint32_t size) {
   return SupportsFlavor(flavor) ? CopyTerminated(Text(), buffer, size) : 0;
 }
 

@@ -173,8 +173,7 @@ class CDefaultFENKDataProvider : public sggui::IFlavoredDataProvider {
   // stored. The converting providers get the presentation only with their
   // with-presentation flag.
   CDefaultFENKDataProvider(IDocument& document, IDocumentStyleInfo& styles, uint32_t start,
-                           uint32_t end,
-                           const sgutil::TMngPointer<ITextPresentation>& presentation,
+                           uint32_t end, const sgutil::TMngPointer<ITextPresentation>& presentation,
                            const SDataProviderFlags& flags);
 
   int32_t GetFlavors(std::vector<sggui::IDataFlavor*>& flavors) override;

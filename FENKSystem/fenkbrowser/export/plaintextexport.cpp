@@ -38,7 +38,8 @@ std::vector<int> LogicalOrderOfMarksFirstParagraph(std::u16string_view stored, b
   const std::u16string backwards(stored.rbegin(), stored.rend());
   const std::vector<int> order = sgutil::GetBidiVisualOrder(backwards, true, rightToLeft);
   std::vector<int> read(order.size());
-  for (int k = 0; k < n; ++k) read[static_cast<size_t>(k)] = n - 1 - order[static_cast<size_t>(n - 1 - k)];
+  for (int k = 0; k < n; ++k)
+    read[static_cast<size_t>(k)] = n - 1 - order[static_cast<size_t>(n - 1 - k)];
   // The paragraph's own text, read backwards, may resolve otherwise (a
   // number between words of both directions): the order is kept only when
   // storing its text gives the stored text again, else the plain turning
@@ -57,7 +58,9 @@ std::vector<int> LogicalOrderOfParagraph(std::u16string_view stored, bool rightT
   const auto isOpposite = [rightToLeft](int c) {
     return rightToLeft ? c == sgutil::kBidiL : (c == sgutil::kBidiR || c == sgutil::kBidiAL);
   };
-  const auto isMark = [](char16_t unit) { return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM; };
+  const auto isMark = [](char16_t unit) {
+    return sgutil::GetUnicodeBidiClass(unit) == sgutil::kBidiNSM;
+  };
   std::vector<int> moved(stored.size());
   for (size_t i = 0; i < moved.size(); ++i) moved[i] = static_cast<int>(i);
   for (size_t i = 0; i < stored.size(); ++i) {
@@ -84,7 +87,8 @@ std::vector<int> LogicalOrderOfStoredText(std::u16string_view stored, bool right
   while (start < stored.size()) {
     size_t end = start;
     while (end < stored.size() && sgutil::GetUnicodeBidiClass(stored[end]) != sgutil::kBidiB) ++end;
-    for (const int index : LogicalOrderOfParagraph(stored.substr(start, end - start), rightToLeft)) {
+    for (const int index :
+         LogicalOrderOfParagraph(stored.substr(start, end - start), rightToLeft)) {
       order.push_back(static_cast<int>(start) + index);
     }
     // A paragraph separator stays where it is.
@@ -131,8 +135,8 @@ void CDocumentToPlainTextConvertProcessor::PutCharacter(const SCharacterAttribut
   const char16_t last = codes[count - 1];
   const int script = GetScriptsInfo()->GetScriptOfCode(last);
   if ((script == 26 || script == 30) && !IsWhiteSpaceCode(last)) return;
-  const std::string text =
-      FENKToCodePageEx(CFENKString(codes, count), m_language, 1, nullptr, nullptr, m_transform.get());
+  const std::string text = FENKToCodePageEx(CFENKString(codes, count), m_language, 1, nullptr,
+                                            nullptr, m_transform.get());
   m_output += text.empty() ? std::string("?") : text;
 }
 
@@ -191,7 +195,8 @@ void CDocumentToUnicodePlainTextConvertProcessor::End() {
   // logical order, and the marks of each letter in the canonical order the
   // document keeps them in.
   const std::u16string stored = m_output;
-  const std::vector<int> order = LogicalOrderOfStoredText(stored, IsRightToLeftExportLanguage(m_language));
+  const std::vector<int> order =
+      LogicalOrderOfStoredText(stored, IsRightToLeftExportLanguage(m_language));
   for (size_t k = 0; k < order.size(); ++k) m_output[k] = stored[static_cast<size_t>(order[k])];
   sgutil::ApplyCanonicalOrdering(m_output);
 }

@@ -85,8 +85,8 @@ bool HasFENKFontMetricsFile(int32_t fontIndex) {
     const auto found = caches.files.find(fontIndex);
     if (found != caches.files.end()) return found->second;
   }
-  const bool exists =
-      sgdas::GetRedirector(DefaultSession())->Exists(kMetricsKey, MakeFENKFontFileName(fontIndex, 0));
+  const bool exists = sgdas::GetRedirector(DefaultSession())
+                          ->Exists(kMetricsKey, MakeFENKFontFileName(fontIndex, 0));
   const std::lock_guard<std::mutex> lock(caches.mutex);
   return caches.files.try_emplace(fontIndex, exists).first->second;
 }
@@ -152,7 +152,8 @@ CFENKFontMetrics::CFENKFontMetrics(int32_t fontIndex, bool loadKerning) {
   std::vector<uint8_t> table(2 * std::size_t{advanceCount});
   ReadAt(ByteOffset(advances), table.data(), static_cast<uint32_t>(table.size()));
   m_advances.resize(advanceCount);
-  for (uint32_t glyph = 0; glyph < advanceCount; ++glyph) m_advances[glyph] = U16(table.data(), 2 * glyph);
+  for (uint32_t glyph = 0; glyph < advanceCount; ++glyph)
+    m_advances[glyph] = U16(table.data(), 2 * glyph);
 
   if (loadKerning && kerningPresent > 0) {
     m_kerningBits.resize(kerningBits / 8);

@@ -78,8 +78,7 @@ class CPrimaryLanguageFontInfoDecider : public CFontInfoDecider {
   // As CFontInfoDecider's; with keepScript26 characters of script 26 keep
   // their own script's font.
   CPrimaryLanguageFontInfoDecider(uint16_t language, bool keepScript26);
-  CPrimaryLanguageFontInfoDecider(uint16_t language,
-                                  const sgutil::TMngPointer<IFontScriptMap>& map,
+  CPrimaryLanguageFontInfoDecider(uint16_t language, const sgutil::TMngPointer<IFontScriptMap>& map,
                                   bool keepScript26);
 
   // Script 40 is drawn in a FENK font: the map's, else the default map's.

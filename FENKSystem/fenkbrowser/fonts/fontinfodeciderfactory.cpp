@@ -15,7 +15,8 @@ sgutil::TMngPointer<IFontInfoDecider> CFontInfoDeciderFactory::CreateFontInfoDec
 sgutil::TMngPointer<IFontInfoDecider> CPrimaryLanguageFontInfoDeciderFactory::CreateFontInfoDecider(
     uint16_t language) {
   if (m_map == nullptr) {
-    return sgutil::TMngPointer<IFontInfoDecider>(new CPrimaryLanguageFontInfoDecider(language, false));
+    return sgutil::TMngPointer<IFontInfoDecider>(
+        new CPrimaryLanguageFontInfoDecider(language, false));
   }
   return sgutil::TMngPointer<IFontInfoDecider>(
       new CPrimaryLanguageFontInfoDecider(language, m_map, false));

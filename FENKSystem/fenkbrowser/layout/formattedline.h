@@ -28,8 +28,9 @@ class CFormattedLine {
 
   // No line: start kNoPosition, no prepared text, lengths -1.
   CFormattedLine() = default;
-  CFormattedLine(uint32_t start, bool startsAtBreak, bool isLastLine, sgutil::TMngPointer<CFENKPreparedText> text,
-                 double indent, double spaceBefore, double width, double height, const sggui::CColor& color)
+  CFormattedLine(uint32_t start, bool startsAtBreak, bool isLastLine,
+                 sgutil::TMngPointer<CFENKPreparedText> text, double indent, double spaceBefore,
+                 double width, double height, const sggui::CColor& color)
       : m_start(start),
         m_startsAtBreak(startsAtBreak),
         m_isLastLine(isLastLine),

@@ -26,7 +26,8 @@ CDocumentStyle DefaultStyle() {
   SDocumentStyleValues values;
   values.styleNumber = CLineFormatter::kDefaultStyle;
   values.value02 = 100;
-  return CDocumentStyle(values, sggui::CColor(), sgutil::TMngPointer<CFontScriptMap>(new CDefaultFontScriptMap()));
+  return CDocumentStyle(values, sggui::CColor(),
+                        sgutil::TMngPointer<CFontScriptMap>(new CDefaultFontScriptMap()));
 }
 
 int32_t LineFormatterValue(const CDocumentStyle& style, EStyleValue value) {
@@ -34,10 +35,12 @@ int32_t LineFormatterValue(const CDocumentStyle& style, EStyleValue value) {
 }
 
 // The one call into prepared text: one line of the codes at the width.
-void PrepareLine(CFENKPreparedText& text, const sggui::IGraphics& graphics, const CDocumentStyle& style,
-                 const char16_t* codes, uint32_t count, uint16_t language, bool rightToLeft,
-                 const sgutil::TMngPointer<IFontInfoDecider>& decider, double width, ITextPresentation* presentation,
-                 const ISuggestedLineBreakInfo* lineBreaks, CFENKPreparedText::IAttributeChange* attributeChange) {
+void PrepareLine(CFENKPreparedText& text, const sggui::IGraphics& graphics,
+                 const CDocumentStyle& style, const char16_t* codes, uint32_t count,
+                 uint16_t language, bool rightToLeft,
+                 const sgutil::TMngPointer<IFontInfoDecider>& decider, double width,
+                 ITextPresentation* presentation, const ISuggestedLineBreakInfo* lineBreaks,
+                 CFENKPreparedText::IAttributeChange* attributeChange) {
   // The size's top bit is a flag, not part of it.
   const int32_t size = LineFormatterValue(style, EStyleValue::Value02) & 0x7FFFFFFF;
   text.PrepareWithSizes(graphics, size, LineFormatterValue(style, EStyleValue::Value38),
@@ -50,7 +53,9 @@ void PrepareLine(CFENKPreparedText& text, const sggui::IGraphics& graphics, cons
 // Withdraws the per-style cache from prepared text however the line ends.
 class CCacheScope {
  public:
-  explicit CCacheScope(const CFENKPreparedText::CharacterCachePointer& cache) { SetSharedCharacterCache(cache); }
+  explicit CCacheScope(const CFENKPreparedText::CharacterCachePointer& cache) {
+    SetSharedCharacterCache(cache);
+  }
   ~CCacheScope() { ResetSharedCharacterCache(); }
   CCacheScope(const CCacheScope&) = delete;
   CCacheScope& operator=(const CCacheScope&) = delete;
@@ -72,11 +77,12 @@ bool IsRightToLeftLanguage(uint16_t language) {
   }
 }
 
-CLineFormatter::CLineFormatter(IDocument& document, IDocumentStyleInfo& styles, uint32_t start, uint32_t end,
-                               const sgutil::TMngPointer<IFontInfoDecider>& decider,
-                               const sgutil::TMngPointer<ITextPresentation>& presentation,
-                               const sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>& attributeChange,
-                               uint32_t position)
+CLineFormatter::CLineFormatter(
+    IDocument& document, IDocumentStyleInfo& styles, uint32_t start, uint32_t end,
+    const sgutil::TMngPointer<IFontInfoDecider>& decider,
+    const sgutil::TMngPointer<ITextPresentation>& presentation,
+    const sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>& attributeChange,
+    uint32_t position)
     : m_styles(styles),
       m_document(document),
       m_paragraphStyle(DefaultStyle()),
@@ -92,9 +98,11 @@ CLineFormatter::CLineFormatter(IDocument& document, IDocumentStyleInfo& styles, 
   } else {
     m_documentEnd = document.GetTextLength();
   }
-  if (IDocumentProperties* properties = document.GetProperties()) m_language = properties->GetLanguage();
+  if (IDocumentProperties* properties = document.GetProperties())
+    m_language = properties->GetLanguage();
   try {
-    m_lineBreaks = sgutil::TMngPointer<ISuggestedLineBreakInfo>(new CSuggestedLineBreakInfo(m_language));
+    m_lineBreaks =
+        sgutil::TMngPointer<ISuggestedLineBreakInfo>(new CSuggestedLineBreakInfo(m_language));
   } catch (const sgutil::CException&) {
     // A language without line-break data breaks at blanks only.
   }
@@ -137,7 +145,8 @@ void CLineFormatter::LoadParagraph(uint32_t position) {
     m_paragraphEnd = paragraphEndAfter(position);
     m_firstLine = position == m_paragraphStart || position == m_rangeStart;
     m_paragraphStyleId = m_document.GetParagraphStyle(m_paragraphStart);
-    m_previousStyleId = m_paragraphStart == 0 ? -1 : m_document.GetParagraphStyle(m_paragraphStart - 2);
+    m_previousStyleId =
+        m_paragraphStart == 0 ? -1 : m_document.GetParagraphStyle(m_paragraphStart - 2);
     m_override = false;
   } else if (position == m_paragraphEnd) {
     m_firstLine = true;
@@ -150,7 +159,8 @@ void CLineFormatter::LoadParagraph(uint32_t position) {
     loaded = false;
   }
   if (loaded) {
-    m_nextStyleId = m_paragraphEnd < m_documentEnd ? m_document.GetParagraphStyle(m_paragraphEnd) : -1;
+    m_nextStyleId =
+        m_paragraphEnd < m_documentEnd ? m_document.GetParagraphStyle(m_paragraphEnd) : -1;
     m_activeStyleId = m_paragraphStyleId;
   }
   if (m_paragraphStyleId != m_loadedParagraphStyleId) {
@@ -186,8 +196,8 @@ void CLineFormatter::FillBuffer(uint32_t position) {
     const bool holdsPosition = position < bufferEnd;
     // A block that stops inside the paragraph is read again from the
     // paragraph's start, unless that is what it already is.
-    const bool holdsParagraph =
-        bufferEnd >= needEnd || (m_bufferStart == m_paragraphStart && m_buffer.size() >= paragraphCodes);
+    const bool holdsParagraph = bufferEnd >= needEnd || (m_bufferStart == m_paragraphStart &&
+                                                         m_buffer.size() >= paragraphCodes);
     if (holdsPosition && holdsParagraph) return;
   }
   if (m_buffer.size() < paragraphCodes || m_buffer.empty()) {
@@ -195,7 +205,8 @@ void CLineFormatter::FillBuffer(uint32_t position) {
     m_buffer.swap(grown);
   }
   m_bufferStart = m_paragraphStart;
-  const uint32_t read = m_document.ReadText(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), m_bufferStart);
+  const uint32_t read =
+      m_document.ReadText(m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), m_bufferStart);
   uint32_t length = std::min<uint32_t>(read, static_cast<uint32_t>(m_buffer.size()));
   // The block ends after its last paragraph end, unless a line break comes
   // after that; never before the current paragraph's end.
@@ -211,8 +222,8 @@ void CLineFormatter::FillBuffer(uint32_t position) {
   m_bufferLength = std::max(length, std::min(read, paragraphCodes));
 }
 
-sgutil::TMngPointer<CFENKPreparedText::CCharacterCache> CLineFormatter::StyleCache(const sggui::IGraphics& graphics,
-                                                                                    int32_t id) {
+sgutil::TMngPointer<CFENKPreparedText::CCharacterCache> CLineFormatter::StyleCache(
+    const sggui::IGraphics& graphics, int32_t id) {
   // Characters measured for one device do not fit another.
   const double resolution = graphics.PixelsToPointsX(1000);
   if (resolution != m_cacheResolution) {
@@ -224,7 +235,8 @@ sgutil::TMngPointer<CFENKPreparedText::CCharacterCache> CLineFormatter::StyleCac
   return cache;
 }
 
-bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormattedLine& line, double width) {
+bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormattedLine& line,
+                                    double width) {
   if (m_position >= m_rangeEnd) return false;
   try {
     LoadParagraph(m_position);
@@ -269,12 +281,14 @@ bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormatted
     if (map.Get() == nullptr && m_defaultMap.Get() == nullptr) {
       m_defaultMap = sgutil::TMngPointer<IFontScriptMap>(new CDefaultFontScriptMap());
     }
-    m_decider->SetFontScriptMap(map.Get() != nullptr ? sgutil::TMngPointer<IFontScriptMap>(map) : m_defaultMap);
+    m_decider->SetFontScriptMap(map.Get() != nullptr ? sgutil::TMngPointer<IFontScriptMap>(map)
+                                                     : m_defaultMap);
   }
   {
     const CCacheScope scope(StyleCache(graphics, m_activeStyleId));
-    PrepareLine(*text, graphics, active, m_buffer.data() + first, last - first, m_language, m_rightToLeft, m_decider,
-                available, m_presentation.Get(), m_lineBreaks.Get(), m_attributeChange.Get());
+    PrepareLine(*text, graphics, active, m_buffer.data() + first, last - first, m_language,
+                m_rightToLeft, m_decider, available, m_presentation.Get(), m_lineBreaks.Get(),
+                m_attributeChange.Get());
   }
   const uint32_t n = std::min(text->GetCodesTaken(), last - first);
   if (n == 0) return false;
@@ -285,8 +299,9 @@ bool CLineFormatter::FormatNextLine(const sggui::IGraphics& graphics, CFormatted
     spaceAfter = LineFormatterValue(paragraph, EStyleValue::Value24);
   }
   text->SetMargins(0, spaceBefore, 0, spaceAfter);
-  line = CFormattedLine(m_position, m_firstLine, lastLine, text, m_rightToLeft ? rightIndent : indent, spaceBefore,
-                        text->GetUsedWidth(), text->GetLineHeight() + spaceBefore + spaceAfter,
+  line = CFormattedLine(m_position, m_firstLine, lastLine, text,
+                        m_rightToLeft ? rightIndent : indent, spaceBefore, text->GetUsedWidth(),
+                        text->GetLineHeight() + spaceBefore + spaceAfter,
                         active.GetStyleData().GetColour());
   m_position = next;
   return true;

@@ -73,7 +73,8 @@ class CLineFormatter {
   // Makes the block hold the current paragraph from the position on.
   void FillBuffer(uint32_t position);
   const CDocumentStyle& ActiveStyle() const;
-  sgutil::TMngPointer<CFENKPreparedText::CCharacterCache> StyleCache(const sggui::IGraphics& graphics, int32_t id);
+  sgutil::TMngPointer<CFENKPreparedText::CCharacterCache> StyleCache(
+      const sggui::IGraphics& graphics, int32_t id);
 
   IDocumentStyleInfo& m_styles;
   IDocument& m_document;

@@ -19,7 +19,8 @@ constexpr uint32_t kRuleSearchCodes = 100;
 constexpr int32_t kFloatGap = 4;
 
 // Appends the object and answers the height it adds.
-double Append(const sggui::IGraphics& graphics, CVisibleObjectList& list, const CVisibleObject& object) {
+double Append(const sggui::IGraphics& graphics, CVisibleObjectList& list,
+              const CVisibleObject& object) {
   list.Add(object);
   return list.GetAt(list.GetSize() - 1).GetHeight(graphics);
 }
@@ -27,8 +28,9 @@ double Append(const sggui::IGraphics& graphics, CVisibleObjectList& list, const 
 // A graphic-only object below the text of its paragraph: it reports where
 // the text laid out before it ends (the paragraph's start when there was
 // none), never the paragraph's start, which would send the list's end back.
-double AppendGraphicBelowText(const sggui::IGraphics& graphics, CVisibleObjectList& list, int32_t firstOfParagraph,
-                              uint32_t position, CGraphicAdornmentEntry entry, double x, double width, double height) {
+double AppendGraphicBelowText(const sggui::IGraphics& graphics, CVisibleObjectList& list,
+                              int32_t firstOfParagraph, uint32_t position,
+                              CGraphicAdornmentEntry entry, double x, double width, double height) {
   entry.TextPosition = list.GetSize() > firstOfParagraph ? list.GetEndPosition() : position;
   return Append(graphics, list, CVisibleObject(entry, x, width, height));
 }
@@ -39,7 +41,8 @@ bool HasRuleMarker(IDocument& document, uint32_t position) {
   if (count < std::size(kRuleMarker)) return false;
   std::u16string codes(count, u'\0');
   codes.resize(std::min(document.ReadText(codes.data(), count, position), count));
-  return codes.find(std::u16string_view(kRuleMarker, std::size(kRuleMarker))) != std::u16string::npos;
+  return codes.find(std::u16string_view(kRuleMarker, std::size(kRuleMarker))) !=
+         std::u16string::npos;
 }
 
 bool HasGraphicsAt(IBrowserModel& model, uint32_t position) {
@@ -70,26 +73,30 @@ bool IsFloat(uint32_t kind) { return kind == kGraphicFloatLeft || kind == kGraph
 
 }  // namespace paragraphlayout
 
-void CParagraphLayoutCache::Insert(uint32_t start, uint32_t end, const std::vector<CVisibleObject>& objects) {
-  const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), std::make_pair(start, end),
-                                   [](const std::pair<uint32_t, uint32_t>& key, const CCachedParagraphLayout& entry) {
-                                     return key < std::make_pair(entry.start, entry.end);
-                                   });
+void CParagraphLayoutCache::Insert(uint32_t start, uint32_t end,
+                                   const std::vector<CVisibleObject>& objects) {
+  const auto at = std::upper_bound(
+      m_entries.begin(), m_entries.end(), std::make_pair(start, end),
+      [](const std::pair<uint32_t, uint32_t>& key, const CCachedParagraphLayout& entry) {
+        return key < std::make_pair(entry.start, entry.end);
+      });
   m_entries.insert(at, CCachedParagraphLayout{start, end, objects});
 }
 
-const CCachedParagraphLayout* FindCachedParagraph(const CParagraphLayoutCache& cache, uint32_t start, uint32_t end) {
+const CCachedParagraphLayout* FindCachedParagraph(const CParagraphLayoutCache& cache,
+                                                  uint32_t start, uint32_t end) {
   const std::vector<CCachedParagraphLayout>& entries = cache.GetEntries();
   // The entries do not overlap, so their ends are in order as well: the
   // first that ends after start is the only one that can overlap.
-  const auto found = std::partition_point(entries.begin(), entries.end(),
-                                          [start](const CCachedParagraphLayout& entry) { return entry.end <= start; });
+  const auto found = std::partition_point(
+      entries.begin(), entries.end(),
+      [start](const CCachedParagraphLayout& entry) { return entry.end <= start; });
   if (found == entries.end() || found->start >= end || found->start >= found->end) return nullptr;
   return &*found;
 }
 
-CAdornmentExtent GetAdornmentExtent(const sggui::IGraphics& graphics, const CGraphicAdornmentEntry& entry,
-                                    double width) {
+CAdornmentExtent GetAdornmentExtent(const sggui::IGraphics& graphics,
+                                    const CGraphicAdornmentEntry& entry, double width) {
   CAdornmentExtent size;
   if (entry.Adornment.Get() != nullptr) entry.Adornment->GetExtent(size, graphics);
   const double share = entry.Scale[0];
@@ -104,21 +111,25 @@ CAdornmentExtent GetAdornmentExtent(const sggui::IGraphics& graphics, const CGra
   return {graphics.SnapPointsX(size.width), graphics.SnapPointsY(size.height)};
 }
 
-double GetAlignmentOffset(const sggui::IGraphics& graphics, uint32_t alignment, double width, double available) {
-  if (alignment == kAlignCentre) return graphics.SnapPointsX(available > width ? (available - width) / 2 : 0);
+double GetAlignmentOffset(const sggui::IGraphics& graphics, uint32_t alignment, double width,
+                          double available) {
+  if (alignment == kAlignCentre)
+    return graphics.SnapPointsX(available > width ? (available - width) / 2 : 0);
   if (alignment == kAlignRight) return available > width ? available - width : 0;
   return 0;
 }
 
-double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                       const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t position, double width) {
+double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                       IBrowserModel& model, const CParagraphLayoutCache& cache,
+                       CVisibleObjectList& list, uint32_t position, double width) {
   using namespace paragraphlayout;
   const int32_t firstOfParagraph = list.GetSize();
   double total = 0;
 
   if (const CCachedParagraphLayout* cached = FindCachedParagraph(cache, position, position + 2)) {
     list.Append(cached->objects);
-    for (int32_t i = firstOfParagraph; i < list.GetSize(); ++i) total += list.GetAt(i).GetHeight(graphics);
+    for (int32_t i = firstOfParagraph; i < list.GetSize(); ++i)
+      total += list.GetAt(i).GetHeight(graphics);
     return total;
   }
 
@@ -152,8 +163,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
       return Append(graphics, list, CVisibleObject(rule, 0, size.width, size.height));
     }
     total += Append(graphics, list,
-                    CVisibleObject(graphics, rule, 0, 0, size.width, size.height, line, 0, size.height, width,
-                                   line.GetHeight() + size.height));
+                    CVisibleObject(graphics, rule, 0, 0, size.width, size.height, line, 0,
+                                   size.height, width, line.GetHeight() + size.height));
     while (!line.IsLastLine() && formatter.FormatNextLine(graphics, line, width)) {
       total += Append(graphics, list, CVisibleObject(line));
     }
@@ -173,8 +184,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
     lineOk = formatter.FormatNextLine(graphics, line, width);
     if (lineOk) {
       total += Append(graphics, list,
-                      CVisibleObject(graphics, *it, xo, 0, size.width, size.height, line, 0, size.height, width,
-                                     line.GetHeight() + size.height));
+                      CVisibleObject(graphics, *it, xo, 0, size.width, size.height, line, 0,
+                                     size.height, width, line.GetHeight() + size.height));
     } else {
       total += Append(graphics, list, CVisibleObject(*it, xo, size.width, size.height));
     }
@@ -209,7 +220,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
         // a float with no width left is not shown.
         if (width - t < size.width) {
           const double narrowed = std::max(width - t, 0.0);
-          if (size.width > 0) size.height = graphics.SnapPointsY(size.height * narrowed / size.width);
+          if (size.width > 0)
+            size.height = graphics.SnapPointsY(size.height * narrowed / size.width);
           size.width = narrowed;
         }
         if (size.width > 0) {
@@ -221,7 +233,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
             if (next.StartsAtBreak() && HasGraphicsAt(model, next.GetStartPosition())) {
               // The graphics there are placed by the call that lays out
               // the text from there on.
-              formatter.Reset(next.GetStartPosition(), CLineFormatter::kNone, CLineFormatter::kNone);
+              formatter.Reset(next.GetStartPosition(), CLineFormatter::kNone,
+                              CLineFormatter::kNone);
               lineOk = true;
               break;
             }
@@ -232,8 +245,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
           }
           total += Append(graphics, list,
                           CVisibleObject(graphics, lines, size.width + gap, 0, *floating, 0,
-                                         graphics.SnapPointsY(lines.front().GetSpaceBefore()), size.width,
-                                         size.height));
+                                         graphics.SnapPointsY(lines.front().GetSpaceBefore()),
+                                         size.width, size.height));
           placed = true;
         }
       } else if (floating->Kind == kGraphicFloatLeft) {
@@ -254,25 +267,28 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
           gx = GetAlignmentOffset(graphics, floating->Alignment, size.width, w0);
           tx = fw + gap;
         }
-        total += Append(graphics, list,
-                        CVisibleObject(graphics, line, tx, ty, *floating, gx, gy, size.width, size.height));
+        total += Append(
+            graphics, list,
+            CVisibleObject(graphics, line, tx, ty, *floating, gx, gy, size.width, size.height));
         placed = true;
       } else if (tall) {
         double w0 = 0;
         const double tw = MeasureText(line, w0);
-        const double x0 = std::min(graphics.SnapPointsX(line.GetIndent()) + graphics.SnapPointsX(w0) +
-                                       graphics.SnapPointsX(tw),
+        const double x0 = std::min(graphics.SnapPointsX(line.GetIndent()) +
+                                       graphics.SnapPointsX(w0) + graphics.SnapPointsX(tw),
                                    rem) +
                           gap;
         if (floating->Alignment == kAlignFull) size.width = std::max(width - x0, 0.0);
-        const double gx = GetAlignmentOffset(graphics, floating->Alignment, size.width, width - x0) + x0;
+        const double gx =
+            GetAlignmentOffset(graphics, floating->Alignment, size.width, width - x0) + x0;
         rem = gx - gap;
         std::vector<CFormattedLine> lines{line};
         double acc = lh;
         const bool belowFollows = it != entries.end() && it->Kind == kGraphicBelow;
         CFormattedLine next;
         while (size.height + sb > acc && formatter.FormatNextLine(graphics, next, rem)) {
-          if (next.StartsAtBreak() && (belowFollows || HasGraphicsAt(model, next.GetStartPosition()))) {
+          if (next.StartsAtBreak() &&
+              (belowFollows || HasGraphicsAt(model, next.GetStartPosition()))) {
             formatter.Reset(next.GetStartPosition(), CLineFormatter::kNone, CLineFormatter::kNone);
             lineOk = true;
             break;
@@ -282,7 +298,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
           acc += graphics.SnapPointsY(next.GetHeight());
         }
         total += Append(graphics, list,
-                        CVisibleObject(graphics, lines, 0, 0, *floating, rem + gap, sb, size.width, size.height));
+                        CVisibleObject(graphics, lines, 0, 0, *floating, rem + gap, sb, size.width,
+                                       size.height));
         placed = true;
       } else {
         const double half = 0.5 * TextHeight(line);
@@ -296,8 +313,9 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
                          graphics.SnapPointsX(line.GetIndent());
         if (floating->Alignment == kAlignFull) size.width = std::max(width - x, 0.0);
         const double gx = GetAlignmentOffset(graphics, floating->Alignment, fw, width - x) + x;
-        total += Append(graphics, list,
-                        CVisibleObject(graphics, line, 0, ty, *floating, gx, gy, size.width, size.height));
+        total += Append(
+            graphics, list,
+            CVisibleObject(graphics, line, 0, ty, *floating, gx, gy, size.width, size.height));
         placed = true;
       }
     }
@@ -311,8 +329,9 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
     } else {
       // No first line: the paragraph lies at the range's end. It shows as
       // an empty line, without text or height, and its float is not shown.
-      total += Append(graphics, list,
-                      CVisibleObject(CFormattedLine(position, true, true, {}, 0, 0, 0, 0, sggui::CColor())));
+      total += Append(
+          graphics, list,
+          CVisibleObject(CFormattedLine(position, true, true, {}, 0, 0, 0, 0, sggui::CColor())));
     }
     if (first && !lineOk) {
       while (!line.IsLastLine() && formatter.FormatNextLine(graphics, line, rem)) {
@@ -325,7 +344,8 @@ double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatt
     CAdornmentExtent size = GetAdornmentExtent(graphics, *it, width);
     if (it->Alignment == kAlignFull) size.width = graphics.SnapPointsX(width);
     const double xo = GetAlignmentOffset(graphics, it->Alignment, size.width, width);
-    total += AppendGraphicBelowText(graphics, list, firstOfParagraph, position, *it, xo, size.width, size.height);
+    total += AppendGraphicBelowText(graphics, list, firstOfParagraph, position, *it, xo, size.width,
+                                    size.height);
   }
   return total;
 }

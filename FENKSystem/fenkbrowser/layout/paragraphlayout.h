@@ -49,20 +49,23 @@ class CParagraphLayoutCache {
 };
 
 // The first cached paragraph that overlaps [start, end); null when none.
-const CCachedParagraphLayout* FindCachedParagraph(const CParagraphLayoutCache& cache, uint32_t start, uint32_t end);
+const CCachedParagraphLayout* FindCachedParagraph(const CParagraphLayoutCache& cache,
+                                                  uint32_t start, uint32_t end);
 
 // The size a graphic is laid out in at the width: its natural size, held to
 // its share of the width, snapped to device pixels.
-CAdornmentExtent GetAdornmentExtent(const sggui::IGraphics& graphics, const CGraphicAdornmentEntry& entry,
-                                    double width);
+CAdornmentExtent GetAdornmentExtent(const sggui::IGraphics& graphics,
+                                    const CGraphicAdornmentEntry& entry, double width);
 // The x of a graphic of the width inside the available width.
-double GetAlignmentOffset(const sggui::IGraphics& graphics, uint32_t alignment, double width, double available);
+double GetAlignmentOffset(const sggui::IGraphics& graphics, uint32_t alignment, double width,
+                          double available);
 
 // Lays out the paragraph that starts at position (or, after a float's wrap
 // stopped early, its rest from there) at the width and appends its objects
 // to the list; the height they add. The formatter is reset at the position.
 // A paragraph found in the cache is copied as it was stored.
-double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                       const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t position, double width);
+double LayoutParagraph(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                       IBrowserModel& model, const CParagraphLayoutCache& cache,
+                       CVisibleObjectList& list, uint32_t position, double width);
 
 }  // namespace fenk

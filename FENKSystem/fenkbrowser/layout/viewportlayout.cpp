@@ -20,7 +20,8 @@ std::vector<CVisibleObject> ObjectsOf(const CVisibleObjectList& list) {
 }
 
 bool IsIn(const CVisibleObjectList& list, const CLineLocation& location) {
-  return location.objectIndex >= 0 && location.objectIndex < list.GetSize() && location.lineIndex >= 0;
+  return location.objectIndex >= 0 && location.objectIndex < list.GetSize() &&
+         location.lineIndex >= 0;
 }
 
 // Where the layout goes on after a call at laid: the list's end, which is
@@ -36,7 +37,8 @@ uint32_t NextStart(const CVisibleObjectList& list, uint32_t laid, IDocument& doc
 
 // The first line of the paragraph containing position, or the rest of a
 // paragraph the list already ends inside of.
-uint32_t ParagraphStartFor(const CVisibleObjectList& list, IBrowserDocument& document, uint32_t position) {
+uint32_t ParagraphStartFor(const CVisibleObjectList& list, IBrowserDocument& document,
+                           uint32_t position) {
   uint32_t start = std::max(document.GetParagraphStart(position), document.GetStartPosition());
   if (start > position) start = position;
   const uint32_t end = list.GetEndPosition();
@@ -46,9 +48,10 @@ uint32_t ParagraphStartFor(const CVisibleObjectList& list, IBrowserDocument& doc
 
 // Lays out from start into the list until the position lies in it, also
 // when a float's wrap stopped before it; the height added.
-double LayOutCovering(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                      const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t start, uint32_t position,
-                      double width, uint32_t& laid) {
+double LayOutCovering(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                      IBrowserModel& model, const CParagraphLayoutCache& cache,
+                      CVisibleObjectList& list, uint32_t start, uint32_t position, double width,
+                      uint32_t& laid) {
   IBrowserDocument& document = *model.GetBrowserDocument();
   laid = start;
   double total = LayoutParagraph(graphics, formatter, model, cache, list, start, width);
@@ -63,8 +66,8 @@ double LayOutCovering(const sggui::IGraphics& graphics, CLineFormatter& formatte
 
 }  // namespace viewportlayout
 
-double GetHeightBetween(const sggui::IGraphics& graphics, const CLineLocation& from, const CLineLocation& to,
-                        CVisibleObjectList& list) {
+double GetHeightBetween(const sggui::IGraphics& graphics, const CLineLocation& from,
+                        const CLineLocation& to, CVisibleObjectList& list) {
   using namespace viewportlayout;
   if (!IsIn(list, from) || !IsIn(list, to)) return 0;
   double height = 0;
@@ -83,18 +86,21 @@ double GetHeightBetween(const sggui::IGraphics& graphics, const CLineLocation& f
   return height;
 }
 
-bool FindLocationAtY(const sggui::IGraphics& graphics, CVisibleObjectList& list, const CLineLocation& from,
-                     const CLineLocation& to, double y, CLineLocation& location, double& offset) {
+bool FindLocationAtY(const sggui::IGraphics& graphics, CVisibleObjectList& list,
+                     const CLineLocation& from, const CLineLocation& to, double y,
+                     CLineLocation& location, double& offset) {
   using namespace viewportlayout;
   offset = -1.0;
   if (!IsIn(list, from) || !IsIn(list, to) || y < 0) return false;
   double acc = 0;
-  for (CLineLocation at = from; at <= to && at.objectIndex < list.GetSize(); at = list.GetNextLocation(at)) {
+  for (CLineLocation at = from; at <= to && at.objectIndex < list.GetSize();
+       at = list.GetNextLocation(at)) {
     CVisibleObject& object = list.GetAt(at.objectIndex);
     const double h = object.GetLinesHeight(graphics, at.lineIndex, at.lineIndex);
     if (y < acc + h) {
       location = at;
-      offset = y - acc + (at.lineIndex > 0 ? object.GetLinesHeight(graphics, 0, at.lineIndex - 1) : 0);
+      offset =
+          y - acc + (at.lineIndex > 0 ? object.GetLinesHeight(graphics, 0, at.lineIndex - 1) : 0);
       return true;
     }
     acc += h;
@@ -102,8 +108,9 @@ bool FindLocationAtY(const sggui::IGraphics& graphics, CVisibleObjectList& list,
   return false;
 }
 
-CLineLocation FindLocationBelow(const sggui::IGraphics& graphics, const CLineLocation& from, const CLineLocation& to,
-                                CVisibleObjectList& list, const CRealPoint& size, bool byLine, bool includeCrossing) {
+CLineLocation FindLocationBelow(const sggui::IGraphics& graphics, const CLineLocation& from,
+                                const CLineLocation& to, CVisibleObjectList& list,
+                                const CRealPoint& size, bool byLine, bool includeCrossing) {
   using namespace viewportlayout;
   const double height = size.y;
   if (height <= 0 || !IsIn(list, from) || !IsIn(list, to) || to < from) return kNone;
@@ -160,8 +167,9 @@ CLineLocation FindLocationBelow(const sggui::IGraphics& graphics, const CLineLoc
   return result;
 }
 
-CLineLocation FindLocationAbove(const sggui::IGraphics& graphics, const CLineLocation& from, const CLineLocation& to,
-                                CVisibleObjectList& list, const CRealPoint& size, bool byLine, bool includeCrossing) {
+CLineLocation FindLocationAbove(const sggui::IGraphics& graphics, const CLineLocation& from,
+                                const CLineLocation& to, CVisibleObjectList& list,
+                                const CRealPoint& size, bool byLine, bool includeCrossing) {
   using namespace viewportlayout;
   const double height = size.y;
   if (!IsIn(list, from) || !IsIn(list, to) || to < from) return kNone;
@@ -192,20 +200,23 @@ CLineLocation FindLocationAbove(const sggui::IGraphics& graphics, const CLineLoc
   return from;
 }
 
-CVisibleRange LayOutDown(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                         const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t position,
-                         uint32_t endLimit, const CRealPoint& size, bool byLine, bool includeCrossing) {
+CVisibleRange LayOutDown(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                         IBrowserModel& model, const CParagraphLayoutCache& cache,
+                         CVisibleObjectList& list, uint32_t position, uint32_t endLimit,
+                         const CRealPoint& size, bool byLine, bool includeCrossing) {
   using namespace viewportlayout;
   CVisibleRange range;
   IBrowserDocument* document = model.GetBrowserDocument();
-  if (document == nullptr || position < document->GetStartPosition() || position >= document->GetEndPosition()) {
+  if (document == nullptr || position < document->GetStartPosition() ||
+      position >= document->GetEndPosition()) {
     return range;
   }
   const uint32_t limit = std::min(endLimit, document->GetEndPosition());
   const int32_t n = list.GetSize();
   uint32_t laid = 0;
-  double total = LayOutCovering(graphics, formatter, model, cache, list, ParagraphStartFor(list, *document, position),
-                                position, size.x, laid);
+  double total =
+      LayOutCovering(graphics, formatter, model, cache, list,
+                     ParagraphStartFor(list, *document, position), position, size.x, laid);
   CLineLocation first = list.FindLocationOfPosition(position);
   if (first == kNone) {
     if (list.GetSize() == n) return range;
@@ -221,22 +232,26 @@ CVisibleRange LayOutDown(const sggui::IGraphics& graphics, CLineFormatter& forma
     total += LayoutParagraph(graphics, formatter, model, cache, list, next, size.x);
   }
   range.FirstLocation = first;
-  range.LastLocation = FindLocationBelow(graphics, first, list.GetLastLocation(), list, size, byLine, includeCrossing);
+  range.LastLocation = FindLocationBelow(graphics, first, list.GetLastLocation(), list, size,
+                                         byLine, includeCrossing);
   return range;
 }
 
-CVisibleRange LayOutDownReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                                const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t position,
-                                uint32_t endLimit, const CRealPoint& size, bool byLine, bool includeCrossing) {
+CVisibleRange LayOutDownReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                                IBrowserModel& model, const CParagraphLayoutCache& cache,
+                                CVisibleObjectList& list, uint32_t position, uint32_t endLimit,
+                                const CRealPoint& size, bool byLine, bool includeCrossing) {
   using namespace viewportlayout;
   if (list.IsEmpty() || position >= list.GetEndPosition()) {
-    return LayOutDown(graphics, formatter, model, cache, list, position, endLimit, size, byLine, includeCrossing);
+    return LayOutDown(graphics, formatter, model, cache, list, position, endLimit, size, byLine,
+                      includeCrossing);
   }
   CVisibleRange range;
   const uint32_t listStart = list.GetAt(0).GetStartPosition();
   if (position < listStart) {
     CVisibleObjectList fresh;
-    range = LayOutDown(graphics, formatter, model, cache, fresh, position, listStart, size, byLine, includeCrossing);
+    range = LayOutDown(graphics, formatter, model, cache, fresh, position, listStart, size, byLine,
+                       includeCrossing);
     // What was laid out must end where the list starts; otherwise the list
     // is not the continuation and goes.
     if (fresh.GetEndPosition() == listStart) {
@@ -245,22 +260,25 @@ CVisibleRange LayOutDownReusing(const sggui::IGraphics& graphics, CLineFormatter
       list = fresh;
     }
     if (range.FirstLocation == kNone) return CVisibleRange();
-    range.LastLocation =
-        FindLocationBelow(graphics, range.FirstLocation, list.GetLastLocation(), list, size, byLine, includeCrossing);
+    range.LastLocation = FindLocationBelow(graphics, range.FirstLocation, list.GetLastLocation(),
+                                           list, size, byLine, includeCrossing);
     return range;
   }
   CLineLocation first = list.FindLocationOfPosition(position);
   if (first == kNone) {
     list.Clear();
-    return LayOutDown(graphics, formatter, model, cache, list, position, endLimit, size, byLine, includeCrossing);
+    return LayOutDown(graphics, formatter, model, cache, list, position, endLimit, size, byLine,
+                      includeCrossing);
   }
   if (!byLine) first.lineIndex = 0;
-  CLineLocation last = FindLocationBelow(graphics, first, list.GetLastLocation(), list, size, byLine, includeCrossing);
+  CLineLocation last = FindLocationBelow(graphics, first, list.GetLastLocation(), list, size,
+                                         byLine, includeCrossing);
   if (last == list.GetLastLocation() && list.GetEndPosition() < endLimit) {
     const double h = GetHeightBetween(graphics, first, last, list);
     if (h <= size.y) {
-      const CVisibleRange more = LayOutDown(graphics, formatter, model, cache, list, list.GetEndPosition(), endLimit,
-                                            {size.x, size.y - h}, byLine, includeCrossing);
+      const CVisibleRange more =
+          LayOutDown(graphics, formatter, model, cache, list, list.GetEndPosition(), endLimit,
+                     {size.x, size.y - h}, byLine, includeCrossing);
       if (more.LastLocation != kNone) last = more.LastLocation;
     }
   }
@@ -269,9 +287,10 @@ CVisibleRange LayOutDownReusing(const sggui::IGraphics& graphics, CLineFormatter
   return range;
 }
 
-CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                       const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t stopPosition,
-                       uint32_t position, const CRealPoint& size, bool byLine, bool includeCrossing) {
+CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                       IBrowserModel& model, const CParagraphLayoutCache& cache,
+                       CVisibleObjectList& list, uint32_t stopPosition, uint32_t position,
+                       const CRealPoint& size, bool byLine, bool includeCrossing) {
   using namespace viewportlayout;
   CVisibleRange range;
   IBrowserDocument* document = model.GetBrowserDocument();
@@ -291,7 +310,8 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
     // The lines below the position's line do not count.
     for (CLineLocation l = fresh.GetLastLocation(); at < l; l = fresh.GetPreviousLocation(l)) {
       CVisibleObject& object = fresh.GetAt(l.objectIndex);
-      total -= object.GetLineCount() <= 1 ? object.GetHeight(graphics) : object.GetLine(l.lineIndex).GetHeight();
+      total -= object.GetLineCount() <= 1 ? object.GetHeight(graphics)
+                                          : object.GetLine(l.lineIndex).GetHeight();
     }
   }
   list.Prepend(ObjectsOf(fresh));
@@ -301,7 +321,9 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
     const uint32_t top = list.GetFirstTextPosition();
     // Stops at the window's start, at stopPosition, and when the list's
     // text no longer grows upwards.
-    if (top == kNoPosition || top <= stopPosition || top <= low || top - low < 2 || top >= previousFirst) break;
+    if (top == kNoPosition || top <= stopPosition || top <= low || top - low < 2 ||
+        top >= previousFirst)
+      break;
     previousFirst = top;
     fresh.Clear();
     const uint32_t start = std::max(document->GetParagraphStart(top - 2), low);
@@ -323,8 +345,9 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
       std::vector<CVisibleObject> held = ObjectsOf(list);
       const uint32_t heldEnd = list.GetEndPosition();
       const auto startsObject = [&held](uint32_t p) {
-        return std::any_of(held.begin(), held.end(),
-                           [p](const CVisibleObject& object) { return object.GetStartPosition() == p; });
+        return std::any_of(held.begin(), held.end(), [p](const CVisibleObject& object) {
+          return object.GetStartPosition() == p;
+        });
       };
       uint32_t end = freshEnd;
       while (end < heldEnd && !startsObject(end)) {
@@ -334,7 +357,9 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
         end = next;
       }
       held.erase(std::remove_if(held.begin(), held.end(),
-                                [end](const CVisibleObject& object) { return object.GetStartPosition() < end; }),
+                                [end](const CVisibleObject& object) {
+                                  return object.GetStartPosition() < end;
+                                }),
                  held.end());
       list.Clear();
       list.Append(ObjectsOf(fresh));
@@ -361,17 +386,20 @@ CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatt
   const CLineLocation bottom = list.FindLocationOfPosition(last);
   if (bottom == kNone) return range;
   range.LastLocation = bottom;
-  range.FirstLocation = FindLocationAbove(graphics, {0, 0}, bottom, list, size, byLine, includeCrossing);
+  range.FirstLocation =
+      FindLocationAbove(graphics, {0, 0}, bottom, list, size, byLine, includeCrossing);
   return range;
 }
 
-CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                              const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t stopPosition,
-                              uint32_t position, const CRealPoint& size, bool byLine, bool includeCrossing) {
+CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                              IBrowserModel& model, const CParagraphLayoutCache& cache,
+                              CVisibleObjectList& list, uint32_t stopPosition, uint32_t position,
+                              const CRealPoint& size, bool byLine, bool includeCrossing) {
   using namespace viewportlayout;
   const auto fromScratch = [&]() {
     list.Clear();
-    return LayOutUp(graphics, formatter, model, cache, list, stopPosition, position, size, byLine, includeCrossing);
+    return LayOutUp(graphics, formatter, model, cache, list, stopPosition, position, size, byLine,
+                    includeCrossing);
   };
   if (list.IsEmpty()) return fromScratch();
   const uint32_t listStart = list.GetAt(0).GetStartPosition();
@@ -380,8 +408,8 @@ CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& 
   CVisibleRange range;
   if (position == listStart) {
     CVisibleObjectList fresh;
-    const CVisibleRange above =
-        LayOutUp(graphics, formatter, model, cache, fresh, stopPosition, position, size, byLine, includeCrossing);
+    const CVisibleRange above = LayOutUp(graphics, formatter, model, cache, fresh, stopPosition,
+                                         position, size, byLine, includeCrossing);
     if (above.LastLocation == kNone) return range;
     if (fresh.GetEndPosition() == listStart) {
       list.Prepend(ObjectsOf(fresh));
@@ -389,12 +417,14 @@ CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& 
       list = fresh;
     }
     range.LastLocation = above.LastLocation;
-    range.FirstLocation = FindLocationAbove(graphics, {0, 0}, above.LastLocation, list, size, byLine, includeCrossing);
+    range.FirstLocation = FindLocationAbove(graphics, {0, 0}, above.LastLocation, list, size,
+                                            byLine, includeCrossing);
     return range;
   }
   if (position > listEnd) {
     CVisibleObjectList fresh;
-    LayOutUp(graphics, formatter, model, cache, fresh, listEnd, position, size, byLine, includeCrossing);
+    LayOutUp(graphics, formatter, model, cache, fresh, listEnd, position, size, byLine,
+             includeCrossing);
     if (!fresh.IsEmpty() && fresh.GetAt(0).GetStartPosition() == listEnd) {
       list.Append(ObjectsOf(fresh));
     } else {
@@ -403,17 +433,20 @@ CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& 
     const CLineLocation at = list.FindLocationOfPosition(position - 2);
     if (at == kNone) return range;
     range.LastLocation = at;
-    range.FirstLocation = FindLocationAbove(graphics, {0, 0}, at, list, size, byLine, includeCrossing);
+    range.FirstLocation =
+        FindLocationAbove(graphics, {0, 0}, at, list, size, byLine, includeCrossing);
     return range;
   }
   const CLineLocation at = list.FindLocationOfPosition(position - 2);
   if (at == kNone) return fromScratch();
-  const CLineLocation first = FindLocationAbove(graphics, {0, 0}, at, list, size, byLine, includeCrossing);
+  const CLineLocation first =
+      FindLocationAbove(graphics, {0, 0}, at, list, size, byLine, includeCrossing);
   if (first == CLineLocation{0, 0} && listStart > stopPosition) {
     const double h = GetHeightBetween(graphics, {0, 0}, at, list);
     if (h < size.y) {
-      const CVisibleRange above = LayOutUp(graphics, formatter, model, cache, list, stopPosition, listStart,
-                                           {size.x, size.y - h}, byLine, includeCrossing);
+      const CVisibleRange above =
+          LayOutUp(graphics, formatter, model, cache, list, stopPosition, listStart,
+                   {size.x, size.y - h}, byLine, includeCrossing);
       if (above.FirstLocation == kNone) {
         range.LastLocation = list.FindLocationOfPosition(position - 2);
         range.FirstLocation = {list.FindIndexOfPosition(listStart), 0};
@@ -431,8 +464,8 @@ CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& 
   return range;
 }
 
-void BuildParagraphLayoutCache(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                               double width, CParagraphLayoutCache& cache) {
+void BuildParagraphLayoutCache(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                               IBrowserModel& model, double width, CParagraphLayoutCache& cache) {
   using namespace viewportlayout;
   IBrowserDocument* document = model.GetBrowserDocument();
   if (document == nullptr) return;
@@ -476,8 +509,8 @@ void BuildParagraphLayoutCache(const sggui::IGraphics& graphics, CLineFormatter&
   }
 }
 
-void SpreadExtraHeight(const sggui::IGraphics& graphics, CVisibleObjectList& list, const CVisibleRange& range,
-                       double target) {
+void SpreadExtraHeight(const sggui::IGraphics& graphics, CVisibleObjectList& list,
+                       const CVisibleRange& range, double target) {
   const int32_t i0 = range.FirstLocation.objectIndex;
   const int32_t i1 = range.LastLocation.objectIndex;
   if (i0 < 0 || i1 >= list.GetSize() || i1 <= i0) return;
@@ -508,7 +541,8 @@ uint32_t PositionOfIndex(const CFormattedLine& line, uint32_t index) {
 
 }  // namespace viewportlayout
 
-uint32_t GetPositionAtPoint(const sggui::IGraphics& graphics, CVisibleObject& object, double x, double y) {
+uint32_t GetPositionAtPoint(const sggui::IGraphics& graphics, CVisibleObject& object, double x,
+                            double y) {
   if (!object.HasText()) return object.GetStartPosition();
   const CFormattedLine& line = object.GetLineAtY(graphics, y);
   uint32_t index = 0;

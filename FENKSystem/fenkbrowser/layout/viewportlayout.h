@@ -42,50 +42,58 @@ struct CVisibleRange {
 
 // Down from position P, appending to the list, until the height is filled
 // or endLimit is reached; lines of P's paragraph above P do not count.
-CVisibleRange LayOutDown(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                         const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t position,
-                         uint32_t endLimit, const CRealPoint& size, bool byLine, bool includeCrossing);
+CVisibleRange LayOutDown(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                         IBrowserModel& model, const CParagraphLayoutCache& cache,
+                         CVisibleObjectList& list, uint32_t position, uint32_t endLimit,
+                         const CRealPoint& size, bool byLine, bool includeCrossing);
 // LayOutDown that keeps the list's objects and lays out only what it lacks.
-CVisibleRange LayOutDownReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                                const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t position,
-                                uint32_t endLimit, const CRealPoint& size, bool byLine, bool includeCrossing);
+CVisibleRange LayOutDownReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                                IBrowserModel& model, const CParagraphLayoutCache& cache,
+                                CVisibleObjectList& list, uint32_t position, uint32_t endLimit,
+                                const CRealPoint& size, bool byLine, bool includeCrossing);
 // Up from the text before position P, prepending to the list, until the
 // height is filled or stopPosition is reached; a P at or before the
 // window's start gives an empty range.
-CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                       const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t stopPosition,
-                       uint32_t position, const CRealPoint& size, bool byLine, bool includeCrossing);
-CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                              const CParagraphLayoutCache& cache, CVisibleObjectList& list, uint32_t stopPosition,
-                              uint32_t position, const CRealPoint& size, bool byLine, bool includeCrossing);
+CVisibleRange LayOutUp(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                       IBrowserModel& model, const CParagraphLayoutCache& cache,
+                       CVisibleObjectList& list, uint32_t stopPosition, uint32_t position,
+                       const CRealPoint& size, bool byLine, bool includeCrossing);
+CVisibleRange LayOutUpReusing(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                              IBrowserModel& model, const CParagraphLayoutCache& cache,
+                              CVisibleObjectList& list, uint32_t stopPosition, uint32_t position,
+                              const CRealPoint& size, bool byLine, bool includeCrossing);
 // Lays out, at the width, every paragraph of the model's window that
 // carries graphics and adds it to the cache. Costs a few searches per
 // graphic, whatever the number of paragraphs.
-void BuildParagraphLayoutCache(const sggui::IGraphics& graphics, CLineFormatter& formatter, IBrowserModel& model,
-                               double width, CParagraphLayoutCache& cache);
+void BuildParagraphLayoutCache(const sggui::IGraphics& graphics, CLineFormatter& formatter,
+                               IBrowserModel& model, double width, CParagraphLayoutCache& cache);
 
 // The height of the lines from..to, both included.
-double GetHeightBetween(const sggui::IGraphics& graphics, const CLineLocation& from, const CLineLocation& to,
-                        CVisibleObjectList& list);
+double GetHeightBetween(const sggui::IGraphics& graphics, const CLineLocation& from,
+                        const CLineLocation& to, CVisibleObjectList& list);
 // The line of from..to at y (from from's top) and y's offset from the top
 // of that line's object; false when y lies outside.
-bool FindLocationAtY(const sggui::IGraphics& graphics, CVisibleObjectList& list, const CLineLocation& from,
-                     const CLineLocation& to, double y, CLineLocation& location, double& offset);
+bool FindLocationAtY(const sggui::IGraphics& graphics, CVisibleObjectList& list,
+                     const CLineLocation& from, const CLineLocation& to, double y,
+                     CLineLocation& location, double& offset);
 // The line where the size's height is reached going down from from (at
 // most to); {-1, -1} when not even from fits.
-CLineLocation FindLocationBelow(const sggui::IGraphics& graphics, const CLineLocation& from, const CLineLocation& to,
-                                CVisibleObjectList& list, const CRealPoint& size, bool byLine, bool includeCrossing);
+CLineLocation FindLocationBelow(const sggui::IGraphics& graphics, const CLineLocation& from,
+                                const CLineLocation& to, CVisibleObjectList& list,
+                                const CRealPoint& size, bool byLine, bool includeCrossing);
 // The line where the size's height is reached going up from to (at most to
 // from); {-1, -1} when not even to fits.
-CLineLocation FindLocationAbove(const sggui::IGraphics& graphics, const CLineLocation& from, const CLineLocation& to,
-                                CVisibleObjectList& list, const CRealPoint& size, bool byLine, bool includeCrossing);
+CLineLocation FindLocationAbove(const sggui::IGraphics& graphics, const CLineLocation& from,
+                                const CLineLocation& to, CVisibleObjectList& list,
+                                const CRealPoint& size, bool byLine, bool includeCrossing);
 // Spreads the whole pixels by which the range's objects fall short of the
 // target height over every object of the range but the last.
-void SpreadExtraHeight(const sggui::IGraphics& graphics, CVisibleObjectList& list, const CVisibleRange& range,
-                       double target);
+void SpreadExtraHeight(const sggui::IGraphics& graphics, CVisibleObjectList& list,
+                       const CVisibleRange& range, double target);
 // The text position under (x, y) from the object's top left; an object
 // without text answers its start, a point beside the text kNoPosition.
-uint32_t GetPositionAtPoint(const sggui::IGraphics& graphics, CVisibleObject& object, double x, double y);
+uint32_t GetPositionAtPoint(const sggui::IGraphics& graphics, CVisibleObject& object, double x,
+                            double y);
 // The text position at x (from the object's left) on the line of the
 // object, whether or not x lies on the text.
 uint32_t GetPositionAtX(const CVisibleObject& object, int32_t lineIndex, double x);

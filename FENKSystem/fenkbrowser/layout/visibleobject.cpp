@@ -18,12 +18,18 @@ const CFormattedLine& FirstOf(const std::vector<CFormattedLine>& lines) {
 
 CVisibleObject::CVisibleObject(const CFormattedLine& line) : m_textX(0), m_firstLine(line) {}
 
-CVisibleObject::CVisibleObject(const CGraphicAdornmentEntry& entry, double x, double width, double height)
-    : m_graphicX(x), m_graphicY(0), m_graphicWidth(width), m_graphicHeight(height), m_adornment(entry) {}
+CVisibleObject::CVisibleObject(const CGraphicAdornmentEntry& entry, double x, double width,
+                               double height)
+    : m_graphicX(x),
+      m_graphicY(0),
+      m_graphicWidth(width),
+      m_graphicHeight(height),
+      m_adornment(entry) {}
 
-CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics, const CFormattedLine& line, double textX,
-                               double textY, const CGraphicAdornmentEntry& entry, double graphicX, double graphicY,
-                               double graphicWidth, double graphicHeight)
+CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics, const CFormattedLine& line,
+                               double textX, double textY, const CGraphicAdornmentEntry& entry,
+                               double graphicX, double graphicY, double graphicWidth,
+                               double graphicHeight)
     : m_textX(graphics.SnapPointsX(textX)),
       m_textY(graphics.SnapPointsY(textY)),
       m_firstLine(line),
@@ -33,8 +39,9 @@ CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics, const CFormatte
       m_graphicHeight(graphicHeight),
       m_adornment(entry) {}
 
-CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics, const std::vector<CFormattedLine>& lines,
-                               double textX, double textY, const CGraphicAdornmentEntry& entry, double graphicX,
+CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics,
+                               const std::vector<CFormattedLine>& lines, double textX, double textY,
+                               const CGraphicAdornmentEntry& entry, double graphicX,
                                double graphicY, double graphicWidth, double graphicHeight)
     : m_textX(graphics.SnapPointsX(textX)),
       m_textY(graphics.SnapPointsY(textY)),
@@ -46,9 +53,11 @@ CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics, const std::vect
       m_adornment(entry),
       m_lines(lines) {}
 
-CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics, const CGraphicAdornmentEntry& entry,
-                               double graphicX, double graphicY, double graphicWidth, double graphicHeight,
-                               const CFormattedLine& line, double textX, double textY, double width, double height)
+CVisibleObject::CVisibleObject(const sggui::IGraphics& graphics,
+                               const CGraphicAdornmentEntry& entry, double graphicX,
+                               double graphicY, double graphicWidth, double graphicHeight,
+                               const CFormattedLine& line, double textX, double textY, double width,
+                               double height)
     : m_textX(graphics.SnapPointsX(textX)),
       m_textY(graphics.SnapPointsY(textY)),
       m_firstLine(line),
@@ -85,7 +94,8 @@ double CVisibleObject::GetHeight(const sggui::IGraphics& graphics) {
       a = graphics.SnapPointsY(m_firstLine.GetHeight()) + m_textY;
     } else {
       int32_t pixels = 0;
-      for (const CFormattedLine& line : m_lines) pixels += graphics.PointsToPixelsY(line.GetHeight());
+      for (const CFormattedLine& line : m_lines)
+        pixels += graphics.PointsToPixelsY(line.GetHeight());
       a = graphics.PixelsToPointsY(pixels);
     }
   }
@@ -108,7 +118,8 @@ double CVisibleObject::GetWidth(const sggui::IGraphics& graphics) {
   return m_width = width;
 }
 
-double CVisibleObject::GetLinesHeight(const sggui::IGraphics& graphics, int32_t first, int32_t last) {
+double CVisibleObject::GetLinesHeight(const sggui::IGraphics& graphics, int32_t first,
+                                      int32_t last) {
   const int32_t n = GetLineCount();
   if (n < 2 || (first <= 0 && last >= n - 1)) return GetHeight(graphics);
   if (last == n - 1) {
@@ -143,7 +154,8 @@ int32_t CVisibleObject::GetLineIndexOfPosition(uint32_t position) const {
 
 double CVisibleObject::GetLineTop(int32_t i) const {
   double top = m_textY;
-  for (int32_t k = 0; k < i && k < GetLineCount(); ++k) top += m_lines[static_cast<size_t>(k)].GetHeight();
+  for (int32_t k = 0; k < i && k < GetLineCount(); ++k)
+    top += m_lines[static_cast<size_t>(k)].GetHeight();
   return top;
 }
 

@@ -34,17 +34,18 @@ class CVisibleObject {
   // A graphic-only object at (x, 0).
   CVisibleObject(const CGraphicAdornmentEntry& entry, double x, double width, double height);
   // One line and a graphic; the text's place is snapped.
-  CVisibleObject(const sggui::IGraphics& graphics, const CFormattedLine& line, double textX, double textY,
-                 const CGraphicAdornmentEntry& entry, double graphicX, double graphicY, double graphicWidth,
-                 double graphicHeight);
+  CVisibleObject(const sggui::IGraphics& graphics, const CFormattedLine& line, double textX,
+                 double textY, const CGraphicAdornmentEntry& entry, double graphicX,
+                 double graphicY, double graphicWidth, double graphicHeight);
   // Several lines and a graphic; an empty vector throws std::out_of_range.
-  CVisibleObject(const sggui::IGraphics& graphics, const std::vector<CFormattedLine>& lines, double textX,
-                 double textY, const CGraphicAdornmentEntry& entry, double graphicX, double graphicY,
-                 double graphicWidth, double graphicHeight);
+  CVisibleObject(const sggui::IGraphics& graphics, const std::vector<CFormattedLine>& lines,
+                 double textX, double textY, const CGraphicAdornmentEntry& entry, double graphicX,
+                 double graphicY, double graphicWidth, double graphicHeight);
   // A graphic with one line and a given size; the height is snapped.
-  CVisibleObject(const sggui::IGraphics& graphics, const CGraphicAdornmentEntry& entry, double graphicX,
-                 double graphicY, double graphicWidth, double graphicHeight, const CFormattedLine& line,
-                 double textX, double textY, double width, double height);
+  CVisibleObject(const sggui::IGraphics& graphics, const CGraphicAdornmentEntry& entry,
+                 double graphicX, double graphicY, double graphicWidth, double graphicHeight,
+                 const CFormattedLine& line, double textX, double textY, double width,
+                 double height);
 
   bool HasText() const { return m_textX != -1.0; }
   bool HasGraphic() const { return m_graphicX != -1.0; }

@@ -12,19 +12,22 @@ namespace {
 
 [[noreturn]] void ThrowBadIndex(int32_t index, size_t size) {
   SG_THROW(CVisibleObjectListInvalidIndexException,
-           u"index=" + sgutil::IntToWString(index, 10) + u", size=" + sgutil::UIntToWString(static_cast<uint32_t>(size), 10));
+           u"index=" + sgutil::IntToWString(index, 10) + u", size=" +
+               sgutil::UIntToWString(static_cast<uint32_t>(size), 10));
 }
 
 }  // namespace
 
 const CVisibleObject& CVisibleObjectList::GetAt(int32_t index) const {
   // Backward walks can hand on negative indexes; they are refused like any other.
-  if (index < 0 || static_cast<size_t>(index) >= m_objects.size()) ThrowBadIndex(index, m_objects.size());
+  if (index < 0 || static_cast<size_t>(index) >= m_objects.size())
+    ThrowBadIndex(index, m_objects.size());
   return m_objects[static_cast<size_t>(index)];
 }
 
 CVisibleObject& CVisibleObjectList::GetAt(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= m_objects.size()) ThrowBadIndex(index, m_objects.size());
+  if (index < 0 || static_cast<size_t>(index) >= m_objects.size())
+    ThrowBadIndex(index, m_objects.size());
   return m_objects[static_cast<size_t>(index)];
 }
 
@@ -64,7 +67,8 @@ CLineLocation CVisibleObjectList::FindLocationOfPosition(uint32_t position) cons
 }
 
 uint32_t CVisibleObjectList::GetFirstTextPosition() const {
-  const auto found = std::find_if(m_objects.begin(), m_objects.end(), [](const CVisibleObject& o) { return o.HasText(); });
+  const auto found = std::find_if(m_objects.begin(), m_objects.end(),
+                                  [](const CVisibleObject& o) { return o.HasText(); });
   return found == m_objects.end() ? kNoPosition : found->GetStartPosition();
 }
 
@@ -90,10 +94,12 @@ CLineLocation CVisibleObjectList::GetPreviousLocation(const CLineLocation& locat
     return {location.objectIndex, location.lineIndex - 1};
   }
   if (location.objectIndex <= 0) return {location.objectIndex - 1, 0};
-  return {location.objectIndex - 1, std::max(GetAt(location.objectIndex - 1).GetLineCount() - 1, 0)};
+  return {location.objectIndex - 1,
+          std::max(GetAt(location.objectIndex - 1).GetLineCount() - 1, 0)};
 }
 
-bool CVisibleObjectList::ProcessRange(IVisibleObjectProcessor& processor, int32_t first, int32_t last) {
+bool CVisibleObjectList::ProcessRange(IVisibleObjectProcessor& processor, int32_t first,
+                                      int32_t last) {
   bool goOn = true;
   for (int32_t i = first; i <= last && goOn; ++i) goOn = processor.Process(GetAt(i));
   return goOn;

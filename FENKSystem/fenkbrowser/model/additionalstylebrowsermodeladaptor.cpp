@@ -40,7 +40,8 @@ CFENKString ConvertStyleSegment(const CFENKString& segment, std::vector<uint32_t
     std::size_t length = 1;
     if (segment[at] == kEntityStart && n - at >= 4 && segment[at + 3] == kEntityEnd) {
       length = 4;
-    } else if (segment[at] == kDocumentMarkupOpen && n - at >= 2 && segment[at + 1] == kInstructionMark) {
+    } else if (segment[at] == kDocumentMarkupOpen && n - at >= 2 &&
+               segment[at + 1] == kInstructionMark) {
       for (std::size_t end = at + 2; end + 1 < n; ++end) {
         if (segment[end] == kInstructionMark && segment[end + 1] == kDocumentMarkupClose) {
           length = end + 2 - at;
@@ -65,11 +66,12 @@ CFENKString ConvertStyleSegment(const CFENKString& segment, std::vector<uint32_t
 
 }  // namespace
 
-CAdditionalStyleBrowserModelAdaptor::CAdditionalStyleBrowserModelAdaptor(sgutil::TMngPointer<IBrowserModel> model)
+CAdditionalStyleBrowserModelAdaptor::CAdditionalStyleBrowserModelAdaptor(
+    sgutil::TMngPointer<IBrowserModel> model)
     : CForwardingBrowserModel(std::move(model)) {}
 
-void CAdditionalStyleBrowserModelAdaptor::GetTextAdornmentsInRange(uint32_t start, uint32_t length,
-                                                                   std::vector<CTextAdornment>& out) {
+void CAdditionalStyleBrowserModelAdaptor::GetTextAdornmentsInRange(
+    uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) {
   AnalyseParagraph(start);
   Model().GetTextAdornmentsInRange(start, length, out);
   // The range's end saturates instead of wrapping below its start.
@@ -78,7 +80,8 @@ void CAdditionalStyleBrowserModelAdaptor::GetTextAdornmentsInRange(uint32_t star
     for (const CTextAdornment& adornment : *found) {
       if (adornment.end <= start || adornment.start >= end) continue;
       InsertSortedTextAdornment(
-          out, CTextAdornment{std::max(adornment.start, start), std::min(adornment.end, end), adornment.colors});
+          out, CTextAdornment{std::max(adornment.start, start), std::min(adornment.end, end),
+                              adornment.colors});
     }
   }
 }
@@ -104,7 +107,8 @@ void CAdditionalStyleBrowserModelAdaptor::AnalyseParagraph(uint32_t position) {
   std::u16string codes;
   if (end > start && start <= position) {
     codes.resize((end - start) / 2);
-    const uint32_t read = document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start);
+    const uint32_t read =
+        document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start);
     codes.resize(std::min<std::size_t>(read, codes.size()));
   }
   ScanAttributeCodes(start, codes);
@@ -112,7 +116,8 @@ void CAdditionalStyleBrowserModelAdaptor::AnalyseParagraph(uint32_t position) {
   m_analysedStart = start;
 }
 
-void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start, const std::u16string& codes) {
+void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start,
+                                                             const std::u16string& codes) {
   struct SOpen {
     uint32_t start;
     sggui::CColor color;
@@ -124,8 +129,9 @@ void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start, con
     const SOpen top = open.back();
     open.pop_back();
     if (position > top.start) {
-      InsertSortedTextAdornment(m_attributeAdornments,
-                                CTextAdornment{top.start, position, sggui::CColorPair(top.color, false)});
+      InsertSortedTextAdornment(
+          m_attributeAdornments,
+          CTextAdornment{top.start, position, sggui::CColorPair(top.color, false)});
     }
   };
   if (codes.empty()) return;
@@ -142,7 +148,8 @@ void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start, con
       if (IsColorAttributeCode(codes[k])) colorCode = &codes[k];
     }
     if (last == kGreySpanStart) open.push_back({position, sggui::CColor(kStockMediumGrey)});
-    if (colorCode != nullptr) open.push_back({position, sggui::CColor(AttributeColorIndex(*colorCode))});
+    if (colorCode != nullptr)
+      open.push_back({position, sggui::CColor(AttributeColorIndex(*colorCode))});
     position += static_cast<uint32_t>(2 * length);
     if (colorCode != nullptr) pop();
     if (last == kGreySpanEnd) pop();
@@ -152,7 +159,8 @@ void CAdditionalStyleBrowserModelAdaptor::ScanAttributeCodes(uint32_t start, con
   while (!open.empty()) pop();
 }
 
-void CAdditionalStyleBrowserModelAdaptor::ScanStyleMarkup(uint32_t start, const std::u16string& paragraph) {
+void CAdditionalStyleBrowserModelAdaptor::ScanStyleMarkup(uint32_t start,
+                                                          const std::u16string& paragraph) {
   if (paragraph.find(kStyleSegmentStart) == std::u16string::npos) return;
   const CFENKString codes(paragraph);
   const bool convert = !FENKXMLUtil::IsMarkerBeforeMarkup(codes);
@@ -163,7 +171,8 @@ void CAdditionalStyleBrowserModelAdaptor::ScanStyleMarkup(uint32_t start, const 
   // Runs and segments are found, and codes counted, in the paragraph's own
   // text; only a segment handed to the parser is converted.
   const auto startsSegment = [&](std::size_t at) {
-    return codes[at] == kStyleSegmentStart && at + 1 < n && (codes[at + 1] == kMarkupOpen || codes[at + 1] == kDocumentMarkupOpen);
+    return codes[at] == kStyleSegmentStart && at + 1 < n &&
+           (codes[at + 1] == kMarkupOpen || codes[at + 1] == kDocumentMarkupOpen);
   };
   std::size_t j = 0;
   while (j < n) {

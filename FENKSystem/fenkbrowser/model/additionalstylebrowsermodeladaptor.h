@@ -29,12 +29,14 @@ class CAdditionalStyleBrowserModelAdaptor : public CForwardingBrowserModel {
  public:
   explicit CAdditionalStyleBrowserModelAdaptor(sgutil::TMngPointer<IBrowserModel> model);
   CAdditionalStyleBrowserModelAdaptor(const CAdditionalStyleBrowserModelAdaptor&) = delete;
-  CAdditionalStyleBrowserModelAdaptor& operator=(const CAdditionalStyleBrowserModelAdaptor&) = delete;
+  CAdditionalStyleBrowserModelAdaptor& operator=(const CAdditionalStyleBrowserModelAdaptor&) =
+      delete;
 
   // The wrapped model's adornments of the range, and the analysed
   // paragraph's (the paragraph that holds start) clipped to the range, all
   // in (start, end) order. A range reaching past 0xFFFFFFFF ends there.
-  void GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) override;
+  void GetTextAdornmentsInRange(uint32_t start, uint32_t length,
+                                std::vector<CTextAdornment>& out) override;
   // The wrapped model's links as it shows them.
   ITextLinkProvider* GetBaseTextLinkProvider() override { return Model().GetTextLinkProvider(); }
 

@@ -4,7 +4,8 @@
 
 namespace fenk {
 
-CBrowserDocument::CBrowserDocument(const sgutil::TMngPointer<IDocument>& document, uint32_t start, uint32_t end)
+CBrowserDocument::CBrowserDocument(const sgutil::TMngPointer<IDocument>& document, uint32_t start,
+                                   uint32_t end)
     : m_document(document), m_start(start), m_end(end == 0 ? document->GetTextLength() : end) {
   // A window that ends before it starts would make its length wrap.
   if (m_end < m_start) m_end = m_start;

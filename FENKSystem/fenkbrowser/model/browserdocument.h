@@ -24,7 +24,9 @@ class CBrowserDocument : public IBrowserDocument {
   CBrowserDocument(const sgutil::TMngPointer<IDocument>& document, uint32_t start, uint32_t end);
 
   IDocumentProperties* GetProperties() override { return m_document->GetProperties(); }
-  void SetProperties(const IDocumentProperties& properties) override { m_document->SetProperties(properties); }
+  void SetProperties(const IDocumentProperties& properties) override {
+    m_document->SetProperties(properties);
+  }
   // end − start.
   uint32_t GetTextLength() override { return m_end - m_start; }
   // At most the codes up to the window's end; a position at or past the end
@@ -33,19 +35,31 @@ class CBrowserDocument : public IBrowserDocument {
   uint32_t ReadBytes(void* buffer, uint32_t count, uint32_t position) override {
     return m_document->ReadBytes(buffer, count, position);
   }
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
+  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                            char16_t& lastCode) override {
     return m_document->GetPreviousCharacter(position, start, end, lastCode);
   }
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& lastCode) override {
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& lastCode) override {
     return m_document->GetNextCharacter(position, start, end, lastCode);
   }
-  int GetParagraphStyle(uint32_t position) override { return m_document->GetParagraphStyle(position); }
+  int GetParagraphStyle(uint32_t position) override {
+    return m_document->GetParagraphStyle(position);
+  }
   uint32_t GetBlockStart(uint32_t position) override { return m_document->GetBlockStart(position); }
   uint32_t GetBlockEnd(uint32_t position) override { return m_document->GetBlockEnd(position); }
-  uint32_t GetParagraphStart(uint32_t position) override { return m_document->GetParagraphStart(position); }
-  uint32_t GetParagraphEnd(uint32_t position) override { return m_document->GetParagraphEnd(position); }
-  uint32_t GetSentenceStart(uint32_t position) override { return m_document->GetSentenceStart(position); }
-  uint32_t GetSentenceEnd(uint32_t position) override { return m_document->GetSentenceEnd(position); }
+  uint32_t GetParagraphStart(uint32_t position) override {
+    return m_document->GetParagraphStart(position);
+  }
+  uint32_t GetParagraphEnd(uint32_t position) override {
+    return m_document->GetParagraphEnd(position);
+  }
+  uint32_t GetSentenceStart(uint32_t position) override {
+    return m_document->GetSentenceStart(position);
+  }
+  uint32_t GetSentenceEnd(uint32_t position) override {
+    return m_document->GetSentenceEnd(position);
+  }
   uint32_t GetPageStart(uint32_t position) override { return m_document->GetPageStart(position); }
   uint32_t GetPageEnd(uint32_t position) override { return m_document->GetPageEnd(position); }
   uint32_t GetStartPosition() override { return m_start; }

@@ -64,8 +64,11 @@ class CTextLinkEventListenerUtil {
   // The firers of the link events; each keeps a copy of the event's values.
   class LinkEnteredFirer : public Listeners::Functor {
    public:
-    LinkEnteredFirer(const CTextLink& link, const sggui::CPoint& point) : m_link(link), m_point(point) {}
-    void operator()(ITextLinkEventListener* listener) const override { listener->LinkEntered(m_link, m_point); }
+    LinkEnteredFirer(const CTextLink& link, const sggui::CPoint& point)
+        : m_link(link), m_point(point) {}
+    void operator()(ITextLinkEventListener* listener) const override {
+      listener->LinkEntered(m_link, m_point);
+    }
 
    private:
     CTextLink m_link;
@@ -73,8 +76,11 @@ class CTextLinkEventListenerUtil {
   };
   class LinkExitedFirer : public Listeners::Functor {
    public:
-    LinkExitedFirer(const CTextLink& link, const sggui::CPoint& point) : m_link(link), m_point(point) {}
-    void operator()(ITextLinkEventListener* listener) const override { listener->LinkExited(m_link, m_point); }
+    LinkExitedFirer(const CTextLink& link, const sggui::CPoint& point)
+        : m_link(link), m_point(point) {}
+    void operator()(ITextLinkEventListener* listener) const override {
+      listener->LinkExited(m_link, m_point);
+    }
 
    private:
     CTextLink m_link;
@@ -83,15 +89,20 @@ class CTextLinkEventListenerUtil {
   class LinkSelectedFirer : public Listeners::Functor {
    public:
     explicit LinkSelectedFirer(const CTextLink& link) : m_link(link) {}
-    void operator()(ITextLinkEventListener* listener) const override { listener->LinkSelected(m_link); }
+    void operator()(ITextLinkEventListener* listener) const override {
+      listener->LinkSelected(m_link);
+    }
 
    private:
     CTextLink m_link;
   };
   class LinkMouseMovedFirer : public Listeners::Functor {
    public:
-    LinkMouseMovedFirer(const CTextLink& link, const sggui::CPoint& point) : m_link(link), m_point(point) {}
-    void operator()(ITextLinkEventListener* listener) const override { listener->LinkMouseMoved(m_link, m_point); }
+    LinkMouseMovedFirer(const CTextLink& link, const sggui::CPoint& point)
+        : m_link(link), m_point(point) {}
+    void operator()(ITextLinkEventListener* listener) const override {
+      listener->LinkMouseMoved(m_link, m_point);
+    }
 
    private:
     CTextLink m_link;
@@ -99,8 +110,11 @@ class CTextLinkEventListenerUtil {
   };
   class LinkMouseDownFirer : public Listeners::Functor {
    public:
-    LinkMouseDownFirer(const CTextLink& link, const sggui::CPoint& point) : m_link(link), m_point(point) {}
-    void operator()(ITextLinkEventListener* listener) const override { listener->LinkMouseDown(m_link, m_point); }
+    LinkMouseDownFirer(const CTextLink& link, const sggui::CPoint& point)
+        : m_link(link), m_point(point) {}
+    void operator()(ITextLinkEventListener* listener) const override {
+      listener->LinkMouseDown(m_link, m_point);
+    }
 
    private:
     CTextLink m_link;
@@ -114,8 +128,11 @@ class CNonLinkEventListenerUtil {
 
   class NonLinkInvokedFirer : public Listeners::Functor {
    public:
-    NonLinkInvokedFirer(uint32_t position, const sggui::CPoint& point) : m_position(position), m_point(point) {}
-    void operator()(INonLinkEventListener* listener) const override { listener->NonLinkInvoked(m_position, m_point); }
+    NonLinkInvokedFirer(uint32_t position, const sggui::CPoint& point)
+        : m_position(position), m_point(point) {}
+    void operator()(INonLinkEventListener* listener) const override {
+      listener->NonLinkInvoked(m_position, m_point);
+    }
 
    private:
     uint32_t m_position;

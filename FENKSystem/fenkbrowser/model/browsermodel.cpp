@@ -54,7 +54,8 @@ const std::vector<CTextAdornment>& CBrowserModel::Indexed() {
   return m_indexed;
 }
 
-void CBrowserModel::GetTextAdornment(int32_t index, sggui::CColorPair& colors, uint32_t (&range)[2]) {
+void CBrowserModel::GetTextAdornment(int32_t index, sggui::CColorPair& colors,
+                                     uint32_t (&range)[2]) {
   const std::vector<CTextAdornment>& list = Indexed();
   if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
   const CTextAdornment& adornment = list[static_cast<size_t>(index)];
@@ -65,12 +66,13 @@ void CBrowserModel::GetTextAdornment(int32_t index, sggui::CColorPair& colors, u
 
 int32_t CBrowserModel::FindTextAdornment(uint32_t position) {
   const std::vector<CTextAdornment>& list = Indexed();
-  const auto found =
-      std::partition_point(list.begin(), list.end(), [position](const CTextAdornment& a) { return a.start < position; });
+  const auto found = std::partition_point(
+      list.begin(), list.end(), [position](const CTextAdornment& a) { return a.start < position; });
   return found == list.end() ? -1 : static_cast<int32_t>(found - list.begin());
 }
 
-void CBrowserModel::AddTextAdornment(const sggui::CColorPair& colors, uint32_t start, uint32_t length) {
+void CBrowserModel::AddTextAdornment(const sggui::CColorPair& colors, uint32_t start,
+                                     uint32_t length) {
   Adornments& list = m_textAdornments;
   Iterator place = CutOut(start, length);
   const uint64_t changes = m_changes;
@@ -92,7 +94,8 @@ void CBrowserModel::RemoveTextAdornments(uint32_t start, uint32_t length) {
   m_textListeners.Fire(TextAdornmentsChangedFirer());
 }
 
-std::map<uint32_t, CTextAdornment>::iterator CBrowserModel::CutOut(uint32_t start, uint32_t length) {
+std::map<uint32_t, CTextAdornment>::iterator CBrowserModel::CutOut(uint32_t start,
+                                                                   uint32_t length) {
   const uint32_t s = start;
   const uint32_t e = RangeEnd(start, length);
   Adornments& list = m_textAdornments;
@@ -127,7 +130,8 @@ std::map<uint32_t, CTextAdornment>::iterator CBrowserModel::CutOut(uint32_t star
   return it;
 }
 
-void CBrowserModel::GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) {
+void CBrowserModel::GetTextAdornmentsInRange(uint32_t start, uint32_t length,
+                                             std::vector<CTextAdornment>& out) {
   out.clear();
   if (length == 0) return;
   const uint32_t end = RangeEnd(start, length);
@@ -135,7 +139,8 @@ void CBrowserModel::GetTextAdornmentsInRange(uint32_t start, uint32_t length, st
   // start.
   const uint32_t lastCode = end - start >= 2 ? end - 2 : start;
   for (Iterator it = FirstEndingAfter(m_textAdornments, start);
-       it != m_textAdornments.end() && it->second.start < end && it->second.start <= lastCode; ++it) {
+       it != m_textAdornments.end() && it->second.start < end && it->second.start <= lastCode;
+       ++it) {
     out.push_back(it->second);
   }
 }
@@ -160,7 +165,8 @@ void CBrowserModel::RemoveAllGraphicAdornments() {
 void CBrowserModel::GetGraphicAdornmentsAt(uint32_t position, CGraphicAdornmentSet& out) {
   // From the lower bound: an entry of kind 0 and alignment 0 has the probe's
   // own key and belongs to the answer.
-  for (auto it = m_graphics.lower_bound(Probe(position)); it != m_graphics.end() && it->Position == position; ++it) {
+  for (auto it = m_graphics.lower_bound(Probe(position));
+       it != m_graphics.end() && it->Position == position; ++it) {
     out.insert(*it);
   }
 }

@@ -35,7 +35,12 @@ struct CTextAdornment {
 
 // Placement of a graphic: block above the paragraph's first line, float at
 // the left or at the right of the first lines, block below the paragraph.
-enum EGraphicKind : uint32_t { kGraphicAbove = 0, kGraphicFloatLeft = 1, kGraphicFloatRight = 2, kGraphicBelow = 3 };
+enum EGraphicKind : uint32_t {
+  kGraphicAbove = 0,
+  kGraphicFloatLeft = 1,
+  kGraphicFloatRight = 2,
+  kGraphicBelow = 3
+};
 // Alignment: none (left), centred, right-aligned, full width, against the text.
 enum EGraphicAlignment : uint32_t {
   kAlignNone = 0,
@@ -69,7 +74,9 @@ struct CGraphicAdornmentEntry {
     return a.Alignment < b.Alignment;
   }
   struct Less {
-    bool operator()(const CGraphicAdornmentEntry& a, const CGraphicAdornmentEntry& b) const { return IsLess(a, b); }
+    bool operator()(const CGraphicAdornmentEntry& a, const CGraphicAdornmentEntry& b) const {
+      return IsLess(a, b);
+    }
   };
 };
 
@@ -111,13 +118,15 @@ class IBrowserModel {
   // Replaces whatever lies in the range by one adornment; tells the
   // listeners twice (the removal, then the addition). An empty range adds
   // nothing.
-  virtual void AddTextAdornment(const sggui::CColorPair& colors, uint32_t start, uint32_t length) = 0;
+  virtual void AddTextAdornment(const sggui::CColorPair& colors, uint32_t start,
+                                uint32_t length) = 0;
   // Cuts the range out of the adornments; tells the listeners once, also
   // when nothing was there.
   virtual void RemoveTextAdornments(uint32_t start, uint32_t length) = 0;
   // The whole adornments that overlap the range, in order; none for an
   // empty range.
-  virtual void GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) = 0;
+  virtual void GetTextAdornmentsInRange(uint32_t start, uint32_t length,
+                                        std::vector<CTextAdornment>& out) = 0;
   // The links to show; an adaptor may show other links than its model.
   virtual ITextLinkProvider* GetTextLinkProvider() = 0;
   // The links of the innermost model.
@@ -133,7 +142,8 @@ class IBrowserModel {
   // cleared first).
   virtual void GetGraphicAdornmentsAt(uint32_t position, CGraphicAdornmentSet& out) = 0;
   virtual void AddGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener* listener) = 0;
-  virtual void RemoveGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener* listener) = 0;
+  virtual void RemoveGraphicAdornmentsChangedListener(
+      IGraphicAdornmentsChangedListener* listener) = 0;
   // Whether an entry is anchored in [from, to).
   virtual bool HasGraphicAdornmentIn(uint32_t from, uint32_t to) = 0;
 };
@@ -145,7 +155,9 @@ class CBrowserModel : public IBrowserModel {
 
   class TextAdornmentsChangedFirer : public TextListeners::Functor {
    public:
-    void operator()(ITextAdornmentChangedListener* listener) const override { listener->TextAdornmentsChanged(); }
+    void operator()(ITextAdornmentChangedListener* listener) const override {
+      listener->TextAdornmentsChanged();
+    }
   };
   class GraphicAdornmentsChangedFirer : public GraphicListeners::Functor {
    public:
@@ -154,7 +166,8 @@ class CBrowserModel : public IBrowserModel {
     }
   };
 
-  CBrowserModel(sgutil::TMngPointer<IBrowserDocument> document, sgutil::TMngPointer<ITextLinkProvider> links);
+  CBrowserModel(sgutil::TMngPointer<IBrowserDocument> document,
+                sgutil::TMngPointer<ITextLinkProvider> links);
   CBrowserModel(const CBrowserModel&) = delete;
   CBrowserModel& operator=(const CBrowserModel&) = delete;
   ~CBrowserModel() override;
@@ -171,7 +184,8 @@ class CBrowserModel : public IBrowserModel {
   int32_t FindTextAdornment(uint32_t position) override;
   void AddTextAdornment(const sggui::CColorPair& colors, uint32_t start, uint32_t length) override;
   void RemoveTextAdornments(uint32_t start, uint32_t length) override;
-  void GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) override;
+  void GetTextAdornmentsInRange(uint32_t start, uint32_t length,
+                                std::vector<CTextAdornment>& out) override;
   ITextLinkProvider* GetTextLinkProvider() override { return m_links.Get(); }
   ITextLinkProvider* GetBaseTextLinkProvider() override { return m_links.Get(); }
   void AddGraphicAdornment(const CGraphicAdornmentEntry& entry) override;
@@ -181,7 +195,8 @@ class CBrowserModel : public IBrowserModel {
   void AddGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener* listener) override {
     m_graphicListeners.Add(listener);
   }
-  void RemoveGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener* listener) override {
+  void RemoveGraphicAdornmentsChangedListener(
+      IGraphicAdornmentsChangedListener* listener) override {
     m_graphicListeners.Remove(listener);
   }
   bool HasGraphicAdornmentIn(uint32_t from, uint32_t to) override;
@@ -214,7 +229,8 @@ class CBrowserModel : public IBrowserModel {
 // from it and change what they show differently.
 class CForwardingBrowserModel : public IBrowserModel {
  public:
-  explicit CForwardingBrowserModel(sgutil::TMngPointer<IBrowserModel> model) : m_model(std::move(model)) {}
+  explicit CForwardingBrowserModel(sgutil::TMngPointer<IBrowserModel> model)
+      : m_model(std::move(model)) {}
 
   void AddTextAdornmentChangedListener(ITextAdornmentChangedListener* listener) override {
     m_model->AddTextAdornmentChangedListener(listener);
@@ -227,17 +243,26 @@ class CForwardingBrowserModel : public IBrowserModel {
   void GetTextAdornment(int32_t index, sggui::CColorPair& colors, uint32_t (&range)[2]) override {
     m_model->GetTextAdornment(index, colors, range);
   }
-  int32_t FindTextAdornment(uint32_t position) override { return m_model->FindTextAdornment(position); }
+  int32_t FindTextAdornment(uint32_t position) override {
+    return m_model->FindTextAdornment(position);
+  }
   void AddTextAdornment(const sggui::CColorPair& colors, uint32_t start, uint32_t length) override {
     m_model->AddTextAdornment(colors, start, length);
   }
-  void RemoveTextAdornments(uint32_t start, uint32_t length) override { m_model->RemoveTextAdornments(start, length); }
-  void GetTextAdornmentsInRange(uint32_t start, uint32_t length, std::vector<CTextAdornment>& out) override {
+  void RemoveTextAdornments(uint32_t start, uint32_t length) override {
+    m_model->RemoveTextAdornments(start, length);
+  }
+  void GetTextAdornmentsInRange(uint32_t start, uint32_t length,
+                                std::vector<CTextAdornment>& out) override {
     m_model->GetTextAdornmentsInRange(start, length, out);
   }
   ITextLinkProvider* GetTextLinkProvider() override { return m_model->GetTextLinkProvider(); }
-  ITextLinkProvider* GetBaseTextLinkProvider() override { return m_model->GetBaseTextLinkProvider(); }
-  void AddGraphicAdornment(const CGraphicAdornmentEntry& entry) override { m_model->AddGraphicAdornment(entry); }
+  ITextLinkProvider* GetBaseTextLinkProvider() override {
+    return m_model->GetBaseTextLinkProvider();
+  }
+  void AddGraphicAdornment(const CGraphicAdornmentEntry& entry) override {
+    m_model->AddGraphicAdornment(entry);
+  }
   void RemoveGraphicAdornment(uint32_t position, uint32_t kind, uint32_t alignment) override {
     m_model->RemoveGraphicAdornment(position, kind, alignment);
   }
@@ -248,10 +273,13 @@ class CForwardingBrowserModel : public IBrowserModel {
   void AddGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener* listener) override {
     m_model->AddGraphicAdornmentsChangedListener(listener);
   }
-  void RemoveGraphicAdornmentsChangedListener(IGraphicAdornmentsChangedListener* listener) override {
+  void RemoveGraphicAdornmentsChangedListener(
+      IGraphicAdornmentsChangedListener* listener) override {
     m_model->RemoveGraphicAdornmentsChangedListener(listener);
   }
-  bool HasGraphicAdornmentIn(uint32_t from, uint32_t to) override { return m_model->HasGraphicAdornmentIn(from, to); }
+  bool HasGraphicAdornmentIn(uint32_t from, uint32_t to) override {
+    return m_model->HasGraphicAdornmentIn(from, to);
+  }
 
  protected:
   IBrowserModel& Model() const { return *m_model; }
@@ -274,7 +302,9 @@ class CAdornmentDisabledBrowserModelAdapter : public CForwardingBrowserModel {
   int32_t FindTextAdornment(uint32_t) override { return -1; }
   void AddTextAdornment(const sggui::CColorPair&, uint32_t, uint32_t) override {}
   void RemoveTextAdornments(uint32_t, uint32_t) override {}
-  void GetTextAdornmentsInRange(uint32_t, uint32_t, std::vector<CTextAdornment>& out) override { out.clear(); }
+  void GetTextAdornmentsInRange(uint32_t, uint32_t, std::vector<CTextAdornment>& out) override {
+    out.clear();
+  }
   ITextLinkProvider* GetBaseTextLinkProvider() override { return GetTextLinkProvider(); }
   void AddGraphicAdornment(const CGraphicAdornmentEntry&) override {}
   void RemoveGraphicAdornment(uint32_t, uint32_t, uint32_t) override {}

@@ -41,7 +41,8 @@ void CCompositeAdornment::Layout(const sggui::IGraphics& graphics, int32_t width
     slot.part->GetExtent(extent, graphics);
     // Widths and heights alike go through the horizontal conversion.
     w[static_cast<size_t>(i)] = graphics.PointsToPixelsX(extent.width);
-    h[static_cast<size_t>(i)] = slot.stretch ? height : std::min(height, graphics.PointsToPixelsX(extent.height));
+    h[static_cast<size_t>(i)] =
+        slot.stretch ? height : std::min(height, graphics.PointsToPixelsX(extent.height));
   }
   SSlot& left = m_slots[0];
   SSlot& middle = m_slots[1];
@@ -84,14 +85,16 @@ void CCompositeAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& r
   }
   for (SSlot& slot : m_slots) {
     if (slot.part.Get() == nullptr || slot.rect.width == 0) continue;
-    const sggui::CRect target(rect.x + slot.rect.x, rect.y + slot.rect.y, slot.rect.width, slot.rect.height);
+    const sggui::CRect target(rect.x + slot.rect.x, rect.y + slot.rect.y, slot.rect.width,
+                              slot.rect.height);
     slot.part->Draw(graphics, target, slot.id == graphicId ? state : kDrawNormal, graphicId);
   }
 }
 
 int32_t CCompositeAdornment::GetPartCount() {
-  return static_cast<int32_t>(
-      std::count_if(m_slots.begin(), m_slots.end(), [](const SSlot& slot) { return slot.part.Get() != nullptr; }));
+  return static_cast<int32_t>(std::count_if(m_slots.begin(), m_slots.end(), [](const SSlot& slot) {
+    return slot.part.Get() != nullptr;
+  }));
 }
 
 int32_t CCompositeAdornment::SlotOfPart(int32_t number) const {
@@ -113,7 +116,8 @@ int32_t CCompositeAdornment::PartOfSlot(int32_t slot) const {
 
 void CCompositeAdornment::GetPart(sgutil::TMngPointer<IGraphicAdornment>& part, int32_t number) {
   const int32_t slot = SlotOfPart(number);
-  part = slot < 0 ? sgutil::TMngPointer<IGraphicAdornment>() : m_slots[static_cast<size_t>(slot)].part;
+  part =
+      slot < 0 ? sgutil::TMngPointer<IGraphicAdornment>() : m_slots[static_cast<size_t>(slot)].part;
 }
 
 int32_t CCompositeAdornment::GetPartId(int32_t number) {
@@ -142,8 +146,8 @@ int32_t CCompositeAdornment::FindPart(int32_t graphicId) {
   return -1;
 }
 
-void CCompositeAdornment::SetPart(const sgutil::TMngPointer<IGraphicAdornment>& part, int32_t graphicId,
-                                  int32_t slot, bool stretch) {
+void CCompositeAdornment::SetPart(const sgutil::TMngPointer<IGraphicAdornment>& part,
+                                  int32_t graphicId, int32_t slot, bool stretch) {
   m_extentValid = false;
   if (!IsSlot(slot)) return;
   SSlot& target = m_slots[static_cast<size_t>(slot)];
@@ -152,8 +156,10 @@ void CCompositeAdornment::SetPart(const sgutil::TMngPointer<IGraphicAdornment>& 
   target.stretch = stretch;
 }
 
-void CCompositeAdornment::GetPartInSlot(sgutil::TMngPointer<IGraphicAdornment>& part, int32_t slot) const {
-  part = IsSlot(slot) ? m_slots[static_cast<size_t>(slot)].part : sgutil::TMngPointer<IGraphicAdornment>();
+void CCompositeAdornment::GetPartInSlot(sgutil::TMngPointer<IGraphicAdornment>& part,
+                                        int32_t slot) const {
+  part = IsSlot(slot) ? m_slots[static_cast<size_t>(slot)].part
+                      : sgutil::TMngPointer<IGraphicAdornment>();
 }
 
 int32_t CCompositeAdornment::GetSlotId(int32_t slot) const {

@@ -19,7 +19,8 @@ class CCompositeAdornment : public IGraphicAdornment {
   void GetExtent(CAdornmentExtent& size, const sggui::IGraphics& graphics) override;
   // Draws each placed part in the state when its id is graphicId, else in
   // the normal state.
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   // Parts are counted over the filled slots in slot order.
   int32_t GetPartCount() override;
   void GetPart(sgutil::TMngPointer<IGraphicAdornment>& part, int32_t number) override;
@@ -34,7 +35,8 @@ class CCompositeAdornment : public IGraphicAdornment {
 
   // Slot 0 left, 1 middle, 2 right; another slot changes nothing. A
   // stretched part is as high as the box.
-  void SetPart(const sgutil::TMngPointer<IGraphicAdornment>& part, int32_t graphicId, int32_t slot, bool stretch);
+  void SetPart(const sgutil::TMngPointer<IGraphicAdornment>& part, int32_t graphicId, int32_t slot,
+               bool stretch);
   void GetPartInSlot(sgutil::TMngPointer<IGraphicAdornment>& part, int32_t slot) const;
   // -1 for an empty slot, 0 for another slot value.
   int32_t GetSlotId(int32_t slot) const;

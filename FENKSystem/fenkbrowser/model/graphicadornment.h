@@ -37,7 +37,8 @@ class IGraphicAdornment {
   // Draws into the rectangle in the state; graphicId is the id the view
   // treats as hovered or pressed, so that a graphic of parts shows the
   // state on the part it concerns.
-  virtual void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) = 0;
+  virtual void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+                    int32_t graphicId) = 0;
   // The separately selectable parts; 0 for a simple graphic, whose answers
   // to the part operations below carry no meaning.
   virtual int32_t GetPartCount() = 0;
@@ -57,7 +58,8 @@ class IGraphicAdornment {
 class CHRAdornment : public IGraphicAdornment {
  public:
   void GetExtent(CAdornmentExtent& size, const sggui::IGraphics& graphics) override;
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   int32_t GetPartCount() override { return 0; }
   void GetPart(sgutil::TMngPointer<IGraphicAdornment>& part, int32_t) override { part = {}; }
   int32_t GetPartId(int32_t) override { return 0; }

@@ -53,7 +53,8 @@ class CStyleElementHandler : public IFENKContentHandler {
   void SkippedEntity(const std::u16string&) override {}
   void StartDocument() override {}
   void StartElement(const std::u16string& namespaceUri, const std::u16string& name,
-                    const std::u16string& qualifiedName, const FENKXMLAttributes& attributes) override;
+                    const std::u16string& qualifiedName,
+                    const FENKXMLAttributes& attributes) override;
   void StartPrefixMapping(const std::u16string&, const std::u16string&) override {}
   void SetDocumentLocator(IFENKSAXStreamLocator* locator) override { m_locator = locator; }
 
@@ -86,6 +87,7 @@ class CStyleElementHandler : public IFENKContentHandler {
 };
 
 // Inserts the adornment after every one whose (start, end) is not greater.
-void InsertSortedTextAdornment(std::vector<CTextAdornment>& adornments, const CTextAdornment& adornment);
+void InsertSortedTextAdornment(std::vector<CTextAdornment>& adornments,
+                               const CTextAdornment& adornment);
 
 }  // namespace fenk

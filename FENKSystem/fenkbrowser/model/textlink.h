@@ -70,7 +70,8 @@ class ITextLinkProvider {
   // Appends every link [s, e) with s < end and start < e after what the
   // vector holds (it does not clear it: a caller may gather several ranges
   // or providers in one vector).
-  virtual void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<CTextLink>& links) = 0;
+  virtual void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                        std::vector<CTextLink>& links) = 0;
   // Asks the provider to report the link flagged from now on; a provider
   // may ignore it.
   virtual void MarkLink(const CTextLink& link) = 0;

@@ -24,7 +24,9 @@ template <class Interface>
 class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
  public:
   void AddFENKKeyListener(IFENKKeyListener* listener) override { m_fenkKeyListeners.Add(listener); }
-  void RemoveFENKKeyListener(IFENKKeyListener* listener) override { m_fenkKeyListeners.Remove(listener); }
+  void RemoveFENKKeyListener(IFENKKeyListener* listener) override {
+    m_fenkKeyListeners.Remove(listener);
+  }
   // Each throws sgutil::CLogicException "Invalid HWND." without a window.
   double PixelsToPointsX(int32_t pixels) override {
     return Convert(Conversion::kPixelsToPointsX, pixels);

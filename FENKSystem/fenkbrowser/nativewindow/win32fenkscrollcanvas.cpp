@@ -25,12 +25,12 @@ CWin32FENKScrollCanvas::~CWin32FENKScrollCanvas() {
   }
 }
 
-void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::CRect& bounds, bool verticalBar,
-                                    bool horizontalBar, uint32_t style, uint32_t exStyle, uint32_t dialogCode,
-                                    bool rightToLeft) {
+void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::CRect& bounds,
+                                    bool verticalBar, bool horizontalBar, uint32_t style,
+                                    uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
   const platform::WindowHandle made = sggui::win32::internal::CreateCanvasWindow(
-      ClassAtom(), kFENKCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle, rightToLeft,
-      u"win32fenkscrollcanvas", 161, 200);
+      ClassAtom(), kFENKCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle,
+      rightToLeft, u"win32fenkscrollcanvas", 161, 200);
   // As when attached: a right-to-left canvas keeps its bar on the left.
   SetRightToLeftReading(rightToLeft);
   m_hWnd = made;
@@ -41,28 +41,35 @@ void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::
   m_attachedCanvas = false;
 }
 
-void CWin32FENKScrollCanvas::Attach(platform::WindowHandle window, bool verticalBar, bool horizontalBar,
-                                    uint32_t style, uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
-  const auto ownStyle = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle));
+void CWin32FENKScrollCanvas::Attach(platform::WindowHandle window, bool verticalBar,
+                                    bool horizontalBar, uint32_t style, uint32_t exStyle,
+                                    uint32_t dialogCode, bool rightToLeft) {
+  const auto ownStyle =
+      static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlStyle));
   const uint32_t bars = platform::kWsVScroll | platform::kWsHScroll;
-  if ((ownStyle & bars) != 0) platform::SetWindowLongPtr(window, platform::kGwlStyle, ownStyle & ~bars);
+  if ((ownStyle & bars) != 0)
+    platform::SetWindowLongPtr(window, platform::kGwlStyle, ownStyle & ~bars);
   if (rightToLeft) {
     exStyle |= platform::kWsExRtlReading;
   } else {
-    const auto ownExStyle = static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
-    platform::SetWindowLongPtr(window, platform::kGwlExStyle, ownExStyle & ~platform::kWsExRtlReading);
+    const auto ownExStyle =
+        static_cast<uint32_t>(platform::GetWindowLongPtr(window, platform::kGwlExStyle));
+    platform::SetWindowLongPtr(window, platform::kGwlExStyle,
+                               ownExStyle & ~platform::kWsExRtlReading);
   }
   m_attachedCanvas = true;
-  TAbstractFENKWindow<IFENKWindow>::Attach(window, verticalBar, horizontalBar, style & ~bars, exStyle,
-                                           rightToLeft);
+  TAbstractFENKWindow<IFENKWindow>::Attach(window, verticalBar, horizontalBar, style & ~bars,
+                                           exStyle, rightToLeft);
   m_dialogCode = dialogCode;
 }
 
-platform::LResult CWin32FENKScrollCanvas::DefaultWindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CWin32FENKScrollCanvas::DefaultWindowProc(uint32_t message,
+                                                            platform::WParam wParam,
                                                             platform::LParam lParam) {
   // The template passes an attached window's messages to the procedure it
   // had before.
-  if (m_attachedCanvas) return TAbstractFENKWindow<IFENKWindow>::WindowProc(message, wParam, lParam);
+  if (m_attachedCanvas)
+    return TAbstractFENKWindow<IFENKWindow>::WindowProc(message, wParam, lParam);
   return platform::DefWindowProc(m_hWnd, message, wParam, lParam);
 }
 
@@ -112,12 +119,15 @@ void CWin32FENKScrollCanvas::OnContextMenuRequest(platform::LParam lParam) {
   FollowMovedMouse(requested);
 }
 
-platform::LResult CWin32FENKScrollCanvas::ClassProcedure(platform::WindowHandle window, uint32_t message,
-                                                         platform::WParam wParam, platform::LParam lParam) {
-  return sggui::win32::internal::CanvasClassProcedure<CWin32FENKScrollCanvas>(window, message, wParam, lParam);
+platform::LResult CWin32FENKScrollCanvas::ClassProcedure(platform::WindowHandle window,
+                                                         uint32_t message, platform::WParam wParam,
+                                                         platform::LParam lParam) {
+  return sggui::win32::internal::CanvasClassProcedure<CWin32FENKScrollCanvas>(window, message,
+                                                                              wParam, lParam);
 }
 
-bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam,
+                                    platform::LParam lParam) {
   if (m_keyMapper == nullptr || !HasFENKKeyListeners()) return false;
   const auto key = static_cast<uint32_t>(wParam);
   const auto repeat = static_cast<uint32_t>(lParam & 0xFFFF);
@@ -161,8 +171,9 @@ bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam, p
   return true;
 }
 
-platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
-                                                     platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle window,
+                                                     uint32_t message, platform::WParam wParam,
+                                                     platform::LParam lParam) {
   switch (message) {
     case platform::kWmPaint:
       Paint(true);
@@ -185,13 +196,15 @@ platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle wind
       return 0;
     case platform::kWmDestroy:
       // An attached window's first extra word belongs to its own class.
-      if (m_attachedCanvas) return TAbstractFENKWindow<IFENKWindow>::WindowProc(message, wParam, lParam);
+      if (m_attachedCanvas)
+        return TAbstractFENKWindow<IFENKWindow>::WindowProc(message, wParam, lParam);
       break;
     default:
       break;
   }
   platform::LResult result = 0;
-  if (sggui::win32::internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode, result)) {
+  if (sggui::win32::internal::DispatchCanvasMessage(*this, window, message, wParam, lParam,
+                                                    m_dialogCode, result)) {
     return result;
   }
   return DefaultWindowProc(message, wParam, lParam);

@@ -36,32 +36,35 @@ class CWin32FENKScrollCanvas : public TAbstractFENKWindow<IFENKWindow> {
   // Registers the class on first use (sgutil::CException when refused) and
   // creates the window with the bars asked for (sgutil::CException when
   // refused); bounds in the parent's client coordinates.
-  void Create(platform::WindowHandle parent, const sggui::CRect& bounds, bool verticalBar, bool horizontalBar,
-              uint32_t style, uint32_t exStyle, uint32_t dialogCode, bool rightToLeft);
+  void Create(platform::WindowHandle parent, const sggui::CRect& bounds, bool verticalBar,
+              bool horizontalBar, uint32_t style, uint32_t exStyle, uint32_t dialogCode,
+              bool rightToLeft);
   // Takes over an existing window (left alive when the canvas goes): its
   // own bars leave its style, the reading direction follows rightToLeft,
   // and it is subclassed so that it behaves as a created canvas.
-  void Attach(platform::WindowHandle window, bool verticalBar, bool horizontalBar, uint32_t style, uint32_t exStyle,
-              uint32_t dialogCode, bool rightToLeft);
+  void Attach(platform::WindowHandle window, bool verticalBar, bool horizontalBar, uint32_t style,
+              uint32_t exStyle, uint32_t dialogCode, bool rightToLeft);
   void SetKeyMapper(IWin32FENKKeyMapper* mapper) { m_keyMapper = mapper; }
   void RemoveKeyMapper() { m_keyMapper = nullptr; }
 
   // The canvas's message switch.
-  virtual platform::LResult WindowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                       platform::LParam lParam);
+  virtual platform::LResult WindowProc(platform::WindowHandle window, uint32_t message,
+                                       platform::WParam wParam, platform::LParam lParam);
   // What the window does with a message the canvas leaves: the procedure
   // an attached window had before, else the platform's default.
-  virtual platform::LResult DefaultWindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+  virtual platform::LResult DefaultWindowProc(uint32_t message, platform::WParam wParam,
+                                              platform::LParam lParam);
   // The messages of an attached window arrive here through the template's
   // subclassing and go to WindowProc.
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   using TAbstractFENKWindow<IFENKWindow>::Create;
   using TAbstractFENKWindow<IFENKWindow>::Attach;
 
-  static platform::LResult ClassProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                          platform::LParam lParam);
+  static platform::LResult ClassProcedure(platform::WindowHandle window, uint32_t message,
+                                          platform::WParam wParam, platform::LParam lParam);
   // True when the mapper turned the message into a FENK key event.
   bool MapKey(uint32_t message, platform::WParam wParam, platform::LParam lParam);
   void OnContextMenuRequest(platform::LParam lParam);

@@ -68,7 +68,7 @@ uint32_t GetSentenceExtent(IDocument& document, int32_t start, int32_t index, bo
 // 2164, up to its 0xFBE5) counts as one character, so that a full stop
 // inside it ends no sentence.
 int32_t GetSentenceIndex(IDocument& document, int32_t position);
-uint32_t GetSentenceExtentByIndex(IDocument& document, int32_t paragraphStart, int32_t index, bool lastIfMissing,
-                                  uint32_t& length);
+uint32_t GetSentenceExtentByIndex(IDocument& document, int32_t paragraphStart, int32_t index,
+                                  bool lastIfMissing, uint32_t& length);
 
 }  // namespace fenk

@@ -54,8 +54,9 @@ TEST(FENKWindow, ListenersAreAKeptSequenceOverACopyWhileFiring) {
 
 TEST(FENKWindow, ConvertsOnTheWindowsDeviceAndNeedsAWindow) {
   Window window;
-  EXPECT_THAT([&] { return window.PixelsToPointsX(96); },
-              testenvironment::ThrowsAt<sgutil::CLogicException>(u"abstractwindow", 4795, "Invalid HWND."));
+  EXPECT_THAT(
+      [&] { return window.PixelsToPointsX(96); },
+      testenvironment::ThrowsAt<sgutil::CLogicException>(u"abstractwindow", 4795, "Invalid HWND."));
   const platform::WindowHandle parent = platform::CreateWindowEx(
       0, u"Static", u"", platform::kWsVisible, 0, 0, 50, 50, platform::kNoWindow, 0, 0, nullptr);
   window.Create(u"Static", parent, sggui::CRect(0, 0, 10, 10), false, false,

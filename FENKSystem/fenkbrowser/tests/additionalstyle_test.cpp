@@ -2,8 +2,6 @@
 // wrapped model: which codes each covers, clipping to the asked range,
 // malformed and cut-short input, and the one-paragraph cache.
 
-#include "fenkbrowser/model/additionalstylebrowsermodeladaptor.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "fenkbase/xml/fenkxmlutil.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkboimp/scripts/scriptsinfo.h"
+#include "fenkbrowser/model/additionalstylebrowsermodeladaptor.h"
 #include "fenkbrowser/model/styleelementhandler.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/sessionunit.h"
@@ -45,13 +44,16 @@ std::u16string StyleMarkup(const std::u16string& markup, bool document) {
 std::u16string StyleRedValue() { return std::u16string{384, 2053, 2053} + StyleText("xxxx"); }
 
 // A segment holding one style element around the content.
-std::u16string StyleSegment(const std::u16string& attributes, const std::u16string& content, bool document) {
-  return kStyleSegmentStart + StyleMarkup(u"<pml:style ", document) + attributes + StyleMarkup(u">", document) + content +
-         StyleMarkup(u"</pml:style>", document) + kStyleSegmentEnd;
+std::u16string StyleSegment(const std::u16string& attributes, const std::u16string& content,
+                            bool document) {
+  return kStyleSegmentStart + StyleMarkup(u"<pml:style ", document) + attributes +
+         StyleMarkup(u">", document) + content + StyleMarkup(u"</pml:style>", document) +
+         kStyleSegmentEnd;
 }
 
 std::u16string StyleAttribute(const std::u16string& name, const std::u16string& value) {
-  return FENKXMLUtil::UnicodeToFENKXML(name + u"=\"") + value + FENKXMLUtil::UnicodeToFENKXML(u"\" ");
+  return FENKXMLUtil::UnicodeToFENKXML(name + u"=\"") + value +
+         FENKXMLUtil::UnicodeToFENKXML(u"\" ");
 }
 
 class AdditionalStyle : public ::testing::Test {
@@ -59,8 +61,8 @@ class AdditionalStyle : public ::testing::Test {
   // The adaptor over a model of the codes, the model's own adornments added.
   void Show(const std::u16string& codes) {
     document = printfixture::CTextDocument::FromCodes(codes);
-    inner = sgutil::TMngPointer<IBrowserModel>(
-        new CBrowserModel(sgutil::TMngPointer<IBrowserDocument>(document), printfixture::NoLinks()));
+    inner = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(
+        sgutil::TMngPointer<IBrowserDocument>(document), printfixture::NoLinks()));
     adaptor = std::make_unique<CAdditionalStyleBrowserModelAdaptor>(inner);
   }
   std::vector<CTextAdornment> Query(uint32_t start, uint32_t length) {
@@ -91,11 +93,20 @@ TEST_F(AdditionalStyle, AttributeCodesColourTheirCharacters) {
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
     sggui::CColor color;
   } cases[] = {
-      {"a red character", StyleText("a") + u"\xFBD5" + StyleText("bc\n"), {{2, 6}}, sggui::CColor(9)},
-      {"a grey span", StyleText("a") + u"\xFBDE" + StyleText("b") + u"\xFBDF" + StyleText("c\n"), {{2, 8}}, grey},
+      {"a red character",
+       StyleText("a") + u"\xFBD5" + StyleText("bc\n"),
+       {{2, 6}},
+       sggui::CColor(9)},
+      {"a grey span",
+       StyleText("a") + u"\xFBDE" + StyleText("b") + u"\xFBDF" + StyleText("c\n"),
+       {{2, 8}},
+       grey},
       {"a grey span to the end", StyleText("a") + u"\xFBDE" + StyleText("bc\n"), {{2, 10}}, grey},
       {"a span end with nothing open", StyleText("a") + u"\xFBDF" + StyleText("c\n"), {}, grey},
-      {"codes that end no character", u"\xFBD4\xFBD4\xFBD4", {{0, 2}, {2, 4}, {4, 6}}, sggui::CColor(12)},
+      {"codes that end no character",
+       u"\xFBD4\xFBD4\xFBD4",
+       {{0, 2}, {2, 4}, {4, 6}},
+       sggui::CColor(12)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,7 +139,8 @@ TEST_F(AdditionalStyle, StyleElementsColourTheirContentCountedInTheParagraphsOwn
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::u16string content = StyleText("red");
-    const std::u16string codes = c.before + StyleSegment(color, content, c.document) + StyleText("z\n");
+    const std::u16string codes =
+        c.before + StyleSegment(color, content, c.document) + StyleText("z\n");
     Show(codes);
     const auto found = Query(0, static_cast<uint32_t>(2 * codes.size()));
     ASSERT_EQ(found.size(), 1u);
@@ -152,13 +164,15 @@ TEST_F(AdditionalStyle, CodesInsideASegmentThatConvertToAnotherLengthKeepTheCont
       {"an escape in the content", color, StyleText("r&lt;d")},
       {"a bracket in the content", color, StyleText("r") + kMarkupOpen + StyleText("d")},
       {"escapes in the content", color, StyleText("&gt;&lt;")},
-      {"an escape in an attribute", StyleAttribute(u"title", StyleText("a&lt;b")) + color, StyleText("red")},
+      {"an escape in an attribute", StyleAttribute(u"title", StyleText("a&lt;b")) + color,
+       StyleText("red")},
       {"a bracket in an attribute", StyleAttribute(u"title", StyleText("a") + kMarkupOpen) + color,
        StyleText("red")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::u16string codes = StyleText("ab") + StyleSegment(c.attributes, c.content, true) + StyleText("z\n");
+    const std::u16string codes =
+        StyleText("ab") + StyleSegment(c.attributes, c.content, true) + StyleText("z\n");
     Show(codes);
     const auto found = Query(0, static_cast<uint32_t>(2 * codes.size()));
     ASSERT_EQ(found.size(), 1u);
@@ -175,7 +189,9 @@ class CFixedLengthScripts : public CScriptsInfo {
  public:
   CFixedLengthScripts(sgutil::CSession* session, uint32_t extra, bool none)
       : CScriptsInfo(session), m_extra(extra), m_none(none) {}
-  uint32_t GetFirstCharacterLength(const char16_t*, uint32_t count) override { return m_none ? 0 : count + m_extra; }
+  uint32_t GetFirstCharacterLength(const char16_t*, uint32_t count) override {
+    return m_none ? 0 : count + m_extra;
+  }
 
  private:
   uint32_t m_extra;
@@ -220,13 +236,18 @@ TEST_F(AdditionalStyle, CharacterLengthsOfNothingOrPastTheTextStayInsideIt) {
 }
 
 TEST_F(AdditionalStyle, ElementsSpanSegmentsAndNestAndMalformedSegmentsEndAlone) {
-  const std::u16string open = kStyleSegmentStart + StyleMarkup(u"<pml:style ", true) + StyleAttribute(u"bkcolor", StyleText("blue")) +
+  const std::u16string open = kStyleSegmentStart + StyleMarkup(u"<pml:style ", true) +
+                              StyleAttribute(u"bkcolor", StyleText("blue")) +
                               StyleMarkup(u">", true) + kStyleSegmentEnd;
-  const std::u16string close = kStyleSegmentStart + StyleMarkup(u"</pml:style>", true) + kStyleSegmentEnd;
-  const std::u16string plain = kStyleSegmentStart + StyleMarkup(u"<pml:style>", true) + kStyleSegmentEnd;
-  const std::u16string broken = kStyleSegmentStart + StyleMarkup(u"<pml:style color=\"", true) + kStyleSegmentEnd;
-  const std::u16string codes = StyleText("a") + open + StyleText("bc") + plain + StyleText("d") + close + broken + StyleText("e") + close +
-                               u"\xFBE4" + StyleText("f") + close + StyleText("\n");
+  const std::u16string close =
+      kStyleSegmentStart + StyleMarkup(u"</pml:style>", true) + kStyleSegmentEnd;
+  const std::u16string plain =
+      kStyleSegmentStart + StyleMarkup(u"<pml:style>", true) + kStyleSegmentEnd;
+  const std::u16string broken =
+      kStyleSegmentStart + StyleMarkup(u"<pml:style color=\"", true) + kStyleSegmentEnd;
+  const std::u16string codes = StyleText("a") + open + StyleText("bc") + plain + StyleText("d") +
+                               close + broken + StyleText("e") + close + u"\xFBE4" +
+                               StyleText("f") + close + StyleText("\n");
   Show(codes);
   const auto found = Query(0, static_cast<uint32_t>(2 * codes.size()));
   // The element without colours adds nothing and its end pops only itself;
@@ -234,14 +255,17 @@ TEST_F(AdditionalStyle, ElementsSpanSegmentsAndNestAndMalformedSegmentsEndAlone)
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].start, At(codes, open) + 2 * static_cast<uint32_t>(open.size()) - 2);
   const uint32_t secondClose = static_cast<uint32_t>(2 * codes.find(close, codes.find(broken)));
-  EXPECT_EQ(found[0].end, secondClose + 2) << "where the end tag begins, after its segment's start code";
+  EXPECT_EQ(found[0].end, secondClose + 2)
+      << "where the end tag begins, after its segment's start code";
   EXPECT_EQ(found[0].colors.GetFlags(), 2);
   EXPECT_EQ(found[0].colors.GetBackground(), sggui::CColor(12));
 }
 
 TEST_F(AdditionalStyle, RangesClipAndKeepOrderAndTheParagraphIsAnalysedOnce) {
   const std::u16string codes =
-      StyleText("abcd") + StyleSegment(StyleAttribute(u"color", StyleRedValue()), StyleText("efgh"), false) + StyleText("ij\nkl\n");
+      StyleText("abcd") +
+      StyleSegment(StyleAttribute(u"color", StyleRedValue()), StyleText("efgh"), false) +
+      StyleText("ij\nkl\n");
   Show(codes);
   const uint32_t content = At(codes, StyleText("efgh"));
   inner->AddTextAdornment(sggui::CColorPair(sggui::CColor(12), false), 0, 4);
@@ -277,7 +301,8 @@ TEST(StyleElementHandler, ColourValues) {
     std::u16string value;
     sggui::CColor color;
   } cases[] = {
-      {"six digits", std::u16string{384, 2100, 2101, 2074, 2079, 2048, 0x083D}, sggui::CColor(0x12, 0xAF, 0xA0)},
+      {"six digits", std::u16string{384, 2100, 2101, 2074, 2079, 2048, 0x083D},
+       sggui::CColor(0x12, 0xAF, 0xA0)},
       {"two digits and four others", StyleRedValue(), kStyleRed},
       {"one digit: the rest read as 0", std::u16string{384, 2053}, sggui::CColor(0xF0, 0, 0)},
       {"the mark alone", std::u16string{384}, sggui::CColor(0, 0, 0)},

@@ -80,7 +80,8 @@ class CompositeAdornment : public ::testing::Test {
   sgutil::TMngPointer<CFakeAdornment> Part(int32_t width, int32_t height, uint32_t rgb) {
     return sgutil::TMngPointer<CFakeAdornment>(new CFakeAdornment(
         graphics.PixelsToPointsX(width), graphics.PixelsToPointsX(height),
-        sggui::CColor(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb))));
+        sggui::CColor(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                      static_cast<uint8_t>(rgb))));
   }
   std::vector<sggui::CRect> Bounds() {
     std::vector<sggui::CRect> bounds;
@@ -151,7 +152,8 @@ TEST_F(CompositeAdornment, LaysOutThePartsForTheBox) {
       sggui::CRect r;
       box.GetPartBounds(r, i);
       EXPECT_EQ(r, c.bounds[static_cast<size_t>(i)]) << "part " << i;
-      EXPECT_EQ(parts[static_cast<size_t>(i)]->Drawings().size(), r.width > 0 ? 1u : 0u) << "part " << i;
+      EXPECT_EQ(parts[static_cast<size_t>(i)]->Drawings().size(), r.width > 0 ? 1u : 0u)
+          << "part " << i;
     }
     testsupport::SaveSurface(std::string("composite_") + c.name, surface.Surface());
     // Each placed part's colour fills its rectangle, moved by the box's
@@ -160,7 +162,9 @@ TEST_F(CompositeAdornment, LaysOutThePartsForTheBox) {
       const sggui::CRect& r = c.bounds[static_cast<size_t>(i)];
       if (r.width == 0) continue;
       EXPECT_EQ(Pixel(surface.Surface(), 10 + r.x, 5 + r.y), colours[i]) << "part " << i;
-      EXPECT_EQ(Pixel(surface.Surface(), 10 + r.x + r.width - 1, 5 + r.y + r.height - 1), colours[i]) << "part " << i;
+      EXPECT_EQ(Pixel(surface.Surface(), 10 + r.x + r.width - 1, 5 + r.y + r.height - 1),
+                colours[i])
+          << "part " << i;
     }
   }
 }
@@ -211,7 +215,8 @@ TEST(TextLink, EqualityIgnoresTheFlagAndProvidersReportOverlappingLinks) {
   EXPECT_EQ(links, (std::vector<CTextLink>{CTextLink(1, 2, 0, 0)}));
   links.clear();
 
-  printfixture::CFakeLinkProvider provider({CTextLink(20, 30, 1, 0), CTextLink(19, 21, 2, 0), CTextLink(4, 10, 1, 0)});
+  printfixture::CFakeLinkProvider provider(
+      {CTextLink(20, 30, 1, 0), CTextLink(19, 21, 2, 0), CTextLink(4, 10, 1, 0)});
   provider.GetLinksOverlappingRange(10, 20, links);
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0], CTextLink(19, 21, 2, 0)) << "whole, and [20, 30) not at all";
@@ -223,16 +228,26 @@ TEST(TextLink, EqualityIgnoresTheFlagAndProvidersReportOverlappingLinks) {
 // Records each event as a line of text.
 class CRecordingListener : public CTextLinkEventAdapter, public INonLinkEventListener {
  public:
-  void LinkEntered(const CTextLink& link, const sggui::CPoint& p) override { Log("entered", link, p); }
-  void LinkExited(const CTextLink& link, const sggui::CPoint& p) override { Log("exited", link, p); }
+  void LinkEntered(const CTextLink& link, const sggui::CPoint& p) override {
+    Log("entered", link, p);
+  }
+  void LinkExited(const CTextLink& link, const sggui::CPoint& p) override {
+    Log("exited", link, p);
+  }
   void LinkSelected(const CTextLink& link) override { Log("selected", link, {}); }
-  void LinkMouseMoved(const CTextLink& link, const sggui::CPoint& p) override { Log("moved", link, p); }
-  void LinkMouseDown(const CTextLink& link, const sggui::CPoint& p) override { Log("down", link, p); }
+  void LinkMouseMoved(const CTextLink& link, const sggui::CPoint& p) override {
+    Log("moved", link, p);
+  }
+  void LinkMouseDown(const CTextLink& link, const sggui::CPoint& p) override {
+    Log("down", link, p);
+  }
   void NonLinkInvoked(uint32_t position, const sggui::CPoint& p) override {
-    log.push_back("nonlink " + std::to_string(position) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    log.push_back("nonlink " + std::to_string(position) + " " + std::to_string(p.x) + "," +
+                  std::to_string(p.y));
   }
   void Log(const std::string& what, const CTextLink& link, const sggui::CPoint& p) {
-    log.push_back(what + " " + std::to_string(link.GetStart()) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    log.push_back(what + " " + std::to_string(link.GetStart()) + " " + std::to_string(p.x) + "," +
+                  std::to_string(p.y));
   }
   std::vector<std::string> log;
 };
@@ -251,8 +266,8 @@ TEST(BrowserListeners, EachFirerCarriesItsEventToEveryListener) {
   links.Fire(U::LinkMouseDownFirer(link, point));
   links.Fire(U::LinkSelectedFirer(link));
   links.Fire(U::LinkExitedFirer(link, point));
-  const std::vector<std::string> expected{"entered 8 3,4", "moved 8 3,4", "down 8 3,4", "selected 8 0,0",
-                                          "exited 8 3,4"};
+  const std::vector<std::string> expected{"entered 8 3,4", "moved 8 3,4", "down 8 3,4",
+                                          "selected 8 0,0", "exited 8 3,4"};
   EXPECT_EQ(a.log, expected);
   EXPECT_EQ(b.log, expected);
 

@@ -25,7 +25,8 @@ struct SRange {
   friend bool operator==(const SRange&, const SRange&) = default;
 };
 
-class CCountingListener : public ITextAdornmentChangedListener, public IGraphicAdornmentsChangedListener {
+class CCountingListener : public ITextAdornmentChangedListener,
+                          public IGraphicAdornmentsChangedListener {
  public:
   void TextAdornmentsChanged() override { ++text; }
   void GraphicAdornmentsChanged() override { ++graphics; }
@@ -94,7 +95,8 @@ TEST_F(BrowserModel, RemovingCutsTheRangeOutAndAlwaysNotifiesOnce) {
       {{{10, 20}, {30, 40}}, {15, 0xFFFFFFFF}, {{10, 15}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "remove [" << c.removed.start << ", " << c.removed.end << ")");
+    SCOPED_TRACE(testing::Message()
+                 << "remove [" << c.removed.start << ", " << c.removed.end << ")");
     model.RemoveTextAdornments(0, 0xFFFFFFFF);
     Set(c.before);
     model.RemoveTextAdornments(c.removed.start, c.removed.end - c.removed.start);
@@ -108,7 +110,8 @@ TEST_F(BrowserModel, LengthsThatRunPastTheLastPositionDoNotWrap) {
   model.AddTextAdornment(kBlue, 15, 0xFFFFFFF0);
   EXPECT_EQ(Ranges(), (std::vector<SRange>{{10, 15}, {15, 0xFFFFFFFF}}));
   model.AddTextAdornment(kBlue, 50, 0);
-  EXPECT_EQ(Ranges(), (std::vector<SRange>{{10, 15}, {15, 0xFFFFFFFF}})) << "an empty range adds nothing";
+  EXPECT_EQ(Ranges(), (std::vector<SRange>{{10, 15}, {15, 0xFFFFFFFF}}))
+      << "an empty range adds nothing";
   EXPECT_EQ(listener.text, 4);
 }
 
@@ -166,7 +169,8 @@ TEST_F(BrowserModel, MatchesAPerCodeModelUnderRandomChanges) {
   std::array<int, kCodes> expected{};
   expected.fill(-1);
   std::mt19937 random(75);
-  const sggui::CColorPair palette[] = {kRed, kBlue, sggui::CColorPair(sggui::CColor(0, 128, 0), false)};
+  const sggui::CColorPair palette[] = {kRed, kBlue,
+                                       sggui::CColorPair(sggui::CColor(0, 128, 0), false)};
   for (int step = 0; step < 2000; ++step) {
     const uint32_t a = random() % kCodes;
     const uint32_t n = random() % (kCodes - a + 1);
@@ -193,15 +197,18 @@ TEST_F(BrowserModel, MatchesAPerCodeModelUnderRandomChanges) {
       sggui::CColorPair colors;
       uint32_t range[2] = {};
       model.GetTextAdornment(i, colors, range);
-      if (range[0] < windowStart + windowLength && windowStart < range[1]) byIndex.push_back({range[0], range[1]});
+      if (range[0] < windowStart + windowLength && windowStart < range[1])
+        byIndex.push_back({range[0], range[1]});
       ASSERT_LT(range[0], range[1]) << "step " << step;
       ASSERT_LE(previousEnd, range[0]) << "sorted and apart at step " << step;
       previousEnd = range[1];
       for (uint32_t c = range[0] / 2; c < range[1] / 2; ++c) {
-        actual[c] = static_cast<int>(std::find_if(std::begin(palette), std::end(palette), [&](const auto& p) {
-                                       return p.GetForeground() == colors.GetForeground();
-                                     }) -
-                                     std::begin(palette));
+        actual[c] =
+            static_cast<int>(std::find_if(std::begin(palette), std::end(palette),
+                                          [&](const auto& p) {
+                                            return p.GetForeground() == colors.GetForeground();
+                                          }) -
+                             std::begin(palette));
       }
     }
     ASSERT_EQ(actual, expected) << "step " << step;
@@ -247,7 +254,8 @@ TEST_F(BrowserModel, GraphicEntriesAreFoundAtTheirPositionWhateverTheirKey) {
 // Removes a listener and destroys it while listeners are being told.
 class CRemovingListener : public ITextAdornmentChangedListener {
  public:
-  CRemovingListener(IBrowserModel& model, ITextAdornmentChangedListener* victim) : m_model(model), m_victim(victim) {}
+  CRemovingListener(IBrowserModel& model, ITextAdornmentChangedListener* victim)
+      : m_model(model), m_victim(victim) {}
   void TextAdornmentsChanged() override {
     ++calls;
     if (m_victim == nullptr) return;
@@ -287,7 +295,8 @@ TEST(BrowserDocument, AWindowAnswersItsLengthAndReadsUpToItsEnd) {
   char16_t codes[10] = {};
   EXPECT_EQ(window.ReadText(codes, 10, 4), 3u);
   EXPECT_EQ(std::u16string(codes, 3), u"cde");
-  EXPECT_EQ(window.ReadText(codes, 10, 14), 3u) << "past the window only the document bounds the read";
+  EXPECT_EQ(window.ReadText(codes, 10, 14), 3u)
+      << "past the window only the document bounds the read";
   EXPECT_EQ(window.GetParagraphEnd(4), 20u) << "positions are the document's";
 }
 

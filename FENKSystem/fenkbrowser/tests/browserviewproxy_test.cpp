@@ -42,9 +42,9 @@ class BrowserViewProxy : public ::testing::Test {
   BrowserViewProxy() : session(fenksystem::kTestSessionName) {}
   sgutil::TMngPointer<IBrowserView> MakeView() {
     const std::u16string codes = WStringToFENK(u"one two", 0, 0) + char16_t{0xFB68};
-    const sgutil::TMngPointer<IBrowserModel> model(
-        new CBrowserModel(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)),
-                          printfixture::NoLinks()));
+    const sgutil::TMngPointer<IBrowserModel> model(new CBrowserModel(
+        sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)),
+        printfixture::NoLinks()));
     return sgutil::TMngPointer<IBrowserView>(new CFakeColumnView(model, 20, 2));
   }
   static std::vector<std::string>& Calls(const sgutil::TMngPointer<IBrowserView>& view) {
@@ -130,9 +130,9 @@ TEST_F(BrowserViewProxy, AListenerRemovedWhileTheNewViewIsToldIsNotHandedOn) {
   proxy.AddSelectionChangedListener(&first);
   proxy.AddSelectionChangedListener(second.get());
   const std::u16string codes = WStringToFENK(u"text", 0, 0);
-  const sgutil::TMngPointer<IBrowserModel> model(
-      new CBrowserModel(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)),
-                        printfixture::NoLinks()));
+  const sgutil::TMngPointer<IBrowserModel> model(new CBrowserModel(
+      sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)),
+      printfixture::NoLinks()));
   auto* removing = new CRemovingView(model, 20, 2);
   const sgutil::TMngPointer<IBrowserView> view(removing);
   removing->onAdd = [&] {

@@ -45,7 +45,9 @@ std::u16string CaretText(std::string_view ascii) {
 class CCaretDocument : public IBrowserDocument {
  public:
   CCaretDocument(std::u16string codes, uint32_t start = 0, uint32_t end = 0xFFFFFFFF)
-      : m_codes(std::move(codes)), m_start(start), m_end(std::min<uint32_t>(end, 2 * m_codes.size())) {}
+      : m_codes(std::move(codes)),
+        m_start(start),
+        m_end(std::min<uint32_t>(end, 2 * m_codes.size())) {}
 
   uint32_t StrayReads() const { return m_strayReads; }
 
@@ -55,7 +57,8 @@ class CCaretDocument : public IBrowserDocument {
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
     Note(position, count);
     uint32_t n = 0;
-    for (; n < count && position / 2 + n < m_codes.size(); ++n) buffer[n] = m_codes[position / 2 + n];
+    for (; n < count && position / 2 + n < m_codes.size(); ++n)
+      buffer[n] = m_codes[position / 2 + n];
     return n;
   }
   uint32_t ReadBytes(void* buffer, uint32_t count, uint32_t position) override {
@@ -65,7 +68,8 @@ class CCaretDocument : public IBrowserDocument {
     std::memcpy(buffer, reinterpret_cast<const char*>(m_codes.data()) + position, n);
     return n;
   }
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& code) override {
+  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                            char16_t& code) override {
     if (position == 0 || position > 2 * m_codes.size()) return false;
     end = position;
     code = m_codes[position / 2 - 1];
@@ -73,7 +77,8 @@ class CCaretDocument : public IBrowserDocument {
     while (start > 0 && !EndsCharacter(m_codes[start / 2 - 1])) start -= 2;
     return true;
   }
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& code) override {
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& code) override {
     uint32_t at = position / 2;
     while (at < m_codes.size() && !EndsCharacter(m_codes[at])) ++at;
     if (at >= m_codes.size()) return false;
@@ -103,7 +108,9 @@ class CCaretDocument : public IBrowserDocument {
   uint32_t GetEndPosition() override { return m_end; }
 
  private:
-  static bool EndsCharacter(char16_t code) { return CFENKSystemObjectsProvider::GetScriptsInfo()->IsCharacterEnd(code); }
+  static bool EndsCharacter(char16_t code) {
+    return CFENKSystemObjectsProvider::GetScriptsInfo()->IsCharacterEnd(code);
+  }
   void Note(uint32_t position, uint32_t count) {
     if (count > 0 && (position < m_start || position >= m_end)) ++m_strayReads;
   }
@@ -145,7 +152,7 @@ TEST_F(CaretPositionIterator, MarkerRunsBelongToTheCharacterAfterThem) {
   const struct {
     uint32_t position, normalized, next, previous;
   } cases[] = {
-      {0, 0, 2, kNoStop},   {2, 2, 4, 0},     {4, 4, 10, 2},   {6, 4, 10, 2},
+      {0, 0, 2, kNoStop}, {2, 2, 4, 0},         {4, 4, 10, 2},        {6, 4, 10, 2},
       {8, 4, 10, 2},      {10, 10, kNoStop, 4}, {12, 10, kNoStop, 4},
   };
   for (const auto& c : cases) {
@@ -180,15 +187,17 @@ TEST_F(CaretPositionIterator, StepsEndAtTheTextsEdgesAndStayThere) {
   CFENKCaretPositionIterator inTail(&lineBreaks, &tail, 6);
   EXPECT_EQ(inTail.Normalize(), 2u);
   EXPECT_EQ(inTail.Next(), kNoStop);
-  EXPECT_EQ(Run(tail, 6, &CFENKCaretPositionIterator::NextParagraph), kNoStop) << "never a step back";
+  EXPECT_EQ(Run(tail, 6, &CFENKCaretPositionIterator::NextParagraph), kNoStop)
+      << "never a step back";
   EXPECT_EQ(document.StrayReads() + tail.StrayReads(), 0u);
 }
 
 TEST_F(CaretPositionIterator, EmptyTextsAndWindowsStartingLaterReadNothingOutside) {
-  const Step steps[] = {&CFENKCaretPositionIterator::Next,          &CFENKCaretPositionIterator::Previous,
-                        &CFENKCaretPositionIterator::PeekNext,      &CFENKCaretPositionIterator::PeekPrevious,
-                        &CFENKCaretPositionIterator::NextParagraph, &CFENKCaretPositionIterator::PreviousParagraph,
-                        &CFENKCaretPositionIterator::NextWord,      &CFENKCaretPositionIterator::PreviousWord};
+  const Step steps[] = {
+      &CFENKCaretPositionIterator::Next,          &CFENKCaretPositionIterator::Previous,
+      &CFENKCaretPositionIterator::PeekNext,      &CFENKCaretPositionIterator::PeekPrevious,
+      &CFENKCaretPositionIterator::NextParagraph, &CFENKCaretPositionIterator::PreviousParagraph,
+      &CFENKCaretPositionIterator::NextWord,      &CFENKCaretPositionIterator::PreviousWord};
   CCaretDocument empty(u"");
   CCaretDocument window(CaretText("ab cd\nef gh\n"), 6, 6);
   for (CCaretDocument* document : {&empty, &window}) {
@@ -218,13 +227,14 @@ TEST_F(CaretPositionIterator, ParagraphStepsGoToFirstStops) {
   const struct {
     uint32_t position, next, previous;
   } cases[] = {
-      {0, 6, kNoStop}, {2, 6, 0},  {6, 14, 0},   {8, 14, 6},
-      {14, 18, 6},   {16, 18, 14}, {18, kNoStop, 14}, {20, kNoStop, 14},
+      {0, 6, kNoStop}, {2, 6, 0},    {6, 14, 0},        {8, 14, 6},
+      {14, 18, 6},     {16, 18, 14}, {18, kNoStop, 14}, {20, kNoStop, 14},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(Run(document, c.position, &CFENKCaretPositionIterator::NextParagraph), c.next);
-    EXPECT_EQ(Run(document, c.position, &CFENKCaretPositionIterator::PreviousParagraph), c.previous);
+    EXPECT_EQ(Run(document, c.position, &CFENKCaretPositionIterator::PreviousParagraph),
+              c.previous);
   }
   EXPECT_EQ(document.StrayReads(), 0u);
 }
@@ -235,8 +245,9 @@ TEST_F(CaretPositionIterator, WordStepsGoToWordStartsAndPassBlanksAndMarkers) {
   const struct {
     uint32_t position, next, previous;
   } cases[] = {
-      {0, 6, kNoStop}, {2, 6, 0},  {4, 6, 0},   {6, 14, 0},  {8, 14, 6},
-      {12, 14, 6},   {14, 20, 6}, {16, 20, 14}, {18, 20, 14}, {20, kNoStop, 14}, {22, kNoStop, 20},
+      {0, 6, kNoStop}, {2, 6, 0},         {4, 6, 0},         {6, 14, 0},
+      {8, 14, 6},      {12, 14, 6},       {14, 20, 6},       {16, 20, 14},
+      {18, 20, 14},    {20, kNoStop, 14}, {22, kNoStop, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
@@ -281,21 +292,24 @@ TEST(FindVisibleCharacter, PassesGlyphsWithoutWidthUpToTheLinesEnd) {
   const auto line = [&](uint32_t start, const std::u16string& codes) {
     sgutil::TMngPointer<CFENKPreparedText> text(new CFENKPreparedText());
     presentation.Reset();
-    text->Prepare(graphics, 100, codes.data(), static_cast<uint32_t>(codes.size()), 0, false, session.Decider(0),
-                  CFENKPreparedText::kUnlimitedWidth, 2, &presentation, nullptr, nullptr, 3, nullptr, 0);
+    text->Prepare(graphics, 100, codes.data(), static_cast<uint32_t>(codes.size()), 0, false,
+                  session.Decider(0), CFENKPreparedText::kUnlimitedWidth, 2, &presentation, nullptr,
+                  nullptr, 3, nullptr, 0);
     return CFormattedLine(start, true, true, text, 0, 0, 100, 20, sggui::CColor());
   };
-  const std::vector<CFormattedLine> lines{line(100, CaretText("ab ")), line(106, u"\xFBB4\xFBB5" + CaretText("c")),
+  const std::vector<CFormattedLine> lines{line(100, CaretText("ab ")),
+                                          line(106, u"\xFBB4\xFBB5" + CaretText("c")),
                                           line(112, u"\xFBB4\xFBB5")};
-  const CVisibleObject object(graphics, lines, 0, 0, CGraphicAdornmentEntry(), -1.0, -1.0, -1.0, -1.0);
+  const CVisibleObject object(graphics, lines, 0, 0, CGraphicAdornmentEntry(), -1.0, -1.0, -1.0,
+                              -1.0);
   ASSERT_EQ(object.GetEndPosition(), 116u);
   const struct {
     uint32_t position, found;
   } cases[] = {
-      {100, 100}, {102, 102}, {104, 104},
-      {106, 110}, {108, 110}, {110, 110},  // the hidden codes are passed
-      {112, kNoStop}, {114, kNoStop},          // nothing with width before the line's end
-      {116, kNoStop}, {98, kNoStop}, {500, kNoStop},
+      {100, 100},     {102, 102},     {104, 104},
+      {106, 110},     {108, 110},     {110, 110},  // the hidden codes are passed
+      {112, kNoStop}, {114, kNoStop},              // nothing with width before the line's end
+      {116, kNoStop}, {98, kNoStop},  {500, kNoStop},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);

@@ -141,7 +141,8 @@ class Export : public ::testing::Test {
   }
 
   // The flavour's data in a block of the size it asks for.
-  static std::string Data(sggui::IFlavoredDataProvider& provider, const sggui::IDataFlavor& flavor) {
+  static std::string Data(sggui::IFlavoredDataProvider& provider,
+                          const sggui::IDataFlavor& flavor) {
     std::string block(static_cast<std::size_t>(provider.GetDataSize(flavor)), '\xCC');
     block.resize(static_cast<std::size_t>(
         provider.GetData(flavor, block.data(), static_cast<uint32_t>(block.size()))));
@@ -322,10 +323,8 @@ TEST_F(Export, RTFOfOneParagraph) {
     uint16_t language;
     const char* expected;
   } cases[] = {
-      {u"\u00E9", kEnglish, "\n\\u233?\n"},
-      {u"a\\b", kEnglish, "\na\\\\b\n"},
-      {u"{x}", kEnglish, "\n\\{x\\}\n"},
-      {u"\u03B1\u03B2", kGreek, "\n\\u945?\\u946?\n"},
+      {u"\u00E9", kEnglish, "\n\\u233?\n"}, {u"a\\b", kEnglish, "\na\\\\b\n"},
+      {u"{x}", kEnglish, "\n\\{x\\}\n"},    {u"\u03B1\u03B2", kGreek, "\n\\u945?\\u946?\n"},
       {u"\u05D0", kHebrew, "\n\\u1488?\n"},
   };
   for (const auto& c : cases) {
@@ -383,7 +382,8 @@ TEST_F(Export, AnRTFReaderReadsTheTextBack) {
 std::string Escaped(const std::u16string& text) {
   std::string out;
   for (const char16_t unit : text) {
-    out += unit > 127 ? "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?" : std::string(1, char(unit));
+    out += unit > 127 ? "\\u" + std::to_string(static_cast<int16_t>(unit)) + "?"
+                      : std::string(1, char(unit));
   }
   return out;
 }
@@ -397,8 +397,12 @@ TEST_F(Export, ACopyGivesTheLogicalTextWithEveryPointOnItsLetter) {
     uint16_t language;
   } cases[] = {
       {u"The earth, \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5, was", kEnglish},
-      {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0", kEnglish},
-      {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA Genesis \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0", kHebrew},
+      {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA "
+       u"\u05D1\u05B8\u05BC\u05E8\u05B8\u05D0",
+       kEnglish},
+      {u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA Genesis "
+       u"\u05D1\u05B8\u05BC\u05E8\u05B8\u05D0",
+       kHebrew},
       // A number after a word of the opposite direction belongs to its run.
       {u"\u05D1\u05E8\u05D0\u05E9\u05D9\u05EA Genesis 1:1 \u05D1\u05E8\u05D0", kHebrew},
       {u"\u05E8\u05D0\u05D4 Gen 1:1, 2:4 \u05D5\u05E2\u05D5\u05D3", kHebrew},
@@ -423,10 +427,12 @@ TEST_F(Export, ACopyGivesTheLogicalTextWithEveryPointOnItsLetter) {
 TEST_F(Export, TheCodePageWriterWritesEveryParagraphAndRightToLeftRunsBackwards) {
   Open({Codes(u"ab") + kParagraphEnd, Codes(u"{x}\\")});
   const std::string latin = CodePageRTF(kEnglish);
-  EXPECT_EQ(latin.rfind("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}"
-                        "{\\f1\\fnil FENK Bookman Universal;}}\\pard\\ltrpar\\ql\\fi0\\li0\\ri0\\sb0\\sa0\\fs24 ",
-                        0),
-            0u)
+  EXPECT_EQ(
+      latin.rfind(
+          "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Times New Roman;}"
+          "{\\f1\\fnil FENK Bookman Universal;}}\\pard\\ltrpar\\ql\\fi0\\li0\\ri0\\sb0\\sa0\\fs24 ",
+          0),
+      0u)
       << latin;
   EXPECT_NE(latin.find("ab\\par\\pard\\ltrpar"), std::string::npos) << latin;
   EXPECT_NE(latin.find("\\{x\\}\\'5c"), std::string::npos) << latin;

@@ -54,7 +54,9 @@ class CSentenceDocument : public IBrowserDocument {
   CSentenceDocument(const std::u16string& codes, uint16_t language)
       : m_text(printfixture::CTextDocument::FromCodes(codes, {}, language)), m_codes(codes) {}
   IDocumentProperties* GetProperties() override { return m_text->GetProperties(); }
-  void SetProperties(const IDocumentProperties& properties) override { m_text->SetProperties(properties); }
+  void SetProperties(const IDocumentProperties& properties) override {
+    m_text->SetProperties(properties);
+  }
   uint32_t GetTextLength() override { return m_text->GetTextLength(); }
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
     ++reads;
@@ -65,7 +67,8 @@ class CSentenceDocument : public IBrowserDocument {
   }
   // Characters as the scripts information ends them: the word searches
   // walk the text by them.
-  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& code) override {
+  bool GetPreviousCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                            char16_t& code) override {
     if (position == 0 || position > 2 * m_codes.size()) return false;
     end = position;
     code = m_codes[position / 2 - 1];
@@ -73,7 +76,8 @@ class CSentenceDocument : public IBrowserDocument {
     while (start > 0 && !EndsCharacter(m_codes[start / 2 - 1])) start -= 2;
     return true;
   }
-  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end, char16_t& code) override {
+  bool GetNextCharacter(uint32_t position, uint32_t& start, uint32_t& end,
+                        char16_t& code) override {
     size_t at = position / 2;
     while (at < m_codes.size() && !EndsCharacter(m_codes[at])) ++at;
     if (at >= m_codes.size()) return false;
@@ -126,7 +130,6 @@ class CSentenceDocument : public IBrowserDocument {
   std::unique_ptr<printfixture::CTextDocument> m_text;
   std::u16string m_codes;
 };
-
 
 // The caret calls of the window, as the platform caret would see them.
 class CFakeCaret : public sggui::ICaret {
@@ -195,9 +198,10 @@ class CFakeColumnView : public IBrowserView,
 
   // The strategy, when given, is attached now and detached when the view
   // goes; *destroyed counts the views gone.
-  CFakeColumnView(const sgutil::TMngPointer<IBrowserModel>& model, int32_t columns, int32_t visibleLines,
-                  IBrowserControllerStrategy* strategy = nullptr, IBrowserController* controller = nullptr,
-                  int* destroyed = nullptr, int32_t cutPixels = 0)
+  CFakeColumnView(const sgutil::TMngPointer<IBrowserModel>& model, int32_t columns,
+                  int32_t visibleLines, IBrowserControllerStrategy* strategy = nullptr,
+                  IBrowserController* controller = nullptr, int* destroyed = nullptr,
+                  int32_t cutPixels = 0)
       : window(kMargin + columns * kAdvance, visibleLines * kLineHeight - cutPixels),
         m_model(model),
         m_columns(columns),
@@ -219,16 +223,21 @@ class CFakeColumnView : public IBrowserView,
     Document().ReadText(&code, 1, static_cast<uint32_t>(position));
     return code;
   }
-  int32_t CodeWidth(int32_t position) { return zeroWidth.count(Code(position)) != 0 ? 0 : kAdvance; }
+  int32_t CodeWidth(int32_t position) {
+    return zeroWidth.count(Code(position)) != 0 ? 0 : kAdvance;
+  }
   int32_t LineCount() const { return static_cast<int32_t>(m_lines.size()); }
-  std::pair<int32_t, int32_t> Line(int32_t index) const { return m_lines[static_cast<size_t>(index)]; }
+  std::pair<int32_t, int32_t> Line(int32_t index) const {
+    return m_lines[static_cast<size_t>(index)];
+  }
   int32_t Top() const { return m_top; }
   int32_t LastShown() const { return std::min(m_top + m_visibleLines, LineCount()) - 1; }
   int32_t VisibleLines() const { return m_visibleLines; }
   // The line that holds the position; the end of the text is on the last.
   int32_t LineOf(int32_t position) const {
     for (int32_t i = 0; i < LineCount(); ++i) {
-      if (m_lines[static_cast<size_t>(i)].first <= position && position < m_lines[static_cast<size_t>(i)].second) {
+      if (m_lines[static_cast<size_t>(i)].first <= position &&
+          position < m_lines[static_cast<size_t>(i)].second) {
         return i;
       }
     }
@@ -236,7 +245,8 @@ class CFakeColumnView : public IBrowserView,
   }
   int32_t XOf(int32_t position) {
     const int32_t line = LineOf(position);
-    return kMargin + m_left[static_cast<size_t>(position / 2)] - m_left[static_cast<size_t>(Line(line).first / 2)];
+    return kMargin + m_left[static_cast<size_t>(position / 2)] -
+           m_left[static_cast<size_t>(Line(line).first / 2)];
   }
   // A point in the near half of the code at the position.
   sggui::CPoint PointOf(int32_t position) {
@@ -270,7 +280,9 @@ class CFakeColumnView : public IBrowserView,
   void ScrollToBottom(int32_t position) override {
     if (LineOf(position) != -1) TopTo(std::max(0, LineOf(position) - m_visibleLines + 1));
   }
-  int32_t GetLastVisiblePosition() override { return m_lines.empty() ? -1 : Line(LastShown()).second; }
+  int32_t GetLastVisiblePosition() override {
+    return m_lines.empty() ? -1 : Line(LastShown()).second;
+  }
   int32_t GetTopPosition() override { return GetFirstVisiblePosition(); }
   void ShowPosition(int32_t position, int32_t mode, bool force) override {
     const int32_t line = LineOf(position);
@@ -281,7 +293,9 @@ class CFakeColumnView : public IBrowserView,
       TopTo(line);
     }
   }
-  void ShowPosition(int32_t position, int32_t mode) override { ShowPosition(position, mode, false); }
+  void ShowPosition(int32_t position, int32_t mode) override {
+    ShowPosition(position, mode, false);
+  }
   void SetSelection(int32_t anchor, int32_t caret, bool show, bool snap) override {
     if (snap) {
       anchor = Normalize(anchor);
@@ -292,7 +306,8 @@ class CFakeColumnView : public IBrowserView,
     ++selections;
     if (show) ShowPosition(caret, 0);
     if (m_strategy != nullptr) m_strategy->SelectionChanged();
-    for (ISelectionChangedListener* listener : std::vector<ISelectionChangedListener*>(m_selectionListeners)) {
+    for (ISelectionChangedListener* listener :
+         std::vector<ISelectionChangedListener*>(m_selectionListeners)) {
       listener->SelectionChanged();
     }
   }
@@ -332,7 +347,8 @@ class CFakeColumnView : public IBrowserView,
     Note("add selection");
   }
   void RemoveSelectionChangedListener(ISelectionChangedListener* listener) override {
-    const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
+    const auto found =
+        std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
     if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
     Note("remove selection");
   }
@@ -407,7 +423,9 @@ class CFakeColumnView : public IBrowserView,
   IFENKKeyListener* GetKeyListener() override { return keyListener; }
 
   // --- IBrowserRenderState
-  bool IsLinkHighlighted(const CTextLink& link) override { return link == hoveredLink && linkHighlighted; }
+  bool IsLinkHighlighted(const CTextLink& link) override {
+    return link == hoveredLink && linkHighlighted;
+  }
   bool IsGraphicHighlighted(int32_t id, const sgutil::TMngPointer<IGraphicAdornment>&) override {
     return id == hoveredGraphic && graphicHighlighted;
   }
@@ -415,8 +433,8 @@ class CFakeColumnView : public IBrowserView,
   bool IsGraphicPressed(int32_t id, const sgutil::TMngPointer<IGraphicAdornment>&) override {
     return id == hoveredGraphic && graphicPressed;
   }
-  void SetHoveredGraphic(int32_t id, const sgutil::TMngPointer<IGraphicAdornment>&, bool highlighted,
-                         bool pressed) override {
+  void SetHoveredGraphic(int32_t id, const sgutil::TMngPointer<IGraphicAdornment>&,
+                         bool highlighted, bool pressed) override {
     hoveredGraphic = id;
     graphicHighlighted = highlighted;
     graphicPressed = pressed;
@@ -437,7 +455,9 @@ class CFakeColumnView : public IBrowserView,
   void ShiftColumnsForward() override {}
   sggui::CSize GetClientSize() override { return window.GetSize(); }
   sggui::CRect GetClientRect() override { return {0, 0, window.GetSize().cx, window.GetSize().cy}; }
-  sggui::CSize GetTextAreaSize() override { return {window.GetSize().cx - kMargin, window.GetSize().cy}; }
+  sggui::CSize GetTextAreaSize() override {
+    return {window.GetSize().cx - kMargin, window.GetSize().cy};
+  }
   void ScrollLineUp() override {
     ++linesUp;
     if (m_top > 0) TopTo(m_top - 1);
@@ -448,14 +468,15 @@ class CFakeColumnView : public IBrowserView,
   }
   void ScrollPageUp() override { TopTo(std::max(0, m_top - std::max(1, m_visibleLines - 1))); }
   void ScrollPageDown() override {
-    TopTo(std::min(std::max(0, LineCount() - m_visibleLines), m_top + std::max(1, m_visibleLines - 1)));
+    TopTo(std::min(std::max(0, LineCount() - m_visibleLines),
+                   m_top + std::max(1, m_visibleLines - 1)));
   }
   void ScrollTo(int32_t position) override {
     scrolledTo.push_back(position);
     if (LineOf(position) != -1) TopTo(LineOf(position));
   }
-  EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart, int32_t& lineLength,
-                       int32_t& x, CLineLocation& location) override {
+  EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart,
+                       int32_t& lineLength, int32_t& x, CLineLocation& location) override {
     location = {};
     // Above and below the text the line at its edge answers.
     const int32_t line = m_top + std::clamp(point.y, 0, window.GetSize().cy - 1) / kLineHeight;
@@ -500,7 +521,8 @@ class CFakeColumnView : public IBrowserView,
   void ResolveSelectionEnds(CSelectionEndsRequest& request) override {
     const CSelectionEndRequest& s = request.start;
     const CSelectionEndRequest& e = request.end;
-    const bool forward = s.position < e.position || (s.position == e.position && e.count >= s.count);
+    const bool forward =
+        s.position < e.position || (s.position == e.position && e.count >= s.count);
     if (s.mode == 1) {
       request.resolvedStart = s.value;
     } else {
@@ -560,7 +582,8 @@ class CFakeColumnView : public IBrowserView,
     const int32_t end = DocumentEnd();
     // The x of each code from the text's start, for XOf.
     m_left.assign(static_cast<size_t>(end / 2 + 1), 0);
-    for (int32_t p = 0; p < end; p += 2) m_left[static_cast<size_t>(p / 2 + 1)] = m_left[static_cast<size_t>(p / 2)] + CodeWidth(p);
+    for (int32_t p = 0; p < end; p += 2)
+      m_left[static_cast<size_t>(p / 2 + 1)] = m_left[static_cast<size_t>(p / 2)] + CodeWidth(p);
     int32_t start = 0;
     for (int32_t p = 0; p < end; p += 2) {
       const bool full = (p + 2 - start) / 2 >= m_columns;

@@ -122,7 +122,7 @@ TEST_F(FontInfoDecider, BlankWidthsWithoutALanguageAreFractionsOfTheSize) {
     char16_t code;
     int32_t alignment;
     double width;
-  } cases[] = {{0xFB57, 2, 0},   {0xFB58, 1, 0},  {0xFB59, 2, 100}, {0xFB5C, 2, 200},
+  } cases[] = {{0xFB57, 2, 0},   {0xFB58, 1, 0},   {0xFB59, 2, 100}, {0xFB5C, 2, 200},
                {0xFB5D, 2, 400}, {0xFB5F, 2, 800}, {0xFB60, 1, 800}, {0xFB61, 2, 600},
                {0xFB61, 1, 400}, {0xFB62, 1, 400}, {0xFB6B, 2, 50},  {0x0800, 2, 800}};
   for (const auto& c : cases) {

@@ -34,13 +34,14 @@ class LayoutFixture : public ::testing::Test {
       mono.SetFontByName(u"DejaVu Sans Mono", static_cast<int32_t>(variant));
       for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, mono);
     }
-    decider = sgutil::TMngPointer<IFontInfoDecider>(new CFontInfoDecider(sgutil::TMngPointer<IFontScriptMap>(map), 0));
+    decider = sgutil::TMngPointer<IFontInfoDecider>(
+        new CFontInfoDecider(sgutil::TMngPointer<IFontScriptMap>(map), 0));
     styles = std::make_unique<printfixture::CStyleSource>(
         std::vector<CDocumentStyle>{printfixture::MakeStyle(27, {}, map)});
     const std::u16string a = Codes(u"a");
     CFENKPreparedText text;
-    text.Prepare(graphics, 100, a.data(), 1, 0, false, decider, CFENKPreparedText::kUnlimitedWidth, 2, nullptr,
-                 nullptr, nullptr, 3, nullptr, 0);
+    text.Prepare(graphics, 100, a.data(), 1, 0, false, decider, CFENKPreparedText::kUnlimitedWidth,
+                 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
     advance = text.GetUsedWidth();
   }
 
@@ -61,18 +62,21 @@ class LayoutFixture : public ::testing::Test {
   void Open(const std::u16string& codes) {
     formatter.reset();
     model.reset();
-    document = sgutil::TMngPointer<printfixture::CTextDocument>(printfixture::CTextDocument::FromCodes(codes));
-    model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document), printfixture::NoLinks());
-    formatter = std::make_unique<CLineFormatter>(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone,
-                                                 decider, sgutil::TMngPointer<ITextPresentation>(),
-                                                 sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
-                                                 CLineFormatter::kNone);
+    document = sgutil::TMngPointer<printfixture::CTextDocument>(
+        printfixture::CTextDocument::FromCodes(codes));
+    model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document),
+                                            printfixture::NoLinks());
+    formatter = std::make_unique<CLineFormatter>(
+        *document, *styles, CLineFormatter::kNone, CLineFormatter::kNone, decider,
+        sgutil::TMngPointer<ITextPresentation>(),
+        sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
   }
   // A graphic of the size (tenths of a point) anchored at the position.
-  CGraphicAdornmentEntry Graphic(uint32_t position, uint32_t kind, uint32_t alignment, double width, double height,
-                                 int32_t id = 1) {
+  CGraphicAdornmentEntry Graphic(uint32_t position, uint32_t kind, uint32_t alignment, double width,
+                                 double height, int32_t id = 1) {
     CGraphicAdornmentEntry entry;
-    entry.Adornment = sgutil::TMngPointer<IGraphicAdornment>(new printfixture::CFakeAdornment(width, height));
+    entry.Adornment =
+        sgutil::TMngPointer<IGraphicAdornment>(new printfixture::CFakeAdornment(width, height));
     entry.Id = id;
     entry.Position = entry.TextPosition = position;
     entry.Kind = kind;

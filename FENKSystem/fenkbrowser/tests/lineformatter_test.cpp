@@ -35,24 +35,26 @@ class LineFormatter : public ::testing::Test {
       mono.SetFontByName(u"DejaVu Sans Mono", static_cast<int32_t>(variant));
       for (const uint32_t script : {9u, 26u, 7u, 8u}) map->SetFontInfo(script, variant, mono);
     }
-    decider = sgutil::TMngPointer<IFontInfoDecider>(new CFontInfoDecider(sgutil::TMngPointer<IFontScriptMap>(map), 0));
+    decider = sgutil::TMngPointer<IFontInfoDecider>(
+        new CFontInfoDecider(sgutil::TMngPointer<IFontScriptMap>(map), 0));
     // One advance of the mono font at size 100.
     const std::u16string a = Codes(u"a");
     CFENKPreparedText text;
-    text.Prepare(graphics, 100, a.data(), 1, 0, false, decider, CFENKPreparedText::kUnlimitedWidth, 2, nullptr,
-                 nullptr, nullptr, 3, nullptr, 0);
+    text.Prepare(graphics, 100, a.data(), 1, 0, false, decider, CFENKPreparedText::kUnlimitedWidth,
+                 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
     advance = text.GetUsedWidth();
   }
 
   static std::u16string Codes(const std::u16string& text) { return WStringToFENK(text, 0, 0); }
-  CDocumentStyle Style(int32_t number, SStyleLengths lengths) { return printfixture::MakeStyle(number, lengths, map); }
+  CDocumentStyle Style(int32_t number, SStyleLengths lengths) {
+    return printfixture::MakeStyle(number, lengths, map);
+  }
   std::unique_ptr<CLineFormatter> Formatter(IDocument& document, IDocumentStyleInfo& styles,
                                             uint32_t start = CLineFormatter::kNone,
                                             uint32_t end = CLineFormatter::kNone) {
-    return std::make_unique<CLineFormatter>(document, styles, start, end, decider,
-                                            sgutil::TMngPointer<ITextPresentation>(),
-                                            sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
-                                            CLineFormatter::kNone);
+    return std::make_unique<CLineFormatter>(
+        document, styles, start, end, decider, sgutil::TMngPointer<ITextPresentation>(),
+        sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
   }
   // Every line from the formatter's position on, at the width.
   std::vector<CFormattedLine> AllLines(CLineFormatter& formatter, double width) {
@@ -80,12 +82,18 @@ TEST_F(LineFormatter, ParagraphsWithAStyleSwitchGiveTheHandComputedLines) {
   const int32_t a = static_cast<int32_t>(advance);
   // Body text: first lines 2 advances in, others 1; 5 between lines, 30
   // after, 40 before another style and 20 before the same.
-  printfixture::CStyleSource styles({Style(27, {.firstLineIndent = 2 * a, .leftIndent = a, .lineSpacing = 5,
-                                                .spaceAfter = 30, .spaceBefore = 40, .spaceBeforeSameStyle = 20}),
-                                     Style(28, {.firstLineIndent = 3 * a, .lineSpacing = 7}),
-                                     Style(31, {.lineSpacing = 9, .spaceAfter = 11, .spaceBefore = 13})});
+  printfixture::CStyleSource styles(
+      {Style(27, {.firstLineIndent = 2 * a,
+                  .leftIndent = a,
+                  .lineSpacing = 5,
+                  .spaceAfter = 30,
+                  .spaceBefore = 40,
+                  .spaceBeforeSameStyle = 20}),
+       Style(28, {.firstLineIndent = 3 * a, .lineSpacing = 7}),
+       Style(31, {.lineSpacing = 9, .spaceAfter = 11, .spaceBefore = 13})});
   std::u16string text = Codes(u"aaaa bbbb cccc dddd eeee fff") + kParagraphEnd;  // codes 0..28
-  text += Codes(u"hhhh") + kStyleMarker + kDigitThree + Codes(u"iiii jjjj kkkk llll") + kParagraphEnd;  // 29..54
+  text += Codes(u"hhhh") + kStyleMarker + kDigitThree + Codes(u"iiii jjjj kkkk llll") +
+          kParagraphEnd;                   // 29..54
   text += Codes(u"nnnn") + kParagraphEnd;  // 55..59
   const sgutil::TMngPointer<printfixture::CTextDocument> document(
       printfixture::CTextDocument::FromCodes(text, {27, 27, 31}));
@@ -118,31 +126,36 @@ TEST_F(LineFormatter, ParagraphsWithAStyleSwitchGiveTheHandComputedLines) {
     EXPECT_EQ(line.GetCodeCount(), row.codes);
     EXPECT_EQ(line.GetIndent(), row.indentAdvances * a);
     EXPECT_EQ(line.GetSpaceBefore(), row.before);
-    EXPECT_DOUBLE_EQ(line.GetHeight() - line.GetPreparedText()->GetLineHeight(), row.before + row.after);
+    EXPECT_DOUBLE_EQ(line.GetHeight() - line.GetPreparedText()->GetLineHeight(),
+                     row.before + row.after);
     EXPECT_EQ(line.StartsAtBreak(), row.first);
     EXPECT_EQ(line.IsLastLine(), row.last);
   }
   CFormattedLine untouched;
   EXPECT_FALSE(formatter->FormatNextLine(graphics, untouched, 20 * advance));
-  EXPECT_EQ(untouched.GetStartPosition(), CFormattedLine::kNoPosition) << "the line is left as it was";
+  EXPECT_EQ(untouched.GetStartPosition(), CFormattedLine::kNoPosition)
+      << "the line is left as it was";
 }
 
 TEST_F(LineFormatter, IndentsWiderThanTheWidth) {
   const int32_t a = static_cast<int32_t>(advance);
   printfixture::CStyleSource styles({Style(27, {.firstLineIndent = 30 * a, .leftIndent = 25 * a})});
   const sgutil::TMngPointer<printfixture::CTextDocument> document(
-      printfixture::CTextDocument::FromCodes(Codes(u"aaaa bbbb cccc dddd eeee ffff") + kParagraphEnd));
+      printfixture::CTextDocument::FromCodes(Codes(u"aaaa bbbb cccc dddd eeee ffff") +
+                                             kParagraphEnd));
   const auto formatter = Formatter(*document, styles);
   const std::vector<CFormattedLine> lines = AllLines(*formatter, 20 * advance + 0.01);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0].GetIndent(), 30 * a) << "the first line keeps its indent";
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].GetIndent(), 0) << "later ones drop theirs";
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].GetIndent(), 0) << "later ones drop theirs";
   EXPECT_EQ(lines.back().GetEndPosition(), document->GetTextLength());
 }
 
 TEST_F(LineFormatter, TextWithoutAParagraphEndGivesOneLastLine) {
   printfixture::CStyleSource styles({Style(27, {})});
-  const sgutil::TMngPointer<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(Codes(u"abc")));
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(Codes(u"abc")));
   const auto formatter = Formatter(*document, styles);
   CFormattedLine line;
   ASSERT_TRUE(formatter->FormatNextLine(graphics, line, 1000));
@@ -156,9 +169,10 @@ TEST_F(LineFormatter, BlocksHoldWholeParagraphsAndSurviveResets) {
   std::u16string words;
   while (words.size() < 2990) words += Codes(u"word ");
   // Two short paragraphs, then one of 3,000 codes.
-  const std::u16string text = Codes(u"one") + kParagraphEnd + Codes(u"two") + kParagraphEnd + words.substr(0, 2999) +
-                              kParagraphEnd;
-  const sgutil::TMngPointer<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(text));
+  const std::u16string text = Codes(u"one") + kParagraphEnd + Codes(u"two") + kParagraphEnd +
+                              words.substr(0, 2999) + kParagraphEnd;
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(text));
   const auto formatter = Formatter(*document, styles);
   CFormattedLine line;
   ASSERT_TRUE(formatter->FormatNextLine(graphics, line, 1000));
@@ -219,15 +233,17 @@ TEST_F(LineFormatter, LinesMeasureAndHitTestByAdvances) {
     uint32_t nearestIndex;
   };
   const Row rows[] = {
-      {-0.25, CFormattedLine::kBeforeLine, 0, CFormattedLine::kBeforeLine, 0},  // left of the indent
-      {0, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 0},        // the leading edge
-      {0.25, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 0},     // near half of "a"
-      {0.75, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 1},     // far half: "b"
-      {2.5, CFormattedLine::kOnCluster, 2, CFormattedLine::kOnCluster, 2},      // just half of "c"
-      {3.25, CFormattedLine::kOnCluster, 3, CFormattedLine::kOnCluster, 3},     // near half of the last
-      {3.75, CFormattedLine::kOnCluster, 3, CFormattedLine::kAfterLine, 4},     // far half of the last
-      {4, CFormattedLine::kAfterLine, 4, CFormattedLine::kAfterLine, 4},        // the trailing edge
-      {10, CFormattedLine::kAfterLine, 4, CFormattedLine::kAfterLine, 4},       // far beyond
+      {-0.25, CFormattedLine::kBeforeLine, 0, CFormattedLine::kBeforeLine,
+       0},                                                                   // left of the indent
+      {0, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 0},     // the leading edge
+      {0.25, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 0},  // near half of "a"
+      {0.75, CFormattedLine::kOnCluster, 0, CFormattedLine::kOnCluster, 1},  // far half: "b"
+      {2.5, CFormattedLine::kOnCluster, 2, CFormattedLine::kOnCluster, 2},   // just half of "c"
+      {3.25, CFormattedLine::kOnCluster, 3, CFormattedLine::kOnCluster,
+       3},  // near half of the last
+      {3.75, CFormattedLine::kOnCluster, 3, CFormattedLine::kAfterLine, 4},  // far half of the last
+      {4, CFormattedLine::kAfterLine, 4, CFormattedLine::kAfterLine, 4},     // the trailing edge
+      {10, CFormattedLine::kAfterLine, 4, CFormattedLine::kAfterLine, 4},    // far beyond
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.advances);
@@ -265,10 +281,12 @@ TEST_F(LineFormatter, AFailedReadLeavesTheNextLineAsItWouldHaveBeen) {
     }
     bool failNext = false;
   };
-  printfixture::CStyleSource styles({Style(27, {.firstLineIndent = 300, .leftIndent = 100, .spaceBefore = 200})});
+  printfixture::CStyleSource styles(
+      {Style(27, {.firstLineIndent = 300, .leftIndent = 100, .spaceBefore = 200})});
   const std::vector<std::u16string> paragraphs = {u"one", u"two", u"six"};
   const sgutil::TMngPointer<CFailingDocument> document(new CFailingDocument(paragraphs));
-  const sgutil::TMngPointer<printfixture::CTextDocument> intact(new printfixture::CTextDocument(paragraphs));
+  const sgutil::TMngPointer<printfixture::CTextDocument> intact(
+      new printfixture::CTextDocument(paragraphs));
   const auto formatter = Formatter(*document, styles);
   const auto reference = Formatter(*intact, styles);
   CFormattedLine line;
@@ -301,7 +319,8 @@ TEST_F(LineFormatter, AParagraphCutAtTheBlocksEndIsReadAgainWhole) {
   second.resize(1500);
   second[2047 - 2001] = 0xFB6A;  // the 2,048th code of the first read
   const std::u16string text = first + kParagraphEnd + second + kParagraphEnd;
-  const sgutil::TMngPointer<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(text));
+  const sgutil::TMngPointer<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(text));
   const auto formatter = Formatter(*document, styles);
   const double width = 60 * advance;
   std::vector<CFormattedLine> lines = AllLines(*formatter, width);
@@ -313,9 +332,11 @@ TEST_F(LineFormatter, AParagraphCutAtTheBlocksEndIsReadAgainWhole) {
   std::vector<std::pair<uint32_t, uint32_t>> inText;
   std::vector<std::pair<uint32_t, uint32_t>> byItself;
   for (const CFormattedLine& line : lines) {
-    if (line.GetStartPosition() >= 2 * 2001) inText.emplace_back(line.GetStartPosition(), line.GetCodeCount());
+    if (line.GetStartPosition() >= 2 * 2001)
+      inText.emplace_back(line.GetStartPosition(), line.GetCodeCount());
   }
-  for (const CFormattedLine& line : alone) byItself.emplace_back(line.GetStartPosition(), line.GetCodeCount());
+  for (const CFormattedLine& line : alone)
+    byItself.emplace_back(line.GetStartPosition(), line.GetCodeCount());
   EXPECT_EQ(inText, byItself);
 }
 

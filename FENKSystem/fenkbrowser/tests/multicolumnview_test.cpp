@@ -312,7 +312,8 @@ class MultiColumnWordController : public MultiColumnView {
   // The caret's distance from the left edge of the column that holds it.
   int32_t WithinColumn(int32_t position) {
     const int32_t column = columns->GetColumnOfPosition(position);
-    return columns->GetCaretRect(position).x - columns->GetCaretRect(columns->GetColumnStart(column)).x;
+    return columns->GetCaretRect(position).x -
+           columns->GetCaretRect(columns->GetColumnStart(column)).x;
   }
 
   // Selections snap to whole words.
@@ -320,8 +321,8 @@ class MultiColumnWordController : public MultiColumnView {
 };
 
 TEST_F(MultiColumnWordController, ControlPageUpWithinTheShownColumnsKeepsTheGoalOfUpAndDown) {
-  const std::u16string codes =
-      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
+  const std::u16string codes = Paragraphs(
+      std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
   Show(codes);
   // A step right twelve codes into the first paragraph that begins in the
   // second column sets the goal.
@@ -341,15 +342,19 @@ TEST_F(MultiColumnWordController, ControlPageUpWithinTheShownColumnsKeepsTheGoal
 }
 
 TEST_F(MultiColumnWordController, ExtendingByAColumnFromInsideAWordTakesTheWordWhole) {
-  const std::u16string codes =
-      Paragraphs(std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
+  const std::u16string codes = Paragraphs(
+      std::vector<std::u16string>(300, u"Some words of one paragraph here and there again"));
   Show(codes);
   // The second column's first word of three letters or more, and a place
   // inside it; the words of a line depend on where the lines break.
   const char16_t blank = Codes(u" ")[0];
-  const auto inWord = [&](size_t at) { return at < codes.size() && codes[at] != blank && codes[at] != kParagraphEnd; };
+  const auto inWord = [&](size_t at) {
+    return at < codes.size() && codes[at] != blank && codes[at] != kParagraphEnd;
+  };
   size_t start = static_cast<size_t>(columns->GetColumnStart(1) / 2);
-  while (!(inWord(start) && inWord(start + 1) && inWord(start + 2) && (start == 0 || !inWord(start - 1)))) ++start;
+  while (!(inWord(start) && inWord(start + 1) && inWord(start + 2) &&
+           (start == 0 || !inWord(start - 1))))
+    ++start;
   // The word's end as selections take it: with the blank after it.
   size_t end = start;
   while (inWord(end)) ++end;

@@ -67,7 +67,8 @@ TEST_F(ParagraphLayout, LeftFloatWrapsTheLinesBesideItAndTheRestTakeTheWholeWidt
   const CVisibleObject& wrapped = list.GetAt(0);
   ASSERT_EQ(wrapped.GetLineCount(), 3);
   const double rem = width - Px(4) - floatWidth;
-  for (int32_t k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(FormattedWidth(wrapped.GetLine(k)), rem) << "line " << k;
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_DOUBLE_EQ(FormattedWidth(wrapped.GetLine(k)), rem) << "line " << k;
   EXPECT_DOUBLE_EQ(wrapped.GetTextX(), graphics.SnapPointsX(floatWidth + Px(4)));
   EXPECT_EQ(wrapped.GetGraphicX(), 0);
   EXPECT_EQ(wrapped.GetGraphicY(), 0);
@@ -77,7 +78,8 @@ TEST_F(ParagraphLayout, LeftFloatWrapsTheLinesBesideItAndTheRestTakeTheWholeWidt
   for (int32_t i = 0; i < list.GetSize(); ++i) {
     if (i > 0) {
       EXPECT_DOUBLE_EQ(FormattedWidth(list.GetAt(i).GetFirstLine()), width) << "object " << i;
-      EXPECT_EQ(list.GetAt(i).GetStartPosition(), list.GetAt(i - 1).GetEndPosition()) << "in text order";
+      EXPECT_EQ(list.GetAt(i).GetStartPosition(), list.GetAt(i - 1).GetEndPosition())
+          << "in text order";
     }
     sum += list.GetAt(i).GetHeight(graphics);
   }
@@ -98,7 +100,8 @@ TEST_F(ParagraphLayout, FloatsThatLeaveTheTextNoRoomNeverWidenOrNegateALine) {
     Layout(list, 0, width);
     const std::vector<SPlacedLine> lines = LinesOf(list);
     ASSERT_FALSE(lines.empty());
-    EXPECT_DOUBLE_EQ(FormattedWidth(lines.front().line), floatWidth > width - Px(4) ? width : width - Px(4));
+    EXPECT_DOUBLE_EQ(FormattedWidth(lines.front().line),
+                     floatWidth > width - Px(4) ? width : width - Px(4));
     for (const SPlacedLine& placed : lines) {
       EXPECT_GE(FormattedWidth(placed.line), 0);
       EXPECT_LE(placed.textX + FormattedWidth(placed.line), width + 0.001);
@@ -122,7 +125,8 @@ TEST_F(ParagraphLayout, AFloatThatIsNotShownLeavesTheLinesAfterTheFirstTheWholeW
   Layout(list, 0, width);
   const std::vector<SPlacedLine> lines = LinesOf(list);
   ASSERT_GE(lines.size(), 3u);
-  for (int32_t i = 0; i < list.GetSize(); ++i) EXPECT_EQ(list.GetAt(i).GetGraphicWidth(), 0) << "object " << i;
+  for (int32_t i = 0; i < list.GetSize(); ++i)
+    EXPECT_EQ(list.GetAt(i).GetGraphicWidth(), 0) << "object " << i;
   for (size_t k = 1; k < lines.size(); ++k) {
     EXPECT_DOUBLE_EQ(FormattedWidth(lines[k].line), width) << "line " << k;
     EXPECT_EQ(lines[k].textX, 0) << "line " << k;
@@ -135,7 +139,8 @@ TEST_F(ParagraphLayout, RightFloatSitsAfterTheFirstLineAndTheNextLinesWrapBefore
   // A first line of one word: the float follows it.
   Open(Codes(u"aaaa") + char16_t{0xFB6A} + Codes(Words(30, u'b')) + kParagraphEnd);
   const double floatWidth = graphics.SnapPointsX(8 * advance);
-  model->AddGraphicAdornment(Graphic(0, kGraphicFloatRight, kAlignNone, floatWidth, graphics.SnapPointsY(2.5 * lh)));
+  model->AddGraphicAdornment(
+      Graphic(0, kGraphicFloatRight, kAlignNone, floatWidth, graphics.SnapPointsY(2.5 * lh)));
   CVisibleObjectList list;
   Layout(list, 0, width);
   ASSERT_GE(list.GetSize(), 2);
@@ -170,8 +175,10 @@ TEST_F(ParagraphLayout, BlocksAboveAndBelowFrameTheTextInOrder) {
     const std::u16string codes = Paragraphs({u"first", Words(20), u"last"});
     Open(codes);
     const uint32_t second = Position(codes, 1);
-    model->AddGraphicAdornment(Graphic(second, kGraphicAbove, row.alignment, graphicWidth, graphicHeight));
-    model->AddGraphicAdornment(Graphic(second, kGraphicBelow, kAlignCentre, graphicWidth, graphicHeight, 2));
+    model->AddGraphicAdornment(
+        Graphic(second, kGraphicAbove, row.alignment, graphicWidth, graphicHeight));
+    model->AddGraphicAdornment(
+        Graphic(second, kGraphicBelow, kAlignCentre, graphicWidth, graphicHeight, 2));
     CVisibleObjectList list;
     Layout(list, second, width);
     ASSERT_EQ(list.GetSize(), 4) << "the block with the first line, a line, the block below";
@@ -239,7 +246,8 @@ TEST_F(ParagraphLayout, ACachedParagraphIsCopiedWhateverTheWidth) {
     list.Add(CVisibleObject(CGraphicAdornmentEntry(), 0, 0, 0));
     const double total = Layout(list, at, 10 * advance);
     ASSERT_EQ(list.GetSize(), 2);
-    EXPECT_EQ(list.GetAt(1).GetFirstLine().GetCodeCount(), stored.GetAt(0).GetFirstLine().GetCodeCount());
+    EXPECT_EQ(list.GetAt(1).GetFirstLine().GetCodeCount(),
+              stored.GetAt(0).GetFirstLine().GetCodeCount());
     EXPECT_DOUBLE_EQ(total, stored.GetAt(0).GetHeight(graphics));
   }
 }

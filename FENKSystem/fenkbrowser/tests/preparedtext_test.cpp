@@ -2,8 +2,6 @@
 // paragraphs, characters and their attributes, the character cache, and
 // lines that outlive their cache or are copied.
 
-#include "fenkbrowser/text/fenkpreparedtext.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkbrowser/fonts/fenkfontmetrics.h"
 #include "fenkbrowser/nativewindow/truetypefont.h"
+#include "fenkbrowser/text/fenkpreparedtext.h"
 #include "fenkbrowser/text/textpresentations.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/sessionunit.h"
@@ -67,7 +66,8 @@ class PreparedText : public ::testing::Test {
     holder.Open(kTestSessionName);
     map = sgutil::TMngPointer<IFontScriptMap>(new CFontScriptMap());
     for (uint32_t variant = 0; variant < 4; ++variant) {
-      for (const uint32_t script : {9u, 26u, 7u}) map->SetFontInfo(script, variant, Font(u"DejaVu Sans", variant));
+      for (const uint32_t script : {9u, 26u, 7u})
+        map->SetFontInfo(script, variant, Font(u"DejaVu Sans", variant));
       map->SetFontInfo(8, variant, Font(u"DejaVu Serif", variant));
     }
   }
@@ -162,7 +162,8 @@ TEST_F(PreparedText, AParagraphBreaksAfterBlanksAndJustifiesToTheWidth) {
       bool ink = false;
       for (int32_t y = top; y < top + height && !ink; ++y) {
         for (int32_t x = x1; x < x2 && !ink; ++x) {
-          ink = (context.surface.pixels[static_cast<size_t>(y) * context.surface.width + x] & 0xFFFFFF) != 0xFFFFFF;
+          ink = (context.surface.pixels[static_cast<size_t>(y) * context.surface.width + x] &
+                 0xFFFFFF) != 0xFFFFFF;
         }
       }
       EXPECT_TRUE(ink) << "no ink for the item at " << x1;
@@ -176,8 +177,9 @@ TEST_F(PreparedText, AParagraphBreaksAfterBlanksAndJustifiesToTheWidth) {
       const int32_t x2 = graphics.PointsToPixelsX(item.x + item.width) - 1;
       for (int32_t x = x1; x < x2; ++x) {
         for (int32_t y = top; y < top + height; ++y) {
-          ASSERT_EQ(context.surface.pixels[static_cast<size_t>(y) * context.surface.width + x] & 0xFFFFFF,
-                    0xFFFFFFu)
+          ASSERT_EQ(
+              context.surface.pixels[static_cast<size_t>(y) * context.surface.width + x] & 0xFFFFFF,
+              0xFFFFFFu)
               << "ink inside the blank at " << x << "," << y;
         }
       }
@@ -192,11 +194,11 @@ TEST_F(PreparedText, AlignmentsAndLineEnds) {
   sggui::win32::CWin32Graphics graphics(&context);
   const CFENKString words = Codes(u"ab cd ", kEnglish);
   CFENKPreparedText line;
-  auto prepare = [&](const CFENKString& text, double width, int32_t alignment, bool rightToLeft = false,
-                     ITextPresentation* presentation = nullptr) {
+  auto prepare = [&](const CFENKString& text, double width, int32_t alignment,
+                     bool rightToLeft = false, ITextPresentation* presentation = nullptr) {
     line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish,
-                 rightToLeft, Decider(kEnglish), width, alignment, presentation, nullptr, nullptr, 3,
-                 nullptr, 0);
+                 rightToLeft, Decider(kEnglish), width, alignment, presentation, nullptr, nullptr,
+                 3, nullptr, 0);
   };
   prepare(words, 2000, 3);
   const auto& d = line.GetItems()[4];
@@ -204,7 +206,8 @@ TEST_F(PreparedText, AlignmentsAndLineEnds) {
   EXPECT_GT(line.GetHangingBlankWidth(), 0);
   auto lastLetterEnd = [&] { return line.GetItems()[4].x + line.GetItems()[4].width; };
   prepare(words, 2000, 4);
-  EXPECT_NEAR(line.GetItems()[0].x, 2000 - lastLetterEnd(), 1) << "centred, the trailing blank aside";
+  EXPECT_NEAR(line.GetItems()[0].x, 2000 - lastLetterEnd(), 1)
+      << "centred, the trailing blank aside";
   prepare(words, 2000, 3, true);
   EXPECT_NEAR(lastLetterEnd(), 2000, 1) << "a right-to-left line ends at the left edge";
   prepare(words, 2000, 1);
@@ -232,7 +235,8 @@ TEST_F(PreparedText, AlignmentsAndLineEnds) {
   prepare(longWord, 10, 2);
   EXPECT_EQ(line.GetCodesTaken(), 1u) << "the first character is always taken";
   prepare(longWord, 300, 2);
-  EXPECT_GT(line.GetCodesTaken(), 1u) << "without a break opportunity the line is cut where it is full";
+  EXPECT_GT(line.GetCodesTaken(), 1u)
+      << "without a break opportunity the line is cut where it is full";
   EXPECT_LT(line.GetCodesTaken(), longWord.size());
 
   prepare(words, 2000, 2, true);
@@ -261,8 +265,8 @@ TEST_F(PreparedText, SoftHyphensAndEllipsis) {
   ASSERT_EQ(line.GetItems()[4].width, 0) << "hidden";
   // Room for four letters and the hyphen: the letters after it go.
   line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish, false,
-               Decider(kEnglish), fourLetters + hyphen + 1, 2, &preview, nullptr, nullptr, 3, nullptr,
-               0);
+               Decider(kEnglish), fourLetters + hyphen + 1, 2, &preview, nullptr, nullptr, 3,
+               nullptr, 0);
   ASSERT_EQ(line.GetCodesTaken(), 5u) << "the line breaks after the soft hyphen";
   EXPECT_TRUE(line.GetItems().back().forced) << "and draws it";
   EXPECT_FALSE(line.GetItems().back().visible);
@@ -308,7 +312,8 @@ TEST_F(PreparedText, CharacterCodesAndAttributes) {
   EXPECT_EQ(prepare({0xFB53, 0x0800}).size, 75) << "small at 75 %";
   const std::vector<char16_t> small = {0xFB53, 0x0800};
   line.PrepareWithSizes(graphics, 100, 50, 60, small.data(), 2, kEnglish, false, Decider(kEnglish),
-                        CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0, nullptr, 0);
+                        CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0,
+                        nullptr, 0);
   EXPECT_EQ(line.GetItems()[0].character->size, 50) << "or the line's small size";
 
   CDefaultAttributeChange change;
@@ -409,7 +414,8 @@ TEST_F(PreparedText, ExtentsHitsAndColours) {
 TEST_F(PreparedText, HebrewRunsRightToLeftAndAGreekAndHebrewParagraphIsSaved) {
   platform::DeviceContext context(240, 240);
   sggui::win32::CWin32Graphics graphics(&context);
-  const CFENKString hebrew = Codes(u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8", kHebrew);
+  const CFENKString hebrew =
+      Codes(u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D8", kHebrew);
   CFENKPreparedText line;
   line.Prepare(graphics, 100, hebrew.data(), static_cast<uint32_t>(hebrew.size()), kHebrew, true,
                Decider(kHebrew), kTwoInches, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
@@ -427,12 +433,15 @@ TEST_F(PreparedText, HebrewRunsRightToLeftAndAGreekAndHebrewParagraphIsSaved) {
   sggui::win32::CWin32Graphics pageGraphics(&page);
   const CFENKString greek = Codes(
       u"\u0388\u03bd \u03b1\u03c1\u03c7\u1fc7 \u1f26\u03bd \u1f41 \u03bb\u03cc\u03b3\u03bf\u03c2, "
-      u"\u03ba\u03b1\u1f76 \u1f41 \u03bb\u03cc\u03b3\u03bf\u03c2 \u1f26\u03bd \u03c0\u03c1\u1f78\u03c2 "
+      u"\u03ba\u03b1\u1f76 \u1f41 \u03bb\u03cc\u03b3\u03bf\u03c2 \u1f26\u03bd "
+      u"\u03c0\u03c1\u1f78\u03c2 "
       u"\u03c4\u1f78\u03bd \u03b8\u03b5\u03cc\u03bd.",
       kGreek);
   const CFENKString hebrewText = Codes(
-      u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA \u05D1\u05B8\u05BC\u05E8\u05B8\u05D0 "
-      u"\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD \u05D0\u05B5\u05EA \u05D4\u05B7\u05E9\u05B8\u05BC\u05C1\u05DE\u05B7\u05D9\u05B4\u05DD "
+      u"\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA "
+      u"\u05D1\u05B8\u05BC\u05E8\u05B8\u05D0 "
+      u"\u05D0\u05B1\u05DC\u05B9\u05D4\u05B4\u05D9\u05DD \u05D0\u05B5\u05EA "
+      u"\u05D4\u05B7\u05E9\u05B8\u05BC\u05C1\u05DE\u05B7\u05D9\u05B4\u05DD "
       u"\u05D5\u05B0\u05D0\u05B5\u05EA \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5",
       kHebrew);
   double y = 0;
@@ -459,7 +468,8 @@ TEST_F(PreparedText, DrawingKeepsTheContextsClipAndFont) {
                Decider(kEnglish), 400, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
   // Other sizes push the line's fonts out of the cache; the line draws on.
   CFontInfo other = Font(u"DejaVu Serif", 0);
-  for (int32_t size = 30; size < 42; ++size) win32::CTrueTypeFont::GetInstance().GetFont(other, size);
+  for (int32_t size = 30; size < 42; ++size)
+    win32::CTrueTypeFont::GetInstance().GetFont(other, size);
   line.Draw(graphics, 10, 300, true);
   sggui::CRect bounds;
   ASSERT_TRUE(graphics.GetClipBounds(bounds));
@@ -469,7 +479,6 @@ TEST_F(PreparedText, DrawingKeepsTheContextsClipAndFont) {
   EXPECT_GE(left, graphics.PointsToPixelsX(10));
   EXPECT_LE(right, graphics.PointsToPixelsX(410));
 }
-
 
 TEST_F(PreparedText, RunsDrawAsCharactersOneByOneAndDecorationsKeepToTheBaseline) {
   CFENKString text = Codes(u"Runs of like letters, two colours", kEnglish);
@@ -497,7 +506,8 @@ TEST_F(PreparedText, RunsDrawAsCharactersOneByOneAndDecorationsKeepToTheBaseline
   const int32_t row = [&] {
     for (int32_t y = 39; y > 25; --y) {
       int32_t ink = 0;
-      for (int32_t x = 0; x < 300; ++x) ink += (context.surface.pixels[y * 300 + x] & 0xFFFFFF) != 0xFFFFFF;
+      for (int32_t x = 0; x < 300; ++x)
+        ink += (context.surface.pixels[y * 300 + x] & 0xFFFFFF) != 0xFFFFFF;
       if (ink > 5) return y;
     }
     return -1;
@@ -513,7 +523,6 @@ TEST_F(PreparedText, RunsDrawAsCharactersOneByOneAndDecorationsKeepToTheBaseline
   EXPECT_GT(first, 10);
   EXPECT_LT(last - first, 30) << "two letters wide";
 }
-
 
 // The gap between two words is the decider's word space (three quarters of a
 // digit of the language's font: 8 pixels for DejaVu Sans at 16 pixels, whose
@@ -550,8 +559,8 @@ TEST_F(PreparedText, AWordSpaceIsLaidOutAndDrawnOnce) {
     ASSERT_EQ(spacedLine.GetItems().size(), 3u);
     const CFENKPreparedText::CItem& blank = spacedLine.GetItems()[1];
     ASSERT_TRUE(blank.character->blank);
-    EXPECT_DOUBLE_EQ(blank.width,
-                     graphics.SnapPointsX(Decider(kEnglish)->GetBlankWidth(graphics, kSpace, kSize, 2)));
+    EXPECT_DOUBLE_EQ(blank.width, graphics.SnapPointsX(Decider(kEnglish)->GetBlankWidth(
+                                      graphics, kSpace, kSize, 2)));
     EXPECT_EQ(graphics.PointsToPixelsX(blank.width), 8) << "three quarters of a digit, snapped";
     EXPECT_DOUBLE_EQ(spacedLine.GetUsedWidth() - joinedLine.GetUsedWidth(), blank.width);
     EXPECT_DOUBLE_EQ(spacedLine.GetItems()[2].x, joinedLine.GetItems()[1].x + blank.width);
@@ -589,11 +598,11 @@ TEST_F(PreparedText, LineBreakRulesKeepACharacterWithTheOneBefore) {
                nullptr, nullptr, 3, nullptr, 0);
   const double withoutStop = line.GetUsedWidth();
   // The stop does not fit: "d" goes with it, then the line breaks after the blank.
-  line.Prepare(graphics, 100, text.data(), 6, kEnglish, false, Decider(kEnglish), withoutStop + 1, 2,
-               nullptr, &rules, nullptr, 3, nullptr, 0);
+  line.Prepare(graphics, 100, text.data(), 6, kEnglish, false, Decider(kEnglish), withoutStop + 1,
+               2, nullptr, &rules, nullptr, 3, nullptr, 0);
   EXPECT_EQ(line.GetCodesTaken(), 3u);
-  line.Prepare(graphics, 100, text.data(), 6, kEnglish, false, Decider(kEnglish), withoutStop + 1, 2,
-               nullptr, &rules, nullptr, 0, nullptr, 0);
+  line.Prepare(graphics, 100, text.data(), 6, kEnglish, false, Decider(kEnglish), withoutStop + 1,
+               2, nullptr, &rules, nullptr, 0, nullptr, 0);
   EXPECT_EQ(line.GetCodesTaken(), 4u) << "cut before the letter the stop keeps";
 }
 
@@ -610,7 +619,6 @@ TEST_F(PreparedText, OtherScriptsTakeThePrimaryLanguagesFontWhenItShowsThem) {
   EXPECT_EQ(keeping->DecideFontInfo(26, 0, space, 1), Font(u"DejaVu Serif", 0));
 }
 
-
 TEST_F(PreparedText, BackgroundsFillTheLineBox) {
   platform::DeviceContext context(200, 40);
   sggui::win32::CWin32Graphics graphics(&context);
@@ -623,7 +631,8 @@ TEST_F(PreparedText, BackgroundsFillTheLineBox) {
   graphics.SetOpaque(0);
   line.Draw(graphics, 0, graphics.PixelsToPointsY(20), false);
   const auto pixel = [&](double x, int32_t y) {
-    return context.surface.pixels[static_cast<size_t>(y) * 200 + graphics.PointsToPixelsX(x)] & 0xFFFFFF;
+    return context.surface.pixels[static_cast<size_t>(y) * 200 + graphics.PointsToPixelsX(x)] &
+           0xFFFFFF;
   };
   const int32_t top = graphics.PointsToPixelsY(graphics.PixelsToPointsY(20) - line.GetAscent());
   const auto& items = line.GetItems();
@@ -635,7 +644,6 @@ TEST_F(PreparedText, BackgroundsFillTheLineBox) {
   EXPECT_EQ(pixel(items[3].x, top), 0x00C800u);
   EXPECT_EQ(graphics.IsOpaque(), 1);
 }
-
 
 TEST_F(PreparedText, RaisedCharactersMeetTheTopAndLoweredOnesTheBottom) {
   platform::DeviceContext context(200, 60);
@@ -651,8 +659,10 @@ TEST_F(PreparedText, RaisedCharactersMeetTheTopAndLoweredOnesTheBottom) {
   auto bottom = [&](const CFENKPreparedText::CItem& item) {
     int32_t lowest = -1;
     for (int32_t y = 0; y < 60; ++y) {
-      for (int32_t column = graphics.PointsToPixelsX(item.x); column < graphics.PointsToPixelsX(item.x + item.width); ++column) {
-        if ((context.surface.pixels[static_cast<size_t>(y) * 200 + column] & 0xFFFFFF) != 0xFFFFFF) lowest = y;
+      for (int32_t column = graphics.PointsToPixelsX(item.x);
+           column < graphics.PointsToPixelsX(item.x + item.width); ++column) {
+        if ((context.surface.pixels[static_cast<size_t>(y) * 200 + column] & 0xFFFFFF) != 0xFFFFFF)
+          lowest = y;
       }
     }
     return lowest;
@@ -662,7 +672,6 @@ TEST_F(PreparedText, RaisedCharactersMeetTheTopAndLoweredOnesTheBottom) {
   EXPECT_GT(bottom(items[2]), bottom(items[0])) << "lowered";
   EXPECT_LT(items[1].character->size, items[0].character->size);
 }
-
 
 TEST_F(PreparedText, StrikeThroughsCrossSmallCharacters) {
   const char16_t x = Codes(u"x", kEnglish)[0];
@@ -680,7 +689,8 @@ TEST_F(PreparedText, StrikeThroughsCrossSmallCharacters) {
       bool full = true;
       for (int32_t column = graphics.PointsToPixelsX(item.x) + 1;
            column < graphics.PointsToPixelsX(item.x + item.width) - 1 && full; ++column) {
-        full = (context.surface.pixels[static_cast<size_t>(y) * 200 + column] & 0xFFFFFF) != 0xFFFFFF;
+        full =
+            (context.surface.pixels[static_cast<size_t>(y) * 200 + column] & 0xFFFFFF) != 0xFFFFFF;
       }
       if (full) rows.push_back(y);
     }
@@ -694,7 +704,6 @@ TEST_F(PreparedText, StrikeThroughsCrossSmallCharacters) {
   EXPECT_GT(struckRows({0xFB53, 0xFBD2, x}).size(), plain.size()) << "a stroke is drawn";
 }
 
-
 // FENK fonts over the standard test system: metrics from DAC files, glyphs
 // from system faces standing in for the glyph files. Each test uses font
 // indexes of its own: the font services keep their answers.
@@ -702,7 +711,8 @@ class PreparedFENKText : public ::testing::Test {
  protected:
   PreparedFENKText() {
     fenkunit::ServeFontResources(system.Standard().System().GetSession(),
-                                 std::make_shared<fenkunit::CScriptDefaultFontTables>(), glyphFiles);
+                                 std::make_shared<fenkunit::CScriptDefaultFontTables>(),
+                                 glyphFiles);
   }
   // FENK fonts of the Latin script, every glyph half an em wide, each drawn
   // from the face given; without glyph records no mark can be placed.
@@ -713,17 +723,20 @@ class PreparedFENKText : public ::testing::Test {
       records.push_back({.id = index, .systemFont = false, .faceName = u"Fenk"});
       system.Standard().Unit().WriteFile(
           u"FONT_DAC\\" + MakeFENKFontFileName(index, 0),
-          fenkunit::DACFontFile({.defaultAdvanceFlag = 1,
-                                 .defaultAdvance = 50,
-                                 .glyphs = std::vector<fenkunit::SDACGlyph>(glyphRecords ? 128 : 0)}));
+          fenkunit::DACFontFile(
+              {.defaultAdvanceFlag = 1,
+               .defaultAdvance = 50,
+               .glyphs = std::vector<fenkunit::SDACGlyph>(glyphRecords ? 128 : 0)}));
       glyphFiles->Add(MakeFENKFontFileName(index, 0) + u".TTF", face);
     }
-    system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT", fenkunit::FontDatabaseFile(records));
+    system.Standard().Unit().WriteFile(u"FONTINFO\\FENKFONT.DAT",
+                                       fenkunit::FontDatabaseFile(records));
     CFENKFontDatabase::Reset();
   }
 
   fenksystem::CConversionFENKSystem system;
-  std::shared_ptr<fenkunit::CGlyphFontFiles> glyphFiles = std::make_shared<fenkunit::CGlyphFontFiles>();
+  std::shared_ptr<fenkunit::CGlyphFontFiles> glyphFiles =
+      std::make_shared<fenkunit::CGlyphFontFiles>();
 };
 
 TEST_F(PreparedFENKText, CharactersMeasureFromTheMetricsAndDrawTheirGlyphsAndMarks) {
@@ -739,8 +752,8 @@ TEST_F(PreparedFENKText, CharactersMeasureFromTheMetricsAndDrawTheirGlyphsAndMar
     auto context = std::make_unique<platform::DeviceContext>(200, 60);
     sggui::win32::CWin32Graphics graphics(context.get());
     line.Prepare(graphics, 400, codes.data(), static_cast<uint32_t>(codes.size()), kNoLanguageIndex,
-                 false, decider, CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 0,
-                 nullptr, 0);
+                 false, decider, CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr,
+                 0, nullptr, 0);
     line.Draw(graphics, 0, graphics.PixelsToPointsY(45), false);
     return context;
   };
@@ -754,7 +767,8 @@ TEST_F(PreparedFENKText, CharactersMeasureFromTheMetricsAndDrawTheirGlyphsAndMar
     EXPECT_GT(item.character->ascent, 0);
     int32_t ink = 0;
     for (int32_t y = 0; y < 60; ++y) {
-      for (int32_t x = graphics.PointsToPixelsX(item.x); x < graphics.PointsToPixelsX(item.x + item.width); ++x) {
+      for (int32_t x = graphics.PointsToPixelsX(item.x);
+           x < graphics.PointsToPixelsX(item.x + item.width); ++x) {
         ink += (plain->surface.pixels[static_cast<size_t>(y) * 200 + x] & 0xFFFFFF) != 0xFFFFFF;
       }
     }
@@ -789,11 +803,11 @@ TEST_F(PreparedFENKText, BlankWidthsFollowTheLanguagesFENKFont) {
   EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, 0xFB5F, 800, 2), 800);
   map->SetFontInfo(9, 0, CFontInfo(712));
   for (const char16_t code : {0xFB59, 0xFB5F, 0xFB61, 0xFB6C}) {
-    EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, code, 800, 1), 400) << "one digit, fixed pitch";
+    EXPECT_DOUBLE_EQ(decider.GetBlankWidth(graphics, code, 800, 1), 400)
+        << "one digit, fixed pitch";
   }
   EXPECT_EQ(decider.GetBlankWidth(graphics, 0xFB57, 800, 1), 0);
 }
-
 
 TEST_F(PreparedFENKText, ADrawingThatFailsGivesTheContextBack) {
   WriteFonts({{721, u"DejaVu Sans"}}, false);
@@ -820,7 +834,6 @@ TEST_F(PreparedFENKText, ADrawingThatFailsGivesTheContextBack) {
   EXPECT_EQ(graphics.IsOpaque(), 1);
   EXPECT_EQ(graphics.GetForeground(), sggui::CColor(10, 20, 30));
 }
-
 
 TEST_F(PreparedText, CharactersWithAttributesOfTheAttributeChangeStayOutOfTheCache) {
   platform::DeviceContext context(10, 10);
@@ -868,25 +881,26 @@ TEST_F(PreparedText, SoftHyphensBreakInsideWordsOnly) {
                  Decider(kEnglish), letter * 7.5, 2, &preview, nullptr, nullptr, 3, nullptr, 0);
     EXPECT_EQ(line.GetCodesTaken(), c.taken);
     const bool endsWithHyphen = line.GetItems().back().character->KeyCode() == 0xFB67;
-    EXPECT_EQ(endsWithHyphen && line.GetItems().back().forced, c.taken == 4) << "drawn where it breaks";
+    EXPECT_EQ(endsWithHyphen && line.GetItems().back().forced, c.taken == 4)
+        << "drawn where it breaks";
   }
 }
-
 
 TEST_F(PreparedText, HugeAndFarOffLinesDrawWithinThePixelRange) {
   platform::DeviceContext context(100, 40);
   sggui::win32::CWin32Graphics graphics(&context);
   CFENKString text = Codes(u"ab cd", kEnglish);
-  text.insert(text.begin(), 0xFC48);  // underlined
+  text.insert(text.begin(), 0xFC48);      // underlined
   text.insert(text.begin() + 4, 0xFBD2);  // struck through
-  for (const double width : {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+  for (const double width :
+       {1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
     for (const int32_t alignment : {1, 3, 4}) {
       SCOPED_TRACE(::testing::Message() << width << " " << alignment);
       CFENKPreparedText line;
       line.SetMargins(10, 10, 10, 10);
       line.Prepare(graphics, 100, text.data(), static_cast<uint32_t>(text.size()), kEnglish,
-                   alignment == 4, Decider(kEnglish), width, alignment, nullptr, nullptr, nullptr, 1,
-                   text.data() + 1, 2);
+                   alignment == 4, Decider(kEnglish), width, alignment, nullptr, nullptr, nullptr,
+                   1, text.data() + 1, 2);
       graphics.SetOpaque(1);
       for (const double x : {0.0, -1e300, 1e300}) line.Draw(graphics, x, 30, true);
       platform::Region clip;
@@ -923,7 +937,8 @@ TEST_F(PreparedText, CharactersNoMappedFaceShowsFallBackToAnInstalledFace) {
   int32_t bottom = -1;
   for (int32_t y = 0; y < 60; ++y) {
     for (int32_t x = std::max(left, 0); x < std::min(right, 300); ++x) {
-      if ((context.surface.pixels[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF) == 0xFFFFFF) continue;
+      if ((context.surface.pixels[static_cast<size_t>(y) * 300 + x] & 0xFFFFFF) == 0xFFFFFF)
+        continue;
       top = std::min(top, y);
       bottom = std::max(bottom, y);
     }
@@ -941,8 +956,8 @@ TEST_F(PreparedText, BracketsInARightToLeftLineAreMirrored) {
   const CFENKString text = Codes(u"\u05D0\u05D1 (Genesis 1:1) \u05D2", kHebrew);
   CFENKPreparedText line;
   line.Prepare(graphics, 300, text.data(), static_cast<uint32_t>(text.size()), kHebrew, true,
-               Decider(kHebrew), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 3,
-               nullptr, 0);
+               Decider(kHebrew), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr,
+               3, nullptr, 0);
   ASSERT_EQ(line.GetCodesTaken(), text.size());
   constexpr double kLeft = 20;
   constexpr double kBaseline = 500;
@@ -1007,8 +1022,8 @@ TEST_F(PreparedText, APrintedRightToLeftLineExtractsWholeInItsOrder) {
     const CFENKString text = Codes(written, kHebrew);
     CFENKPreparedText line;
     line.Prepare(graphics, 300, text.data(), static_cast<uint32_t>(text.size()), kHebrew, true,
-                 Decider(kHebrew), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 3,
-                 nullptr, 0);
+                 Decider(kHebrew), CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr,
+                 3, nullptr, 0);
     ASSERT_EQ(line.GetCodesTaken(), text.size());
     line.Draw(graphics, 200, 500, false);
     ASSERT_GT(printer.EndPage(), 0);

@@ -24,13 +24,16 @@ namespace {
 constexpr uint16_t kHebrewLanguage = 82;
 
 // Keys as the key mapper gives them.
-constexpr char16_t kHome = 0xFD35, kEnd = 0xFD3C, kCtrlHome = 0xFD69, kCtrlEnd = 0xFD6B, kLeft = 0xFD38,
-                   kRight = 0xFD39, kUp = 0xFD36, kDown = 0xFD37, kCtrlRight = 0xFFAC, kCtrlLeft = 0xFFAB,
-                   kShiftLeft = 0xFD6F, kShiftRight = 0xFD70, kPageUp = 0xFFB7, kF8 = 0xFFB6, kShiftF8 = 0xFFC6,
+constexpr char16_t kHome = 0xFD35, kEnd = 0xFD3C, kCtrlHome = 0xFD69, kCtrlEnd = 0xFD6B,
+                   kLeft = 0xFD38, kRight = 0xFD39, kUp = 0xFD36, kDown = 0xFD37,
+                   kCtrlRight = 0xFFAC, kCtrlLeft = 0xFFAB, kShiftLeft = 0xFD6F,
+                   kShiftRight = 0xFD70, kPageUp = 0xFFB7, kF8 = 0xFFB6, kShiftF8 = 0xFFC6,
                    kEnter = 0xFB68, kShiftEnd = 0xFF9C, kCtrlDown = 0xFE16;
 
 struct CLinkRecorder : CTextLinkEventAdapter {
-  void LinkSelected(const CTextLink& link) override { events.push_back("selected " + std::to_string(link.GetKind())); }
+  void LinkSelected(const CTextLink& link) override {
+    events.push_back("selected " + std::to_string(link.GetKind()));
+  }
   void LinkMouseDown(const CTextLink& link, const sggui::CPoint&) override {
     events.push_back("down " + std::to_string(link.GetKind()));
   }
@@ -63,27 +66,32 @@ class ScrollGestureController : public ::testing::Test {
   ScrollGestureController() : session(fenksystem::kTestSessionName) {}
   ~ScrollGestureController() override { view.reset(); }
 
-  void Open(const std::u16string& codes, int32_t columns, int32_t lines, std::vector<CTextLink> links = {},
-            uint16_t language = 0, int32_t cutPixels = 0) {
+  void Open(const std::u16string& codes, int32_t columns, int32_t lines,
+            std::vector<CTextLink> links = {}, uint16_t language = 0, int32_t cutPixels = 0) {
     view.reset();
     document = new CSentenceDocument(codes, language);
     model = sgutil::TMngPointer<IBrowserModel>(
         new CBrowserModel(sgutil::TMngPointer<IBrowserDocument>(document),
-                          sgutil::TMngPointer<ITextLinkProvider>(new printfixture::CFakeLinkProvider(std::move(links)))));
-    view = std::make_unique<CFakeColumnView>(model, columns, lines, &controller, &browser, &destroyed, cutPixels);
+                          sgutil::TMngPointer<ITextLinkProvider>(
+                              new printfixture::CFakeLinkProvider(std::move(links)))));
+    view = std::make_unique<CFakeColumnView>(model, columns, lines, &controller, &browser,
+                                             &destroyed, cutPixels);
   }
   void Key(char16_t code) { controller.KeyTyped(sggui::CKeyEvent(0, code, 0)); }
   void Select(int32_t anchor, int32_t caret) { view->SetSelection(anchor, caret, false, false); }
-  std::pair<int32_t, int32_t> Selection() { return {view->GetSelectionAnchor(), view->GetSelectionCaret()}; }
+  std::pair<int32_t, int32_t> Selection() {
+    return {view->GetSelectionAnchor(), view->GetSelectionCaret()};
+  }
   // Runs the thread's messages until done or, failing that, for a while.
   static void PumpUntil(const std::function<bool()>& done, uint32_t guardMs = 2000) {
     static bool s_guard = false;
     s_guard = false;
-    const uintptr_t guard = platform::SetTimer(platform::kNoWindow, 0, guardMs, [](platform::WindowHandle, uint32_t,
-                                                                                   uintptr_t id, uint32_t) {
-      platform::KillTimer(platform::kNoWindow, id);
-      s_guard = true;
-    });
+    const uintptr_t guard =
+        platform::SetTimer(platform::kNoWindow, 0, guardMs,
+                           [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+                             platform::KillTimer(platform::kNoWindow, id);
+                             s_guard = true;
+                           });
     platform::Message message;
     while (!done() && !s_guard && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
       platform::DispatchMessage(message);
@@ -136,18 +144,19 @@ TEST_F(ScrollGestureController, KeysMoveAndExtendTheCaretByCharacterWordLineAndD
   });
 }
 
-TEST_F(ScrollGestureController, F8GrowsFromWordToSentenceParagraphAndWholeTextThenBackAndShiftF8Shrinks) {
+TEST_F(ScrollGestureController,
+       F8GrowsFromWordToSentenceParagraphAndWholeTextThenBackAndShiftF8Shrinks) {
   Open(Paragraphs({u"One two. Three four.", u"Five six."}), 40, 4);
   const int32_t last = view->GetLastCaretPosition();
   Select(20, 20);  // inside "Three"
   Key(kShiftF8);   // without F8 first: nothing
   EXPECT_EQ(Selection(), std::make_pair(20, 20));
   Play({
-      {kF8, 18, 30},    // the word with its blank, as the word search gives it
-      {kF8, 18, 40},    // the sentence, without the paragraph end
-      {kF8, 0, 40},     // the paragraph
-      {kF8, 0, last},   // the whole text
-      {kF8, 20, 20},    // back to the caret
+      {kF8, 18, 30},   // the word with its blank, as the word search gives it
+      {kF8, 18, 40},   // the sentence, without the paragraph end
+      {kF8, 0, 40},    // the paragraph
+      {kF8, 0, last},  // the whole text
+      {kF8, 20, 20},   // back to the caret
       {kF8, 18, 30},
       {kF8, 18, 40},
       {kF8, 0, 40},
@@ -193,7 +202,12 @@ TEST_F(ScrollGestureController, TwoCaretStopsDrawnAtOnePointArePassedWithOneKey)
   // a0 b2 <zero width>4 c6 d8: the stops 4 and 6 are drawn at one point.
   Open(Codes(u"ab") + char16_t{0xFB72} + Codes(u"cd") + kParagraphEnd, 20, 2);
   Select(2, 2);
-  Play({{kRight, 4, 4}, {kRight, 8, 8}, {kLeft, 4, 4}, {kLeft, 2, 2}, {kShiftRight, 2, 4}, {kShiftRight, 2, 8}});
+  Play({{kRight, 4, 4},
+        {kRight, 8, 8},
+        {kLeft, 4, 4},
+        {kLeft, 2, 2},
+        {kShiftRight, 2, 4},
+        {kShiftRight, 2, 8}});
 }
 
 TEST_F(ScrollGestureController, AtTheStartOfEmptyAndOneParagraphTextsTheKeysReturnAtOnce) {
@@ -300,7 +314,7 @@ TEST_F(ScrollGestureController, DraggingBelowTheTextScrollsALinePerTickAndMoving
   EXPECT_EQ(view->linesDown, 3);
   EXPECT_EQ(view->GetSelectionAnchor(), 2);
   EXPECT_GE(view->GetSelectionCaret(), 2 * 6 * 5);  // extended into the line now at the bottom
-  controller.MouseMove(0, {20, kLineHeight});  // back inside
+  controller.MouseMove(0, {20, kLineHeight});       // back inside
   const int scrolled = view->linesDown;
   PumpUntil([] { return false; }, 60);
   EXPECT_EQ(view->linesDown, scrolled);
@@ -308,7 +322,8 @@ TEST_F(ScrollGestureController, DraggingBelowTheTextScrollsALinePerTickAndMoving
   EXPECT_EQ(view->GetSelectionAnchor(), 2);
 }
 
-TEST_F(ScrollGestureController, APressInsideTheSelectionThenAMovePastTheThresholdTellsTheDragListenerOnce) {
+TEST_F(ScrollGestureController,
+       APressInsideTheSelectionThenAMovePastTheThresholdTellsTheDragListenerOnce) {
   Open(Paragraphs({u"drag this text along"}), 30, 2);
   CDragRecorder drags;
   view->SetDragGestureListener(&drags);
@@ -357,7 +372,8 @@ TEST_F(ScrollGestureController, ThumbInATrailingMarkerRunScrollsToTheEndOfTheTex
   EXPECT_EQ(view->scrolledTo.back(), 2);
 }
 
-TEST_F(ScrollGestureController, AClickBeforeALineCutAtTheBottomSelectsToTheEndOfItsParagraphAfterScrollingItIn) {
+TEST_F(ScrollGestureController,
+       AClickBeforeALineCutAtTheBottomSelectsToTheEndOfItsParagraphAfterScrollingItIn) {
   // Lines "first\n" 0, "second" 12, " one\n" 24; the second line is cut.
   Open(Paragraphs({u"first", u"second one"}), 6, 2, {}, 0, 6);
   const sggui::CPoint before{1, kLineHeight + 4};
@@ -370,7 +386,9 @@ TEST_F(ScrollGestureController, AClickBeforeALineCutAtTheBottomSelectsToTheEndOf
 
 struct CMenuRecorder : IBrowserContextMenuListener {
   void ContextMenu(const sggui::CPoint&) override { events.push_back("plain"); }
-  void GraphicContextMenu(const sggui::CPoint&, int32_t id) override { events.push_back("graphic " + std::to_string(id)); }
+  void GraphicContextMenu(const sggui::CPoint&, int32_t id) override {
+    events.push_back("graphic " + std::to_string(id));
+  }
   void LinkContextMenu(const sggui::CPoint&, const CTextLink& link) override {
     events.push_back("link " + std::to_string(link.GetKind()));
   }
@@ -408,7 +426,7 @@ TEST_F(ScrollGestureController, ADoubleClickSelectsTheWordAndTellsTheNonLinkList
   browser.AddListener(&plain);
   const sggui::CPoint onSee = view->PointOf(2);
   controller.SelectButtonDblClick(0, onSee);
-  EXPECT_EQ(Selection(), std::make_pair(0, 8));  // the word with its blank
+  EXPECT_EQ(Selection(), std::make_pair(0, 8));           // the word with its blank
   controller.SelectButtonDblClick(0, view->PointOf(10));  // on a link: nothing here
   EXPECT_EQ(plain.events, (std::vector<std::vector<int32_t>>{{2, onSee.x, onSee.y}}));
   EXPECT_EQ(Selection(), std::make_pair(0, 8));
@@ -419,7 +437,9 @@ TEST_F(ScrollGestureController, TheScrollBarsBlocksAndLinesScrollTheViewAndReach
   Open(Paragraphs(lines), 20, 3);  // five codes a line
   struct CScrolls : sggui::IScrollListener {
     void ScrollTrack(int32_t position) override { told.push_back(position); }
-    void ScrollTo(int32_t position, int32_t& now) override { told.push_back(position), told.push_back(now); }
+    void ScrollTo(int32_t position, int32_t& now) override {
+      told.push_back(position), told.push_back(now);
+    }
     void ScrollBlockIncrement(int32_t, int32_t& now) override { told.push_back(now); }
     void ScrollBlockDecrement(int32_t, int32_t& now) override { told.push_back(now); }
     void ScrollIncrement(int32_t, int32_t& now) override { told.push_back(now); }
@@ -444,11 +464,17 @@ TEST_F(ScrollGestureController, TheScrollBarsBlocksAndLinesScrollTheViewAndReach
 TEST_F(ScrollGestureController, AGraphicIsSelectedOnlyByAReleaseOverTheGraphicPressed) {
   Open(Paragraphs({u"one", u"two", u"three"}), 20, 3);
   struct CGraphics : IGraphicAdornmentListener {
-    void GraphicEntered(int32_t id, const sggui::CPoint&) override { events.push_back("entered " + std::to_string(id)); }
+    void GraphicEntered(int32_t id, const sggui::CPoint&) override {
+      events.push_back("entered " + std::to_string(id));
+    }
     void GraphicExited(int32_t id) override { events.push_back("exited " + std::to_string(id)); }
-    void GraphicSelected(int32_t id, const sggui::CPoint&) override { events.push_back("selected " + std::to_string(id)); }
+    void GraphicSelected(int32_t id, const sggui::CPoint&) override {
+      events.push_back("selected " + std::to_string(id));
+    }
     void GraphicMouseMoved(int32_t, const sggui::CPoint&) override {}
-    void GraphicMouseDown(int32_t id, const sggui::CPoint&) override { events.push_back("down " + std::to_string(id)); }
+    void GraphicMouseDown(int32_t id, const sggui::CPoint&) override {
+      events.push_back("down " + std::to_string(id));
+    }
     std::vector<std::string> events;
   } graphics;
   browser.AddGraphicAdornmentListener(&graphics);
@@ -462,8 +488,9 @@ TEST_F(ScrollGestureController, AGraphicIsSelectedOnlyByAReleaseOverTheGraphicPr
   controller.SelectButtonUp(0, second);
   controller.SelectButtonDown(0, first);
   controller.SelectButtonUp(0, first);
-  EXPECT_EQ(graphics.events, (std::vector<std::string>{"entered 1", "down 1", "exited 1", "entered 2", "exited 2",
-                                                       "entered 1", "down 1", "selected 1"}));
+  EXPECT_EQ(graphics.events,
+            (std::vector<std::string>{"entered 1", "down 1", "exited 1", "entered 2", "exited 2",
+                                      "entered 1", "down 1", "selected 1"}));
   view.reset();  // the hovered graphic's exit goes to the listener while it lives
   browser.RemoveGraphicAdornmentListener(&graphics);
 }
@@ -497,9 +524,9 @@ TEST_F(ScrollGestureController, ADragPastALineEndStopsBeforeTheBreakThatClosesIt
     int32_t caret;
   };
   const Step steps[] = {
-      {{pastEnd, kLineHeight + rowY}, 22},      // past "ab": before its paragraph end, not after it
+      {{pastEnd, kLineHeight + rowY}, 22},  // past "ab": before its paragraph end, not after it
       {{kMargin + 3, 2 * kLineHeight + rowY}, 24},  // ahead of the next line: its first stop
-      {{pastEnd, rowY}, 16},                    // back past the first line's end
+      {{pastEnd, rowY}, 16},                        // back past the first line's end
       {{1, rowY}, 0},
   };
   for (const Step& step : steps) {
@@ -509,12 +536,14 @@ TEST_F(ScrollGestureController, ADragPastALineEndStopsBeforeTheBreakThatClosesIt
   }
   controller.SelectButtonUp(0, {1, rowY});
   constexpr int32_t kShift = 4;
-  controller.SelectButtonDown(kShift, {pastEnd, 2 * kLineHeight + rowY});  // a Shift-click past the third line
+  controller.SelectButtonDown(
+      kShift, {pastEnd, 2 * kLineHeight + rowY});  // a Shift-click past the third line
   controller.SelectButtonUp(kShift, {pastEnd, 2 * kLineHeight + rowY});
   EXPECT_EQ(Selection(), std::make_pair(4, 40));
 }
 
-TEST_F(ScrollGestureController, PagesScrollTheViewAndTakeTheCaretAlongAtTheStartAndEndWithoutScrolling) {
+TEST_F(ScrollGestureController,
+       PagesScrollTheViewAndTakeTheCaretAlongAtTheStartAndEndWithoutScrolling) {
   std::vector<std::u16string> lines;
   for (int i = 0; i < 12; ++i) lines.push_back(u"page" + std::u16string(1, char16_t(u'a' + i)));
   Open(Paragraphs(lines), 20, 3);  // 6 codes a line, 3 lines shown

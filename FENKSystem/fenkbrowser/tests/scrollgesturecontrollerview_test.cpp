@@ -27,23 +27,29 @@ class ControllerOnView : public ViewFixture {
   // The codes in the view with the controller as its strategy.
   void ShowWithController(const std::u16string& codes, std::vector<CTextLink> links = {}) {
     view.reset();
-    shownDocument = sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes));
+    shownDocument =
+        sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes));
     browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(
-        shownDocument, sgutil::TMngPointer<ITextLinkProvider>(new printfixture::CFakeLinkProvider(std::move(links)))));
+        shownDocument, sgutil::TMngPointer<ITextLinkProvider>(
+                           new printfixture::CFakeLinkProvider(std::move(links)))));
     hub = sgutil::TMngPointer<IBrowserController>(new CBrowserController());
     view = std::make_unique<CSingleColumnControllableBrowserView>(
         canvas.get(), canvas.get(), browserModel, hub,
         sgutil::TMngPointer<IBrowserControllerStrategy>(&controller, [](void*) {}),
-        sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}), sgutil::TMngPointer<ITextLinkStyleInfo>(),
-        sggui::CColor(255, 255, 255), 0, decider, sgutil::TMngPointer<ISuggestedLineBreakInfo>(), true,
-        sggui::CRect(0, 4, 0, 4), -1, -1, 1, sgutil::TMngPointer<ITextPresentation>());
+        sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}),
+        sgutil::TMngPointer<ITextLinkStyleInfo>(), sggui::CColor(255, 255, 255), 0, decider,
+        sgutil::TMngPointer<ISuggestedLineBreakInfo>(), true, sggui::CRect(0, 4, 0, 4), -1, -1, 1,
+        sgutil::TMngPointer<ITextPresentation>());
   }
   void Key(char16_t code) { controller.KeyTyped(sggui::CKeyEvent(0, code, 0)); }
-  std::pair<int32_t, int32_t> Selection() { return {view->GetSelectionAnchor(), view->GetSelectionCaret()}; }
+  std::pair<int32_t, int32_t> Selection() {
+    return {view->GetSelectionAnchor(), view->GetSelectionCaret()};
+  }
   // The lines a long paragraph wraps into at the view's width.
   static std::u16string WrappingText() {
     std::u16string text;
-    for (int i = 0; i < 40; ++i) text += u"word" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
+    for (int i = 0; i < 40; ++i)
+      text += u"word" + std::u16string(1, char16_t(u'a' + i % 26)) + u" ";
     return Paragraphs({text, u"short", text});
   }
 
@@ -52,7 +58,9 @@ class ControllerOnView : public ViewFixture {
 };
 
 struct CViewLinkRecorder : CTextLinkEventAdapter {
-  void LinkSelected(const CTextLink& link) override { events.push_back("selected " + std::to_string(link.GetKind())); }
+  void LinkSelected(const CTextLink& link) override {
+    events.push_back("selected " + std::to_string(link.GetKind()));
+  }
   void LinkMouseDown(const CTextLink& link, const sggui::CPoint&) override {
     events.push_back("down " + std::to_string(link.GetKind()));
   }
@@ -61,7 +69,8 @@ struct CViewLinkRecorder : CTextLinkEventAdapter {
 
 TEST_F(ControllerOnView, PressAndReleaseOnAKindSevenLinkOfTheRealViewTellItsListenersOnly) {
   // "see two here": kind 7 over "two", kind 3 over "here".
-  ShowWithController(Paragraphs({u"see two here"}), {CTextLink(8, 14, 7, 0), CTextLink(16, 24, 3, 0)});
+  ShowWithController(Paragraphs({u"see two here"}),
+                     {CTextLink(8, 14, 7, 0), CTextLink(16, 24, 3, 0)});
   CViewLinkRecorder seven;
   CViewLinkRecorder three;
   hub->AddListenerFor(7, &seven);
@@ -141,7 +150,8 @@ TEST_F(ControllerOnView, DraggingBelowTheRealViewScrollsLineByLineUntilThePointe
   ASSERT_GE(start.size(), 4u);
   // One line a tick of the 10 ms timer: the third line from the top is at
   // the top after three ticks.
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return view->GetFirstVisiblePosition() >= static_cast<int32_t>(start[3]); }));
+  ASSERT_TRUE(testsupport::PumpUntil(
+      [&] { return view->GetFirstVisiblePosition() >= static_cast<int32_t>(start[3]); }));
   EXPECT_EQ(view->GetSelectionAnchor(), 0);
   EXPECT_GT(view->GetSelectionCaret(), static_cast<int32_t>(start.back()));
   controller.MouseMove(0, {60, kHeight / 2});  // back inside: the timer stops
@@ -150,10 +160,11 @@ TEST_F(ControllerOnView, DraggingBelowTheRealViewScrollsLineByLineUntilThePointe
   // timer gone on.
   static bool s_waited = false;
   s_waited = false;
-  platform::SetTimer(platform::kNoWindow, 0, 80, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-    platform::KillTimer(platform::kNoWindow, id);
-    s_waited = true;
-  });
+  platform::SetTimer(platform::kNoWindow, 0, 80,
+                     [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+                       platform::KillTimer(platform::kNoWindow, id);
+                       s_waited = true;
+                     });
   testsupport::PumpUntil([] { return s_waited; });
   EXPECT_EQ(view->GetFirstVisiblePosition(), top);
   controller.SelectButtonUp(0, {60, kHeight / 2});
@@ -216,8 +227,10 @@ TEST_F(ControllerOnDisplay, DraggingOnTheDisplaySelectsTwoLinesShownInverted) {
   ASSERT_TRUE(platform::SynthesizePointerMove(x0 + 20, (y0 + y2) / 2));
   ASSERT_TRUE(platform::SynthesizePointerMove(x0, y2));
   ASSERT_TRUE(platform::SynthesizeButton(1, false));
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return view->GetSelectionCaret() == static_cast<int32_t>(lines[2]); }))
-      << view->GetSelectionAnchor() << " " << view->GetSelectionCaret();
+  ASSERT_TRUE(testsupport::PumpUntil([&] {
+    return view->GetSelectionCaret() == static_cast<int32_t>(lines[2]);
+  })) << view->GetSelectionAnchor()
+      << " " << view->GetSelectionCaret();
   EXPECT_EQ(view->GetSelectionAnchor(), static_cast<int32_t>(lines[0]));
   platform::SetFocus(parent);  // the caret goes with the focus; the selection stays
   const platform::Image after = testsupport::ReadDisplayedWindowWhenPainted(parent);
@@ -235,7 +248,8 @@ TEST_F(ControllerOnDisplay, DraggingOnTheDisplaySelectsTwoLinesShownInverted) {
       const uint32_t was = before.At(x, y) & 0xFFFFFF;
       const uint32_t now = after.At(x, y) & 0xFFFFFF;
       if (was == now) continue;
-      const bool inBand = static_cast<int32_t>(y) >= bandTop && static_cast<int32_t>(y) < bandBottom;
+      const bool inBand =
+          static_cast<int32_t>(y) >= bandTop && static_cast<int32_t>(y) < bandBottom;
       if (!inBand) ++outside;
       if (now == (was ^ 0xFFFFFF)) {
         ++inverted;

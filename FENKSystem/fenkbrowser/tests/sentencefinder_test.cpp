@@ -147,7 +147,8 @@ TEST_F(SentenceFinderTest, TheReadingServicesCountAMarkupSpanAsOneCharacter) {
   // full stop ends no sentence for the reading services.
   for (const char16_t markup : {char16_t{393}, char16_t{2164}}) {
     SCOPED_TRACE(static_cast<int>(markup));
-    const std::u16string span = std::u16string{0xFBE4, markup} + SentenceText("x. Y") + std::u16string{0xFBE5};
+    const std::u16string span =
+        std::u16string{0xFBE4, markup} + SentenceText("x. Y") + std::u16string{0xFBE5};
     CTextDocument document(SentenceText("Ab ") + span + SentenceText(" cd. Ef"));
     const int32_t spanStart = 6;
     const int32_t afterSpan = spanStart + static_cast<int32_t>(span.size()) * 2;
@@ -165,7 +166,8 @@ TEST_F(SentenceFinderTest, TheReadingServicesCountAMarkupSpanAsOneCharacter) {
     EXPECT_EQ(GetSentenceExtentByIndex(document, 0, 5, true, length), static_cast<uint32_t>(ef));
   }
   // An unclosed span runs to the end of the text: one sentence.
-  CTextDocument unclosed(SentenceText("Ab ") + std::u16string{0xFBE4, 393} + SentenceText("x. Y. Z"));
+  CTextDocument unclosed(SentenceText("Ab ") + std::u16string{0xFBE4, 393} +
+                         SentenceText("x. Y. Z"));
   EXPECT_EQ(GetSentenceIndex(unclosed, static_cast<int32_t>(unclosed.GetTextLength()) - 2), 0);
 }
 

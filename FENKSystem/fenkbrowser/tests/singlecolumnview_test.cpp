@@ -64,7 +64,8 @@ TEST_F(View, TheSelectionIsOneInversionOverExactlyItsCodesAndHiddenWhenInactive)
   const sggui::CRect to = view->GetCaretRect(30);
   EXPECT_EQ(recorder.inverted[0].x, from.x);
   EXPECT_EQ(recorder.inverted[0].x + recorder.inverted[0].width, to.x);
-  EXPECT_NEAR(to.x - from.x, 10 * graphics.PointsToPixelsX(advance), 10) << "ten codes of the monospaced font";
+  EXPECT_NEAR(to.x - from.x, 10 * graphics.PointsToPixelsX(advance), 10)
+      << "ten codes of the monospaced font";
 
   // Without the focus and with the inactive selection hidden, nothing.
   view->SetHideInactiveSelection(true);
@@ -109,14 +110,17 @@ TEST_F(View, PointsHitTheCodesUnderThemAndSelectionEndsResolveByMode) {
   const sggui::CPoint inside(code10.x + 1, code10.y + code10.height / 2);
   int32_t caret = -1, lineStart = -1, lineLength = -1, x = 0;
   CLineLocation location;
-  EXPECT_EQ(view->HitTestText(inside, caret, lineStart, lineLength, x, location), EHitKind::kInside);
+  EXPECT_EQ(view->HitTestText(inside, caret, lineStart, lineLength, x, location),
+            EHitKind::kInside);
   EXPECT_EQ(caret, 20);
   EXPECT_EQ(lineStart, 0);
   EXPECT_EQ(location, (CLineLocation{0, 0}));
   const int32_t lineEnd = lineStart + 2 * lineLength;
-  EXPECT_EQ(view->HitTestText({1, inside.y}, caret, lineStart, lineLength, x, location), EHitKind::kBefore);
+  EXPECT_EQ(view->HitTestText({1, inside.y}, caret, lineStart, lineLength, x, location),
+            EHitKind::kBefore);
   EXPECT_EQ(caret, 0);
-  EXPECT_EQ(view->HitTestText({350, inside.y}, caret, lineStart, lineLength, x, location), EHitKind::kAfter);
+  EXPECT_EQ(view->HitTestText({350, inside.y}, caret, lineStart, lineLength, x, location),
+            EHitKind::kAfter);
   EXPECT_EQ(caret, lineEnd);
   int32_t position = -1;
   EXPECT_TRUE(view->GetPositionAt(inside, position));
@@ -152,7 +156,8 @@ TEST_F(View, PointsHitTheCodesUnderThemAndSelectionEndsResolveByMode) {
 
 class CTwoLinks : public ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<CTextLink>& links) override {
     links.clear();
     for (const CTextLink& link : {CTextLink(0, 18, 1, 0), CTextLink(40, 50, 1, 1)}) {
       if (link.GetStart() < end && start < link.GetEnd()) links.push_back(link);
@@ -173,8 +178,10 @@ class CLinkStyles : public ITextLinkStyleInfo {
 TEST_F(View, LinksShowTheirKindsColoursForNormalFlaggedHoveredAndPressed) {
   // "Paragraph A ..." with a link over "Paragraph" and a flagged one over
   // codes 20 to 25 ("wordb").
-  Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(TwoHundredParagraphs())), 0, 1,
-       sggui::CRect(0, 4, 0, 4), true, sgutil::TMngPointer<ITextLinkProvider>(new CTwoLinks()),
+  Show(sgutil::TMngPointer<IBrowserDocument>(
+           printfixture::CTextDocument::FromCodes(TwoHundredParagraphs())),
+       0, 1, sggui::CRect(0, 4, 0, 4), true,
+       sgutil::TMngPointer<ITextLinkProvider>(new CTwoLinks()),
        sgutil::TMngPointer<ITextLinkStyleInfo>(new CLinkStyles()));
   // The pixels of exactly the colour inside the codes' boxes (the glyphs'
   // cores; their edges are blended with the background).
@@ -186,7 +193,8 @@ TEST_F(View, LinksShowTheirKindsColoursForNormalFlaggedHoveredAndPressed) {
     const sggui::CRect b = view->GetCaretRect(to - 2);
     int32_t found = 0;
     for (int32_t y = a.y; y < a.y + a.height; ++y) {
-      for (int32_t x = a.x; x < b.x + b.width; ++x) found += (surface.surface.At(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+      for (int32_t x = a.x; x < b.x + b.width; ++x)
+        found += (surface.surface.At(x, y) & 0xFFFFFF) == colour ? 1 : 0;
     }
     return found;
   };
@@ -204,7 +212,9 @@ TEST_F(View, LinksShowTheirKindsColoursForNormalFlaggedHoveredAndPressed) {
   view->SetHoveredLink(CTextLink(), false, false);
   EXPECT_GT(count(0, 18, kGreen), 10);
   // The codes between the links keep their own colour.
-  EXPECT_EQ(count(20, 38, kGreen) + count(20, 38, kPurple) + count(20, 38, kRed) + count(20, 38, kBlue), 0);
+  EXPECT_EQ(
+      count(20, 38, kGreen) + count(20, 38, kPurple) + count(20, 38, kRed) + count(20, 38, kBlue),
+      0);
   EXPECT_GT(count(20, 38, 0x000000), 10);
 }
 
@@ -214,8 +224,9 @@ TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
   // margin), right-to-left text at the text column's right edge.
   for (const uint16_t language : {uint16_t{0}, uint16_t{82}}) {
     SCOPED_TRACE(language);
-    Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes, {}, language)), 0, 1,
-         sggui::CRect(0, 4, 12, 4));
+    Show(sgutil::TMngPointer<IBrowserDocument>(
+             printfixture::CTextDocument::FromCodes(codes, {}, language)),
+         0, 1, sggui::CRect(0, 4, 12, 4));
     view->SetEndMarkColor(sggui::CColor(255, 0, 0));
     const int32_t end = static_cast<int32_t>(2 * codes.size());
     view->ScrollToBottom(end);
@@ -225,7 +236,8 @@ TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
       for (int32_t x = 0; x < kWidth; ++x) {
         if ((shot.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
         ++count;
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
       }
     }
     EXPECT_EQ(count, 60);
@@ -235,7 +247,8 @@ TEST_F(View, TheEndMarkIsThirtyByTwoFourPixelsBelowTheLastObject) {
     // The last line's bottom, as the caret sees it, is 4 pixels above.
     const sggui::CRect last = view->GetCaretRect(end - 2);
     EXPECT_NEAR(top - (last.y + last.height), 4, 1);
-    testsupport::SaveSurface(language == 0 ? "singlecolumnview-endmark" : "singlecolumnview-endmark-rtl", shot);
+    testsupport::SaveSurface(
+        language == 0 ? "singlecolumnview-endmark" : "singlecolumnview-endmark-rtl", shot);
   }
 }
 
@@ -259,7 +272,8 @@ TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
   auto* document = static_cast<printfixture::CTextDocument*>(shownDocument.Get());
   CLineFormatter fresh(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone, decider,
                        sgutil::TMngPointer<ITextPresentation>(),
-                       sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
+                       sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
+                       CLineFormatter::kNone);
   CBrowserModel model(shownDocument, printfixture::NoLinks());
   const sgutil::TMngPointer<sggui::IGraphics> windowGraphics = canvas->CreateGraphics();
   const uint32_t end = static_cast<uint32_t>(2 * codes.size());
@@ -293,12 +307,14 @@ TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
     const sggui::CSize area = view->GetTextAreaSize();
     CVisibleObjectList list;
     CParagraphLayoutCache none;
-    const CVisibleRange range = LayOutDown(
-        *windowGraphics, fresh, model, none, list, shown.front(), end,
-        {windowGraphics->PixelsToPointsX(area.cx), windowGraphics->PixelsToPointsY(area.cy) + view->GetTopScroll()},
-        true, true);
+    const CVisibleRange range =
+        LayOutDown(*windowGraphics, fresh, model, none, list, shown.front(), end,
+                   {windowGraphics->PixelsToPointsX(area.cx),
+                    windowGraphics->PixelsToPointsY(area.cy) + view->GetTopScroll()},
+                   true, true);
     std::vector<uint32_t> expected;
-    for (CLineLocation at = range.FirstLocation; at <= range.LastLocation; at = list.GetNextLocation(at)) {
+    for (CLineLocation at = range.FirstLocation; at <= range.LastLocation;
+         at = list.GetNextLocation(at)) {
       expected.push_back(list.GetAt(at.objectIndex).GetLine(at.lineIndex).GetStartPosition());
     }
     ASSERT_EQ(shown, expected);
@@ -307,7 +323,9 @@ TEST_F(View, RandomScrollsKeepTheLinesOfAFreshLayoutAndWholeParagraphs) {
     ASSERT_EQ(document->GetParagraphStart(first), first);
     const uint32_t last = objects.GetEndPosition();
     ASSERT_TRUE(last == end || document->GetParagraphStart(last) == last);
-    ASSERT_EQ(view->GetFirstVisiblePosition(), static_cast<int32_t>(objects.GetAt(view->GetFirstVisibleObject()).GetStartPosition()));
+    ASSERT_EQ(
+        view->GetFirstVisiblePosition(),
+        static_cast<int32_t>(objects.GetAt(view->GetFirstVisibleObject()).GetStartPosition()));
   }
 }
 
@@ -321,14 +339,15 @@ TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
     view.reset();
     canvas = std::make_unique<CRecordingCanvas>();
     canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, rightToLeft);
-    Show(sgutil::TMngPointer<IBrowserDocument>(
-             printfixture::CTextDocument::FromCodes(codes, {}, rightToLeft ? uint16_t{82} : uint16_t{0})),
+    Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(
+             codes, {}, rightToLeft ? uint16_t{82} : uint16_t{0})),
          0, 1);
     const uint32_t kinds[] = {kGraphicAbove, kGraphicFloatLeft, kGraphicFloatRight, kGraphicBelow};
     for (int32_t i = 0; i < 24; ++i) {
       const auto paragraph = static_cast<size_t>(3 + 7 * i);
-      browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kinds[i % 4], kAlignNone,
-                                                Px(60 + 10 * (i % 5)), PxY(20 + 7 * (i % 6)), 100 + i));
+      browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kinds[i % 4],
+                                                kAlignNone, Px(60 + 10 * (i % 5)),
+                                                PxY(20 + 7 * (i % 6)), 100 + i));
     }
     view->SetMargins(sggui::CRect(6, 4, 5, 4));
     std::mt19937 random(1077);
@@ -371,7 +390,8 @@ TEST_F(View, RandomScrollsAmongGraphicsMoveThePixelsAFreshPaintShows) {
 TEST_F(View, AWindowOfADocumentShowsExactlyItsText) {
   // 4,000 bytes: 2,000 codes in paragraphs of 40.
   std::vector<std::u16string> texts;
-  for (int i = 0; i < 50; ++i) texts.push_back(std::u16string(39, static_cast<char16_t>(u'a' + i % 26)));
+  for (int i = 0; i < 50; ++i)
+    texts.push_back(std::u16string(39, static_cast<char16_t>(u'a' + i % 26)));
   const std::u16string codes = Paragraphs(texts);
   ASSERT_EQ(codes.size(), 2000u);
   const sgutil::TMngPointer<IDocument> whole(printfixture::CTextDocument::FromCodes(codes));
@@ -408,7 +428,8 @@ TEST_F(View, ANewViewShowsTheEndAtTheBottomAndCentresAnyOtherCaret) {
 // Throws from the paragraph search once armed: every layout asks it.
 class CThrowingDocument : public printfixture::CTextDocument {
  public:
-  explicit CThrowingDocument(const std::vector<std::u16string>& paragraphs) : CTextDocument(paragraphs) {}
+  explicit CThrowingDocument(const std::vector<std::u16string>& paragraphs)
+      : CTextDocument(paragraphs) {}
   uint32_t GetParagraphStart(uint32_t position) override {
     if (armed) throw std::runtime_error("layout failed");
     return CTextDocument::GetParagraphStart(position);
@@ -439,7 +460,8 @@ TEST_F(View, ALayoutThatThrowsWhileCentringLeavesTheWindowVisibleAtItsSize) {
 struct Resetter : ISelectionChangedListener {
   void SelectionChanged() override {
     ++told;
-    if (view != nullptr) view->SetSelection(view->GetSelectionAnchor(), view->GetSelectionCaret(), false, false);
+    if (view != nullptr)
+      view->SetSelection(view->GetSelectionAnchor(), view->GetSelectionCaret(), false, false);
     if (victim != nullptr) {
       owner->RemoveSelectionChangedListener(victim);
       delete victim;
@@ -539,7 +561,8 @@ TEST_F(View, AtTheEndLinesKeepMovingUpUntilTheLastObjectIsFirst) {
   ShowCodes(codes, end, 3);
   for (int i = 0; i < 100; ++i) view->ScrollLineDown();
   const CVisibleObjectList& objects = view->GetVisibleObjects();
-  EXPECT_EQ(objects.GetAt(view->GetFirstVisibleObject()).GetEndPosition(), static_cast<uint32_t>(end));
+  EXPECT_EQ(objects.GetAt(view->GetFirstVisibleObject()).GetEndPosition(),
+            static_cast<uint32_t>(end));
   const int before = strategy->layoutChanges;
   view->ScrollToTop(0);
   view->ScrollLineUp();
@@ -551,10 +574,11 @@ TEST_F(View, GraphicsBelowAndAboveParagraphsScrollThroughInTextOrder) {
   const std::u16string codes = TwoHundredParagraphs();
   ShowCodes(codes, 0, 1);
   for (const size_t paragraph : {2u, 9u, 30u}) {
-    browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kGraphicBelow, kAlignNone, Px(120), PxY(40),
-                                              static_cast<int32_t>(paragraph)));
+    browserModel->AddGraphicAdornment(Graphic(Position(codes, paragraph), kGraphicBelow, kAlignNone,
+                                              Px(120), PxY(40), static_cast<int32_t>(paragraph)));
   }
-  browserModel->AddGraphicAdornment(Graphic(Position(codes, 5), kGraphicAbove, kAlignCentre, Px(200), PxY(30), 5));
+  browserModel->AddGraphicAdornment(
+      Graphic(Position(codes, 5), kGraphicAbove, kAlignCentre, Px(200), PxY(30), 5));
   view->RebuildLayout();
   const auto inOrder = [&] {
     const CVisibleObjectList& objects = view->GetVisibleObjects();
@@ -588,7 +612,8 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
   const std::u16string codes = TwoHundredParagraphs();
   ShowCodes(codes, 0, 1);
   browserModel->AddGraphicAdornment(Graphic(0, kGraphicFloatLeft, kAlignNone, Px(60), PxY(40), 3));
-  browserModel->AddGraphicAdornment(Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7));
+  browserModel->AddGraphicAdornment(
+      Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7));
   view->RebuildLayout();
 
   // Text beside the float: every hit test answers the code drawn there.
@@ -610,8 +635,8 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
     int32_t x;
     bool hit;
   };
-  for (const Row row : {Row{box.x + 1, true}, Row{box.x + box.width - 2, true}, Row{box.x - 2, false},
-                        Row{box.x + box.width + 1, false}}) {
+  for (const Row row : {Row{box.x + 1, true}, Row{box.x + box.width - 2, true},
+                        Row{box.x - 2, false}, Row{box.x + box.width + 1, false}}) {
     SCOPED_TRACE(row.x - box.x);
     int32_t id = -1;
     EXPECT_EQ(view->GetGraphicAt({row.x, y}, id), row.hit);
@@ -620,7 +645,8 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
   }
   // A point on a graphic below a paragraph, an object without text, puts
   // the caret where the graphic stands in the text.
-  browserModel->AddGraphicAdornment(Graphic(Position(codes, 2), kGraphicBelow, kAlignNone, Px(120), PxY(40), 9));
+  browserModel->AddGraphicAdornment(
+      Graphic(Position(codes, 2), kGraphicBelow, kAlignNone, Px(120), PxY(40), 9));
   view->RebuildLayout();
   const sggui::CRect below = view->GetGraphicBounds(9);
   ASSERT_EQ(below.height, 40);
@@ -642,7 +668,8 @@ TEST_F(View, HitsBesideAFloatAndInARightToLeftWindowFindWhatIsDrawnThere) {
 TEST_F(View, AHoveredGraphicRepaintsItsStripAndDrawsHoveredThenPressed) {
   const std::u16string codes = TwoHundredParagraphs();
   ShowCodes(codes, 0, 1);
-  const CGraphicAdornmentEntry entry = Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7);
+  const CGraphicAdornmentEntry entry =
+      Graphic(Position(codes, 1), kGraphicAbove, kAlignNone, Px(120), PxY(40), 7);
   const auto* fake = static_cast<const printfixture::CFakeAdornment*>(entry.Adornment.Get());
   browserModel->AddGraphicAdornment(entry);
   view->RebuildLayout();
@@ -668,13 +695,16 @@ TEST_F(View, AHoveredGraphicRepaintsItsStripAndDrawsHoveredThenPressed) {
     bool repaints;
     int32_t state;
   };
-  const Row rows[] = {{7, true, false, true, 2}, {7, true, true, true, 0}, {7, true, true, false, 0},
+  const Row rows[] = {{7, true, false, true, 2},
+                      {7, true, true, true, 0},
+                      {7, true, true, false, 0},
                       {-1, false, false, true, 1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.state);
     canvas->invalidated.clear();
-    view->SetHoveredGraphic(row.id, row.id == -1 ? sgutil::TMngPointer<IGraphicAdornment>() : entry.Adornment,
-                            row.highlighted, row.pressed);
+    view->SetHoveredGraphic(
+        row.id, row.id == -1 ? sgutil::TMngPointer<IGraphicAdornment>() : entry.Adornment,
+        row.highlighted, row.pressed);
     EXPECT_EQ(coversBox(), row.repaints);
     EXPECT_EQ(view->IsGraphicHighlighted(7, entry.Adornment), row.id == 7);
     EXPECT_EQ(paintedState(), row.state);
@@ -751,7 +781,9 @@ TEST_F(View, NewCharacterInformationBeforeTheFirstLayoutKeepsTheRequestedTop) {
 class CHugeDocument : public printfixture::CTextDocument {
  public:
   CHugeDocument(std::u16string paragraph, uint32_t end)
-      : CTextDocument(std::vector<std::u16string>{u"x"}), m_end(end), m_paragraph(std::move(paragraph)) {}
+      : CTextDocument(std::vector<std::u16string>{u"x"}),
+        m_end(end),
+        m_paragraph(std::move(paragraph)) {}
   uint32_t GetTextLength() override { return m_end; }
   uint32_t GetEndPosition() override { return m_end; }
   uint32_t GetPageEnd(uint32_t) override { return m_end; }
@@ -848,7 +880,8 @@ TEST_F(View, AWindowWithoutRoomScrollsAndPaintsWithoutFault) {
   struct Size {
     int32_t width, height;
   };
-  for (const Size size : {Size{0, 0}, Size{1, 1}, Size{kWidth, 1}, Size{30, kHeight}, Size{kWidth, 0}}) {
+  for (const Size size :
+       {Size{0, 0}, Size{1, 1}, Size{kWidth, 1}, Size{30, kHeight}, Size{kWidth, 0}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     canvas->SetSize(size.width, size.height);
     view->ScrollLineDown();
@@ -923,7 +956,8 @@ void ViewOnDisplay::WheelNotchShowsTheTextThreeLinesLower(const std::string& nam
   ASSERT_EQ(after.height, static_cast<uint32_t>(height));
   int32_t differing = 0;
   for (int32_t y = 0; y + shift < height - insets.bottom; ++y) {
-    for (int32_t x = 0; x < columns; ++x) differing += after.At(x, y) != before.At(x, y + shift) ? 1 : 0;
+    for (int32_t x = 0; x < columns; ++x)
+      differing += after.At(x, y) != before.At(x, y + shift) ? 1 : 0;
   }
   EXPECT_EQ(differing, 0);
   // And the moved pixels are what painting the whole window again shows.

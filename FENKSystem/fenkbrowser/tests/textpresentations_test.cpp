@@ -20,7 +20,8 @@ std::string Scan(ITextPresentation& presentation, const std::vector<char16_t>& c
   presentation.Reset();
   std::string shown;
   for (const char16_t code : codes) {
-    shown += (backward ? presentation.IsVisibleBackward(code) : presentation.IsVisible(code)) ? '1' : '0';
+    shown += (backward ? presentation.IsVisibleBackward(code) : presentation.IsVisible(code)) ? '1'
+                                                                                              : '0';
   }
   return shown;
 }
@@ -44,7 +45,10 @@ TEST(TextPresentations, HiddenRegionsAndSpecialCodes) {
       {"preview regions", preview, {0xFBB4, kA, 0xFBE5, kA}, false, "0001"},
       {"zero-width blanks", preview, {0xFB57, 0xFB58, 0xFB61, 0xFB6C}, false, "0011"},
       {"print hides 0xFB66 and 0xFBFB", print, {0xFB66, 0xFBFB, 0xFB65, 0xFB4C}, false, "0011"},
-      {"copy keeps ordinary codes and blanks only", copy, {0xFB65, 0xFBDC, kA, 0xFB61, 0xFB57}, false,
+      {"copy keeps ordinary codes and blanks only",
+       copy,
+       {0xFB65, 0xFBDC, kA, 0xFB61, 0xFB57},
+       false,
        "00110"},
       {"other special codes are hidden", preview, {0xFA00, 0xFB72, 0xFBFF, 0xFC00}, false, "0001"},
       {"show all", all, {0xFB50, 0xFB57, 0xFA00, 0xFBE4, kA}, false, "11111"},
@@ -68,7 +72,8 @@ TEST(TextPresentations, Blanks) {
   CPrintTextPresentation print;
   CCopyTextPresentation copy;
   CShowAllTextPresentation all;
-  for (ITextPresentation* presentation : std::initializer_list<ITextPresentation*>{&preview, &print, &copy}) {
+  for (ITextPresentation* presentation :
+       std::initializer_list<ITextPresentation*>{&preview, &print, &copy}) {
     EXPECT_TRUE(presentation->IsBlank(0xFB57));
     EXPECT_TRUE(presentation->IsBlank(0xFB61));
     EXPECT_TRUE(presentation->IsBlank(0xFB6C));

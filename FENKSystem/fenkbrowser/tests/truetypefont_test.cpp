@@ -62,9 +62,9 @@ TEST(FENKGlyphPlaces, ExtensionGlyphsKeepThePartsTheGlyphFilesWereMadeWith) {
     int32_t part;
     char16_t character;
   } cases[] = {
-      {200, 7, 0, 8},   {200, 199, 0, 200}, {256, 255, 0, 256}, {600, 0, 1, 1},
-      {600, 254, 1, 255}, {600, 255, 2, 1},  {600, 510, 3, 1},   {600, 599, 3, 90},
-      {600, 600, 3, 1}, {600, 650, 3, 51},  {600, 699, 3, 100}, {600, 700, 0, 701},
+      {200, 7, 0, 8},     {200, 199, 0, 200}, {256, 255, 0, 256}, {600, 0, 1, 1},
+      {600, 254, 1, 255}, {600, 255, 2, 1},   {600, 510, 3, 1},   {600, 599, 3, 90},
+      {600, 600, 3, 1},   {600, 650, 3, 51},  {600, 699, 3, 100}, {600, 700, 0, 701},
       {200, 250, 1, 51},
   };
   for (const auto& c : cases) {
@@ -77,8 +77,9 @@ TEST(FENKGlyphPlaces, ExtensionGlyphsKeepThePartsTheGlyphFilesWereMadeWith) {
 
 TEST_F(TrueTypeFonts, FENKFontsDrawEachGlyphFromItsPart) {
   // Coptic has 368 codes: its glyphs lie in parts from 1.
-  WriteFENKFont(601, "Coptic", {{1, u"DejaVu Sans"}, {2, u"DejaVu Serif"}, {3, u"DejaVu Sans Mono"},
-                                {5, u"DejaVu Sans"}});
+  WriteFENKFont(
+      601, "Coptic",
+      {{1, u"DejaVu Sans"}, {2, u"DejaVu Serif"}, {3, u"DejaVu Sans Mono"}, {5, u"DejaVu Sans"}});
   WriteFENKFont(602, "Latin", {{0, u"DejaVu Serif"}, {3, u"DejaVu Sans"}});
   WriteFENKFont(603, "Latin", {});
   WriteFENKFont(604, "Latin", {{0, u""}});  // the installation refuses it

@@ -37,8 +37,8 @@ class ViewFixture : public layouttest::LayoutFixture {
   static constexpr int32_t kHeight = 300;
 
   void SetUp() override {
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, kWidth,
-                                      kHeight, platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      0, 0, kWidth, kHeight, platform::kNoWindow, 0, 0, nullptr);
     canvas = std::make_unique<CRecordingCanvas>();
     canvas->Create(parent, sggui::CRect(0, 0, kWidth, kHeight), true, false, 0, 0, 0, false);
   }
@@ -55,7 +55,8 @@ class ViewFixture : public layouttest::LayoutFixture {
     for (int i = 0; i < 200; ++i) {
       std::u16string text = u"Paragraph " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
       const int words = i < 8 ? 3 : (i % 5) * 9;
-      for (int w = 0; w < words; ++w) text += u" word" + std::u16string(1, static_cast<char16_t>(u'a' + w % 26));
+      for (int w = 0; w < words; ++w)
+        text += u" word" + std::u16string(1, static_cast<char16_t>(u'a' + w % 26));
       texts.push_back(text);
     }
     return Paragraphs(texts);
@@ -64,21 +65,25 @@ class ViewFixture : public layouttest::LayoutFixture {
   void Show(sgutil::TMngPointer<IBrowserDocument> shown, int32_t position, int32_t mode,
             const sggui::CRect& margins = sggui::CRect(0, 4, 0, 4), bool redraw = true,
             sgutil::TMngPointer<ITextLinkProvider> links = printfixture::NoLinks(),
-            sgutil::TMngPointer<ITextLinkStyleInfo> linkStyles = sgutil::TMngPointer<ITextLinkStyleInfo>()) {
+            sgutil::TMngPointer<ITextLinkStyleInfo> linkStyles =
+                sgutil::TMngPointer<ITextLinkStyleInfo>()) {
     view.reset();
     shownDocument = std::move(shown);
-    browserModel = sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(shownDocument, std::move(links)));
+    browserModel =
+        sgutil::TMngPointer<IBrowserModel>(new CBrowserModel(shownDocument, std::move(links)));
     strategy = std::make_shared<CScrollingStrategy>();
     view = std::make_unique<CSingleColumnControllableBrowserView>(
         canvas.get(), canvas.get(), browserModel,
         sgutil::TMngPointer<IBrowserController>(new CBrowserController()),
         sgutil::TMngPointer<IBrowserControllerStrategy>(strategy.get(), [](void*) {}),
         sgutil::TMngPointer<IDocumentStyleInfo>(styles.get(), [](void*) {}), linkStyles,
-        sggui::CColor(255, 255, 255), position, decider, sgutil::TMngPointer<ISuggestedLineBreakInfo>(), redraw,
-        margins, -1, -1, mode, sgutil::TMngPointer<ITextPresentation>());
+        sggui::CColor(255, 255, 255), position, decider,
+        sgutil::TMngPointer<ISuggestedLineBreakInfo>(), redraw, margins, -1, -1, mode,
+        sgutil::TMngPointer<ITextPresentation>());
   }
   void ShowCodes(const std::u16string& codes, int32_t position, int32_t mode) {
-    Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)), position, mode);
+    Show(sgutil::TMngPointer<IBrowserDocument>(printfixture::CTextDocument::FromCodes(codes)),
+         position, mode);
   }
 
   // The start of each visible line, first to last.
@@ -87,9 +92,11 @@ class ViewFixture : public layouttest::LayoutFixture {
     const CVisibleObjectList& list = view->GetVisibleObjects();
     const CVisibleRange& range = view->GetVisibleRange();
     if (range.FirstLocation.objectIndex < 0) return starts;
-    for (CLineLocation at = range.FirstLocation; at <= range.LastLocation; at = list.GetNextLocation(at)) {
+    for (CLineLocation at = range.FirstLocation; at <= range.LastLocation;
+         at = list.GetNextLocation(at)) {
       const CVisibleObject& object = list.GetAt(at.objectIndex);
-      starts.push_back(object.HasText() ? object.GetLine(at.lineIndex).GetStartPosition() : object.GetStartPosition());
+      starts.push_back(object.HasText() ? object.GetLine(at.lineIndex).GetStartPosition()
+                                        : object.GetStartPosition());
     }
     return starts;
   }
@@ -100,7 +107,8 @@ class ViewFixture : public layouttest::LayoutFixture {
     return view->GetTopScroll() > 0 && lines.size() > 1 ? lines[1] : lines[0];
   }
   void Wheel(int16_t delta) {
-    platform::SendMessage(canvas->GetHWND(), platform::kWmMouseWheel, platform::WParam(uint16_t(delta)) << 16, 0);
+    platform::SendMessage(canvas->GetHWND(), platform::kWmMouseWheel,
+                          platform::WParam(uint16_t(delta)) << 16, 0);
   }
   platform::Image Shot() {
     platform::UpdateWindow(canvas->GetHWND());

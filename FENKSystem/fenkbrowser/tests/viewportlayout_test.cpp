@@ -28,7 +28,8 @@ class ViewportMeasure : public LayoutFixture {
     top.SetHeight(100);
     list.Add(top);
     const std::vector<CFormattedLine> lines(3, LineOfHeight(PxY(10)));
-    list.Add(CVisibleObject(graphics, lines, 0, 0, CGraphicAdornmentEntry(), -1.0, -1.0, -1.0, -1.0));
+    list.Add(
+        CVisibleObject(graphics, lines, 0, 0, CGraphicAdornmentEntry(), -1.0, -1.0, -1.0, -1.0));
     list.Add(top);
   }
   CVisibleObjectList list;
@@ -70,13 +71,16 @@ TEST_F(ViewportMeasure, TheLineThatEndsAPageGoingDownAndUp) {
     for (int flags = 0; flags < 4; ++flags) {
       const bool byLine = (flags & 2) != 0;
       const bool crossing = (flags & 1) != 0;
-      SCOPED_TRACE(testing::Message() << (row.below ? "below " : "above ") << row.height << " from {"
-                                      << row.from.objectIndex << ", " << row.from.lineIndex << "} byLine " << byLine
-                                      << " crossing " << crossing);
-      const CLineLocation found =
-          row.below ? FindLocationBelow(graphics, row.from, row.to, list, {0, row.height}, byLine, crossing)
-                    : FindLocationAbove(graphics, row.from, row.to, list, {0, row.height}, byLine, crossing);
-      EXPECT_EQ(found, row.expected[flags]) << "got {" << found.objectIndex << ", " << found.lineIndex << "}";
+      SCOPED_TRACE(testing::Message()
+                   << (row.below ? "below " : "above ") << row.height << " from {"
+                   << row.from.objectIndex << ", " << row.from.lineIndex << "} byLine " << byLine
+                   << " crossing " << crossing);
+      const CLineLocation found = row.below ? FindLocationBelow(graphics, row.from, row.to, list,
+                                                                {0, row.height}, byLine, crossing)
+                                            : FindLocationAbove(graphics, row.from, row.to, list,
+                                                                {0, row.height}, byLine, crossing);
+      EXPECT_EQ(found, row.expected[flags])
+          << "got {" << found.objectIndex << ", " << found.lineIndex << "}";
     }
   }
 }
@@ -87,8 +91,9 @@ TEST_F(ViewportMeasure, AHeightInsideAFloatBelowItsLinesEndsInItsLastLine) {
   CVisibleObjectList floating;
   floating.Add(list.GetAt(0));
   const std::vector<CFormattedLine> lines(3, LineOfHeight(PxY(10)));
-  floating.Add(CVisibleObject(graphics, lines, Px(20), 0, Graphic(0, kGraphicFloatLeft, kAlignNone, Px(16), PxY(60)),
-                              0, 0, Px(16), PxY(60)));
+  floating.Add(CVisibleObject(graphics, lines, Px(20), 0,
+                              Graphic(0, kGraphicFloatLeft, kAlignNone, Px(16), PxY(60)), 0, 0,
+                              Px(16), PxY(60)));
   floating.Add(list.GetAt(2));
   ASSERT_GT(floating.GetAt(1).GetHeight(graphics), 3 * PxY(10));
   for (int flags = 0; flags < 4; ++flags) {
@@ -99,9 +104,10 @@ TEST_F(ViewportMeasure, AHeightInsideAFloatBelowItsLinesEndsInItsLastLine) {
         FindLocationBelow(graphics, {0, 0}, {2, 0}, floating, {0, 100 + PxY(45)}, byLine, crossing);
     // The last line's slot holds the rest of the float: it is the line
     // the edge cuts.
-    const CLineLocation expected = !byLine ? CLineLocation{0, 0} : crossing ? CLineLocation{1, 2} : CLineLocation{1, 1};
-    EXPECT_EQ(found, expected)
-        << "got {" << found.objectIndex << ", " << found.lineIndex << "}";
+    const CLineLocation expected = !byLine    ? CLineLocation{0, 0}
+                                   : crossing ? CLineLocation{1, 2}
+                                              : CLineLocation{1, 1};
+    EXPECT_EQ(found, expected) << "got {" << found.objectIndex << ", " << found.lineIndex << "}";
   }
 }
 
@@ -144,11 +150,13 @@ TEST_F(ViewportMeasure, SpareHeightGoesToEveryObjectButTheLast) {
   const CVisibleRange range{{3, 0}, {0, 0}};
   SpreadExtraHeight(graphics, four, range, 4 * PxY(10) + PxY(7));
   const int32_t expected[] = {12, 12, 12, 10};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(graphics.PointsToPixelsY(four.GetAt(i).GetHeight(graphics)), expected[i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(graphics.PointsToPixelsY(four.GetAt(i).GetHeight(graphics)), expected[i]);
   // A page already full, and a range of one object, change nothing.
   SpreadExtraHeight(graphics, four, range, PxY(10));
   SpreadExtraHeight(graphics, four, {{2, 0}, {2, 0}}, 1000);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(graphics.PointsToPixelsY(four.GetAt(i).GetHeight(graphics)), expected[i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(graphics.PointsToPixelsY(four.GetAt(i).GetHeight(graphics)), expected[i]);
 }
 
 TEST_F(ViewportMeasure, PositionsUnderAPoint) {
@@ -157,8 +165,7 @@ TEST_F(ViewportMeasure, PositionsUnderAPoint) {
   Layout(laid, 0, 1000);
   ASSERT_EQ(laid.GetSize(), 1);
   CVisibleObject& object = laid.GetAt(0);
-  const uint32_t lastRun =
-      2 * object.GetFirstLine().GetPreparedText()->GetItems().back().codeIndex;
+  const uint32_t lastRun = 2 * object.GetFirstLine().GetPreparedText()->GetItems().back().codeIndex;
   struct Row {
     double x;
     uint32_t atPoint;
@@ -204,10 +211,12 @@ class ViewportLayout : public LayoutFixture {
   }
   CVisibleRange Down(CVisibleObjectList& list, uint32_t position, double height,
                      uint32_t endLimit = CVisibleObjectList::kNoPosition) {
-    return LayOutDown(graphics, *formatter, *model, cache, list, position, endLimit, {width, height}, true, false);
+    return LayOutDown(graphics, *formatter, *model, cache, list, position, endLimit,
+                      {width, height}, true, false);
   }
   CVisibleRange Up(CVisibleObjectList& list, uint32_t position, double height) {
-    return LayOutUp(graphics, *formatter, *model, cache, list, 0, position, {width, height}, true, false);
+    return LayOutUp(graphics, *formatter, *model, cache, list, 0, position, {width, height}, true,
+                    false);
   }
 
   double width = 0;
@@ -220,8 +229,8 @@ TEST_F(ViewportLayout, DownFromInsideAParagraphCountsFromThePositionsLine) {
   // The sixth line of the first paragraph starts at code 50.
   for (const bool crossing : {false, true}) {
     CVisibleObjectList list;
-    const CVisibleRange range = LayOutDown(graphics, *formatter, *model, cache, list, 2 * 52, 0xFFFFFFFF,
-                                           {width, 3.5 * lh}, true, crossing);
+    const CVisibleRange range = LayOutDown(graphics, *formatter, *model, cache, list, 2 * 52,
+                                           0xFFFFFFFF, {width, 3.5 * lh}, true, crossing);
     EXPECT_EQ(StartOf(list, range.FirstLocation), 2u * 50);
     EXPECT_EQ(StartOf(list, range.LastLocation), 2u * (crossing ? 80 : 70));
     EXPECT_EQ(list.GetAt(0).GetStartPosition(), 0u) << "the whole paragraph is laid out";
@@ -245,7 +254,8 @@ TEST_F(ViewportLayout, UpEndsWithTheLineBeforeThePosition) {
   ASSERT_NE(range.LastLocation, CLineLocation());
   EXPECT_EQ(list.GetAt(range.LastLocation.objectIndex).GetEndPosition(), third);
   EXPECT_EQ(StartOf(list, range.FirstLocation), third - 2 * 30) << "three whole lines above";
-  EXPECT_DOUBLE_EQ(GetHeightBetween(graphics, range.FirstLocation, range.LastLocation, list), 3 * lh);
+  EXPECT_DOUBLE_EQ(GetHeightBetween(graphics, range.FirstLocation, range.LastLocation, list),
+                   3 * lh);
   EXPECT_EQ(list.GetEndPosition(), third) << "nothing below the position";
 }
 
@@ -257,9 +267,12 @@ TEST_F(ViewportLayout, ReusingDriversAgreeWithAFreshLayout) {
     const double lh = LineHeight();
     if (withGraphics) {
       // A block above, a block below and a float beside two and a half lines.
-      model->AddGraphicAdornment(Graphic(Position(codes, 2), kGraphicAbove, kAlignCentre, 3 * advance, lh / 2));
-      model->AddGraphicAdornment(Graphic(Position(codes, 3), kGraphicBelow, kAlignNone, 3 * advance, 2 * lh));
-      model->AddGraphicAdornment(Graphic(Position(codes, 6), kGraphicFloatLeft, kAlignNone, advance, 2.5 * lh));
+      model->AddGraphicAdornment(
+          Graphic(Position(codes, 2), kGraphicAbove, kAlignCentre, 3 * advance, lh / 2));
+      model->AddGraphicAdornment(
+          Graphic(Position(codes, 3), kGraphicBelow, kAlignNone, 3 * advance, 2 * lh));
+      model->AddGraphicAdornment(
+          Graphic(Position(codes, 6), kGraphicFloatLeft, kAlignNone, advance, 2.5 * lh));
       cache.Clear();
       BuildParagraphLayoutCache(graphics, *formatter, *model, width, cache);
     }
@@ -269,14 +282,15 @@ TEST_F(ViewportLayout, ReusingDriversAgreeWithAFreshLayout) {
     const double height = 4.5 * lh;
     for (const uint32_t held : {0u, 2 * 60u, 2 * 200u}) {
       for (const uint32_t position : lineStarts) {
-        SCOPED_TRACE(testing::Message() << "graphics " << withGraphics << ", held from " << held << ", position "
-                                        << position);
+        SCOPED_TRACE(testing::Message() << "graphics " << withGraphics << ", held from " << held
+                                        << ", position " << position);
         CVisibleObjectList fresh;
         const CVisibleRange expected = Down(fresh, position, height);
         CVisibleObjectList reused;
         Down(reused, held, height);
-        const CVisibleRange got = LayOutDownReusing(graphics, *formatter, *model, cache, reused, position, 0xFFFFFFFF,
-                                                    {width, height}, true, false);
+        const CVisibleRange got =
+            LayOutDownReusing(graphics, *formatter, *model, cache, reused, position, 0xFFFFFFFF,
+                              {width, height}, true, false);
         ASSERT_NE(got.FirstLocation, CLineLocation());
         EXPECT_EQ(StartOf(reused, got.FirstLocation), StartOf(fresh, expected.FirstLocation));
         EXPECT_EQ(StartOf(reused, got.LastLocation), StartOf(fresh, expected.LastLocation));
@@ -286,13 +300,15 @@ TEST_F(ViewportLayout, ReusingDriversAgreeWithAFreshLayout) {
         const CVisibleRange expectedUp = Up(freshUp, position, height);
         CVisibleObjectList reusedUp;
         Down(reusedUp, held, height);
-        const CVisibleRange gotUp = LayOutUpReusing(graphics, *formatter, *model, cache, reusedUp, 0, position,
-                                                    {width, height}, true, false);
+        const CVisibleRange gotUp = LayOutUpReusing(graphics, *formatter, *model, cache, reusedUp,
+                                                    0, position, {width, height}, true, false);
         ASSERT_NE(gotUp.LastLocation, CLineLocation());
         EXPECT_EQ(StartOf(reusedUp, gotUp.LastLocation), StartOf(freshUp, expectedUp.LastLocation));
-        EXPECT_EQ(StartOf(reusedUp, gotUp.FirstLocation), StartOf(freshUp, expectedUp.FirstLocation));
+        EXPECT_EQ(StartOf(reusedUp, gotUp.FirstLocation),
+                  StartOf(freshUp, expectedUp.FirstLocation));
         for (int32_t i = 1; i < reusedUp.GetSize(); ++i) {
-          EXPECT_EQ(reusedUp.GetAt(i).GetStartPosition(), reusedUp.GetAt(i - 1).GetEndPosition()) << "in text order";
+          EXPECT_EQ(reusedUp.GetAt(i).GetStartPosition(), reusedUp.GetAt(i - 1).GetEndPosition())
+              << "in text order";
         }
       }
     }
@@ -356,7 +372,9 @@ TEST_F(ViewportLayout, AFloatThatStopsAtTheNextParagraphsGraphicsIsFollowedByThe
     CVisibleObjectList up;
     const CVisibleRange above = Up(up, position + 2, 2.5 * lh);
     ASSERT_NE(above.LastLocation, CLineLocation());
-    EXPECT_GT(up.GetAt(above.LastLocation.objectIndex).GetLine(above.LastLocation.lineIndex).GetEndPosition(),
+    EXPECT_GT(up.GetAt(above.LastLocation.objectIndex)
+                  .GetLine(above.LastLocation.lineIndex)
+                  .GetEndPosition(),
               position);
   }
 }
@@ -388,7 +406,8 @@ TEST_F(ViewportLayout, UpOverAFloatWhoseWrapRunsIntoTheNextParagraphShowsEachLin
       EXPECT_EQ(up.GetAt(i).GetStartPosition(), down.GetAt(i).GetStartPosition()) << "object " << i;
       EXPECT_EQ(up.GetAt(i).GetEndPosition(), down.GetAt(i).GetEndPosition()) << "object " << i;
     }
-    const CLineLocation first = FindLocationAbove(graphics, {0, 0}, bottom, down, {width, height}, true, false);
+    const CLineLocation first =
+        FindLocationAbove(graphics, {0, 0}, bottom, down, {width, height}, true, false);
     EXPECT_EQ(range.FirstLocation, first);
     EXPECT_EQ(range.LastLocation, bottom);
   }
@@ -398,9 +417,9 @@ TEST_F(ViewportLayout, APositionBelowAWrapThatEndsInsideItsParagraphIsShownDownA
   // One paragraph: two lines ended by line breaks and a third line beside
   // a float, a graphic at the start of that third line, and two more lines
   // below the float.
-  const std::u16string codes = Codes(u"aaaaaaaaa") + char16_t{0xFB6A} + Codes(u"bbbbbbbbb") + char16_t{0xFB6A} +
-                               Codes(u"ccccccccc ddddddddd eeeeeeeee") + kParagraphEnd + Codes(u"fffffffff") +
-                               kParagraphEnd;
+  const std::u16string codes = Codes(u"aaaaaaaaa") + char16_t{0xFB6A} + Codes(u"bbbbbbbbb") +
+                               char16_t{0xFB6A} + Codes(u"ccccccccc ddddddddd eeeeeeeee") +
+                               kParagraphEnd + Codes(u"fffffffff") + kParagraphEnd;
   width = 12.5 * advance + Px(4);
   const uint32_t inner = 2 * 20;
   const uint32_t secondPart = 2 * 30;
@@ -430,7 +449,8 @@ TEST_F(ViewportLayout, APositionBelowAWrapThatEndsInsideItsParagraphIsShownDownA
       ASSERT_NE(above.LastLocation, CLineLocation());
       EXPECT_EQ(StartOf(up, above.LastLocation), position);
       for (int32_t i = 1; i < up.GetSize(); ++i) {
-        EXPECT_EQ(up.GetAt(i).GetStartPosition(), up.GetAt(i - 1).GetEndPosition()) << "in text order";
+        EXPECT_EQ(up.GetAt(i).GetStartPosition(), up.GetAt(i - 1).GetEndPosition())
+            << "in text order";
       }
     }
   }
@@ -451,12 +471,14 @@ TEST_F(ViewportLayout, DriversReturnOnEmptyAndStuckDocuments) {
     if (stuck) {
       formatter.reset();
       model.reset();
-      document = sgutil::TMngPointer<printfixture::CTextDocument>(new CStuckDocument({u"aaaa bbbb", u"cccc"}));
-      model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document), printfixture::NoLinks());
-      formatter = std::make_unique<CLineFormatter>(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone,
-                                                   decider, sgutil::TMngPointer<ITextPresentation>(),
-                                                   sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
-                                                   CLineFormatter::kNone);
+      document = sgutil::TMngPointer<printfixture::CTextDocument>(
+          new CStuckDocument({u"aaaa bbbb", u"cccc"}));
+      model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document),
+                                              printfixture::NoLinks());
+      formatter = std::make_unique<CLineFormatter>(
+          *document, *styles, CLineFormatter::kNone, CLineFormatter::kNone, decider,
+          sgutil::TMngPointer<ITextPresentation>(),
+          sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
       width = 1000;
     } else {
       Open(u"");
@@ -474,8 +496,10 @@ TEST_F(ViewportLayout, DriversReturnOnEmptyAndStuckDocuments) {
         EXPECT_EQ(range.LastLocation, CLineLocation()) << "nothing above the start";
         EXPECT_TRUE(up.IsEmpty());
       }
-      LayOutUpReusing(graphics, *formatter, *model, cache, list, 0, bottom, {width, 1e6}, true, false);
-      LayOutDownReusing(graphics, *formatter, *model, cache, list, bottom, 0xFFFFFFFF, {width, 1e6}, true, false);
+      LayOutUpReusing(graphics, *formatter, *model, cache, list, 0, bottom, {width, 1e6}, true,
+                      false);
+      LayOutDownReusing(graphics, *formatter, *model, cache, list, bottom, 0xFFFFFFFF, {width, 1e6},
+                        true, false);
     }
     EXPECT_TRUE(stuck || list.IsEmpty());
   }
@@ -501,11 +525,12 @@ TEST_F(ViewportLayout, TheCacheFollowsTheGraphicsAndMatchesAWalkOverEveryParagra
   const sgutil::TMngPointer<CCountingDocument> counted(new CCountingDocument(texts));
   document = counted;
   formatter.reset();
-  model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document), printfixture::NoLinks());
-  formatter = std::make_unique<CLineFormatter>(*document, *styles, CLineFormatter::kNone, CLineFormatter::kNone,
-                                               decider, sgutil::TMngPointer<ITextPresentation>(),
-                                               sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
-                                               CLineFormatter::kNone);
+  model = std::make_unique<CBrowserModel>(sgutil::TMngPointer<IBrowserDocument>(document),
+                                          printfixture::NoLinks());
+  formatter = std::make_unique<CLineFormatter>(
+      *document, *styles, CLineFormatter::kNone, CLineFormatter::kNone, decider,
+      sgutil::TMngPointer<ITextPresentation>(),
+      sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
   width = 40 * advance;
   const uint32_t paragraph = 20;  // bytes: nine codes and the end
   int32_t id = 0;
@@ -514,11 +539,14 @@ TEST_F(ViewportLayout, TheCacheFollowsTheGraphicsAndMatchesAWalkOverEveryParagra
   }
   // A tall float wraps over the plain paragraphs after it, up to one that
   // carries a graphic.
-  model->AddGraphicAdornment(Graphic(100 * paragraph, kGraphicFloatLeft, kAlignNone, 10, 5000, ++id));
+  model->AddGraphicAdornment(
+      Graphic(100 * paragraph, kGraphicFloatLeft, kAlignNone, 10, 5000, ++id));
   model->AddGraphicAdornment(Graphic(103 * paragraph, kGraphicBelow, kAlignNone, 10, 10, ++id));
-  model->AddGraphicAdornment(Graphic(3000 * paragraph, kGraphicFloatLeft, kAlignNone, 10, 300, ++id));
+  model->AddGraphicAdornment(
+      Graphic(3000 * paragraph, kGraphicFloatLeft, kAlignNone, 10, 300, ++id));
   // Not at a paragraph start: never laid out.
-  model->AddGraphicAdornment(Graphic(9000 * paragraph + 4, kGraphicAbove, kAlignNone, 10, 10, ++id));
+  model->AddGraphicAdornment(
+      Graphic(9000 * paragraph + 4, kGraphicAbove, kAlignNone, 10, 10, ++id));
 
   counted->searches = 0;
   BuildParagraphLayoutCache(graphics, *formatter, *model, width, cache);
@@ -547,7 +575,8 @@ TEST_F(ViewportLayout, TheCacheFollowsTheGraphicsAndMatchesAWalkOverEveryParagra
     EXPECT_EQ(cache.GetEntries()[i].end, walked.GetEntries()[i].end);
     EXPECT_EQ(cache.GetEntries()[i].objects.size(), walked.GetEntries()[i].objects.size());
   }
-  EXPECT_EQ(cache.GetEntries()[1].end, 103 * paragraph) << "the float wraps the plain paragraphs after it";
+  EXPECT_EQ(cache.GetEntries()[1].end, 103 * paragraph)
+      << "the float wraps the plain paragraphs after it";
 }
 
 }  // namespace

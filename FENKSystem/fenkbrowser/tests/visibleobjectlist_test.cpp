@@ -23,8 +23,8 @@ class VisibleObjects : public ::testing::Test {
   CFormattedLine Line(uint32_t start, uint32_t n, double height) {
     const std::u16string codes(n, u'\x0841');
     sgutil::TMngPointer<CFENKPreparedText> text(new CFENKPreparedText());
-    text->Prepare(graphics, 100, codes.data(), n, 0, false, session.Decider(0), CFENKPreparedText::kUnlimitedWidth, 2,
-                  nullptr, nullptr, nullptr, 3, nullptr, 0);
+    text->Prepare(graphics, 100, codes.data(), n, 0, false, session.Decider(0),
+                  CFENKPreparedText::kUnlimitedWidth, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
     return CFormattedLine(start, true, true, text, 0, 0, 100, height, sggui::CColor());
   }
   static CGraphicAdornmentEntry Entry(uint32_t position, uint32_t kind, uint32_t textPosition) {
@@ -75,7 +75,8 @@ TEST_F(VisibleObjects, LinesAreFoundByPositionAndHeight) {
   EXPECT_EQ(object.GetLinesHeight(graphics, 1, 1), SnapY(20));
   EXPECT_THROW(object.GetLine(3), std::out_of_range);
   EXPECT_THROW(object.GetLine(-1), std::out_of_range);
-  EXPECT_THROW(CVisibleObject(graphics, std::vector<CFormattedLine>(), 0, 0, CGraphicAdornmentEntry(), 0, 0, 0, 0),
+  EXPECT_THROW(CVisibleObject(graphics, std::vector<CFormattedLine>(), 0, 0,
+                              CGraphicAdornmentEntry(), 0, 0, 0, 0),
                std::out_of_range);
 }
 
@@ -110,17 +111,19 @@ TEST_F(VisibleObjects, GraphicsAreFoundForTheirParagraphsStartUnlessBelowIt) {
   };
   const CVisibleObjectList blocks = build(kGraphicAbove);
   EXPECT_EQ(blocks.FindIndexOfPosition(100), 3) << "the block graphic before the line at 100";
-  EXPECT_EQ(blocks.FindLocationOfPosition(100), (CLineLocation{4, 0})) << "the location is a line's";
+  EXPECT_EQ(blocks.FindLocationOfPosition(100), (CLineLocation{4, 0}))
+      << "the location is a line's";
   struct Case {
     uint32_t position;
     int32_t index;
   };
-  for (const Case c : {Case{80, 0}, Case{88, 0}, Case{90, 1}, Case{98, 1}, Case{110, 5}, Case{128, 5}, Case{130, -1},
-                       Case{78, -1}}) {
+  for (const Case c : {Case{80, 0}, Case{88, 0}, Case{90, 1}, Case{98, 1}, Case{110, 5},
+                       Case{128, 5}, Case{130, -1}, Case{78, -1}}) {
     EXPECT_EQ(blocks.FindIndexOfPosition(c.position), c.index) << c.position;
   }
   const CVisibleObjectList below = build(kGraphicBelow);
-  EXPECT_EQ(below.FindIndexOfPosition(100), 4) << "a graphic below is not found for the next paragraph";
+  EXPECT_EQ(below.FindIndexOfPosition(100), 4)
+      << "a graphic below is not found for the next paragraph";
   EXPECT_EQ(below.GetFirstTextPosition(), 80u);
   EXPECT_EQ(below.GetEndPosition(), 130u);
   EXPECT_EQ(CVisibleObjectList().FindIndexOfPosition(0), -1);

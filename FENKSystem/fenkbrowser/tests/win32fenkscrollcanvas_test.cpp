@@ -30,33 +30,56 @@ TEST(FENKKeyMapper, MapsTheNavigationKeysWithShiftAndControlEnterAndAltUpDown) {
     std::optional<uint16_t> code;
   };
   const Row rows[] = {
-      {kKeyDown, 0x1B, false, false, false, 0xFD24}, {kKeyDown, 0x1B, true, false, false, {}},
-      {kKeyDown, 0x21, false, false, false, 0xFFB7}, {kKeyDown, 0x21, true, false, false, 0xFFA2},
-      {kKeyDown, 0x21, false, true, false, 0xFFC2},  {kKeyDown, 0x21, true, true, false, 0xFFC4},
-      {kKeyDown, 0x22, true, false, false, 0xFFA1},  {kKeyDown, 0x22, true, true, false, 0xFFC5},
-      {kKeyDown, 0x23, false, false, false, 0xFD3C}, {kKeyDown, 0x23, true, false, false, 0xFF9C},
-      {kKeyDown, 0x23, false, true, false, 0xFD6B},  {kKeyDown, 0x23, false, true, true, 0xFD6B},
-      {kKeyDown, 0x24, false, false, false, 0xFD35}, {kKeyDown, 0x24, false, true, false, 0xFD69},
-      {kKeyDown, 0x24, true, true, false, 0xFFA6},   {kKeyDown, 0x24, true, false, true, 0xFF9D},
-      {kKeyDown, 0x24, false, false, true, {}},      {kKeyDown, 0x25, true, false, false, 0xFD6F},
-      {kKeyDown, 0x25, false, true, false, 0xFFAB},  {kKeyDown, 0x25, true, true, false, 0xFFA3},
-      {kKeyDown, 0x26, true, false, false, 0xFD75},  {kKeyDown, 0x26, false, true, false, 0xFE1D},
-      {kKeyDown, 0x26, true, true, false, 0xFF90},   {kKeyDown, 0x27, false, true, false, 0xFFAC},
-      {kKeyDown, 0x27, true, true, false, 0xFFA4},   {kKeyDown, 0x28, true, false, false, 0xFD78},
-      {kKeyDown, 0x28, false, true, false, 0xFE16},  {kKeyDown, 0x28, true, true, false, 0xFF91},
-      {kKeyDown, 0x77, false, false, false, 0xFFB6}, {kKeyDown, 0x77, true, false, false, 0xFFC6},
-      {kKeyDown, 0x77, false, true, false, {}},      {kKeyDown, 0x77, true, true, false, 0xFFC6},
-      {kKeyDown, 'A', false, false, false, {}},      {kKeyDown, 0x0D, false, false, false, {}},
-      {kChar, 13, false, false, false, 0xFB68},      {kChar, 13, false, false, true, 0xFB68},
-      {kChar, 13, true, false, false, {}},           {kChar, 13, false, true, false, {}},
-      {kChar, 'a', false, false, false, {}},         {kSysKeyDown, 0x26, false, false, true, 0xFFC7},
-      {kSysKeyDown, 0x28, true, true, true, 0xFFC8}, {kSysKeyDown, 0x28, false, false, false, {}},
-      {kSysKeyDown, 0x24, false, false, true, {}},   {kKeyUp, 0x22, false, false, false, {}},
+      {kKeyDown, 0x1B, false, false, false, 0xFD24},
+      {kKeyDown, 0x1B, true, false, false, {}},
+      {kKeyDown, 0x21, false, false, false, 0xFFB7},
+      {kKeyDown, 0x21, true, false, false, 0xFFA2},
+      {kKeyDown, 0x21, false, true, false, 0xFFC2},
+      {kKeyDown, 0x21, true, true, false, 0xFFC4},
+      {kKeyDown, 0x22, true, false, false, 0xFFA1},
+      {kKeyDown, 0x22, true, true, false, 0xFFC5},
+      {kKeyDown, 0x23, false, false, false, 0xFD3C},
+      {kKeyDown, 0x23, true, false, false, 0xFF9C},
+      {kKeyDown, 0x23, false, true, false, 0xFD6B},
+      {kKeyDown, 0x23, false, true, true, 0xFD6B},
+      {kKeyDown, 0x24, false, false, false, 0xFD35},
+      {kKeyDown, 0x24, false, true, false, 0xFD69},
+      {kKeyDown, 0x24, true, true, false, 0xFFA6},
+      {kKeyDown, 0x24, true, false, true, 0xFF9D},
+      {kKeyDown, 0x24, false, false, true, {}},
+      {kKeyDown, 0x25, true, false, false, 0xFD6F},
+      {kKeyDown, 0x25, false, true, false, 0xFFAB},
+      {kKeyDown, 0x25, true, true, false, 0xFFA3},
+      {kKeyDown, 0x26, true, false, false, 0xFD75},
+      {kKeyDown, 0x26, false, true, false, 0xFE1D},
+      {kKeyDown, 0x26, true, true, false, 0xFF90},
+      {kKeyDown, 0x27, false, true, false, 0xFFAC},
+      {kKeyDown, 0x27, true, true, false, 0xFFA4},
+      {kKeyDown, 0x28, true, false, false, 0xFD78},
+      {kKeyDown, 0x28, false, true, false, 0xFE16},
+      {kKeyDown, 0x28, true, true, false, 0xFF91},
+      {kKeyDown, 0x77, false, false, false, 0xFFB6},
+      {kKeyDown, 0x77, true, false, false, 0xFFC6},
+      {kKeyDown, 0x77, false, true, false, {}},
+      {kKeyDown, 0x77, true, true, false, 0xFFC6},
+      {kKeyDown, 'A', false, false, false, {}},
+      {kKeyDown, 0x0D, false, false, false, {}},
+      {kChar, 13, false, false, false, 0xFB68},
+      {kChar, 13, false, false, true, 0xFB68},
+      {kChar, 13, true, false, false, {}},
+      {kChar, 13, false, true, false, {}},
+      {kChar, 'a', false, false, false, {}},
+      {kSysKeyDown, 0x26, false, false, true, 0xFFC7},
+      {kSysKeyDown, 0x28, true, true, true, 0xFFC8},
+      {kSysKeyDown, 0x28, false, false, false, {}},
+      {kSysKeyDown, 0x24, false, false, true, {}},
+      {kKeyUp, 0x22, false, false, false, {}},
   };
   CWin32FENKVirtualKeyMapper mapper;
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << "kind " << row.kind << " key " << row.key << " shift " << row.shift
-                                    << " control " << row.control << " alt " << row.alt);
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << row.kind << " key " << row.key << " shift " << row.shift
+                 << " control " << row.control << " alt " << row.alt);
     platform::SetKeyDown(platform::kVkShift, row.shift);
     platform::SetKeyDown(platform::kVkControl, row.control);
     const uint32_t flags = row.alt ? kAltFlag : 0;
@@ -117,8 +140,8 @@ platform::LParam Pack(int32_t x, int32_t y) {
 class FENKCanvas : public ::testing::Test {
  protected:
   FENKCanvas() {
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 120, 90,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      0, 0, 120, 90, platform::kNoWindow, 0, 0, nullptr);
     canvas.Create(parent, sggui::CRect(0, 0, 120, 90), true, false, 0, 0, 0, false);
   }
   ~FENKCanvas() override {
@@ -228,7 +251,8 @@ TEST_F(FENKCanvas, ContextMenuRequestsReachTheListenerInWindowCoordinates) {
   const sggui::CRect client = canvas.GetClientArea();
   ASSERT_GT(client.width, 20);
   platform::SendMessage(canvas.GetHWND(), platform::kWmContextMenu, 0, Pack(-1, -1));
-  platform::SendMessage(canvas.GetHWND(), platform::kWmContextMenu, 0, Pack(origin.x + 5, origin.y + 7));
+  platform::SendMessage(canvas.GetHWND(), platform::kWmContextMenu, 0,
+                        Pack(origin.x + 5, origin.y + 7));
   platform::SendMessage(canvas.GetHWND(), platform::kWmContextMenu, 0,
                         Pack(origin.x + client.x + client.width + 2, origin.y + 7));
   // A right click on the canvas itself is a button event for its listeners;
@@ -242,8 +266,9 @@ TEST_F(FENKCanvas, ContextMenuRequestsReachTheListenerInWindowCoordinates) {
 // A menu command that closes the window and destroys the canvas: the
 // request returns without touching the canvas again.
 TEST(FENKCanvasLifetime, AContextMenuListenerMayDestroyTheCanvas) {
-  const platform::WindowHandle parent = platform::CreateWindowEx(
-      0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 120, 90, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle parent =
+      platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
+                               120, 90, platform::kNoWindow, 0, 0, nullptr);
   struct Closer : sggui::IContextMenuListener {
     void ContextMenu(const sggui::CPoint&) override {
       delete canvas;
@@ -280,25 +305,29 @@ TEST(FENKCanvasLifetime, AContextMenuListenerMayDestroyTheCanvas) {
 TEST(FENKCanvasAttach, AnAttachedWindowBehavesAsACanvasAndKeepsItsOwnProcedure) {
   static int formerCalls = 0;
   platform::WindowClass windowClass;
-  windowClass.procedure = [](platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+  windowClass.procedure = [](platform::WindowHandle window, uint32_t message,
+                             platform::WParam wParam,
                              platform::LParam lParam) -> platform::LResult {
     if (message == platform::kWmUser) ++formerCalls;
     return platform::DefWindowProc(window, message, wParam, lParam);
   };
   windowClass.className = u"FENKCanvasAttachTest";
   platform::RegisterClass(windowClass);
-  const platform::WindowHandle parent = platform::CreateWindowEx(
-      0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 120, 90, platform::kNoWindow, 0, 0, nullptr);
-  const platform::WindowHandle window = platform::CreateWindowEx(
-      platform::kWsExRtlReading, u"FENKCanvasAttachTest", u"",
-      platform::kWsChild | platform::kWsVisible | platform::kWsVScroll, 0, 0, 120, 90, parent, 0, 0, nullptr);
+  const platform::WindowHandle parent =
+      platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
+                               120, 90, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle window =
+      platform::CreateWindowEx(platform::kWsExRtlReading, u"FENKCanvasAttachTest", u"",
+                               platform::kWsChild | platform::kWsVisible | platform::kWsVScroll, 0,
+                               0, 120, 90, parent, 0, 0, nullptr);
   {
     CWin32FENKScrollCanvas canvas;
     CWin32FENKVirtualKeyMapper mapper;
     Keys keys;
     canvas.Attach(window, true, false, 0, 0, 0x81, false);
     EXPECT_EQ(platform::GetWindowLongPtr(window, platform::kGwlStyle) & platform::kWsVScroll, 0);
-    EXPECT_EQ(platform::GetWindowLongPtr(window, platform::kGwlExStyle) & platform::kWsExRtlReading, 0);
+    EXPECT_EQ(platform::GetWindowLongPtr(window, platform::kGwlExStyle) & platform::kWsExRtlReading,
+              0);
     EXPECT_TRUE(canvas.HasVerticalScrollBar());
     canvas.AddFENKKeyListener(&keys);
     canvas.SetKeyMapper(&mapper);
@@ -320,9 +349,11 @@ TEST(FENKCanvasAttach, AnAttachedWindowBehavesAsACanvasAndKeepsItsOwnProcedure) 
 TEST_F(FENKCanvas, TheWheelScrollsTheBarAndListenersPaintTheWindow) {
   Scrolls scrolls;
   canvas.GetVerticalScrollBar().AddScrollListener(&scrolls);
-  platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel, platform::WParam(uint16_t(-120)) << 16, 0);
+  platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel,
+                        platform::WParam(uint16_t(-120)) << 16, 0);
   platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel, platform::WParam(40) << 16, 0);
-  EXPECT_EQ(scrolls.lines, static_cast<int>(platform::GetWheelScrollLines()) - 1);  // down a notch, up a step
+  EXPECT_EQ(scrolls.lines,
+            static_cast<int>(platform::GetWheelScrollLines()) - 1);  // down a notch, up a step
   // However large the system's setting and however fast the wheel, one
   // message asks for at most 100 lines.
   const uint32_t setting = platform::GetWheelScrollLines();
@@ -330,7 +361,8 @@ TEST_F(FENKCanvas, TheWheelScrollsTheBarAndListenersPaintTheWindow) {
     SCOPED_TRACE(delta);
     platform::SetWheelScrollLines(100000);
     scrolls.lines = 0;
-    platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel, platform::WParam(uint16_t(delta)) << 16, 0);
+    platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel,
+                          platform::WParam(uint16_t(delta)) << 16, 0);
     platform::SetWheelScrollLines(setting);
     EXPECT_EQ(std::abs(scrolls.lines), 100);
   }
@@ -338,7 +370,8 @@ TEST_F(FENKCanvas, TheWheelScrollsTheBarAndListenersPaintTheWindow) {
   platform::SetWheelScrollLines(platform::kWheelPageScroll);
   scrolls.lines = 0;
   for (const int16_t delta : {int16_t{-120}, int16_t{240}, int16_t{0}}) {
-    platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel, platform::WParam(uint16_t(delta)) << 16, 0);
+    platform::SendMessage(canvas.GetHWND(), platform::kWmMouseWheel,
+                          platform::WParam(uint16_t(delta)) << 16, 0);
   }
   platform::SetWheelScrollLines(setting);
   EXPECT_EQ(scrolls.pages, 1);  // down, up, and down again for no turn

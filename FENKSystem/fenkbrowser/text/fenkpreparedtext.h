@@ -83,8 +83,12 @@ class CFENKPreparedText {
 
     // The last stored code (the base code when none is stored).
     char16_t KeyCode() const { return storedCount > 0 ? storedCodes[storedCount - 1] : baseCode; }
-    bool IsRaised() const { return (attributes & kSuperscript) != 0 || (unicodeStyle & 0x0008) != 0; }
-    bool IsLowered() const { return (attributes & kSubscript) != 0 || (unicodeStyle & 0x0010) != 0; }
+    bool IsRaised() const {
+      return (attributes & kSuperscript) != 0 || (unicodeStyle & 0x0008) != 0;
+    }
+    bool IsLowered() const {
+      return (attributes & kSubscript) != 0 || (unicodeStyle & 0x0010) != 0;
+    }
   };
   using CharacterPointer = sgutil::TMngPointer<CCharacter>;
 
@@ -206,7 +210,6 @@ class CFENKPreparedText {
                                                   uint32_t characterCodes, uint32_t& consumed);
 
  private:
-
   // The line's width for right-to-left positions.
   double DirectionWidth() const {
     return m_availableWidth == kUnlimitedWidth ? m_usedWidth : m_availableWidth;

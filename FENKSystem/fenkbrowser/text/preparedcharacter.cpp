@@ -33,8 +33,9 @@ bool IsArabicJoining(char16_t code) {
   static constexpr std::pair<char16_t, char16_t> kRanges[] = {
       {0xBA80, 0xBAB3}, {0xBAD1, 0xBAEF}, {0xBB09, 0xBB24}, {0xBB40, 0xBB52},
       {0xBB60, 0xBB6B}, {0xBB80, 0xBB99}, {0xBBC0, 0xBCBA}, {0xBCC3, 0xBCE9}};
-  return std::any_of(std::begin(kRanges), std::end(kRanges),
-                     [code](const auto& range) { return code >= range.first && code <= range.second; });
+  return std::any_of(std::begin(kRanges), std::end(kRanges), [code](const auto& range) {
+    return code >= range.first && code <= range.second;
+  });
 }
 
 // The default map's font for the script and style when it can be drawn.
@@ -50,8 +51,7 @@ bool TakeDefaultFont(uint32_t script, uint32_t style, CFontInfo& font) {
 // Width, ascent and descent of the Unicode text in a system font, measured
 // on the graphics' context (or the font itself when it has none).
 void MeasureSystemText(const sggui::IGraphics& graphics, const win32::FontHandle& font,
-                       const std::u16string& text, double& width, double& ascent,
-                       double& descent) {
+                       const std::u16string& text, double& width, double& ascent, double& descent) {
   platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(graphics);
   platform::TextMetric metrics;
   int32_t extent = 0;
@@ -74,8 +74,8 @@ void MeasureSystemText(const sggui::IGraphics& graphics, const win32::FontHandle
 // fontconfig picks it for the missing-glyph font's family and style: a
 // character no face of the map shows is drawn in it before it becomes the
 // missing-glyph box. False when no installed face has them all.
-bool TakeFallbackFont(const sggui::IGraphics& graphics, const std::u16string& text,
-                      uint32_t style, uint16_t size, CFontInfo& font) {
+bool TakeFallbackFont(const sggui::IGraphics& graphics, const std::u16string& text, uint32_t style,
+                      uint16_t size, CFontInfo& font) {
   CFontInfo wanted;
   std::u16string face;
   int32_t faceStyle = 0;
@@ -94,7 +94,8 @@ bool TakeFallbackFont(const sggui::IGraphics& graphics, const std::u16string& te
       return false;
     }
     if (code < 0x20) return false;
-    const platform::Font* own = base->GetGlyphIndex(code) != 0 ? base.get() : base->GetFallback(code);
+    const platform::Font* own =
+        base->GetGlyphIndex(code) != 0 ? base.get() : base->GetFallback(code);
     if (own == nullptr) return false;
     // The face of the base letter; a mark it lacks is lent at drawing.
     if (chosen == nullptr) chosen = own;
@@ -128,8 +129,8 @@ std::u16string CFENKPreparedText::ConvertCharacterToUnicode(uint16_t language, u
       const uint32_t length = scripts.GetFirstCharacterLength(codes + position, count - position);
       if (length == 0) break;
       const char16_t end = codes[position + length - 1];
-      if (position > 0 && !(scripts.HasScript(end) && scripts.GetScriptOfCode(end) == 22 &&
-                            IsArabicJoining(end))) {
+      if (position > 0 &&
+          !(scripts.HasScript(end) && scripts.GetScriptOfCode(end) == 22 && IsArabicJoining(end))) {
         break;
       }
       const uint32_t taken = step(position);
@@ -215,7 +216,8 @@ void CFENKPreparedText::PrepareCharacter(CCharacter& character, const sggui::IGr
 
   if (presentation.IsBlank(base)) {
     character.blank = true;
-    character.width = graphics.SnapPointsX(m_decider->GetBlankWidth(graphics, base, size, alignment));
+    character.width =
+        graphics.SnapPointsX(m_decider->GetBlankWidth(graphics, base, size, alignment));
     character.ascent = graphics.SnapPointsY(0);
     character.descent = graphics.SnapPointsY(0);
     character.size = size;
@@ -330,7 +332,7 @@ CFENKPreparedText::CCharacterCache::~CCharacterCache() {
 }
 
 CFENKPreparedText::CharacterPointer CFENKPreparedText::CCharacterCache::Find(const char16_t* codes,
-                                                                            uint32_t count) const {
+                                                                             uint32_t count) const {
   CharacterPointer found;
   const Node* node = &m_root;
   for (uint32_t i = 0; i < count && i < kMaxCachedCodes; ++i) {

@@ -27,7 +27,8 @@ namespace fenk {
 namespace {
 
 constexpr uint32_t kEtoIgnoreLanguage = 0x1000;
-const std::u16string kTextDisplayKey = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\Text Display";
+const std::u16string kTextDisplayKey =
+    u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\Text Display";
 const std::u16string kSegmentRenderingValue = u"Disable Segment Rendering";
 
 std::mutex g_switchMutex;
@@ -91,8 +92,8 @@ void DrawMissingGlyph(const SLinePlace& place, const CCharacter& character, doub
 
 // A character at a right-to-left level is shaped right to left, which
 // mirrors brackets and the other mirrored characters.
-void DrawTrueTypeCharacter(const SLinePlace& place, const CCharacter& character, double x,
-                           double y, bool rightToLeftLevel) {
+void DrawTrueTypeCharacter(const SLinePlace& place, const CCharacter& character, double x, double y,
+                           bool rightToLeftLevel) {
   if (character.unicodeText.empty()) return;
   const win32::FontHandle font = win32::CTrueTypeFont::GetInstance().GetFont(
       character.font, place.graphics.PointsToPixelsY(character.size));
@@ -154,7 +155,8 @@ void DrawFENKCharacter(const SLinePlace& place, const CCharacter& character, dou
     char16_t markCharacter = 0;
     win32::FontHandle markHandle;
     try {
-      markHandle = glyphs.GetGlyphFont(markFont.GetFontIndex(), pixelSize, markGlyph, markCharacter);
+      markHandle =
+          glyphs.GetGlyphFont(markFont.GetFontIndex(), pixelSize, markGlyph, markCharacter);
     } catch (const sgutil::CResourceException&) {
       continue;
     }
@@ -202,9 +204,11 @@ std::vector<bool> RightToLeftLevels(const std::vector<CItem>& items) {
     const CCharacter& character = *item.character;
     char16_t proxy = u' ';
     if (!character.blank) {
-      const bool own = !character.unicodeText.empty() && !(character.unicodeText[0] >= 0xD800 &&
-                                                           character.unicodeText[0] < 0xE000);
-      proxy = own ? character.unicodeText[0] : IsRightToLeftScript(character.script) ? u'\u05D0' : u'a';
+      const bool own = !character.unicodeText.empty() &&
+                       !(character.unicodeText[0] >= 0xD800 && character.unicodeText[0] < 0xE000);
+      proxy = own                                     ? character.unicodeText[0]
+              : IsRightToLeftScript(character.script) ? u'\u05D0'
+                                                      : u'a';
     }
     proxies.push_back(proxy);
   }
@@ -344,7 +348,8 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
       graphics.SetForeground(foreground);
       if (clipped) context.SelectClipRgn(clip);
     }
-  } restore{graphics, *context, oldAlign, wasOpaque, textColor, clipped, hadClip ? &savedClip : nullptr};
+  } restore{
+      graphics, *context, oldAlign, wasOpaque, textColor, clipped, hadClip ? &savedClip : nullptr};
   if (clipped) {
     const double sx = graphics.GetScaleX();
     const double sy = graphics.GetScaleY();
@@ -352,11 +357,13 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
         ToPixel(sx * graphics.PointsToPixelsX(x - m_leftMargin) + graphics.GetOriginX()),
         ToPixel(sy * graphics.PointsToPixelsY(y - m_ascent - m_topMargin) + graphics.GetOriginY()),
         ToPixel(sx * graphics.PointsToPixelsX(m_leftMargin + m_availableWidth + m_rightMargin)),
-        ToPixel(sy * graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin))));
+        ToPixel(sy *
+                graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin))));
   }
 
-  const SLinePlace place{graphics, *context, m_rightToLeft ? x + DirectionWidth() : x, y,
-                         m_ascent, m_descent, m_rightToLeft};
+  const SLinePlace place{
+      graphics,  *context,     m_rightToLeft ? x + DirectionWidth() : x, y, m_ascent,
+      m_descent, m_rightToLeft};
 
   // Backgrounds. The boxes of neighbouring items of one colour touch or
   // overlap: they are filled as one, which fills the same pixels.
@@ -366,7 +373,8 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
   const auto last = std::find_if(m_items.rbegin(), m_items.rend(),
                                  [](const CItem& item) { return item.IsDrawable(); });
   const int32_t top = graphics.PointsToPixelsY(y - m_ascent - m_topMargin);
-  const int32_t height = graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin);
+  const int32_t height =
+      graphics.PointsToPixelsY(m_ascent + m_descent + m_topMargin + m_bottomMargin);
   struct SFill {
     int64_t x1;
     int64_t x2;
@@ -387,7 +395,8 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
     int64_t x2 = graphics.PointsToPixelsX(left + item->width);
     if (item == first) x1 -= graphics.PointsToPixelsX(m_leftMargin);
     if (&*item == &*last && !m_ellipsisShown) x2 += graphics.PointsToPixelsX(m_rightMargin);
-    const SFill box{x1, x2, ownBackground ? item->colors->GetBackground() : graphics.GetBackground()};
+    const SFill box{x1, x2,
+                    ownBackground ? item->colors->GetBackground() : graphics.GetBackground()};
     if (pending && pending->color == box.color && box.x1 < box.x2 && pending->x1 < pending->x2 &&
         box.x1 <= pending->x2 && pending->x1 <= box.x2) {
       pending->x1 = std::min(pending->x1, box.x1);
@@ -415,7 +424,8 @@ void CFENKPreparedText::Draw(sggui::IGraphics& graphics, double x, double y, boo
   segments = segments && !IsSegmentRenderingDisabled();
 
   if (!segments) {
-    const std::vector<bool> levels = m_rightToLeft ? RightToLeftLevels(m_items) : std::vector<bool>();
+    const std::vector<bool> levels =
+        m_rightToLeft ? RightToLeftLevels(m_items) : std::vector<bool>();
     for (size_t i = 0; i < m_items.size(); ++i) {
       const CItem& item = m_items[i];
       if (!item.IsDrawable() || item.character->blank) continue;

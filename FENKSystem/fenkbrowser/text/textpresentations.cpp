@@ -19,7 +19,9 @@ bool IsOneOf(char16_t code, std::span<const char16_t> codes) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-bool IsShownBlank(char16_t code) { return IsWhiteSpaceCode(code) && code != 0xFB57 && code != 0xFB58; }
+bool IsShownBlank(char16_t code) {
+  return IsWhiteSpaceCode(code) && code != 0xFB57 && code != 0xFB58;
+}
 
 bool PreviewShows(char16_t code) {
   if (!IsSpecial(code) || IsShownBlank(code)) return true;
@@ -63,7 +65,8 @@ bool CCopyTextPresentation::IsVisible(char16_t code) {
 }
 
 bool CCopyTextPresentation::IsVisibleBackward(char16_t code) {
-  return CPrintTextPresentation::IsVisibleBackward(code) && (!IsSpecial(code) || IsShownBlank(code));
+  return CPrintTextPresentation::IsVisibleBackward(code) &&
+         (!IsSpecial(code) || IsShownBlank(code));
 }
 
 }  // namespace fenk

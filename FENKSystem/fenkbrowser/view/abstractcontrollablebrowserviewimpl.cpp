@@ -26,13 +26,14 @@ bool Meets(int32_t start, int32_t end, int32_t first, int32_t last) {
 }  // namespace abstractview
 
 CAbstractControllableBrowserViewImpl::CAbstractControllableBrowserViewImpl(
-    sggui::IWindow* window, IFENKWindow* fenkWindow, const sgutil::TMngPointer<IBrowserModel>& model,
+    sggui::IWindow* window, IFENKWindow* fenkWindow,
+    const sgutil::TMngPointer<IBrowserModel>& model,
     const sgutil::TMngPointer<IBrowserController>& browserController,
     const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
     const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
     const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource, const sggui::CColor& background,
-    int32_t initialPosition, bool redraw, const sggui::CRect& margins, int32_t anchor, int32_t caret,
-    const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
+    int32_t initialPosition, bool redraw, const sggui::CRect& margins, int32_t anchor,
+    int32_t caret, const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
     const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo,
     const sgutil::TMngPointer<ITextPresentation>& formattingInputB)
     : m_window(window),
@@ -85,10 +86,10 @@ CAbstractControllableBrowserViewImpl::~CAbstractControllableBrowserViewImpl() {
 void CAbstractControllableBrowserViewImpl::NewFormatter() {
   // The range is the browser document's window, in absolute positions.
   IBrowserDocument& document = Document();
-  m_formatter = std::make_unique<CLineFormatter>(document, *m_styleSource, document.GetStartPosition(),
-                                                 document.GetEndPosition(), m_formattingInputA, m_formattingInputB,
-                                                 sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(),
-                                                 CLineFormatter::kNone);
+  m_formatter = std::make_unique<CLineFormatter>(
+      document, *m_styleSource, document.GetStartPosition(), document.GetEndPosition(),
+      m_formattingInputA, m_formattingInputB,
+      sgutil::TMngPointer<CFENKPreparedText::IAttributeChange>(), CLineFormatter::kNone);
 }
 
 void CAbstractControllableBrowserViewImpl::Invalidate() {
@@ -144,10 +145,10 @@ void CAbstractControllableBrowserViewImpl::UpdateVisiblePositions() {
     m_firstVisiblePosition = m_lastVisiblePosition = -1;
     return;
   }
-  m_firstVisiblePosition =
-      static_cast<int32_t>(m_objects.GetAt(m_visibleRange.FirstLocation.objectIndex).GetStartPosition());
-  m_lastVisiblePosition =
-      static_cast<int32_t>(m_objects.GetAt(m_visibleRange.LastLocation.objectIndex).GetEndPosition());
+  m_firstVisiblePosition = static_cast<int32_t>(
+      m_objects.GetAt(m_visibleRange.FirstLocation.objectIndex).GetStartPosition());
+  m_lastVisiblePosition = static_cast<int32_t>(
+      m_objects.GetAt(m_visibleRange.LastLocation.objectIndex).GetEndPosition());
 }
 
 void CAbstractControllableBrowserViewImpl::UpdateScrollThumb(int32_t position) {
@@ -163,8 +164,9 @@ void CAbstractControllableBrowserViewImpl::UpdateScrollThumb(int32_t position) {
   bar->SetPosition(std::clamp(position, range.minimum, std::max(range.minimum, range.maximum)));
 }
 
-void CAbstractControllableBrowserViewImpl::ScrollPixels(const sggui::IGraphics& /*graphics*/, int32_t pixels,
-                                                        bool includeTopMargin, bool includeBottomMargin) {
+void CAbstractControllableBrowserViewImpl::ScrollPixels(const sggui::IGraphics& /*graphics*/,
+                                                        int32_t pixels, bool includeTopMargin,
+                                                        bool includeBottomMargin) {
   if (!m_redraw || pixels == 0) return;
   const sggui::CRect client = GetClientRect();
   if (client.width <= 0 || client.height <= 0) return;
@@ -212,7 +214,8 @@ int32_t CAbstractControllableBrowserViewImpl::GetTopPosition() {
   return m_requestedBottom;
 }
 
-void CAbstractControllableBrowserViewImpl::SetSelection(int32_t anchor, int32_t caret, bool show, bool snap) {
+void CAbstractControllableBrowserViewImpl::SetSelection(int32_t anchor, int32_t caret, bool show,
+                                                        bool snap) {
   const int32_t last = GetLastCaretPosition();
   if (last != -1) {
     anchor = std::min(anchor, last);
@@ -229,7 +232,8 @@ void CAbstractControllableBrowserViewImpl::SetSelection(int32_t anchor, int32_t 
     if (show && !IsPositionVisible(caret)) {
       ShowPosition(caret, 0);
     } else {
-      const bool same = (oldAnchor == anchor && oldCaret == caret) || (oldAnchor == caret && oldCaret == anchor);
+      const bool same =
+          (oldAnchor == anchor && oldCaret == caret) || (oldAnchor == caret && oldCaret == anchor);
       if (!same) {
         const int32_t g = std::min(oldAnchor, oldCaret);
         const int32_t h = std::max(oldAnchor, oldCaret);
@@ -248,9 +252,11 @@ void CAbstractControllableBrowserViewImpl::SetSelection(int32_t anchor, int32_t 
     }
   }
   if (snap && m_anchor != -1 && m_caret != -1) {
-    CFENKCaretPositionIterator anchorStop(m_characterInfo.Get(), &Document(), static_cast<uint32_t>(m_anchor));
+    CFENKCaretPositionIterator anchorStop(m_characterInfo.Get(), &Document(),
+                                          static_cast<uint32_t>(m_anchor));
     const uint32_t a = anchorStop.Normalize();
-    CFENKCaretPositionIterator caretStop(m_characterInfo.Get(), &Document(), static_cast<uint32_t>(m_caret));
+    CFENKCaretPositionIterator caretStop(m_characterInfo.Get(), &Document(),
+                                         static_cast<uint32_t>(m_caret));
     const uint32_t c = caretStop.Normalize();
     if (a != CFENKCaretPositionIterator::kNoPosition) m_anchor = static_cast<int32_t>(a);
     if (c != CFENKCaretPositionIterator::kNoPosition) m_caret = static_cast<int32_t>(c);
@@ -279,30 +285,32 @@ void CAbstractControllableBrowserViewImpl::RepaintRange(int32_t start, int32_t e
   Update();
 }
 
-bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& point, int32_t& graphicId) {
+bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& point,
+                                                        int32_t& graphicId) {
   // Window pixels: the client area starts at the insets, as for the other
   // hit tests (a right-to-left window has its bar on the left).
   const sggui::CSize client = GetClientSize();
   const sggui::CInsets insets = m_window->GetInsets();
   const int32_t px = point.x - insets.left;
   const int32_t py = point.y - insets.top;
-  if (py < TopMargin() || py > client.cy - BottomMargin() || px < LeftMargin() || px > client.cx - RightMargin() ||
-      !HasLayout()) {
+  if (py < TopMargin() || py > client.cy - BottomMargin() || px < LeftMargin() ||
+      px > client.cx - RightMargin() || !HasLayout()) {
     return false;
   }
   const double y = m_fenkWindow->PixelsToPointsY(py - TopMargin()) + m_topScroll;
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   CLineLocation location;
   double offset = 0;
-  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation, m_visibleRange.LastLocation, y, location,
-                       offset)) {
+  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation,
+                       m_visibleRange.LastLocation, y, location, offset)) {
     return false;
   }
   const CVisibleObject& object = m_objects.GetAt(location.objectIndex);
   if (!object.HasGraphic() || object.GetAdornment().Adornment.Get() == nullptr) return false;
   const double x = m_fenkWindow->PixelsToPointsX(px - LeftMargin());
   if (!(object.GetGraphicX() <= x && x < object.GetGraphicX() + object.GetGraphicWidth() &&
-        object.GetGraphicY() <= offset && offset < object.GetGraphicY() + object.GetGraphicHeight())) {
+        object.GetGraphicY() <= offset &&
+        offset < object.GetGraphicY() + object.GetGraphicHeight())) {
     return false;
   }
   IGraphicAdornment& adornment = *object.GetAdornment().Adornment;
@@ -316,13 +324,16 @@ bool CAbstractControllableBrowserViewImpl::GetGraphicAt(const sggui::CPoint& poi
   return true;
 }
 
-void CAbstractControllableBrowserViewImpl::SetContextMenuListener(IBrowserContextMenuListener* listener) {
-  if (m_contextMenuListener != nullptr) throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 580);
+void CAbstractControllableBrowserViewImpl::SetContextMenuListener(
+    IBrowserContextMenuListener* listener) {
+  if (m_contextMenuListener != nullptr)
+    throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 580);
   m_contextMenuListener = listener;
   if (listener != nullptr) m_window->SetContextMenuListener(this);
 }
 
-void CAbstractControllableBrowserViewImpl::RemoveContextMenuListener(IBrowserContextMenuListener* listener) {
+void CAbstractControllableBrowserViewImpl::RemoveContextMenuListener(
+    IBrowserContextMenuListener* listener) {
   if (listener == nullptr || listener != m_contextMenuListener) return;
   m_contextMenuListener = nullptr;
   m_window->RemoveContextMenuListener(this);
@@ -334,17 +345,21 @@ void CAbstractControllableBrowserViewImpl::RebuildLayout() {
   TellLayoutChanged();
 }
 
-void CAbstractControllableBrowserViewImpl::SetDragGestureListener(sggui::IDragGestureListener* listener) {
-  if (m_dragGestureListener != nullptr) throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 627);
+void CAbstractControllableBrowserViewImpl::SetDragGestureListener(
+    sggui::IDragGestureListener* listener) {
+  if (m_dragGestureListener != nullptr)
+    throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 627);
   m_dragGestureListener = listener;
 }
 
-void CAbstractControllableBrowserViewImpl::RemoveDragGestureListener(sggui::IDragGestureListener* listener) {
+void CAbstractControllableBrowserViewImpl::RemoveDragGestureListener(
+    sggui::IDragGestureListener* listener) {
   if (listener == m_dragGestureListener) m_dragGestureListener = nullptr;
 }
 
 void CAbstractControllableBrowserViewImpl::SetScrollListener(sggui::IScrollListener* listener) {
-  if (m_scrollListener != nullptr) throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 663);
+  if (m_scrollListener != nullptr)
+    throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 663);
   m_scrollListener = listener;
 }
 
@@ -353,7 +368,8 @@ void CAbstractControllableBrowserViewImpl::RemoveScrollListener(sggui::IScrollLi
 }
 
 void CAbstractControllableBrowserViewImpl::SetKeyListener(IFENKKeyListener* listener) {
-  if (m_keyListener != nullptr) throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 699);
+  if (m_keyListener != nullptr)
+    throw sgutil::CTooManyListenersException(abstractview::kSourceFile, 699);
   m_keyListener = listener;
 }
 
@@ -381,7 +397,8 @@ bool CAbstractControllableBrowserViewImpl::IsSelectionExtendMode() {
   return strategy.Get() != nullptr && strategy->IsSelectionExtendMode();
 }
 
-void CAbstractControllableBrowserViewImpl::SetCharacterInfo(const sgutil::TMngPointer<ISuggestedLineBreakInfo>& info) {
+void CAbstractControllableBrowserViewImpl::SetCharacterInfo(
+    const sgutil::TMngPointer<ISuggestedLineBreakInfo>& info) {
   if (info.Get() == m_characterInfo.Get()) return;
   m_characterInfo = info;
   NewFormatter();
@@ -410,7 +427,8 @@ CFENKString CAbstractControllableBrowserViewImpl::GetObjectText(int32_t objectIn
   const uint32_t end = object.GetLine(std::max(object.GetLineCount() - 1, 0)).GetEndPosition();
   if (end <= start) return CFENKString();
   std::u16string codes((end - start) / 2, u'\0');
-  const uint32_t read = Document().ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start);
+  const uint32_t read =
+      Document().ReadText(codes.data(), static_cast<uint32_t>(codes.size()), start);
   codes.resize(std::min<size_t>(read, codes.size()));
   return CFENKString(codes);
 }
@@ -478,7 +496,8 @@ void CAbstractControllableBrowserViewImpl::DiscardHiddenObjects() {
     return object.GetLine(std::max(object.GetLineCount() - 1, 0)).IsLastLine();
   };
   int32_t head = -1;
-  for (int32_t i = first - (isGraphicOnly(m_objects.GetAt(first), kGraphicBelow) ? 2 : 1); i >= 0; --i) {
+  for (int32_t i = first - (isGraphicOnly(m_objects.GetAt(first), kGraphicBelow) ? 2 : 1); i >= 0;
+       --i) {
     if (endsParagraph(m_objects.GetAt(i))) {
       head = i;
       break;
@@ -494,11 +513,13 @@ void CAbstractControllableBrowserViewImpl::DiscardHiddenObjects() {
   m_visibleRange.LastLocation.objectIndex -= removed;
 }
 
-void CAbstractControllableBrowserViewImpl::SetHoveredLink(const CTextLink& link, bool highlighted, bool pressed) {
+void CAbstractControllableBrowserViewImpl::SetHoveredLink(const CTextLink& link, bool highlighted,
+                                                          bool pressed) {
   const CTextLink none;
   const auto repaint = [&](const CTextLink& shown) {
-    if (!abstractview::Meets(static_cast<int32_t>(shown.GetStart()), static_cast<int32_t>(shown.GetEnd()),
-                             m_firstVisiblePosition, m_lastVisiblePosition)) {
+    if (!abstractview::Meets(static_cast<int32_t>(shown.GetStart()),
+                             static_cast<int32_t>(shown.GetEnd()), m_firstVisiblePosition,
+                             m_lastVisiblePosition)) {
       return;
     }
     InvalidateRange(static_cast<int32_t>(shown.GetStart()), static_cast<int32_t>(shown.GetEnd()));
@@ -515,16 +536,17 @@ void CAbstractControllableBrowserViewImpl::SetHoveredLink(const CTextLink& link,
     m_linkPressed = pressed;
     if (link == none) return;
   } else {
-    if ((highlighted == m_linkHighlighted && pressed == m_linkPressed) || m_hoveredLink == none) return;
+    if ((highlighted == m_linkHighlighted && pressed == m_linkPressed) || m_hoveredLink == none)
+      return;
     m_linkHighlighted = highlighted;
     m_linkPressed = pressed;
   }
   repaint(m_hoveredLink);
 }
 
-void CAbstractControllableBrowserViewImpl::SetHoveredGraphic(int32_t graphicId,
-                                                             const sgutil::TMngPointer<IGraphicAdornment>& adornment,
-                                                             bool highlighted, bool pressed) {
+void CAbstractControllableBrowserViewImpl::SetHoveredGraphic(
+    int32_t graphicId, const sgutil::TMngPointer<IGraphicAdornment>& adornment, bool highlighted,
+    bool pressed) {
   if (graphicId == m_hoveredGraphicId) {
     if ((highlighted == m_linkHighlighted && pressed == m_linkPressed) || graphicId == -1) return;
     m_linkHighlighted = highlighted;
@@ -552,7 +574,8 @@ void CAbstractControllableBrowserViewImpl::SetHoveredGraphic(int32_t graphicId,
 bool CAbstractControllableBrowserViewImpl::IsInVisibleRange(int32_t position) {
   if (m_firstVisiblePosition == -1 || m_lastVisiblePosition == -1) return false;
   const auto p = static_cast<uint32_t>(position);
-  if (static_cast<uint32_t>(m_firstVisiblePosition) <= p && p < static_cast<uint32_t>(m_lastVisiblePosition)) {
+  if (static_cast<uint32_t>(m_firstVisiblePosition) <= p &&
+      p < static_cast<uint32_t>(m_lastVisiblePosition)) {
     return true;
   }
   return position == m_lastVisiblePosition && position == DocumentEnd();
@@ -560,12 +583,14 @@ bool CAbstractControllableBrowserViewImpl::IsInVisibleRange(int32_t position) {
 
 sggui::CSize CAbstractControllableBrowserViewImpl::GetClientSize() {
   const sggui::CInsets insets = m_window->GetInsets();
-  return {m_windowSize.cx - insets.left - insets.right, m_windowSize.cy - insets.top - insets.bottom};
+  return {m_windowSize.cx - insets.left - insets.right,
+          m_windowSize.cy - insets.top - insets.bottom};
 }
 
 sggui::CRect CAbstractControllableBrowserViewImpl::GetClientRect() {
   const sggui::CInsets insets = m_window->GetInsets();
-  if (m_windowSize.cx < insets.left + insets.right || m_windowSize.cy < insets.top + insets.bottom) return {};
+  if (m_windowSize.cx < insets.left + insets.right || m_windowSize.cy < insets.top + insets.bottom)
+    return {};
   const sggui::CSize client = GetClientSize();
   return {insets.left, insets.top, client.cx, client.cy};
 }
@@ -596,7 +621,8 @@ void CAbstractControllableBrowserViewImpl::ResolveSelectionEnds(CSelectionEndsRe
   const auto closesWithLineEnd = [&](int32_t position) {
     char16_t code = 0;
     return position == end && position - DocumentStart() >= 2 &&
-           Document().ReadText(&code, 1, static_cast<uint32_t>(position - 2)) == 1 && code == 0xFB6A;
+           Document().ReadText(&code, 1, static_cast<uint32_t>(position - 2)) == 1 &&
+           code == 0xFB6A;
   };
   if (s.mode == 1) {
     request.resolvedStart = s.value;
@@ -616,7 +642,8 @@ void CAbstractControllableBrowserViewImpl::ResolveSelectionEnds(CSelectionEndsRe
   } else if (!forward) {
     const int32_t index = m_objects.FindIndexOfPosition(static_cast<uint32_t>(e.position));
     uint32_t found = abstractview::kNone;
-    if (index != -1) found = FindVisibleCharacter(m_objects.GetAt(index), static_cast<uint32_t>(e.position));
+    if (index != -1)
+      found = FindVisibleCharacter(m_objects.GetAt(index), static_cast<uint32_t>(e.position));
     request.resolvedEnd = found == abstractview::kNone ? e.position : static_cast<int32_t>(found);
   } else {
     int32_t p = e.position + 2 * e.count;
@@ -631,7 +658,8 @@ int32_t CAbstractControllableBrowserViewImpl::GetLastCaretPosition() {
   const uint32_t previous = stops.Previous();
   const uint32_t next = stops.Next();
   const uint32_t last = next != CFENKCaretPositionIterator::kNoPosition ? next : previous;
-  m_lastCaretPosition = last == CFENKCaretPositionIterator::kNoPosition ? -1 : static_cast<int32_t>(last);
+  m_lastCaretPosition =
+      last == CFENKCaretPositionIterator::kNoPosition ? -1 : static_cast<int32_t>(last);
   return m_lastCaretPosition;
 }
 
@@ -644,52 +672,69 @@ bool CAbstractControllableBrowserViewImpl::EndsWithBreak(int32_t position) {
 
 // --- Listener faces ---
 
-#define SG_VIEW_FORWARD(call)                                                        \
-  const sgutil::TMngPointer<IBrowserControllerStrategy> strategy = m_controller;    \
+#define SG_VIEW_FORWARD(call)                                                    \
+  const sgutil::TMngPointer<IBrowserControllerStrategy> strategy = m_controller; \
   if (strategy.Get() != nullptr) strategy->call
 
-void CAbstractControllableBrowserViewImpl::SelectButtonDblClick(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::SelectButtonDblClick(int32_t modifiers,
+                                                                const sggui::CPoint& point) {
   SG_VIEW_FORWARD(SelectButtonDblClick(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::SelectButtonDown(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::SelectButtonDown(int32_t modifiers,
+                                                            const sggui::CPoint& point) {
   SG_VIEW_FORWARD(SelectButtonDown(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::SelectButtonUp(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::SelectButtonUp(int32_t modifiers,
+                                                          const sggui::CPoint& point) {
   SG_VIEW_FORWARD(SelectButtonUp(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MenuButtonDblClick(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MenuButtonDblClick(int32_t modifiers,
+                                                              const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MenuButtonDblClick(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MenuButtonDown(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MenuButtonDown(int32_t modifiers,
+                                                          const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MenuButtonDown(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MenuButtonUp(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MenuButtonUp(int32_t modifiers,
+                                                        const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MenuButtonUp(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MiddleButtonDblClick(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MiddleButtonDblClick(int32_t modifiers,
+                                                                const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MiddleButtonDblClick(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MiddleButtonDown(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MiddleButtonDown(int32_t modifiers,
+                                                            const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MiddleButtonDown(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MiddleButtonUp(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MiddleButtonUp(int32_t modifiers,
+                                                          const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MiddleButtonUp(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MouseMove(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MouseMove(int32_t modifiers,
+                                                     const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MouseMove(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MouseEntered(int32_t modifiers, const sggui::CPoint& point) {
+void CAbstractControllableBrowserViewImpl::MouseEntered(int32_t modifiers,
+                                                        const sggui::CPoint& point) {
   SG_VIEW_FORWARD(MouseEntered(modifiers, point));
 }
-void CAbstractControllableBrowserViewImpl::MouseExited(int32_t modifiers) { SG_VIEW_FORWARD(MouseExited(modifiers)); }
-void CAbstractControllableBrowserViewImpl::ScrollTrack(int32_t position) { SG_VIEW_FORWARD(ScrollTrack(position)); }
+void CAbstractControllableBrowserViewImpl::MouseExited(int32_t modifiers) {
+  SG_VIEW_FORWARD(MouseExited(modifiers));
+}
+void CAbstractControllableBrowserViewImpl::ScrollTrack(int32_t position) {
+  SG_VIEW_FORWARD(ScrollTrack(position));
+}
 void CAbstractControllableBrowserViewImpl::ScrollTo(int32_t position, int32_t& newPosition) {
   SG_VIEW_FORWARD(ScrollTo(position, newPosition));
 }
-void CAbstractControllableBrowserViewImpl::ScrollBlockIncrement(int32_t position, int32_t& newPosition) {
+void CAbstractControllableBrowserViewImpl::ScrollBlockIncrement(int32_t position,
+                                                                int32_t& newPosition) {
   SG_VIEW_FORWARD(ScrollBlockIncrement(position, newPosition));
 }
-void CAbstractControllableBrowserViewImpl::ScrollBlockDecrement(int32_t position, int32_t& newPosition) {
+void CAbstractControllableBrowserViewImpl::ScrollBlockDecrement(int32_t position,
+                                                                int32_t& newPosition) {
   SG_VIEW_FORWARD(ScrollBlockDecrement(position, newPosition));
 }
 void CAbstractControllableBrowserViewImpl::ScrollIncrement(int32_t position, int32_t& newPosition) {

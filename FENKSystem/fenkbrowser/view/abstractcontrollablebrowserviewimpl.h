@@ -72,22 +72,26 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   using SelectionListeners = sgutil::TCollection<ISelectionChangedListener>;
   class SelectionChangedFirer : public SelectionListeners::Functor {
    public:
-    void operator()(ISelectionChangedListener* listener) const override { listener->SelectionChanged(); }
+    void operator()(ISelectionChangedListener* listener) const override {
+      listener->SelectionChanged();
+    }
   };
 
-  CAbstractControllableBrowserViewImpl(sggui::IWindow* window, IFENKWindow* fenkWindow,
-                                       const sgutil::TMngPointer<IBrowserModel>& model,
-                                       const sgutil::TMngPointer<IBrowserController>& browserController,
-                                       const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
-                                       const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
-                                       const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource,
-                                       const sggui::CColor& background, int32_t initialPosition, bool redraw,
-                                       const sggui::CRect& margins, int32_t anchor, int32_t caret,
-                                       const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
-                                       const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo,
-                                       const sgutil::TMngPointer<ITextPresentation>& formattingInputB);
+  CAbstractControllableBrowserViewImpl(
+      sggui::IWindow* window, IFENKWindow* fenkWindow,
+      const sgutil::TMngPointer<IBrowserModel>& model,
+      const sgutil::TMngPointer<IBrowserController>& browserController,
+      const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
+      const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
+      const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource,
+      const sggui::CColor& background, int32_t initialPosition, bool redraw,
+      const sggui::CRect& margins, int32_t anchor, int32_t caret,
+      const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
+      const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo,
+      const sgutil::TMngPointer<ITextPresentation>& formattingInputB);
   CAbstractControllableBrowserViewImpl(const CAbstractControllableBrowserViewImpl&) = delete;
-  CAbstractControllableBrowserViewImpl& operator=(const CAbstractControllableBrowserViewImpl&) = delete;
+  CAbstractControllableBrowserViewImpl& operator=(const CAbstractControllableBrowserViewImpl&) =
+      delete;
   ~CAbstractControllableBrowserViewImpl() override;
 
   // --- IBrowserView ---
@@ -101,7 +105,9 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   void ScrollToBottom(int32_t position) override;
   int32_t GetLastVisiblePosition() override { return m_lastVisiblePosition; }
   int32_t GetTopPosition() override;
-  void ShowPosition(int32_t position, int32_t mode) override { ShowPosition(position, mode, false); }
+  void ShowPosition(int32_t position, int32_t mode) override {
+    ShowPosition(position, mode, false);
+  }
   using IBrowserView::ShowPosition;
   void SetSelection(int32_t anchor, int32_t caret, bool show, bool snap) override;
   void GetSelection(int32_t& anchor, int32_t& caret) override {
@@ -109,7 +115,9 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
     caret = m_caret;
   }
   bool GetGraphicAt(const sggui::CPoint& point, int32_t& graphicId) override;
-  void AddSelectionChangedListener(ISelectionChangedListener* listener) override { m_selectionListeners.Add(listener); }
+  void AddSelectionChangedListener(ISelectionChangedListener* listener) override {
+    m_selectionListeners.Add(listener);
+  }
   void RemoveSelectionChangedListener(ISelectionChangedListener* listener) override {
     m_selectionListeners.Remove(listener);
   }
@@ -122,7 +130,9 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   void EndSelectionGrowth() override;
   void ShrinkSelection() override;
   bool IsSelectionExtendMode() override;
-  sgutil::TMngPointer<ISuggestedLineBreakInfo> GetCharacterInfo() override { return m_characterInfo; }
+  sgutil::TMngPointer<ISuggestedLineBreakInfo> GetCharacterInfo() override {
+    return m_characterInfo;
+  }
   void SetCharacterInfo(const sgutil::TMngPointer<ISuggestedLineBreakInfo>& info) override;
   void SetBackgroundColor(const sggui::CColor& color) override;
   sgutil::TMngPointer<IDocumentStyleInfo> GetStyleSource() override { return m_styleSource; }
@@ -170,12 +180,18 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   IFENKKeyListener* GetKeyListener() override { return m_keyListener; }
 
   // --- IBrowserRenderState ---
-  bool IsLinkHighlighted(const CTextLink& link) override { return m_linkHighlighted && link == m_hoveredLink; }
-  bool IsGraphicHighlighted(int32_t graphicId, const sgutil::TMngPointer<IGraphicAdornment>& adornment) override {
+  bool IsLinkHighlighted(const CTextLink& link) override {
+    return m_linkHighlighted && link == m_hoveredLink;
+  }
+  bool IsGraphicHighlighted(int32_t graphicId,
+                            const sgutil::TMngPointer<IGraphicAdornment>& adornment) override {
     return m_linkHighlighted && IsHoveredGraphic(graphicId, adornment);
   }
-  bool IsLinkPressed(const CTextLink& link) override { return m_linkPressed && link == m_hoveredLink; }
-  bool IsGraphicPressed(int32_t graphicId, const sgutil::TMngPointer<IGraphicAdornment>& adornment) override {
+  bool IsLinkPressed(const CTextLink& link) override {
+    return m_linkPressed && link == m_hoveredLink;
+  }
+  bool IsGraphicPressed(int32_t graphicId,
+                        const sgutil::TMngPointer<IGraphicAdornment>& adornment) override {
     return m_linkPressed && IsHoveredGraphic(graphicId, adornment);
   }
   void SetHoveredGraphic(int32_t graphicId, const sgutil::TMngPointer<IGraphicAdornment>& adornment,
@@ -284,7 +300,8 @@ class CAbstractControllableBrowserViewImpl : public IBrowserView,
   bool HasLayout() const { return m_visibleRange.FirstLocation.objectIndex >= 0; }
   void TellLayoutChanged();
   sgutil::TMngPointer<IBrowserControllerStrategy> Strategy() { return m_controller; }
-  bool IsHoveredGraphic(int32_t graphicId, const sgutil::TMngPointer<IGraphicAdornment>& adornment) const {
+  bool IsHoveredGraphic(int32_t graphicId,
+                        const sgutil::TMngPointer<IGraphicAdornment>& adornment) const {
     return graphicId == m_hoveredGraphicId && adornment.Get() == m_hoveredGraphic.Get();
   }
 

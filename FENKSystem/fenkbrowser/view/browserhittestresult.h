@@ -21,7 +21,10 @@ class CBrowserHitTestResult {
   // A graphic result: position -1; the adornment is shared.
   CBrowserHitTestResult(bool isText, bool isGraphic, int32_t graphicId,
                         sgutil::TMngPointer<IGraphicAdornment> adornment)
-      : m_isText(isText), m_isGraphic(isGraphic), m_graphicId(graphicId), m_adornment(std::move(adornment)) {}
+      : m_isText(isText),
+        m_isGraphic(isGraphic),
+        m_graphicId(graphicId),
+        m_adornment(std::move(adornment)) {}
   virtual ~CBrowserHitTestResult() = default;
 
   // Neither text nor graphic.

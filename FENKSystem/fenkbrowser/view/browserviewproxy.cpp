@@ -63,8 +63,10 @@ void CBrowserViewProxy::SetView(const sgutil::TMngPointer<IBrowserView>& view,
       propagate(listener);
     }
   }
-  if (*alive && m_contextMenuListener != nullptr) target->SetContextMenuListener(m_contextMenuListener);
-  if (*alive && m_dragGestureListener != nullptr) target->SetDragGestureListener(m_dragGestureListener);
+  if (*alive && m_contextMenuListener != nullptr)
+    target->SetContextMenuListener(m_contextMenuListener);
+  if (*alive && m_dragGestureListener != nullptr)
+    target->SetDragGestureListener(m_dragGestureListener);
   if (*alive && m_scrollListener != nullptr) target->SetScrollListener(m_scrollListener);
   if (*alive && m_keyListener != nullptr) target->SetKeyListener(m_keyListener);
 }
@@ -146,7 +148,9 @@ void CBrowserViewProxy::SetSelection(int32_t anchor, int32_t caret, bool show, b
 void CBrowserViewProxy::GetSelection(int32_t& anchor, int32_t& caret) {
   View().GetSelection(anchor, caret);
 }
-sggui::CRect CBrowserViewProxy::GetCaretRect(int32_t position) { return View().GetCaretRect(position); }
+sggui::CRect CBrowserViewProxy::GetCaretRect(int32_t position) {
+  return View().GetCaretRect(position);
+}
 sggui::CRect CBrowserViewProxy::GetGraphicBounds(int32_t graphicId) {
   return View().GetGraphicBounds(graphicId);
 }
@@ -173,7 +177,9 @@ void CBrowserViewProxy::SetBackgroundColor(const sggui::CColor& color) {
 sgutil::TMngPointer<IDocumentStyleInfo> CBrowserViewProxy::GetStyleSource() {
   return View().GetStyleSource();
 }
-void CBrowserViewProxy::SetHideInactiveSelection(bool hide) { View().SetHideInactiveSelection(hide); }
+void CBrowserViewProxy::SetHideInactiveSelection(bool hide) {
+  View().SetHideInactiveSelection(hide);
+}
 bool CBrowserViewProxy::IsHideInactiveSelection() { return View().IsHideInactiveSelection(); }
 CFENKString CBrowserViewProxy::GetObjectText(int32_t objectIndex) {
   return View().GetObjectText(objectIndex);
@@ -183,7 +189,9 @@ int32_t CBrowserViewProxy::GetLastVisibleObject() { return View().GetLastVisible
 int32_t CBrowserViewProxy::GetObjectAt(int32_t position) { return View().GetObjectAt(position); }
 void CBrowserViewProxy::SetShowEndMark(bool show) { View().SetShowEndMark(show); }
 bool CBrowserViewProxy::IsShowEndMark() { return View().IsShowEndMark(); }
-void CBrowserViewProxy::SetEndMarkColor(const sggui::CColor& color) { View().SetEndMarkColor(color); }
+void CBrowserViewProxy::SetEndMarkColor(const sggui::CColor& color) {
+  View().SetEndMarkColor(color);
+}
 sggui::CColor CBrowserViewProxy::GetEndMarkColor() { return View().GetEndMarkColor(); }
 sgutil::TMngPointer<IBrowserModel> CBrowserViewProxy::GetModel() { return View().GetModel(); }
 bool CBrowserViewProxy::IsSelectionEmpty() { return View().IsSelectionEmpty(); }
@@ -192,6 +200,8 @@ int32_t CBrowserViewProxy::GetSelectionCaret() { return View().GetSelectionCaret
 bool CBrowserViewProxy::IsPositionVisible(int32_t position, bool adjustHidden) {
   return View().IsPositionVisible(position, adjustHidden);
 }
-bool CBrowserViewProxy::IsPositionVisible(int32_t position) { return View().IsPositionVisible(position); }
+bool CBrowserViewProxy::IsPositionVisible(int32_t position) {
+  return View().IsPositionVisible(position);
+}
 
 }  // namespace fenk

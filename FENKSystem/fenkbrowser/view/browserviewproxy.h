@@ -24,7 +24,8 @@ namespace fenk {
 class CBrowserViewProxy : public IBrowserView {
  public:
   // Hands each remembered selection listener to a new view.
-  class CSelectionChangedPropagator : public sgutil::TCollection<ISelectionChangedListener>::Functor {
+  class CSelectionChangedPropagator
+      : public sgutil::TCollection<ISelectionChangedListener>::Functor {
    public:
     explicit CSelectionChangedPropagator(IBrowserView* view) : m_view(view) {}
     void operator()(ISelectionChangedListener* listener) const override;

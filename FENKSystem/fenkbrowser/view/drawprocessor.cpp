@@ -23,13 +23,15 @@ bool HoldsGraphic(const CGraphicAdornmentEntry& entry, int32_t id) {
 
 }  // namespace drawprocessor
 
-CDrawProcessor::CDrawProcessor(sggui::IGraphics& graphics, double /*clipX*/, double clipY, double /*clipWidth*/,
-                               double clipHeight, double textWidth, double clientHeight, double originX,
-                               double originY, bool drawCutOff, int32_t anchor, int32_t caret, bool linkPressed,
+CDrawProcessor::CDrawProcessor(sggui::IGraphics& graphics, double /*clipX*/, double clipY,
+                               double /*clipWidth*/, double clipHeight, double textWidth,
+                               double clientHeight, double originX, double originY, bool drawCutOff,
+                               int32_t anchor, int32_t caret, bool linkPressed,
                                bool linkHighlighted, int32_t hoveredGraphicId,
                                const sgutil::TMngPointer<IGraphicAdornment>& hoveredGraphic,
-                               const CTextLink& hoveredLink, ITextLinkStyleInfo* linkStyles, IBrowserModel& model,
-                               bool showSelection, bool showEndMark, const sggui::CColor& endMarkColor)
+                               const CTextLink& hoveredLink, ITextLinkStyleInfo* linkStyles,
+                               IBrowserModel& model, bool showSelection, bool showEndMark,
+                               const sggui::CColor& endMarkColor)
     : m_graphics(graphics),
       m_measure(&graphics),
       m_drawCutOff(drawCutOff),
@@ -84,14 +86,16 @@ bool CDrawProcessor::Process(CVisibleObject& object) {
                               y + m_graphics.PointsToPixelsY(object.GetGraphicY()),
                               m_graphics.PointsToPixelsX(object.GetGraphicWidth()),
                               m_graphics.PointsToPixelsY(object.GetGraphicHeight()));
-      object.GetAdornment().Adornment->Draw(m_graphics, rect, GraphicState(object), m_hoveredGraphicId);
+      object.GetAdornment().Adornment->Draw(m_graphics, rect, GraphicState(object),
+                                            m_hoveredGraphicId);
     }
   }
   if (last && y + height + kEndMarkGap + kEndMarkHeight >= clipTop) {
-    const int32_t x = m_rightToLeft ? m_graphics.PointsToPixelsX(m_textWidth + m_originX) - kEndMarkWidth
-                                    : m_graphics.PointsToPixelsX(object.GetTextX() + m_originX);
-    m_graphics.FillSolidRectangle(sggui::CRect(x, y + height + kEndMarkGap, kEndMarkWidth, kEndMarkHeight),
-                                  m_endMarkColor);
+    const int32_t x = m_rightToLeft
+                          ? m_graphics.PointsToPixelsX(m_textWidth + m_originX) - kEndMarkWidth
+                          : m_graphics.PointsToPixelsX(object.GetTextX() + m_originX);
+    m_graphics.FillSolidRectangle(
+        sggui::CRect(x, y + height + kEndMarkGap, kEndMarkWidth, kEndMarkHeight), m_endMarkColor);
   }
   m_currentY = y + height;
   return true;
@@ -103,7 +107,8 @@ int32_t CDrawProcessor::GraphicState(const CVisibleObject& object) const {
   return m_linkPressed ? kDrawPressed : kDrawHovered;
 }
 
-void CDrawProcessor::DrawSelection(const CVisibleObject& object, int32_t lineIndex, const CFormattedLine& line) {
+void CDrawProcessor::DrawSelection(const CVisibleObject& object, int32_t lineIndex,
+                                   const CFormattedLine& line) {
   const auto s1 = static_cast<uint32_t>(std::min(m_anchor, m_caret));
   const auto s2 = static_cast<uint32_t>(std::max(m_anchor, m_caret));
   const uint32_t ls = line.GetStartPosition();
@@ -115,10 +120,12 @@ void CDrawProcessor::DrawSelection(const CVisibleObject& object, int32_t lineInd
   const double left = object.GetTextX() + m_originX + x;
   const int32_t pixelLeft = m_graphics.PointsToPixelsX(left);
   int32_t width = m_graphics.PointsToPixelsX(left + line.GetWidthBetween(a, b)) - pixelLeft;
-  const int32_t edge = m_graphics.PointsToPixelsX(m_originX) + m_graphics.PointsToPixelsX(m_textWidth);
+  const int32_t edge =
+      m_graphics.PointsToPixelsX(m_originX) + m_graphics.PointsToPixelsX(m_textWidth);
   if (pixelLeft + width > edge) width = std::max(edge - pixelLeft, 0);
-  const sggui::CRect rect(pixelLeft, m_currentY + m_graphics.PointsToPixelsY(object.GetLineTop(lineIndex)), width,
-                          m_graphics.PointsToPixelsY(line.GetHeight()));
+  const sggui::CRect rect(pixelLeft,
+                          m_currentY + m_graphics.PointsToPixelsY(object.GetLineTop(lineIndex)),
+                          width, m_graphics.PointsToPixelsY(line.GetHeight()));
   m_graphics.InvertRectangle(rect);
 }
 
@@ -173,9 +180,10 @@ void CDrawProcessor::DrawLine(double textX, double lineY, const CFormattedLine& 
   // The prepared text is shared with the layout: its colours go back.
   const auto& items = text.GetItems();
   for (size_t i = 0; i < items.size() && i < kept.size(); ++i) {
-    const uint32_t itemCodes =
-        i + 1 < items.size() ? items[i + 1].codeIndex - items[i].codeIndex : codes - items[i].codeIndex;
-    text.SetItemColors(items[i].codeIndex, itemCodes, kept[i].Get() != nullptr ? *kept[i] : sggui::CColorPair());
+    const uint32_t itemCodes = i + 1 < items.size() ? items[i + 1].codeIndex - items[i].codeIndex
+                                                    : codes - items[i].codeIndex;
+    text.SetItemColors(items[i].codeIndex, itemCodes,
+                       kept[i].Get() != nullptr ? *kept[i] : sggui::CColorPair());
   }
 }
 

@@ -31,12 +31,13 @@ class CDrawProcessor : public CVisibleObjectList::IVisibleObjectProcessor {
   // clipX and clipWidth are not used: a line is drawn whole and the
   // graphics' clip cuts it. drawCutOff draws an object as long as its top
   // lies above the client height, else only objects that end above it.
-  CDrawProcessor(sggui::IGraphics& graphics, double clipX, double clipY, double clipWidth, double clipHeight,
-                 double textWidth, double clientHeight, double originX, double originY, bool drawCutOff,
-                 int32_t anchor, int32_t caret, bool linkPressed, bool linkHighlighted, int32_t hoveredGraphicId,
-                 const sgutil::TMngPointer<IGraphicAdornment>& hoveredGraphic, const CTextLink& hoveredLink,
-                 ITextLinkStyleInfo* linkStyles, IBrowserModel& model, bool showSelection, bool showEndMark,
-                 const sggui::CColor& endMarkColor);
+  CDrawProcessor(sggui::IGraphics& graphics, double clipX, double clipY, double clipWidth,
+                 double clipHeight, double textWidth, double clientHeight, double originX,
+                 double originY, bool drawCutOff, int32_t anchor, int32_t caret, bool linkPressed,
+                 bool linkHighlighted, int32_t hoveredGraphicId,
+                 const sgutil::TMngPointer<IGraphicAdornment>& hoveredGraphic,
+                 const CTextLink& hoveredLink, ITextLinkStyleInfo* linkStyles, IBrowserModel& model,
+                 bool showSelection, bool showEndMark, const sggui::CColor& endMarkColor);
   CDrawProcessor(const CDrawProcessor&) = delete;
   CDrawProcessor& operator=(const CDrawProcessor&) = delete;
 

@@ -33,18 +33,22 @@ struct LineKey {
 }  // namespace singlecolumnview
 
 CSingleColumnControllableBrowserView::CSingleColumnControllableBrowserView(
-    sggui::IWindow* window, IFENKWindow* fenkWindow, const sgutil::TMngPointer<IBrowserModel>& model,
+    sggui::IWindow* window, IFENKWindow* fenkWindow,
+    const sgutil::TMngPointer<IBrowserModel>& model,
     const sgutil::TMngPointer<IBrowserController>& browserController,
     const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
     const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
     const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource, const sggui::CColor& background,
     int32_t initialPosition, const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
-    const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw, const sggui::CRect& margins,
-    int32_t anchor, int32_t caret, int32_t showMode, const sgutil::TMngPointer<ITextPresentation>& formattingInputB)
-    : CAbstractControllableBrowserViewImpl(window, fenkWindow, model, browserController, controller, styleSource,
-                                           linkStyleSource, background, initialPosition, redraw, margins, anchor,
-                                           caret, formattingInputA, characterInfo, formattingInputB) {
-  if (m_controller.Get() != nullptr) m_controller->Attach(this, this, this, this, m_browserController.Get());
+    const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw,
+    const sggui::CRect& margins, int32_t anchor, int32_t caret, int32_t showMode,
+    const sgutil::TMngPointer<ITextPresentation>& formattingInputB)
+    : CAbstractControllableBrowserViewImpl(window, fenkWindow, model, browserController, controller,
+                                           styleSource, linkStyleSource, background,
+                                           initialPosition, redraw, margins, anchor, caret,
+                                           formattingInputA, characterInfo, formattingInputB) {
+  if (m_controller.Get() != nullptr)
+    m_controller->Attach(this, this, this, this, m_browserController.Get());
   if (showMode != 3 && initialPosition == DocumentEnd()) showMode = 3;
   if (m_window->HasVerticalScrollBar()) {
     sggui::IScrollBar& bar = m_window->GetVerticalScrollBar();
@@ -73,11 +77,13 @@ void CSingleColumnControllableBrowserView::PrepareLayout(sggui::IGraphics& graph
   m_prepared = true;
   IBrowserDocument& document = Document();
   if (GetTextAreaSize().cx <= 0) return;
-  if (!m_model->HasGraphicAdornmentIn(document.GetStartPosition(), document.GetEndPosition())) return;
+  if (!m_model->HasGraphicAdornmentIn(document.GetStartPosition(), document.GetEndPosition()))
+    return;
   BuildParagraphLayoutCache(graphics, *m_formatter, *m_model, GetTextArea(graphics).x, m_cache);
 }
 
-void CSingleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& graphics, const CRealPoint& area) {
+void CSingleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& graphics,
+                                                         const CRealPoint& area) {
   const auto position = static_cast<uint32_t>(m_requestedTop);
   m_visibleRange = LayOutDownReusing(graphics, *m_formatter, *m_model, m_cache, m_objects, position,
                                      Document().GetEndPosition(), area, true, true);
@@ -94,9 +100,11 @@ void CSingleColumnControllableBrowserView::LayOutFromTop(sggui::IGraphics& graph
   DiscardHiddenObjects();
 }
 
-void CSingleColumnControllableBrowserView::LayOutToBottom(sggui::IGraphics& graphics, const CRealPoint& area) {
+void CSingleColumnControllableBrowserView::LayOutToBottom(sggui::IGraphics& graphics,
+                                                          const CRealPoint& area) {
   IBrowserDocument& document = Document();
-  m_visibleRange = LayOutUpReusing(graphics, *m_formatter, *m_model, m_cache, m_objects, document.GetStartPosition(),
+  m_visibleRange = LayOutUpReusing(graphics, *m_formatter, *m_model, m_cache, m_objects,
+                                   document.GetStartPosition(),
                                    static_cast<uint32_t>(m_requestedBottom), area, true, true);
   m_topOffset = m_topScroll = m_bottomOverflow = 0;
   if (!HasLayout() || m_visibleRange.LastLocation.objectIndex < 0) {
@@ -133,7 +141,8 @@ bool CSingleColumnControllableBrowserView::AppendParagraph(sggui::IGraphics& gra
   const uint32_t end = m_objects.GetEndPosition();
   if (end >= documentEnd) return false;
   const int32_t before = m_objects.GetSize();
-  LayoutParagraph(graphics, *m_formatter, *m_model, m_cache, m_objects, end, GetTextArea(graphics).x);
+  LayoutParagraph(graphics, *m_formatter, *m_model, m_cache, m_objects, end,
+                  GetTextArea(graphics).x);
   // A paragraph that adds nothing or does not move on ends the text here,
   // or the same paragraph would be laid out for ever.
   return m_objects.GetSize() > before && m_objects.GetEndPosition() > end;
@@ -163,22 +172,28 @@ int32_t CSingleColumnControllableBrowserView::PrependParagraph(sggui::IGraphics&
   return fresh.GetSize();
 }
 
-double CSingleColumnControllableBrowserView::LineHeight(sggui::IGraphics& graphics, const CLineLocation& location) {
-  return m_objects.GetAt(location.objectIndex).GetLinesHeight(graphics, location.lineIndex, location.lineIndex);
+double CSingleColumnControllableBrowserView::LineHeight(sggui::IGraphics& graphics,
+                                                        const CLineLocation& location) {
+  return m_objects.GetAt(location.objectIndex)
+      .GetLinesHeight(graphics, location.lineIndex, location.lineIndex);
 }
 
 bool CSingleColumnControllableBrowserView::IsDocumentStartLine(const CLineLocation& location) {
-  return location == CLineLocation{0, 0} && m_objects.GetAt(0).GetStartPosition() <= Document().GetStartPosition();
+  return location == CLineLocation{0, 0} &&
+         m_objects.GetAt(0).GetStartPosition() <= Document().GetStartPosition();
 }
 
 bool CSingleColumnControllableBrowserView::EndsDocument(const CLineLocation& location) {
   const CLineLocation next = m_objects.GetNextLocation(location);
-  return next.objectIndex >= m_objects.GetSize() && m_objects.GetEndPosition() >= Document().GetEndPosition();
+  return next.objectIndex >= m_objects.GetSize() &&
+         m_objects.GetEndPosition() >= Document().GetEndPosition();
 }
 
-void CSingleColumnControllableBrowserView::FitFrom(sggui::IGraphics& graphics, CLineLocation first, double topScroll) {
+void CSingleColumnControllableBrowserView::FitFrom(sggui::IGraphics& graphics, CLineLocation first,
+                                                   double topScroll) {
   const CRealPoint area = GetTextArea(graphics);
-  while (GetHeightBetween(graphics, first, m_objects.GetLastLocation(), m_objects) - topScroll < area.y &&
+  while (GetHeightBetween(graphics, first, m_objects.GetLastLocation(), m_objects) - topScroll <
+             area.y &&
          AppendParagraph(graphics)) {
   }
   CLineLocation last = FindLocationBelow(graphics, first, m_objects.GetLastLocation(), m_objects,
@@ -189,33 +204,39 @@ void CSingleColumnControllableBrowserView::FitFrom(sggui::IGraphics& graphics, C
   m_topScroll = topScroll;
   m_topOffset = topScroll;
   if (first.lineIndex > 0) {
-    m_topOffset += m_objects.GetAt(first.objectIndex).GetLinesHeight(graphics, 0, first.lineIndex - 1);
+    m_topOffset +=
+        m_objects.GetAt(first.objectIndex).GetLinesHeight(graphics, 0, first.lineIndex - 1);
   }
   m_bottomOverflow = GetHeightBetween(graphics, first, last, m_objects) - topScroll - area.y;
   DiscardHiddenObjects();
   UpdateVisiblePositions();
 }
 
-int32_t CSingleColumnControllableBrowserView::PaintedTop(sggui::IGraphics& graphics, const CLineLocation& location) {
+int32_t CSingleColumnControllableBrowserView::PaintedTop(sggui::IGraphics& graphics,
+                                                         const CLineLocation& location) {
   const sggui::CRect client = GetClientRect();
-  int32_t y = graphics.PointsToPixelsY(graphics.PixelsToPointsY(client.y + TopMargin()) - m_topOffset);
+  int32_t y =
+      graphics.PointsToPixelsY(graphics.PixelsToPointsY(client.y + TopMargin()) - m_topOffset);
   for (int32_t o = m_visibleRange.FirstLocation.objectIndex; o < location.objectIndex; ++o) {
     y += graphics.PointsToPixelsY(m_objects.GetAt(o).GetHeight(graphics));
   }
   const CVisibleObject& object = m_objects.GetAt(location.objectIndex);
   if (object.HasText()) {
     y += graphics.PointsToPixelsY(object.GetTextY());
-    for (int32_t i = 0; i < location.lineIndex; ++i) y += graphics.PointsToPixelsY(object.GetLine(i).GetHeight());
+    for (int32_t i = 0; i < location.lineIndex; ++i)
+      y += graphics.PointsToPixelsY(object.GetLine(i).GetHeight());
   }
   return y;
 }
 
 void CSingleColumnControllableBrowserView::ScrollByAmount(sggui::IGraphics& graphics, double amount,
-                                                          bool includeTopMargin, bool includeBottomMargin) {
+                                                          bool includeTopMargin,
+                                                          bool includeBottomMargin) {
   // The pixels move by as much as a line the scroll keeps on screen moves
   // where Paint puts it: the old last line going down, the old first going
   // up.
-  const CLineLocation reference = amount > 0 ? m_visibleRange.LastLocation : m_visibleRange.FirstLocation;
+  const CLineLocation reference =
+      amount > 0 ? m_visibleRange.LastLocation : m_visibleRange.FirstLocation;
   const CVisibleObject& referenceObject = m_objects.GetAt(reference.objectIndex);
   singlecolumnview::LineKey key;
   key.text = referenceObject.HasText();
@@ -282,7 +303,8 @@ void CSingleColumnControllableBrowserView::ScrollByAmount(sggui::IGraphics& grap
   CLineLocation found = singlecolumnview::kNoLocation;
   if (index != -1) {
     const CVisibleObject& object = m_objects.GetAt(index);
-    found = {index, key.text && object.GetLineCount() > 1 ? object.GetLineIndexOfPosition(key.start) : 0};
+    found = {index,
+             key.text && object.GetLineCount() > 1 ? object.GetLineIndexOfPosition(key.start) : 0};
   }
   if (found == singlecolumnview::kNoLocation || found < m_visibleRange.FirstLocation ||
       m_visibleRange.LastLocation < found) {
@@ -290,16 +312,19 @@ void CSingleColumnControllableBrowserView::ScrollByAmount(sggui::IGraphics& grap
     Update();
     return;
   }
-  ScrollPixels(graphics, PaintedTop(graphics, found) - before, includeTopMargin, includeBottomMargin);
+  ScrollPixels(graphics, PaintedTop(graphics, found) - before, includeTopMargin,
+               includeBottomMargin);
   // Paint draws the lines that cross into the margin strips, and only those
   // of the visible objects: what the move carried there from a line that
   // left, it would not. The strips paint again.
   if (m_redraw && (TopMargin() != 0 || BottomMargin() != 0)) {
     const sggui::CRect client = GetClientRect();
     const int32_t width = GetTextAreaSize().cx;
-    if (TopMargin() != 0) m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y, width, TopMargin()));
+    if (TopMargin() != 0)
+      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y, width, TopMargin()));
     if (BottomMargin() != 0) {
-      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + client.height - BottomMargin(), width,
+      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(),
+                                        client.y + client.height - BottomMargin(), width,
                                         BottomMargin()));
     }
     Update();
@@ -365,7 +390,8 @@ void CSingleColumnControllableBrowserView::ScrollLineUp() {
       first.objectIndex += added;
     }
     const CLineLocation previous = m_objects.GetPreviousLocation(first);
-    if (previous.objectIndex >= 0) ScrollByAmount(*graphics, -LineHeight(*graphics, previous), false, true);
+    if (previous.objectIndex >= 0)
+      ScrollByAmount(*graphics, -LineHeight(*graphics, previous), false, true);
   }
   Finish();
 }
@@ -433,7 +459,8 @@ void CSingleColumnControllableBrowserView::ScrollTo(int32_t position) { ScrollTo
 
 // --- Showing positions ---
 
-void CSingleColumnControllableBrowserView::ShowPosition(int32_t position, int32_t mode, bool force) {
+void CSingleColumnControllableBrowserView::ShowPosition(int32_t position, int32_t mode,
+                                                        bool force) {
   if (!force && IsPositionVisible(position)) return;
   const int32_t end = DocumentEnd();
   CFENKVisibleCharacterFinder finder;
@@ -442,10 +469,11 @@ void CSingleColumnControllableBrowserView::ShowPosition(int32_t position, int32_
   };
   switch (mode) {
     case 0: {
-      const int32_t limit = m_bottomOverflow > 0 && HasLayout()
-                                ? static_cast<int32_t>(
-                                      m_objects.GetAt(m_visibleRange.LastLocation.objectIndex).GetStartPosition())
-                                : m_lastVisiblePosition;
+      const int32_t limit =
+          m_bottomOverflow > 0 && HasLayout()
+              ? static_cast<int32_t>(
+                    m_objects.GetAt(m_visibleRange.LastLocation.objectIndex).GetStartPosition())
+              : m_lastVisiblePosition;
       if (position >= limit && position < end) {
         ScrollToBottom(forward(position));
       } else {
@@ -509,12 +537,14 @@ bool CSingleColumnControllableBrowserView::IsPositionVisible(int32_t position, b
   if (first != last) {
     if (m_topOffset != 0) {
       const CVisibleObject& object = m_objects.GetAt(first.objectIndex);
-      start = object.GetLineCount() < 2 ? object.GetStartPosition() : object.GetLine(first.lineIndex).GetStartPosition();
+      start = object.GetLineCount() < 2 ? object.GetStartPosition()
+                                        : object.GetLine(first.lineIndex).GetStartPosition();
       if (m_topScroll != 0) {
         const CLineLocation next = m_objects.GetNextLocation(first);
         if (next.objectIndex < m_objects.GetSize()) {
           const CVisibleObject& after = m_objects.GetAt(next.objectIndex);
-          start = after.GetLineCount() < 2 ? after.GetStartPosition() : after.GetLine(next.lineIndex).GetStartPosition();
+          start = after.GetLineCount() < 2 ? after.GetStartPosition()
+                                           : after.GetLine(next.lineIndex).GetStartPosition();
         }
       }
     }
@@ -562,7 +592,8 @@ sggui::CRect CSingleColumnControllableBrowserView::GetCaretRect(int32_t position
         double x1 = line.GetXOfPosition(p);
         double x2 = line.GetXOfPosition(line.GetStartPosition() + 2 * (index + cluster));
         if (m_rightToLeft) std::swap(x1, x2);
-        const double left = graphics->PixelsToPointsX(insets.left + LeftMargin()) + object.GetTextX() + x1;
+        const double left =
+            graphics->PixelsToPointsX(insets.left + LeftMargin()) + object.GetTextX() + x1;
         return {graphics->PointsToPixelsX(left), graphics->PointsToPixelsY(y + object.GetTextY()),
                 graphics->PointsToPixelsX(x2 - x1), graphics->PointsToPixelsY(line.GetHeight())};
       }
@@ -578,7 +609,8 @@ sggui::CRect CSingleColumnControllableBrowserView::GetGraphicBounds(int32_t grap
   const sggui::CInsets insets = m_window->GetInsets();
   const double x0 = graphics->PixelsToPointsX(insets.left + LeftMargin());
   double y = graphics->PixelsToPointsY(insets.top + TopMargin()) - m_topOffset;
-  for (int32_t o = m_visibleRange.FirstLocation.objectIndex; o <= m_visibleRange.LastLocation.objectIndex; ++o) {
+  for (int32_t o = m_visibleRange.FirstLocation.objectIndex;
+       o <= m_visibleRange.LastLocation.objectIndex; ++o) {
     CVisibleObject& object = m_objects.GetAt(o);
     if (object.HasGraphic() && object.GetAdornment().Adornment.Get() != nullptr) {
       const sggui::CRect box(graphics->PointsToPixelsX(object.GetGraphicX() + x0),
@@ -601,20 +633,22 @@ sggui::CRect CSingleColumnControllableBrowserView::GetGraphicBounds(int32_t grap
   return {};
 }
 
-bool CSingleColumnControllableBrowserView::GetPositionAt(const sggui::CPoint& point, int32_t& position) {
+bool CSingleColumnControllableBrowserView::GetPositionAt(const sggui::CPoint& point,
+                                                         int32_t& position) {
   const sggui::CSize client = GetClientSize();
   const sggui::CInsets insets = m_window->GetInsets();
   const int32_t x = point.x - insets.left;
   const int32_t y = point.y - insets.top;
-  if (y < TopMargin() || y > client.cy - BottomMargin() || x < LeftMargin() || x > client.cx - RightMargin() ||
-      !HasLayout()) {
+  if (y < TopMargin() || y > client.cy - BottomMargin() || x < LeftMargin() ||
+      x > client.cx - RightMargin() || !HasLayout()) {
     return false;
   }
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   CLineLocation location;
   double offset = 0;
-  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation, m_visibleRange.LastLocation,
-                       graphics->PixelsToPointsY(y - TopMargin()) + m_topScroll, location, offset)) {
+  if (!FindLocationAtY(
+          *graphics, m_objects, m_visibleRange.FirstLocation, m_visibleRange.LastLocation,
+          graphics->PixelsToPointsY(y - TopMargin()) + m_topScroll, location, offset)) {
     return false;
   }
   CVisibleObject& object = m_objects.GetAt(location.objectIndex);
@@ -626,8 +660,9 @@ bool CSingleColumnControllableBrowserView::GetPositionAt(const sggui::CPoint& po
   return true;
 }
 
-EHitKind CSingleColumnControllableBrowserView::HitTestText(const sggui::CPoint& point, int32_t& caret,
-                                                           int32_t& lineStart, int32_t& lineLength, int32_t& x,
+EHitKind CSingleColumnControllableBrowserView::HitTestText(const sggui::CPoint& point,
+                                                           int32_t& caret, int32_t& lineStart,
+                                                           int32_t& lineLength, int32_t& x,
                                                            CLineLocation& location) {
   location = CLineLocation();
   if (!HasLayout()) return EHitKind::kBefore;
@@ -640,8 +675,8 @@ EHitKind CSingleColumnControllableBrowserView::HitTestText(const sggui::CPoint& 
   y = std::clamp(y, 0.0, std::max(area + std::max(m_bottomOverflow, 0.0) - 1, 0.0));
   CLineLocation found;
   double offset = 0;
-  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation, m_visibleRange.LastLocation,
-                       y + m_topScroll, found, offset)) {
+  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation,
+                       m_visibleRange.LastLocation, y + m_topScroll, found, offset)) {
     return EHitKind::kBefore;
   }
   location = found;
@@ -689,21 +724,23 @@ int32_t CSingleColumnControllableBrowserView::GetCaretStopAt(const sggui::CPoint
   return stop == CFENKCaretPositionIterator::kNoPosition ? p : static_cast<int32_t>(stop);
 }
 
-sgutil::TMngPointer<CBrowserHitTestResult> CSingleColumnControllableBrowserView::HitTest(const sggui::CPoint& point) {
+sgutil::TMngPointer<CBrowserHitTestResult> CSingleColumnControllableBrowserView::HitTest(
+    const sggui::CPoint& point) {
   if (!HasLayout()) return sgutil::TMngPointer<CBrowserHitTestResult>(new CBrowserHitTestResult());
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   const sggui::CInsets insets = m_window->GetInsets();
   CLineLocation found;
   double offset = 0;
   const double y = graphics->PixelsToPointsY(point.y - insets.top - TopMargin()) + m_topScroll;
-  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation, m_visibleRange.LastLocation, y, found,
-                       offset)) {
+  if (!FindLocationAtY(*graphics, m_objects, m_visibleRange.FirstLocation,
+                       m_visibleRange.LastLocation, y, found, offset)) {
     return sgutil::TMngPointer<CBrowserHitTestResult>(new CBrowserHitTestResult());
   }
   const CVisibleObject& object = m_objects.GetAt(found.objectIndex);
   const double x = graphics->PixelsToPointsX(point.x - insets.left - LeftMargin());
-  if (object.HasGraphic() && object.GetGraphicX() <= x && x < object.GetGraphicX() + object.GetGraphicWidth() &&
-      object.GetGraphicY() <= offset && offset < object.GetGraphicY() + object.GetGraphicHeight()) {
+  if (object.HasGraphic() && object.GetGraphicX() <= x &&
+      x < object.GetGraphicX() + object.GetGraphicWidth() && object.GetGraphicY() <= offset &&
+      offset < object.GetGraphicY() + object.GetGraphicHeight()) {
     return sgutil::TMngPointer<CBrowserHitTestResult>(
         new CBrowserHitTestResult(false, true, m_hoveredGraphicId, m_hoveredGraphic));
   }
@@ -729,7 +766,8 @@ void CSingleColumnControllableBrowserView::InvalidateRange(int32_t start, int32_
   bool foundEnd = false;
   const auto p1 = static_cast<uint32_t>(start);
   const auto p2 = static_cast<uint32_t>(end - 2);
-  for (int32_t o = m_visibleRange.FirstLocation.objectIndex; o <= m_visibleRange.LastLocation.objectIndex; ++o) {
+  for (int32_t o = m_visibleRange.FirstLocation.objectIndex;
+       o <= m_visibleRange.LastLocation.objectIndex; ++o) {
     CVisibleObject& object = m_objects.GetAt(o);
     const double height = object.GetHeight(*graphics);
     if (!foundStart && object.GetEndPosition() > p1) {
@@ -747,23 +785,26 @@ void CSingleColumnControllableBrowserView::InvalidateRange(int32_t start, int32_
   const int32_t top = graphics->PointsToPixelsY(y1);
   const int32_t bottom = graphics->PointsToPixelsY(y2);
   if (bottom <= top) return;
-  m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + TopMargin() + top, GetTextAreaSize().cx,
-                                    bottom - top));
+  m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + TopMargin() + top,
+                                    GetTextAreaSize().cx, bottom - top));
 }
 
 void CSingleColumnControllableBrowserView::InvalidateGraphic(int32_t graphicId) {
   if (!m_redraw || !HasLayout()) return;
   const sgutil::TMngPointer<sggui::IGraphics> graphics = m_window->CreateGraphics();
   double y = -m_topOffset;
-  for (int32_t o = m_visibleRange.FirstLocation.objectIndex; o <= m_visibleRange.LastLocation.objectIndex; ++o) {
+  for (int32_t o = m_visibleRange.FirstLocation.objectIndex;
+       o <= m_visibleRange.LastLocation.objectIndex; ++o) {
     CVisibleObject& object = m_objects.GetAt(o);
     const double height = object.GetHeight(*graphics);
     IGraphicAdornment* adornment = object.GetAdornment().Adornment.Get();
     if (object.HasGraphic() && adornment != nullptr &&
-        (object.GetAdornment().Id == graphicId || (adornment->GetPartCount() > 0 && adornment->FindPart(graphicId) != -1))) {
+        (object.GetAdornment().Id == graphicId ||
+         (adornment->GetPartCount() > 0 && adornment->FindPart(graphicId) != -1))) {
       const sggui::CRect client = GetClientRect();
       const int32_t top = graphics->PointsToPixelsY(y);
-      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + TopMargin() + top, GetTextAreaSize().cx,
+      m_window->Invalidate(sggui::CRect(client.x + LeftMargin(), client.y + TopMargin() + top,
+                                        GetTextAreaSize().cx,
                                         graphics->PointsToPixelsY(y + height) - top));
       return;
     }
@@ -780,19 +821,19 @@ void CSingleColumnControllableBrowserView::Paint(sggui::IGraphics& graphics) {
   graphics.FillSolidRectangle(damaged, m_background);
   graphics.SetBackground(m_background);
   graphics.SetOpaque(0);
-  graphics.SetClip(sggui::CRect(client.x + LeftMargin(), client.y, client.width - LeftMargin() - RightMargin(),
-                                client.height));
+  graphics.SetClip(sggui::CRect(client.x + LeftMargin(), client.y,
+                                client.width - LeftMargin() - RightMargin(), client.height));
   if (!HasLayout()) return;
   const double originX = graphics.PixelsToPointsX(LeftMargin() + client.x);
   const double originY = graphics.PixelsToPointsY(client.y + TopMargin()) - m_topOffset;
   const bool showSelection = !m_hideInactiveSelection || m_window->HasFocus();
-  CDrawProcessor processor(graphics, graphics.PixelsToPointsX(damaged.x), graphics.PixelsToPointsY(damaged.y),
-                           graphics.PixelsToPointsX(damaged.width), graphics.PixelsToPointsY(damaged.height),
-                           graphics.PixelsToPointsX(GetTextAreaSize().cx),
-                           graphics.PixelsToPointsY(client.y + client.height), originX, originY, true, m_anchor,
-                           m_caret, m_linkPressed, m_linkHighlighted, m_hoveredGraphicId, m_hoveredGraphic,
-                           m_hoveredLink, m_linkStyleSource.Get(), *m_model, showSelection, m_showEndMark,
-                           m_endMarkColor);
+  CDrawProcessor processor(
+      graphics, graphics.PixelsToPointsX(damaged.x), graphics.PixelsToPointsY(damaged.y),
+      graphics.PixelsToPointsX(damaged.width), graphics.PixelsToPointsY(damaged.height),
+      graphics.PixelsToPointsX(GetTextAreaSize().cx),
+      graphics.PixelsToPointsY(client.y + client.height), originX, originY, true, m_anchor, m_caret,
+      m_linkPressed, m_linkHighlighted, m_hoveredGraphicId, m_hoveredGraphic, m_hoveredLink,
+      m_linkStyleSource.Get(), *m_model, showSelection, m_showEndMark, m_endMarkColor);
   m_objects.ProcessRange(processor, m_visibleRange.FirstLocation.objectIndex,
                          m_visibleRange.LastLocation.objectIndex);
 }

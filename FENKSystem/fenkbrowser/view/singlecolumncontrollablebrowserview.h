@@ -24,17 +24,18 @@ namespace fenk {
 
 class CSingleColumnControllableBrowserView : public CAbstractControllableBrowserViewImpl {
  public:
-  CSingleColumnControllableBrowserView(sggui::IWindow* window, IFENKWindow* fenkWindow,
-                                       const sgutil::TMngPointer<IBrowserModel>& model,
-                                       const sgutil::TMngPointer<IBrowserController>& browserController,
-                                       const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
-                                       const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
-                                       const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource,
-                                       const sggui::CColor& background, int32_t initialPosition,
-                                       const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
-                                       const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw,
-                                       const sggui::CRect& margins, int32_t anchor, int32_t caret, int32_t showMode,
-                                       const sgutil::TMngPointer<ITextPresentation>& formattingInputB);
+  CSingleColumnControllableBrowserView(
+      sggui::IWindow* window, IFENKWindow* fenkWindow,
+      const sgutil::TMngPointer<IBrowserModel>& model,
+      const sgutil::TMngPointer<IBrowserController>& browserController,
+      const sgutil::TMngPointer<IBrowserControllerStrategy>& controller,
+      const sgutil::TMngPointer<IDocumentStyleInfo>& styleSource,
+      const sgutil::TMngPointer<ITextLinkStyleInfo>& linkStyleSource,
+      const sggui::CColor& background, int32_t initialPosition,
+      const sgutil::TMngPointer<IFontInfoDecider>& formattingInputA,
+      const sgutil::TMngPointer<ISuggestedLineBreakInfo>& characterInfo, bool redraw,
+      const sggui::CRect& margins, int32_t anchor, int32_t caret, int32_t showMode,
+      const sgutil::TMngPointer<ITextPresentation>& formattingInputB);
   ~CSingleColumnControllableBrowserView() override;
 
   // Mode 0: into view at the nearer edge; 1: at the top; 2: centred;
@@ -61,8 +62,8 @@ class CSingleColumnControllableBrowserView : public CAbstractControllableBrowser
   void ScrollPageDown() override;
   void ScrollTo(int32_t position) override;
   using CAbstractControllableBrowserViewImpl::ScrollTo;
-  EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart, int32_t& lineLength,
-                       int32_t& x, CLineLocation& location) override;
+  EHitKind HitTestText(const sggui::CPoint& point, int32_t& caret, int32_t& lineStart,
+                       int32_t& lineLength, int32_t& x, CLineLocation& location) override;
   int32_t GetCaretStopAt(const sggui::CPoint& point) override;
 
   void Paint(sggui::IGraphics& graphics) override;
@@ -93,7 +94,8 @@ class CSingleColumnControllableBrowserView : public CAbstractControllableBrowser
   int32_t PaintedTop(sggui::IGraphics& graphics, const CLineLocation& location);
   // Scrolls the contents toward later text (positive) or earlier text
   // (negative) by the amount, line by line; the pixels follow.
-  void ScrollByAmount(sggui::IGraphics& graphics, double amount, bool includeTopMargin, bool includeBottomMargin);
+  void ScrollByAmount(sggui::IGraphics& graphics, double amount, bool includeTopMargin,
+                      bool includeBottomMargin);
   void Finish();
 };
 

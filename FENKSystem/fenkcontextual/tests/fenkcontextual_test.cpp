@@ -8,15 +8,15 @@
 #include <random>
 #include <string>
 
-#include "fenkbase/strings/fenkstringdatasource.h"
-#include "fenkbase/system/fenksystem.h"
-#include "fenkbase/system/fenksystemsession.h"
-#include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/conversion/ifenkcharcaseconversion.h"
 #include "fenkbase/conversion/ifenkencodingconversion.h"
 #include "fenkbase/conversion/ifenknormalize.h"
 #include "fenkbase/conversion/standardfenkcharcaseconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/strings/fenkstringdatasource.h"
+#include "fenkbase/strings/fenktextcase.h"
+#include "fenkbase/system/fenksystem.h"
+#include "fenkbase/system/fenksystemsession.h"
 #include "fenkboimp/text/istringcompare.h"
 #include "fenkcontextual/contextualdatatransforms.h"
 #include "fenkcontextual/fenkcharcaseconversion.h"

@@ -20,18 +20,18 @@
 #include <vector>
 
 #include "fenkbase/conversion/codepagetextconversion.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/documentstream.h"
 #include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkbase/regex/findchartraits.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkbase/conversion/unicodeconversion.h"
-#include "fenksystem/sessionunit.h"
-#include "fenksystem/takesnothing.h"
 #include "fenkboimp/bible/elqbiblecitationparser.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenkdocument/documentwriter.h"
+#include "fenksystem/sessionunit.h"
+#include "fenksystem/takesnothing.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/system/codepage.h"
 #include "sampleunit/sampleunit.h"
@@ -218,7 +218,8 @@ TEST_F(SampleUnitTextTest, DecomposedInputKeepsEveryLetter) {
 // Text of the other direction is kept turned round: each letter keeps its
 // own marks there and back, whatever the language says of the paragraph.
 TEST_F(SampleUnitTextTest, MarksOfTheOtherDirectionStayOnTheirLetters) {
-  const std::u16string pointed = Normalized(u"\u05D5\u05B0\u05D0\u05B5\u05EA \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5", false);
+  const std::u16string pointed = Normalized(
+      u"\u05D5\u05B0\u05D0\u05B5\u05EA \u05D4\u05B8\u05D0\u05B8\u05E8\u05B6\u05E5", false);
   const struct {
     uint16_t language;
     std::u16string text;
@@ -231,7 +232,8 @@ TEST_F(SampleUnitTextTest, MarksOfTheOtherDirectionStayOnTheirLetters) {
       {82, u"\u05E9\u05DC\u05D5\u05DD Vie\u0302t \u00E9"},
   };
   for (const auto& row : kCases) {
-    SCOPED_TRACE(testing::Message() << row.language << " " << std::string(row.text.begin(), row.text.end()));
+    SCOPED_TRACE(testing::Message()
+                 << row.language << " " << std::string(row.text.begin(), row.text.end()));
     EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.text, row.language, 0), row.language, 0),
               Normalized(row.text, false));
   }
@@ -261,8 +263,9 @@ TEST_F(SampleUnitTextTest, ACharacterWithoutConversionBecomesTheReplacement) {
   for (const auto& row : kCases) {
     SCOPED_TRACE(std::string(row.input.begin(), row.input.end()));
     EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, 1, 0), 1, 0), row.expected);
-    EXPECT_EQ(fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, 1, 0, nullptr, &takesNothing), 1, 0),
-              row.expected);
+    EXPECT_EQ(
+        fenk::FENKToUnicode(fenk::UnicodeToFENK(row.input, 1, 0, nullptr, &takesNothing), 1, 0),
+        row.expected);
   }
 }
 
@@ -291,12 +294,14 @@ TEST_F(SampleUnitTextTest, ExtendedLatinLettersConvertThroughTheirDecomposition)
   const std::u16string replacement = fenk::UnicodeToFENK(u"\uFFFD", kSpanishLanguage, 0);
   ASSERT_FALSE(replacement.empty());
   auto writable = [&](char16_t part) {
-    const fenk::CFENKString codes = fenk::UnicodeToFENK(std::u16string(1, part), kSpanishLanguage, 0);
+    const fenk::CFENKString codes =
+        fenk::UnicodeToFENK(std::u16string(1, part), kSpanishLanguage, 0);
     return !codes.empty() && codes != replacement;
   };
   int whole = 0;
   int replaced = 0;
-  for (const auto& [first, last] : {std::pair<char16_t, char16_t>{0x0180, 0x024F}, {0x1E00, 0x1EFF}}) {
+  for (const auto& [first, last] :
+       {std::pair<char16_t, char16_t>{0x0180, 0x024F}, {0x1E00, 0x1EFF}}) {
     for (char32_t unit = first; unit <= last; ++unit) {
       const std::u16string text(1, static_cast<char16_t>(unit));
       const std::u16string decomposed = Normalized(text, true);
@@ -334,9 +339,8 @@ TEST_F(SampleUnitTextTest, TextAttributesNeverChangeTheCharacters) {
   for (std::size_t k = 0; k < settings.size(); ++k) {
     fenk::TextAttributeStates& s = settings[k];
     s.length = 1000;
-    uint32_t* states[] = {&s.attributeFB53, &s.bold,          &s.italic,
-                          &s.underline,     &s.doubleUnderline, &s.strikeThrough,
-                          &s.subscript,     &s.superscript};
+    uint32_t* states[] = {&s.attributeFB53,   &s.bold,          &s.italic,    &s.underline,
+                          &s.doubleUnderline, &s.strikeThrough, &s.subscript, &s.superscript};
     // One attribute each, then all of them (superscript rules out subscript).
     if (k < 8) {
       *states[k] = 1;
@@ -349,17 +353,20 @@ TEST_F(SampleUnitTextTest, TextAttributesNeverChangeTheCharacters) {
   for (const char16_t character : SampleCharacters()) {
     texts.emplace_back(LanguageOf(character), std::u16string(1, character));
   }
-  texts.emplace_back(82, Normalized(u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA "
-                         u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05D5\u05BC\u05D1\u05B7\u05BC\u05D9\u05B4\u05EA",
-                                    false));
   texts.emplace_back(
-      72, Normalized(u"\u1F08\u03BD \u1F00\u03C1\u03C7\u1FC7 \u1F26 \u1F0B\u03B9 \u0390\u1FE3\u1FA7",
+      82, Normalized(u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA "
+                     u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD "
+                     u"\u05D5\u05BC\u05D1\u05B7\u05BC\u05D9\u05B4\u05EA",
                      false));
+  texts.emplace_back(
+      72,
+      Normalized(u"\u1F08\u03BD \u1F00\u03C1\u03C7\u1FC7 \u1F26 \u1F0B\u03B9 \u0390\u1FE3\u1FA7",
+                 false));
   for (const auto& [language, text] : texts) {
     const fenk::CFENKString codes = fenk::UnicodeToFENK(text, language, 0);
     for (std::size_t k = 0; k < settings.size(); ++k) {
-      SCOPED_TRACE(testing::Message() << "attributes " << k << " "
-                                      << std::string(text.begin(), text.end()));
+      SCOPED_TRACE(testing::Message()
+                   << "attributes " << k << " " << std::string(text.begin(), text.end()));
       fenk::CFENKString marked = codes;
       marked.SetTextAttributes(settings[k]);
       EXPECT_EQ(fenk::FENKToUnicode(marked, language, 0), text);
@@ -592,14 +599,18 @@ TEST_F(SampleUnitTextTest, PunctuationEndsWordsLettersWithMarksDoNot) {
   } kCases[] = {
       {kSpanish, u"\u00BFQu\u00E9?", {u"Qu\u00E9"}},
       {kSpanish, u"\u2014dijo", {u"dijo"}},
-      {kSpanish, u"\u00A1Ni\u00F1o, ping\u00FCino! \u00ABacci\u00F3n\u00BB; \u00C1NGEL.",
+      {kSpanish,
+       u"\u00A1Ni\u00F1o, ping\u00FCino! \u00ABacci\u00F3n\u00BB; \u00C1NGEL.",
        {u"Ni\u00F1o", u"ping\u00FCino", u"acci\u00F3n", u"\u00C1NGEL"}},
-      {kEnglish, u"\u201CYes,\u201D he said\u2013\u2018no\u2019\u2026",
+      {kEnglish,
+       u"\u201CYes,\u201D he said\u2013\u2018no\u2019\u2026",
        {u"Yes", u"he", u"said", u"no"}},
-      {kEnglish, u"(John 3:16) [LORD'S] well-known \"x\" a/b 50% $5 @me *&^ \u20AC",
+      {kEnglish,
+       u"(John 3:16) [LORD'S] well-known \"x\" a/b 50% $5 @me *&^ \u20AC",
        {u"John", u"3", u"16", u"LORD", u"S", u"well", u"known", u"x", u"a", u"b", u"50", u"5",
         u"me"}},
-      {kGerman, u"\u201EStra\u00DFe\u201C \u00C6sir \u0152uvre \u00DEor \u00F8l",
+      {kGerman,
+       u"\u201EStra\u00DFe\u201C \u00C6sir \u0152uvre \u00DEor \u00F8l",
        {u"Stra\u00DFe", u"\u00C6sir", u"\u0152uvre", u"\u00DEor", u"\u00F8l"}},
       // A soft hyphen stays inside its word.
       {kSpanish, u"mis\u00ADmo", {u"mis\u00ADmo"}},
@@ -616,7 +627,8 @@ TEST_F(SampleUnitTextTest, LatinLettersChangeCaseWithTheirMarks) {
     std::u16string upper;
     std::u16string lower;
   } kCases[] = {
-      {u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00DC\u00D1", u"\u00E1\u00E9\u00ED\u00F3\u00FA\u00FC\u00F1"},
+      {u"\u00C1\u00C9\u00CD\u00D3\u00DA\u00DC\u00D1",
+       u"\u00E1\u00E9\u00ED\u00F3\u00FA\u00FC\u00F1"},
       {u"\u00C0\u00C2\u00C3\u00C4\u00C5\u00C7\u00C8\u00CA\u00CB\u00CC\u00CE\u00CF",
        u"\u00E0\u00E2\u00E3\u00E4\u00E5\u00E7\u00E8\u00EA\u00EB\u00EC\u00EE\u00EF"},
       {u"\u00D0\u00D2\u00D4\u00D5\u00D6\u00D8\u00D9\u00DB\u00DD\u00DE\u00C6\u0152",
@@ -627,8 +639,8 @@ TEST_F(SampleUnitTextTest, LatinLettersChangeCaseWithTheirMarks) {
   };
   for (const uint16_t language : {kEnglish, kSpanish, kGerman}) {
     for (const auto& row : kCases) {
-      SCOPED_TRACE(testing::Message() << language << ' '
-                                      << std::string(row.upper.begin(), row.upper.end()));
+      SCOPED_TRACE(testing::Message()
+                   << language << ' ' << std::string(row.upper.begin(), row.upper.end()));
       fenk::CFENKString text = fenk::UnicodeToFENK(row.upper, language, 0);
       text.MakeLower(language);
       EXPECT_EQ(fenk::FENKToUnicode(text, language, 0), row.lower);

@@ -295,7 +295,8 @@ TEST_F(BrowserWnd, ADocumentThatCannotBeReadLeavesTheWindowEmptyAndUsable) {
 // Reads fail once armed.
 class CArmedFailingDocument : public printfixture::CTextDocument {
  public:
-  explicit CArmedFailingDocument(const std::vector<std::u16string>& paragraphs) : CTextDocument(paragraphs) {}
+  explicit CArmedFailingDocument(const std::vector<std::u16string>& paragraphs)
+      : CTextDocument(paragraphs) {}
   bool armed = false;
   uint32_t GetParagraphStart(uint32_t paragraph) override {
     if (armed) throw std::runtime_error("unreadable");

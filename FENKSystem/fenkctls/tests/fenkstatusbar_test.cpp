@@ -29,8 +29,8 @@ size_t DarkPixels(const platform::Image& image, const platform::Rect& rect) {
 
 TEST(FENKStatusBar, AStretchingPaneTakesTheRestAndEachPaneDrawsItsText) {
   sgctls::controls::CControl parent;
-  ASSERT_TRUE(parent.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, kWidth, kHeight},
-                                   platform::kNoWindow, 0));
+  ASSERT_TRUE(parent.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                   {0, 0, kWidth, kHeight}, platform::kNoWindow, 0));
   CFENKStatusBar bar;
   ASSERT_TRUE(bar.Create(parent.GetHandle(), platform::kWsVisible, kCbrsBorderTop, 59393));
   platform::MoveWindow(bar.GetHandle(), 0, 0, kWidth, kHeight, true);

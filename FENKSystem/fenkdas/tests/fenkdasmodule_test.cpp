@@ -20,11 +20,11 @@
 #include "sgdas/internal/redirectorloader.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/files/dynamicmoduleloader.h"
-#include "sgutil/registry/environmentvariablelookup.h"
-#include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/messages/moduleprotocol.h"
+#include "sgutil/registry/environmentvariablelookup.h"
 #include "sgutil/sessions/sessionfileregistrar.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace {
 
@@ -136,7 +136,9 @@ class FenkdasUnit : public testing::Test {
     session.dasKeys = keys;
     unit.WriteSession(1, session);
   }
-  std::u16string Folder(const char* relative) { return unit.MakeFolder(platform::FromUtf8(relative)); }
+  std::u16string Folder(const char* relative) {
+    return unit.MakeFolder(platform::FromUtf8(relative));
+  }
   std::u16string File(const char* relative, const std::string& bytes) {
     return unit.WriteFile(platform::FromUtf8(relative), bytes);
   }
@@ -175,10 +177,10 @@ TEST_F(FenkdasUnit, HandsOverSixCreatorsAndTheSessionsKeys) {
              {u"NOCREATOR", u"", u"C:\\unit"}});
   CCountingCallbacks withKeys;
   Enumerate(module, withKeys);
-  EXPECT_THAT(withKeys.associations,
-              UnorderedElementsAre("SYSTEM_TEXT -> FENKFileCreator (Merge)",
-                                   "FONT_DAC -> FENKCompoundFileCreator (Single)",
-                                   "NOCREATOR -> "));
+  EXPECT_THAT(
+      withKeys.associations,
+      UnorderedElementsAre("SYSTEM_TEXT -> FENKFileCreator (Merge)",
+                           "FONT_DAC -> FENKCompoundFileCreator (Single)", "NOCREATOR -> "));
 }
 
 TEST_F(FenkdasUnit, AMergeKeyServesAFileFoundOnlyInItsAlternateThroughTheRedirector) {
@@ -220,8 +222,8 @@ TEST_F(FenkdasUnit, ModesDecideWhichAlternateFolderServesAFile) {
   const std::vector<SCase> cases = {
       // The key's own folder is named, with why it cannot serve.
       {kSingle, "a.txt",
-       "DATA: Root path for stream buffer is unavailable. (" +
-           platform::ToNativePath(missing) + " is missing)"},
+       "DATA: Root path for stream buffer is unavailable. (" + platform::ToNativePath(missing) +
+           " is missing)"},
       {kBackup, "a.txt", "a2"},
       {kBackup, "b.txt", platform::ToNativePath(alt2 + u"\\b.txt") + " is missing."},
       {kMerge, "a.txt", "a2"},
@@ -243,8 +245,10 @@ TEST_F(FenkdasUnit, ModesDecideWhichAlternateFolderServesAFile) {
     }
   }
   std::u16string location;
-  EXPECT_FALSE(CFENKProfileFileStreamBufferCreator(*TestSession(), kSingle).GetLocation(u"DATA", location));
-  EXPECT_TRUE(CFENKProfileFileStreamBufferCreator(*TestSession(), kBackup).GetLocation(u"DATA", location));
+  EXPECT_FALSE(
+      CFENKProfileFileStreamBufferCreator(*TestSession(), kSingle).GetLocation(u"DATA", location));
+  EXPECT_TRUE(
+      CFENKProfileFileStreamBufferCreator(*TestSession(), kBackup).GetLocation(u"DATA", location));
   EXPECT_EQ(location, alt2);
 }
 
@@ -275,19 +279,22 @@ TEST_F(FenkdasUnit, FolderEnumerationListsSubFoldersAndMergesAlternates) {
   File("alt/themes/t.theme", "");
   WriteKeys({{u"RESEARCH", u"", Folder("views")}, {u"RESEARCH2", u"", Folder("alt")}});
   CNames all;
-  CFENKProfileFileStreamBufferCreator(*TestSession(), kSingle).EnumerateSubKeyNames(u"RESEARCH", u"", all);
+  CFENKProfileFileStreamBufferCreator(*TestSession(), kSingle)
+      .EnumerateSubKeyNames(u"RESEARCH", u"", all);
   EXPECT_THAT(all.names, ElementsAre("a.view", "group\\b.view"));
   EXPECT_EQ(all.finished, 1);
 
   CNames first(1);
-  CFENKProfileFileStreamBufferCreator(*TestSession(), kSingle).EnumerateSubKeyNames(u"RESEARCH", u"", first);
+  CFENKProfileFileStreamBufferCreator(*TestSession(), kSingle)
+      .EnumerateSubKeyNames(u"RESEARCH", u"", first);
   EXPECT_THAT(first.names, ElementsAre("a.view"));
 
   for (int32_t mode : {kSingle, kMerge}) {
     CNames themes;
-    CFENKProfileFileStreamBufferCreator(*TestSession(), mode).EnumerateSubKeyNames(u"RESEARCH", u"themes", themes);
-    EXPECT_EQ(themes.names, mode == kMerge ? std::vector<std::string>{"t.theme"}
-                                           : std::vector<std::string>{});
+    CFENKProfileFileStreamBufferCreator(*TestSession(), mode)
+        .EnumerateSubKeyNames(u"RESEARCH", u"themes", themes);
+    EXPECT_EQ(themes.names,
+              mode == kMerge ? std::vector<std::string>{"t.theme"} : std::vector<std::string>{});
     EXPECT_EQ(themes.finished, 1);
   }
 }
@@ -332,7 +339,8 @@ TEST_F(FenkdasUnit, FolderStoresAndFileStorages) {
 
 class FenkdasCompound : public FenkdasUnit {
  protected:
-  std::u16string Compound(const char* relative, const std::vector<testsupport::CCompoundEntry>& entries) {
+  std::u16string Compound(const char* relative,
+                          const std::vector<testsupport::CCompoundEntry>& entries) {
     return File(relative, testsupport::WriteCompoundFile(entries, 7).bytes);
   }
 };
@@ -400,13 +408,16 @@ TEST_F(FenkdasCompound, EnumerationGivesTheRestOfMatchingEntryNames) {
   const std::u16string second = Compound("second.dac", {{"VIEWS\\themes\\t", ""}});
   WriteKeys({{u"VIEWS", u"", main}, {u"VIEWS2", u"", second}});
   CNames all;
-  CFENKProfileCompoundFileStreamBufferCreator(*TestSession(), kSingle).EnumerateSubKeyNames(u"VIEWS", u"", all);
+  CFENKProfileCompoundFileStreamBufferCreator(*TestSession(), kSingle)
+      .EnumerateSubKeyNames(u"VIEWS", u"", all);
   EXPECT_THAT(all.names, UnorderedElementsAre("a", "b", "sub\\c"));
   EXPECT_EQ(all.finished, 1);
   for (int32_t mode : {kSingle, kMerge}) {
     CNames themes;
-    CFENKProfileCompoundFileStreamBufferCreator(*TestSession(), mode).EnumerateSubKeyNames(u"VIEWS", u"themes", themes);
-    EXPECT_EQ(themes.names, mode == kMerge ? std::vector<std::string>{"t"} : std::vector<std::string>{});
+    CFENKProfileCompoundFileStreamBufferCreator(*TestSession(), mode)
+        .EnumerateSubKeyNames(u"VIEWS", u"themes", themes);
+    EXPECT_EQ(themes.names,
+              mode == kMerge ? std::vector<std::string>{"t"} : std::vector<std::string>{});
   }
 }
 

@@ -10,17 +10,17 @@ using fenk::SUnicodeSubstituteCharRecord;
 // Characters of the two Latin code pages that fonts lack most often, each
 // with a plainer spelling in the same page.
 constexpr SCodePageSubstituteCharRecord k1252Substitutes[] = {
-    {"\x82", "\x27"},     {"\x84", "\x22"},     {"\x88", "\x5E"},     {"\x8B", "\x3C"},
-    {"\x8C", "\x4F\x45"}, {"\x91", "\x27"},     {"\x92", "\x27"},     {"\x93", "\x22"},
-    {"\x94", "\x22"},     {"\x95", "\xB7"},     {"\x96", "\x2D"},     {"\x97", "\x2D"},
-    {"\x98", "\x7E"},     {"\x9B", "\x3E"},     {"\x9C", "\x6F\x65"}, {"\xA0", "\x20"},
-    {"\xAB", "\x3C\x3C"}, {"\xAD", "\x2D"},     {"\xBB", "\x3E\x3E"}, {"\xC6", "\x41\x45"},
+    {"\x82", "\x27"},     {"\x84", "\x22"},   {"\x88", "\x5E"},     {"\x8B", "\x3C"},
+    {"\x8C", "\x4F\x45"}, {"\x91", "\x27"},   {"\x92", "\x27"},     {"\x93", "\x22"},
+    {"\x94", "\x22"},     {"\x95", "\xB7"},   {"\x96", "\x2D"},     {"\x97", "\x2D"},
+    {"\x98", "\x7E"},     {"\x9B", "\x3E"},   {"\x9C", "\x6F\x65"}, {"\xA0", "\x20"},
+    {"\xAB", "\x3C\x3C"}, {"\xAD", "\x2D"},   {"\xBB", "\x3E\x3E"}, {"\xC6", "\x41\x45"},
     {"\xE6", "\x61\x65"}, {nullptr, nullptr},
 };
 constexpr SCodePageSubstituteCharRecord k1250Substitutes[] = {
-    {"\x82", "\x27"}, {"\x84", "\x22"},     {"\x8B", "\x3C"}, {"\x91", "\x27"},
-    {"\x92", "\x27"}, {"\x93", "\x22"},     {"\x94", "\x22"}, {"\x95", "\xB7"},
-    {"\x96", "\x2D"}, {"\x97", "\x2D"},     {"\x9B", "\x3E"}, {"\xA0", "\x20"},
+    {"\x82", "\x27"},     {"\x84", "\x22"}, {"\x8B", "\x3C"},     {"\x91", "\x27"},
+    {"\x92", "\x27"},     {"\x93", "\x22"}, {"\x94", "\x22"},     {"\x95", "\xB7"},
+    {"\x96", "\x2D"},     {"\x97", "\x2D"}, {"\x9B", "\x3E"},     {"\xA0", "\x20"},
     {"\xAB", "\x3C\x3C"}, {"\xAD", "\x2D"}, {"\xBB", "\x3E\x3E"}, {nullptr, nullptr},
 };
 constexpr SCodePageSubstituteCharRecord kNoSubstitutes[] = {{nullptr, nullptr}};
@@ -28,9 +28,9 @@ constexpr SCodePageSubstituteCharRecord kNoSubstitutes[] = {{nullptr, nullptr}};
 }  // namespace
 
 const fenk::CodePageSubstituteCharTable kCodePageSubstituteCharTable = {
-    kNoSubstitutes,  kNoSubstitutes,  kNoSubstitutes, kNoSubstitutes, kNoSubstitutes,
-    kNoSubstitutes,  k1252Substitutes, kNoSubstitutes, k1250Substitutes, kNoSubstitutes,
-    kNoSubstitutes,  kNoSubstitutes,  kNoSubstitutes, kNoSubstitutes, kNoSubstitutes,
+    kNoSubstitutes, kNoSubstitutes,   kNoSubstitutes, kNoSubstitutes,   kNoSubstitutes,
+    kNoSubstitutes, k1252Substitutes, kNoSubstitutes, k1250Substitutes, kNoSubstitutes,
+    kNoSubstitutes, kNoSubstitutes,   kNoSubstitutes, kNoSubstitutes,   kNoSubstitutes,
     // The ISO 8859 slots have no list.
 };
 
@@ -72,26 +72,56 @@ const fenk::SUnicodeSubstituteCharRecord kUnicodeSubstituteCharTable[] = {
     {nullptr, nullptr, 0},
 };
 
-
 const uint16_t kNoExtraConversionTable[8] = {};
 
 const fenk::ScriptDefaultFonts kShippedScriptDefaultFonts[fenk::kScriptDefaultFontCount] = {
-    {3052, 3062, 3053, 3063}, {3032, 3032, 3034, 3034}, {3012, 3022, 3014, 3024},
-    {3070, 3070, 3070, 3070}, {501, 501, 501, 501},     {1710, 1711, 1713, 1714},
-    {2924, 2925, 2926, 2927}, {2841, 2876, 2842, 2877}, {2803, 2808, 2804, 2809},
-    {5900, 5901, 5902, 5903}, {842, 843, 844, 845},     {1231, 1234, 1232, 1235},
-    {3318, 3319, 3320, 3321}, {3396, 3397, 3398, 3399}, {3494, 3495, 3496, 3497},
-    {3532, 3533, 3536, 3537}, {3564, 3565, 3566, 3567}, {3614, 3615, 3616, 3617},
-    {3714, 3715, 3716, 3717}, {3814, 3815, 3816, 3817}, {3352, 3353, 3354, 3355},
-    {1324, 1325, 1328, 1329}, {2960, 2961, 2966, 2967}, {2668, 2678, 2688, 2698},
-    {1802, 1803, 1832, 1833}, {2300, 2300, 2304, 2304}, {4, 4, 4, 4},
-    {4, 4, 4, 4},             {2206, 2206, 2206, 2206}, {4618, 4628, 4638, 4648},
-    {4, 4, 4, 4},             {1720, 1720, 1720, 1720}, {1240, 1243, 1241, 1244},
-    {3660, 3661, 3662, 3663}, {1360, 1360, 1361, 1361}, {1224, 1224, 1225, 1225},
-    {2878, 2878, 2878, 2878}, {0, 0, 0, 0},             {2940, 2942, 2941, 2943},
-    {2044, 2044, 2044, 2044}, {1790, 1794, 1792, 1795}, {3080, 3081, 3080, 3081},
-    {3071, 3071, 3071, 3071}, {0, 0, 0, 0},             {0, 0, 0, 0},
-    {0, 0, 0, 0},             {0, 0, 0, 0},
+    {3052, 3062, 3053, 3063},
+    {3032, 3032, 3034, 3034},
+    {3012, 3022, 3014, 3024},
+    {3070, 3070, 3070, 3070},
+    {501, 501, 501, 501},
+    {1710, 1711, 1713, 1714},
+    {2924, 2925, 2926, 2927},
+    {2841, 2876, 2842, 2877},
+    {2803, 2808, 2804, 2809},
+    {5900, 5901, 5902, 5903},
+    {842, 843, 844, 845},
+    {1231, 1234, 1232, 1235},
+    {3318, 3319, 3320, 3321},
+    {3396, 3397, 3398, 3399},
+    {3494, 3495, 3496, 3497},
+    {3532, 3533, 3536, 3537},
+    {3564, 3565, 3566, 3567},
+    {3614, 3615, 3616, 3617},
+    {3714, 3715, 3716, 3717},
+    {3814, 3815, 3816, 3817},
+    {3352, 3353, 3354, 3355},
+    {1324, 1325, 1328, 1329},
+    {2960, 2961, 2966, 2967},
+    {2668, 2678, 2688, 2698},
+    {1802, 1803, 1832, 1833},
+    {2300, 2300, 2304, 2304},
+    {4, 4, 4, 4},
+    {4, 4, 4, 4},
+    {2206, 2206, 2206, 2206},
+    {4618, 4628, 4638, 4648},
+    {4, 4, 4, 4},
+    {1720, 1720, 1720, 1720},
+    {1240, 1243, 1241, 1244},
+    {3660, 3661, 3662, 3663},
+    {1360, 1360, 1361, 1361},
+    {1224, 1224, 1225, 1225},
+    {2878, 2878, 2878, 2878},
+    {0, 0, 0, 0},
+    {2940, 2942, 2941, 2943},
+    {2044, 2044, 2044, 2044},
+    {1790, 1794, 1792, 1795},
+    {3080, 3081, 3080, 3081},
+    {3071, 3071, 3071, 3071},
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
+    {0, 0, 0, 0},
 };
 
 }  // namespace fenkres::internal

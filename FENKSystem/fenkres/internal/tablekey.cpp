@@ -63,8 +63,8 @@ bool OverrideFileExists(const sgutil::CSession& session, const std::u16string& d
 }
 
 sgutil::TMngPointer<sgutil::IStreamBuffer> OpenOverrideFile(const sgutil::CSession& session,
-                                                           const std::u16string& dasKey,
-                                                           const std::u16string& name) {
+                                                            const std::u16string& dasKey,
+                                                            const std::u16string& name) {
   sgutil::CSession copy = session;
   sgutil::TMngPointer<sgutil::IStreamBuffer> file =
       sgdas::GetRedirector(&copy)->CreateStreamBuffer(dasKey, name, kOpenSystemFile);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fenkbase/strings/namedconstants.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/sessions/session.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace fenkres::internal {
@@ -35,8 +35,8 @@ bool OverrideFileExists(const sgutil::CSession& session, const std::u16string& d
 // Opens the file for reading (open flags 929) and registers it as critical.
 // The redirector's exceptions pass.
 sgutil::TMngPointer<sgutil::IStreamBuffer> OpenOverrideFile(const sgutil::CSession& session,
-                                                           const std::u16string& dasKey,
-                                                           const std::u16string& name);
+                                                            const std::u16string& dasKey,
+                                                            const std::u16string& name);
 // The conversion-override file that a "Value" names under "CONVERSION",
 // opened, registered as critical and read by the constructor of Tables
 // from a stream; nothing when the value is empty or the file is missing

@@ -76,7 +76,8 @@ bool ReadFullFontName(sgutil::IRStreamBuffer& font, std::u16string& name) {
 
   std::u16string found;
   for (uint32_t index = 0; index < count; ++index) {
-    const uint64_t at = uint64_t{*tableOffset} + kNamingHeaderSize + uint64_t{index} * kNameRecordSize;
+    const uint64_t at =
+        uint64_t{*tableOffset} + kNamingHeaderSize + uint64_t{index} * kNameRecordSize;
     if (!ReadAt(font, at, record.data(), kNameRecordSize)) return false;
     if (BigEndian16(&record[0]) != kMacintoshPlatform || BigEndian16(&record[6]) != kFullNameId) {
       continue;
@@ -86,10 +87,9 @@ bool ReadFullFontName(sgutil::IRStreamBuffer& font, std::u16string& name) {
     if (!ReadAt(font, storage + BigEndian16(&record[10]), text.data(), length)) return false;
     // The name ends at its first zero byte, as the terminated buffer does.
     const auto end = std::find(text.begin(), text.begin() + length, 0);
-    found = sgutil::NarrowToWide(
-        std::string_view(reinterpret_cast<const char*>(text.data()),
-                         static_cast<std::size_t>(end - text.begin())),
-        0);
+    found = sgutil::NarrowToWide(std::string_view(reinterpret_cast<const char*>(text.data()),
+                                                  static_cast<std::size_t>(end - text.begin())),
+                                 0);
   }
   name = found;
   return true;

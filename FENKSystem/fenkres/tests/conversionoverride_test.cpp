@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "fenkbase/document/fenkheader.h"
-#include "fenkbase/strings/namedconstants.h"
 #include "fenkbase/conversion/resourcetables.h"
 #include "fenkbase/conversion/unicodecharacterconversion.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/fenkheader.h"
+#include "fenkbase/strings/namedconstants.h"
 #include "fenkres/conversiontablegenerater.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "sgres/sgres.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/sessions/session.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace {

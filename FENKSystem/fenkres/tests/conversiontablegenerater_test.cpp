@@ -19,8 +19,8 @@
 #include "fenkres/tests/fenkrestestutil.h"
 #include "fenksystem/standardsystem.h"
 #include "sgres/resourcemanagerexceptions.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/doublearray/memorydoublearrayhelper.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/recordtable.h"
 #include "sgutil/streams/stream.h"
 
@@ -61,12 +61,14 @@ struct STables {
 
 STables ReadBack(const std::string& bytes, const std::vector<std::string>& keys) {
   STables tables;
-  const sgutil::CCompressedMemoryDoubleArray targets(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  const sgutil::CCompressedMemoryDoubleArray targets(bytes.data(),
+                                                     static_cast<uint32_t>(bytes.size()));
   uint32_t offset = targets.GetStoredSize();
-  const sgutil::CRecordTable records(bytes.data() + offset, static_cast<uint32_t>(bytes.size()) - offset);
+  const sgutil::CRecordTable records(bytes.data() + offset,
+                                     static_cast<uint32_t>(bytes.size()) - offset);
   offset += records.GetSize();
-  const sgutil::CCompressedMemoryDoubleArray conditions(bytes.data() + offset,
-                                                        static_cast<uint32_t>(bytes.size()) - offset);
+  const sgutil::CCompressedMemoryDoubleArray conditions(
+      bytes.data() + offset, static_cast<uint32_t>(bytes.size()) - offset);
   const uint32_t numbersAt = offset + conditions.GetStoredSize();
   EXPECT_EQ(bytes.size() - numbersAt, conditions.GetValueCount());
   for (const std::string& key : keys) {
@@ -86,7 +88,8 @@ STables ReadBack(const std::string& bytes, const std::vector<std::string>& keys)
       for (int script : {0, 1, 2, 0xFF}) {
         for (int kind : {0, 1, 2, 3, 4, 0xFF}) {
           std::string key;
-          for (int shift = 0; shift < 32; shift += 8) key.push_back(static_cast<char>(position >> shift));
+          for (int shift = 0; shift < 32; shift += 8)
+            key.push_back(static_cast<char>(position >> shift));
           key.push_back(static_cast<char>(language & 0xFF));
           key.push_back(static_cast<char>(language >> 8));
           key.push_back(static_cast<char>(script));
@@ -118,11 +121,12 @@ class ConversionTableGenerater : public CResourceUnit {
     sgutil::TBasicStringStreamBuffer<char> buffer(bytes);
     sgutil::TStream<char> output(&buffer);
     CConversionTableGenerater generater(&Language, &Scripts);
-    generater.Generate(files, output, [&](const std::u16string& path, uint32_t line, int32_t error) {
-      const std::string name = Utf8(path);
-      errors.push_back(name.substr(name.find_last_of('\\') + 1) + ":" + std::to_string(line) + ":" +
-                       std::to_string(error));
-    });
+    generater.Generate(files, output,
+                       [&](const std::u16string& path, uint32_t line, int32_t error) {
+                         const std::string name = Utf8(path);
+                         errors.push_back(name.substr(name.find_last_of('\\') + 1) + ":" +
+                                          std::to_string(line) + ":" + std::to_string(error));
+                       });
     return bytes;
   }
 
@@ -141,9 +145,9 @@ TEST_F(ConversionTableGenerater, LinesBecomeRecordsAndConditions) {
       "no equals sign\n",
   });
   EXPECT_THAT(errors, IsEmpty());
-  const STables tables = ReadBack(bytes, {std::string("A\0", 2), std::string("A\0\x01\x03", 4),
-                                          std::string("B\0", 2), std::string("G\0", 2),
-                                          std::string("H\0", 2)});
+  const STables tables =
+      ReadBack(bytes, {std::string("A\0", 2), std::string("A\0\x01\x03", 4), std::string("B\0", 2),
+                       std::string("G\0", 2), std::string("H\0", 2)});
   EXPECT_EQ(tables.records, (std::map<std::string, std::vector<std::string>>{
                                 {"41 00", {"3D 00"}},
                                 {"41 00 01 03", {"EB 01"}},

@@ -81,24 +81,24 @@ TEST_F(CResourceUnit, ModuleHandsOverItsSuppliersAndTheSessionsKeys) {
   CRecordingCallbacks withoutKeys;
   Enumerate(withoutKeys);
   EXPECT_THAT(withoutKeys.fonts, ElementsAre("FENKFontSupplier", "FENKCompoundFontSupplier"));
-  EXPECT_THAT(withoutKeys.tables,
-              ElementsAre("FENKUnicodeConversionTableSupplier 0",
-                          "RuntimeFENKUnicodeConversionTableSupplier 0",
-                          "FENKScriptDefaultFontTableSupplier 1",
-                          "FENKUnicodeSubstituteCharTableSupplier 2",
-                          "FENKCodePageConversionTableSupplier 3",
-                          "FENKCodePageSubstituteCharTableSupplier 4"));
+  EXPECT_THAT(withoutKeys.tables, ElementsAre("FENKUnicodeConversionTableSupplier 0",
+                                              "RuntimeFENKUnicodeConversionTableSupplier 0",
+                                              "FENKScriptDefaultFontTableSupplier 1",
+                                              "FENKUnicodeSubstituteCharTableSupplier 2",
+                                              "FENKCodePageConversionTableSupplier 3",
+                                              "FENKCodePageSubstituteCharTableSupplier 4"));
   EXPECT_THAT(withoutKeys.associations, IsEmpty());
 
-  WriteSession({}, {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
-                    {u"SCRIPT_DEFAULT_FONT", u"", u"FONTS.DAT"}},
+  WriteSession({},
+               {{u"UNICODE_CONVERSION", u"FENKUnicodeConversionTableSupplier", u""},
+                {u"SCRIPT_DEFAULT_FONT", u"", u"FONTS.DAT"}},
                {{u"FONT_TTF", u"FENKCompoundFontSupplier", u"C:\\fonts.dac"}});
   CRecordingCallbacks withKeys;
   Enumerate(withKeys);
-  EXPECT_THAT(withKeys.associations,
-              UnorderedElementsAre("UNICODE_CONVERSION -> FENKUnicodeConversionTableSupplier",
-                                   "SCRIPT_DEFAULT_FONT -> ",
-                                   "FONT_TTF -> FENKCompoundFontSupplier"));
+  EXPECT_THAT(
+      withKeys.associations,
+      UnorderedElementsAre("UNICODE_CONVERSION -> FENKUnicodeConversionTableSupplier",
+                           "SCRIPT_DEFAULT_FONT -> ", "FONT_TTF -> FENKCompoundFontSupplier"));
 }
 
 // The first units of a served table as a string.
@@ -124,15 +124,17 @@ TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
   const void* fenkToUnicode =
       Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable");
   EXPECT_EQ(Prefix(fenkToUnicode, m2u.size()), m2u);
-  EXPECT_EQ(Prefix(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
-                   u2m.size()),
-            u2m);
+  EXPECT_EQ(
+      Prefix(Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
+             u2m.size()),
+      u2m);
   // Mapped once: the same bytes on every request.
   EXPECT_EQ(Resources().GetTable(u"UNICODE_CONVERSION", u"FENKToUnicodeBinaryConversionTable"),
             fenkToUnicode);
   for (const char16_t* extra :
        {u"FENKToUnicodeExtraConversionTable", u"UnicodeToFENKExtraConversionTable"}) {
-    const auto* block = static_cast<const uint16_t*>(Resources().GetTable(u"UNICODE_CONVERSION", extra));
+    const auto* block =
+        static_cast<const uint16_t*>(Resources().GetTable(u"UNICODE_CONVERSION", extra));
     EXPECT_EQ(block[1], 0) << "no override: a block that stands for no table";
   }
 
@@ -141,8 +143,9 @@ TEST_F(CResourceUnit, UnicodeConversionTablesAreMappedFromTheConversionFolder) {
   // and maps each direction once, so a new one is needed.
   StopServices();
   StartServices();
-  EXPECT_EQ(Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"FENKToUnicodeBinaryConversionTable"), 11),
-            "greek table");
+  EXPECT_EQ(
+      Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"FENKToUnicodeBinaryConversionTable"), 11),
+      "greek table");
   EXPECT_EQ(Prefix(Resources().GetTable(u"GREEK_CONVERSION", u"UnicodeToFENKBinaryConversionTable"),
                    u2m.size()),
             u2m);
@@ -166,10 +169,10 @@ TEST_F(CResourceUnit, UnicodeConversionTableFilesThatCannotBeMapped) {
               }),
               ::testing::AllOf(::testing::HasSubstr("m2u.dat"),
                                ::testing::HasSubstr("is empty or cannot be mapped")));
-  EXPECT_THAT(MessageOf<sgdas::CFileStorageNotAvailableException>([&] {
-                Resources().GetTable(u"NO_FILES", u"UnicodeToFENKBinaryConversionTable");
-              }),
-              ::testing::AllOf(::testing::HasSubstr("none.dat"), ::testing::HasSubstr("is missing")));
+  EXPECT_THAT(
+      MessageOf<sgdas::CFileStorageNotAvailableException>(
+          [&] { Resources().GetTable(u"NO_FILES", u"UnicodeToFENKBinaryConversionTable"); }),
+      ::testing::AllOf(::testing::HasSubstr("none.dat"), ::testing::HasSubstr("is missing")));
   std::filesystem::create_directory(platform::ToNativePath(Folder("conversion") + u"\\u2m.dat"));
   EXPECT_THAT(MessageOf<sgdas::CFileStorageNotAvailableException>([&] {
                 Resources().GetTable(u"UNICODE_CONVERSION", u"UnicodeToFENKBinaryConversionTable");

@@ -86,8 +86,9 @@ TEST_F(CResourceUnit, AFolderKeysValueMayNameAnEnvironmentVariable) {
   ::setenv("FENKRES_TEST_FONTS", Utf8(Folder("fonts")).c_str(), 1);
   WriteSession({}, {}, {{u"FONT_TTF", u"FENKFontSupplier", u"$(FENKRES_TEST_FONTS)"}});
   bool temporary = false;
-  EXPECT_EQ(CFENKProfileFontSupplier(*TestSession()).ResolveFontFile(u"FONT_TTF", u"A.TTF", temporary),
-            Folder("fonts") + u"\\A.TTF");
+  EXPECT_EQ(
+      CFENKProfileFontSupplier(*TestSession()).ResolveFontFile(u"FONT_TTF", u"A.TTF", temporary),
+      Folder("fonts") + u"\\A.TTF");
   ::unsetenv("FENKRES_TEST_FONTS");
 }
 
@@ -95,12 +96,12 @@ TEST_F(CResourceUnit, InstallingFromAFolder) {
   File("fonts/BROKEN.TTF", "not a font at all");
   WriteSession({}, {}, {{u"FONT_TTF", u"FENKFontSupplier", Folder("fonts")}});
   StartServices();
-  EXPECT_EQ(MessageOf<FontInstallation>(
-                [&] { Resources().InstallFont(u"FONT_TTF", u"MISSING.TTF"); }),
-            "This font path does not exist: ");
-  EXPECT_EQ(MessageOf<FontInstallation>(
-                [&] { Resources().InstallFont(u"FONT_TTF", u"BROKEN.TTF"); }),
-            "The OS would not install this font file: " + Utf8(Folder("fonts")) + "\\BROKEN.TTF");
+  EXPECT_EQ(
+      MessageOf<FontInstallation>([&] { Resources().InstallFont(u"FONT_TTF", u"MISSING.TTF"); }),
+      "This font path does not exist: ");
+  EXPECT_EQ(
+      MessageOf<FontInstallation>([&] { Resources().InstallFont(u"FONT_TTF", u"BROKEN.TTF"); }),
+      "The OS would not install this font file: " + Utf8(Folder("fonts")) + "\\BROKEN.TTF");
   // The writer's face has no glyphs for fontconfig to take: installing it
   // is the platform's refusal too, so the name is read from a real face.
   File("fonts/DEJAVU.TTF", ReadNative(platform::FromUtf8(kDejaVuSans)));
@@ -111,11 +112,10 @@ TEST_F(CResourceUnit, InstallingFromAFolder) {
 TEST_F(CResourceUnit, InstallingDejaVuSansFromACompoundFile) {
   const std::string face = ReadNative(platform::FromUtf8(kDejaVuSans));
   ASSERT_FALSE(face.empty()) << kDejaVuSans << " is missing (Debian fonts-dejavu-core)";
-  const std::u16string fonts = File(
-      "fonts.dac",
-      testsupport::WriteCompoundFile({{"FONT_TTF\\DEJAVUSANS.TTF", face}, {"FONT_TTF\\X.TTF", "x"}},
-                                     5)
-          .bytes);
+  const std::u16string fonts =
+      File("fonts.dac", testsupport::WriteCompoundFile(
+                            {{"FONT_TTF\\DEJAVUSANS.TTF", face}, {"FONT_TTF\\X.TTF", "x"}}, 5)
+                            .bytes);
   WriteSession({}, {}, {{u"FONT_TTF", u"FENKCompoundFontSupplier", fonts}});
   StartServices();
 
@@ -137,8 +137,9 @@ TEST_F(CResourceUnit, InstallingDejaVuSansFromACompoundFile) {
   EXPECT_EQ(Utf8(Resources().InstallFont(u"FONT_TTF", u"DEJAVUSANS.TTF")), "DejaVu Sans");
   EXPECT_THAT(TemporaryFiles(), SizeIs(2)) << "each installation copies the entry";
 
-  EXPECT_EQ(MessageOf<FontInstallation>([&] { Resources().InstallFont(u"FONT_TTF", u"OTHER.TTF"); }),
-            "The compound file does not have this font file: FONT_TTF\\OTHER.TTF");
+  EXPECT_EQ(
+      MessageOf<FontInstallation>([&] { Resources().InstallFont(u"FONT_TTF", u"OTHER.TTF"); }),
+      "The compound file does not have this font file: FONT_TTF\\OTHER.TTF");
   // An entry that is no font: its copy is refused and deleted again.
   EXPECT_THAT(MessageOf<FontInstallation>([&] { Resources().InstallFont(u"FONT_TTF", u"X.TTF"); }),
               ::testing::StartsWith("The OS would not install this font file: "));

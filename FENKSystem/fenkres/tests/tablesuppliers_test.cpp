@@ -84,7 +84,8 @@ TEST_F(TableSuppliers, CompiledInSubstitutesAndHeader) {
   const auto* header = static_cast<const uint16_t*>(
       Resources().GetTable(u"CODEPAGE_CONVERSION", u"CodePageConversionHeaderTable"));
   // Slot 6 (1252) and slot 8 (1250) may not fall back on the platform.
-  EXPECT_THAT(std::vector<uint16_t>(header, header + 10), ElementsAre(0, 1, 1, 1, 1, 1, 1, 0, 1, 0));
+  EXPECT_THAT(std::vector<uint16_t>(header, header + 10),
+              ElementsAre(0, 1, 1, 1, 1, 1, 1, 0, 1, 0));
 
   const auto* slots = static_cast<const fenk::SCodePageSubstituteCharRecord* const*>(
       Resources().GetTable(u"CODEPAGE_SUBSTITUTE_CHAR", u"CodePageSubstituteCharTable"));
@@ -98,9 +99,9 @@ TEST_F(TableSuppliers, CompiledInSubstitutesAndHeader) {
     while (slots[slot][count].bytes != nullptr) ++count;
     counts.push_back(count);
   }
-  EXPECT_THAT(counts, ElementsAre(0, 0, 0, 0, 0, 0, 21, 0, 15, 0, 0, 0, 0, 0, 0, SIZE_MAX, SIZE_MAX,
-                                  SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX,
-                                  SIZE_MAX));
+  EXPECT_THAT(counts,
+              ElementsAre(0, 0, 0, 0, 0, 0, 21, 0, 15, 0, 0, 0, 0, 0, 0, SIZE_MAX, SIZE_MAX,
+                          SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX));
   EXPECT_STREQ(slots[6][4].substitute, "OE");
 
   const auto* records = static_cast<const fenk::SUnicodeSubstituteCharRecord*>(
@@ -123,7 +124,7 @@ TEST_F(TableSuppliers, CompiledInCodePageTablesOf1252) {
   EXPECT_EQ(toFENK[k1252][1], nullptr) << "a single-byte page has row 0 only";
   const fenk::CodePageToFENKRow singleBytes = toFENK[k1252][0];
   const std::vector<std::pair<int, std::u16string>> telling = {
-      {0x20, u"\uFB61"}, {0x30, u"\u083D"}, {0x41, u"\u0800"}, {0x61, u"\u081A"},
+      {0x20, u"\uFB61"}, {0x30, u"\u083D"}, {0x41, u"\u0800"},      {0x61, u"\u081A"},
       {0x80, u"\u089F"}, {0xA9, u"\u0204"}, {0xE9, u"\u0865\u081E"}};
   for (const auto& [byte, codes] : telling) {
     SCOPED_TRACE(byte);
@@ -168,9 +169,12 @@ TEST_F(TableSuppliers, ScriptDefaultFontsByScriptNumber) {
     std::array<uint16_t, 4> fonts;
   };
   const std::vector<SCase> cases = {
-      {u"9", {5900, 5901, 5902, 5903}}, {u"0", {3052, 3062, 3053, 3063}},
-      {u"abc", {3052, 3062, 3053, 3063}}, {u"46", {0, 0, 0, 0}},
-      {u"36", {2878, 2878, 2878, 2878}}, {u"47", {0, 0, 0, 0}},
+      {u"9", {5900, 5901, 5902, 5903}},
+      {u"0", {3052, 3062, 3053, 3063}},
+      {u"abc", {3052, 3062, 3053, 3063}},
+      {u"46", {0, 0, 0, 0}},
+      {u"36", {2878, 2878, 2878, 2878}},
+      {u"47", {0, 0, 0, 0}},
       {u"-1", {0, 0, 0, 0}},
   };
   for (const SCase& c : cases) {
@@ -180,11 +184,10 @@ TEST_F(TableSuppliers, ScriptDefaultFontsByScriptNumber) {
 }
 
 TEST_F(TableSuppliers, AScriptDefaultFontOverrideChangesTheProcessWideTable) {
-  File("fontinfo/FONTS.DAT", FontOverride({u"\u0001\u0002\u0003\u0004", std::nullopt,
-                                           u"\u0021\u0022\u0023\u0024"}));
-  File("fontinfo/BAD.DAT",
-       FontOverride({u"\u0061\u0062\u0063\u0064", std::nullopt, std::nullopt,
-                     u"\u0031\u0032\u0033", u"\u0041\u0042\u0043\u0044"}));
+  File("fontinfo/FONTS.DAT",
+       FontOverride({u"\u0001\u0002\u0003\u0004", std::nullopt, u"\u0021\u0022\u0023\u0024"}));
+  File("fontinfo/BAD.DAT", FontOverride({u"\u0061\u0062\u0063\u0064", std::nullopt, std::nullopt,
+                                         u"\u0031\u0032\u0033", u"\u0041\u0042\u0043\u0044"}));
   File("fontinfo/FIRST.DAT", FontOverride({u"\u0051\u0052\u0053\u0054"}));
   Start({{u"SCRIPT_DEFAULT_FONT", u"FENKScriptDefaultFontTableSupplier", u"fonts.dat"},
          {u"MISSING", u"FENKScriptDefaultFontTableSupplier", u"missing.dat"},
@@ -221,8 +224,8 @@ TEST_F(TableSuppliers, AScriptDefaultFontOverrideChangesTheProcessWideTable) {
 
   // The table outlives the services: put the shipped fonts back for the
   // tests that follow in this process.
-  File("fontinfo/SHIPPED.DAT", FontOverride({u"\u0BEC\u0BF6\u0BED\u0BF7", std::nullopt,
-                                             u"\u0BC4\u0BCE\u0BC6\u0BD0"}));
+  File("fontinfo/SHIPPED.DAT",
+       FontOverride({u"\u0BEC\u0BF6\u0BED\u0BF7", std::nullopt, u"\u0BC4\u0BCE\u0BC6\u0BD0"}));
   StopServices();
   WriteSession({{u"FONTINFO", u"FENKFileCreator (Single)", Folder("fontinfo")}},
                {{u"SCRIPT_DEFAULT_FONT", u"FENKScriptDefaultFontTableSupplier", u"shipped.dat"}});

@@ -36,7 +36,9 @@ TEST(TrueTypeName, TheLastMacintoshFullNameRecord) {
   const std::vector<SCase> cases = {
       {"a Macintosh full name", {{{1, 0, 0, 4, "Face Name"}}}, "Face Name"},
       {"other names and platforms are passed over",
-       {{{1, 0, 0, 1, "Family"}, {3, 1, 1033, 4, std::string("\0W\0i\0n", 6)}, {1, 0, 0, 4, "Mac"}}},
+       {{{1, 0, 0, 1, "Family"},
+         {3, 1, 1033, 4, std::string("\0W\0i\0n", 6)},
+         {1, 0, 0, 4, "Mac"}}},
        "Mac"},
       {"only a Windows full name", {{{3, 1, 1033, 4, std::string("\0W", 2)}}}, ""},
       {"no names at all", {{}}, ""},

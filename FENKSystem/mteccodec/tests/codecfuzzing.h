@@ -20,9 +20,9 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace mteccodec::fuzzing {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "sgcodec/decompressorstreamadapter.h"
 #include "codecsession/codecsession.h"
+#include "sgcodec/decompressorstreamadapter.h"
 
 namespace sgutil {
 template <class T>

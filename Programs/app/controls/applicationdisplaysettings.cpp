@@ -8,10 +8,10 @@
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "fenkappframework/fenklocale.h"
 #include "fenkappframework/systemfonttext.h"
+#include "fenkbase/conversion/languagecodepages.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "fenkbrowser/fonts/fontinfodeciderfactory.h"
-#include "fenkbase/conversion/languagecodepages.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/fonts.h"
@@ -34,7 +34,8 @@ constexpr std::size_t kMaxFaceName = 31;
 constexpr char16_t kScriptBasedFontsSwitch[] = u"EnableScriptBasedFontsForBrowser";
 
 bool StartsWith(const std::u16string& text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && std::u16string_view(text).substr(0, prefix.size()) == prefix;
+  return text.size() >= prefix.size() &&
+         std::u16string_view(text).substr(0, prefix.size()) == prefix;
 }
 
 int32_t PointsToPixels(int32_t points, uint32_t pixelsPerInch) {
@@ -70,7 +71,8 @@ std::shared_ptr<const platform::Font> CreateUIFontWith(int32_t weight, bool ital
 
 }  // namespace
 
-class CApplicationDisplaySettings::CBrowserStoreListener : public appframework::IPropertyChangeListener {
+class CApplicationDisplaySettings::CBrowserStoreListener
+    : public appframework::IPropertyChangeListener {
  public:
   explicit CBrowserStoreListener(CApplicationDisplaySettings& settings) : m_settings(settings) {}
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override {
@@ -100,9 +102,13 @@ void CApplicationDisplaySettings::SetAccessibilityMode(bool on) {
   if (text.has_value() && *text != u"0") m_accessibilityMode = on;
 }
 
-void CApplicationDisplaySettings::CheckDefaultPrinter() { m_defaultPrinter = m_printerProbe && m_printerProbe(); }
+void CApplicationDisplaySettings::CheckDefaultPrinter() {
+  m_defaultPrinter = m_printerProbe && m_printerProbe();
+}
 
-void CApplicationDisplaySettings::SetPrinterProbe(PrinterProbe probe) { m_printerProbe = std::move(probe); }
+void CApplicationDisplaySettings::SetPrinterProbe(PrinterProbe probe) {
+  m_printerProbe = std::move(probe);
+}
 
 uint8_t CApplicationDisplaySettings::GetInterfaceCharSet() {
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
@@ -164,7 +170,8 @@ std::u16string CApplicationDisplaySettings::GetUIFontFace() {
 sggui::CSize CApplicationDisplaySettings::GetTextExtent(const platform::DeviceContext& context,
                                                         const std::u16string& label) {
   std::u16string text = label;
-  if (const std::size_t mnemonic = text.find(u'&'); mnemonic != std::u16string::npos) text.erase(mnemonic, 1);
+  if (const std::size_t mnemonic = text.find(u'&'); mnemonic != std::u16string::npos)
+    text.erase(mnemonic, 1);
   int32_t width = 0;
   int32_t height = 0;
   if (!context.GetTextExtentPoint(text, width, height)) return sggui::CSize(0, 0);
@@ -185,8 +192,8 @@ sggui::CSize CApplicationDisplaySettings::GetTextExtent(const platform::DeviceCo
   return sggui::CSize(width, height);
 }
 
-sggui::CSize CApplicationDisplaySettings::GetMaxDigitStringExtent(const platform::DeviceContext& context,
-                                                                  uint32_t count) {
+sggui::CSize CApplicationDisplaySettings::GetMaxDigitStringExtent(
+    const platform::DeviceContext& context, uint32_t count) {
   const uint32_t digits = std::min(count, kMaxDigits);
   sggui::CSize widest(0, 0);
   for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
@@ -199,9 +206,11 @@ sggui::CSize CApplicationDisplaySettings::GetMaxDigitStringExtent(const platform
 // --- Font decisions ------------------------------------------------------------
 
 bool CApplicationDisplaySettings::WatchBrowserStore() {
-  appframework::CAbstractUIPlugin* plugin = CApplicationPreferencesFacade::GetResearchBrowserPlugin();
+  appframework::CAbstractUIPlugin* plugin =
+      CApplicationPreferencesFacade::GetResearchBrowserPlugin();
   const sgutil::TMngPointer<appframework::IPreferenceStore> store =
-      plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+      plugin != nullptr ? plugin->GetPreferenceStore()
+                        : sgutil::TMngPointer<appframework::IPreferenceStore>();
   if (store.Get() == m_browserStore.Get()) return store.Get() != nullptr;
   // Another store (the plug-ins were made again): what was decided from the
   // old one no longer holds.
@@ -251,15 +260,16 @@ void CApplicationDisplaySettings::SetFontMapBuilder(FontMapBuilder builder) {
   m_toolTipKey = {};
 }
 
-sgutil::TMngPointer<fenk::IFontScriptMap> CApplicationDisplaySettings::BuildFontMap(EFontDecision decision,
-                                                                                     bool scriptBased,
-                                                                                     const std::u16string& face) {
+sgutil::TMngPointer<fenk::IFontScriptMap> CApplicationDisplaySettings::BuildFontMap(
+    EFontDecision decision, bool scriptBased, const std::u16string& face) {
   if (m_fontMapBuilder) return m_fontMapBuilder(decision, scriptBased, face);
   if (scriptBased && m_browserStore.Get() != nullptr) {
     if (decision == EFontDecision::kBrowserText) {
-      return sgutil::TMngPointer<fenk::IFontScriptMap>(ureappframework::CreateBrowserFontScriptMap(*m_browserStore));
+      return sgutil::TMngPointer<fenk::IFontScriptMap>(
+          ureappframework::CreateBrowserFontScriptMap(*m_browserStore));
     }
-    return sgutil::TMngPointer<fenk::IFontScriptMap>(ureappframework::CreateToolTipFontScriptMap(*m_browserStore));
+    return sgutil::TMngPointer<fenk::IFontScriptMap>(
+        ureappframework::CreateToolTipFontScriptMap(*m_browserStore));
   }
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
   const int32_t language = locale.Get() != nullptr ? locale->GetLanguage() : -1;
@@ -274,13 +284,15 @@ sgutil::TMngPointer<fenk::IFontScriptMap> CApplicationDisplaySettings::GetBrowse
   key.scriptBased = watched && m_browserStore->GetBoolean(kScriptBasedFontsSwitch);
   key.face = facade != nullptr ? facade->GetBrowserTextFont() : std::u16string();
   if (m_browserDecision.Get() != nullptr && key == m_browserKey) return m_browserDecision;
-  sgutil::TMngPointer<fenk::IFontScriptMap> map = BuildFontMap(EFontDecision::kBrowserText, key.scriptBased, key.face);
+  sgutil::TMngPointer<fenk::IFontScriptMap> map =
+      BuildFontMap(EFontDecision::kBrowserText, key.scriptBased, key.face);
   m_browserDecision = map;
   m_browserKey = key;
   return map;
 }
 
-sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> CApplicationDisplaySettings::GetToolTipFontInfoDeciderFactory() {
+sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>
+CApplicationDisplaySettings::GetToolTipFontInfoDeciderFactory() {
   const bool watched = WatchBrowserStore();
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   SFontDecisionKey key;
@@ -290,7 +302,8 @@ sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> CApplicationDisplaySettings::
   if (m_toolTipDecision.Get() != nullptr && key == m_toolTipKey) return m_toolTipDecision;
   const sgutil::TMngPointer<fenk::IFontScriptMap> map =
       BuildFontMap(EFontDecision::kToolTipText, key.scriptBased, key.face);
-  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> factory(new fenk::CPrimaryLanguageFontInfoDeciderFactory(map));
+  sgutil::TMngPointer<fenk::IFontInfoDeciderFactory> factory(
+      new fenk::CPrimaryLanguageFontInfoDeciderFactory(map));
   m_toolTipDecision = factory;
   m_toolTipKey = key;
   return factory;

@@ -19,13 +19,13 @@ class IPreferenceStore;
 namespace fenk {
 class IFontScriptMap;
 class IFontInfoDeciderFactory;
-}
+}  // namespace fenk
 
 namespace platform {
 class DeviceContext;
 class Font;
 struct LogFont;
-}
+}  // namespace platform
 
 class CApplicationDisplaySettings {
  public:
@@ -68,10 +68,12 @@ class CApplicationDisplaySettings {
 
   // The label's size in the context's font, its first "&" (a mnemonic)
   // left out, with the overhang of a slanted last letter.
-  static sggui::CSize GetTextExtent(const platform::DeviceContext& context, const std::u16string& label);
+  static sggui::CSize GetTextExtent(const platform::DeviceContext& context,
+                                    const std::u16string& label);
   // The widest of the strings of one digit repeated `count` times ("00…"
   // to "99…"); the first of equally wide ones. `count` is held to 64.
-  static sggui::CSize GetMaxDigitStringExtent(const platform::DeviceContext& context, uint32_t count);
+  static sggui::CSize GetMaxDigitStringExtent(const platform::DeviceContext& context,
+                                              uint32_t count);
 
   // The two font decisions of the research browser, one for document text,
   // one for tool tips. With the browser's "EnableScriptBasedFontsForBrowser"
@@ -108,7 +110,7 @@ class CApplicationDisplaySettings {
   bool WatchBrowserStore();
   void OnBrowserStoreChange(const std::u16string& property);
   sgutil::TMngPointer<fenk::IFontScriptMap> BuildFontMap(EFontDecision decision, bool scriptBased,
-                                                        const std::u16string& face);
+                                                         const std::u16string& face);
 
   bool m_accessibilityMode = false;
   bool m_defaultPrinter = false;

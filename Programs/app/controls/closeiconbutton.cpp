@@ -50,8 +50,8 @@ void CCloseIconButton::DrawItem(platform::DeviceContext& context, const platform
     const int32_t part = pressed ? kPressedState : (m_hot ? kHotState : kNormalState);
     theme.DrawThemeBackground(&context, kCloseButtonPart, part, face, nullptr);
   } else {
-    sgctls::controls::FillSolid(
-        context, face, sgctls::controls::GetControlColor(sgctls::controls::kColorBtnFace));
+    sgctls::controls::FillSolid(context, face,
+                                sgctls::controls::GetControlColor(sgctls::controls::kColorBtnFace));
     if ((state & (kOdsFocus | kOdsDefault)) != 0) {
       sgctls::controls::FrameRect(context, face, kBlack);
       face = {face.left + 1, face.top + 1, face.right - 1, face.bottom - 1};
@@ -63,10 +63,10 @@ void CCloseIconButton::DrawItem(platform::DeviceContext& context, const platform
       const int32_t shift = pressed ? 1 : 0;
       const int32_t x = face.left + (face.right - face.left - m_iconWidth) / 2 + shift;
       const int32_t y = face.top + (face.bottom - face.top - m_iconHeight) / 2 + shift;
-      platform::DrawImage(context, m_icon,
-                          {0, 0, static_cast<int32_t>(m_icon.width),
-                           static_cast<int32_t>(m_icon.height)},
-                          {x, y, m_iconWidth, m_iconHeight});
+      platform::DrawImage(
+          context, m_icon,
+          {0, 0, static_cast<int32_t>(m_icon.width), static_cast<int32_t>(m_icon.height)},
+          {x, y, m_iconWidth, m_iconHeight});
     }
   }
   if ((state & kOdsFocus) != 0) {
@@ -140,7 +140,8 @@ platform::LResult CCloseIconButton::WindowProc(uint32_t message, platform::WPara
       // button keeps drawing itself and is never the default.
       const auto requested = static_cast<uint32_t>(wParam);
       const uint32_t type = (requested & ~uint32_t{0x14} & ~uint32_t{0x0F}) | kBsOwnerDraw;
-      const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(GetHandle(), platform::kGwlStyle));
+      const auto style =
+          static_cast<uint32_t>(platform::GetWindowLongPtr(GetHandle(), platform::kGwlStyle));
       platform::SetWindowLongPtr(GetHandle(), platform::kGwlStyle,
                                  static_cast<intptr_t>((style & 0xFFFF0000u) | (type & 0xFFFFu)));
       SetDefault(false);

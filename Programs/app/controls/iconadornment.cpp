@@ -12,8 +12,11 @@ const fenk::CAdornmentExtent& DefaultSize() {
 
 CIconAdornment::CIconAdornment(uint16_t iconId) : m_size(DefaultSize()), m_iconId(iconId) {}
 
-void CIconAdornment::GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics&) { size = m_size; }
+void CIconAdornment::GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics&) {
+  size = m_size;
+}
 
 void CIconAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t, int32_t) {
-  urectls::DrawIconAt(graphics, rect.x, rect.y, static_cast<uint16_t>(m_iconId), m_size.width, m_size.height);
+  urectls::DrawIconAt(graphics, rect.x, rect.y, static_cast<uint16_t>(m_iconId), m_size.width,
+                      m_size.height);
 }

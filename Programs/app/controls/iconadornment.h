@@ -16,7 +16,8 @@ class CIconAdornment : public urectls::CAbstractGraphicAdornment {
   void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics& graphics) override;
   // The icon with its top-left corner at the rectangle's; the graphics'
   // origin is back at (0, 0) afterwards.
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   fenk::CAdornmentExtent GetSize() const { return m_size; }
   uint16_t GetIconId() const { return static_cast<uint16_t>(m_iconId); }
 

@@ -37,7 +37,8 @@ CSimpleTabCtrl::~CSimpleTabCtrl() {
   if (m_listening) CApplicationPreferencesFacade::GetInstance()->RemovePropertyChangeListener(this);
 }
 
-bool CSimpleTabCtrl::Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent, int32_t id) {
+bool CSimpleTabCtrl::Create(uint32_t style, const platform::Rect& rect,
+                            platform::WindowHandle parent, int32_t id) {
   return CreateControl(0, style | platform::kWsChild, rect, parent, id);
 }
 
@@ -54,7 +55,8 @@ void CSimpleTabCtrl::SetUIFont(std::shared_ptr<const platform::Font> font) {
   // font stands in when no bold can be made of it.
   platform::LogFont bold = font->GetRequest();
   bold.weight = platform::kFwBold;
-  std::shared_ptr<const platform::Font> boldFont = platform::Font::Create(bold, platform::GetDisplayPixelsPerInch());
+  std::shared_ptr<const platform::Font> boldFont =
+      platform::Font::Create(bold, platform::GetDisplayPixelsPerInch());
   m_boldFont = boldFont != nullptr ? std::move(boldFont) : font;
   m_regularFont = std::move(font);
   Invalidate();
@@ -174,7 +176,8 @@ void CSimpleTabCtrl::OnPaint(platform::DeviceContext& context, const platform::R
     tab.width = r - x;
     int32_t textLeft = x + kIconMargin;
     if (tab.icon != nullptr) {
-      platform::DrawIconEx(context, x + kIconMargin, l + kIconMargin, *tab.icon, kIconSize, kIconSize);
+      platform::DrawIconEx(context, x + kIconMargin, l + kIconMargin, *tab.icon, kIconSize,
+                           kIconSize);
       textLeft = x + kIconSize + 2 * kIconMargin;
     }
     sgctls::controls::DrawTextLine(context, {textLeft, l, r, b}, tab.text, textColor,
@@ -279,7 +282,8 @@ void CSimpleTabCtrl::OnKillFocus() {
   SendNotify(header);
 }
 
-platform::LResult CSimpleTabCtrl::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CSimpleTabCtrl::WindowProc(uint32_t message, platform::WParam wParam,
+                                             platform::LParam lParam) {
   switch (message) {
     case platform::kWmGetDlgCode:
       return kDlgCodeWantArrows;

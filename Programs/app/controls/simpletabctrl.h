@@ -21,7 +21,8 @@
 #include "platform/graphics/image.h"
 #include "sgctls/controls/control.h"
 
-class CSimpleTabCtrl : public sgctls::controls::CControl, public appframework::IPropertyChangeListener {
+class CSimpleTabCtrl : public sgctls::controls::CControl,
+                       public appframework::IPropertyChangeListener {
  public:
   static constexpr int32_t kSelectedCode = 2000;
   static constexpr int32_t kIconSize = 16;
@@ -48,7 +49,8 @@ class CSimpleTabCtrl : public sgctls::controls::CControl, public appframework::I
 
   // A child window (kWsChild is added to the style). False when it cannot
   // be made.
-  bool Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent, int32_t id);
+  bool Create(uint32_t style, const platform::Rect& rect, platform::WindowHandle parent,
+              int32_t id);
   // Appends a copy of the tab; its index.
   int32_t AddTab(const STab& tab);
   // False for an index outside the tabs; otherwise selects it and tells
@@ -67,14 +69,17 @@ class CSimpleTabCtrl : public sgctls::controls::CControl, public appframework::I
   // The first tab whose rectangle holds the point, or -1.
   int32_t HitTest(platform::Point point) const;
 
-  int32_t GetAccessibleRole(int32_t childId) const { return childId == 0 ? kRoleList : kRoleListItem; }
+  int32_t GetAccessibleRole(int32_t childId) const {
+    return childId == 0 ? kRoleList : kRoleListItem;
+  }
   int32_t GetAccessibleState(int32_t childId) const { return childId == 0 ? 0 : kStateSelectable; }
 
   // --- appframework::IPropertyChangeListener ---
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnCreate() override;
   void OnDestroy() override;
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;

@@ -12,8 +12,10 @@ constexpr uint16_t kIdsNoBibleCitations = 32085;
 }  // namespace
 
 CBibleCitationDataFieldProvider::CBibleCitationDataFieldProvider(
-    const std::vector<fenk::CBibleCitation>* citations, const sgutil::TMngPointer<ure::IBiblePublication>& bible,
-    const sgutil::TMngPointer<ure::ILibrary>& library, const fenk::CFENKString* text, int32_t citationFormatFlags)
+    const std::vector<fenk::CBibleCitation>* citations,
+    const sgutil::TMngPointer<ure::IBiblePublication>& bible,
+    const sgutil::TMngPointer<ure::ILibrary>& library, const fenk::CFENKString* text,
+    int32_t citationFormatFlags)
     : m_citations(citations),
       m_bible(bible),
       m_library(library),
@@ -22,8 +24,9 @@ CBibleCitationDataFieldProvider::CBibleCitationDataFieldProvider(
 
 CBibleCitationDataFieldProvider::~CBibleCitationDataFieldProvider() = default;
 
-void CBibleCitationDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
-                                                       ureappframework::CCompositeIndexedDocumentBuilder& builder) {
+void CBibleCitationDataFieldProvider::ProvideDataField(
+    const fenk::CFENKString& fieldName,
+    ureappframework::CCompositeIndexedDocumentBuilder& builder) {
   const uint16_t language = builder.GetLanguage();
   if (fieldName != datafieldtexts::BodyFieldName()) return;
   if (m_citations != nullptr && !m_citations->empty()) {
@@ -35,8 +38,8 @@ void CBibleCitationDataFieldProvider::ProvideDataField(const fenk::CFENKString& 
     }
     const uint16_t libraryLanguage = m_library != nullptr ? m_library->GetLanguage() : language;
     ureappframework::CBibleCitationDocumentBuilder citationBuilder(
-        m_bible, m_library, libraryLanguage, &builder, static_cast<uint32_t>(m_citationFormatFlags), false,
-        ureappframework::CBibleCitationDocumentBuilder::kNoMaximum, nullptr);
+        m_bible, m_library, libraryLanguage, &builder, static_cast<uint32_t>(m_citationFormatFlags),
+        false, ureappframework::CBibleCitationDocumentBuilder::kNoMaximum, nullptr);
     m_hasContent = m_bible->ProcessScriptureText(*m_citations, citationBuilder);
     if (m_hasContent) citationBuilder.GetCitationStarts(m_citationStarts);
     return;

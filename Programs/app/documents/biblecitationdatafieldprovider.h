@@ -27,8 +27,8 @@ class CBibleCitationDataFieldProvider
   // empty Bible writes nothing for citations (no content).
   CBibleCitationDataFieldProvider(const std::vector<fenk::CBibleCitation>* citations,
                                   const sgutil::TMngPointer<ure::IBiblePublication>& bible,
-                                  const sgutil::TMngPointer<ure::ILibrary>& library, const fenk::CFENKString* text,
-                                  int32_t citationFormatFlags);
+                                  const sgutil::TMngPointer<ure::ILibrary>& library,
+                                  const fenk::CFENKString* text, int32_t citationFormatFlags);
   ~CBibleCitationDataFieldProvider() override;
 
   void ProvideDataField(const fenk::CFENKString& fieldName,

@@ -32,8 +32,9 @@ CHelpDataFieldProvider::CHelpDataFieldProvider(const sgutil::TMngPointer<ure::IP
 
 CHelpDataFieldProvider::~CHelpDataFieldProvider() = default;
 
-void CHelpDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
-                                              ureappframework::CCompositeIndexedDocumentBuilder& builder) {
+void CHelpDataFieldProvider::ProvideDataField(
+    const fenk::CFENKString& fieldName,
+    ureappframework::CCompositeIndexedDocumentBuilder& builder) {
   const uint16_t language = builder.GetLanguage();
   if (fieldName != datafieldtexts::BodyFieldName()) return;
   if (m_help == nullptr) return;
@@ -56,11 +57,13 @@ void CHelpDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName
   for (uint32_t number = 0; number < count; ++number) WriteDocument(builder, language, number);
 }
 
-void CHelpDataFieldProvider::WriteDocument(ureappframework::CCompositeIndexedDocumentBuilder& builder,
-                                           uint16_t language, uint32_t number) {
+void CHelpDataFieldProvider::WriteDocument(
+    ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language,
+    uint32_t number) {
   fenk::CFENKString title;
   m_help->GetDocumentTitle(number, title);
-  const ure::CDocumentReference reference(static_cast<int32_t>(number), m_publicationNumber, m_collectionId);
+  const ure::CDocumentReference reference(static_cast<int32_t>(number), m_publicationNumber,
+                                          m_collectionId);
   // A document without an index is no help page.
   if (!m_help->HasDocumentIndex(number)) return;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_help->GetDocumentIndex(number);
@@ -104,7 +107,8 @@ void CHelpDataFieldProvider::WriteDocument(ureappframework::CCompositeIndexedDoc
     paragraph.resize(std::min<size_t>(document->ReadText(paragraph.data(), codes, start), codes));
     fenk::CFENKString entry(1, kChapterEntryCode);
     entry += fenk::ToPlainFENKText(paragraph);
-    const uint32_t length = std::min(static_cast<uint32_t>(chapter.GetTextLength()), textLength - at);
+    const uint32_t length =
+        std::min(static_cast<uint32_t>(chapter.GetTextLength()), textLength - at);
     builder.AppendReferenceLinkText(language, reference, at, length, entry);
     builder.AppendText(language, LineBreak());
   }

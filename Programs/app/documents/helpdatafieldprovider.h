@@ -17,7 +17,8 @@ namespace ure {
 class IPublication;
 }
 
-class CHelpDataFieldProvider : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider {
+class CHelpDataFieldProvider
+    : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider {
  public:
   struct SEntryPosition {
     int32_t position;
@@ -29,8 +30,8 @@ class CHelpDataFieldProvider : public ureappframework::CCompositeIndexedDocument
 
   // The help publication, its number in the collection that lists it,
   // and that collection's id (the links name them).
-  CHelpDataFieldProvider(const sgutil::TMngPointer<ure::IPublication>& help, int32_t publicationNumber,
-                         uint32_t collectionId);
+  CHelpDataFieldProvider(const sgutil::TMngPointer<ure::IPublication>& help,
+                         int32_t publicationNumber, uint32_t collectionId);
   ~CHelpDataFieldProvider() override;
 
   void ProvideDataField(const fenk::CFENKString& fieldName,
@@ -42,7 +43,8 @@ class CHelpDataFieldProvider : public ureappframework::CCompositeIndexedDocument
   std::vector<SEntryPosition> GetEntryPositions() const { return m_entryPositions; }
 
  private:
-  void WriteDocument(ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language, uint32_t number);
+  void WriteDocument(ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language,
+                     uint32_t number);
 
   sgutil::TMngPointer<ure::IPublication> m_help;
   int32_t m_publicationNumber;

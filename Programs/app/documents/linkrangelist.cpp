@@ -26,7 +26,8 @@ CLinkRangeList::const_iterator CLinkRangeList::FindLastEndingAtOrBefore(uint32_t
 void CLinkRangeList::Subtract(uint32_t start, uint32_t end) {
   if (end <= start) return;
   const auto before = FindLastEndingAtOrBefore(start);
-  auto candidate = m_entries.begin() + (before == m_entries.end() ? 0 : (before - m_entries.begin()) + 1);
+  auto candidate =
+      m_entries.begin() + (before == m_entries.end() ? 0 : (before - m_entries.begin()) + 1);
   if (candidate == m_entries.end() || candidate->start >= end || candidate->end <= start) return;
   if (candidate->start < start) {
     if (candidate->end > end) {
@@ -55,9 +56,10 @@ void CLinkRangeList::Subtract(uint32_t start, uint32_t end) {
 
 void CLinkRangeList::Insert(uint32_t start, uint32_t end, uint8_t flag) {
   const SEntry entry{start, end, flag};
-  const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, [](const SEntry& a, const SEntry& b) {
-    return a.start != b.start ? a.start < b.start : a.end < b.end;
-  });
+  const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
+                                   [](const SEntry& a, const SEntry& b) {
+                                     return a.start != b.start ? a.start < b.start : a.end < b.end;
+                                   });
   m_entries.insert(at, entry);
 }
 

@@ -63,7 +63,9 @@ Content WithStyles(const Content& content) {
   return shown;
 }
 
-int32_t Position(uint32_t value) { return static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)); }
+int32_t Position(uint32_t value) {
+  return static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX));
+}
 
 // The context menu's window commands leave the page when the menu's
 // handling ends, by return or by a failing command: the page keeps its
@@ -71,12 +73,14 @@ int32_t Position(uint32_t value) { return static_cast<int32_t>(std::min<uint32_t
 class CMenuRetargetRelease {
  public:
   using Actions = std::vector<sgutil::TMngPointer<appframework::CRetargetAction>>;
-  CMenuRetargetRelease(appframework::IWorkbenchPage* page, const Actions& actions) : m_page(page), m_actions(actions) {}
+  CMenuRetargetRelease(appframework::IWorkbenchPage* page, const Actions& actions)
+      : m_page(page), m_actions(actions) {}
   CMenuRetargetRelease(const CMenuRetargetRelease&) = delete;
   CMenuRetargetRelease& operator=(const CMenuRetargetRelease&) = delete;
   ~CMenuRetargetRelease() {
     for (const sgutil::TMngPointer<appframework::CRetargetAction>& action : m_actions) {
-      if (m_page != nullptr) m_page->RemovePartListener(static_cast<appframework::IPartListener*>(action.Get()));
+      if (m_page != nullptr)
+        m_page->RemovePartListener(static_cast<appframework::IPartListener*>(action.Get()));
       action->Dispose();
     }
   }
@@ -91,7 +95,8 @@ class CMenuRetargetRelease {
 // --- the runner --------------------------------------------------------------
 
 CNavigationBrowser::COpenNavigationDocumentRunner::COpenNavigationDocumentRunner(
-    platform::WindowHandle browser, platform::WindowHandle parent, const ure::CDocumentTextReference& reference)
+    platform::WindowHandle browser, platform::WindowHandle parent,
+    const ure::CDocumentTextReference& reference)
     : sgutil::CThread(0), m_browser(browser), m_parent(parent), m_reference(reference) {}
 
 uint32_t CNavigationBrowser::COpenNavigationDocumentRunner::Run() {
@@ -105,7 +110,8 @@ uint32_t CNavigationBrowser::COpenNavigationDocumentRunner::Run() {
   record.textStart = m_reference.GetTextStart();
   record.textEnd = m_reference.GetTextLength();
   record.collection = m_reference.GetCollection();
-  platform::SendMessage(m_parent, platform::kWmNotify, record.idFrom, reinterpret_cast<platform::LParam>(&record));
+  platform::SendMessage(m_parent, platform::kWmNotify, record.idFrom,
+                        reinterpret_cast<platform::LParam>(&record));
   return 0;
 }
 
@@ -115,17 +121,20 @@ CNavigationBrowser::CNavigationBrowser() : CResearchDocumentBrowser(true) {}
 
 CNavigationBrowser::~CNavigationBrowser() = default;
 
-bool CNavigationBrowser::Create(platform::WindowHandle parent, int32_t id, uint32_t style, uint32_t exStyle) {
+bool CNavigationBrowser::Create(platform::WindowHandle parent, int32_t id, uint32_t style,
+                                uint32_t exStyle) {
   return CResearchDocumentBrowser::Create(id, parent, {}, 10, false, style, exStyle, sggui::CRect(),
                                           sggui::CRect(8, 6, 8, 6));
 }
 
 void CNavigationBrowser::DestroyControl() {
-  if (GetHandle() != platform::kNoWindow && platform::IsWindow(GetHandle())) platform::DestroyWindow(GetHandle());
+  if (GetHandle() != platform::kNoWindow && platform::IsWindow(GetHandle()))
+    platform::DestroyWindow(GetHandle());
 }
 
 void CNavigationBrowser::SetDocument(
-    const SContent& content, const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>& openHandler,
+    const SContent& content,
+    const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>& openHandler,
     bool publicationDocument, const ure::CDocumentTextReference& current) {
   // Held before the browser sees it: the view replaces its own handler at
   // every composition.
@@ -207,7 +216,8 @@ bool CNavigationBrowser::GetTargetClass(int32_t documentId, uint32_t& documentCl
     const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
     if (library == nullptr) return false;
     if (ure::ILibrarian* librarian = library->GetLibrarian();
-        librarian != nullptr && librarian->GetDocumentReference(static_cast<uint32_t>(documentId), reference)) {
+        librarian != nullptr &&
+        librarian->GetDocumentReference(static_cast<uint32_t>(documentId), reference)) {
       documentClass = librarian->GetDocumentClassification(reference);
       return true;
     }
@@ -215,16 +225,20 @@ bool CNavigationBrowser::GetTargetClass(int32_t documentId, uint32_t& documentCl
     const sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> collection =
         m_objects->GetCollectionObjectsProvider(m_current.GetCollection());
     if (collection == nullptr ||
-        !collection->FindDocument(library->GetLanguage(), static_cast<uint32_t>(documentId), reference) ||
+        !collection->FindDocument(library->GetLanguage(), static_cast<uint32_t>(documentId),
+                                  reference) ||
         reference.GetPublication() < 0 || reference.GetDocument() < 0) {
       return false;
     }
     sgutil::TMngPointer<ure::IPublication> publication;
     collection->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
-    if (publication == nullptr || static_cast<uint32_t>(reference.GetDocument()) >= publication->GetDocumentCount()) {
+    if (publication == nullptr ||
+        static_cast<uint32_t>(reference.GetDocument()) >= publication->GetDocumentCount()) {
       return false;
     }
-    documentClass = publication->GetDocumentProperties(static_cast<uint32_t>(reference.GetDocument())).GetClassification();
+    documentClass =
+        publication->GetDocumentProperties(static_cast<uint32_t>(reference.GetDocument()))
+            .GetClassification();
     return true;
   } catch (const ure::CPublicationNotAvailableException&) {
     // A publication or collection that went: no class.
@@ -250,7 +264,8 @@ void CNavigationBrowser::LinkSelected(const fenk::CTextLink& link) {
       case 1:
       case 2: {
         std::vector<ure::IDocumentIndex::CElementInfo> notes;
-        if (link.GetKind() == 1 && index->HasFootnotes()) index->GetFootnotesAnchoredIn(at, Position(link.GetEnd()), notes);
+        if (link.GetKind() == 1 && index->HasFootnotes())
+          index->GetFootnotesAnchoredIn(at, Position(link.GetEnd()), notes);
         if (link.GetKind() == 2 && index->HasReferenceFootnotes()) {
           index->GetReferenceFootnotesAnchoredIn(at, Position(link.GetEnd()), notes);
         }
@@ -262,7 +277,8 @@ void CNavigationBrowser::LinkSelected(const fenk::CTextLink& link) {
       }
       case 3: {
         std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-        if (index->HasPublicationCitations()) index->GetPublicationCitationsAt(at, false, citations);
+        if (index->HasPublicationCitations())
+          index->GetPublicationCitationsAt(at, false, citations);
         if (!citations.empty() && !citations.front().GetNumberList().empty()) {
           target = static_cast<int32_t>(citations.front().GetNumberList().front());
         }
@@ -284,7 +300,8 @@ void CNavigationBrowser::LinkSelected(const fenk::CTextLink& link) {
   }
   uint32_t documentClass = 0;
   ure::CDocumentReference reference;
-  if (target != -1 && GetTargetClass(target, documentClass, reference) && documentClass == kNavigationDocumentClass) {
+  if (target != -1 && GetTargetClass(target, documentClass, reference) &&
+      documentClass == kNavigationDocumentClass) {
     if (own) {
       CResearchDocumentBrowser::LinkSelected(link);
     } else {
@@ -299,7 +316,8 @@ void CNavigationBrowser::LinkSelected(const fenk::CTextLink& link) {
   OpenKindFiveInEditor(link);
 }
 
-void CNavigationBrowser::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {
+void CNavigationBrowser::LinkSelected(int32_t graphicId,
+                                      const ureapputil::CMultimediaMapLinkInfo& link) {
   if (OpenImageLinkTarget(link)) return;
   CResearchDocumentBrowser::LinkSelected(graphicId, link);
 }
@@ -312,7 +330,9 @@ bool CNavigationBrowser::OpenImageLinkTarget(const ureapputil::CMultimediaMapLin
     if (library == nullptr) return false;
     ure::CPublicationCitationInfo citation;
     bool found = false;
-    if (!link.FillPublicationCitation(*library, found, citation) || citation.GetNumberList().empty()) return false;
+    if (!link.FillPublicationCitation(*library, found, citation) ||
+        citation.GetNumberList().empty())
+      return false;
     target = static_cast<int32_t>(citation.GetNumberList().front());
   } catch (const sgutil::CException&) {
     // A library that cannot place the link leaves it to the usual handling.
@@ -331,7 +351,8 @@ bool CNavigationBrowser::OpenImageLinkTarget(const ureapputil::CMultimediaMapLin
 void CNavigationBrowser::OpenKindFiveInEditor(const fenk::CTextLink& link) {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_documentIndex;
   const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler = m_openHandler;
-  if (index == nullptr || handler == nullptr || m_objects == nullptr || !index->HasRangeLinks()) return;
+  if (index == nullptr || handler == nullptr || m_objects == nullptr || !index->HasRangeLinks())
+    return;
   std::vector<ure::IDocumentIndex::CElementInfo> records;
   index->GetRangeLinksAt(Position(link.GetStart()), records);
   // A link the index has no record for leads nowhere.
@@ -344,9 +365,11 @@ void CNavigationBrowser::OpenKindFiveInEditor(const fenk::CTextLink& link) {
   const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
   ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
   ure::CDocumentReference reference;
-  if (librarian == nullptr || !librarian->GetDocumentReference(static_cast<uint32_t>(own), reference)) return;
-  handler->OpenDocumentReference(m_objects, ure::CDocumentTextReference(reference, start, 0), start, start + length,
-                                 false);
+  if (librarian == nullptr ||
+      !librarian->GetDocumentReference(static_cast<uint32_t>(own), reference))
+    return;
+  handler->OpenDocumentReference(m_objects, ure::CDocumentTextReference(reference, start, 0), start,
+                                 start + length, false);
 }
 
 bool CNavigationBrowser::OpenTargets(const std::vector<ureappframework::SLinkTarget>& targets) {
@@ -355,17 +378,20 @@ bool CNavigationBrowser::OpenTargets(const std::vector<ureappframework::SLinkTar
   if (first.internal) return CResearchDocumentBrowser::OpenTargets(targets);
   uint32_t documentClass = 0;
   ure::CDocumentReference reference;
-  if (!GetTargetClass(static_cast<int32_t>(std::min<uint32_t>(first.documentId, INT32_MAX)), documentClass,
-                      reference)) {
+  if (!GetTargetClass(static_cast<int32_t>(std::min<uint32_t>(first.documentId, INT32_MAX)),
+                      documentClass, reference)) {
     return false;
   }
-  if (documentClass == kNavigationDocumentClass) return CResearchDocumentBrowser::OpenTargets(targets);
+  if (documentClass == kNavigationDocumentClass)
+    return CResearchDocumentBrowser::OpenTargets(targets);
   const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler = m_openHandler;
-  if (handler == nullptr || first.position < 0 || first.length < 0 || first.length > INT32_MAX - first.position) {
+  if (handler == nullptr || first.position < 0 || first.length < 0 ||
+      first.length > INT32_MAX - first.position) {
     return false;
   }
-  handler->OpenDocumentReference(m_objects, ure::CDocumentTextReference(reference, first.position, 0), first.position,
-                                 first.position + first.length, false);
+  handler->OpenDocumentReference(m_objects,
+                                 ure::CDocumentTextReference(reference, first.position, 0),
+                                 first.position, first.position + first.length, false);
   return true;
 }
 
@@ -434,9 +460,11 @@ bool CNavigationBrowser::ResolveLinkTarget(int32_t position, ure::CDocumentTextR
     }
     if (!notes.empty() && notes.front().GetLongValue() >= 0) {
       ure::CDocumentReference document;
-      if (ureappframework::ResolveLinkTargetDocument(*m_objects, notes.front().GetShortValue(),
-                                                     static_cast<uint32_t>(notes.front().GetLongValue()), document)) {
-        reference = ure::CDocumentTextReference(document, notes.front().GetWord(3), notes.front().GetWord(4));
+      if (ureappframework::ResolveLinkTargetDocument(
+              *m_objects, notes.front().GetShortValue(),
+              static_cast<uint32_t>(notes.front().GetLongValue()), document)) {
+        reference = ure::CDocumentTextReference(document, notes.front().GetWord(3),
+                                                notes.front().GetWord(4));
         found = true;
       }
     }
@@ -462,7 +490,8 @@ void CNavigationBrowser::ReportUnavailablePublicationCitation(int32_t position) 
   if (handler == nullptr || m_objects == nullptr) return;
   const sgutil::TMngPointer<ure::ILibrary> library = m_objects->GetLibrary();
   std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
-  if (index != nullptr && index->HasPublicationCitations()) index->GetPublicationCitationsAt(position, false, citations);
+  if (index != nullptr && index->HasPublicationCitations())
+    index->GetPublicationCitationsAt(position, false, citations);
   if (citations.empty()) {
     handler->ReportPublicationNotAvailable(library != nullptr ? library->GetLanguage() : 0, u"");
   } else {
@@ -472,7 +501,9 @@ void CNavigationBrowser::ReportUnavailablePublicationCitation(int32_t position) 
 
 // --- the context menu --------------------------------------------------------
 
-void CNavigationBrowser::ContextMenu(const sggui::CPoint& point) { ShowContextMenu(point, nullptr); }
+void CNavigationBrowser::ContextMenu(const sggui::CPoint& point) {
+  ShowContextMenu(point, nullptr);
+}
 
 void CNavigationBrowser::LinkContextMenu(const sggui::CPoint& point, const fenk::CTextLink& link) {
   const fenk::CTextLink copy = link;
@@ -494,13 +525,15 @@ void CNavigationBrowser::TextContextMenu(const sggui::CPoint& point, uint32_t po
 
 platform::WindowHandle CNavigationBrowser::FrameWindow() const {
   platform::WindowHandle frame = GetHandle();
-  for (platform::WindowHandle up = frame; up != platform::kNoWindow; up = platform::GetParent(up)) frame = up;
+  for (platform::WindowHandle up = frame; up != platform::kNoWindow; up = platform::GetParent(up))
+    frame = up;
   return frame;
 }
 
 uint32_t CNavigationBrowser::TrackContextMenu(platform::MenuHandle popup, platform::Point screen) {
-  return sgctls::controls::TrackMenu(popup, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
-                                     screen, FrameWindow());
+  return sgctls::controls::TrackMenu(
+      popup, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton, screen,
+      FrameWindow());
 }
 
 int32_t CNavigationBrowser::SelectionStart() {
@@ -516,7 +549,8 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   if (focus != GetHandle() && !platform::IsChild(GetHandle(), focus)) return;
   // A link's tip would stand over the menu.
   if (fenkctls::CFENKToolTipListener* tips = GetToolTipListener(); tips != nullptr) {
-    tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(), false);
+    tips->TextContextChanged(point.x, point.y, -1, -1, fenk::CFENKString(), GetDocumentLanguage(),
+                             false);
   }
   const platform::MenuHandle menu = sgctls::LoadMenuResource(kContextMenuId);
   if (menu == platform::kNoMenu) return;
@@ -540,12 +574,14 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   // The entries take their actions in order, one per entry, separators
   // included, so that each action binds to the entry at its position.
   using appframework::IAction;
-  const auto separator = [] { return appframework::ContributionItemPtr(new appframework::CSeparator()); };
+  const auto separator = [] {
+    return appframework::ContributionItemPtr(new appframework::CSeparator());
+  };
   const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> manager(
       new appframework::ext::win32::CMFCMenuManager(popup, true, false));
   manager->Add(sgutil::TMngPointer<IAction>(new CLinkOpenAction(*this, linkStart, linked)));
-  manager->Add(sgutil::TMngPointer<IAction>(
-      new CLinkNavigationOpenAction(*this, linkStart, linked && link->GetKind() < kFirstOwnLinkKind)));
+  manager->Add(sgutil::TMngPointer<IAction>(new CLinkNavigationOpenAction(
+      *this, linkStart, linked && link->GetKind() < kFirstOwnLinkKind)));
   manager->Add(separator());
   if (publication) {
     manager->Add(sgutil::TMngPointer<IAction>(new CGoUpOneLevelAction()));
@@ -559,12 +595,15 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
   appframework::IWorkbenchPage* const page = m_page;
   CMenuRetargetRelease::Actions retargets;
   const CMenuRetargetRelease release(page, retargets);
-  for (const auto& [id, text] : {std::pair{u"copy", u"Copy"}, std::pair{u"CopyWithCaption", u"Copy with Caption"},
-                                 std::pair{u"selectAll", u"Select All"}, std::pair{u"print", u"Print"}}) {
-    const sgutil::TMngPointer<appframework::CRetargetAction> action(new appframework::CRetargetAction(id, text));
+  for (const auto& [id, text] :
+       {std::pair{u"copy", u"Copy"}, std::pair{u"CopyWithCaption", u"Copy with Caption"},
+        std::pair{u"selectAll", u"Select All"}, std::pair{u"print", u"Print"}}) {
+    const sgutil::TMngPointer<appframework::CRetargetAction> action(
+        new appframework::CRetargetAction(id, text));
     if (page != nullptr) {
       page->AddPartListener(static_cast<appframework::IPartListener*>(action.Get()));
-      if (const auto part = page->GetActivePart(); part.Get() != nullptr) action->PartActivated(part.Get());
+      if (const auto part = page->GetActivePart(); part.Get() != nullptr)
+        action->PartActivated(part.Get());
     }
     if (retargets.size() == 3) manager->Add(separator());
     manager->Add(action.DynamicCast<IAction>());
@@ -596,7 +635,8 @@ void CNavigationBrowser::ShowContextMenu(const sggui::CPoint& point, const fenk:
 
   sgutil::TMngPointer<IAction> chosen;
   if (command != 0 && command != kNextItemCommand && command != kPreviousItemCommand) {
-    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(manager->FindItemForCommand(command));
+    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(
+            manager->FindItemForCommand(command));
         item != nullptr && item->IsEnabled()) {
       chosen = item->GetAction();
     }
@@ -632,11 +672,12 @@ int32_t CNavigationBrowser::CLinkOpenAction::Place() const {
 
 void CNavigationBrowser::CLinkOpenAction::Run() { m_browser.OpenLinkAtSelection(Place()); }
 
-void CNavigationBrowser::CLinkNavigationOpenAction::Run() { m_browser.NavigateToLinkTarget(Place()); }
+void CNavigationBrowser::CLinkNavigationOpenAction::Run() {
+  m_browser.NavigateToLinkTarget(Place());
+}
 
-CNavigationBrowser::CMoveDocumentAction::CMoveDocumentAction(CNavigationBrowser& browser,
-                                                             const ure::CDocumentTextReference& reference,
-                                                             bool enabled)
+CNavigationBrowser::CMoveDocumentAction::CMoveDocumentAction(
+    CNavigationBrowser& browser, const ure::CDocumentTextReference& reference, bool enabled)
     : m_browser(browser), m_reference(reference) {
   SetEnabled(enabled);
 }
@@ -648,8 +689,10 @@ void CNavigationBrowser::CMoveDocumentAction::Run() {
 
 // --- window ------------------------------------------------------------------
 
-platform::LResult CNavigationBrowser::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (message == kWmKeyDown && wParam == kVkReturn && (platform::GetKeyState(kVkShift) & 0x8000) != 0) {
+platform::LResult CNavigationBrowser::WindowProc(uint32_t message, platform::WParam wParam,
+                                                 platform::LParam lParam) {
+  if (message == kWmKeyDown && wParam == kVkReturn &&
+      (platform::GetKeyState(kVkShift) & 0x8000) != 0) {
     // Shift+Enter follows the link at the caret inside the pane.
     if (m_documentIndex != nullptr && IsDocumentOpen() && GetView() != nullptr) {
       int32_t anchor = -1;
@@ -663,11 +706,13 @@ platform::LResult CNavigationBrowser::WindowProc(uint32_t message, platform::WPa
   if (message == kWmKillFocus) {
     sgctls::controls::NmHdr header;
     header.from = GetHandle();
-    header.idFrom = static_cast<uintptr_t>(platform::GetWindowLongPtr(GetHandle(), platform::kGwlpId));
+    header.idFrom =
+        static_cast<uintptr_t>(platform::GetWindowLongPtr(GetHandle(), platform::kGwlpId));
     header.code = sgctls::controls::kNmKillFocus;
     const platform::WindowHandle parent = platform::GetParent(GetHandle());
     if (parent != platform::kNoWindow) {
-      platform::SendMessage(parent, platform::kWmNotify, header.idFrom, reinterpret_cast<platform::LParam>(&header));
+      platform::SendMessage(parent, platform::kWmNotify, header.idFrom,
+                            reinterpret_cast<platform::LParam>(&header));
     }
   }
   return result;

@@ -101,7 +101,8 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
   // a reference without document or publication opens nothing.
   class CMoveDocumentAction : public appframework::CAction {
    public:
-    CMoveDocumentAction(CNavigationBrowser& browser, const ure::CDocumentTextReference& reference, bool enabled);
+    CMoveDocumentAction(CNavigationBrowser& browser, const ure::CDocumentTextReference& reference,
+                        bool enabled);
     void Run() override;
 
    private:
@@ -129,9 +130,10 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
   // document the view showed (true), or a generated one (false); current:
   // the reference of the shown document as the view gave it. The handler
   // is shared (may be empty).
-  void SetDocument(const SContent& content,
-                   const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>& openHandler,
-                   bool publicationDocument, const ure::CDocumentTextReference& current);
+  void SetDocument(
+      const SContent& content,
+      const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>& openHandler,
+      bool publicationDocument, const ure::CDocumentTextReference& current);
   // A document without index; the current reference becomes empty.
   void SetPlainContent(const SSimpleContent& content);
   // Releases the content's objects; the current reference stays.
@@ -161,7 +163,8 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
   void ShowContextMenu(const sggui::CPoint& point, const fenk::CTextLink* link);
   // The document class of a target document id; none for -1 and for a
   // document the library does not place.
-  bool GetTargetClass(int32_t documentId, uint32_t& documentClass, ure::CDocumentReference& reference);
+  bool GetTargetClass(int32_t documentId, uint32_t& documentClass,
+                      ure::CDocumentReference& reference);
 
   // --- links ---
   void LinkSelected(const fenk::CTextLink& link) override;
@@ -179,7 +182,8 @@ class CNavigationBrowser : public ureappframework::CResearchDocumentBrowser {
   void TextContextMenu(const sggui::CPoint& point, uint32_t position) override;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   // Shows the pop-up at the screen point; the chosen command, 0 for none.
   virtual uint32_t TrackContextMenu(platform::MenuHandle popup, platform::Point screen);
 

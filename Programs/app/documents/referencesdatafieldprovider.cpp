@@ -14,10 +14,10 @@ namespace {
 constexpr uint16_t kNoReferencesText = 32084;
 }  // namespace
 
-CReferencesDataFieldProvider::CReferencesDataFieldProvider(const ureapputil::CPublicationCitationItemList* references,
-                                                           const sgutil::TMngPointer<ure::ILibrary>& library,
-                                                           const fenk::CFENKString* text, int32_t citationFormatFlags,
-                                                           int32_t second)
+CReferencesDataFieldProvider::CReferencesDataFieldProvider(
+    const ureapputil::CPublicationCitationItemList* references,
+    const sgutil::TMngPointer<ure::ILibrary>& library, const fenk::CFENKString* text,
+    int32_t citationFormatFlags, int32_t second)
     : m_references(references),
       m_library(library),
       m_text(text),
@@ -26,8 +26,9 @@ CReferencesDataFieldProvider::CReferencesDataFieldProvider(const ureapputil::CPu
 
 CReferencesDataFieldProvider::~CReferencesDataFieldProvider() = default;
 
-void CReferencesDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
-                                                    ureappframework::CCompositeIndexedDocumentBuilder& builder) {
+void CReferencesDataFieldProvider::ProvideDataField(
+    const fenk::CFENKString& fieldName,
+    ureappframework::CCompositeIndexedDocumentBuilder& builder) {
   using namespace resultdocument;
   const uint16_t language = builder.GetLanguage();
   if (fieldName != BodyFieldName()) return;
@@ -46,8 +47,8 @@ void CReferencesDataFieldProvider::ProvideDataField(const fenk::CFENKString& fie
   for (size_t entry = 0; entry < m_references->size(); ++entry) {
     const ureapputil::CPublicationCitationItem& item = (*m_references)[entry];
     builder.AppendText(language, Heading(item.text));
-    ureapputil::CPublicationCitationFormatter formatter({1, 3, 4, 5, 7, 8, 9, 10, 11, 2},
-                                                        ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+    ureapputil::CPublicationCitationFormatter formatter(
+        {1, 3, 4, 5, 7, 8, 9, 10, 11, 2}, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
     std::vector<int> fields;
     formatter.GetRequestedFields(fields);
     sgutil::TMngPointer<ure::IPublication> publication;
@@ -66,7 +67,8 @@ void CReferencesDataFieldProvider::ProvideDataField(const fenk::CFENKString& fie
           publicationIndex = -1;
           try {
             if (document.GetPublication() >= 0) {
-              m_library->GetPublication(publication, static_cast<uint32_t>(document.GetPublication()));
+              m_library->GetPublication(publication,
+                                        static_cast<uint32_t>(document.GetPublication()));
             }
           } catch (const ure::CPublicationNotAvailableException&) {
             publication.Reset();
@@ -81,13 +83,16 @@ void CReferencesDataFieldProvider::ProvideDataField(const fenk::CFENKString& fie
         ure::CPublicationCitationInfo single;
         librarian->MakeCitation(fields, {document}, single, nullptr);
         fenk::CFENKString text;
-        const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format = publication->GetReferenceFormatInfo();
+        const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format =
+            publication->GetReferenceFormatInfo();
         if (format != nullptr) formatter.Format(text, single, *format);
         uint32_t documentId = 0;
         if (!text.empty() && librarian->GetDocumentID(document, documentId)) {
-          builder.AppendDocumentLinkText(language, documentId, static_cast<uint32_t>(document.GetTextStart()),
+          builder.AppendDocumentLinkText(language, documentId,
+                                         static_cast<uint32_t>(document.GetTextStart()),
                                          static_cast<uint32_t>(document.GetTextLength()), text);
-          m_iconPositions.push_back(static_cast<int32_t>(builder.GetSegmentStart(builder.GetSegmentCount() - 1)));
+          m_iconPositions.push_back(
+              static_cast<int32_t>(builder.GetSegmentStart(builder.GetSegmentCount() - 1)));
           builder.AppendText(language, lineBreak);
         } else {
           builder.AppendText(language, text + lineBreak);
@@ -96,7 +101,8 @@ void CReferencesDataFieldProvider::ProvideDataField(const fenk::CFENKString& fie
     }
     m_hasContent = true;
     if (entry + 1 < m_references->size() && builder.GetSegmentCount() > 0) {
-      m_linePositions.push_back(static_cast<int32_t>(builder.GetSegmentEnd(builder.GetSegmentCount() - 1)));
+      m_linePositions.push_back(
+          static_cast<int32_t>(builder.GetSegmentEnd(builder.GetSegmentCount() - 1)));
     }
   }
 }

@@ -26,11 +26,13 @@ namespace ure {
 class ILibrary;
 }
 
-class CReferencesDataFieldProvider : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider {
+class CReferencesDataFieldProvider
+    : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider {
  public:
   CReferencesDataFieldProvider(const ureapputil::CPublicationCitationItemList* references,
-                               const sgutil::TMngPointer<ure::ILibrary>& library, const fenk::CFENKString* text,
-                               int32_t citationFormatFlags, int32_t second);
+                               const sgutil::TMngPointer<ure::ILibrary>& library,
+                               const fenk::CFENKString* text, int32_t citationFormatFlags,
+                               int32_t second);
   ~CReferencesDataFieldProvider() override;
   CReferencesDataFieldProvider(const CReferencesDataFieldProvider&) = delete;
   CReferencesDataFieldProvider& operator=(const CReferencesDataFieldProvider&) = delete;

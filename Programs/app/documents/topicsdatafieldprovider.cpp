@@ -43,9 +43,13 @@ constexpr uint32_t kRecordsType = 3;
 // The document files' sub-kind of sections (records with destinations).
 constexpr uint8_t kSectionsSubKind = 2;
 
-fenk::CFENKString Codes(std::initializer_list<char16_t> codes) { return fenk::CFENKString(std::u16string(codes)); }
+fenk::CFENKString Codes(std::initializer_list<char16_t> codes) {
+  return fenk::CFENKString(std::u16string(codes));
+}
 
-std::u16string ToWide(const fenk::CFENKString& text) { return fenk::FENKToWString(text, 0xFFFF, 0); }
+std::u16string ToWide(const fenk::CFENKString& text) {
+  return fenk::FENKToWString(text, 0xFFFF, 0);
+}
 
 std::u16string Decimal(uint32_t value) {
   const std::string digits = std::to_string(value);
@@ -54,8 +58,8 @@ std::u16string Decimal(uint32_t value) {
 
 // The volume of a set and the document's number there; false when the
 // document is not one of the set's.
-bool VolumeOf(ure::IPublication& publication, int32_t document, sgutil::TMngPointer<ure::IPublication>& volume,
-              uint32_t& within) {
+bool VolumeOf(ure::IPublication& publication, int32_t document,
+              sgutil::TMngPointer<ure::IPublication>& volume, uint32_t& within) {
   auto* set = dynamic_cast<ure::IVolumeSetPublication*>(&publication);
   if (set == nullptr || document < 0) return false;
   uint32_t number = 0;
@@ -69,8 +73,9 @@ bool VolumeOf(ure::IPublication& publication, int32_t document, sgutil::TMngPoin
 CTopicsDataFieldProvider::CTopicsDataFieldProvider(
     fenk::ITextLinkEventListener* browserListener, platform::WindowHandle browserWindow,
     const ureapputil::CLookupItemList* topics, ure::IReferenceWorkCollection* referenceWorks,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& researchObjects, const fenk::CFENKString* text,
-    int32_t citationFormatFlags, const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& waveOutDevice)
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& researchObjects,
+    const fenk::CFENKString* text, int32_t citationFormatFlags,
+    const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& waveOutDevice)
     : m_browserListener(browserListener),
       m_browserWindow(browserWindow),
       m_topics(topics),
@@ -82,8 +87,9 @@ CTopicsDataFieldProvider::CTopicsDataFieldProvider(
 
 CTopicsDataFieldProvider::~CTopicsDataFieldProvider() = default;
 
-void CTopicsDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldName,
-                                                ureappframework::CCompositeIndexedDocumentBuilder& builder) {
+void CTopicsDataFieldProvider::ProvideDataField(
+    const fenk::CFENKString& fieldName,
+    ureappframework::CCompositeIndexedDocumentBuilder& builder) {
   using namespace resultdocument;
   const uint16_t language = builder.GetLanguage();
   if (fieldName != BodyFieldName()) return;
@@ -109,19 +115,21 @@ void CTopicsDataFieldProvider::ProvideDataField(const fenk::CFENKString& fieldNa
         }
         WriteDocumentHit(builder, language, found, verses.Get());
       } else if (found.kind == CLookupHit::kMultimediaItem) {
-        WriteMultimediaHit(builder, language, found, static_cast<int32_t>(topic), static_cast<int32_t>(hit));
+        WriteMultimediaHit(builder, language, found, static_cast<int32_t>(topic),
+                           static_cast<int32_t>(hit));
       }
     }
     m_hasContent = true;
     if (topic + 1 < m_topics->size() && builder.GetSegmentCount() > 0) {
-      m_linePositions.push_back(static_cast<int32_t>(builder.GetSegmentEnd(builder.GetSegmentCount() - 1)));
+      m_linePositions.push_back(
+          static_cast<int32_t>(builder.GetSegmentEnd(builder.GetSegmentCount() - 1)));
     }
   }
 }
 
-void CTopicsDataFieldProvider::WriteDocumentHit(ureappframework::CCompositeIndexedDocumentBuilder& builder,
-                                                uint16_t language, const CLookupHit& hit,
-                                                fenk::IBibleCitationFormatter* formatter) {
+void CTopicsDataFieldProvider::WriteDocumentHit(
+    ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language,
+    const CLookupHit& hit, fenk::IBibleCitationFormatter* formatter) {
   using namespace resultdocument;
   if (m_referenceWorks == nullptr || hit.value1 < 0 || hit.value2 < 0) return;
   sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
@@ -138,31 +146,36 @@ void CTopicsDataFieldProvider::WriteDocumentHit(ureappframework::CCompositeIndex
   sgutil::TMngPointer<ure::IPublication> volume;
   uint32_t within = 0;
   if (hit.kind == CLookupHit::kVersePlace) {
-    if (!VolumeOf(*work, hit.value2, volume, within) || formatter == nullptr || hit.value4 < 0) return;
+    if (!VolumeOf(*work, hit.value2, volume, within) || formatter == nullptr || hit.value4 < 0)
+      return;
     uint32_t book = 0;
     uint32_t chapter = 0;
     uint32_t verse = 0;
-    fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(static_cast<uint32_t>(hit.value4), book,
-                                                                      chapter, verse);
+    fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(
+        static_cast<uint32_t>(hit.value4), book, chapter, verse);
     // A verse number outside the table names no verse.
     if (book == 0 || book > 255 || chapter > 255 || verse > 255) return;
     fenk::CFENKString citation;
-    fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse))
+    fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
+                         static_cast<uint8_t>(verse))
         .Format(citation, *formatter);
     text = volume->GetSymbol() + Codes({kSpaceCode}) + citation;
     if (within < volume->GetDocumentCount() && hit.value3 != -1) {
       const sgutil::TMngPointer<ure::IDocumentIndex> index = volume->GetDocumentIndex(within);
       ure::IDocumentIndex::CTextRange paragraph;
-      if (index != nullptr && index->FindParagraph(paragraph, hit.value3)) targetLength = paragraph.GetWord(2);
+      if (index != nullptr && index->FindParagraph(paragraph, hit.value3))
+        targetLength = paragraph.GetWord(2);
     }
   } else if (!valid) {
     fenk::CFENKString title;
     text = work->GetSymbol() + Codes({kSpaceCode});
     text += title;
   } else {
-    if (!VolumeOf(*work, hit.value2, volume, within) || within >= volume->GetDocumentCount()) return;
+    if (!VolumeOf(*work, hit.value2, volume, within) || within >= volume->GetDocumentCount())
+      return;
     const sgutil::TMngPointer<ure::IDocumentIndex> index = volume->GetDocumentIndex(within);
-    const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format = volume->GetReferenceFormatInfo();
+    const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format =
+        volume->GetReferenceFormatInfo();
     fenk::CFENKString title;
     volume->GetDocumentTitle(within, title);
     if (index != nullptr && format != nullptr) {
@@ -171,8 +184,9 @@ void CTopicsDataFieldProvider::WriteDocumentHit(ureappframework::CCompositeIndex
       citations.BuildFromPublication(*volume, *index, citation);
       citations.BuildFromDocumentIndex(*index, 0, -1, citation);
       citation.GetStrings() = {title};
-      ureapputil::CPublicationCitationFormatter formatted({1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
-                                                          ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
+      ureapputil::CPublicationCitationFormatter formatted(
+          {1, 2, 3, 4, 5, 7, 8, 9, 10, 11},
+          ureapputil::CDocumentDescriptionFormat(0, 1, 0, 1, 0, 0));
       formatted.Format(text, citation, *format);
     }
     if (text.empty()) text = volume->GetSymbol() + Codes({kSpaceCode}) + title;
@@ -182,39 +196,44 @@ void CTopicsDataFieldProvider::WriteDocumentHit(ureappframework::CCompositeIndex
   m_referenceWorks->MakeDocumentReference(reference, static_cast<uint32_t>(hit.value1), hit.value2);
   builder.AppendReferenceLinkText(language, reference, static_cast<uint32_t>(hit.value3),
                                   static_cast<uint32_t>(targetLength), text);
-  m_entryPositions.push_back({static_cast<int32_t>(builder.GetSegmentStart(builder.GetSegmentCount() - 1)), 0});
+  m_entryPositions.push_back(
+      {static_cast<int32_t>(builder.GetSegmentStart(builder.GetSegmentCount() - 1)), 0});
   builder.AppendText(language, Codes({kLineBreakCode}));
 }
 
-sgutil::TMngPointer<ure::IMultimediaManager> CTopicsDataFieldProvider::ManagerOf(const CLookupHit& hit) {
+sgutil::TMngPointer<ure::IMultimediaManager> CTopicsDataFieldProvider::ManagerOf(
+    const CLookupHit& hit) {
   if (m_researchObjects == nullptr || hit.value5 < 0) return {};
-  const std::vector<ureapputil::CMultimediaManagerInfo> managers = m_researchObjects->GetMultimediaManagers();
+  const std::vector<ureapputil::CMultimediaManagerInfo> managers =
+      m_researchObjects->GetMultimediaManagers();
   // The index comes from the reference works' data: one past the library's
   // sets names none.
   if (static_cast<size_t>(hit.value5) >= managers.size()) return {};
   return managers[static_cast<size_t>(hit.value5)].manager;
 }
 
-bool CTopicsDataFieldProvider::ReadHeader(ure::IMultimediaManager& manager, int32_t item, SItemHeader& header) {
+bool CTopicsDataFieldProvider::ReadHeader(ure::IMultimediaManager& manager, int32_t item,
+                                          SItemHeader& header) {
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager.GetData();
-  if (data == nullptr || item < 0 || static_cast<uint32_t>(item) >= data->GetItemCount()) return false;
+  if (data == nullptr || item < 0 || static_cast<uint32_t>(item) >= data->GetItemCount())
+    return false;
   uint8_t third = 0;
   std::u16string second;
   uint32_t id = 0;
-  data->GetItemHeader(static_cast<uint32_t>(item), header.type, header.kind, header.subKind, third, header.title,
-                      second, id);
+  data->GetItemHeader(static_cast<uint32_t>(item), header.type, header.kind, header.subKind, third,
+                      header.title, second, id);
   return true;
 }
 
-CTopicsDataFieldProvider::SDocumentRecord CTopicsDataFieldProvider::ReadRecord(ure::IMultimediaManager& manager,
-                                                                              int32_t item, int32_t record) {
+CTopicsDataFieldProvider::SDocumentRecord CTopicsDataFieldProvider::ReadRecord(
+    ure::IMultimediaManager& manager, int32_t item, int32_t record) {
   SDocumentRecord result;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager.GetData();
   if (data == nullptr || item < 0 || record < 0) return result;
   std::vector<char> bytes(data->GetItemTaggedDataSize(static_cast<uint32_t>(item)));
   if (!bytes.empty()) {
-    bytes.resize(data->ReadItemTaggedData(static_cast<uint32_t>(item), 0, static_cast<uint32_t>(bytes.size()),
-                                          bytes.data()));
+    bytes.resize(data->ReadItemTaggedData(static_cast<uint32_t>(item), 0,
+                                          static_cast<uint32_t>(bytes.size()), bytes.data()));
   }
   ure::CTaggedDataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
   if (!reader.FindDataEntry()) return result;
@@ -231,9 +250,9 @@ CTopicsDataFieldProvider::SDocumentRecord CTopicsDataFieldProvider::ReadRecord(u
   return result;
 }
 
-void CTopicsDataFieldProvider::WriteMultimediaHit(ureappframework::CCompositeIndexedDocumentBuilder& builder,
-                                                  uint16_t language, const CLookupHit& hit, int32_t topic,
-                                                  int32_t hitIndex) {
+void CTopicsDataFieldProvider::WriteMultimediaHit(
+    ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language,
+    const CLookupHit& hit, int32_t topic, int32_t hitIndex) {
   using namespace resultdocument;
   const sgutil::TMngPointer<ure::IMultimediaManager> manager = ManagerOf(hit);
   if (manager == nullptr) return;
@@ -306,18 +325,23 @@ void CTopicsDataFieldProvider::GetLinksOverlappingRange(uint32_t start, uint32_t
   }
 }
 
-void CTopicsDataFieldProvider::MarkLink(const fenk::CTextLink& link) { m_visited.insert(link.GetStart()); }
+void CTopicsDataFieldProvider::MarkLink(const fenk::CTextLink& link) {
+  m_visited.insert(link.GetStart());
+}
 
-void CTopicsDataFieldProvider::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CTopicsDataFieldProvider::LinkEntered(const fenk::CTextLink& link,
+                                           const sggui::CPoint& point) {
   if (m_browserListener != nullptr) m_browserListener->LinkEntered(link, point);
 }
 void CTopicsDataFieldProvider::LinkExited(const fenk::CTextLink& link, const sggui::CPoint& point) {
   if (m_browserListener != nullptr) m_browserListener->LinkExited(link, point);
 }
-void CTopicsDataFieldProvider::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CTopicsDataFieldProvider::LinkMouseMoved(const fenk::CTextLink& link,
+                                              const sggui::CPoint& point) {
   if (m_browserListener != nullptr) m_browserListener->LinkMouseMoved(link, point);
 }
-void CTopicsDataFieldProvider::LinkMouseDown(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CTopicsDataFieldProvider::LinkMouseDown(const fenk::CTextLink& link,
+                                             const sggui::CPoint& point) {
   if (m_browserListener != nullptr) m_browserListener->LinkMouseDown(link, point);
 }
 
@@ -343,29 +367,35 @@ void CTopicsDataFieldProvider::LinkSelected(const fenk::CTextLink& link) {
   if (manager == nullptr) return;
   const int32_t kind = link.GetKind();
   const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler =
-      MakeOpenHandler(kind == kAudioLink ? m_waveOutDevice : sgutil::TMngPointer<sgmmutil::CWaveOutDevice>());
+      MakeOpenHandler(kind == kAudioLink ? m_waveOutDevice
+                                         : sgutil::TMngPointer<sgmmutil::CWaveOutDevice>());
   if (handler == nullptr) return;
   if (kind == kAudioLink) {
     handler->PlayAudioItem(manager, target.value6);
   } else if (kind == kCollectionLink) {
     const fenk::CFENKString symbol = manager->GetSymbol();
-    handler->OpenMultimedia(m_researchObjects, ToWide(manager->GetTitle()), std::u16string(symbol.begin(), symbol.end()),
-                            target.value6, target.value8);
+    handler->OpenMultimedia(m_researchObjects, ToWide(manager->GetTitle()),
+                            std::u16string(symbol.begin(), symbol.end()), target.value6,
+                            target.value8);
   } else if (kind == kFileLink) {
     SItemHeader header;
     if (!ReadHeader(*manager, target.value6, header)) return;
     if (header.type != kLocationType && header.type != kRecordsType) return;
     SDocumentRecord record;
-    if (header.type == kRecordsType && target.value8 != -1) record = ReadRecord(*manager, target.value6, target.value8);
+    if (header.type == kRecordsType && target.value8 != -1)
+      record = ReadRecord(*manager, target.value6, target.value8);
     const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
-    const std::u16string location = data != nullptr ? data->GetItemLocation(static_cast<uint32_t>(target.value6)) : u"";
-    const std::u16string address = DocumentAddress(ToWide(fenk::CFENKString(location)), static_cast<uint8_t>(header.type),
-                                                   record);
-    if (!address.empty()) handler->OpenUrlInput(m_researchObjects, address, ToWide(fenk::CFENKString(header.title)));
+    const std::u16string location =
+        data != nullptr ? data->GetItemLocation(static_cast<uint32_t>(target.value6)) : u"";
+    const std::u16string address = DocumentAddress(ToWide(fenk::CFENKString(location)),
+                                                   static_cast<uint8_t>(header.type), record);
+    if (!address.empty())
+      handler->OpenUrlInput(m_researchObjects, address, ToWide(fenk::CFENKString(header.title)));
   }
 }
 
-std::u16string CTopicsDataFieldProvider::DocumentAddress(const std::u16string& location, uint8_t itemType,
+std::u16string CTopicsDataFieldProvider::DocumentAddress(const std::u16string& location,
+                                                         uint8_t itemType,
                                                          const SDocumentRecord& record) {
   static constexpr std::u16string_view kFileScheme = u"file://";
   const size_t scheme = location.find(kFileScheme);
@@ -389,14 +419,16 @@ std::u16string CTopicsDataFieldProvider::DocumentAddress(const std::u16string& l
   return address;
 }
 
-sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> CTopicsDataFieldProvider::MakeOpenHandler(
+sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>
+CTopicsDataFieldProvider::MakeOpenHandler(
     const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& device) {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   if (facade == nullptr) return {};
   platform::WindowHandle frame = m_browserWindow;
-  for (platform::WindowHandle up = frame; up != platform::kNoWindow; up = platform::GetParent(up)) frame = up;
+  for (platform::WindowHandle up = frame; up != platform::kNoWindow; up = platform::GetParent(up))
+    frame = up;
   return sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>(
-      new ureappframework::CResearchDocumentEditorOpenHandler(facade->GetResearchDocumentBrowserEditorId(),
-                                                              facade->GetImageViewerEditorId(),
-                                                              facade->GetHTMLViewerEditorId(), device, false, frame));
+      new ureappframework::CResearchDocumentEditorOpenHandler(
+          facade->GetResearchDocumentBrowserEditorId(), facade->GetImageViewerEditorId(),
+          facade->GetHTMLViewerEditorId(), device, false, frame));
 }

@@ -50,9 +50,10 @@ namespace ureapputil {
 class IResearchObjectsProvider;
 }
 
-class CTopicsDataFieldProvider : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider,
-                                 public fenk::ITextLinkEventListener,
-                                 public fenk::ITextLinkProvider {
+class CTopicsDataFieldProvider
+    : public ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider,
+      public fenk::ITextLinkEventListener,
+      public fenk::ITextLinkProvider {
  public:
   // Link kinds of the provider's own links.
   static constexpr int32_t kAudioLink = 100;
@@ -67,11 +68,12 @@ class CTopicsDataFieldProvider : public ureappframework::CCompositeIndexedDocume
 
   // browserListener: the topics browser's own link listener (not owned);
   // browserWindow: its window, whose frame owns what the links open.
-  CTopicsDataFieldProvider(fenk::ITextLinkEventListener* browserListener, platform::WindowHandle browserWindow,
-                           const ureapputil::CLookupItemList* topics, ure::IReferenceWorkCollection* referenceWorks,
-                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& researchObjects,
-                           const fenk::CFENKString* text, int32_t citationFormatFlags,
-                           const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& waveOutDevice);
+  CTopicsDataFieldProvider(
+      fenk::ITextLinkEventListener* browserListener, platform::WindowHandle browserWindow,
+      const ureapputil::CLookupItemList* topics, ure::IReferenceWorkCollection* referenceWorks,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& researchObjects,
+      const fenk::CFENKString* text, int32_t citationFormatFlags,
+      const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& waveOutDevice);
   ~CTopicsDataFieldProvider() override;
   CTopicsDataFieldProvider(const CTopicsDataFieldProvider&) = delete;
   CTopicsDataFieldProvider& operator=(const CTopicsDataFieldProvider&) = delete;
@@ -86,7 +88,8 @@ class CTopicsDataFieldProvider : public ureappframework::CCompositeIndexedDocume
   // --- fenk::ITextLinkProvider: the multimedia links ---
   // Audio links first, then collection links, then file links, each in the
   // order written.
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override;
 
   // --- fenk::ITextLinkEventListener ---
@@ -128,10 +131,12 @@ class CTopicsDataFieldProvider : public ureappframework::CCompositeIndexedDocume
     std::u16string title;
   };
 
-  void WriteDocumentHit(ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language,
-                        const ureapputil::CLookupHit& hit, fenk::IBibleCitationFormatter* formatter);
-  void WriteMultimediaHit(ureappframework::CCompositeIndexedDocumentBuilder& builder, uint16_t language,
-                          const ureapputil::CLookupHit& hit, int32_t topic, int32_t hitIndex);
+  void WriteDocumentHit(ureappframework::CCompositeIndexedDocumentBuilder& builder,
+                        uint16_t language, const ureapputil::CLookupHit& hit,
+                        fenk::IBibleCitationFormatter* formatter);
+  void WriteMultimediaHit(ureappframework::CCompositeIndexedDocumentBuilder& builder,
+                          uint16_t language, const ureapputil::CLookupHit& hit, int32_t topic,
+                          int32_t hitIndex);
   sgutil::TMngPointer<ure::IMultimediaManager> ManagerOf(const ureapputil::CLookupHit& hit);
   static bool ReadHeader(ure::IMultimediaManager& manager, int32_t item, SItemHeader& header);
   static SDocumentRecord ReadRecord(ure::IMultimediaManager& manager, int32_t item, int32_t record);

@@ -23,7 +23,8 @@ inline int64_t PointSizeOfPixelHeight(int32_t pixels, int32_t pixelsPerInch) {
 // The desktop has no status-bar font of its own: its interface text is
 // 9 points at the display's resolution (12 pixels at 96).
 inline int32_t SystemStatusFontPixelHeight(int32_t pixelsPerInch) {
-  return static_cast<int32_t>((9 * static_cast<int64_t>(UsableResolution(pixelsPerInch)) + 36) / 72);
+  return static_cast<int32_t>((9 * static_cast<int64_t>(UsableResolution(pixelsPerInch)) + 36) /
+                              72);
 }
 
 }  // namespace fontsizes

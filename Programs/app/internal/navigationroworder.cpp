@@ -30,8 +30,8 @@ int CompareRows(const SRowKey& x, const SRowKey& y, int32_t column) {
     (result = CompareBytes(x.first, y.first)) || (result = CompareNumbers(x.number, y.number)) ||
         (result = CompareBytes(x.second, y.second));
   } else {
-    (result = CompareNumbers(x.number, y.number)) ||
-        (result = CompareBytes(x.second, y.second)) || (result = CompareBytes(x.first, y.first));
+    (result = CompareNumbers(x.number, y.number)) || (result = CompareBytes(x.second, y.second)) ||
+        (result = CompareBytes(x.first, y.first));
   }
   return result;
 }
@@ -63,7 +63,8 @@ std::string CollationKey(std::u16string_view text, fenk::IStringCompare* collati
 
 int64_t RowNumber(int32_t parsed, bool rightToLeft) {
   if (!rightToLeft) return parsed;
-  return parsed == std::numeric_limits<int32_t>::min() ? 0 : (parsed < 0 ? -int64_t{parsed} : parsed);
+  return parsed == std::numeric_limits<int32_t>::min() ? 0
+                                                       : (parsed < 0 ? -int64_t{parsed} : parsed);
 }
 
 bool RowBefore(const std::vector<SRowKey>& keys, uint32_t a, uint32_t b, int32_t column,

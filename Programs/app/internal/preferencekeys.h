@@ -17,7 +17,8 @@ inline constexpr char16_t kPrefHoverLinkTextColor[] = u"HoverLinkTextColorRGB";
 inline constexpr char16_t kPrefVisitedLinkTextColor[] = u"VisitedLinkTextColorRGB";
 inline constexpr char16_t kPrefUnvisitedLinkTextColor[] = u"UnvisitedLinkTextColorRGB";
 inline constexpr char16_t kPrefSyncTextBackgroundColor[] = u"SyncTextBackgroundColorRGB";
-inline constexpr char16_t kPrefHighContrastHoverLinkTextColor[] = u"AccessibilityHighContrastHoverLinkTextColorRGB";
+inline constexpr char16_t kPrefHighContrastHoverLinkTextColor[] =
+    u"AccessibilityHighContrastHoverLinkTextColorRGB";
 inline constexpr char16_t kPrefHighContrastVisitedLinkTextColor[] =
     u"AccessibilityHighContrastVisitedLinkTextColorRGB";
 inline constexpr char16_t kPrefHighContrastUnvisitedLinkTextColor[] =
@@ -28,12 +29,14 @@ inline constexpr char16_t kPrefImageViewerEditorId[] = u"ImageViewerEditorId";
 inline constexpr char16_t kPrefVideoViewerEditorId[] = u"VideoViewerEditorId";
 inline constexpr char16_t kPrefMultimediaViewerEditorId[] = u"MultimediaViewerEditorId";
 inline constexpr char16_t kPrefHTMLViewerEditorId[] = u"HTMLViewerEditorId";
-inline constexpr char16_t kPrefResearchDocumentBrowserEditorId[] = u"ResearchDocumentBrowserEditorId";
+inline constexpr char16_t kPrefResearchDocumentBrowserEditorId[] =
+    u"ResearchDocumentBrowserEditorId";
 inline constexpr char16_t kPrefSynchProximity[] = u"SynchProximity";
 inline constexpr char16_t kPrefSynchHighlight[] = u"SynchHighlight";
 
 inline constexpr char16_t kPrefReadingAutomaticallyEnabled[] = u"ReadingAutomaticallyEnabled";
-inline constexpr char16_t kPrefAccessibilityDocumentNavigationEnabled[] = u"AccessibilityDocumentNavigationEnabled";
+inline constexpr char16_t kPrefAccessibilityDocumentNavigationEnabled[] =
+    u"AccessibilityDocumentNavigationEnabled";
 inline constexpr char16_t kPrefDescriptiveAudio[] = u"DescriptiveAudio";
 inline constexpr char16_t kPrefAccessibilityDisplay[] = u"AccessibilityDisplay";
 inline constexpr char16_t kPrefReadingParagraphNumbersEnabled[] = u"ReadingParagraphNumbersEnabled";
@@ -42,20 +45,25 @@ inline constexpr char16_t kPrefReadingFootnotesEnabled[] = u"ReadingFootnotesEna
 inline constexpr char16_t kPrefReadingQuestionsEnabled[] = u"ReadingQuestionsEnabled";
 inline constexpr char16_t kPrefReadingBibleCitationsEnabled[] = u"ReadingBibleCitationsEnabled";
 inline constexpr char16_t kPrefReadingMarginalsEnabled[] = u"ReadingMarginalsEnabled";
-inline constexpr char16_t kPrefDocumentReadingInBackgroundAllowed[] = u"DocumentReadingInBackgroundAllowed";
+inline constexpr char16_t kPrefDocumentReadingInBackgroundAllowed[] =
+    u"DocumentReadingInBackgroundAllowed";
 inline constexpr char16_t kPrefSpeakingRate[] = u"SpeakingRate";
 inline constexpr char16_t kPrefSpeechSettings[] = u"SpeechSettings";
 inline constexpr char16_t kPrefDocumentSpeechSettings[] = u"DocumentSpeechSettings";
-inline constexpr char16_t kPrefAccessibilityHighContrastBrowserDisplay[] = u"AccessibilityHighContrastBrowserDisplay";
+inline constexpr char16_t kPrefAccessibilityHighContrastBrowserDisplay[] =
+    u"AccessibilityHighContrastBrowserDisplay";
 inline constexpr char16_t kPrefAccessibilityCaretFrameDisplay[] = u"AccessibilityCaretFrameDisplay";
 inline constexpr char16_t kPrefAccessibilityCaretFrameColor[] = u"AccessibilityCaretFrameColorRGB";
-inline constexpr char16_t kPrefAccessibilityCaretFrameTransparency[] = u"AccessibilityCaretFrameTransparency";
-inline constexpr char16_t kPrefAccessibilityAudioFilesOutputFolder[] = u"AccessibilityAudioFilesOutputFolder";
+inline constexpr char16_t kPrefAccessibilityCaretFrameTransparency[] =
+    u"AccessibilityCaretFrameTransparency";
+inline constexpr char16_t kPrefAccessibilityAudioFilesOutputFolder[] =
+    u"AccessibilityAudioFilesOutputFolder";
 
 inline constexpr char16_t kPrefCitationPlacement[] = u"CitationPlacement";
 inline constexpr char16_t kPrefCitationShowParentheses[] = u"CitationShowParentheses";
 inline constexpr char16_t kPrefCitationShowQuotationMarks[] = u"CitationShowQuotationMarks";
-inline constexpr char16_t kPrefCitationShowLineBetweenCitations[] = u"CitationShowLineBetweenCitations";
+inline constexpr char16_t kPrefCitationShowLineBetweenCitations[] =
+    u"CitationShowLineBetweenCitations";
 inline constexpr char16_t kPrefCitationShowVerseNumbers[] = u"CitationShowVerseNumbers";
 inline constexpr char16_t kPrefCitationShowCitationsInBold[] = u"CitationShowCitationsInBold";
 inline constexpr char16_t kPrefCitationBibleBookNameForm[] = u"CitationBibleBookNameForm";

@@ -25,10 +25,11 @@ fenk::CFENKString Heading(const fenk::CFENKString& text) {
   return heading;
 }
 
-void WriteProperties(fenk::IDocumentStream* stream, const fenk::CFENKString& title, uint16_t language) {
+void WriteProperties(fenk::IDocumentStream* stream, const fenk::CFENKString& title,
+                     uint16_t language) {
   fenk::CDocument titled(stream);
-  titled.SetProperties(
-      fenk::CDocumentProperties(title, {}, {}, {}, {}, {}, {}, {}, true, language, fenk::CModificationInfo()));
+  titled.SetProperties(fenk::CDocumentProperties(title, {}, {}, {}, {}, {}, {}, {}, true, language,
+                                                 fenk::CModificationInfo()));
 }
 
 }  // namespace resultdocument

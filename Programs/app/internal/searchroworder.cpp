@@ -36,8 +36,8 @@ int CompareRows(const SRowKey& x, const SRowKey& y, int32_t column) {
       // Numbered rows by their numbers, the others by their counts; then
       // the texts and the titles.
       (result = CompareNumbers(x.number, y.number)) ||
-          (x.number <= 0 && (result = CompareCounts(x.count, y.count))) || (result = Compare(x.second, y.second)) ||
-          (result = Compare(x.title, y.title));
+          (x.number <= 0 && (result = CompareCounts(x.count, y.count))) ||
+          (result = Compare(x.second, y.second)) || (result = Compare(x.title, y.title));
       break;
     case 2:
       result = Compare(x.count, y.count);
@@ -50,13 +50,15 @@ int CompareRows(const SRowKey& x, const SRowKey& y, int32_t column) {
 
 }  // namespace
 
-bool RowBefore(const std::vector<SRowKey>& keys, uint32_t a, uint32_t b, int32_t column, bool ascending) {
+bool RowBefore(const std::vector<SRowKey>& keys, uint32_t a, uint32_t b, int32_t column,
+               bool ascending) {
   int result = CompareRows(keys.at(a), keys.at(b), column);
   if (result == 0) result = Compare(a, b);
   return ascending ? result < 0 : result > 0;
 }
 
-void SortRows(std::vector<uint32_t>& order, const std::vector<SRowKey>& keys, int32_t column, bool ascending) {
+void SortRows(std::vector<uint32_t>& order, const std::vector<SRowKey>& keys, int32_t column,
+              bool ascending) {
   // Checked once here, so that the comparator's own checks never fire in
   // the middle of the sort.
   for (const uint32_t row : order) (void)keys.at(row);

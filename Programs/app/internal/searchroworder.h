@@ -29,9 +29,11 @@ struct SRowKey {
 // True when supplier row a goes before supplier row b. Column 0 the title,
 // 1 the second text, 2 the hit count; other columns keep the supplier's
 // order. Rows past the keys throw std::out_of_range.
-bool RowBefore(const std::vector<SRowKey>& keys, uint32_t a, uint32_t b, int32_t column, bool ascending);
+bool RowBefore(const std::vector<SRowKey>& keys, uint32_t a, uint32_t b, int32_t column,
+               bool ascending);
 
 // Sorts the display order (supplier rows) by the column.
-void SortRows(std::vector<uint32_t>& order, const std::vector<SRowKey>& keys, int32_t column, bool ascending);
+void SortRows(std::vector<uint32_t>& order, const std::vector<SRowKey>& keys, int32_t column,
+              bool ascending);
 
 }  // namespace searchrows

@@ -6,8 +6,11 @@
 #include "sgutil/resources/applicationresources.h"
 
 CClassicOccurrencesSpeakableItemIterator::CClassicOccurrencesSpeakableItemIterator(
-    CPublicationNavigationSearchListCtrl& list, ureapputil::ILibraryViewOccurrenceSupplier& supplier, bool announce)
-    : CPublicationNavigationSpeakableItemIterator(list, supplier), m_searchList(list), m_announce(announce) {}
+    CPublicationNavigationSearchListCtrl& list,
+    ureapputil::ILibraryViewOccurrenceSupplier& supplier, bool announce)
+    : CPublicationNavigationSpeakableItemIterator(list, supplier),
+      m_searchList(list),
+      m_announce(announce) {}
 
 std::u16string CClassicOccurrencesSpeakableItemIterator::GetItemText(int32_t row) {
   const int32_t count = RowCount();
@@ -20,7 +23,8 @@ std::u16string CClassicOccurrencesSpeakableItemIterator::GetItemText(int32_t row
   int32_t hits = 0;
   m_searchList.GetRowTexts(m_searchList.SupplierRow(row), title, second, hits);
   const std::string digits = std::to_string(hits);
-  return text + ItemPrefix(row, count) + CellText(row, 0) + u", count: " + std::u16string(digits.begin(), digits.end());
+  return text + ItemPrefix(row, count) + CellText(row, 0) + u", count: " +
+         std::u16string(digits.begin(), digits.end());
 }
 
 std::u16string CClassicOccurrencesSpeakableItemIterator::Caption() {

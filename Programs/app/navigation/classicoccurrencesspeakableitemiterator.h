@@ -18,10 +18,12 @@ namespace ureapputil {
 class ILibraryViewOccurrenceSupplier;
 }
 
-class CClassicOccurrencesSpeakableItemIterator : public CPublicationNavigationSpeakableItemIterator {
+class CClassicOccurrencesSpeakableItemIterator
+    : public CPublicationNavigationSpeakableItemIterator {
  public:
   CClassicOccurrencesSpeakableItemIterator(CPublicationNavigationSearchListCtrl& list,
-                                           ureapputil::ILibraryViewOccurrenceSupplier& supplier, bool announce);
+                                           ureapputil::ILibraryViewOccurrenceSupplier& supplier,
+                                           bool announce);
 
   std::u16string GetItemText(int32_t row) override;
 

@@ -39,9 +39,8 @@ CCollectionsViewSupplier::CCollectionsViewSupplier(
     // missing) still has an id: the items after the walk's end are taken
     // as long as the view gives them, so that no folder shares an id with
     // an item of the view.
-    for (int32_t probe = 0; probe < kProbeLimit && last < INT32_MAX &&
-                            m_inner->SetCurrentItem(last + 1);
-         ++probe) {
+    for (int32_t probe = 0;
+         probe < kProbeLimit && last < INT32_MAX && m_inner->SetCurrentItem(last + 1); ++probe) {
       ++last;
     }
     m_lastInnerId = last;
@@ -99,8 +98,8 @@ int32_t CCollectionsViewSupplier::EntryId(size_t list, uint32_t entry) const {
   return m_folderIds.at(list) + 1 + static_cast<int32_t>(entry);
 }
 
-sgutil::TMngPointer<ure::IPublication> CCollectionsViewSupplier::Publication(
-    size_t list, uint32_t entry) const {
+sgutil::TMngPointer<ure::IPublication> CCollectionsViewSupplier::Publication(size_t list,
+                                                                             uint32_t entry) const {
   sgutil::TMngPointer<ure::IPublication> publication;
   try {
     List(list).GetPublication(publication, entry);
@@ -175,7 +174,8 @@ void CCollectionsViewSupplier::GoToTopLevel() {
   m_current = 0;
 }
 
-bool CCollectionsViewSupplier::SetCurrentPublication(const ure::CPublicationReference& publication) {
+bool CCollectionsViewSupplier::SetCurrentPublication(
+    const ure::CPublicationReference& publication) {
   const int32_t list = ListOfCollection(publication.GetCollection());
   if (list >= 0) {
     const auto k = static_cast<size_t>(list);
@@ -483,7 +483,8 @@ void CCollectionsViewSupplier::SetRowMarked(int32_t row, bool marked) {
     return;
   }
   if (place.area != EArea::kEntry) return;
-  const auto key = std::make_tuple(m_collections[place.list], static_cast<int32_t>(place.entry), row);
+  const auto key =
+      std::make_tuple(m_collections[place.list], static_cast<int32_t>(place.entry), row);
   if (marked) {
     m_marked.insert(key);
     m_lastMarkedItem = m_current;

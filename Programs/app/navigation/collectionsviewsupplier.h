@@ -19,10 +19,10 @@
 // One thread (the user-interface thread).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
-#include <functional>
 #include <vector>
 
 #include "sgutil/core/mngpointer.h"

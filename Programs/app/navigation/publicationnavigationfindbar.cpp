@@ -67,7 +67,8 @@ void PutTextOnClipboard(platform::WindowHandle owner, const std::u16string& text
 
 // --- the find edit ---
 
-sgctls::accessibility::HRESULT CPublicationNavigationListCtrl::CAccessibleFindEdit::GetAccessibleDescription(
+sgctls::accessibility::HRESULT
+CPublicationNavigationListCtrl::CAccessibleFindEdit::GetAccessibleDescription(
     int32_t childId, std::u16string& description) {
   description.clear();
   if (childId != 0) return sgctls::accessibility::E_INVALIDARG;
@@ -116,10 +117,9 @@ platform::LResult CPublicationNavigationListCtrl::CAccessibleFindEdit::WindowPro
 bool CPublicationNavigationListCtrl::CreateFindBar() {
   if (!m_findEdit.CreateControl(kWsExClientEdge, platform::kWsChild | platform::kWsTabStop,
                                 {0, 0, 0, 0}, GetHandle(), kFindEditId) ||
-      !m_closeButton.CreateControl(0,
-                                   platform::kWsChild | platform::kWsVisible |
-                                       CCloseIconButton::kBsOwnerDraw,
-                                   {0, 0, 20, 20}, GetHandle(), kCloseButtonId)) {
+      !m_closeButton.CreateControl(
+          0, platform::kWsChild | platform::kWsVisible | CCloseIconButton::kBsOwnerDraw,
+          {0, 0, 20, 20}, GetHandle(), kCloseButtonId)) {
     return false;
   }
   platform::Point size{20, 20};
@@ -403,10 +403,10 @@ void CPublicationNavigationListCtrl::FindAsYouType() {
     if (!resolved) {
       const auto objects = m_provider->GetCollectionObjectsProvider(collection);
       ure::CDocumentReference own;
-      resolved = objects != nullptr && first.GetPublication() >= 0 &&
-                 library->ImportDocumentReference(*objects,
-                                                  static_cast<uint32_t>(first.GetPublication()),
-                                                  first.GetDocument(), own);
+      resolved =
+          objects != nullptr && first.GetPublication() >= 0 &&
+          library->ImportDocumentReference(*objects, static_cast<uint32_t>(first.GetPublication()),
+                                           first.GetDocument(), own);
     }
     if (resolved) {
       if (m_libraryView == nullptr || m_libraryViewOf != library.Get()) {
@@ -460,7 +460,8 @@ void CPublicationNavigationListCtrl::UpdateCurrentMatch(int32_t supplierRow) {
   if (m_matches.empty() || supplierRow < 0) return;
   m_currentMatch = -1;
   for (size_t i = 0; i < m_matches.size(); ++i) {
-    if (m_matches[i] <= static_cast<uint32_t>(supplierRow)) m_currentMatch = static_cast<int32_t>(i);
+    if (m_matches[i] <= static_cast<uint32_t>(supplierRow))
+      m_currentMatch = static_cast<int32_t>(i);
   }
 }
 

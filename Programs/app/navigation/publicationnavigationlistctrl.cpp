@@ -1,16 +1,14 @@
 #include "app/navigation/publicationnavigationlistctrl.h"
 
-#include "app/navigation/publicationnavigationspeakableitemiterator.h"
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 
+#include "app/navigation/publicationnavigationspeakableitemiterator.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/text/istringcompare.h"
 #include "fenkbrowser/layout/lineformatter.h"
-#include "sgctls/menuresource.h"
 #include "fenkctls/fenkwndadapter.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
@@ -20,6 +18,7 @@
 #include "platform/windows/waitcursor.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/popupmenu.h"
+#include "sgctls/menuresource.h"
 #include "sgctls/progressdialog.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
@@ -138,7 +137,8 @@ void CPublicationNavigationListCtrl::SetSources(
   Clear();
   if (m_supplier != nullptr) InitialFill();
   if (m_supplier != nullptr) {
-    m_rowDescription = std::make_unique<CPublicationNavigationSpeakableItemIterator>(*this, *m_supplier);
+    m_rowDescription =
+        std::make_unique<CPublicationNavigationSpeakableItemIterator>(*this, *m_supplier);
     m_list.SetAccessibleListener(m_rowDescription.get());
   }
 }
@@ -313,9 +313,8 @@ void CPublicationNavigationListCtrl::OpenReference(const ure::CDocumentReference
   const bool otherPublication =
       reference.GetPublication() != m_current.GetPublication() ||
       Defaulted(reference).GetCollection() != Defaulted(m_current).GetCollection();
-  if (otherPublication &&
-      m_supplier->SetCurrentPublication(
-          ure::CPublicationReference(reference.GetPublication(), reference.GetCollection()))) {
+  if (otherPublication && m_supplier->SetCurrentPublication(ure::CPublicationReference(
+                              reference.GetPublication(), reference.GetCollection()))) {
     RebuildPath();
     Refresh();
   }
@@ -707,7 +706,8 @@ void CPublicationNavigationListCtrl::Layout() {
   if (m_list.GetColumnCount() < 2) {
     // One column fills the list.
     if (m_list.GetColumnCount() == 1) {
-      m_list.SetColumnWidth(0, std::max(0, width - 2 * platform::GetSystemMetrics(platform::kSmCxEdge)));
+      m_list.SetColumnWidth(
+          0, std::max(0, width - 2 * platform::GetSystemMetrics(platform::kSmCxEdge)));
     }
     return;
   }

@@ -46,8 +46,8 @@ CPublicationNavigationSearchListCtrl::~CPublicationNavigationSearchListCtrl() {
   DestroyControl();
 }
 
-bool CPublicationNavigationSearchListCtrl::Create(platform::WindowHandle parent, int32_t id, uint32_t style,
-                                                  uint32_t exStyle) {
+bool CPublicationNavigationSearchListCtrl::Create(platform::WindowHandle parent, int32_t id,
+                                                  uint32_t style, uint32_t exStyle) {
   SCreateArgs args;
   args.parent = parent;
   args.id = id;
@@ -73,7 +73,8 @@ void CPublicationNavigationSearchListCtrl::SetOccurrenceSupplier(
   m_lastSelected = -1;
   m_keys.clear();
   if (m_provider != nullptr) {
-    if (const auto library = m_provider->GetLibrary(); library != nullptr) m_language = library->GetLanguage();
+    if (const auto library = m_provider->GetLibrary(); library != nullptr)
+      m_language = library->GetLanguage();
   }
   // The base list shows the supplier's top level, refreshing through this
   // list's Refresh.
@@ -82,15 +83,18 @@ void CPublicationNavigationSearchListCtrl::SetOccurrenceSupplier(
   GetListCtrl().ClearAccessibleListener(m_description.get());
   m_description.reset();
   if (supplier != nullptr) {
-    m_description = std::make_unique<CClassicOccurrencesSpeakableItemIterator>(*this, *supplier, false);
+    m_description =
+        std::make_unique<CClassicOccurrencesSpeakableItemIterator>(*this, *supplier, false);
     GetListCtrl().SetAccessibleListener(m_description.get());
   }
 }
 
 // --- rows ---------------------------------------------------------------------
 
-int32_t CPublicationNavigationSearchListCtrl::GetRowTexts(int32_t supplierRow, fenk::CFENKString& title,
-                                                          fenk::CFENKString& second, int32_t& count) {
+int32_t CPublicationNavigationSearchListCtrl::GetRowTexts(int32_t supplierRow,
+                                                          fenk::CFENKString& title,
+                                                          fenk::CFENKString& second,
+                                                          int32_t& count) {
   title.clear();
   second.clear();
   count = 0;
@@ -102,7 +106,8 @@ int32_t CPublicationNavigationSearchListCtrl::GetRowTexts(int32_t supplierRow, f
     case kPublicationRow: {
       ure::CPublicationReference publication;
       int32_t year = 0;
-      if (m_occurrences->GetPublicationRowInfo(supplierRow, publication, year, title) && year != 0) {
+      if (m_occurrences->GetPublicationRowInfo(supplierRow, publication, year, title) &&
+          year != 0) {
         second = FormatNumber(year);
       }
       break;
@@ -118,7 +123,8 @@ int32_t CPublicationNavigationSearchListCtrl::GetRowTexts(int32_t supplierRow, f
   return count;
 }
 
-CPublicationNavigationSearchListCtrl::Hits CPublicationNavigationSearchListCtrl::CollectHits(int32_t supplierRow) {
+CPublicationNavigationSearchListCtrl::Hits CPublicationNavigationSearchListCtrl::CollectHits(
+    int32_t supplierRow) {
   Hits hits;
   if (m_occurrences == nullptr || supplierRow < 0 || supplierRow >= GetItemCount() ||
       m_occurrences->GetRowKind(supplierRow) != kDocumentRow) {
@@ -145,8 +151,8 @@ bool CPublicationNavigationSearchListCtrl::GetSelectedOccurrences(Hits& hits) co
 }
 
 int32_t CPublicationNavigationSearchListCtrl::GetSelectionMark() {
-  return static_cast<int32_t>(
-      platform::SendMessage(GetListCtrl().GetHandle(), sgctls::controls::kLvmGetSelectionMark, 0, 0));
+  return static_cast<int32_t>(platform::SendMessage(GetListCtrl().GetHandle(),
+                                                    sgctls::controls::kLvmGetSelectionMark, 0, 0));
 }
 
 void CPublicationNavigationSearchListCtrl::MarkRow(int32_t displayed) {
@@ -158,7 +164,8 @@ void CPublicationNavigationSearchListCtrl::MarkRow(int32_t displayed) {
   list.EnsureVisible(displayed, false);
 }
 
-bool CPublicationNavigationSearchListCtrl::GetNextOrPreviousDocument(bool next, ure::CDocumentReference& reference) {
+bool CPublicationNavigationSearchListCtrl::GetNextOrPreviousDocument(
+    bool next, ure::CDocumentReference& reference) {
   const bool found = CPublicationNavigationListCtrl::GetNextOrPreviousDocument(next, reference);
   const int32_t row = SupplierRow(GetSelectionMark());
   if (row >= 0) m_hits = CollectHits(row);
@@ -167,7 +174,8 @@ bool CPublicationNavigationSearchListCtrl::GetNextOrPreviousDocument(bool next, 
 
 // --- selection and opening ----------------------------------------------------
 
-void CPublicationNavigationSearchListCtrl::Notify(int32_t code, const ure::CDocumentReference& reference,
+void CPublicationNavigationSearchListCtrl::Notify(int32_t code,
+                                                  const ure::CDocumentReference& reference,
                                                   bool openDirectly) {
   SSearchNavigationDocument record;
   record.hdr.code = code;
@@ -194,7 +202,8 @@ void CPublicationNavigationSearchListCtrl::SelectRow(int32_t displayed) {
   Notify(kSelectionChangedCode, reference, false);
 }
 
-void CPublicationNavigationSearchListCtrl::OpenItem(int32_t supplierRow, const ure::CDocumentReference& reference,
+void CPublicationNavigationSearchListCtrl::OpenItem(int32_t supplierRow,
+                                                    const ure::CDocumentReference& reference,
                                                     bool openDirectly) {
   SelectReference(reference);
   const int32_t displayed = DisplayedRow(supplierRow);
@@ -221,7 +230,8 @@ void CPublicationNavigationSearchListCtrl::SetColumnWidths(std::vector<int32_t> 
   CPublicationNavigationListCtrl::SetColumnWidths(std::move(widths));
 }
 
-int32_t CPublicationNavigationSearchListCtrl::TextWidth(int32_t digits, const std::u16string& text) {
+int32_t CPublicationNavigationSearchListCtrl::TextWidth(int32_t digits,
+                                                        const std::u16string& text) {
   platform::DeviceContext measure(1, 1);
   measure.SelectFont(GetListCtrl().GetFont());
   int32_t widest = 0;
@@ -231,7 +241,8 @@ int32_t CPublicationNavigationSearchListCtrl::TextWidth(int32_t digits, const st
     measure.GetTextExtentPoint(std::u16string(static_cast<size_t>(digits), digit), width, height);
     widest = std::max(widest, width);
   }
-  if (!text.empty() && measure.GetTextExtentPoint(text, width, height)) widest = std::max(widest, width);
+  if (!text.empty() && measure.GetTextExtentPoint(text, width, height))
+    widest = std::max(widest, width);
   return widest;
 }
 
@@ -266,11 +277,13 @@ void CPublicationNavigationSearchListCtrl::Refresh() {
   const std::u16string countHeader = STexts::Resource(kCountHeaderStringId);
   int32_t digits = 0;
   int32_t countWidth = 0;
-  if (m_occurrences->GetTotalCountWidth(digits)) countWidth = TextWidth(digits, countHeader) + 4 * kFrame;
+  if (m_occurrences->GetTotalCountWidth(digits))
+    countWidth = TextWidth(digits, countHeader) + 4 * kFrame;
   platform::Rect client{};
   platform::GetClientRect(list.GetHandle(), client);
   const int32_t edge = platform::GetSystemMetrics(platform::kSmCxEdge);
-  int32_t titleWidth = std::max(0, client.right - client.left) - 2 * edge - middleWidth - countWidth;
+  int32_t titleWidth =
+      std::max(0, client.right - client.left) - 2 * edge - middleWidth - countWidth;
   list.InsertColumn(0, titleHeader, std::max(0, titleWidth));
   int32_t column = 1;
   if (!middleHeader.empty()) list.InsertColumn(column++, middleHeader, middleWidth);
@@ -283,7 +296,8 @@ void CPublicationNavigationSearchListCtrl::Refresh() {
   list.SetSupplier(this);
   list.SetItemCount(count, sgctls::controls::kLvsicfNoScroll);
   list.SetSortArrow(-1, true);
-  if (list.GetItemCount() > list.GetCountPerPage()) titleWidth -= platform::GetSystemMetrics(platform::kSmCxVScroll);
+  if (list.GetItemCount() > list.GetCountPerPage())
+    titleWidth -= platform::GetSystemMetrics(platform::kSmCxVScroll);
   list.SetColumnWidth(0, std::max(std::max(0, titleWidth), middleWidth));
   list.Invalidate();
 }
@@ -321,7 +335,8 @@ void CPublicationNavigationSearchListCtrl::GetDispInfo(LvItem& item) {
   }
 }
 
-fenk::CFENKString CPublicationNavigationSearchListCtrl::FromDisplayText(const std::u16string& text) {
+fenk::CFENKString CPublicationNavigationSearchListCtrl::FromDisplayText(
+    const std::u16string& text) {
   try {
     return fenk::WStringToFENK(text, m_language, 1);
   } catch (const sgutil::CException&) {
@@ -331,7 +346,8 @@ fenk::CFENKString CPublicationNavigationSearchListCtrl::FromDisplayText(const st
 
 void CPublicationNavigationSearchListCtrl::Beep() { platform::Beep(); }
 
-int32_t CPublicationNavigationSearchListCtrl::FindItem(int32_t /*start*/, const sgctls::controls::LvFindInfo& find) {
+int32_t CPublicationNavigationSearchListCtrl::FindItem(int32_t /*start*/,
+                                                       const sgctls::controls::LvFindInfo& find) {
   if (m_occurrences == nullptr || find.text == nullptr) return -1;
   const fenk::CFENKString typed = FromDisplayText(find.text);
   const int32_t count = GetItemCount();
@@ -349,9 +365,10 @@ int32_t CPublicationNavigationSearchListCtrl::FindItem(int32_t /*start*/, const 
     int32_t hits = 0;
     GetRowTexts(SupplierRow(row), title, second, hits);
     const auto length = static_cast<uint32_t>(std::min<size_t>(title.size(), n));
-    const bool equal = collation != nullptr
-                           ? collation->CompareByMode(typed.data(), n, title.data(), length, 3) == 0
-                           : std::u16string_view(title).substr(0, length) == std::u16string_view(typed);
+    const bool equal =
+        collation != nullptr
+            ? collation->CompareByMode(typed.data(), n, title.data(), length, 3) == 0
+            : std::u16string_view(title).substr(0, length) == std::u16string_view(typed);
     if (equal) return row;
   }
   Beep();
@@ -369,7 +386,8 @@ bool CPublicationNavigationSearchListCtrl::BuildKeys() {
   const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier> supplier = m_occurrences;
   const auto changed = [&] { return !*alive || generation != m_generation; };
   std::unique_ptr<sgctls::CSGProgressDialog> dialog = MakeProgressDialog();
-  if (dialog != nullptr && dialog->Create()) platform::ShowWindow(dialog->GetHandle(), platform::kSwShow);
+  if (dialog != nullptr && dialog->Create())
+    platform::ShowWindow(dialog->GetHandle(), platform::kSwShow);
   if (dialog != nullptr) dialog->Begin(0);
   fenk::IStringCompare* collation = GetCollation();
   const bool rightToLeft = IsRightToLeft();
@@ -418,7 +436,8 @@ void CPublicationNavigationSearchListCtrl::SortByColumn(int32_t column) {
   int32_t key = column;
   if (column == GetListCtrl().GetColumnCount() - 1) key = 2;
   std::vector<uint32_t> order(static_cast<size_t>(count));
-  for (int32_t row = 0; row < count; ++row) order[static_cast<size_t>(row)] = static_cast<uint32_t>(row);
+  for (int32_t row = 0; row < count; ++row)
+    order[static_cast<size_t>(row)] = static_cast<uint32_t>(row);
   searchrows::SortRows(order, m_keys, key, IsAscending());
   SetRowOrder(std::move(order));
   SetSorted(true);
@@ -440,7 +459,8 @@ void CPublicationNavigationSearchListCtrl::OnDestroy() {
   CPublicationNavigationListCtrl::OnDestroy();
 }
 
-platform::LResult CPublicationNavigationSearchListCtrl::WindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CPublicationNavigationSearchListCtrl::WindowProc(uint32_t message,
+                                                                   platform::WParam wParam,
                                                                    platform::LParam lParam) {
   switch (message) {
     case platform::kWmContextMenu:

@@ -54,14 +54,17 @@ class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCt
   // The rows of a new search. Either may be empty. The rows' spoken
   // description (a CClassicOccurrencesSpeakableItemIterator over them)
   // answers the screen reader for the list.
-  void SetOccurrenceSupplier(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                             const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& supplier);
-  const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier() const {
+  void SetOccurrenceSupplier(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+      const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& supplier);
+  const sgutil::TMngPointer<ureapputil::ILibraryViewOccurrenceSupplier>& GetOccurrenceSupplier()
+      const {
     return m_occurrences;
   }
   // The title, second text (range or year) and hit count of a supplier row;
   // answers the count.
-  int32_t GetRowTexts(int32_t supplierRow, fenk::CFENKString& title, fenk::CFENKString& second, int32_t& count);
+  int32_t GetRowTexts(int32_t supplierRow, fenk::CFENKString& title, fenk::CFENKString& second,
+                      int32_t& count);
   // The hits of the row last selected or opened; false when it has none.
   bool GetSelectedOccurrences(Hits& hits) const;
   // As the publication list's; the hits become those of the row then
@@ -80,7 +83,8 @@ class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCt
   void Refresh() override;
   void SetRowOrder(std::vector<uint32_t> order) override;
   void SetColumnWidths(std::vector<int32_t> widths) override;
-  void OpenItem(int32_t supplierRow, const ure::CDocumentReference& reference, bool openDirectly) override;
+  void OpenItem(int32_t supplierRow, const ure::CDocumentReference& reference,
+                bool openDirectly) override;
 
   // --- sgctls::IVirtualListSupplier ---
   void GetDispInfo(sgctls::controls::LvItem& item) override;
@@ -89,7 +93,8 @@ class CPublicationNavigationSearchListCtrl : public CPublicationNavigationListCt
   int32_t FindItem(int32_t start, const sgctls::controls::LvFindInfo& find) override;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnDestroy() override;
   // The Unicode text typed, in the library's language.
   virtual fenk::CFENKString FromDisplayText(const std::u16string& text);

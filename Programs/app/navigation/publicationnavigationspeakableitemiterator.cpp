@@ -32,7 +32,9 @@ int32_t CPublicationNavigationSpeakableItemIterator::RowCount() {
   return std::min(std::max(0, m_supplier.GetRowCount()), m_list.GetListCtrl().GetItemCount());
 }
 
-bool CPublicationNavigationSpeakableItemIterator::HasNext() { return m_remaining > 0 && RowCount() > 0; }
+bool CPublicationNavigationSpeakableItemIterator::HasNext() {
+  return m_remaining > 0 && RowCount() > 0;
+}
 
 void CPublicationNavigationSpeakableItemIterator::Next() {
   const int32_t count = RowCount();
@@ -43,7 +45,9 @@ void CPublicationNavigationSpeakableItemIterator::Next() {
   if (m_currentRow >= count) m_currentRow = 0;
 }
 
-std::u16string CPublicationNavigationSpeakableItemIterator::GetCurrentItem() { return GetItemText(m_currentRow); }
+std::u16string CPublicationNavigationSpeakableItemIterator::GetCurrentItem() {
+  return GetItemText(m_currentRow);
+}
 
 std::u16string CPublicationNavigationSpeakableItemIterator::ItemPrefix(int32_t row, int32_t count) {
   std::u16string text = u"item " + Decimal(row + 1) + u" of " + Decimal(count) + u", ";

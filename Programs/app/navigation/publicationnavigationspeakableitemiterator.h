@@ -19,8 +19,9 @@ namespace ureapputil {
 class ILibraryViewSupplier;
 }
 
-class CPublicationNavigationSpeakableItemIterator : public ureappframework::accessibility::ITextToSpeechItemIterator,
-                                                     public sggui::IAccessibleListener {
+class CPublicationNavigationSpeakableItemIterator
+    : public ureappframework::accessibility::ITextToSpeechItemIterator,
+      public sggui::IAccessibleListener {
  public:
   CPublicationNavigationSpeakableItemIterator(CPublicationNavigationListCtrl& list,
                                               ureapputil::ILibraryViewSupplier& supplier);

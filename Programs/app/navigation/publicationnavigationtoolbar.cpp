@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "app/controls/applicationdisplaysettings.h"
-#include "platform/windows/messagequeue.h"
-#include "platform/windows/clipboard.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/graphics/font.h"
+#include "platform/system/utf.h"
+#include "platform/windows/clipboard.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
-#include "platform/system/utf.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/edit.h"
 #include "sgutil/resources/applicationresources.h"
@@ -30,13 +30,16 @@ constexpr uint32_t kWmLButtonUp = 0x0202;
 // Inner margins of the number field, left and right.
 constexpr int32_t kEditMargin = 2;
 
-std::u16string LoadText(uint16_t id) { return sgutil::LoadApplicationString(id).value_or(std::u16string()); }
+std::u16string LoadText(uint16_t id) {
+  return sgutil::LoadApplicationString(id).value_or(std::u16string());
+}
 
 }  // namespace
 
 // --- the number field ---------------------------------------------------------
 
-sgctls::accessibility::HRESULT CPublicationNavigationToolBar::CAccessibleNavigationEdit::GetAccessibleDescription(
+sgctls::accessibility::HRESULT
+CPublicationNavigationToolBar::CAccessibleNavigationEdit::GetAccessibleDescription(
     int32_t childId, std::u16string& description) {
   if (childId != 0) return sgctls::accessibility::E_INVALIDARG;
   description.clear();
@@ -46,9 +49,8 @@ sgctls::accessibility::HRESULT CPublicationNavigationToolBar::CAccessibleNavigat
   return sgctls::accessibility::S_OK;
 }
 
-platform::LResult CPublicationNavigationToolBar::CAccessibleNavigationEdit::WindowProc(uint32_t message,
-                                                                                     platform::WParam wParam,
-                                                                                     platform::LParam lParam) {
+platform::LResult CPublicationNavigationToolBar::CAccessibleNavigationEdit::WindowProc(
+    uint32_t message, platform::WParam wParam, platform::LParam lParam) {
   switch (message) {
     case platform::kWmKeyDown:
       if (m_toolBar.OnEditKeyDown(static_cast<int32_t>(wParam))) return 0;
@@ -74,7 +76,8 @@ platform::LResult CPublicationNavigationToolBar::CAccessibleNavigationEdit::Wind
       GetSel(start, end);
       const std::u16string text = GetText();
       if (end <= start || static_cast<size_t>(end) > text.size()) return 0;
-      const std::u16string part = text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+      const std::u16string part =
+          text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
       std::vector<uint8_t> bytes;
       for (const char16_t unit : part + u'\0') {
         bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
@@ -103,20 +106,23 @@ CPublicationNavigationToolBar::~CPublicationNavigationToolBar() {
   DestroyControl();
 }
 
-bool CPublicationNavigationToolBar::Create(platform::WindowHandle parent, int32_t id, uint32_t style,
-                                           uint32_t exStyle) {
-  if (!CreateControl(exStyle, style | platform::kWsChild, platform::Rect{0, 0, 100, 26}, parent, id)) return false;
+bool CPublicationNavigationToolBar::Create(platform::WindowHandle parent, int32_t id,
+                                           uint32_t style, uint32_t exStyle) {
+  if (!CreateControl(exStyle, style | platform::kWsChild, platform::Rect{0, 0, 100, 26}, parent,
+                     id))
+    return false;
   const bool made =
       m_label.CreateControl(0, platform::kWsChild, platform::Rect{}, GetHandle(), kLabelId) &&
-      m_edit.CreateControl(kWsExClientEdge, platform::kWsChild | platform::kWsVisible | kWsTabStop, platform::Rect{},
-                           GetHandle(), kEditId) &&
+      m_edit.CreateControl(kWsExClientEdge, platform::kWsChild | platform::kWsVisible | kWsTabStop,
+                           platform::Rect{}, GetHandle(), kEditId) &&
       m_tip.Create(GetHandle(), 0);
   if (!made) {
     m_tip.DestroyControl();
     DestroyControl();
     return false;
   }
-  m_edit.SetCharacterFilter([](char16_t unit) { return unit == u'\b' || (unit >= u'0' && unit <= u'9'); });
+  m_edit.SetCharacterFilter(
+      [](char16_t unit) { return unit == u'\b' || (unit >= u'0' && unit <= u'9'); });
   m_toolTipText = LoadText(kDefaultToolTipId);
   m_tip.AddTool(static_cast<uint32_t>(kEditId), m_toolTipText.c_str());
   ApplyFont();
@@ -150,8 +156,7 @@ void CPublicationNavigationToolBar::SetToolTipText(uint16_t stringId) {
 }
 
 void CPublicationNavigationToolBar::SetNumber(int32_t number) {
-  m_edit.SetText(number > 0 ? platform::FromUtf8(std::to_string(number))
-                            : std::u16string());
+  m_edit.SetText(number > 0 ? platform::FromUtf8(std::to_string(number)) : std::u16string());
   platform::EnableWindow(m_edit.GetHandle(), number >= 0);
   LayoutEdit();
 }
@@ -163,7 +168,8 @@ void CPublicationNavigationToolBar::FocusEdit() {
 }
 
 bool CPublicationNavigationToolBar::HasEditSelection() {
-  if (m_edit.GetHandle() == platform::kNoWindow || platform::GetFocus() != m_edit.GetHandle()) return false;
+  if (m_edit.GetHandle() == platform::kNoWindow || platform::GetFocus() != m_edit.GetHandle())
+    return false;
   int32_t start = 0;
   int32_t end = 0;
   m_edit.GetSel(start, end);
@@ -265,16 +271,19 @@ void CPublicationNavigationToolBar::LayoutEdit() {
   platform::MoveWindow(m_edit.GetHandle(), before.right, y, width, height, true);
 }
 
-platform::LResult CPublicationNavigationToolBar::WindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CPublicationNavigationToolBar::WindowProc(uint32_t message,
+                                                            platform::WParam wParam,
                                                             platform::LParam lParam) {
   switch (message) {
     case platform::kWmSize: {
-      const platform::LResult result = CSGNonCommandUpdatingToolBar::WindowProc(message, wParam, lParam);
+      const platform::LResult result =
+          CSGNonCommandUpdatingToolBar::WindowProc(message, wParam, lParam);
       LayoutEdit();
       return result;
     }
     case platform::kWmSettingChange: {
-      const platform::LResult result = CSGNonCommandUpdatingToolBar::WindowProc(message, wParam, lParam);
+      const platform::LResult result =
+          CSGNonCommandUpdatingToolBar::WindowProc(message, wParam, lParam);
       ApplyFont();
       LayoutEdit();
       Invalidate();

@@ -49,13 +49,16 @@ class CPublicationNavigationToolBar : public sgctls::CSGNonCommandUpdatingToolBa
   // reads the tool bar's label and the number entered.
   class CAccessibleNavigationEdit : public CAccessibleEdit {
    public:
-    explicit CAccessibleNavigationEdit(CPublicationNavigationToolBar& toolBar) : m_toolBar(toolBar) {}
+    explicit CAccessibleNavigationEdit(CPublicationNavigationToolBar& toolBar)
+        : m_toolBar(toolBar) {}
     // Child 0: the label, " edit control, entered: " and the text; nothing
     // in the application's accessibility mode. E_INVALIDARG for any other.
-    sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId, std::u16string& description) override;
+    sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId,
+                                                            std::u16string& description) override;
 
    protected:
-    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
    private:
     CPublicationNavigationToolBar& m_toolBar;
@@ -90,7 +93,8 @@ class CPublicationNavigationToolBar : public sgctls::CSGNonCommandUpdatingToolBa
   static std::optional<int32_t> ParseNumber(std::u16string_view text);
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   // Whether the application reads its controls in accessibility mode.
   virtual bool IsAccessibilityMode();
   // Places the field over its separator.

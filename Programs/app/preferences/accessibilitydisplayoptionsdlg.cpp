@@ -26,10 +26,22 @@ controls::SDialogTemplate Template() {
   result.width = 380;
   result.height = 310;
   result.items = {
-      {Kind::kCheckBox, Dlg::kHighVisibilityPubGroups, {16, 16, 360, 36}, u"&Publikationsgruppen gut sichtbar anzeigen"},
-      {Kind::kCheckBox, Dlg::kHighVisibilitySplitter, {16, 44, 360, 64}, u"&Fensterteiler gut sichtbar anzeigen"},
-      {Kind::kCheckBox, Dlg::kHighContrastBrowser, {16, 72, 360, 92}, u"&Hoher Kontrast im Browser"},
-      {Kind::kCheckBox, Dlg::kCaretFrame, {16, 140, 360, 160}, u"&Rahmen um die Einfügemarke anzeigen"},
+      {Kind::kCheckBox,
+       Dlg::kHighVisibilityPubGroups,
+       {16, 16, 360, 36},
+       u"&Publikationsgruppen gut sichtbar anzeigen"},
+      {Kind::kCheckBox,
+       Dlg::kHighVisibilitySplitter,
+       {16, 44, 360, 64},
+       u"&Fensterteiler gut sichtbar anzeigen"},
+      {Kind::kCheckBox,
+       Dlg::kHighContrastBrowser,
+       {16, 72, 360, 92},
+       u"&Hoher Kontrast im Browser"},
+      {Kind::kCheckBox,
+       Dlg::kCaretFrame,
+       {16, 140, 360, 160},
+       u"&Rahmen um die Einfügemarke anzeigen"},
       {Kind::kStaticText, Dlg::kColorLabel, {36, 178, 140, 196}, u"Rahmen&farbe:"},
       {Kind::kStaticText, Dlg::kTransparencyLabel, {36, 212, 140, 230}, u"&Transparenz:"},
       {Kind::kStaticText, Dlg::kOpaqueLabel, {150, 236, 230, 252}, u"Deckend"},
@@ -37,7 +49,8 @@ controls::SDialogTemplate Template() {
       {Kind::kDefaultButton, controls::kIdOk, {184, 268, 272, 294}, u"OK"},
       {Kind::kButton, controls::kIdCancel, {280, 268, 368, 294}, u"Abbrechen"},
   };
-  for (controls::SDialogItem& item : result.items) item.text = CPropertyPage::WithoutMnemonics(item.text);
+  for (controls::SDialogItem& item : result.items)
+    item.text = CPropertyPage::WithoutMnemonics(item.text);
   return result;
 }
 
@@ -51,11 +64,10 @@ platform::Image Solid(uint32_t width, uint32_t height, uint32_t color) {
 
 }  // namespace
 
-CAccessibilityDisplayOptionsDlg::CAccessibilityDisplayOptionsDlg(bool highVisibilityPubGroups,
-                                                                 bool highVisibilitySplitter, bool highContrastBrowser,
-                                                                 bool caretFrame, const sggui::CColor& caretFrameColor,
-                                                                 int32_t caretFrameTransparency,
-                                                                 platform::WindowHandle parent)
+CAccessibilityDisplayOptionsDlg::CAccessibilityDisplayOptionsDlg(
+    bool highVisibilityPubGroups, bool highVisibilitySplitter, bool highContrastBrowser,
+    bool caretFrame, const sggui::CColor& caretFrameColor, int32_t caretFrameTransparency,
+    platform::WindowHandle parent)
     : controls::CDialog(Template()),
       m_highVisibilityPubGroups(highVisibilityPubGroups),
       m_highVisibilitySplitter(highVisibilitySplitter),
@@ -72,7 +84,8 @@ CAccessibilityDisplayOptionsDlg::~CAccessibilityDisplayOptionsDlg() {
 
 intptr_t CAccessibilityDisplayOptionsDlg::DoModal() { return controls::CDialog::DoModal(m_parent); }
 
-void CAccessibilityDisplayOptionsDlg::GetOptions(bool& highVisibilityPubGroups, bool& highVisibilitySplitter,
+void CAccessibilityDisplayOptionsDlg::GetOptions(bool& highVisibilityPubGroups,
+                                                 bool& highVisibilitySplitter,
                                                  bool& highContrastBrowser, bool& caretFrame,
                                                  sggui::CColor& caretFrameColor,
                                                  int32_t& caretFrameTransparency) const {

@@ -35,14 +35,16 @@ class CAccessibilityDisplayOptionsDlg : public sgctls::controls::CDialog {
   static constexpr int32_t kClearLabel = 1168;
 
   CAccessibilityDisplayOptionsDlg(bool highVisibilityPubGroups, bool highVisibilitySplitter,
-                                  bool highContrastBrowser, bool caretFrame, const sggui::CColor& caretFrameColor,
+                                  bool highContrastBrowser, bool caretFrame,
+                                  const sggui::CColor& caretFrameColor,
                                   int32_t caretFrameTransparency, platform::WindowHandle parent);
   ~CAccessibilityDisplayOptionsDlg() override;
 
   // Shows the dialog over the parent given at construction.
   intptr_t DoModal();
-  void GetOptions(bool& highVisibilityPubGroups, bool& highVisibilitySplitter, bool& highContrastBrowser,
-                  bool& caretFrame, sggui::CColor& caretFrameColor, int32_t& caretFrameTransparency) const;
+  void GetOptions(bool& highVisibilityPubGroups, bool& highVisibilitySplitter,
+                  bool& highContrastBrowser, bool& caretFrame, sggui::CColor& caretFrameColor,
+                  int32_t& caretFrameTransparency) const;
 
   sgctls::CSGColorBtn* GetColorButton() const { return m_colorButton.get(); }
   sgctls::CBitmapSlider* GetSlider() const { return m_slider.get(); }

@@ -27,7 +27,8 @@ void InitializeAccessibilityPluginDefaults() {
   node->Put(kPrefToolTipTextFont, face);
   const bool toolTipSizeGiven = !LoadText(kStringToolTipPointSize).value_or(u"").empty();
   node->PutInt(kPrefToolTipFontPointSize,
-               AbsoluteNumberOfString(toolTipSizeGiven ? kStringToolTipPointSize : kStringToolTipPointSizeFallback));
+               AbsoluteNumberOfString(toolTipSizeGiven ? kStringToolTipPointSize
+                                                       : kStringToolTipPointSizeFallback));
   if (const auto useBrowser = LoadText(kStringUseBrowserToolTipSettings)) {
     node->PutBoolean(kPrefUseBrowserToolTipSettings, *useBrowser != u"0");
   }
@@ -46,7 +47,8 @@ void InitializeAccessibilityPluginDefaults() {
   preferencedefaults::PutPrinterDefaults([](const sgappshare::CDefaultPrinterSettings& printer) {
     IEclipsePreferences* paper = appframework::CDefaultScope().GetNode(kResearchAccPluginId);
     paper->PutInt(u"PrintPaperSizeID", printer.HasDefaults() ? printer.GetSettings().paperSize : 1);
-    paper->PutInt(u"PrintOrientation", printer.HasDefaults() ? printer.GetSettings().orientation : 1);
+    paper->PutInt(u"PrintOrientation",
+                  printer.HasDefaults() ? printer.GetSettings().orientation : 1);
   });
   for (const char16_t* key : {u"TopMargin", u"LeftMargin", u"BottomMargin", u"RightMargin"}) {
     node->PutDouble(key, static_cast<double>(margin));

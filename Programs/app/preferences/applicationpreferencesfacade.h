@@ -202,7 +202,8 @@ class CApplicationPreferencesFacade {
   virtual void GetDefaultBrowserTextFont(std::u16string& face, int32_t& pointSize);
   virtual bool GetDefaultScreenReaderSupport();
   virtual void GetDefaultPrinterTextFont(std::u16string& face, int32_t& pointSize);
-  virtual void GetDefaultToolTipTextFont(std::u16string& face, int32_t& pointSize, bool& useBrowserSettings);
+  virtual void GetDefaultToolTipTextFont(std::u16string& face, int32_t& pointSize,
+                                         bool& useBrowserSettings);
   virtual sggui::CColor GetDefaultSearchTextBackgroundColor();
   virtual sggui::CColor GetDefaultBibleVerseTextInContextColor();
   virtual sggui::CColor GetDefaultHoverLinkTextColor();

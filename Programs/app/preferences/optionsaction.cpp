@@ -21,7 +21,8 @@ constexpr uint16_t kIdsCaption = 32123;
 
 sgutil::TMngPointer<appframework::IPreferenceStore> ApplicationStore() {
   CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
-  return plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  return plugin != nullptr ? plugin->GetPreferenceStore()
+                           : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
 platform::WindowHandle ActiveFrame() {
@@ -34,7 +35,8 @@ platform::WindowHandle ActiveFrame() {
 
 }  // namespace
 
-COptionsAction::COptionsAction(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider)
+COptionsAction::COptionsAction(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider)
     : m_provider(provider) {
   SetId(kCmdOptions);
   SetActionDefinitionId(kCmdOptions);
@@ -42,8 +44,9 @@ COptionsAction::COptionsAction(const sgutil::TMngPointer<ureapputil::IResearchOb
 
 void COptionsAction::Run() { RunOptionsDialog(m_provider, ActiveFrame()); }
 
-void COptionsAction::RunOptionsDialog(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                                      platform::WindowHandle parent) {
+void COptionsAction::RunOptionsDialog(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    platform::WindowHandle parent) {
   const auto store = ApplicationStore();
   const int32_t startPage = store.Get() != nullptr ? store->GetInt(kPrefActivePageIndex) : 0;
   bool closeRequested = false;

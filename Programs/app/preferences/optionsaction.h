@@ -12,14 +12,16 @@
 
 class COptionsAction : public appframework::CAction {
  public:
-  explicit COptionsAction(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  explicit COptionsAction(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
 
   void Run() override;
 
   // Opens the dialog over parent as Run does; Run takes the active
   // workbench window's frame.
-  static void RunOptionsDialog(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                               platform::WindowHandle parent);
+  static void RunOptionsDialog(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+      platform::WindowHandle parent);
 
  private:
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;

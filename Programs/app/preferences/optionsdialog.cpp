@@ -51,7 +51,8 @@ void ShowMessage(platform::WindowHandle owner, const std::u16string& text) {
 bool BrowserComponentReadsEveryOption() { return true; }
 
 COptionsDialog::SEnvironment DefaultEnvironment() {
-  return {SpeechAvailable, BrowserComponentReadsEveryOption, AskToStartSpeechSetup, HistoryHasEntries, ShowMessage};
+  return {SpeechAvailable, BrowserComponentReadsEveryOption, AskToStartSpeechSetup,
+          HistoryHasEntries, ShowMessage};
 }
 
 }  // namespace
@@ -63,13 +64,15 @@ COptionsDialog::SEnvironment& COptionsDialog::Environment() {
 
 void COptionsDialog::ResetEnvironment() { Environment() = DefaultEnvironment(); }
 
-bool COptionsDialog::HasBibleCitations(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+bool COptionsDialog::HasBibleCitations(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
   return provider.Get() != nullptr && !provider->GetBibleReferences().empty();
 }
 
-COptionsDialog::COptionsDialog(std::u16string caption,
-                               const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                               platform::WindowHandle parent, int32_t startPage)
+COptionsDialog::COptionsDialog(
+    std::u16string caption,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    platform::WindowHandle parent, int32_t startPage)
     : CPropertySheet(std::move(caption), startPage < 0 ? 0 : startPage),
       m_textPage(*this),
       m_accessibilityPage(*this),

@@ -38,7 +38,8 @@ class COptionsDialog : public CPropertySheet {
   static SEnvironment& Environment();
   static void ResetEnvironment();
 
-  COptionsDialog(std::u16string caption, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+  COptionsDialog(std::u16string caption,
+                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                  platform::WindowHandle parent, int32_t startPage);
   ~COptionsDialog() override;
 
@@ -51,8 +52,11 @@ class COptionsDialog : public CPropertySheet {
   void RequestMainWindowClose() { m_closeRequested = true; }
 
   // Whether the provider's library has Bibles to quote from.
-  static bool HasBibleCitations(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& GetResearchObjects() const { return m_provider; }
+  static bool HasBibleCitations(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& GetResearchObjects() const {
+    return m_provider;
+  }
 
  protected:
   bool OnInitDialog() override;

@@ -74,21 +74,25 @@ class CPropertySheet::CTabStrip : public controls::CControl {
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override {
     controls::CControl::OnPaint(context, client);
     const uint32_t shadow = controls::GetControlColor(controls::kColorBtnShadow);
-    controls::FillSolid(context, {client.left, client.bottom - 1, client.right, client.bottom}, shadow);
+    controls::FillSolid(context, {client.left, client.bottom - 1, client.right, client.bottom},
+                        shadow);
     for (int32_t i = 0; i < m_sheet.GetPageCount(); ++i) {
       platform::Rect tab = TabRect(i);
       const bool active = i == m_sheet.GetActiveIndex();
       if (!active) tab.top += 2;
       controls::FillSolid(context, tab, controls::GetControlColor(controls::kColorBtnFace));
-      controls::FrameRect(context, {tab.left, tab.top, tab.right, tab.bottom + (active ? 1 : 0)}, shadow);
+      controls::FrameRect(context, {tab.left, tab.top, tab.right, tab.bottom + (active ? 1 : 0)},
+                          shadow);
       if (active) {
         controls::FillSolid(context, {tab.left + 1, tab.bottom - 1, tab.right - 1, tab.bottom},
                             controls::GetControlColor(controls::kColorBtnFace));
       }
-      controls::DrawTextLine(context, tab, Label(i), controls::GetControlColor(controls::kColorBtnText),
+      controls::DrawTextLine(context, tab, Label(i),
+                             controls::GetControlColor(controls::kColorBtnText),
                              controls::ETextAlign::kCenter, true);
       if (active && platform::GetFocus() == GetHandle()) {
-        controls::FrameRect(context, {tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 3}, shadow);
+        controls::FrameRect(context, {tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 3},
+                            shadow);
       }
     }
   }
@@ -148,18 +152,21 @@ std::u16string CPropertyPage::WithoutMnemonics(std::u16string_view text) {
 
 bool CPropertyPage::CreatePage(platform::WindowHandle sheet, const platform::Rect& rect) {
   if (GetHandle() != platform::kNoWindow) return false;
-  if (!CreateControl(platform::kWsExControlParent, platform::kWsChild, rect, sheet, m_templateId)) return false;
+  if (!CreateControl(platform::kWsExControlParent, platform::kWsChild, rect, sheet, m_templateId))
+    return false;
   for (const controls::SDialogItem& item : m_template.items) {
     std::unique_ptr<controls::CControl> control = MakeItem(item);
     if (control == nullptr) control = MakeDefaultItem(item.kind);
     if (control == nullptr) continue;
     uint32_t style = platform::kWsChild | (item.visible ? platform::kWsVisible : 0);
-    if (item.kind != controls::EDialogItemKind::kStaticText && item.kind != controls::EDialogItemKind::kImage &&
+    if (item.kind != controls::EDialogItemKind::kStaticText &&
+        item.kind != controls::EDialogItemKind::kImage &&
         item.kind != controls::EDialogItemKind::kProgressBar) {
       style |= platform::kWsTabStop;
     }
     if (control->GetHandle() == platform::kNoWindow &&
-        !control->CreateControl(0, style, item.rect, GetHandle(), item.id, WithoutMnemonics(item.text))) {
+        !control->CreateControl(0, style, item.rect, GetHandle(), item.id,
+                                WithoutMnemonics(item.text))) {
       DestroyControl();
       return false;
     }
@@ -215,12 +222,14 @@ void CPropertyPage::CheckRadioButton(int32_t id) {
   const auto isRadio = [](const controls::SDialogItem& item) {
     return item.kind == controls::EDialogItemKind::kRadioButton;
   };
-  const auto found = std::find_if(items.begin(), items.end(),
-                                  [&](const controls::SDialogItem& item) { return item.id == id && isRadio(item); });
+  const auto found = std::find_if(
+      items.begin(), items.end(),
+      [&](const controls::SDialogItem& item) { return item.id == id && isRadio(item); });
   if (found == items.end()) return;
   auto first = found;
   while (first != items.begin() && isRadio(*std::prev(first))) --first;
-  for (auto item = first; item != items.end() && isRadio(*item); ++item) SetCheck(item->id, item->id == id);
+  for (auto item = first; item != items.end() && isRadio(*item); ++item)
+    SetCheck(item->id, item->id == id);
 }
 
 void CPropertyPage::SetPageFont(const std::shared_ptr<const platform::Font>& font) {
@@ -229,11 +238,13 @@ void CPropertyPage::SetPageFont(const std::shared_ptr<const platform::Font>& fon
   for (const auto& item : m_anonymous) item->SetFont(font, true);
 }
 
-platform::LResult CPropertyPage::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CPropertyPage::WindowProc(uint32_t message, platform::WParam wParam,
+                                            platform::LParam lParam) {
   if (message == platform::kWmCommand) {
     const auto id = static_cast<int32_t>(wParam & 0xFFFF);
     const auto code = static_cast<uint32_t>((wParam >> 16) & 0xFFFF);
-    if (code == controls::kBnClicked && dynamic_cast<controls::CRadioButton*>(GetItem(id)) != nullptr) {
+    if (code == controls::kBnClicked &&
+        dynamic_cast<controls::CRadioButton*>(GetItem(id)) != nullptr) {
       CheckRadioButton(id);
     }
     if (!OnCommand(id, code) && (id == controls::kIdOk || id == controls::kIdCancel)) {
@@ -261,12 +272,19 @@ controls::SDialogTemplate CPropertySheet::Frame(std::u16string caption) {
   const int32_t cancelLeft = frame.width - kMargin - kButtonWidth;
   const int32_t okLeft = cancelLeft - kMargin - kButtonWidth;
   frame.items = {
-      {controls::EDialogItemKind::kDefaultButton, controls::kIdOk,
-       {okLeft, buttonTop, okLeft + kButtonWidth, buttonTop + kButtonHeight}, u"OK"},
-      {controls::EDialogItemKind::kButton, controls::kIdCancel,
-       {cancelLeft, buttonTop, cancelLeft + kButtonWidth, buttonTop + kButtonHeight}, u"Cancel"},
+      {controls::EDialogItemKind::kDefaultButton,
+       controls::kIdOk,
+       {okLeft, buttonTop, okLeft + kButtonWidth, buttonTop + kButtonHeight},
+       u"OK"},
+      {controls::EDialogItemKind::kButton,
+       controls::kIdCancel,
+       {cancelLeft, buttonTop, cancelLeft + kButtonWidth, buttonTop + kButtonHeight},
+       u"Cancel"},
       // There is no Apply: the button is kept hidden for those who look it up.
-      {controls::EDialogItemKind::kButton, kApplyId, {0, buttonTop, kButtonWidth, buttonTop + kButtonHeight}, u"",
+      {controls::EDialogItemKind::kButton,
+       kApplyId,
+       {0, buttonTop, kButtonWidth, buttonTop + kButtonHeight},
+       u"",
        false},
   };
   return frame;
@@ -304,7 +322,8 @@ platform::WindowHandle CPropertySheet::GetTabStrip() const {
 bool CPropertySheet::OnInitDialog() {
   m_tabs = std::make_unique<CTabStrip>(*this);
   m_tabs->CreateControl(0, platform::kWsChild | platform::kWsVisible | platform::kWsTabStop,
-                        {kMargin, kMargin, kMargin + kPageWidth, kMargin + kTabHeight}, GetHandle(), kTabStripId);
+                        {kMargin, kMargin, kMargin + kPageWidth, kMargin + kTabHeight}, GetHandle(),
+                        kTabStripId);
   const int32_t start = m_startPage >= 0 && m_startPage < GetPageCount() ? m_startPage : 0;
   ShowPage(start);
   return true;
@@ -313,7 +332,8 @@ bool CPropertySheet::OnInitDialog() {
 bool CPropertySheet::ShowPage(int32_t index) {
   CPropertyPage* page = GetPage(index);
   if (page == nullptr) return false;
-  if (page->GetHandle() == platform::kNoWindow && !page->CreatePage(GetHandle(), PageRect())) return false;
+  if (page->GetHandle() == platform::kNoWindow && !page->CreatePage(GetHandle(), PageRect()))
+    return false;
   m_active = index;
   page->OnSetActive();
   platform::ShowWindow(page->GetHandle(), platform::kSwShow);
@@ -349,7 +369,8 @@ void CPropertySheet::OnOK() {
   EndDialog(controls::kIdOk);
 }
 
-platform::LResult CPropertySheet::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CPropertySheet::WindowProc(uint32_t message, platform::WParam wParam,
+                                             platform::LParam lParam) {
   if (message == platform::kWmDestroy) {
     const platform::LResult result = controls::CDialog::WindowProc(message, wParam, lParam);
     OnDestroySheet();

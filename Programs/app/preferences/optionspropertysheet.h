@@ -62,18 +62,21 @@ class CPropertyPage : public sgctls::controls::CControl {
   virtual bool OnCommand(int32_t /*id*/, uint32_t /*code*/) { return false; }
   // Any other message sent to the page by its controls (a colour button's
   // pick, a slider's move); true when handled.
-  virtual bool OnControlMessage(uint32_t /*message*/, platform::WParam /*wParam*/, platform::LParam /*lParam*/) {
+  virtual bool OnControlMessage(uint32_t /*message*/, platform::WParam /*wParam*/,
+                                platform::LParam /*lParam*/) {
     return false;
   }
   // The control for a template item; null makes the default one of its
   // kind (pages put their own controls in place of some items).
-  virtual std::unique_ptr<sgctls::controls::CControl> MakeItem(const sgctls::controls::SDialogItem& /*item*/) {
+  virtual std::unique_ptr<sgctls::controls::CControl> MakeItem(
+      const sgctls::controls::SDialogItem& /*item*/) {
     return nullptr;
   }
   // The font the page gives every control it holds.
   void SetPageFont(const std::shared_ptr<const platform::Font>& font);
 
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   int32_t m_templateId;
@@ -115,7 +118,8 @@ class CPropertySheet : public sgctls::controls::CDialog {
   void OnOK() override;
   // After the base's WM_DESTROY; the active index is still set.
   virtual void OnDestroySheet() {}
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   class CTabStrip;
@@ -128,4 +132,3 @@ class CPropertySheet : public sgctls::controls::CDialog {
   int32_t m_active = -1;
   std::unique_ptr<CTabStrip> m_tabs;
 };
-

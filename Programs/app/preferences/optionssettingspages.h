@@ -82,8 +82,10 @@ class CTextSettingsPage : public CPropertyPage {
  protected:
   bool OnInitDialog() override;
   bool OnCommand(int32_t id, uint32_t code) override;
-  bool OnControlMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
-  std::unique_ptr<sgctls::controls::CControl> MakeItem(const sgctls::controls::SDialogItem& item) override;
+  bool OnControlMessage(uint32_t message, platform::WParam wParam,
+                        platform::LParam lParam) override;
+  std::unique_ptr<sgctls::controls::CControl> MakeItem(
+      const sgctls::controls::SDialogItem& item) override;
 
  private:
   enum EColor : size_t {
@@ -152,11 +154,13 @@ class CCitationSettingsPage : public CPropertyPage {
   ~CCitationSettingsPage() override;
 
   // The library whose preferred Bible shows the sample passages.
-  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  void SetResearchObjects(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
 
   // The format word of the sample for these choices.
-  static uint32_t CitationFlags(int32_t placement, int32_t bookNameForm, bool allCapitals, bool parentheses,
-                                bool quotationMarks, bool lineBetween, bool verseNumbers, bool bold);
+  static uint32_t CitationFlags(int32_t placement, int32_t bookNameForm, bool allCapitals,
+                                bool parentheses, bool quotationMarks, bool lineBetween,
+                                bool verseNumbers, bool bold);
   uint32_t GetCitationFlags() const;
   int32_t GetPlacement() const { return m_placement; }
   int32_t GetBookNameForm() const { return m_bookNameForm; }

@@ -107,7 +107,8 @@ bool IsFontInstalled(const std::u16string& face) {
   return platform::GetActualFontFace(face, kDefaultCharSet) == face;
 }
 
-void InitializeFontScriptDefaults(appframework::IEclipsePreferences* node, const std::u16string& sourceKey,
+void InitializeFontScriptDefaults(appframework::IEclipsePreferences* node,
+                                  const std::u16string& sourceKey,
                                   const std::u16string& textKeyPrefix) {
   node->PutInt(sourceKey, 0);
   const std::u16string systemFace = platform::GetIconTitleFontFace();
@@ -133,8 +134,8 @@ std::u16string GetDefaultFENKFontForScript(uint32_t script) {
       fonts[variant] = index > 0 ? index : 0;
     }
     std::u16string family;
-    if (!fenk::CFENKFontDatabase::GetInstance().FindFamilyName(script, false, fonts[0], fonts[1], fonts[2],
-                                                               fonts[3], family)) {
+    if (!fenk::CFENKFontDatabase::GetInstance().FindFamilyName(script, false, fonts[0], fonts[1],
+                                                               fonts[2], fonts[3], family)) {
       return std::u16string();
     }
     return family;

@@ -28,7 +28,8 @@ bool IsFontInstalled(const std::u16string& face);
 // Integer 0 under the source key, then for each of the 44 scripts i the keys
 // prefix/i/OSFont (the desktop's interface face), prefix/i/FENKFont
 // (GetDefaultFENKFontForScript) and prefix/i/UseFENKFontOnly (true).
-void InitializeFontScriptDefaults(appframework::IEclipsePreferences* node, const std::u16string& sourceKey,
+void InitializeFontScriptDefaults(appframework::IEclipsePreferences* node,
+                                  const std::u16string& sourceKey,
                                   const std::u16string& textKeyPrefix);
 
 // The family the FENK font database chooses for the script from its four

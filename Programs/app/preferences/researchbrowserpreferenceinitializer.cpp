@@ -9,7 +9,9 @@
 
 namespace {
 
-int32_t BrowserStockColor(int32_t index) { return static_cast<int32_t>(sggui::CColor(index).GetValue()); }
+int32_t BrowserStockColor(int32_t index) {
+  return static_cast<int32_t>(sggui::CColor(index).GetValue());
+}
 
 }  // namespace
 
@@ -17,15 +19,16 @@ void CResearchBrowserPreferenceInitializer::InitializeDefaultPreferences() {
   using preferencedefaults::AbsoluteNumberOfString;
   using preferencedefaults::LeadingNumber;
   using preferencedefaults::LoadText;
-  appframework::IEclipsePreferences* node = appframework::CDefaultScope().GetNode(kResearchBrowserPluginId);
+  appframework::IEclipsePreferences* node =
+      appframework::CDefaultScope().GetNode(kResearchBrowserPluginId);
   node->PutInt(kPrefHoverLinkTextColor, BrowserStockColor(12));
   node->PutInt(kPrefVisitedLinkTextColor, BrowserStockColor(8));
   node->PutInt(kPrefUnvisitedLinkTextColor, BrowserStockColor(6));
 
   const std::u16string fallbackFace = LoadText(kStringBrowserFace).value_or(u"");
   std::u16string face = fallbackFace;
-  for (const uint16_t candidate :
-       {kStringBrowserFace, kStringAccessibleFace, kStringThirdFaceCandidate, kStringFourthFaceCandidate}) {
+  for (const uint16_t candidate : {kStringBrowserFace, kStringAccessibleFace,
+                                   kStringThirdFaceCandidate, kStringFourthFaceCandidate}) {
     const std::u16string text = LoadText(candidate).value_or(u"");
     if (IsFontInstalled(text)) {
       face = text;
@@ -40,7 +43,8 @@ void CResearchBrowserPreferenceInitializer::InitializeDefaultPreferences() {
   node->Put(kPrefToolTipTextFont, face);
   const bool toolTipSizeGiven = !LoadText(kStringToolTipPointSize).value_or(u"").empty();
   node->PutInt(kPrefToolTipFontPointSize,
-               AbsoluteNumberOfString(toolTipSizeGiven ? kStringToolTipPointSize : kStringToolTipPointSizeFallback));
+               AbsoluteNumberOfString(toolTipSizeGiven ? kStringToolTipPointSize
+                                                       : kStringToolTipPointSizeFallback));
   if (const auto useBrowser = LoadText(kStringUseBrowserToolTipSettings)) {
     node->PutBoolean(kPrefUseBrowserToolTipSettings, *useBrowser != u"0");
   }
@@ -55,7 +59,8 @@ void CResearchBrowserPreferenceInitializer::InitializeDefaultPreferences() {
 
   // This node never takes a paper size or orientation of 0.
   preferencedefaults::PutPrinterDefaults([](const sgappshare::CDefaultPrinterSettings& printer) {
-    appframework::IEclipsePreferences* paper = appframework::CDefaultScope().GetNode(kResearchBrowserPluginId);
+    appframework::IEclipsePreferences* paper =
+        appframework::CDefaultScope().GetNode(kResearchBrowserPluginId);
     paper->PutInt(u"PrintPaperSizeID", printer.GetPaperSize());
     paper->PutInt(u"PrintOrientation", printer.GetOrientation());
   });
@@ -69,9 +74,11 @@ void CResearchBrowserPreferenceInitializer::InitializeDefaultPreferences() {
 
   node->Put(kPrefImageViewerEditorId, u"sg.ui.researchBrowserPlugin.researchImageViewerEditor");
   node->Put(kPrefVideoViewerEditorId, u"sg.ui.researchBrowserPlugin.researchVideoViewerEditor");
-  node->Put(kPrefMultimediaViewerEditorId, u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor");
+  node->Put(kPrefMultimediaViewerEditorId,
+            u"sg.ui.researchBrowserPlugin.researchMultimediaViewerEditor");
   node->Put(kPrefHTMLViewerEditorId, u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor");
-  node->Put(kPrefResearchDocumentBrowserEditorId, u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
+  node->Put(kPrefResearchDocumentBrowserEditorId,
+            u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
 
   node->PutBoolean(u"LocationLeftAligned", false);
   node->PutBoolean(u"EnableScriptBasedFontsForBrowser", false);

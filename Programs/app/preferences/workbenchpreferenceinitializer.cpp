@@ -5,7 +5,8 @@
 
 void CApplicationWorkbenchPreferenceInitializer::InitializeDefaultPreferences() {
   // Default-scope values live in memory only: nothing is flushed.
-  appframework::IEclipsePreferences* node = appframework::CDefaultScope().GetNode(kWorkbenchPreferenceQualifier);
+  appframework::IEclipsePreferences* node =
+      appframework::CDefaultScope().GetNode(kWorkbenchPreferenceQualifier);
   node->PutBoolean(u"REUSE_OPEN_EDITORS_BOOLEAN", true);
   node->PutInt(u"REUSE_OPEN_EDITORS", 1);
 }

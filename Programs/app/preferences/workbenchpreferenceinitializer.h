@@ -5,7 +5,8 @@
 
 #include "appframework/preferences/preferenceinitializer.h"
 
-class CApplicationWorkbenchPreferenceInitializer : public appframework::CAbstractPreferenceInitializer {
+class CApplicationWorkbenchPreferenceInitializer
+    : public appframework::CAbstractPreferenceInitializer {
  public:
   void InitializeDefaultPreferences() override;
 };

@@ -65,7 +65,8 @@ std::u16string MakeBaseName(const std::u16string& title) {
   return clean;
 }
 
-std::u16string MakeNumberedName(const std::u16string& base, uint32_t counter, const std::u16string& extension) {
+std::u16string MakeNumberedName(const std::u16string& base, uint32_t counter,
+                                const std::u16string& extension) {
   if (counter <= 1) return base + extension;
   return base + u" (" + sgutil::UIntToWString(counter, 10) + u")" + extension;
 }

@@ -23,7 +23,8 @@ inline constexpr size_t kMaxFileNameBytes = 255;
 std::u16string MakeBaseName(const std::u16string& title);
 // base, " (counter)" for a counter above 1, and the extension (with its
 // dot).
-std::u16string MakeNumberedName(const std::u16string& base, uint32_t counter, const std::u16string& extension);
+std::u16string MakeNumberedName(const std::u16string& base, uint32_t counter,
+                                const std::u16string& extension);
 // The path in the folder for a new file named after the title (behind the
 // prefix and one space when the prefix is not empty): the first numbered
 // name from 1 on that names neither a file nor a folder.

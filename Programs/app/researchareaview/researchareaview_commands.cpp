@@ -48,7 +48,8 @@ namespace view_commands {
 constexpr char16_t kCopySettingsKey[] = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\Copy";
 constexpr char16_t kIncludeVisibleMarkup[] = u"Include Visible FENK Markup";
 // Every flavour as the presentation shows it.
-constexpr fenk::SDataProviderFlags kPresentedFlavors{false, true, false, true, false, true, false, true};
+constexpr fenk::SDataProviderFlags kPresentedFlavors{false, true, false, true,
+                                                     false, true, false, true};
 constexpr char16_t kEndCode = 0xFB6A;
 constexpr char16_t kFindDialogTemplate[] = u"sg.ui.researchBrowserPlugin.findDialog";
 constexpr int32_t kFindComboBox = 1146;
@@ -96,7 +97,8 @@ void PutOnClipboard(sggui::IFlavoredDataProvider& provider) {
   }
   sggui::win32::ClearClipboard();
   for (const auto& [flavor, bytes] : blocks) {
-    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(),
+                                            static_cast<uint32_t>(bytes.size()));
   }
 }
 
@@ -113,7 +115,8 @@ bool OrderedSelection(CNavigationBrowser& browser, int32_t& start, int32_t& end)
   int32_t anchor = 0;
   int32_t caret = 0;
   browser.GetView()->GetSelection(anchor, caret);
-  const int32_t length = static_cast<int32_t>(std::min<uint32_t>(browser.GetDocument()->GetTextLength(), INT32_MAX));
+  const int32_t length =
+      static_cast<int32_t>(std::min<uint32_t>(browser.GetDocument()->GetTextLength(), INT32_MAX));
   start = std::clamp(std::min(anchor, caret), 0, length);
   end = std::clamp(std::max(anchor, caret), 0, length);
   return end > start;
@@ -147,11 +150,11 @@ class CResearchAreaView::CCommandAction : public appframework::CAction {
   CResearchAreaView* m_view;
 };
 
-#define SG_VIEW_COMMAND(Name, Call)                                             \
+#define SG_VIEW_COMMAND(Name, Call)                                                \
   class CResearchAreaView::Name final : public CResearchAreaView::CCommandAction { \
-   public:                                                                      \
-    using CCommandAction::CCommandAction;                                       \
-    void Run() override { m_view->Call(); }                                     \
+   public:                                                                         \
+    using CCommandAction::CCommandAction;                                          \
+    void Run() override { m_view->Call(); }                                        \
   };
 SG_VIEW_COMMAND(CCopyAction, Copy)
 SG_VIEW_COMMAND(CCopyWithCaptionAction, CopyWithCaption)
@@ -187,13 +190,15 @@ class CResearchAreaView::CTextSizeAction final : public CResearchAreaView::CComm
 // the current message; nothing once the view is gone.
 class CResearchAreaView::CSearchRunner final : public sgutil::CThread {
  public:
-  explicit CSearchRunner(const std::shared_ptr<CResearchAreaView*>& view) : sgutil::CThread(1), m_view(view) {}
+  explicit CSearchRunner(const std::shared_ptr<CResearchAreaView*>& view)
+      : sgutil::CThread(1), m_view(view) {}
   uint32_t Run() override {
     const std::shared_ptr<CResearchAreaView*> alive = m_view.lock();
     if (alive == nullptr || *alive == nullptr) return 0;
     CResearchAreaView& view = **alive;
     CNavigationBrowser* browser = view.GetActiveBrowser();
-    if (browser == nullptr || !browser->IsDocumentOpen() || browser->GetModel() == nullptr) return 0;
+    if (browser == nullptr || !browser->IsDocumentOpen() || browser->GetModel() == nullptr)
+      return 0;
     fenk::IBrowserDocument* document = browser->GetModel()->GetBrowserDocument();
     if (document == nullptr) return 0;
     // A view reports -1 for an end it has not: one end gives the empty
@@ -204,8 +209,8 @@ class CResearchAreaView::CSearchRunner final : public sgutil::CThread {
     if (anchor < 0 && caret < 0) return 0;
     if (anchor < 0) anchor = caret;
     if (caret < 0) caret = anchor;
-    view.SearchDocumentSelection(*document, browser->GetIndex(), std::min(anchor, caret), std::max(anchor, caret),
-                                 kSearchFromDocumentGroup);
+    view.SearchDocumentSelection(*document, browser->GetIndex(), std::min(anchor, caret),
+                                 std::max(anchor, caret), kSearchFromDocumentGroup);
     return 0;
   }
 
@@ -225,16 +230,14 @@ class CResearchAreaView::CSearchAction final : public CResearchAreaView::CComman
 void CResearchAreaView::CreateActions() {
   if (!m_commandActions.empty()) return;
   using Action = sgutil::TMngPointer<appframework::CAction>;
-  m_commandActions = {Action(new CCopyAction(this)),
-                      Action(new CCopyWithCaptionAction(this)),
-                      Action(new CSelectAllAction(this)),
-                      Action(new CFindAction(this)),
-                      Action(new CPrintAction(this)),
-                      Action(new CPrintDirectAction(this)),
-                      Action(new CPrintPreviewAction(this)),
-                      Action(new CPageSetupAction(this)),
-                      Action(new CSearchAction(this))};
-  for (int32_t index = 0; index < 5; ++index) m_commandActions.push_back(Action(new CTextSizeAction(this, index)));
+  m_commandActions = {
+      Action(new CCopyAction(this)),         Action(new CCopyWithCaptionAction(this)),
+      Action(new CSelectAllAction(this)),    Action(new CFindAction(this)),
+      Action(new CPrintAction(this)),        Action(new CPrintDirectAction(this)),
+      Action(new CPrintPreviewAction(this)), Action(new CPageSetupAction(this)),
+      Action(new CSearchAction(this))};
+  for (int32_t index = 0; index < 5; ++index)
+    m_commandActions.push_back(Action(new CTextSizeAction(this, index)));
   for (const Action& action :
        {Action(new CReadFromCursorAction(this)), Action(new CReadLinkAction(this)),
         Action(new COpenAndReadLinkAction(this)), Action(new CReadLinksInParagraphAction(this)),
@@ -246,7 +249,8 @@ void CResearchAreaView::CreateActions() {
   }
 }
 
-sgutil::TMngPointer<appframework::CAction> CResearchAreaView::GetCommandAction(ECommand command) const {
+sgutil::TMngPointer<appframework::CAction> CResearchAreaView::GetCommandAction(
+    ECommand command) const {
   if (command < 0 || static_cast<size_t>(command) >= m_commandActions.size()) return {};
   return m_commandActions[static_cast<size_t>(command)];
 }
@@ -254,36 +258,26 @@ sgutil::TMngPointer<appframework::CAction> CResearchAreaView::GetCommandAction(E
 void CResearchAreaView::RegisterActionHandlers() {
   if (m_commandActions.size() != kCommandCount) return;
   const auto site = GetViewSite();
-  const auto bars = site.Get() != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars>();
+  const auto bars = site.Get() != nullptr ? site->GetActionBars()
+                                          : sgutil::TMngPointer<appframework::IActionBars>();
   if (bars.Get() == nullptr) return;
   namespace reading = ureappframework::accessibility;
   const std::u16string ids[kCommandCount] = {
-      WorkbenchId(u"copy"),
-      ureappframework::kCopyWithCaptionFactory->GetId(),
-      WorkbenchId(u"selectAll"),
-      WorkbenchId(u"find"),
-      WorkbenchId(u"print"),
+      WorkbenchId(u"copy"), ureappframework::kCopyWithCaptionFactory->GetId(),
+      WorkbenchId(u"selectAll"), WorkbenchId(u"find"), WorkbenchId(u"print"),
       // Print Direct is only on the browsers' tool bar.
-      std::u16string(),
-      ureappframework::kPrintPreviewFactory->GetId(),
-      ureappframework::kPageSetupFactory->GetId(),
-      kCmdSearch,
+      std::u16string(), ureappframework::kPrintPreviewFactory->GetId(),
+      ureappframework::kPageSetupFactory->GetId(), kCmdSearch,
       ureappframework::kLargestTextSizeFactory->GetId(),
       ureappframework::kLargerTextSizeFactory->GetId(),
       ureappframework::kMediumTextSizeFactory->GetId(),
       ureappframework::kSmallerTextSizeFactory->GetId(),
-      ureappframework::kSmallestTextSizeFactory->GetId(),
-      reading::kReadFromCursorFactory->GetId(),
-      reading::kReadLinkFactory->GetId(),
-      reading::kOpenAndReadLinkFactory->GetId(),
-      reading::kReadLinksInParagraphFactory->GetId(),
-      reading::kReadSelectionFactory->GetId(),
-      reading::kReadSelectionToAudioFileFactory->GetId(),
-      reading::kSkipToNextItemFactory->GetId(),
-      reading::kRewindToPreviousItemFactory->GetId(),
-      reading::kStopReadingFactory->GetId(),
-      reading::kDescribeFocusItemFactory->GetId(),
-      reading::kDescribeSelectionFactory->GetId()};
+      ureappframework::kSmallestTextSizeFactory->GetId(), reading::kReadFromCursorFactory->GetId(),
+      reading::kReadLinkFactory->GetId(), reading::kOpenAndReadLinkFactory->GetId(),
+      reading::kReadLinksInParagraphFactory->GetId(), reading::kReadSelectionFactory->GetId(),
+      reading::kReadSelectionToAudioFileFactory->GetId(), reading::kSkipToNextItemFactory->GetId(),
+      reading::kRewindToPreviousItemFactory->GetId(), reading::kStopReadingFactory->GetId(),
+      reading::kDescribeFocusItemFactory->GetId(), reading::kDescribeSelectionFactory->GetId()};
   for (int32_t command = 0; command < kCommandCount; ++command) {
     if (ids[command].empty()) continue;
     bars->SetGlobalActionHandler(ids[command], m_commandActions[static_cast<size_t>(command)]);
@@ -304,10 +298,15 @@ void CResearchAreaView::UpdateActiveEditorMenu() {
   appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
   if (page == nullptr) return;
   const auto editor = page->GetActiveEditor();
-  const auto editorSite = editor.Get() != nullptr ? editor->GetEditorSite() : sgutil::TMngPointer<appframework::IEditorSite>();
-  const auto bars = editorSite.Get() != nullptr ? editorSite->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
-  const auto menu = bars.Get() != nullptr ? bars->GetMenuManager() : sgutil::TMngPointer<appframework::IMenuManager>();
-  if (menu.Get() != nullptr) static_cast<appframework::IContributionManager*>(menu.Get())->Update(true);
+  const auto editorSite = editor.Get() != nullptr
+                              ? editor->GetEditorSite()
+                              : sgutil::TMngPointer<appframework::IEditorSite>();
+  const auto bars = editorSite.Get() != nullptr ? editorSite->GetActionBars()
+                                                : sgutil::TMngPointer<appframework::IActionBars2>();
+  const auto menu = bars.Get() != nullptr ? bars->GetMenuManager()
+                                          : sgutil::TMngPointer<appframework::IMenuManager>();
+  if (menu.Get() != nullptr)
+    static_cast<appframework::IContributionManager*>(menu.Get())->Update(true);
 }
 
 void CResearchAreaView::UpdateActionStates() {
@@ -317,7 +316,8 @@ void CResearchAreaView::UpdateActionStates() {
   };
   const int32_t group = m_currentGroup;
   const bool resultGroup = group >= 1 && group <= 3;
-  CNavigationBrowser* groupBrowser = group >= 0 && group <= kAllPublications ? &m_browsers[group] : nullptr;
+  CNavigationBrowser* groupBrowser =
+      group >= 0 && group <= kAllPublications ? &m_browsers[group] : nullptr;
   const bool browserShown = groupBrowser != nullptr && IsVisible(*groupBrowser);
   const bool focused = platform::GetFocus() != platform::kNoWindow;
   const bool inSearchBar = FocusInside(m_searchBar.GetHandle());
@@ -352,7 +352,8 @@ void CResearchAreaView::UpdateActionStates() {
     } else if (group == 0) {
       selectAll = browserShown && groupBrowser->IsDocumentOpen();
     } else {
-      selectAll = browserShown ? groupBrowser->IsDocumentOpen() : m_publicationList.FindEditHasText();
+      selectAll =
+          browserShown ? groupBrowser->IsDocumentOpen() : m_publicationList.FindEditHasText();
     }
   }
   enable(kSelectAllCommand, selectAll);
@@ -361,8 +362,10 @@ void CResearchAreaView::UpdateActionStates() {
   const bool document =
       groupBrowser != nullptr && groupBrowser->IsDocumentOpen() && (resultGroup || browserShown);
   enable(kFindCommand, CanFind());
-  const bool print = document && CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable();
-  for (const ECommand command : {kPrintCommand, kPrintDirectCommand, kPrintPreviewCommand, kPageSetupCommand}) {
+  const bool print =
+      document && CApplicationDisplaySettings::GetInstance().IsDefaultPrinterAvailable();
+  for (const ECommand command :
+       {kPrintCommand, kPrintDirectCommand, kPrintPreviewCommand, kPageSetupCommand}) {
     enable(command, print);
   }
   CNavigationBrowser* active = GetActiveBrowser();
@@ -371,8 +374,9 @@ void CResearchAreaView::UpdateActionStates() {
     enable(static_cast<ECommand>(size), document);
   }
   enable(kReadFromCursorCommand, true);
-  for (const ECommand command : {kReadLinkCommand, kOpenAndReadLinkCommand, kReadLinksInParagraphCommand,
-                                 kSkipToNextItemCommand, kRewindToPreviousItemCommand}) {
+  for (const ECommand command :
+       {kReadLinkCommand, kOpenAndReadLinkCommand, kReadLinksInParagraphCommand,
+        kSkipToNextItemCommand, kRewindToPreviousItemCommand}) {
     enable(command, active != nullptr);
   }
   enable(kStopReadingCommand, true);
@@ -389,11 +393,13 @@ void CResearchAreaView::UpdateActionStates() {
   } else if (group == kAllPublications && !browserShown) {
     toolBar = kListToolBarId;
   }
-  if (appframework::CToolBarManager* manager = GetNavigationToolBarManager(toolBar); manager != nullptr) {
+  if (appframework::CToolBarManager* manager = GetNavigationToolBarManager(toolBar);
+      manager != nullptr) {
     manager->Update(true);
   }
   for (int32_t size = 0; size < 5; ++size) {
-    m_commandActions[static_cast<size_t>(kLargestTextSizeCommand + size)]->SetChecked(size == m_navigationTextSize);
+    m_commandActions[static_cast<size_t>(kLargestTextSizeCommand + size)]->SetChecked(
+        size == m_navigationTextSize);
   }
   UpdateActiveEditorMenu();
 }
@@ -415,7 +421,8 @@ void CResearchAreaView::CBrowserSelectionWatch::Watch() {
 }
 
 void CResearchAreaView::CBrowserSelectionWatch::Forget() {
-  for (CNavigationBrowser& browser : m_view->m_browsers) browser.GetView()->RemoveSelectionChangedListener(this);
+  for (CNavigationBrowser& browser : m_view->m_browsers)
+    browser.GetView()->RemoveSelectionChangedListener(this);
 }
 
 void CResearchAreaView::CBrowserSelectionWatch::SelectionChanged() { m_view->UpdateActionStates(); }
@@ -460,7 +467,8 @@ fenk::CFENKString CResearchAreaView::GetSelectedText() {
     return fenk::WStringToFENK(m_searchBar.GetSearchText(), LibraryLanguage(), 1);
   }
   CNavigationBrowser* active = GetActiveBrowser();
-  if (active == nullptr || !active->IsDocumentOpen() || !FocusInside(active->GetHandle())) return {};
+  if (active == nullptr || !active->IsDocumentOpen() || !FocusInside(active->GetHandle()))
+    return {};
   fenk::IBrowserModel* model = active->GetModel();
   fenk::IBrowserDocument* document = model != nullptr ? model->GetBrowserDocument() : nullptr;
   if (document == nullptr) return {};
@@ -468,8 +476,10 @@ fenk::CFENKString CResearchAreaView::GetSelectedText() {
   int32_t caret = 0;
   active->GetView()->GetSelection(anchor, caret);
   const uint32_t length = ureapputil::GetTextEnd(*document);
-  const uint32_t first = std::min<uint32_t>(static_cast<uint32_t>(std::max(0, std::min(anchor, caret))), length);
-  const uint32_t last = std::min<uint32_t>(static_cast<uint32_t>(std::max(0, std::max(anchor, caret))), length);
+  const uint32_t first =
+      std::min<uint32_t>(static_cast<uint32_t>(std::max(0, std::min(anchor, caret))), length);
+  const uint32_t last =
+      std::min<uint32_t>(static_cast<uint32_t>(std::max(0, std::max(anchor, caret))), length);
   if (first == last) return ureapputil::GetWordAt(*document, first);
   // Places count bytes, two a code.
   std::u16string codes((last - first) / 2, u'\0');
@@ -506,7 +516,8 @@ sgutil::TMngPointer<fenk::ITextPresentation> MakeCopyPresentation() {
 CNavigationBrowser* CResearchAreaView::CopyBrowser() {
   if (m_currentGroup < 0 || m_currentGroup > kAllPublications) return nullptr;
   CNavigationBrowser& browser = m_browsers[m_currentGroup];
-  if ((m_currentGroup == 0 || m_currentGroup == kAllPublications) && !IsVisible(browser)) return nullptr;
+  if ((m_currentGroup == 0 || m_currentGroup == kAllPublications) && !IsVisible(browser))
+    return nullptr;
   return &browser;
 }
 
@@ -521,8 +532,9 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::CopyStyles(bool
   return kept;
 }
 
-void CResearchAreaView::CaptionHolders(int32_t group, sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                       sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions) {
+void CResearchAreaView::CaptionHolders(
+    int32_t group, sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier>& captions) {
   index.Reset();
   captions.Reset();
   if (group < 0 || group > kAllPublications) return;
@@ -568,9 +580,11 @@ void CResearchAreaView::Copy() {
   if (browser == nullptr || !OrderedSelection(*browser, start, end)) return;
   const platform::CWaitCursor wait;
   const sgutil::TMngPointer<fenk::IDocument> document = browser->GetDocument();
-  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = CopyStyles(m_currentGroup == kAllPublications);
-  fenk::CDefaultFENKDataProvider provider(*document, *styles, static_cast<uint32_t>(start), static_cast<uint32_t>(end),
-                                          MakeCopyPresentation(), kPresentedFlavors);
+  const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles =
+      CopyStyles(m_currentGroup == kAllPublications);
+  fenk::CDefaultFENKDataProvider provider(*document, *styles, static_cast<uint32_t>(start),
+                                          static_cast<uint32_t>(end), MakeCopyPresentation(),
+                                          kPresentedFlavors);
   PutOnClipboard(provider);
 }
 
@@ -583,7 +597,8 @@ void CResearchAreaView::CopyWithCaption() {
   sgutil::TMngPointer<ure::IDocumentIndex> index;
   sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> captions;
   CaptionHolders(m_currentGroup, index, captions);
-  const fenk::CFENKString caption = captions != nullptr ? captions->GetCaption(start, end) : fenk::CFENKString();
+  const fenk::CFENKString caption =
+      captions != nullptr ? captions->GetCaption(start, end) : fenk::CFENKString();
   sgutil::TMngPointer<ure::IBiblePublication> bible;
   sgutil::TMngPointer<ure::ILibrary> library;
   if (m_researchObjects != nullptr) {
@@ -591,8 +606,9 @@ void CResearchAreaView::CopyWithCaption() {
     library = m_researchObjects->GetLibrary();
   }
   ureappframework::CSGLCaptionedDataProvider provider(
-      browser->GetDocument(), index, CopyStyles(m_currentGroup == kAllPublications), bible, library, start, end,
-      caption, static_cast<uint32_t>(m_citationFormatFlags), MakeCopyPresentation(), kPresentedFlavors);
+      browser->GetDocument(), index, CopyStyles(m_currentGroup == kAllPublications), bible, library,
+      start, end, caption, static_cast<uint32_t>(m_citationFormatFlags), MakeCopyPresentation(),
+      kPresentedFlavors);
   PutOnClipboard(provider);
 }
 
@@ -623,7 +639,8 @@ void CResearchAreaView::SelectAll() {
     char16_t code = 0;
     if (document->ReadText(&code, 1, end - 2) == 1 && code == kEndCode) end -= 2;
   }
-  browser->GetView()->SetSelection(static_cast<int32_t>(start), static_cast<int32_t>(end), false, false);
+  browser->GetView()->SetSelection(static_cast<int32_t>(start), static_cast<int32_t>(end), false,
+                                   false);
   UpdateActionStates();
 }
 
@@ -637,8 +654,8 @@ void CResearchAreaView::Find() {
   CNavigationBrowser* browser = GetActiveBrowser();
   if (browser == nullptr) return;
   const fenk::CFENKString initial = ureappframework::GetFindTextFromSelection(*browser);
-  if (researchbrowserplugin::GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox, initial,
-                                                           LibraryLanguage(), CompositeWindow()) != 1) {
+  if (researchbrowserplugin::GetEditorFindDialog().DoModal(
+          kFindDialogTemplate, kFindComboBox, initial, LibraryLanguage(), CompositeWindow()) != 1) {
     return;
   }
   platform::SetFocus(browser->GetHandle());
@@ -656,10 +673,13 @@ void CResearchAreaView::FindNext(bool forward) {
   const fenk::CFENKString pattern = dialog.GetSearchPattern();
   const fenk::CFENKString text = dialog.GetSearchText();
   if (browser == nullptr || (pattern.empty() && text.empty())) return;
-  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, forward)) return;
-  std::u16string message =
-      sgutil::LoadApplicationString(kIdsNothingFound).value_or(u"\"%s\" kann nicht gefunden werden");
-  const std::u16string shown = fenk::FENKToUnicode(text.empty() ? pattern : text, LibraryLanguage(), 1);
-  if (const size_t at = message.find(u"%s"); at != std::u16string::npos) message.replace(at, 2, shown);
+  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, forward))
+    return;
+  std::u16string message = sgutil::LoadApplicationString(kIdsNothingFound)
+                               .value_or(u"\"%s\" kann nicht gefunden werden");
+  const std::u16string shown =
+      fenk::FENKToUnicode(text.empty() ? pattern : text, LibraryLanguage(), 1);
+  if (const size_t at = message.find(u"%s"); at != std::u16string::npos)
+    message.replace(at, 2, shown);
   dialog.ShowNothingFound(CompositeWindow(), message);
 }

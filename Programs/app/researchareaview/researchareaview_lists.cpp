@@ -2,9 +2,8 @@
 // most-occurrence list made with its pictures and columns, and the switch
 // between the ranked and the categorized form of the hits.
 
-#include "app/researchareaview/researchareaview.h"
-
 #include "app/preferences/applicationpreferencesfacade.h"
+#include "app/researchareaview/researchareaview.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgutil/resources/applicationresources.h"
@@ -47,7 +46,10 @@ void CResearchAreaView::CreateResultLists(platform::WindowHandle parent) {
   list.progressTemplate.items = {
       {sgctls::controls::EDialogItemKind::kStaticText, kListProgressTextId, {10, 8, 250, 26}, u""},
       {sgctls::controls::EDialogItemKind::kProgressBar, kListProgressBarId, {10, 32, 250, 50}, u""},
-      {sgctls::controls::EDialogItemKind::kButton, sgctls::controls::kIdCancel, {95, 62, 165, 88}, u"Abbrechen"}};
+      {sgctls::controls::EDialogItemKind::kButton,
+       sgctls::controls::kIdCancel,
+       {95, 62, 165, 88},
+       u"Abbrechen"}};
   list.progressId = kListProgressBarId;
   list.progressMessageId = kListProgressTextId;
   list.progressMessage = ListText(32113, u"Bitte warten...");
@@ -69,20 +71,23 @@ void CResearchAreaView::SwitchSearchResultTab() {
   const bool most = tab == kMostOccurrencesTab;
   if (!most && tab != kCategorizedTab) return;
   m_searchTypeInUse = most ? 1 : 0;
-  if (m_currentGroup == kSearchResults && m_searchFoundHits && m_publicationList.GetHandle() != platform::kNoWindow) {
+  if (m_currentGroup == kSearchResults && m_searchFoundHits &&
+      m_publicationList.GetHandle() != platform::kNoWindow) {
     // The list of the form chosen takes the other's place with its band
     // and tool bar; the hits, the cursor and the number are its own, or
     // "next" would walk the other list's hits over its document.
     ShowGroupPanes(kSearchResults);
-    SetNavigationUnit(kUnitHit, most ? static_cast<CPublicationNavigationToolBar&>(m_mostOccurrenceToolBar)
-                                     : m_listToolBar);
+    SetNavigationUnit(kUnitHit,
+                      most ? static_cast<CPublicationNavigationToolBar&>(m_mostOccurrenceToolBar)
+                           : m_listToolBar);
     if (!most && m_searchList.GetSelectionMark() < 0) m_searchList.MarkRow(0);
     FollowShownSearchList();
   } else {
     // The list of the other form gives its place to this one.
     CResearchAreaMostOccurrenceCtrl& mostList = m_mostOccurrenceList;
     const platform::WindowHandle shownList = most ? mostList.GetHandle() : m_searchList.GetHandle();
-    const platform::WindowHandle hiddenList = most ? m_searchList.GetHandle() : mostList.GetHandle();
+    const platform::WindowHandle hiddenList =
+        most ? m_searchList.GetHandle() : mostList.GetHandle();
     if (hiddenList != platform::kNoWindow && platform::IsWindowVisible(hiddenList)) {
       platform::ShowWindow(hiddenList, platform::kSwHide);
       if (shownList != platform::kNoWindow) platform::ShowWindow(shownList, platform::kSwShow);

@@ -40,13 +40,16 @@ void CResearchAreaView::Lookup(fenk::IBrowserDocument& document, int32_t start, 
   if (objects == nullptr) return;
   const uint32_t low = static_cast<uint32_t>(std::max(std::min(start, end), 0));
   const uint32_t high = static_cast<uint32_t>(std::max(std::max(start, end), 0));
-  const fenk::CFENKString text = low == high ? ureapputil::GetWordAt(document, low) : CopiedText(document, low, high);
+  const fenk::CFENKString text =
+      low == high ? ureapputil::GetWordAt(document, low) : CopiedText(document, low, high);
   // The keyword list reads the text in the library's language.
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
   const uint16_t language = library != nullptr ? library->GetLanguage() : 0;
-  const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler = MakeResultOpenHandler();
+  const sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler =
+      MakeResultOpenHandler();
   if (handler == nullptr) return;
-  if (auto* editors = dynamic_cast<ureappframework::CResearchDocumentEditorOpenHandler*>(handler.Get())) {
+  if (auto* editors =
+          dynamic_cast<ureappframework::CResearchDocumentEditorOpenHandler*>(handler.Get())) {
     editors->SetLookupDialog(&GetLookupDialog());
   }
   // One document opens as itself, several as one multiple-document
@@ -56,6 +59,7 @@ void CResearchAreaView::Lookup(fenk::IBrowserDocument& document, int32_t start, 
 }
 
 ureappframework::ILookupDialog& CResearchAreaView::GetLookupDialog() {
-  if (m_lookupDialog == nullptr) m_lookupDialog = std::make_unique<ureappframework::CLookupDialog>();
+  if (m_lookupDialog == nullptr)
+    m_lookupDialog = std::make_unique<ureappframework::CLookupDialog>();
   return *m_lookupDialog;
 }

@@ -65,9 +65,10 @@ const sgctls::controls::SDialogTemplate& ExtractProgressTemplate() {
     result.title = u"Title";
     result.width = 300;
     result.height = 110;
-    result.items = {{EDialogItemKind::kStaticText, kExtractProgressMessageId, {10, 8, 290, 24}, u"Message"},
-                    {EDialogItemKind::kProgressBar, kExtractProgressBarId, {10, 30, 290, 48}, u""},
-                    {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {115, 66, 185, 92}, u"Abbrechen"}};
+    result.items = {
+        {EDialogItemKind::kStaticText, kExtractProgressMessageId, {10, 8, 290, 24}, u"Message"},
+        {EDialogItemKind::kProgressBar, kExtractProgressBarId, {10, 30, 290, 48}, u""},
+        {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {115, 66, 185, 92}, u"Abbrechen"}};
     return result;
   }();
   return progress;
@@ -120,7 +121,8 @@ void CentreOver(platform::WindowHandle window, platform::WindowHandle parent) {
 void SelectionOf(CNavigationBrowser& browser, int32_t& anchor, int32_t& caret) {
   anchor = 0;
   caret = 0;
-  if (fenk::IBrowserView* view = browser.GetView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = browser.GetView(); view != nullptr)
+    view->GetSelection(anchor, caret);
 }
 
 }  // namespace
@@ -128,7 +130,8 @@ void SelectionOf(CNavigationBrowser& browser, int32_t& anchor, int32_t& caret) {
 // --- the menu entry ---
 
 CResearchAreaView::CExtractAllAction::CExtractAllAction(CResearchAreaView* view)
-    : CAction(ureappframework::FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS")), m_view(view->m_alive) {
+    : CAction(ureappframework::FrameworkBundleText(u"EXTRACT_ALL_THESE_LINKS")),
+      m_view(view->m_alive) {
   // The bundle's text is the program's string.
   if (GetText().empty()) SetText(ProgramString(32054, u"Alle diese Links herausziehen"));
   SetId(kCmdExtract);
@@ -149,30 +152,34 @@ void CResearchAreaView::CExtractAllAction::Run() {
   int32_t anchor = 0;
   int32_t caret = 0;
   SelectionOf(*browser, anchor, caret);
-  view->ExtractAll(*model->GetBrowserDocument(), index, std::min(anchor, caret), std::max(anchor, caret));
+  view->ExtractAll(*model->GetBrowserDocument(), index, std::min(anchor, caret),
+                   std::max(anchor, caret));
 }
 
-void CResearchAreaView::CExtractAllMenuAdjuster::AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) {
+void CResearchAreaView::CExtractAllMenuAdjuster::AdjustMenu(
+    const sgutil::TMngPointer<appframework::CMenuManager>& menu) {
   if (menu == nullptr) return;
   menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
   menu->Add(sgutil::TMngPointer<appframework::IAction>(new CExtractAllAction(m_view)));
 }
 
-void CResearchAreaView::SetMenuAdjusters(ureappframework::CResearchDocumentBrowser::SContent& content) {
+void CResearchAreaView::SetMenuAdjusters(
+    ureappframework::CResearchDocumentBrowser::SContent& content) {
   content.publicationMenuAdjuster = &m_publicationReferenceMenuAdjuster;
   content.bibleMenuAdjuster = &m_bibleCitationMenuAdjuster;
 }
 
 // --- progress ---
 
-void CResearchAreaView::CProgressListener::CTitleAndMessageProvider::GetTitleAndMessage(int32_t step, int32_t total,
-                                                                                     std::u16string& title,
-                                                                                     std::u16string& message) {
-  title = FormatTwo(ProgramString(kProgressTitleId, u"Herausgezogen wird... %d von %d"), step == 0 ? 1 : step, total);
+void CResearchAreaView::CProgressListener::CTitleAndMessageProvider::GetTitleAndMessage(
+    int32_t step, int32_t total, std::u16string& title, std::u16string& message) {
+  title = FormatTwo(ProgramString(kProgressTitleId, u"Herausgezogen wird... %d von %d"),
+                    step == 0 ? 1 : step, total);
   message.clear();
 }
 
-CResearchAreaView::CProgressListener::CProgressListener(platform::WindowHandle parent) : m_parent(parent) {}
+CResearchAreaView::CProgressListener::CProgressListener(platform::WindowHandle parent)
+    : m_parent(parent) {}
 
 CResearchAreaView::CProgressListener::~CProgressListener() { End(); }
 
@@ -182,9 +189,9 @@ void CResearchAreaView::CProgressListener::Begin(int32_t total) {
     m_waitCursor = std::make_unique<platform::CWaitCursor>();
     return;
   }
-  auto dialog = std::make_unique<sgctls::CSGProgressDialog>(ExtractProgressTemplate(), u"Title", u"Message", total,
-                                                            kExtractProgressBarId, kExtractProgressMessageId,
-                                                            m_parent, sgctls::CSGProgressDialog::kNormalMode);
+  auto dialog = std::make_unique<sgctls::CSGProgressDialog>(
+      ExtractProgressTemplate(), u"Title", u"Message", total, kExtractProgressBarId,
+      kExtractProgressMessageId, m_parent, sgctls::CSGProgressDialog::kNormalMode);
   // Without its window the extraction runs on without a dialog.
   if (!dialog->Create()) return;
   m_dialog = std::move(dialog);
@@ -212,17 +219,20 @@ void CResearchAreaView::CProgressListener::End() {
   }
 }
 
-bool CResearchAreaView::CProgressListener::IsCancelled() { return m_dialog != nullptr && m_dialog->IsCancelled(); }
+bool CResearchAreaView::CProgressListener::IsCancelled() {
+  return m_dialog != nullptr && m_dialog->IsCancelled();
+}
 
-void CResearchAreaView::CProgressListener::SetTitleAndMessageProvider(ITitleAndMessageProvider* provider) {
+void CResearchAreaView::CProgressListener::SetTitleAndMessageProvider(
+    ITitleAndMessageProvider* provider) {
   if (m_dialog != nullptr) m_dialog->SetTitleAndMessageProvider(provider);
 }
 
 // --- Extract All ---
 
 void CResearchAreaView::ExtractAll(fenk::IBrowserDocument& document,
-                                   const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
-                                   int32_t end) {
+                                   const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                   int32_t start, int32_t end) {
   // What the run reads is held for its whole length: the progress lets the
   // waiting messages run, and a search or a closed view must not take the
   // objects from under it.
@@ -254,10 +264,11 @@ void CResearchAreaView::ExtractAll(fenk::IBrowserDocument& document,
     if (low == high) {
       collected = provider->Extract(parent, true, true, true, true, language, items);
     } else if (IsShiftHeld()) {
-      collected = provider->Extract(parent, facade != nullptr && facade->GetExtractBibleCitation(),
-                                    facade != nullptr && facade->GetExtractPubReference(),
-                                    facade != nullptr && facade->GetExtractQuestion(),
-                                    facade != nullptr && facade->GetExtractFootnote(), language, items);
+      collected =
+          provider->Extract(parent, facade != nullptr && facade->GetExtractBibleCitation(),
+                            facade != nullptr && facade->GetExtractPubReference(),
+                            facade != nullptr && facade->GetExtractQuestion(),
+                            facade != nullptr && facade->GetExtractFootnote(), language, items);
       showParagraphNumbers = facade != nullptr && facade->GetExtractShowParagraphNumber();
     } else {
       ureappframework::CExtractDialog::SOptions options;
@@ -305,29 +316,33 @@ void CResearchAreaView::ExtractAll(fenk::IBrowserDocument& document,
       new ureappframework::CExtractEditorInput(objects, items, showParagraphNumbers)));
 }
 
-std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider> CResearchAreaView::MakeExtractItemProvider(
-    ureapputil::IResearchObjectsProvider& objects, fenk::IDocument& document, ure::IDocumentIndex& index,
-    uint32_t start, uint32_t end, sgctls::IProgressListener& progress) {
-  return std::make_unique<ureappframework::CExtractItemProvider>(objects, document, index, start, end, progress);
+std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider>
+CResearchAreaView::MakeExtractItemProvider(ureapputil::IResearchObjectsProvider& objects,
+                                           fenk::IDocument& document, ure::IDocumentIndex& index,
+                                           uint32_t start, uint32_t end,
+                                           sgctls::IProgressListener& progress) {
+  return std::make_unique<ureappframework::CExtractItemProvider>(objects, document, index, start,
+                                                                 end, progress);
 }
 
-intptr_t CResearchAreaView::RunExtractWizard(ureappframework::CExtractDialog& wizard, platform::WindowHandle parent) {
+intptr_t CResearchAreaView::RunExtractWizard(ureappframework::CExtractDialog& wizard,
+                                             platform::WindowHandle parent) {
   return wizard.DoModalWizard(parent);
 }
 
 bool CResearchAreaView::IsShiftHeld() { return platform::GetKeyState(platform::kVkShift) < 0; }
 
 void CResearchAreaView::ShowWarning(const std::u16string& message) {
-  appframework::OpenWarning(CompositeWindow(),
-                            sgutil::LoadApplicationString(kApplicationTitleId).value_or(u""),
-                            message);
+  appframework::OpenWarning(
+      CompositeWindow(), sgutil::LoadApplicationString(kApplicationTitleId).value_or(u""), message);
 }
 
-void CResearchAreaView::PostOpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+void CResearchAreaView::PostOpenEditor(
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActiveWorkbenchPage();
   if (page == nullptr) return;
-  appframework::CDisplay::GetDefault()->RunLater(
-      sgutil::TMngPointer<sgutil::CThread>(new appframework::ext::COpenEditorRunner(input, m_editorId, page)));
+  appframework::CDisplay::GetDefault()->RunLater(sgutil::TMngPointer<sgutil::CThread>(
+      new appframework::ext::COpenEditorRunner(input, m_editorId, page)));
 }
 
 platform::WindowHandle CResearchAreaView::MainWindow() {
@@ -343,7 +358,8 @@ platform::WindowHandle CResearchAreaView::MainWindow() {
 
 // --- printing ---
 
-std::unique_ptr<fenkappshare::IFENKDocumentPrinting::IContextProvider> CResearchAreaView::MakePrintContext() {
+std::unique_ptr<fenkappshare::IFENKDocumentPrinting::IContextProvider>
+CResearchAreaView::MakePrintContext() {
   CNavigationBrowser* browser = GetActiveBrowser();
   if (browser == nullptr) return {};
   const sgutil::TMngPointer<fenk::IBrowserModel> shown = browser->GetBrowserModel();
@@ -351,19 +367,24 @@ std::unique_ptr<fenkappshare::IFENKDocumentPrinting::IContextProvider> CResearch
   // The screen's marks (hits, visited links) stay off paper, unless the
   // list document says otherwise.
   uint16_t value = 0;
-  const sgutil::TMngPointer<ure::IDocumentIndex> listIndex = m_browsers[kAllPublications].GetDocumentIndex();
-  const bool keepMarks = listIndex != nullptr && listIndex->GetDocumentProperty11(value) && value == kPrintWithAdornments;
+  const sgutil::TMngPointer<ure::IDocumentIndex> listIndex =
+      m_browsers[kAllPublications].GetDocumentIndex();
+  const bool keepMarks = listIndex != nullptr && listIndex->GetDocumentProperty11(value) &&
+                         value == kPrintWithAdornments;
   const sgutil::TMngPointer<fenk::IBrowserModel> model =
       keepMarks ? shown
-                : sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CAdornmentDisabledBrowserModelAdapter(shown));
+                : sgutil::TMngPointer<fenk::IBrowserModel>(
+                      new fenk::CAdornmentDisabledBrowserModelAdapter(shown));
 
   // The library's own print style, else the text style the browser shows.
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> base;
-  const sgutil::TMngPointer<ure::ILibrary> library =
-      m_researchObjects != nullptr ? m_researchObjects->GetLibrary() : sgutil::TMngPointer<ure::ILibrary>();
+  const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects != nullptr
+                                                         ? m_researchObjects->GetLibrary()
+                                                         : sgutil::TMngPointer<ure::ILibrary>();
   try {
     if (library != nullptr && library->GetThemeCount() > 0) {
-      if (const sgutil::TMngPointer<ure::ILibraryTheme> theme = library->GetTheme(0); theme != nullptr) {
+      if (const sgutil::TMngPointer<ure::ILibraryTheme> theme = library->GetTheme(0);
+          theme != nullptr) {
         base = theme->GetStyle(u"Print");
       }
     }
@@ -387,14 +408,15 @@ std::unique_ptr<fenkappshare::IFENKDocumentPrinting::IContextProvider> CResearch
   const SPrintStyle style = CreatePrintStyleInfo(base, language);
 
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
-  const fenk::CFENKString title =
-      fenk::WStringToFENK(m_groups.GetSelectedLabel(), locale != nullptr ? locale->GetLanguage() : 0, 1);
+  const fenk::CFENKString title = fenk::WStringToFENK(
+      m_groups.GetSelectedLabel(), locale != nullptr ? locale->GetLanguage() : 0, 1);
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   double footerBandHeight = 0;
   double footerFontSize = 0;
-  PrintFooterMeasures(facade != nullptr ? facade->GetPrinterFontPointSize() : 0, footerBandHeight, footerFontSize);
-  return std::make_unique<CPrintContextProvider>(model, style.styleInfo, style.fonts, title, footerBandHeight,
-                                                 footerFontSize);
+  PrintFooterMeasures(facade != nullptr ? facade->GetPrinterFontPointSize() : 0, footerBandHeight,
+                      footerFontSize);
+  return std::make_unique<CPrintContextProvider>(model, style.styleInfo, style.fonts, title,
+                                                 footerBandHeight, footerFontSize);
 }
 
 std::unique_ptr<fenkappshare::IFENKDocumentPrinting> CResearchAreaView::MakeDocumentPrinting(
@@ -410,7 +432,8 @@ void CResearchAreaView::Print() {
   int32_t caret = 0;
   SelectionOf(*browser, anchor, caret);
   const auto printing = MakeDocumentPrinting(TopWindowOf(CompositeWindow()));
-  printing->Print(*job, ReadPrintPageSettings(), LoadPrintTexts(), static_cast<uint32_t>(std::max(anchor, 0)),
+  printing->Print(*job, ReadPrintPageSettings(), LoadPrintTexts(),
+                  static_cast<uint32_t>(std::max(anchor, 0)),
                   static_cast<uint32_t>(std::max(caret, 0)));
 }
 
@@ -422,7 +445,8 @@ void CResearchAreaView::PrintDirect() {
   int32_t caret = 0;
   SelectionOf(*browser, anchor, caret);
   const auto printing = MakeDocumentPrinting(TopWindowOf(CompositeWindow()));
-  printing->PrintDirect(*job, ReadPrintPageSettings(), LoadPrintTexts(), static_cast<uint32_t>(std::max(anchor, 0)),
+  printing->PrintDirect(*job, ReadPrintPageSettings(), LoadPrintTexts(),
+                        static_cast<uint32_t>(std::max(anchor, 0)),
                         static_cast<uint32_t>(std::max(caret, 0)));
 }
 
@@ -442,9 +466,10 @@ void CResearchAreaView::PrintPreview() {
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
   const auto printing = MakeDocumentPrinting(TopWindowOf(CompositeWindow()));
   fenkappshare::CPrintPageSetup changed = setup;
-  if (printing->PrintPreview(locale != nullptr ? locale->GetLanguage() : 0, *job, setup, LoadPrintTexts(),
-                             sggui::CRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top),
-                             static_cast<uint32_t>(lower), anchor, caret, 1, 1, 0, 0, changed)) {
+  if (printing->PrintPreview(
+          locale != nullptr ? locale->GetLanguage() : 0, *job, setup, LoadPrintTexts(),
+          sggui::CRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top),
+          static_cast<uint32_t>(lower), anchor, caret, 1, 1, 0, 0, changed)) {
     WritePrintPageSettings(changed);
   }
 }

@@ -46,20 +46,25 @@ constexpr int32_t kTopics = 3;
 constexpr int32_t kAllPublicationsGroup = 4;
 // The order in which the browsers are stopped and given the speech
 // settings.
-constexpr int32_t kBrowserOrder[] = {kReferences, kBibleCitations, kTopics, kSearchResults, kAllPublicationsGroup};
+constexpr int32_t kBrowserOrder[] = {kReferences, kBibleCitations, kTopics, kSearchResults,
+                                     kAllPublicationsGroup};
 
 std::u16string Text(uint16_t id, const char16_t* fallback) {
   return sgutil::LoadApplicationString(id).value_or(std::u16string(fallback));
 }
 
-CApplicationPreferencesFacade& Preferences() { return *CApplicationPreferencesFacade::GetInstance(); }
+CApplicationPreferencesFacade& Preferences() {
+  return *CApplicationPreferencesFacade::GetInstance();
+}
 
 // The text with "%1" and "%2" replaced in one pass, so that a value that
 // holds a placeholder itself stays as it is.
-std::u16string FillPlaceholders(const std::u16string& text, const std::u16string& first, const std::u16string& second) {
+std::u16string FillPlaceholders(const std::u16string& text, const std::u16string& first,
+                                const std::u16string& second) {
   std::u16string result;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == u'%' && at + 1 < text.size() && (text[at + 1] == u'1' || text[at + 1] == u'2')) {
+    if (text[at] == u'%' && at + 1 < text.size() &&
+        (text[at + 1] == u'1' || text[at + 1] == u'2')) {
       result += text[at + 1] == u'1' ? first : second;
       ++at;
     } else {
@@ -74,8 +79,8 @@ std::u16string FillValues(const std::u16string& text, const std::vector<std::u16
   std::u16string result;
   size_t next = 0;
   for (size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == u'%' && at + 1 < text.size() && (text[at + 1] == u'd' || text[at + 1] == u's') &&
-        next < values.size()) {
+    if (text[at] == u'%' && at + 1 < text.size() &&
+        (text[at + 1] == u'd' || text[at + 1] == u's') && next < values.size()) {
       result += values[next++];
       ++at;
     } else {
@@ -122,10 +127,13 @@ class CResearchAreaView::CTextToSpeechPart : public sgctls::accessibility::IText
 
 // The screen reader is about to speak: the view and its browsers fall
 // silent, the screen reader goes on.
-class CResearchAreaView::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+class CResearchAreaView::CSpeakingRequestListener
+    : public sgctls::accessibility::ISpeakingRequestListener {
  public:
   explicit CSpeakingRequestListener(CResearchAreaView* view) : m_view(view) {}
-  ~CSpeakingRequestListener() override { sgctls::accessibility::RemoveSpeakingRequestListener(this); }
+  ~CSpeakingRequestListener() override {
+    sgctls::accessibility::RemoveSpeakingRequestListener(this);
+  }
   void SpeakingRequested() override { m_view->StopAllReading(false); }
 
  private:
@@ -134,7 +142,8 @@ class CResearchAreaView::CSpeakingRequestListener : public sgctls::accessibility
 
 // The accessibility preferences changed: speech and automatic reading are
 // applied again.
-class CResearchAreaView::CAccessibilityPreferenceListener : public appframework::IPropertyChangeListener {
+class CResearchAreaView::CAccessibilityPreferenceListener
+    : public appframework::IPropertyChangeListener {
  public:
   explicit CAccessibilityPreferenceListener(CResearchAreaView* view) : m_view(view) {}
   ~CAccessibilityPreferenceListener() override {
@@ -171,12 +180,15 @@ class CResearchAreaView::CDescribeSelectionRunner : public sgutil::CThread {
 
 // Writes the browser's selection, spoken, into the file; lives only for
 // the progress dialog's run, which does not fork.
-class CResearchAreaView::CReadSelectionToAudioFileRunner : public appframework::IRunnableWithProgress {
+class CResearchAreaView::CReadSelectionToAudioFileRunner
+    : public appframework::IRunnableWithProgress {
  public:
-  CReadSelectionToAudioFileRunner(CNavigationBrowser* browser, std::u16string path, ReadingOptions options)
+  CReadSelectionToAudioFileRunner(CNavigationBrowser* browser, std::u16string path,
+                                  ReadingOptions options)
       : m_browser(browser), m_path(std::move(path)), m_options(options) {}
   void Run(const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) override {
-    m_succeeded = m_browser != nullptr && m_browser->ReadSelectionToAudioFile(m_path, m_options, monitor);
+    m_succeeded =
+        m_browser != nullptr && m_browser->ReadSelectionToAudioFile(m_path, m_options, monitor);
   }
   bool Succeeded() const { return m_succeeded; }
 
@@ -190,9 +202,11 @@ class CResearchAreaView::CReadSelectionToAudioFileRunner : public appframework::
 // --- set-up -------------------------------------------------------------------
 
 void CResearchAreaView::StartReadingAloud() {
-  if (m_speakingRequestListener == nullptr) m_speakingRequestListener = std::make_shared<CSpeakingRequestListener>(this);
+  if (m_speakingRequestListener == nullptr)
+    m_speakingRequestListener = std::make_shared<CSpeakingRequestListener>(this);
   sgctls::accessibility::AddSpeakingRequestListener(m_speakingRequestListener.get());
-  if (m_preferenceListener == nullptr) m_preferenceListener = std::make_shared<CAccessibilityPreferenceListener>(this);
+  if (m_preferenceListener == nullptr)
+    m_preferenceListener = std::make_shared<CAccessibilityPreferenceListener>(this);
   Preferences().AddPropertyChangeListener(m_preferenceListener.get());
   ApplySpeechSettings();
   ApplyAutomaticReading();
@@ -202,12 +216,14 @@ void CResearchAreaView::StopReadingAloud() {
   if (m_speakingRequestListener != nullptr) {
     sgctls::accessibility::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
   }
-  if (m_preferenceListener != nullptr) Preferences().RemovePropertyChangeListener(m_preferenceListener.get());
+  if (m_preferenceListener != nullptr)
+    Preferences().RemovePropertyChangeListener(m_preferenceListener.get());
 }
 
 ureappframework::accessibility::CSpeakableItemsReader& CResearchAreaView::GetReader() {
   if (m_reader == nullptr) {
-    if (m_textToSpeechPart == nullptr) m_textToSpeechPart = std::make_shared<CTextToSpeechPart>(m_alive);
+    if (m_textToSpeechPart == nullptr)
+      m_textToSpeechPart = std::make_shared<CTextToSpeechPart>(m_alive);
     sgctls::accessibility::CTextToSpeech::VoiceFactory voices = GetReaderVoiceFactory();
     m_reader = voices ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
                             m_textToSpeechPart.get(), std::move(voices))
@@ -235,7 +251,8 @@ void CResearchAreaView::ApplySpeechSettings() {
 
 void CResearchAreaView::ApplyAutomaticReading() {
   const bool automatic = IsReadingAutomatically();
-  for (const int32_t group : {kAllPublicationsGroup, kSearchResults, kBibleCitations, kReferences, kTopics}) {
+  for (const int32_t group :
+       {kAllPublicationsGroup, kSearchResults, kBibleCitations, kReferences, kTopics}) {
     m_browsers[group].SetReadOnNavigation(automatic);
   }
 }
@@ -247,10 +264,11 @@ bool CResearchAreaView::IsReadingAutomatically() {
 
 CResearchAreaView::ReadingOptions CResearchAreaView::MakeReadingOptions() {
   CApplicationPreferencesFacade& preferences = Preferences();
-  return ReadingOptions(preferences.GetReadingParagraphNumbersEnabled(), true,
-                        preferences.GetReadingVerseNumbersEnabled(), preferences.GetReadingFootnotesEnabled(),
-                        preferences.GetReadingQuestionsEnabled(), preferences.GetReadingBibleCitationsEnabled(),
-                        preferences.GetReadingMarginalsEnabled());
+  return ReadingOptions(
+      preferences.GetReadingParagraphNumbersEnabled(), true,
+      preferences.GetReadingVerseNumbersEnabled(), preferences.GetReadingFootnotesEnabled(),
+      preferences.GetReadingQuestionsEnabled(), preferences.GetReadingBibleCitationsEnabled(),
+      preferences.GetReadingMarginalsEnabled());
 }
 
 // --- the screen reader's and the browsers' parts --------------------------------
@@ -270,7 +288,8 @@ void CResearchAreaView::DescribeBrowserSelection(int32_t group, const std::u16st
   if (anchor == caret || anchor < 0 || caret < 0) {
     browser.ReadSentence(opening);
   } else {
-    browser.ReadRange(std::min(anchor, caret), std::max(anchor, caret), opening, MakeReadingOptions());
+    browser.ReadRange(std::min(anchor, caret), std::max(anchor, caret), opening,
+                      MakeReadingOptions());
   }
 }
 
@@ -291,11 +310,14 @@ bool CResearchAreaView::IsInside(platform::WindowHandle window, platform::Window
          (focus == window || platform::IsChild(window, focus));
 }
 
-void CResearchAreaView::ReadIterator(ureappframework::accessibility::ITextToSpeechItemIterator* iterator) {
-  GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(iterator));
+void CResearchAreaView::ReadIterator(
+    ureappframework::accessibility::ITextToSpeechItemIterator* iterator) {
+  GetReader().Read(
+      ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(iterator));
 }
 
-void CResearchAreaView::DescribeNextItem(ureappframework::accessibility::ITextToSpeechItemIterator* iterator) {
+void CResearchAreaView::DescribeNextItem(
+    ureappframework::accessibility::ITextToSpeechItemIterator* iterator) {
   const ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer held(iterator);
   if (!held->HasNext()) return;
   GetReader().ReadNextItemOf(*held);
@@ -309,12 +331,15 @@ void CResearchAreaView::ReadFromCursor() {
     ReadIterator(new CPublicationGroupsSpeakableItemIterator(m_groups));
   } else if (IsInside(m_publicationList.GetHandle(), focus)) {
     if (m_publicationList.GetSupplier() == nullptr) return;
-    ReadIterator(new CPublicationNavigationSpeakableItemIterator(m_publicationList, *m_publicationList.GetSupplier()));
+    ReadIterator(new CPublicationNavigationSpeakableItemIterator(m_publicationList,
+                                                                 *m_publicationList.GetSupplier()));
   } else if (IsInside(m_searchList.GetHandle(), focus)) {
     if (m_searchList.GetOccurrenceSupplier() == nullptr) return;
-    ReadIterator(new CClassicOccurrencesSpeakableItemIterator(m_searchList, *m_searchList.GetOccurrenceSupplier(), false));
+    ReadIterator(new CClassicOccurrencesSpeakableItemIterator(
+        m_searchList, *m_searchList.GetOccurrenceSupplier(), false));
   } else if (IsInside(m_mostOccurrenceList.GetHandle(), focus)) {
-    ReadIterator(new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, false));
+    ReadIterator(
+        new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, false));
   } else {
     for (const int32_t group : kBrowserOrder) {
       if (IsInside(m_browsers[group].GetHandle(), focus)) {
@@ -347,7 +372,8 @@ void CResearchAreaView::ReadLinksInParagraph() {
 }
 
 void CResearchAreaView::ReadSelection() {
-  if (CNavigationBrowser* browser = GetActiveBrowser(); browser != nullptr) browser->ReadSelection(MakeReadingOptions());
+  if (CNavigationBrowser* browser = GetActiveBrowser(); browser != nullptr)
+    browser->ReadSelection(MakeReadingOptions());
 }
 
 void CResearchAreaView::SkipToNextItem() {
@@ -399,7 +425,8 @@ void CResearchAreaView::DescribeSelection() {
   if (IsInside(m_searchBar.GetHandle(), focus)) {
     // The search text is spelled where it is edited: in the combo box that
     // edits it, or in an edit field of the bar.
-    const bool editing = focus == m_searchBar.GetCombo().GetHandle() || platform::GetClassName(focus) == u"Edit";
+    const bool editing =
+        focus == m_searchBar.GetCombo().GetHandle() || platform::GetClassName(focus) == u"Edit";
     if (editing && !CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()) {
       ReadIterator(new ureappframework::accessibility::CPlainTextSpeakableItemIterator(
           MakeSpelledSearchText(m_searchBar.GetSearchText())));
@@ -408,22 +435,24 @@ void CResearchAreaView::DescribeSelection() {
     }
   } else if (IsInside(m_groups.GetHandle(), focus)) {
     DescribeNextItem(new CPublicationGroupsSpeakableItemIterator(m_groups));
-  } else if (IsInside(m_reBar.GetHandle(), focus) || IsInside(m_browserToolBar.GetHandle(), focus)) {
+  } else if (IsInside(m_reBar.GetHandle(), focus) ||
+             IsInside(m_browserToolBar.GetHandle(), focus)) {
     DescribeFocusWindow();
   } else if (IsInside(m_publicationList.GetHandle(), focus)) {
     if (m_publicationList.IsFindBarVisible()) {
       DescribeFocusWindow();
     } else if (m_publicationList.GetSupplier() != nullptr) {
-      DescribeNextItem(
-          new CPublicationNavigationSpeakableItemIterator(m_publicationList, *m_publicationList.GetSupplier()));
+      DescribeNextItem(new CPublicationNavigationSpeakableItemIterator(
+          m_publicationList, *m_publicationList.GetSupplier()));
     }
   } else if (IsInside(m_searchList.GetHandle(), focus)) {
     if (m_searchList.GetOccurrenceSupplier() != nullptr) {
-      DescribeNextItem(
-          new CClassicOccurrencesSpeakableItemIterator(m_searchList, *m_searchList.GetOccurrenceSupplier(), false));
+      DescribeNextItem(new CClassicOccurrencesSpeakableItemIterator(
+          m_searchList, *m_searchList.GetOccurrenceSupplier(), false));
     }
   } else if (IsInside(m_mostOccurrenceList.GetHandle(), focus)) {
-    DescribeNextItem(new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, false));
+    DescribeNextItem(
+        new CMostOccurrencesSpeakableItemIterator(&m_mostOccurrenceList, m_researchObjects, false));
   } else if (IsInside(m_browsers[kAllPublicationsGroup].GetHandle(), focus)) {
     DescribeBrowserSelection(kAllPublicationsGroup, {});
   } else if (IsInside(m_browsers[kSearchResults].GetHandle(), focus)) {
@@ -440,7 +469,8 @@ void CResearchAreaView::DescribeSelection() {
 
 // --- the status text ------------------------------------------------------------
 
-int32_t CResearchAreaView::ResultIndexAtSelection(int32_t group, const std::vector<int32_t>& starts) {
+int32_t CResearchAreaView::ResultIndexAtSelection(int32_t group,
+                                                  const std::vector<int32_t>& starts) {
   CNavigationBrowser& browser = m_browsers[group];
   if (browser.GetDocument() == nullptr || starts.empty()) return -1;
   int32_t anchor = 0;
@@ -466,7 +496,8 @@ std::u16string CResearchAreaView::GetStatusText() {
       text = Text(32152, u"Alle Publikationen: ") + m_publicationList.GetPathText();
       break;
     case kBibleCitations: {
-      const std::vector<int32_t> starts(m_citationItemPositions.begin(), m_citationItemPositions.end());
+      const std::vector<int32_t> starts(m_citationItemPositions.begin(),
+                                        m_citationItemPositions.end());
       const int32_t index = ResultIndexAtSelection(kBibleCitations, starts);
       if (index >= 0) {
         m_citationsCursor = index;
@@ -503,8 +534,9 @@ std::u16string CResearchAreaView::GetStatusText() {
       if (m_lastScope == 1) scope = Text(32157, u"Artikel");
       if (m_lastScope == 3) scope = Text(32158, u"Absatz");
       if (m_lastScope == 4) scope = Text(32159, u"Satz");
-      const std::u16string list =
-          m_searchTypeInUse == 1 ? m_mostOccurrenceList.GetSelectedRowCaption() : m_searchList.GetPathText();
+      const std::u16string list = m_searchTypeInUse == 1
+                                      ? m_mostOccurrenceList.GetSelectedRowCaption()
+                                      : m_searchList.GetPathText();
       if (!list.empty()) text = FillValues(Text(32155, u"Suchergebnisse (%s): "), {scope}) + list;
       break;
     }
@@ -531,14 +563,16 @@ std::u16string CResearchAreaView::MakeAudioFileSavedText(const std::u16string& p
   }
   if (!part.empty()) parts.push_back(part);
   if (parts.size() >= 2) {
-    return FillPlaceholders(Text(32007, u"Die Audiodatei %1 wurde im Ordner %2 gespeichert."), parts.back(),
-                            parts[parts.size() - 2]);
+    return FillPlaceholders(Text(32007, u"Die Audiodatei %1 wurde im Ordner %2 gespeichert."),
+                            parts.back(), parts[parts.size() - 2]);
   }
-  if (parts.size() == 1) return FillPlaceholders(Text(32006, u"Die Audiodatei %1 wurde gespeichert."), parts[0], {});
+  if (parts.size() == 1)
+    return FillPlaceholders(Text(32006, u"Die Audiodatei %1 wurde gespeichert."), parts[0], {});
   return Text(32005, u"Die Audiodatei wurde gespeichert.");
 }
 
-bool CResearchAreaView::RunReadSelectionToAudioFile(CNavigationBrowser& browser, const std::u16string& path) {
+bool CResearchAreaView::RunReadSelectionToAudioFile(CNavigationBrowser& browser,
+                                                    const std::u16string& path) {
   platform::CWaitCursor wait;
   const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(
       new CReadSelectionToAudioFileRunner(&browser, path, MakeReadingOptions()));
@@ -548,7 +582,8 @@ bool CResearchAreaView::RunReadSelectionToAudioFile(CNavigationBrowser& browser,
   } catch (const sgutil::CException& failure) {
     // Text the reading could not get through ends it as a write that
     // failed.
-    std::fprintf(stderr, "The reading cannot be saved: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    std::fprintf(stderr, "The reading cannot be saved: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
   }
   return runner->Succeeded();
 }
@@ -560,12 +595,15 @@ void CResearchAreaView::ReadSelectionToAudioFile() {
   std::u16string folder = Preferences().GetAccessibilityAudioFilesOutputFolder();
   // Without a folder of the user's choice the readings go to the music
   // folder, never to whatever folder the program was started in.
-  if (folder.empty() && platform::ShellFolder(platform::kFolderMyMusic | platform::kFolderFlagCreate, folder) != 0) {
+  if (folder.empty() &&
+      platform::ShellFolder(platform::kFolderMyMusic | platform::kFolderFlagCreate, folder) != 0) {
     return;
   }
   std::u16string title;
-  if (const sgutil::TMngPointer<fenk::IDocument> document = browser->GetDocument(); document != nullptr) {
-    if (const fenk::IDocumentProperties* properties = document->GetProperties(); properties != nullptr) {
+  if (const sgutil::TMngPointer<fenk::IDocument> document = browser->GetDocument();
+      document != nullptr) {
+    if (const fenk::IDocumentProperties* properties = document->GetProperties();
+        properties != nullptr) {
       try {
         title = fenk::FENKToUnicode(properties->GetTitle(), properties->GetLanguage(), 1);
       } catch (const sgutil::CException&) {
@@ -573,7 +611,8 @@ void CResearchAreaView::ReadSelectionToAudioFile() {
       }
     }
   }
-  const std::u16string path = audiofilename::MakeDocumentFileName(folder, kAudioExtension, {}, title);
+  const std::u16string path =
+      audiofilename::MakeDocumentFileName(folder, kAudioExtension, {}, title);
   const bool saved = RunReadSelectionToAudioFile(*browser, path);
   if (!saved) {
     // A reading that wrote no sound leaves no empty file under its name;
@@ -589,6 +628,7 @@ void CResearchAreaView::ReadSelectionToAudioFile() {
     return;
   }
   if (confirm) {
-    ReadIterator(new ureappframework::accessibility::CPlainTextSpeakableItemIterator(MakeAudioFileSavedText(path)));
+    ReadIterator(new ureappframework::accessibility::CPlainTextSpeakableItemIterator(
+        MakeAudioFileSavedText(path)));
   }
 }

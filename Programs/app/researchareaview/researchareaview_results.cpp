@@ -49,18 +49,21 @@ constexpr int32_t kSearchResults = 0;
 
 // What a reading of a result opens with, per navigation unit, before the
 // result's number.
-const char16_t* const kUnitAnnouncements[5] = {u"Hit: ", u"Page: ", u"Chapter: ", u"Document Chapter: ", u"Link: "};
+const char16_t* const kUnitAnnouncements[5] = {u"Hit: ", u"Page: ", u"Chapter: ",
+                                               u"Document Chapter: ", u"Link: "};
 
 // Tool tip and label of the number field per navigation unit.
 struct SUnitTexts {
   uint16_t toolTip;
   uint16_t label;
 };
-constexpr SUnitTexts kUnitTexts[5] = {{32144, 32143}, {32146, 32145}, {32138, 32137}, {32140, 32139}, {32142, 32141}};
+constexpr SUnitTexts kUnitTexts[5] = {
+    {32144, 32143}, {32146, 32145}, {32138, 32137}, {32140, 32139}, {32142, 32141}};
 
 // The pane's window takes the focus when it is shown.
 void FocusPane(platform::WindowHandle window) {
-  if (window != platform::kNoWindow && platform::IsWindowVisible(window)) platform::SetFocus(window);
+  if (window != platform::kNoWindow && platform::IsWindowVisible(window))
+    platform::SetFocus(window);
 }
 
 bool SameDocument(const ure::CDocumentReference& a, const ure::CDocumentReference& b) {
@@ -73,14 +76,17 @@ bool SameDocument(const ure::CDocumentReference& a, const ure::CDocumentReferenc
 CResearchAreaView::Hits FromRanked(const CResearchAreaMostOccurrenceCtrl::Hits& ranked) {
   CResearchAreaView::Hits hits;
   for (const auto& [start, length] : ranked) {
-    if (start >= 0) hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, length)));
+    if (start >= 0)
+      hits.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(std::max(0, length)));
   }
   return hits;
 }
 
 // The first hit of the run of hits at one place that ends at last.
 int32_t RunStart(const CResearchAreaView::Hits& hits, int32_t last) {
-  while (last > 0 && hits[static_cast<size_t>(last - 1)].first == hits[static_cast<size_t>(last)].first) --last;
+  while (last > 0 &&
+         hits[static_cast<size_t>(last - 1)].first == hits[static_cast<size_t>(last)].first)
+    --last;
   return last;
 }
 
@@ -149,7 +155,8 @@ ure::CDocumentReference& CResearchAreaView::CurrentSearchListDocument() {
 
 ure::CDocumentReference CResearchAreaView::RankedDocument(int32_t publication, int32_t document) {
   // The ranked rows are documents of the library.
-  const uint32_t collection = m_researchObjects.Get() != nullptr ? m_researchObjects->GetLibraryId() : 0;
+  const uint32_t collection =
+      m_researchObjects.Get() != nullptr ? m_researchObjects->GetLibraryId() : 0;
   return ure::CDocumentReference(document, publication, collection);
 }
 
@@ -158,7 +165,8 @@ void CResearchAreaView::FollowShownSearchList() {
   if (m_searchTypeInUse == 1) {
     ure::CDocumentReference selected = RankedDocument(-1, -1);
     CResearchAreaMostOccurrenceCtrl::Hits ranked;
-    if (m_mostOccurrenceList.GetSelectedDocument(selected) && m_mostOccurrenceList.GetHits(ranked)) {
+    if (m_mostOccurrenceList.GetSelectedDocument(selected) &&
+        m_mostOccurrenceList.GetHits(ranked)) {
       m_currentMostOccurrenceDocument = selected;
       m_selectedHits = FromRanked(ranked);
     }
@@ -170,7 +178,8 @@ void CResearchAreaView::FollowShownSearchList() {
   const int32_t cursor = GetResultCursor();
   int32_t number = -1;
   int32_t position = 0;
-  if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position)) number = -1;
+  if (cursor != -1 && !GetResultEntry(cursor, CurrentSearchListDocument(), number, position))
+    number = -1;
   SetToolBarPosition(number);
 }
 
@@ -181,7 +190,8 @@ ure::CDocumentReference CResearchAreaView::GetActiveEditorDocumentReference() {
   const auto editor = page->GetActiveEditor();
   if (editor.Get() == nullptr) return ure::CDocumentReference(-1, -1);
   const auto input = editor->GetEditorInput();
-  auto* document = dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(input.Get());
+  auto* document =
+      dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(input.Get());
   if (document == nullptr) return ure::CDocumentReference(-1, -1);
   return document->GetDocumentReference();
 }
@@ -189,10 +199,11 @@ ure::CDocumentReference CResearchAreaView::GetActiveEditorDocumentReference() {
 bool CResearchAreaView::HoldsPublication(const ure::CDocumentReference& reference) {
   if (m_researchObjects.Get() == nullptr || reference.GetPublication() < 0) return false;
   try {
-    const uint32_t collection =
-        reference.GetCollection() != 0 ? reference.GetCollection() : m_researchObjects->GetLibraryId();
+    const uint32_t collection = reference.GetCollection() != 0 ? reference.GetCollection()
+                                                               : m_researchObjects->GetLibraryId();
     const auto provider = m_researchObjects->GetCollectionObjectsProvider(collection);
-    if (provider.Get() == nullptr || static_cast<uint32_t>(reference.GetPublication()) >= provider->GetEntryCount()) {
+    if (provider.Get() == nullptr ||
+        static_cast<uint32_t>(reference.GetPublication()) >= provider->GetEntryCount()) {
       return false;
     }
     sgutil::TMngPointer<ure::IPublication> publication;
@@ -229,7 +240,8 @@ void CResearchAreaView::RevealInActiveEditor(int32_t index, int32_t number, int3
 void CResearchAreaView::CentreInActiveEditor(int32_t position) {
   const auto site = GetSite();
   appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
-  const auto editor = page != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
+  const auto editor =
+      page != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
   if (editor.Get() == nullptr || position < 0) return;
   if (auto* view = static_cast<fenk::IBrowserView*>(editor->GetAdapter(typeid(fenk::IBrowserView)));
       view != nullptr) {
@@ -240,12 +252,13 @@ void CResearchAreaView::CentreInActiveEditor(int32_t position) {
 void CResearchAreaView::ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position) {
   const auto site = GetSite();
   appframework::IWorkbenchPage* page = site.Get() != nullptr ? site->GetPage() : nullptr;
-  const auto editor = page != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
+  const auto editor =
+      page != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
   if (editor.Get() != nullptr) ReadResultInEditor(*editor, index, number, position);
 }
 
-void CResearchAreaView::ReadResultInEditor(appframework::IWorkbenchPart& editor, int32_t index, int32_t number,
-                                           int32_t position) {
+void CResearchAreaView::ReadResultInEditor(appframework::IWorkbenchPart& editor, int32_t index,
+                                           int32_t number, int32_t position) {
   auto* reading = dynamic_cast<ureappframework::accessibility::IAccessibleBrowserView*>(&editor);
   auto* model = static_cast<fenk::IBrowserModel*>(editor.GetAdapter(typeid(fenk::IBrowserModel)));
   fenk::IBrowserDocument* document = model != nullptr ? model->GetBrowserDocument() : nullptr;
@@ -265,9 +278,11 @@ void CResearchAreaView::ReadResultInEditor(appframework::IWorkbenchPart& editor,
     prelude = fenk::CFENKString(announcement);
   }
   const auto last = static_cast<int32_t>(std::min<uint32_t>(end, INT32_MAX));
-  if (m_currentGroup == kSearchResults && index >= 0 && static_cast<size_t>(index) < m_selectedHits.size()) {
-    const auto length = static_cast<int32_t>(std::min<uint32_t>(m_selectedHits[static_cast<size_t>(index)].second,
-                                                                static_cast<uint32_t>(INT32_MAX - position)));
+  if (m_currentGroup == kSearchResults && index >= 0 &&
+      static_cast<size_t>(index) < m_selectedHits.size()) {
+    const auto length =
+        static_cast<int32_t>(std::min<uint32_t>(m_selectedHits[static_cast<size_t>(index)].second,
+                                                static_cast<uint32_t>(INT32_MAX - position)));
     reading->ReadRangeWithTargets(start, last, position, position + length, prelude);
   } else {
     reading->ReadRange(start, last, prelude);
@@ -305,13 +320,18 @@ void CResearchAreaView::SetToolBarPosition(int32_t number) {
     m_browserToolBar.SetNumber(-1);
     number = -1;
   }
-  if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->SetNumber(number);
+  if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr)
+    toolBar->SetNumber(number);
   m_hasCurrentItem = number != -1;
 }
 
-void CResearchAreaView::ShowPane(sgctls::controls::CControl& pane, bool show) { ShowPane(pane.GetHandle(), show); }
+void CResearchAreaView::ShowPane(sgctls::controls::CControl& pane, bool show) {
+  ShowPane(pane.GetHandle(), show);
+}
 
-void CResearchAreaView::ShowPane(CNavigationBrowser& pane, bool show) { ShowPane(pane.GetHandle(), show); }
+void CResearchAreaView::ShowPane(CNavigationBrowser& pane, bool show) {
+  ShowPane(pane.GetHandle(), show);
+}
 
 void CResearchAreaView::ShowPane(platform::WindowHandle pane, bool show) {
   if (pane == platform::kNoWindow) return;
@@ -330,7 +350,8 @@ void CResearchAreaView::ShowGroupPanes(int32_t group) {
   m_currentGroup = group;
   if (m_publicationList.GetHandle() == platform::kNoWindow) return;
   const bool categorized = group == kSearchResults && m_searchFoundHits && m_searchTypeInUse == 0;
-  const bool mostOccurrences = group == kSearchResults && m_searchFoundHits && m_searchTypeInUse == 1;
+  const bool mostOccurrences =
+      group == kSearchResults && m_searchFoundHits && m_searchTypeInUse == 1;
   const bool allBrowser = group == kAllPublications && IsVisible(m_browsers[4]);
   ShowPane(m_resultTabs, group == kSearchResults);
   ShowPane(m_searchList, categorized);
@@ -361,7 +382,8 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     SetNavigationUnit(kUnitHit, m_searchTypeInUse == 0 ? m_listToolBar : m_mostOccurrenceToolBar);
     FollowShownSearchList();
     if (GetResultCursor() != -1) UpdateStatusLine();
-    FocusPane(m_searchTypeInUse == 0 ? m_searchList.GetListCtrl().GetHandle() : m_mostOccurrenceList.GetHandle());
+    FocusPane(m_searchTypeInUse == 0 ? m_searchList.GetListCtrl().GetHandle()
+                                     : m_mostOccurrenceList.GetHandle());
   } else if (group == kSearchResults) {
     BuildShownResultDocument(kSearchResults);
     SetNavigationUnit(kUnitHit, m_browserToolBar);
@@ -371,7 +393,8 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     BuildShownResultDocument(group);
     SetNavigationUnit(kUnitLink, m_browserToolBar);
     const int32_t cursor = m_generatedCursors[group - 1];
-    if (cursor != -1 && !GetResultEntry(cursor, ure::CDocumentReference(-1, -1), number, position)) number = -1;
+    if (cursor != -1 && !GetResultEntry(cursor, ure::CDocumentReference(-1, -1), number, position))
+      number = -1;
     SetToolBarPosition(number);
     FocusPane(m_browsers[group].GetHandle());
   } else if (IsVisible(m_browsers[4])) {
@@ -381,7 +404,9 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
     SetNavigationUnit(kUnitPage, m_listToolBar);
     m_publicationList.SelectFirstRowIfNone();
     number = 0;
-    if (m_listCursor != -1 && !GetResultEntry(m_listCursor, m_currentListDocument, number, position)) number = 0;
+    if (m_listCursor != -1 &&
+        !GetResultEntry(m_listCursor, m_currentListDocument, number, position))
+      number = 0;
     SetToolBarPosition(number);
     UpdateStatusLine();
     FocusChild(kPublicationListId);
@@ -390,8 +415,8 @@ void CResearchAreaView::ShowResultGroup(int32_t group) {
 
 // --- result items -------------------------------------------------------------
 
-bool CResearchAreaView::GetResultEntry(int32_t index, const ure::CDocumentReference& reference, int32_t& number,
-                                       int32_t& position) {
+bool CResearchAreaView::GetResultEntry(int32_t index, const ure::CDocumentReference& reference,
+                                       int32_t& number, int32_t& position) {
   if (index < 0) return false;
   switch (m_currentGroup) {
     case kSearchResults:
@@ -413,7 +438,8 @@ bool CResearchAreaView::GetResultEntry(int32_t index, const ure::CDocumentRefere
   }
 }
 
-bool CResearchAreaView::GetListDocumentEntry(int32_t index, const ure::CDocumentReference& reference,
+bool CResearchAreaView::GetListDocumentEntry(int32_t index,
+                                             const ure::CDocumentReference& reference,
                                              int32_t& number, int32_t& position) {
   if (reference.GetDocument() < 0) return false;
   const SDocumentStructure& structure = LoadDocumentStructure(reference);
@@ -463,7 +489,8 @@ const CResearchAreaView::SDocumentStructure& CResearchAreaView::LoadDocumentStru
   }
   m_structure = SDocumentStructure();
   m_structure.reference = reference;
-  if (m_researchObjects.Get() == nullptr || reference.GetPublication() < 0 || reference.GetDocument() < 0) {
+  if (m_researchObjects.Get() == nullptr || reference.GetPublication() < 0 ||
+      reference.GetDocument() < 0) {
     return m_structure;
   }
   try {
@@ -474,10 +501,11 @@ const CResearchAreaView::SDocumentStructure& CResearchAreaView::LoadDocumentStru
     loaded.chapters = loaded.index->HasChapters() ? loaded.index->GetChapterCount() : 0;
     loaded.pages = loaded.index->HasPages() ? loaded.index->GetPageCount() : 0;
     // Whether the publication numbers the document as a chapter.
-    const uint32_t collection =
-        reference.GetCollection() != 0 ? reference.GetCollection() : m_researchObjects->GetLibraryId();
+    const uint32_t collection = reference.GetCollection() != 0 ? reference.GetCollection()
+                                                               : m_researchObjects->GetLibraryId();
     const auto provider = m_researchObjects->GetCollectionObjectsProvider(collection);
-    if (provider.Get() != nullptr && static_cast<uint32_t>(reference.GetPublication()) < provider->GetEntryCount()) {
+    if (provider.Get() != nullptr &&
+        static_cast<uint32_t>(reference.GetPublication()) < provider->GetEntryCount()) {
       sgutil::TMngPointer<ure::IPublication> publication;
       provider->GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
       uint32_t chapter = 0;
@@ -517,7 +545,9 @@ void CResearchAreaView::ResultLinkSelected(const fenk::CTextLink& link) {
     int32_t start = 0;
     int32_t length = 0;
     try {
-      if (index == nullptr || !index->FindBibleCitationRange(position, flag, start, length) || flag != 0) return;
+      if (index == nullptr || !index->FindBibleCitationRange(position, flag, start, length) ||
+          flag != 0)
+        return;
     } catch (const std::exception&) {
       return;
     }
@@ -526,17 +556,18 @@ void CResearchAreaView::ResultLinkSelected(const fenk::CTextLink& link) {
   if (GetResultIndexAtPosition(position, item)) m_shownGeneratedItems[m_currentGroup - 1] = item;
 }
 
-bool CResearchAreaView::GetResultAt(int32_t number, int32_t& index, ure::CDocumentReference& reference,
-                                    int32_t& position) {
+bool CResearchAreaView::GetResultAt(int32_t number, int32_t& index,
+                                    ure::CDocumentReference& reference, int32_t& position) {
   if (number < 1) return false;
   index = number - 1;
-  reference = m_currentGroup == kSearchResults ? CurrentSearchListDocument() : m_currentListDocument;
+  reference =
+      m_currentGroup == kSearchResults ? CurrentSearchListDocument() : m_currentListDocument;
   int32_t found = 0;
   return GetResultEntry(index, reference, found, position);
 }
 
-void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure::CDocumentReference& reference,
-                                       int32_t position) {
+void CResearchAreaView::ShowResultItem(int32_t index, int32_t number,
+                                       const ure::CDocumentReference& reference, int32_t position) {
   if (m_currentGroup >= 1 && m_currentGroup <= 3) {
     m_shownGeneratedItems[m_currentGroup - 1] = index;
     SetToolBarPosition(number);
@@ -553,7 +584,8 @@ void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure:
   }
   const ure::CDocumentReference current =
       m_currentGroup == kSearchResults ? CurrentSearchListDocument() : m_currentListDocument;
-  if (SameDocument(reference, current) && SameDocument(GetActiveEditorDocumentReference(), reference)) {
+  if (SameDocument(reference, current) &&
+      SameDocument(GetActiveEditorDocumentReference(), reference)) {
     RevealInActiveEditor(index, number, position);
   } else {
     OpenResultInEditor(reference, position);
@@ -567,7 +599,8 @@ void CResearchAreaView::ShowResultItem(int32_t index, int32_t number, const ure:
   SetGroupCursor(index);
 }
 
-void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& reference, int32_t position) {
+void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& reference,
+                                           int32_t position) {
   if (!HoldsPublication(reference)) return;
   if (m_currentGroup == kAllPublications) {
     m_selectedHits.clear();
@@ -578,7 +611,8 @@ void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& refere
       m_searchList.GetSelectedOccurrences(m_selectedHits);
       m_searchList.SelectReference(reference);
     } else if (ure::CDocumentReference selected = RankedDocument(-1, -1);
-               m_mostOccurrenceList.GetSelectedDocument(selected) && SameDocument(selected, reference)) {
+               m_mostOccurrenceList.GetSelectedDocument(selected) &&
+               SameDocument(selected, reference)) {
       // The ranked list marks its row as opened: its next row is the one
       // after it, and the row shows as visited.
       m_mostOccurrenceList.OpenSelectedItem();
@@ -591,7 +625,8 @@ void CResearchAreaView::OpenResultInEditor(const ure::CDocumentReference& refere
   auto* input = new ureappframework::CAnnotatedResearchDocumentReferenceEditorInput(
       m_researchObjects, ure::CDocumentTextReference(reference, position, 0));
   const sgutil::TMngPointer<appframework::IEditorInput> shared(input);
-  sgutil::TMngPointer<ureappframework::CResearchAnnotationModel> model(new ureappframework::CResearchAnnotationModel);
+  sgutil::TMngPointer<ureappframework::CResearchAnnotationModel> model(
+      new ureappframework::CResearchAnnotationModel);
   for (const auto& [start, length] : m_selectedHits) {
     model->AddAnnotation(ureappframework::AnnotationPointer(new appframework::CAnnotation(
                              ureappframework::kSearchAnnotationType, false, u"")),
@@ -624,14 +659,16 @@ void CResearchAreaView::GoToNextOrPreviousItem(bool next) {
       Beep();
       return;
     }
-    if (SameDocument(m_currentSearchDocument, current) && SameDocument(GetActiveEditorDocumentReference(), current)) {
+    if (SameDocument(m_currentSearchDocument, current) &&
+        SameDocument(GetActiveEditorDocumentReference(), current)) {
       const auto count = static_cast<int32_t>(m_selectedHits.size());
       if (next) {
         // Hits at one place (a phrase's words, overlapping scopes) are
         // passed over as one.
         ++cursor;
         while (cursor < count && cursor > 0 &&
-               m_selectedHits[static_cast<size_t>(cursor)].first == m_selectedHits[static_cast<size_t>(cursor - 1)].first) {
+               m_selectedHits[static_cast<size_t>(cursor)].first ==
+                   m_selectedHits[static_cast<size_t>(cursor - 1)].first) {
           ++cursor;
         }
       } else {
@@ -726,7 +763,8 @@ void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
     }
     reference = RankedDocument(publication, document);
     hits = FromRanked(ranked);
-  } else if (!m_searchList.GetNextOrPreviousDocument(next, reference) || !m_searchList.GetSelectedOccurrences(hits)) {
+  } else if (!m_searchList.GetNextOrPreviousDocument(next, reference) ||
+             !m_searchList.GetSelectedOccurrences(hits)) {
     Beep();
     return;
   }
@@ -736,7 +774,8 @@ void CResearchAreaView::GoToNextOrPreviousDocument(bool next) {
   }
   m_selectedHits = hits;
   const int32_t index = next ? 0 : RunStart(hits, static_cast<int32_t>(hits.size()) - 1);
-  ShowResultItem(index, index + 1, reference, static_cast<int32_t>(hits[static_cast<size_t>(index)].first));
+  ShowResultItem(index, index + 1, reference,
+                 static_cast<int32_t>(hits[static_cast<size_t>(index)].first));
 }
 
 bool CResearchAreaView::SearchListUp(bool top) {
@@ -772,7 +811,8 @@ void CResearchAreaView::ActivateAndFocusToolBar() {
 }
 
 void CResearchAreaView::SelectGroupQuietly(int32_t group) {
-  if (m_groups.GetHandle() == platform::kNoWindow || m_groups.GetSelectedGroupKey() == group) return;
+  if (m_groups.GetHandle() == platform::kNoWindow || m_groups.GetSelectedGroupKey() == group)
+    return;
   // Cleared on every way out, or the user's own choices would go unheard.
   struct SQuiet {
     bool& selecting;
@@ -782,7 +822,8 @@ void CResearchAreaView::SelectGroupQuietly(int32_t group) {
   m_groups.SelectGroupByKey(group);
 }
 
-void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) {
+void CResearchAreaView::ShowInAllPublications(const ure::CDocumentReference& reference,
+                                              bool showList) {
   if (!m_listening) return;
   const auto site = GetSite();
   if (site.Get() != nullptr && site->GetPage() != nullptr) site->GetPage()->Activate(this);
@@ -828,12 +869,16 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   const auto id = static_cast<int32_t>(header.idFrom);
   result = 0;
-  if (id == kMostOccurrenceToolBarId && header.code == CMostOccurrencesNavigationToolBar::kCategoryChosenCode) {
-    const auto& record = *reinterpret_cast<const CMostOccurrencesNavigationToolBar::SCategoryChosen*>(lParam);
+  if (id == kMostOccurrenceToolBarId &&
+      header.code == CMostOccurrencesNavigationToolBar::kCategoryChosenCode) {
+    const auto& record =
+        *reinterpret_cast<const CMostOccurrencesNavigationToolBar::SCategoryChosen*>(lParam);
     int32_t number = -1;
     int32_t position = 0;
-    if (RefreshWordSearch(m_mostOccurrenceToolBar.GetCategoryKey(record.entry)) && m_mostOccurrenceCursor != -1 &&
-        !GetResultEntry(m_mostOccurrenceCursor, m_currentMostOccurrenceDocument, number, position)) {
+    if (RefreshWordSearch(m_mostOccurrenceToolBar.GetCategoryKey(record.entry)) &&
+        m_mostOccurrenceCursor != -1 &&
+        !GetResultEntry(m_mostOccurrenceCursor, m_currentMostOccurrenceDocument, number,
+                        position)) {
       number = -1;
     }
     SetToolBarPosition(number);
@@ -846,7 +891,8 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
       (header.code == CPublicationNavigationListCtrl::kOpenDocumentCode ||
        header.code == CPublicationNavigationListCtrl::kSelectionChangedCode)) {
     const auto& record =
-        *reinterpret_cast<const CPublicationNavigationSearchListCtrl::SSearchNavigationDocument*>(lParam);
+        *reinterpret_cast<const CPublicationNavigationSearchListCtrl::SSearchNavigationDocument*>(
+            lParam);
     const ure::CDocumentReference reference(record.document, record.publication, record.collection);
     m_selectedHits = record.hits;
     if (record.document < 0 || record.publication < 0) {
@@ -872,12 +918,14 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
     return true;
   }
   if (id == kMostOccurrenceListId) return HandleMostOccurrenceNotify(lParam);
-  if (id != kListToolBarId && id != kBrowserToolBarId && id != kMostOccurrenceToolBarId) return false;
+  if (id != kListToolBarId && id != kBrowserToolBarId && id != kMostOccurrenceToolBarId)
+    return false;
   switch (header.code) {
     case CPublicationNavigationToolBar::kNumberEnteredCode: {
       // With no result shown there is nothing a number counts from.
       if (!m_hasCurrentItem) return true;
-      const auto& record = *reinterpret_cast<const CPublicationNavigationToolBar::SNumberEntered*>(lParam);
+      const auto& record =
+          *reinterpret_cast<const CPublicationNavigationToolBar::SNumberEntered*>(lParam);
       int32_t index = -1;
       int32_t position = 0;
       ure::CDocumentReference reference;
@@ -887,7 +935,8 @@ bool CResearchAreaView::HandleResultNotify(platform::LParam lParam, platform::LR
       }
       // A number that names no item: the field keeps the focus.
       Beep();
-      if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr) toolBar->FocusEdit();
+      if (CPublicationNavigationToolBar* toolBar = CurrentToolBar(); toolBar != nullptr)
+        toolBar->FocusEdit();
       return true;
     }
     case CPublicationNavigationToolBar::kEditFocusCode:
@@ -903,7 +952,8 @@ bool CResearchAreaView::HandleMostOccurrenceNotify(platform::LParam lParam) {
   const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
   const bool opened = header.code == CResearchAreaMostOccurrenceCtrl::kActivatedCode;
   const bool selected = header.code == CResearchAreaMostOccurrenceCtrl::kSelectedCode;
-  const bool toAllPublications = header.code == CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode;
+  const bool toAllPublications =
+      header.code == CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode;
   if (!opened && !selected && !toAllPublications) return false;
   // The row's document and its hits, from the record of the code.
   int32_t publication = -1;
@@ -911,7 +961,8 @@ bool CResearchAreaView::HandleMostOccurrenceNotify(platform::LParam lParam) {
   const CResearchAreaMostOccurrenceCtrl::Hits* hits = nullptr;
   bool openDirectly = false;
   if (toAllPublications) {
-    const auto& record = *reinterpret_cast<const CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications*>(lParam);
+    const auto& record =
+        *reinterpret_cast<const CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications*>(lParam);
     publication = record.publication;
     document = record.documentNumber;
     hits = &record.hits;

@@ -82,14 +82,17 @@ class CResearchAreaView::CTextPreferenceListener : public appframework::IPropert
 // --- the bars ------------------------------------------------------------------
 
 void CResearchAreaView::CreateNavigationToolBars() {
-  const platform::WindowHandle parent = m_composite != nullptr ? m_composite->GetHWND() : platform::kNoWindow;
-  const uint32_t exStyle = appframework::ext::CComponentOrientation::GetDefaultWindowExStyle() | kWsExControlParent;
+  const platform::WindowHandle parent =
+      m_composite != nullptr ? m_composite->GetHWND() : platform::kNoWindow;
+  const uint32_t exStyle =
+      appframework::ext::CComponentOrientation::GetDefaultWindowExStyle() | kWsExControlParent;
   // The strip first: the bars are its bands, and so its children.
   Check(kReBarId,
-        m_reBar.Create(parent, platform::kWsVisible | kWsClipSiblings | kWsClipChildren, sgctls::controls::kCbrsBorderBottom,
-                       kReBarId),
+        m_reBar.Create(parent, platform::kWsVisible | kWsClipSiblings | kWsClipChildren,
+                       sgctls::controls::kCbrsBorderBottom, kReBarId),
         __LINE__);
-  platform::SetWindowLongPtr(m_reBar.GetHandle(), platform::kGwlExStyle, static_cast<intptr_t>(exStyle));
+  platform::SetWindowLongPtr(m_reBar.GetHandle(), platform::kGwlExStyle,
+                             static_cast<intptr_t>(exStyle));
   const platform::WindowHandle strip = m_reBar.GetHandle();
   struct SBar {
     CPublicationNavigationToolBar* bar;
@@ -98,10 +101,11 @@ void CResearchAreaView::CreateNavigationToolBars() {
     uint16_t buttons;
     uint16_t pictures;
   };
-  const SBar bars[3] = {{&m_mostOccurrenceToolBar, kMostOccurrenceToolBarId, false, kMostOccurrenceBar,
-                         kMostOccurrencePictures},
-                        {&m_listToolBar, kListToolBarId, true, kListBar, kListPictures},
-                        {&m_browserToolBar, kBrowserToolBarId, false, kBrowserBar, kBrowserPictures}};
+  const SBar bars[3] = {
+      {&m_mostOccurrenceToolBar, kMostOccurrenceToolBarId, false, kMostOccurrenceBar,
+       kMostOccurrencePictures},
+      {&m_listToolBar, kListToolBarId, true, kListBar, kListPictures},
+      {&m_browserToolBar, kBrowserToolBarId, false, kBrowserBar, kBrowserPictures}};
   for (const SBar& each : bars) {
     const uint32_t style = platform::kWsChild | (each.shown ? platform::kWsVisible : 0u);
     const bool made = each.bar->Create(strip, each.id, style, exStyle) &&
@@ -140,9 +144,11 @@ void CResearchAreaView::CreateNavigationToolBars() {
   const std::vector<sgutil::TMngPointer<appframework::IAction>> items[3] = {
       {none, none, previous, none, next},
       {up, none, previous, none, next},
-      {up, none, command(kCopyCommand), command(kPrintDirectCommand), none, none, previous, none, next}};
+      {up, none, command(kCopyCommand), command(kPrintDirectCommand), none, none, previous, none,
+       next}};
   for (int32_t i = 0; i < 3; ++i) {
-    sgutil::TMngPointer<appframework::CToolBarManager> manager(new appframework::CToolBarManager(bars[i].bar));
+    sgutil::TMngPointer<appframework::CToolBarManager> manager(
+        new appframework::CToolBarManager(bars[i].bar));
     for (const sgutil::TMngPointer<appframework::IAction>& action : items[i]) {
       if (action.Get() != nullptr) {
         manager->Add(action);
@@ -176,12 +182,14 @@ bool CResearchAreaView::RunToolBarCommand(uint32_t command, platform::LResult& r
       {&m_listToolBar, 1}, {&m_browserToolBar, 2}, {&m_mostOccurrenceToolBar, 0}};
   for (const auto& [bar, slot] : order) {
     int32_t index = -1;
-    if (!appframework::ext::win32::ToolBarCommandToIndex(bar->GetHandle(), command, index)) continue;
+    if (!appframework::ext::win32::ToolBarCommandToIndex(bar->GetHandle(), command, index))
+      continue;
     const sgutil::TMngPointer<appframework::CToolBarManager> manager = m_toolBarManagers[slot];
     if (manager.Get() == nullptr) return false;
     const std::vector<appframework::ContributionItemPtr> items = manager->GetItems();
     if (index < 0 || static_cast<size_t>(index) >= items.size()) return false;
-    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
+    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(
+            items[static_cast<size_t>(index)].Get());
         item != nullptr && item->GetAction().Get() != nullptr) {
       // Held here: the action may take the view's bars with it.
       const sgutil::TMngPointer<appframework::IAction> action = item->GetAction();
@@ -200,7 +208,8 @@ void CResearchAreaView::DisposeNavigationToolBars() {
   }
   // Someone may still hold a command of the view: it no longer reaches it.
   for (const sgutil::TMngPointer<appframework::IAction>& action : m_navigationActions) {
-    if (auto* bound = dynamic_cast<CResearchAreaViewAction*>(action.Get()); bound != nullptr) bound->DetachView();
+    if (auto* bound = dynamic_cast<CResearchAreaViewAction*>(action.Get()); bound != nullptr)
+      bound->DetachView();
   }
   m_navigationActions.clear();
   m_textPreferenceListener.reset();
@@ -210,14 +219,16 @@ void CResearchAreaView::DisposeNavigationToolBars() {
 
 uint32_t CResearchAreaView::TrackTextSizeMenu(platform::MenuHandle menu, platform::Point screen,
                                               platform::WindowHandle owner) {
-  return sgctls::controls::TrackMenu(menu, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
-                                     screen, owner);
+  return sgctls::controls::TrackMenu(
+      menu, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton, screen, owner);
 }
 
-bool CResearchAreaView::ShowTextSizeMenu(const sgctls::NmToolBar& notification, platform::LResult& result) {
+bool CResearchAreaView::ShowTextSizeMenu(const sgctls::NmToolBar& notification,
+                                         platform::LResult& result) {
   result = 0;
   const platform::MenuHandle menu = sgctls::LoadMenuResource(std::u16string_view(kTextSizeMenu));
-  const platform::MenuHandle popup = menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
+  const platform::MenuHandle popup =
+      menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
   if (popup == platform::kNoMenu) {
     if (menu != platform::kNoMenu) platform::DestroyMenu(menu);
     return true;
@@ -229,7 +240,8 @@ bool CResearchAreaView::ShowTextSizeMenu(const sgctls::NmToolBar& notification, 
   platform::Rect bar{};
   platform::GetWindowRect(m_browserToolBar.GetHandle(), bar);
   const int32_t place = m_browserToolBar.CommandToIndex(kTextSizeButton);
-  const platform::Rect button = place >= 0 ? m_browserToolBar.GetItemRect(place) : notification.button;
+  const platform::Rect button =
+      place >= 0 ? m_browserToolBar.GetItemRect(place) : notification.button;
   at.y = bar.top + button.bottom - button.top;
 
   // The entries follow the text-size commands by position, largest first.
@@ -240,10 +252,12 @@ bool CResearchAreaView::ShowTextSizeMenu(const sgctls::NmToolBar& notification, 
     if (action.Get() != nullptr) sizes.push_back(action);
   }
   const auto site = GetSite();
-  appframework::IWorkbenchWindow* window = site.Get() != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::IWorkbenchWindow* window =
+      site.Get() != nullptr ? site->GetWorkbenchWindow() : nullptr;
   appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
-  const platform::WindowHandle owner =
-      shell != nullptr && shell->GetHandle() != platform::kNoWindow ? shell->GetHandle() : CompositeWindow();
+  const platform::WindowHandle owner = shell != nullptr && shell->GetHandle() != platform::kNoWindow
+                                           ? shell->GetHandle()
+                                           : CompositeWindow();
   sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager> manager;
   if (sizes.size() == 5 && platform::GetMenuItemCount(popup) == 5) {
     manager.Reset(new appframework::ext::win32::CMFCMenuManager(popup, true, false));
@@ -261,7 +275,8 @@ bool CResearchAreaView::ShowTextSizeMenu(const sgctls::NmToolBar& notification, 
   }
   sgutil::TMngPointer<appframework::IAction> action;
   if (manager.Get() != nullptr) {
-    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(manager->FindItemForCommand(chosen));
+    if (auto* item = dynamic_cast<appframework::CActionContributionItem*>(
+            manager->FindItemForCommand(chosen));
         item != nullptr) {
       action = item->GetAction();
     }
@@ -307,18 +322,21 @@ void CResearchAreaView::LayOutDocumentAgain(CNavigationBrowser& browser) {
   if (fenk::IBrowserView* view = browser.GetView(); view != nullptr) view->RebuildLayout();
 }
 
-void CResearchAreaView::ApplyNavigationTextStyle(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& style) {
+void CResearchAreaView::ApplyNavigationTextStyle(
+    const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& style) {
   auto* adapter = dynamic_cast<fenkapputil::CDocumentStyleInfoAdapter*>(style.Get());
   if (adapter == nullptr) return;
   try {
-    const sgutil::TMngPointer<fenk::CFontScriptMap> map =
-        CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap().DynamicCast<fenk::CFontScriptMap>();
+    const sgutil::TMngPointer<fenk::CFontScriptMap> map = CApplicationDisplaySettings::GetInstance()
+                                                              .GetBrowserFontScriptMap()
+                                                              .DynamicCast<fenk::CFontScriptMap>();
     if (map.Get() != nullptr) adapter->SetFontScriptMap(map);
   } catch (const sgutil::CException&) {
     // Without the fonts of the preferences the style keeps the ones it has.
   }
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
-    adapter->SetTextSizeInPoints(static_cast<uint32_t>(std::max(facade->GetBrowserFontPointSize(m_navigationTextSize), 1)));
+    adapter->SetTextSizeInPoints(
+        static_cast<uint32_t>(std::max(facade->GetBrowserFontPointSize(m_navigationTextSize), 1)));
   }
 }
 
@@ -331,9 +349,11 @@ void CResearchAreaView::ApplyNavigationTextStyles() {
 sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::AllPublicationsTextStyle(
     const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styles) {
   // A document of another theme gets a style over its own.
-  if (styles.Get() != nullptr && (m_allPublicationsTextStyle.Get() == nullptr || styles.Get() != m_allPublicationsBase.Get())) {
+  if (styles.Get() != nullptr && (m_allPublicationsTextStyle.Get() == nullptr ||
+                                  styles.Get() != m_allPublicationsBase.Get())) {
     m_allPublicationsBase = styles;
-    m_allPublicationsTextStyle.Reset(new ureappframework::CDocumentStyleInfoForNavigationText(styles, false));
+    m_allPublicationsTextStyle.Reset(
+        new ureappframework::CDocumentStyleInfoForNavigationText(styles, false));
   }
   ApplyNavigationTextStyles();
   return m_allPublicationsTextStyle.Get() != nullptr ? m_allPublicationsTextStyle : styles;
@@ -342,7 +362,8 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::AllPublications
 void CResearchAreaView::ApplyToolTipSettings(CNavigationBrowser& browser) {
   LayOutDocumentAgain(browser);
   try {
-    browser.SetToolTipFontInfoDeciderFactory(CApplicationDisplaySettings::GetInstance().GetToolTipFontInfoDeciderFactory());
+    browser.SetToolTipFontInfoDeciderFactory(
+        CApplicationDisplaySettings::GetInstance().GetToolTipFontInfoDeciderFactory());
   } catch (const sgutil::CException&) {
     // The tips keep the fonts they have.
   }
@@ -356,7 +377,8 @@ void CResearchAreaView::ApplyTextPreferences() {
   ApplyNavigationTextStyles();
   for (CNavigationBrowser& browser : m_browsers) ApplyToolTipSettings(browser);
   if (m_linkStyle.Get() != nullptr) m_linkStyle->UpdateColors();
-  if (CNavigationBrowser* active = GetActiveBrowser(); active != nullptr && active->GetHandle() != platform::kNoWindow) {
+  if (CNavigationBrowser* active = GetActiveBrowser();
+      active != nullptr && active->GetHandle() != platform::kNoWindow) {
     platform::InvalidateRect(active->GetHandle(), nullptr, true);
   }
 }

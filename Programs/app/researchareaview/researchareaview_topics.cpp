@@ -47,7 +47,8 @@ constexpr uint16_t kTopicsTitle = 32129;
 constexpr uint16_t kCaptionPrefix = 33035;
 constexpr uint16_t kCaptionSuffix = 33036;
 // The topics provider's own links, which it plays or opens itself.
-constexpr int32_t kTopicsLinkKinds[] = {CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink,
+constexpr int32_t kTopicsLinkKinds[] = {CTopicsDataFieldProvider::kAudioLink,
+                                        CTopicsDataFieldProvider::kCollectionLink,
                                         CTopicsDataFieldProvider::kFileLink};
 
 // The kinds of link in a group's browser that the view hears of.
@@ -64,8 +65,8 @@ constexpr uint16_t kDocumentIcon = 1427;
 constexpr uint16_t kAudioIcon = 1414;
 constexpr uint16_t kPictureIcon = 1432;
 
-fenk::CGraphicAdornmentEntry Entry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment, int32_t position,
-                                   uint32_t kind, uint32_t alignment) {
+fenk::CGraphicAdornmentEntry Entry(const sgutil::TMngPointer<fenk::IGraphicAdornment>& adornment,
+                                   int32_t position, uint32_t kind, uint32_t alignment) {
   fenk::CGraphicAdornmentEntry entry;
   entry.Adornment = adornment;
   entry.Position = static_cast<uint32_t>(std::max(0, position));
@@ -79,32 +80,37 @@ fenk::CGraphicAdornmentEntry Entry(const sgutil::TMngPointer<fenk::IGraphicAdorn
 }
 
 void AddIcon(CNavigationBrowser& browser, int32_t position, uint16_t icon) {
-  browser.AddGraphicAdornment(
-      Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(new CIconAdornment(icon)), position, 1, 0));
+  browser.AddGraphicAdornment(Entry(
+      sgutil::TMngPointer<fenk::IGraphicAdornment>(new CIconAdornment(icon)), position, 1, 0));
 }
 
 // The browser's fonts for the document's language; none when the
 // settings give no map.
 sgutil::TMngPointer<fenk::IFontInfoDecider> Decider(uint16_t language) {
-  const sgutil::TMngPointer<fenk::IFontScriptMap> map = CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap();
+  const sgutil::TMngPointer<fenk::IFontScriptMap> map =
+      CApplicationDisplaySettings::GetInstance().GetBrowserFontScriptMap();
   if (map == nullptr) return {};
   return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(map, language));
 }
 
 void AddLine(CNavigationBrowser& browser, int32_t position) {
   browser.AddGraphicAdornment(
-      Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(new ureappframework::CLineAdornment()), position, 0, 3));
+      Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(new ureappframework::CLineAdornment()),
+            position, 0, 3));
 }
 
 }  // namespace
 
-sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler> CResearchAreaView::MakeResultOpenHandler() {
+sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>
+CResearchAreaView::MakeResultOpenHandler() {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
-  const std::u16string image = facade != nullptr ? facade->GetImageViewerEditorId() : std::u16string();
-  const std::u16string html = facade != nullptr ? facade->GetHTMLViewerEditorId() : std::u16string();
+  const std::u16string image =
+      facade != nullptr ? facade->GetImageViewerEditorId() : std::u16string();
+  const std::u16string html =
+      facade != nullptr ? facade->GetHTMLViewerEditorId() : std::u16string();
   return sgutil::TMngPointer<ureappframework::IResearchDocumentOpenHandler>(
-      new ureappframework::CResearchDocumentEditorOpenHandler(m_editorId, image, html, GetWaveOutDevice(), false,
-                                                              MainWindow()));
+      new ureappframework::CResearchDocumentEditorOpenHandler(
+          m_editorId, image, html, GetWaveOutDevice(), false, MainWindow()));
 }
 
 sgutil::TMngPointer<sgmmutil::CWaveOutDevice> CResearchAreaView::GetWaveOutDevice() {
@@ -134,7 +140,8 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::ResultDocumentS
       // Without the theme's styles the documents show in the default style.
     }
     if (theme != nullptr) {
-      m_resultDocumentStyle.Reset(new ureappframework::CDocumentStyleInfoForNavigationText(theme, true));
+      m_resultDocumentStyle.Reset(
+          new ureappframework::CDocumentStyleInfoForNavigationText(theme, true));
     }
   }
   ApplyNavigationTextStyles();
@@ -142,10 +149,12 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchAreaView::ResultDocumentS
 }
 
 bool CResearchAreaView::ComposeResultDocument(
-    int32_t group, uint16_t titleId, ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
+    int32_t group, uint16_t titleId,
+    ureappframework::CCompositeIndexedDocumentBuilder::IDataFieldProvider& provider,
     const std::function<bool()>& hasContent, SResultHolders& holders) {
   using namespace resultdocument;
-  if (m_researchObjects == nullptr || m_browsers[group].GetHandle() == platform::kNoWindow) return false;
+  if (m_researchObjects == nullptr || m_browsers[group].GetHandle() == platform::kNoWindow)
+    return false;
   const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
   if (library == nullptr) return false;
   const uint16_t language = library->GetLanguage();
@@ -168,9 +177,9 @@ bool CResearchAreaView::ComposeResultDocument(
   stream->Flush();
   sgutil::TMngPointer<fenk::IDocument> document;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
-  if (!ureappframework::OpenCompositeIndexedDocument(m_researchObjects->GetResearchConfiguration(), stream,
-                                                     ure::CResearchDocumentProperties(), document, index, nullptr,
-                                                     m_researchObjects->GetLibraryId()) ||
+  if (!ureappframework::OpenCompositeIndexedDocument(
+          m_researchObjects->GetResearchConfiguration(), stream, ure::CResearchDocumentProperties(),
+          document, index, nullptr, m_researchObjects->GetLibraryId()) ||
       document == nullptr) {
     return false;
   }
@@ -180,16 +189,18 @@ bool CResearchAreaView::ComposeResultDocument(
   holders.title = properties != nullptr ? properties->GetTitle() : title;
   // Copied text is captioned with this document's own title.
   holders.captions.Reset(new ureapputil::CResearchCaptionSupplier(
-      sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new ureapputil::CCaptionedDocumentDescriptionSupplier(
-          holders.title, ProgramText(kCaptionPrefix, language), ProgramText(kCaptionSuffix, language))),
+      sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier>(
+          new ureapputil::CCaptionedDocumentDescriptionSupplier(
+              holders.title, ProgramText(kCaptionPrefix, language),
+              ProgramText(kCaptionSuffix, language))),
       5));
   holders.openHandler = MakeResultOpenHandler();
   return true;
 }
 
-void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holders,
-                                           const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                           int32_t firstItem) {
+void CResearchAreaView::LoadResultDocument(
+    int32_t group, SResultHolders& holders,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, int32_t firstItem) {
   CNavigationBrowser& browser = m_browsers[group];
   const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
   const uint16_t language = library != nullptr ? library->GetLanguage() : 0;
@@ -229,14 +240,17 @@ void CResearchAreaView::LoadResultDocument(int32_t group, SResultHolders& holder
   if (shown) platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
 }
 
-void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referenceText,
-                                                const ureapputil::CPublicationCitationItemList& references) {
+void CResearchAreaView::BuildReferencesDocument(
+    const fenk::CFENKString& referenceText,
+    const ureapputil::CPublicationCitationItemList& references) {
   if (m_researchObjects == nullptr) return;
   const fenk::CFENKString& text = references.empty() ? m_currentQuery : referenceText;
-  CReferencesDataFieldProvider provider(&references, m_researchObjects->GetLibrary(), &text, m_citationFormatFlags, 0);
+  CReferencesDataFieldProvider provider(&references, m_researchObjects->GetLibrary(), &text,
+                                        m_citationFormatFlags, 0);
   SResultHolders holders;
-  if (!ComposeResultDocument(kReferencesGroup, kReferencesTitle, provider, [&] { return provider.HasContent(); },
-                             holders)) {
+  if (!ComposeResultDocument(
+          kReferencesGroup, kReferencesTitle, provider, [&] { return provider.HasContent(); },
+          holders)) {
     return;
   }
   m_referencesHolders = holders;
@@ -251,9 +265,11 @@ void CResearchAreaView::BuildReferencesDocument(const fenk::CFENKString& referen
       m_referencesCursor = 0;
     }
   }
-  LoadResultDocument(kReferencesGroup, m_referencesHolders, {}, references.empty() ? -1 : std::max(0, first));
+  LoadResultDocument(kReferencesGroup, m_referencesHolders, {},
+                     references.empty() ? -1 : std::max(0, first));
   CNavigationBrowser& browser = m_browsers[kReferencesGroup];
-  for (const int32_t position : provider.GetIconPositions()) AddIcon(browser, position, kDocumentIcon);
+  for (const int32_t position : provider.GetIconPositions())
+    AddIcon(browser, position, kDocumentIcon);
   for (const int32_t position : provider.GetLinePositions()) AddLine(browser, position);
   if (browser.GetView() != nullptr) browser.GetView()->RebuildLayout();
 }
@@ -263,14 +279,14 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
   if (m_researchObjects == nullptr) return;
   const fenk::CFENKString& text = topics.empty() ? m_currentQuery : topicText;
   CNavigationBrowser& browser = m_browsers[kTopicsGroup];
-  const sgutil::TMngPointer<ure::IReferenceWorkCollection> works = m_researchObjects->GetReferenceWorkCollection();
-  sgutil::TMngPointer<CTopicsDataFieldProvider> provider(
-      new CTopicsDataFieldProvider(&browser, browser.GetHandle(), &topics, works.Get(), m_researchObjects, &text,
-                                   m_citationFormatFlags,
-                                   GetWaveOutDevice()));
+  const sgutil::TMngPointer<ure::IReferenceWorkCollection> works =
+      m_researchObjects->GetReferenceWorkCollection();
+  sgutil::TMngPointer<CTopicsDataFieldProvider> provider(new CTopicsDataFieldProvider(
+      &browser, browser.GetHandle(), &topics, works.Get(), m_researchObjects, &text,
+      m_citationFormatFlags, GetWaveOutDevice()));
   SResultHolders holders;
-  if (!ComposeResultDocument(kTopicsGroup, kTopicsTitle, *provider, [&] { return provider->HasContent(); },
-                             holders)) {
+  if (!ComposeResultDocument(
+          kTopicsGroup, kTopicsTitle, *provider, [&] { return provider->HasContent(); }, holders)) {
     return;
   }
   // The previous provider hears the browser's links until the new one
@@ -288,7 +304,8 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
   LoadResultDocument(kTopicsGroup, m_topicsHolders, provider.DynamicCast<fenk::ITextLinkProvider>(),
                      topics.empty() ? -1 : std::max(0, first));
   if (browser.GetController() != nullptr) {
-    for (const int32_t kind : kTopicsLinkKinds) browser.GetController()->AddListenerFor(kind, provider.Get());
+    for (const int32_t kind : kTopicsLinkKinds)
+      browser.GetController()->AddListenerFor(kind, provider.Get());
   }
   for (const CTopicsDataFieldProvider::SEntryPosition& entry : m_topicEntryPositions) {
     switch (entry.kind) {
@@ -303,10 +320,11 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
         break;
       case 3:
       case 4:
-        browser.AddGraphicAdornment(Entry(
-            sgutil::TMngPointer<fenk::IGraphicAdornment>(entry.kind == 3 ? new urectls::CDocumentAdornment(true)
-                                                                         : new urectls::CDocumentAdornment(true, 2)),
-            entry.position, 1, 0));
+        browser.AddGraphicAdornment(
+            Entry(sgutil::TMngPointer<fenk::IGraphicAdornment>(
+                      entry.kind == 3 ? new urectls::CDocumentAdornment(true)
+                                      : new urectls::CDocumentAdornment(true, 2)),
+                  entry.position, 1, 0));
         break;
       default:
         // An entry of no known kind gets no mark.
@@ -318,7 +336,8 @@ void CResearchAreaView::BuildTopicsDocument(const fenk::CFENKString& topicText,
 }
 
 void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference& reference) {
-  if (!m_listening || m_researchObjects == nullptr || reference.GetDocument() < 0 || reference.GetPublication() < 0) {
+  if (!m_listening || m_researchObjects == nullptr || reference.GetDocument() < 0 ||
+      reference.GetPublication() < 0) {
     return;
   }
   CNavigationBrowser& browser = m_browsers[kAllPublicationsGroup];
@@ -326,16 +345,19 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   try {
     content.document = m_researchObjects->GetDocument(reference);
     content.index = m_researchObjects->GetDocumentIndex(reference);
-    content.styles = AllPublicationsTextStyle(ureapputil::GetInstalledThemeStyle(*m_researchObjects, reference));
+    content.styles =
+        AllPublicationsTextStyle(ureapputil::GetInstalledThemeStyle(*m_researchObjects, reference));
   } catch (const sgutil::CException& failure) {
-    std::fprintf(stderr, "The document cannot be shown: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+    std::fprintf(stderr, "The document cannot be shown: %s\n",
+                 platform::ToUtf8(failure.GetMessage()).c_str());
     return;
   }
   if (content.document == nullptr) return;
   const sgutil::TMngPointer<ure::ILibrary> library = m_researchObjects->GetLibrary();
-  content.decider = Decider(content.document->GetProperties() != nullptr ? content.document->GetProperties()->GetLanguage()
-                            : library != nullptr                         ? library->GetLanguage()
-                                                                         : 0);
+  content.decider = Decider(content.document->GetProperties() != nullptr
+                                ? content.document->GetProperties()->GetLanguage()
+                            : library != nullptr ? library->GetLanguage()
+                                                 : 0);
   if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
   content.linkStyles = m_linkStyle;
   content.imageLinkStyle.Reset(new CImageLinkStyleInfo(false));
@@ -345,17 +367,20 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   content.initialPosition = std::max(reference.GetTextStart(), 0);
   browser.SetDocument(content, MakeResultOpenHandler(), true, reference);
   browser.SetOpenLinkOnSelection(true);
-  if (fenk::IBrowserView* view = browser.GetView(); view != nullptr && reference.GetTextStart() >= 0) {
+  if (fenk::IBrowserView* view = browser.GetView();
+      view != nullptr && reference.GetTextStart() >= 0) {
     // The caret at the start, without a selection; bringing it into view
     // would move the start off the pane's top.
     view->SetSelection(reference.GetTextStart(), reference.GetTextStart(), false, false);
     // The range is painted in the verse colour; the document's model goes
     // with the document, and the colour with it.
-    if (fenk::IBrowserModel* model = browser.GetModel(); model != nullptr && reference.GetTextLength() > 0) {
+    if (fenk::IBrowserModel* model = browser.GetModel();
+        model != nullptr && reference.GetTextLength() > 0) {
       const auto& facade = CApplicationPreferencesFacade::GetInstance();
       const sggui::CColor verse =
           facade != nullptr ? facade->GetBibleVerseTextInContextColor() : sggui::CColor(128, 0, 0);
-      model->AddTextAdornment(sggui::CColorPair(verse, false), static_cast<uint32_t>(reference.GetTextStart()),
+      model->AddTextAdornment(sggui::CColorPair(verse, false),
+                              static_cast<uint32_t>(reference.GetTextStart()),
                               static_cast<uint32_t>(reference.GetTextLength()));
     }
   }
@@ -365,9 +390,8 @@ void CResearchAreaView::ShowNavigationDocument(const ure::CDocumentTextReference
   for (CNavigationBrowser& other : m_browsers) {
     if (&other != &browser) ShowPane(other, false);
   }
-  for (sgctls::controls::CControl* pane :
-       std::initializer_list<sgctls::controls::CControl*>{&m_publicationList, &m_searchList, &m_mostOccurrenceList,
-                                                          &m_resultTabs}) {
+  for (sgctls::controls::CControl* pane : std::initializer_list<sgctls::controls::CControl*>{
+           &m_publicationList, &m_searchList, &m_mostOccurrenceList, &m_resultTabs}) {
     ShowPane(*pane, false);
   }
   ShowPane(browser, true);
@@ -397,7 +421,8 @@ void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
   if (m_linkStyle == nullptr) m_linkStyle.Reset(new CLinkStyleInfo(false));
   // The search-results provider of the previous document stops hearing the
   // browser's links before it may go.
-  if (m_searchResultsListener != nullptr && document.group == 0 && browser.GetController() != nullptr) {
+  if (m_searchResultsListener != nullptr && document.group == 0 &&
+      browser.GetController() != nullptr) {
     browser.GetController()->RemoveListenerFor(0, m_searchResultsListener.Get());
     m_searchResultsListener.Reset();
   }
@@ -430,8 +455,9 @@ void CResearchAreaView::LoadResultDocument(const SResultDocument& document) {
     content.referenceFormat = document.referenceFormat;
     content.citation = document.citation;
     content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
-        &browser, document.captions, document.copyIndex, m_researchObjects->GetPreferredBible(), library,
-        m_citationFormatFlags, {}, fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
+        &browser, document.captions, document.copyIndex, m_researchObjects->GetPreferredBible(),
+        library, m_citationFormatFlags, {},
+        fenk::SDataProviderFlags{false, true, false, true, false, true, false, true}));
     SetMenuAdjusters(content);
     browser.SetDocument(content, document.openHandler, false, ure::CDocumentTextReference());
   }
@@ -468,13 +494,15 @@ void CResearchAreaView::StopHearingBrowserLinks() {
     fenk::IBrowserController* controller = m_browsers[group].GetController();
     if (controller == nullptr) continue;
     if (m_resultLinkListener != nullptr) {
-      for (const int32_t kind : ResultLinkKinds(group)) controller->RemoveListenerFor(kind, ResultLinkListener());
+      for (const int32_t kind : ResultLinkKinds(group))
+        controller->RemoveListenerFor(kind, ResultLinkListener());
     }
     if (group == 0 && m_searchResultsListener != nullptr) {
       controller->RemoveListenerFor(0, m_searchResultsListener.Get());
     }
     if (group == kTopicsGroup && m_topicsProvider != nullptr) {
-      for (const int32_t kind : kTopicsLinkKinds) controller->RemoveListenerFor(kind, m_topicsProvider.Get());
+      for (const int32_t kind : kTopicsLinkKinds)
+        controller->RemoveListenerFor(kind, m_topicsProvider.Get());
     }
   }
   m_searchResultsListener.Reset();
@@ -488,7 +516,8 @@ void CResearchAreaView::CloseResultDocuments() {
   m_searchResultsListener.Reset();
   CNavigationBrowser& topics = m_browsers[kTopicsGroup];
   if (m_topicsProvider != nullptr && topics.GetController() != nullptr) {
-    for (const int32_t kind : kTopicsLinkKinds) topics.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
+    for (const int32_t kind : kTopicsLinkKinds)
+      topics.GetController()->RemoveListenerFor(kind, m_topicsProvider.Get());
   }
   for (int32_t group = 0; group <= kTopicsGroup; ++group) {
     if (m_browsers[group].GetHandle() != platform::kNoWindow) m_browsers[group].CloseDocument();
@@ -504,7 +533,8 @@ void CResearchAreaView::CloseResultDocuments() {
 }
 
 void CResearchAreaView::BuildShownResultDocument(int32_t group) {
-  if (group < 0 || group > kTopicsGroup || m_browsers[group].GetHandle() == platform::kNoWindow) return;
+  if (group < 0 || group > kTopicsGroup || m_browsers[group].GetHandle() == platform::kNoWindow)
+    return;
   const bool empty = !m_browsers[group].IsDocumentOpen();
   try {
     switch (group) {

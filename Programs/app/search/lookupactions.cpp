@@ -41,9 +41,11 @@ std::optional<std::pair<int32_t, int32_t>> OrderedSelectionEnds(int32_t anchor, 
 }
 
 platform::WindowHandle LookupOwnerWindow() {
-  const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+  const sgutil::TMngPointer<appframework::IWorkbench> workbench =
+      appframework::CPlatformUI::GetWorkbench();
   if (workbench == nullptr) return platform::kNoWindow;
-  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
+      workbench->GetActiveWorkbenchWindow();
   appframework::ext::win32::CWin32Shell* shell = window != nullptr ? window->GetShell() : nullptr;
   return shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
 }
@@ -73,7 +75,8 @@ void CLookupAction::Run() {
   LookupEditorSelection(*page, *editor);
 }
 
-void CLookupActionDelegate::SetActiveEditor(appframework::IAction*, appframework::IEditorPart* editor) {
+void CLookupActionDelegate::SetActiveEditor(appframework::IAction*,
+                                            appframework::IEditorPart* editor) {
   m_editor = editor;
 }
 
@@ -92,8 +95,8 @@ void CLookupActionDelegate::Run(appframework::IAction*) {
 CMultimediaTopicItemAction::CMultimediaTopicItemAction(
     const std::u16string& text, const std::u16string& id,
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-    const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t kept, int32_t item, uint8_t kind,
-    int32_t extra, const sgutil::TMngPointer<appframework::CImageDescriptor>& image)
+    const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t kept, int32_t item,
+    uint8_t kind, int32_t extra, const sgutil::TMngPointer<appframework::CImageDescriptor>& image)
     : CAction(text, image),
       m_provider(provider),
       m_manager(manager),
@@ -136,7 +139,8 @@ bool CMultimediaTopicItemAction::PlaySound() {
     std::u16string first;
     std::u16string second;
     uint32_t number = 0;
-    data->GetItemHeader(static_cast<uint32_t>(m_item), storage, major, minor, third, first, second, number);
+    data->GetItemHeader(static_cast<uint32_t>(m_item), storage, major, minor, third, first, second,
+                        number);
     if (major != 0) return false;
     if (!EnsureWaveOutDevice()) return false;
     ure::CWAVDecoder decoder(data.Get(), static_cast<uint32_t>(m_item));
@@ -160,7 +164,7 @@ void CMultimediaTopicItemAction::Run() {
           facade->GetResearchDocumentBrowserEditorId(), facade->GetImageViewerEditorId(),
           facade->GetHTMLViewerEditorId(), {}, false, LookupOwnerWindow()));
   const fenk::CFENKString symbol = m_manager->GetSymbol();
-  handler->OpenMultimedia(m_provider, fenkappframework::ToCaptionFontText(m_manager->GetTitle(), 0xFFFF, 0),
-                          std::u16string(symbol.begin(), symbol.end()), m_item,
-                          m_extra);
+  handler->OpenMultimedia(m_provider,
+                          fenkappframework::ToCaptionFontText(m_manager->GetTitle(), 0xFFFF, 0),
+                          std::u16string(symbol.begin(), symbol.end()), m_item, m_extra);
 }

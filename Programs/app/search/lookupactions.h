@@ -44,10 +44,12 @@ class CLookupAction : public appframework::CAction {
   void Run() override;
 };
 
-class CLookupActionDelegate : public appframework::CActionDelegate, public appframework::IEditorActionDelegate {
+class CLookupActionDelegate : public appframework::CActionDelegate,
+                              public appframework::IEditorActionDelegate {
  public:
   void Run(appframework::IAction* action) override;
-  void SelectionChanged(appframework::IAction* /*action*/, appframework::ISelection* /*selection*/) override {}
+  void SelectionChanged(appframework::IAction* /*action*/,
+                        appframework::ISelection* /*selection*/) override {}
   // Only remembers the editor. It is used while it is the active page's
   // active editor; once another editor is active, or it has closed, the
   // delegate does nothing.
@@ -63,11 +65,12 @@ class CMultimediaTopicItemAction : public appframework::CAction {
   static constexpr uint8_t kOpened = 1;
 
   // The id is both id and action definition id; kept is not read.
-  CMultimediaTopicItemAction(const std::u16string& text, const std::u16string& id,
-                             const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                             const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t kept,
-                             int32_t item, uint8_t kind, int32_t extra,
-                             const sgutil::TMngPointer<appframework::CImageDescriptor>& image);
+  CMultimediaTopicItemAction(
+      const std::u16string& text, const std::u16string& id,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+      const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t kept, int32_t item,
+      uint8_t kind, int32_t extra,
+      const sgutil::TMngPointer<appframework::CImageDescriptor>& image);
   ~CMultimediaTopicItemAction() override;
 
   // A sound plays; an item to open opens in the image viewer editor;

@@ -13,9 +13,9 @@
 #include "ure/records/researchdocumentproperties.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
+#include "ure/search/idatafilter.h"
 #include "ure/search/iquerycondition.h"
 #include "ure/search/iresultset.h"
-#include "ure/search/idatafilter.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "ure/search/isearchstrategy.h"
 #include "ure/ureexceptions.h"
@@ -65,7 +65,8 @@ CMostOccurrenceSearchSupplier::~CMostOccurrenceSearchSupplier() = default;
 fenk::CFENKString CMostOccurrenceSearchSupplier::GetUnavailableTitle() const {
   // Through the library's own conversion: a table of fixed codes lacks
   // letters such as the umlauts of the text.
-  return m_toStoredText(u"Publikation nicht verfügbar", m_library != nullptr ? m_library->GetLanguage() : 0);
+  return m_toStoredText(u"Publikation nicht verfügbar",
+                        m_library != nullptr ? m_library->GetLanguage() : 0);
 }
 
 void CMostOccurrenceSearchSupplier::Reset() {
@@ -87,12 +88,13 @@ void CMostOccurrenceSearchSupplier::Reset() {
 }
 
 bool CMostOccurrenceSearchSupplier::Evaluate(const ure::CSearchSettings& settings,
-                                             sgutil::TMngPointer<ure::IResultSet>& result, bool filtered,
-                                             ure::ISearchCancelledCallback* cancel) {
+                                             sgutil::TMngPointer<ure::IResultSet>& result,
+                                             bool filtered, ure::ISearchCancelledCallback* cancel) {
   ure::ILibrarian* librarian = m_library->GetLibrarian();
   if (librarian == nullptr || m_strategy == nullptr) return false;
   if (filtered && m_filter.Get() != nullptr) {
-    return librarian->Evaluate(settings, *m_strategy, settings.condition, *m_filter, result, cancel);
+    return librarian->Evaluate(settings, *m_strategy, settings.condition, *m_filter, result,
+                               cancel);
   }
   return librarian->Evaluate(settings, *m_strategy, settings.condition, result, cancel);
 }
@@ -100,7 +102,8 @@ bool CMostOccurrenceSearchSupplier::Evaluate(const ure::CSearchSettings& setting
 bool CMostOccurrenceSearchSupplier::Search(ure::ISearchStrategy* strategy, int32_t scope,
                                            const sgutil::TMngPointer<ure::ILibrary>& library,
                                            const sgutil::TMngPointer<ure::IQueryCondition>& query,
-                                           ureapputil::IMostOccurrenceView* view, ure::ISearchCancelledCallback* cancel,
+                                           ureapputil::IMostOccurrenceView* view,
+                                           ure::ISearchCancelledCallback* cancel,
                                            const sgutil::TMngPointer<ure::IDataFilter>& filter) {
   m_cancel = cancel;
   if (cancel != nullptr && cancel->IsCancelled()) return false;
@@ -145,8 +148,8 @@ int32_t CMostOccurrenceSearchSupplier::GetItemCount() {
   return m_rows.Get() == nullptr ? 0 : static_cast<int32_t>(m_rows->GetRowCount());
 }
 
-void CMostOccurrenceSearchSupplier::GetItemLocation(int32_t row, int32_t& publication, int32_t& document,
-                                                    int32_t& hits) {
+void CMostOccurrenceSearchSupplier::GetItemLocation(int32_t row, int32_t& publication,
+                                                    int32_t& document, int32_t& hits) {
   if (row < 0 || row >= GetItemCount()) return;
   m_rows->Seek(static_cast<uint32_t>(row));
   publication = Field(*m_rows, 0);
@@ -158,8 +161,8 @@ bool CMostOccurrenceSearchSupplier::IsKnownPublication(int32_t number) const {
   return number >= 0 && static_cast<size_t>(number) < m_requests.size();
 }
 
-void CMostOccurrenceSearchSupplier::LoadPublicationInfo(int32_t number,
-                                                        const sgutil::TMngPointer<ure::IPublication>& publication) {
+void CMostOccurrenceSearchSupplier::LoadPublicationInfo(
+    int32_t number, const sgutil::TMngPointer<ure::IPublication>& publication) {
   m_publication = publication;
   m_publicationNumber = number;
   m_symbol.clear();
@@ -189,10 +192,9 @@ bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number) {
     if (entry.number == -1) {
       if (!emptyMet) candidate = i;
       emptyMet = true;
-    } else if (!emptyMet &&
-               (candidate == kCacheSize ||
-                m_requests[static_cast<size_t>(entry.number)] <
-                    m_requests[static_cast<size_t>(m_cache[candidate].number)])) {
+    } else if (!emptyMet && (candidate == kCacheSize ||
+                             m_requests[static_cast<size_t>(entry.number)] <
+                                 m_requests[static_cast<size_t>(m_cache[candidate].number)])) {
       candidate = i;
     }
     if (entry.number == number) {
@@ -219,8 +221,8 @@ bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number) {
   if (publication.Get() == nullptr) return false;
   LoadPublicationInfo(number, publication);
   CPublicationEntry& replaced = m_cache[candidate];
-  if (replaced.number == -1 || m_requests[static_cast<size_t>(replaced.number)] <=
-                                   m_requests[static_cast<size_t>(number)]) {
+  if (replaced.number == -1 ||
+      m_requests[static_cast<size_t>(replaced.number)] <= m_requests[static_cast<size_t>(number)]) {
     replaced.number = number;
     replaced.publication = publication;
     replaced.category = m_category;
@@ -230,14 +232,17 @@ bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number) {
   return true;
 }
 
-void CMostOccurrenceSearchSupplier::DescribeUnavailable(int32_t number, int32_t& month, int32_t& day, int32_t& year,
-                                                        fenk::CFENKString& citation, fenk::CFENKString& symbol,
+void CMostOccurrenceSearchSupplier::DescribeUnavailable(int32_t number, int32_t& month,
+                                                        int32_t& day, int32_t& year,
+                                                        fenk::CFENKString& citation,
+                                                        fenk::CFENKString& symbol,
                                                         fenk::CFENKString& title) {
   symbol.clear();
   year = kNoYear;
   ure::ICardCatalog* catalog = m_library->GetCardCatalog();
   uint32_t position = 0;
-  if (catalog != nullptr && number >= 0 && catalog->FindCard(static_cast<uint32_t>(number), position)) {
+  if (catalog != nullptr && number >= 0 &&
+      catalog->FindCard(static_cast<uint32_t>(number), position)) {
     if (ure::IPublicationCard* card = catalog->GetCard(position); card != nullptr) {
       symbol = card->GetSymbol();
       const std::vector<uint32_t> years = card->GetYears();
@@ -250,10 +255,12 @@ void CMostOccurrenceSearchSupplier::DescribeUnavailable(int32_t number, int32_t&
   title = GetUnavailableTitle();
 }
 
-void CMostOccurrenceSearchSupplier::GetItem(int32_t row, int32_t& publicationOut, int32_t& documentOut,
-                                            int32_t& hitsOut, int32_t& monthOut, int32_t& dayOut, int32_t& yearOut,
-                                            fenk::CFENKString& category, fenk::CFENKString& citation,
-                                            fenk::CFENKString& symbol, fenk::CFENKString& title) {
+void CMostOccurrenceSearchSupplier::GetItem(int32_t row, int32_t& publicationOut,
+                                            int32_t& documentOut, int32_t& hitsOut,
+                                            int32_t& monthOut, int32_t& dayOut, int32_t& yearOut,
+                                            fenk::CFENKString& category,
+                                            fenk::CFENKString& citation, fenk::CFENKString& symbol,
+                                            fenk::CFENKString& title) {
   if (row < 0 || row >= GetItemCount()) return;
   int32_t publication = -1;
   int32_t document = -1;
@@ -270,10 +277,11 @@ void CMostOccurrenceSearchSupplier::GetItem(int32_t row, int32_t& publicationOut
   yearOut = year;
 }
 
-void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits,
-                                             int32_t& month, int32_t& day, int32_t& year,
-                                             fenk::CFENKString& category, fenk::CFENKString& citation,
-                                             fenk::CFENKString& symbol, fenk::CFENKString& title) {
+void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, int32_t& document,
+                                             int32_t& hits, int32_t& month, int32_t& day,
+                                             int32_t& year, fenk::CFENKString& category,
+                                             fenk::CFENKString& citation, fenk::CFENKString& symbol,
+                                             fenk::CFENKString& title) {
   GetItemLocation(row, publication, document, hits);
   // The index may name a publication the library no longer lists: it is
   // not counted, and answers as unavailable.
@@ -358,7 +366,8 @@ void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, 
     if (last != first) info.SetNumber(kPageLastField, last);
     parts.push_back(Format::kPages);
   }
-  ureapputil::CPublicationCitationFormatter formatter(parts, Format(0, undated ? 1 : 0, 0, 0, 0, 0));
+  ureapputil::CPublicationCitationFormatter formatter(parts,
+                                                      Format(0, undated ? 1 : 0, 0, 0, 0, 0));
   citation.clear();
   if (ure::ILibrarian* librarian = m_library->GetLibrarian(); librarian != nullptr) {
     // Resolved through the row's text reference, so that the librarian fills
@@ -369,8 +378,8 @@ void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, 
   }
 }
 
-bool CMostOccurrenceSearchSupplier::GetHitRange(int32_t publication, int32_t document, uint32_t hit, int32_t& start,
-                                                int32_t& length) {
+bool CMostOccurrenceSearchSupplier::GetHitRange(int32_t publication, int32_t document, uint32_t hit,
+                                                int32_t& start, int32_t& length) {
   if (m_library.Get() == nullptr) return false;
   if (publication != m_hitPublication || document != m_hitDocument) {
     m_settings.publication = publication;
@@ -397,8 +406,8 @@ bool CMostOccurrenceSearchSupplier::GetHitRange(int32_t publication, int32_t doc
   return true;
 }
 
-bool CMostOccurrenceSearchSupplier::GetHit(int32_t publication, int32_t document, int32_t hit, int32_t& start,
-                                           int32_t& length) {
+bool CMostOccurrenceSearchSupplier::GetHit(int32_t publication, int32_t document, int32_t hit,
+                                           int32_t& start, int32_t& length) {
   if (hit < 0) return false;
   return GetHitRange(publication, document, static_cast<uint32_t>(hit), start, length);
 }

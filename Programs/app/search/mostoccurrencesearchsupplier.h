@@ -71,9 +71,11 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   // when the callback already reports a cancellation (nothing changes
   // then) or the library's librarian refuses the query (the supplier is
   // then empty). The filter, when set, limits both queries.
-  bool Search(ure::ISearchStrategy* strategy, int32_t scope, const sgutil::TMngPointer<ure::ILibrary>& library,
-              const sgutil::TMngPointer<ure::IQueryCondition>& query, ureapputil::IMostOccurrenceView* view,
-              ure::ISearchCancelledCallback* cancel, const sgutil::TMngPointer<ure::IDataFilter>& filter);
+  bool Search(ure::ISearchStrategy* strategy, int32_t scope,
+              const sgutil::TMngPointer<ure::ILibrary>& library,
+              const sgutil::TMngPointer<ure::IQueryCondition>& query,
+              ureapputil::IMostOccurrenceView* view, ure::ISearchCancelledCallback* cancel,
+              const sgutil::TMngPointer<ure::IDataFilter>& filter);
   // Forgets the search, its rows, hits and cache.
   void Reset();
   // 0 without rows.
@@ -82,14 +84,16 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   // an unknown year, month, day); category, citation, symbol, title. The
   // numbers may be given one variable for several (the list passes one for
   // those it does not show): each is written once, at the end.
-  void GetItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
-               int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+  void GetItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month,
+               int32_t& day, int32_t& year, fenk::CFENKString& category,
+               fenk::CFENKString& citation, fenk::CFENKString& symbol,
                fenk::CFENKString& title) override;
   void GetItemLocation(int32_t row, int32_t& publication, int32_t& document, int32_t& hits);
   // The start and length of one hit of the document; false, with both
   // untouched, when the document has no such hit or its hits cannot be
   // found (they are asked for again on the next call then).
-  bool GetHitRange(int32_t publication, int32_t document, uint32_t hit, int32_t& start, int32_t& length);
+  bool GetHitRange(int32_t publication, int32_t document, uint32_t hit, int32_t& start,
+                   int32_t& length);
   // The hits the last successful search counted over the library.
   int32_t GetTotalHitCount() const { return m_totalHits; }
 
@@ -99,7 +103,8 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   void GetDocument(int32_t row, int32_t& publication, int32_t& document, int32_t& hits) override {
     GetItemLocation(row, publication, document, hits);
   }
-  bool GetHit(int32_t publication, int32_t document, int32_t hit, int32_t& start, int32_t& length) override;
+  bool GetHit(int32_t publication, int32_t document, int32_t hit, int32_t& start,
+              int32_t& length) override;
 
   // State the tests read.
   const std::array<CPublicationEntry, kCacheSize>& GetCache() const { return m_cache; }
@@ -109,18 +114,20 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   fenk::CFENKString GetUnavailableTitle() const;
 
  private:
-  void FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month, int32_t& day,
-                int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
-                fenk::CFENKString& title);
+  void FillItem(int32_t row, int32_t& publication, int32_t& document, int32_t& hits, int32_t& month,
+                int32_t& day, int32_t& year, fenk::CFENKString& category,
+                fenk::CFENKString& citation, fenk::CFENKString& symbol, fenk::CFENKString& title);
   // During the search the search's cancel callback is asked between steps;
   // a look-up made afterwards (a hit's place when the user opens it) goes
   // without it, since the callback takes every key pending in the queue.
-  bool Evaluate(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result, bool filtered,
-                ure::ISearchCancelledCallback* cancel);
-  void LoadPublicationInfo(int32_t number, const sgutil::TMngPointer<ure::IPublication>& publication);
+  bool Evaluate(const ure::CSearchSettings& settings, sgutil::TMngPointer<ure::IResultSet>& result,
+                bool filtered, ure::ISearchCancelledCallback* cancel);
+  void LoadPublicationInfo(int32_t number,
+                           const sgutil::TMngPointer<ure::IPublication>& publication);
   // The row's data when its publication cannot be had.
-  void DescribeUnavailable(int32_t number, int32_t& month, int32_t& day, int32_t& year, fenk::CFENKString& citation,
-                           fenk::CFENKString& symbol, fenk::CFENKString& title);
+  void DescribeUnavailable(int32_t number, int32_t& month, int32_t& day, int32_t& year,
+                           fenk::CFENKString& citation, fenk::CFENKString& symbol,
+                           fenk::CFENKString& title);
   bool IsKnownPublication(int32_t number) const;
   // Whether the current publication is that of the number, after the cache
   // or the library delivered it; false when it is unavailable.

@@ -39,11 +39,13 @@ bool CategoryShown(ure::ILibrary& library, ure::ILibraryView* view, const fenk::
 
 }  // namespace
 
-sgctls::accessibility::HRESULT CMostOccurrencesNavigationToolBar::CAccessibleCategoryComboBox::GetAccessibleDescription(
+sgctls::accessibility::HRESULT
+CMostOccurrencesNavigationToolBar::CAccessibleCategoryComboBox::GetAccessibleDescription(
     int32_t childId, std::u16string& description) {
   if (childId != 0) return sgctls::accessibility::E_INVALIDARG;
   description.clear();
-  if (CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()) return sgctls::accessibility::S_OK;
+  if (CApplicationDisplaySettings::GetInstance().IsAccessibilityMode())
+    return sgctls::accessibility::S_OK;
   // The description's own text is empty: a blank and the chosen category.
   description = sgutil::LoadApplicationString(32024).value_or(std::u16string()) + u" " + GetText();
   return sgctls::accessibility::S_OK;
@@ -61,7 +63,8 @@ bool CMostOccurrencesNavigationToolBar::CreateChildren() {
   if (m_comboFont) m_combo.SetFont(m_comboFont, false);
   if (m_library.Get() != nullptr) FillCombo();
   if (m_toolTip.Create(GetHandle(), 0)) {
-    m_toolTip.AddTool(static_cast<uint32_t>(kComboId), BarText(32103, u"Ergebnisse nach Kategorien").c_str());
+    m_toolTip.AddTool(static_cast<uint32_t>(kComboId),
+                      BarText(32103, u"Ergebnisse nach Kategorien").c_str());
   }
   Layout();
   return true;
@@ -144,8 +147,9 @@ void CMostOccurrencesNavigationToolBar::Layout() {
   if (place >= 0) LayoutEdit();
 }
 
-void CMostOccurrencesNavigationToolBar::SetLibrary(const sgutil::TMngPointer<ure::ILibrary>& library,
-                                                   const sgutil::TMngPointer<ure::ILibraryView>& libraryView) {
+void CMostOccurrencesNavigationToolBar::SetLibrary(
+    const sgutil::TMngPointer<ure::ILibrary>& library,
+    const sgutil::TMngPointer<ure::ILibraryView>& libraryView) {
   m_library = library;
   m_libraryView = libraryView;
   FillCombo();
@@ -189,11 +193,13 @@ void CMostOccurrencesNavigationToolBar::OnSize(int32_t width, int32_t height) {
   Layout();
 }
 
-platform::LResult CMostOccurrencesNavigationToolBar::WindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CMostOccurrencesNavigationToolBar::WindowProc(uint32_t message,
+                                                                platform::WParam wParam,
                                                                 platform::LParam lParam) {
   switch (message) {
     case platform::kWmCreate: {
-      const platform::LResult result = CPublicationNavigationToolBar::WindowProc(message, wParam, lParam);
+      const platform::LResult result =
+          CPublicationNavigationToolBar::WindowProc(message, wParam, lParam);
       if (result == -1) return -1;
       return CreateChildren() ? result : -1;
     }
@@ -205,7 +211,8 @@ platform::LResult CMostOccurrencesNavigationToolBar::WindowProc(uint32_t message
       }
       break;
     case sgctls::controls::kWmSettingChange: {
-      const platform::LResult result = CPublicationNavigationToolBar::WindowProc(message, wParam, lParam);
+      const platform::LResult result =
+          CPublicationNavigationToolBar::WindowProc(message, wParam, lParam);
       m_comboFont = CApplicationDisplaySettings::CreateUIFont();
       if (m_comboFont) m_combo.SetFont(m_comboFont, true);
       Layout();

@@ -44,7 +44,8 @@ class CMostOccurrencesNavigationToolBar : public CPublicationNavigationToolBar {
   // of its own.
   class CAccessibleCategoryComboBox : public CAccessibleComboBox {
    public:
-    sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId, std::u16string& description) override;
+    sgctls::accessibility::HRESULT GetAccessibleDescription(int32_t childId,
+                                                            std::u16string& description) override;
   };
 
   CMostOccurrencesNavigationToolBar() = default;
@@ -67,7 +68,8 @@ class CMostOccurrencesNavigationToolBar : public CPublicationNavigationToolBar {
   int32_t GetNarrowestWidth() const { return m_narrowest; }
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnSize(int32_t width, int32_t height) override;
 
  private:

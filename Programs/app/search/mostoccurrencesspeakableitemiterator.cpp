@@ -75,8 +75,8 @@ std::u16string SpellSymbol(const std::u16string& symbol) {
 }
 
 CMostOccurrencesSpeakableItemIterator::CMostOccurrencesSpeakableItemIterator(
-    CResearchAreaMostOccurrenceCtrl* list, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
-    bool announce)
+    CResearchAreaMostOccurrenceCtrl* list,
+    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects, bool announce)
     : m_list(list), m_announce(announce), m_researchObjects(std::move(researchObjects)) {
   m_rows = RowCount();
   // Without a selection the walk reads from the first row.
@@ -97,7 +97,9 @@ void CMostOccurrencesSpeakableItemIterator::Next() {
   if (m_current >= count) m_current = 0;
 }
 
-std::u16string CMostOccurrencesSpeakableItemIterator::GetCurrentItem() { return DescribeRow(m_current); }
+std::u16string CMostOccurrencesSpeakableItemIterator::GetCurrentItem() {
+  return DescribeRow(m_current);
+}
 
 std::u16string CMostOccurrencesSpeakableItemIterator::DescribeRow(int32_t row) {
   sgutil::TMngPointer<ure::ILibrary> library;
@@ -120,8 +122,8 @@ std::u16string CMostOccurrencesSpeakableItemIterator::DescribeRow(int32_t row) {
   fenk::CFENKString title;
   fenk::CFENKString citation;
   fenk::CFENKString symbol;
-  if (m_list == nullptr ||
-      !m_list->GetItem(row, publication, document, count, month, day, year, category, title, citation, symbol)) {
+  if (m_list == nullptr || !m_list->GetItem(row, publication, document, count, month, day, year,
+                                            category, title, citation, symbol)) {
     publication = document = count = year = 0;
     title.clear();
     symbol.clear();
@@ -129,14 +131,15 @@ std::u16string CMostOccurrencesSpeakableItemIterator::DescribeRow(int32_t row) {
   const uint16_t language = library.Get() != nullptr ? library->GetLanguage() : 0;
   const auto shown = [&](const fenk::CFENKString& value) -> std::u16string {
     try {
-      fenkctls::CFENKListCtrlAdapter adapter(m_list != nullptr ? m_list->GetListCtrl().GetHandle() : platform::kNoWindow,
-                                             language);
+      fenkctls::CFENKListCtrlAdapter adapter(
+          m_list != nullptr ? m_list->GetListCtrl().GetHandle() : platform::kNoWindow, language);
       return adapter.ToWString(value);
     } catch (const sgutil::CException&) {
       return std::u16string(value.begin(), value.end());
     }
   };
-  text += u"item " + SpokenNumber(row + 1) + u" of " + SpokenNumber(RowCount()) + u", " + shown(title);
+  text +=
+      u"item " + SpokenNumber(row + 1) + u" of " + SpokenNumber(RowCount()) + u", " + shown(title);
   text += u", symbol: " + SpellSymbol(shown(symbol));
   if (library.Get() != nullptr && publication >= 0) {
     if (ure::ICardCatalog* catalogue = library->GetCardCatalog(); catalogue != nullptr) {
@@ -160,7 +163,9 @@ bool CMostOccurrencesSpeakableItemIterator::GetAccessibleText(int32_t, std::u16s
   if (m_list == nullptr) return false;
   const int32_t selected = m_list->GetFirstSelectedRow();
   if (selected < 0) return false;
-  text = sgutil::LoadApplicationString(32097).value_or(u"Häufigste Ergebnisse") + u" list control, ";
-  text += RowCount() == 0 ? std::u16string(u"There are no items available.") : DescribeRow(selected);
+  text =
+      sgutil::LoadApplicationString(32097).value_or(u"Häufigste Ergebnisse") + u" list control, ";
+  text +=
+      RowCount() == 0 ? std::u16string(u"There are no items available.") : DescribeRow(selected);
   return true;
 }

@@ -26,13 +26,14 @@ class CResearchAreaMostOccurrenceCtrl;
 // the punctuation of symbols by name.
 std::u16string SpellSymbol(const std::u16string& symbol);
 
-class CMostOccurrencesSpeakableItemIterator : public ureappframework::accessibility::ITextToSpeechItemIterator,
-                                              public sggui::IAccessibleListener {
+class CMostOccurrencesSpeakableItemIterator
+    : public ureappframework::accessibility::ITextToSpeechItemIterator,
+      public sggui::IAccessibleListener {
  public:
   // announce: the walk's first row begins with the list's announcement.
-  CMostOccurrencesSpeakableItemIterator(CResearchAreaMostOccurrenceCtrl* list,
-                                        sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
-                                        bool announce);
+  CMostOccurrencesSpeakableItemIterator(
+      CResearchAreaMostOccurrenceCtrl* list,
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects, bool announce);
 
   bool HasNext() override;
   bool HasPrevious() override { return false; }

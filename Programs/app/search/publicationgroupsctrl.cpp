@@ -15,15 +15,15 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/waitcursor.h"
 #include "platform/windows/window.h"
+#include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/publication/ipublication.h"
-#include "sgutil/core/exception.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
-#include "ureformats/publication/publicationlocationinfo.h"
 #include "urectls/iconresources.h"
+#include "ureformats/publication/publicationlocationinfo.h"
 
 namespace {
 
@@ -79,7 +79,9 @@ platform::Rect Grown(const platform::Rect& rect, int32_t by) {
   return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
 }
 
-bool IsEmpty(const platform::Rect& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+bool IsEmpty(const platform::Rect& rect) {
+  return rect.right <= rect.left || rect.bottom <= rect.top;
+}
 
 // Whether the publication gives a location range (first or second).
 bool HasLocationRange(ure::IPublication& publication) {
@@ -135,10 +137,13 @@ void CPublicationGroupsCtrl::OnDestroy() {
 }
 
 bool CPublicationGroupsCtrl::IsHighVisibility() {
-  return CApplicationPreferencesFacade::GetInstance()->GetAccessibilityHighVisibilityPubGroupsDisplay();
+  return CApplicationPreferencesFacade::GetInstance()
+      ->GetAccessibilityHighVisibilityPubGroupsDisplay();
 }
 
-bool CPublicationGroupsCtrl::HasHelpPublication() { return IsHelpPublicationAvailable(m_researchObjects); }
+bool CPublicationGroupsCtrl::HasHelpPublication() {
+  return IsHelpPublicationAvailable(m_researchObjects);
+}
 
 void CPublicationGroupsCtrl::PropertyChange(const appframework::CPropertyChangeEvent& event) {
   if (event.GetProperty() == u"Accessibility") Redraw();
@@ -155,7 +160,8 @@ void CPublicationGroupsCtrl::SetResearchObjects(
   m_researchObjects = provider;
   uint16_t language = 0xFFFF;
   if (provider.Get() != nullptr) {
-    if (const auto library = provider->GetLibrary(); library.Get() != nullptr) language = library->GetLanguage();
+    if (const auto library = provider->GetLibrary(); library.Get() != nullptr)
+      language = library->GetLanguage();
   }
   SetLanguage(language);
   RebuildGroups();
@@ -184,11 +190,14 @@ void CPublicationGroupsCtrl::MakeToolTip() {
     auto tip = std::make_unique<fenkctls::CFENKToolTip>(
         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
         CApplicationDisplaySettings::GetInstance().GetToolTipFontInfoDeciderFactory(),
-        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(new fenk::CSuggestedLineBreakInfoFactory()),
-        sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), size, 2892.0, 1928.0, 2, true);
+        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(
+            new fenk::CSuggestedLineBreakInfoFactory()),
+        sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), size, 2892.0, 1928.0, 2,
+        true);
     if (!tip->Create(GetHandle(), fenkctls::kTtsAlwaysTip)) return;
     m_toolTip = std::move(tip);
-    m_toolTipListener = std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.get(), GetHandle());
+    m_toolTipListener =
+        std::make_unique<fenkctls::CFENKToolTipListener>(m_toolTip.get(), GetHandle());
   } catch (const sgutil::CException&) {
     // Without fonts for the language the groups show no descriptions.
     m_toolTipListener.reset();
@@ -369,7 +378,8 @@ std::u16string CPublicationGroupsCtrl::GetAccessibleText() const {
   std::u16string text = String(kControlName, u"suchoptionen-steuerung") + u", ";
   const int32_t key = GetSelectedGroupKey();
   if (IsKey(key)) {
-    text += LabelOf(key) + u" " + sgutil::LoadApplicationString(kNameSuffix).value_or(std::u16string());
+    text +=
+        LabelOf(key) + u" " + sgutil::LoadApplicationString(kNameSuffix).value_or(std::u16string());
   }
   return text;
 }
@@ -385,7 +395,8 @@ int32_t CPublicationGroupsCtrl::GetAccessibleName(int32_t childId, std::u16strin
 }
 
 bool CPublicationGroupsCtrl::IsShown(const SGroup& group) {
-  return group.key == kAllPublications || group.count > 0 || (group.key == kSearchResults && group.state != kDisabled);
+  return group.key == kAllPublications || group.count > 0 ||
+         (group.key == kSearchResults && group.state != kDisabled);
 }
 
 platform::Rect CPublicationGroupsCtrl::GetRowRect(int32_t index) const {
@@ -395,7 +406,8 @@ platform::Rect CPublicationGroupsCtrl::GetRowRect(int32_t index) const {
   platform::Rect client{};
   platform::GetClientRect(GetHandle(), client);
   const int32_t top = m_groups[static_cast<size_t>(index)].top;
-  return Grown({client.left + m_leftMargin, top, client.right - m_rightMargin, top + kRowHeight}, 2);
+  return Grown({client.left + m_leftMargin, top, client.right - m_rightMargin, top + kRowHeight},
+               2);
 }
 
 int32_t CPublicationGroupsCtrl::HitTest(platform::Point point) const {
@@ -506,7 +518,8 @@ void CPublicationGroupsCtrl::OnMouse(uint32_t message, platform::Point point, pl
     case platform::kWmMouseMove: {
       const int32_t index = HitTest(point);
       if (index < 0 || index == m_hot) break;
-      if (std::abs(point.x - m_lastMousePoint.x) <= 4 && std::abs(point.y - m_lastMousePoint.y) < 5) break;
+      if (std::abs(point.x - m_lastMousePoint.x) <= 4 && std::abs(point.y - m_lastMousePoint.y) < 5)
+        break;
       m_pressed = false;
       RepaintRow(m_hot);
       SetHot(index, true);
@@ -532,7 +545,8 @@ void CPublicationGroupsCtrl::OnMouse(uint32_t message, platform::Point point, pl
     case platform::kWmLButtonUp:
       if (m_hot >= 0 && m_pressed) {
         m_pressed = false;
-        if (HitTest(point) == m_hot && m_groups[static_cast<size_t>(m_hot)].state != kDisabled) SelectGroup(m_hot);
+        if (HitTest(point) == m_hot && m_groups[static_cast<size_t>(m_hot)].state != kDisabled)
+          SelectGroup(m_hot);
       }
       break;
     default:
@@ -579,19 +593,26 @@ platform::LResult CPublicationGroupsCtrl::WindowProc(uint32_t message, platform:
   }
 }
 
-void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context, const platform::Rect& client) {
+void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context,
+                                     const platform::Rect& client) {
   const uint32_t face = GetControlColor(controls::kColorBtnFace);
   const uint32_t shadow = GetControlColor(controls::kColorBtnShadow);
-  FillSolid(context, client, IsHighVisibility() ? kYellow : GetControlColor(controls::kColorBtnHighlight));
+  FillSolid(context, client,
+            IsHighVisibility() ? kYellow : GetControlColor(controls::kColorBtnHighlight));
   if (client.bottom - client.top > 2 * kRowHeight) {
-    FillSolid(context, {client.left, client.top, client.left + kIconSize + 2 * m_leftMargin, client.bottom}, face);
+    FillSolid(context,
+              {client.left, client.top, client.left + kIconSize + 2 * m_leftMargin, client.bottom},
+              face);
   }
-  FillSolid(context, {client.left, client.bottom - (kRowHeight + 2 * m_rowSpacing), client.right, client.bottom},
-            face);
+  FillSolid(
+      context,
+      {client.left, client.bottom - (kRowHeight + 2 * m_rowSpacing), client.right, client.bottom},
+      face);
   FrameRect(context, client, shadow);
   context.IntersectClipRect({client.left, client.top, client.right - 1, client.bottom - 1});
 
-  const uint32_t highlight = GetControlColor(m_flatMenus ? controls::kColorMenuHilight : controls::kColorHighlight);
+  const uint32_t highlight =
+      GetControlColor(m_flatMenus ? controls::kColorMenuHilight : controls::kColorHighlight);
   std::shared_ptr<const platform::Font> previous;
   if (m_boldFont) previous = context.SelectFont(m_boldFont);
   LayoutRows();
@@ -606,7 +627,8 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context, const pla
       FillSolid(context, {client.left, line, client.right, line + 1}, shadow);
     }
     first = false;
-    const platform::Rect text{2 * m_leftMargin + kIconSize, y, client.right - m_rightMargin, y + kRowHeight};
+    const platform::Rect text{2 * m_leftMargin + kIconSize, y, client.right - m_rightMargin,
+                              y + kRowHeight};
     const platform::Rect row{m_leftMargin, y, text.right, y + kRowHeight};
 
     const bool hot = index == m_hot;
@@ -645,9 +667,10 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context, const pla
     if (IsKey(group.key)) {
       const auto& icon = m_icons[static_cast<size_t>(2 * group.key + (dimmed ? 1 : 0))];
       if (icon != nullptr && icon->width > 0) {
-        platform::DrawImage(context, *icon,
-                            {0, 0, static_cast<int32_t>(icon->width), static_cast<int32_t>(icon->height)},
-                            {m_leftMargin, y, kIconSize, kIconSize});
+        platform::DrawImage(
+            context, *icon,
+            {0, 0, static_cast<int32_t>(icon->width), static_cast<int32_t>(icon->height)},
+            {m_leftMargin, y, kIconSize, kIconSize});
       }
     }
     controls::DrawTextLine(context, {text.left + m_leftMargin, text.top, text.right, text.bottom},
@@ -658,7 +681,8 @@ void CPublicationGroupsCtrl::OnPaint(platform::DeviceContext& context, const pla
 
 // --- the groups read aloud ----------------------------------------------------
 
-CPublicationGroupsSpeakableItemIterator::CPublicationGroupsSpeakableItemIterator(CPublicationGroupsCtrl& control)
+CPublicationGroupsSpeakableItemIterator::CPublicationGroupsSpeakableItemIterator(
+    CPublicationGroupsCtrl& control)
     : m_control(control) {
   // A walk starts at the current group, or at the first one when no group
   // is selected or hot, and takes as many steps as there are groups.

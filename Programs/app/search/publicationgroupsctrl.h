@@ -42,7 +42,8 @@ namespace ureapputil {
 class IResearchObjectsProvider;
 }
 
-class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appframework::IPropertyChangeListener {
+class CPublicationGroupsCtrl : public sgctls::controls::CControl,
+                               public appframework::IPropertyChangeListener {
  public:
   static constexpr int32_t kSelectedCode = 1550;
   static constexpr int32_t kHotMovedCode = 1551;
@@ -84,11 +85,12 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
 
   // A child window (kWsChild is added to the style) without text; false
   // when it cannot be made.
-  bool Create(uint32_t exStyle, uint32_t style, const platform::Rect& rect, platform::WindowHandle parent,
-              int32_t id);
+  bool Create(uint32_t exStyle, uint32_t style, const platform::Rect& rect,
+              platform::WindowHandle parent, int32_t id);
   // Keeps the provider, takes its library's language and rebuilds the
   // groups.
-  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  void SetResearchObjects(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
   // The groups the research objects offer, all disabled and without
   // counts, and "all publications", selected.
   void RebuildGroups();
@@ -143,7 +145,8 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
   // shows then even without reference works).
   virtual bool HasHelpPublication();
 
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnCreate() override;
   void OnDestroy() override;
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
@@ -195,7 +198,8 @@ class CPublicationGroupsCtrl : public sgctls::controls::CControl, public appfram
   uint16_t m_language = 0xFFFF;
 };
 
-class CPublicationGroupsSpeakableItemIterator : public ureappframework::accessibility::ITextToSpeechItemIterator {
+class CPublicationGroupsSpeakableItemIterator
+    : public ureappframework::accessibility::ITextToSpeechItemIterator {
  public:
   // The control must outlive the iterator.
   explicit CPublicationGroupsSpeakableItemIterator(CPublicationGroupsCtrl& control);

@@ -49,7 +49,9 @@ class CReferenceWorksCompoundContributionItem : public appframework::CCompoundCo
   using appframework::CCompoundContributionItem::Fill;
 
   const std::vector<CMenuEntry>& GetEntries() const { return m_entries; }
-  const std::vector<sgutil::TMngPointer<appframework::IContributionItem>>& GetItems() const { return m_items; }
+  const std::vector<sgutil::TMngPointer<appframework::IContributionItem>>& GetItems() const {
+    return m_items;
+  }
 
  private:
   void ReleaseItems();
@@ -62,10 +64,11 @@ class CReferenceWorksCompoundContributionItem : public appframework::CCompoundCo
 // of the active page, after the menu has closed.
 class CReferenceTopicItemAction : public appframework::CAction {
  public:
-  CReferenceTopicItemAction(const std::u16string& text, const std::u16string& id,
-                            const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                            const ureapputil::CLookupHit& hit,
-                            const sgutil::TMngPointer<appframework::CImageDescriptor>& image);
+  CReferenceTopicItemAction(
+      const std::u16string& text, const std::u16string& id,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+      const ureapputil::CLookupHit& hit,
+      const sgutil::TMngPointer<appframework::CImageDescriptor>& image);
   ~CReferenceTopicItemAction() override;
 
   // Queues the opening on the default display; nothing without a page.

@@ -24,8 +24,8 @@ namespace {
 // The category pictures, in pairs from picture 2 on (the second of each
 // pair for a document already opened).
 constexpr std::array<uint16_t, 20> kCategoryIcons = {1416, 1417, 1437, 1438, 1434, 1435, 1478,
-                                                      1479, 1448, 1449, 1422, 1423, 1482, 1483,
-                                                      1424, 1425, 1472, 1473, 1419, 1420};
+                                                     1479, 1448, 1449, 1422, 1423, 1482, 1483,
+                                                     1424, 1425, 1472, 1473, 1419, 1420};
 // The pair of each of the library's publication categories 1 to 12.
 constexpr std::array<int32_t, 12> kPairOfCategory = {2, 4, 6, 8, 8, 10, 12, 14, 16, 20, 18, 18};
 
@@ -40,34 +40,39 @@ std::u16string RowNumber(int32_t value) {
 
 sgutil::TMngPointer<appframework::IPreferenceStore> ApplicationStore() {
   CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
-  return plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  return plugin != nullptr ? plugin->GetPreferenceStore()
+                           : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
 // The menu's entries as the resource holds them, or the same entries
 // written out when the resource is missing.
 std::vector<sgctls::controls::MenuEntry> ContextMenuTemplate() {
   std::vector<sgctls::controls::MenuEntry> entries;
-  const platform::MenuHandle menu = sgctls::LoadMenuResource(CResearchAreaMostOccurrenceCtrl::kContextMenuId);
+  const platform::MenuHandle menu =
+      sgctls::LoadMenuResource(CResearchAreaMostOccurrenceCtrl::kContextMenuId);
   if (menu != platform::kNoMenu) {
     const platform::MenuHandle popup = platform::GetSubMenu(menu, 0);
-    for (int32_t position = 0; popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup);
-         ++position) {
+    for (int32_t position = 0;
+         popup != platform::kNoMenu && position < platform::GetMenuItemCount(popup); ++position) {
       const uint32_t state = platform::GetMenuState(popup, position);
       if ((state & platform::kMfSeparator) != 0) {
         entries.push_back({0, platform::kMfSeparator, u""});
       } else {
-        entries.push_back({platform::GetMenuItemID(popup, position), 0, platform::GetMenuString(popup, position)});
+        entries.push_back({platform::GetMenuItemID(popup, position), 0,
+                           platform::GetMenuString(popup, position)});
       }
     }
     platform::DestroyMenu(menu);
   }
   if (entries.empty()) {
-    entries = {{CResearchAreaMostOccurrenceCtrl::kOpenCommand, 0, u"&Öffnen\tEingabetaste"},
-               {CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCommand, 0,
-                u"Ö&ffnen in \"Alle Publikationen\"\tUmschalt+Eingabetaste"},
-               {0, platform::kMfSeparator, u""},
-               {CResearchAreaMostOccurrenceCtrl::kPreviousCommand, 0, u"Gehe zum &vorherigen Element\tMinus"},
-               {CResearchAreaMostOccurrenceCtrl::kNextCommand, 0, u"Gehe zum &nächsten Element\tPlus"}};
+    entries = {
+        {CResearchAreaMostOccurrenceCtrl::kOpenCommand, 0, u"&Öffnen\tEingabetaste"},
+        {CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCommand, 0,
+         u"Ö&ffnen in \"Alle Publikationen\"\tUmschalt+Eingabetaste"},
+        {0, platform::kMfSeparator, u""},
+        {CResearchAreaMostOccurrenceCtrl::kPreviousCommand, 0,
+         u"Gehe zum &vorherigen Element\tMinus"},
+        {CResearchAreaMostOccurrenceCtrl::kNextCommand, 0, u"Gehe zum &nächsten Element\tPlus"}};
   }
   return entries;
 }
@@ -120,8 +125,8 @@ int32_t CResearchAreaMostOccurrenceCtrl::GetItemImage(const std::u16string& text
 }
 
 int32_t CResearchAreaMostOccurrenceCtrl::GetSelectionMark() {
-  return static_cast<int32_t>(
-      platform::SendMessage(GetListCtrl().GetHandle(), sgctls::controls::kLvmGetSelectionMark, 0, 0));
+  return static_cast<int32_t>(platform::SendMessage(GetListCtrl().GetHandle(),
+                                                    sgctls::controls::kLvmGetSelectionMark, 0, 0));
 }
 
 int32_t CResearchAreaMostOccurrenceCtrl::GetFirstSelectedRow() {
@@ -141,7 +146,9 @@ std::u16string CResearchAreaMostOccurrenceCtrl::GetSelectedRowCaption() {
   fenk::CFENKString title;
   fenk::CFENKString citation;
   fenk::CFENKString symbol;
-  if (!GetItem(mark, publication, document, count, month, day, year, category, title, citation, symbol)) return {};
+  if (!GetItem(mark, publication, document, count, month, day, year, category, title, citation,
+               symbol))
+    return {};
   // "%d von %d", filled by hand: the string is a resource, and a resource
   // never becomes a format of its own.
   std::u16string caption = MenuText(30024, u"%d von %d");
@@ -204,7 +211,8 @@ std::vector<sgctls::controls::MenuEntry> CResearchAreaMostOccurrenceCtrl::GetCon
   for (sgctls::controls::MenuEntry& entry : entries) {
     const bool open = entry.id == kOpenCommand || entry.id == kOpenInAllPublicationsCommand;
     const bool step = entry.id == kPreviousCommand || entry.id == kNextCommand;
-    if ((open && !selected) || (step && !rows)) entry.flags |= platform::kMfGrayed | platform::kMfDisabled;
+    if ((open && !selected) || (step && !rows))
+      entry.flags |= platform::kMfGrayed | platform::kMfDisabled;
   }
   return entries;
 }
@@ -231,13 +239,15 @@ platform::Point CResearchAreaMostOccurrenceCtrl::ContextMenuPoint(platform::Poin
   return point;
 }
 
-uint32_t CResearchAreaMostOccurrenceCtrl::ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
-                                                            platform::Point screen) {
-  return sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton,
-                                          screen, GetParentWindow(), nullptr);
+uint32_t CResearchAreaMostOccurrenceCtrl::ChooseMenuCommand(
+    const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen) {
+  return sgctls::controls::TrackPopupMenu(
+      entries, sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmRightButton, screen,
+      GetParentWindow(), nullptr);
 }
 
-void CResearchAreaMostOccurrenceCtrl::OnContextMenuRequest(platform::WindowHandle, platform::Point point) {
+void CResearchAreaMostOccurrenceCtrl::OnContextMenuRequest(platform::WindowHandle,
+                                                           platform::Point point) {
   const platform::Point screen = ContextMenuPoint(point);
   const uint32_t command = ChooseMenuCommand(GetContextMenuEntries(), screen);
   const int32_t selected = GetFirstSelectedRow();
@@ -248,17 +258,21 @@ void CResearchAreaMostOccurrenceCtrl::OnContextMenuRequest(platform::WindowHandl
   } else if (command != 0) {
     const platform::WindowHandle parent = GetParentWindow();
     if (parent != platform::kNoWindow) {
-      platform::PostMessage(parent, platform::kWmCommand, static_cast<platform::WParam>(command & 0xFFFF), 0);
+      platform::PostMessage(parent, platform::kWmCommand,
+                            static_cast<platform::WParam>(command & 0xFFFF), 0);
     }
   }
 }
 
-platform::LResult CResearchAreaMostOccurrenceCtrl::OnMessage1124(platform::WParam wParam, platform::LParam lParam) {
-  OnContextMenuRequest(static_cast<platform::WindowHandle>(wParam), sgctls::controls::PointFromLParam(lParam));
+platform::LResult CResearchAreaMostOccurrenceCtrl::OnMessage1124(platform::WParam wParam,
+                                                                 platform::LParam lParam) {
+  OnContextMenuRequest(static_cast<platform::WindowHandle>(wParam),
+                       sgctls::controls::PointFromLParam(lParam));
   return 0;
 }
 
-platform::LResult CResearchAreaMostOccurrenceCtrl::WindowProc(uint32_t message, platform::WParam wParam,
+platform::LResult CResearchAreaMostOccurrenceCtrl::WindowProc(uint32_t message,
+                                                              platform::WParam wParam,
                                                               platform::LParam lParam) {
   if (message == platform::kWmNotify && lParam != 0) {
     const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);

@@ -18,8 +18,8 @@
 #include "platform/graphics/image.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgutil/core/mngpointer.h"
-#include "urectls/mostoccurrencectrl.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "urectls/mostoccurrencectrl.h"
 
 class CMostOccurrencesSpeakableItemIterator;
 
@@ -82,7 +82,8 @@ class CResearchAreaMostOccurrenceCtrl : public urectls::CMostOccurrenceCtrl {
   // A right click on a row: the window, and the screen point packed as x
   // in the low and y in the high 16 bits.
   platform::LResult OnMessage1124(platform::WParam wParam, platform::LParam lParam) override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   // Shows the menu at the screen point and answers the chosen command (0
   // for none); tests choose without a menu on screen.
   virtual uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "appframework/actions/action.h"
 #include "fenkbase/strings/fenkstring.h"
 #include "platform/graphics/geometry.h"
-#include "appframework/actions/action.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/controls/popupmenu.h"
 #include "sgctls/controls/tooltipctrl.h"
@@ -77,15 +77,16 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   static constexpr uint32_t kWordListCommand = 30042;
   // Shows the menu's entries at a screen point and answers the command
   // chosen (0 for none).
-  using FMenuChooser =
-      std::function<uint32_t(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen)>;
+  using FMenuChooser = std::function<uint32_t(
+      const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen)>;
   // The actions of the menu, in its order: the scopes article, paragraph
   // and sentence, clearing the history, the word list.
   using FMenuActions = std::function<std::vector<sgutil::TMngPointer<appframework::CAction>>()>;
   // Shows the menu at a screen point and runs the chosen entry's action;
   // the bar disposes of the menu afterwards.
-  using FMenuHost = std::function<void(
-      const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu, platform::Point screen)>;
+  using FMenuHost =
+      std::function<void(const sgutil::TMngPointer<appframework::ext::win32::CMFCMenuManager>& menu,
+                         platform::Point screen)>;
 
   CSearchBarCtrl();
   ~CSearchBarCtrl() override;
@@ -166,7 +167,8 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   std::u16string ToDisplayText(const fenk::CFENKString& query) const;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnSize(int32_t width, int32_t height) override;
   void OnSetFocus() override { FocusSearchField(); }

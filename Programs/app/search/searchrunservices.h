@@ -35,9 +35,11 @@ class IMostOccurrenceSearch {
   // Runs the query (scope 1, 3 or 4) over the library, within the filter
   // when it is set, and hands the rows to the list; true when rows are
   // available.
-  virtual bool Search(ure::ISearchStrategy* strategy, int32_t scope, const sgutil::TMngPointer<ure::ILibrary>& library,
-                      const sgutil::TMngPointer<ure::IQueryCondition>& query, ureapputil::IMostOccurrenceView* list,
-                      ure::ISearchCancelledCallback* cancel, const sgutil::TMngPointer<ure::IDataFilter>& filter) = 0;
+  virtual bool Search(ure::ISearchStrategy* strategy, int32_t scope,
+                      const sgutil::TMngPointer<ure::ILibrary>& library,
+                      const sgutil::TMngPointer<ure::IQueryCondition>& query,
+                      ureapputil::IMostOccurrenceView* list, ure::ISearchCancelledCallback* cancel,
+                      const sgutil::TMngPointer<ure::IDataFilter>& filter) = 0;
   // The hits of the last successful search.
   virtual int32_t GetTotalHitCount() = 0;
 };
@@ -70,7 +72,8 @@ class IResultGroups {
 // the groups, for the room the control then takes.
 class CGroupsCtrlResultGroups : public IResultGroups {
  public:
-  explicit CGroupsCtrlResultGroups(CPublicationGroupsCtrl& control, std::function<void()> changed = {})
+  explicit CGroupsCtrlResultGroups(CPublicationGroupsCtrl& control,
+                                   std::function<void()> changed = {})
       : m_control(control), m_changed(std::move(changed)) {}
   std::vector<SResultGroup> GetGroups() override;
   void SetGroups(const std::vector<SResultGroup>& groups) override;

@@ -34,7 +34,8 @@ class IWordSet;
 // the supplier.
 class CWordListVirtualListSupplier : public sgctls::IVirtualListSupplier {
  public:
-  CWordListVirtualListSupplier(ure::IWordSet& words, std::u16string normalizerName, uint16_t language);
+  CWordListVirtualListSupplier(ure::IWordSet& words, std::u16string normalizerName,
+                               uint16_t language);
 
   void CacheHint(int32_t first, int32_t last) override;
   // Rows outside the set get an empty text.
@@ -62,8 +63,8 @@ class CWordListDlg : public sgctls::controls::CDialog {
 
   // The visible word set is taken from the librarian, which must outlive
   // the dialog, as must the parser (may be null: nothing is quoted).
-  CWordListDlg(ure::ILibrarian& librarian, uint16_t language, const fenk::CFENKString& initialText, bool quotingOff,
-               ure::IConditionClauseParser* parser, platform::WindowHandle parent);
+  CWordListDlg(ure::ILibrarian& librarian, uint16_t language, const fenk::CFENKString& initialText,
+               bool quotingOff, ure::IConditionClauseParser* parser, platform::WindowHandle parent);
   ~CWordListDlg() override;
 
   // Only the first code counts: the mark of a word number.
@@ -86,7 +87,8 @@ class CWordListDlg : public sgctls::controls::CDialog {
   platform::LResult OnNotify(sgctls::controls::NmHdr& header) override;
   void OnOK() override;
   void OnCancel() override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   void ApplyFonts();

@@ -4,16 +4,16 @@
 
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/shell/applicationids.h"
-#include "sgctls/menuresource.h"
 #include "platform/files/locations.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/window.h"
 #include "sgappshare/versioninfo.h"
+#include "sgctls/menuresource.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/resources/applicationresources.h"
 #include "ure/collections/ilibrary.h"
-#include "urectls/iconresources.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "urectls/iconresources.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ std::u16string AboutMenuText() {
 // "%s" of the caption format replaced by the product name.
 std::u16string FormatCaption(const std::u16string& format, const std::u16string& productName) {
   std::u16string caption = format;
-  if (const size_t at = caption.find(u"%s"); at != std::u16string::npos) caption.replace(at, 2, productName);
+  if (const size_t at = caption.find(u"%s"); at != std::u16string::npos)
+    caption.replace(at, 2, productName);
   return caption;
 }
 
@@ -65,23 +66,27 @@ sgctls::controls::SDialogTemplate AboutTemplate() {
 
 }  // namespace
 
-CAboutDialog::CAboutDialog(std::u16string caption, std::u16string productName, std::u16string copyright,
-                           std::u16string version1, std::u16string version2, std::u16string version3,
-                           std::u16string version4, std::u16string comment, const platform::Image* icon,
-                           std::u16string libraryText)
-    : sgappshare::CSGAboutDialog(AboutTemplate(), kAboutIcon, kAboutProductName, kAboutLegalNotice, kAboutVersion,
-                                 kAboutComments, 0, std::move(caption), std::move(productName), std::move(copyright),
-                                 std::move(version1), std::move(version2), std::move(version3), std::move(version4),
+CAboutDialog::CAboutDialog(std::u16string caption, std::u16string productName,
+                           std::u16string copyright, std::u16string version1,
+                           std::u16string version2, std::u16string version3,
+                           std::u16string version4, std::u16string comment,
+                           const platform::Image* icon, std::u16string libraryText)
+    : sgappshare::CSGAboutDialog(AboutTemplate(), kAboutIcon, kAboutProductName, kAboutLegalNotice,
+                                 kAboutVersion, kAboutComments, 0, std::move(caption),
+                                 std::move(productName), std::move(copyright), std::move(version1),
+                                 std::move(version2), std::move(version3), std::move(version4),
                                  std::move(comment), icon, platform::kNoWindow),
       m_libraryText(std::move(libraryText)) {}
 
 bool CAboutDialog::OnInitDialog() {
   const bool result = sgappshare::CSGAboutDialog::OnInitDialog();
-  platform::SetWindowText(GetDlgItem(m_libraryLineId), String(kIdsLibraryLine) + u" " + m_libraryText);
+  platform::SetWindowText(GetDlgItem(m_libraryLineId),
+                          String(kIdsLibraryLine) + u" " + m_libraryText);
   return result;
 }
 
-CAboutAction::CAboutAction(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider)
+CAboutAction::CAboutAction(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider)
     : m_provider(provider) {
   SetId(kCmdAbout);
   SetActionDefinitionId(kCmdAbout);
@@ -97,20 +102,23 @@ void CAboutAction::Run() {
   platform::ProgramPath(self);
   const sgappshare::CVersionInfo version(self);
   const std::u16string productName = version.GetProductName();
-  const uint16_t iconId =
-      CApplicationDisplaySettings::GetInstance().IsAccessibilityMode() ? kIdiAccessibleMainWindow : kIdiMainWindow;
+  const uint16_t iconId = CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()
+                              ? kIdiAccessibleMainWindow
+                              : kIdiMainWindow;
   const auto icon = urectls::LoadSharedIcon(iconId);
   std::u16string library;
   if (m_provider.Get() != nullptr) {
     try {
-      if (const auto current = m_provider->GetLibrary(); current.Get() != nullptr) current->GetTitle(library);
+      if (const auto current = m_provider->GetLibrary(); current.Get() != nullptr)
+        current->GetTitle(library);
     } catch (const sgutil::CException&) {
       // Without a library the line names none.
     }
   }
   CAboutDialog dialog(FormatCaption(String(kIdsAboutCaption), productName), productName,
-                      version.GetLegalCopyright(), version.GetSpecialBuild(), version.GetProductVersionShort(),
-                      version.GetPrivateBuild(), version.GetProductBuildNumber(), version.GetComments(),
+                      version.GetLegalCopyright(), version.GetSpecialBuild(),
+                      version.GetProductVersionShort(), version.GetPrivateBuild(),
+                      version.GetProductBuildNumber(), version.GetComments(),
                       icon != nullptr ? icon.get() : nullptr, library);
   ShowDialog(dialog);
 }

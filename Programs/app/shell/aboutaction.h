@@ -31,8 +31,9 @@ class CAboutDialog : public sgappshare::CSGAboutDialog {
   // The texts as CSGAboutDialog takes them; libraryText is the library's
   // title shown after "Research-Bibliothek:".
   CAboutDialog(std::u16string caption, std::u16string productName, std::u16string copyright,
-               std::u16string version1, std::u16string version2, std::u16string version3, std::u16string version4,
-               std::u16string comment, const platform::Image* icon, std::u16string libraryText);
+               std::u16string version1, std::u16string version2, std::u16string version3,
+               std::u16string version4, std::u16string comment, const platform::Image* icon,
+               std::u16string libraryText);
 
  protected:
   bool OnInitDialog() override;

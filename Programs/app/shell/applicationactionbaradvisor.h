@@ -37,7 +37,7 @@
 namespace appframework {
 class CMenuManager;
 class IContributionManager;
-}
+}  // namespace appframework
 namespace ure {
 class ILibrary;
 }
@@ -65,7 +65,8 @@ void LoadFrameAcceleratorTable(platform::WindowHandle frame, uint16_t table);
 // The command of table 31201's own keys (the read-aloud commands) for the
 // key with exactly these modifiers; 0 when the key is not one of them (the
 // main table's keys apply then).
-uint32_t FindAccessibilityAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt);
+uint32_t FindAccessibilityAcceleratorCommand(uint32_t virtualKey, bool control, bool shift,
+                                             bool alt);
 
 // One line of a "USER_ACTIONS" file that makes an entry: a separator, or a
 // command with its verb ("url" or "shell"), id, menu text, target and
@@ -91,16 +92,19 @@ std::vector<std::string> SplitText(std::string_view text, char separator, bool t
 // separator for "sep", a command for five fields "url", "all" or the name,
 // … or six fields "shell", "all" or the name, …; any other line, and a line
 // that is not valid UTF-8, is skipped.
-std::vector<SUserActionLine> ParseUserActions(std::string_view bytes, const std::u16string& applicationName);
+std::vector<SUserActionLine> ParseUserActions(std::string_view bytes,
+                                              const std::u16string& applicationName);
 
-class CApplicationActionBarAdvisor : public appframework::CActionBarAdvisor,
-                                     public appframework::IEclipsePreferences::IPreferenceChangeListener,
-                                     public appframework::IPropertyChangeListener {
+class CApplicationActionBarAdvisor
+    : public appframework::CActionBarAdvisor,
+      public appframework::IEclipsePreferences::IPreferenceChangeListener,
+      public appframework::IPropertyChangeListener {
  public:
   // The advisor listens to the instance node "SorrelgateLibrary" from here
   // on. The provider may be empty (no library).
-  CApplicationActionBarAdvisor(const sgutil::TMngPointer<appframework::IActionBarConfigurer>& configurer,
-                               const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  CApplicationActionBarAdvisor(
+      const sgutil::TMngPointer<appframework::IActionBarConfigurer>& configurer,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
   ~CApplicationActionBarAdvisor() override;
 
   // Without kFillProxy a new favorites mediator replaces the earlier one
@@ -126,7 +130,8 @@ class CApplicationActionBarAdvisor : public appframework::CActionBarAdvisor,
 
   // "ReadAloudActivated" of the node shows or hides the Accessibility
   // menu as the property of that name does.
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
 
   // The action of a slot, by the row of the action table (1 … 58); empty
@@ -136,7 +141,8 @@ class CApplicationActionBarAdvisor : public appframework::CActionBarAdvisor,
  protected:
   void MakeActions(appframework::IWorkbenchWindow* window) override;
   void FillMenuBar(const sgutil::TMngPointer<appframework::IMenuManager>& menuBar) override;
-  void FillStatusLine(const sgutil::TMngPointer<appframework::IStatusLineManager>& statusLine) override;
+  void FillStatusLine(
+      const sgutil::TMngPointer<appframework::IStatusLineManager>& statusLine) override;
   // The bytes of "USER_ACTIONS" under the location through the default
   // session's data-access redirector; none when it is missing, cannot be
   // read, or is longer than 1 MiB.
@@ -159,7 +165,8 @@ class CApplicationActionBarAdvisor : public appframework::CActionBarAdvisor,
   sgutil::TMngPointer<appframework::IAction> m_multimedia;
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> m_provider;
   sgutil::TMngPointer<ure::ILibrary> m_library;
-  sgutil::TMngPointer<ureappframework::favorites::win32::CFavoritesMenuMediator> m_favoritesMediator;
+  sgutil::TMngPointer<ureappframework::favorites::win32::CFavoritesMenuMediator>
+      m_favoritesMediator;
   bool m_nodeListener = false;
   bool m_facadeListener = false;
   bool m_disposed = false;

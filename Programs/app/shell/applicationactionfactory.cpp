@@ -24,11 +24,13 @@ CHomeActionFactory::CHomeActionFactory() : CApplicationActionFactory(u"home") {}
 
 sgutil::TMngPointer<appframework::IAction> CHomeActionFactory::Create(
     const sgutil::TMngPointer<appframework::IWorkbenchWindow>& window) {
-  if (m_action.Get() == nullptr) m_action = sgutil::TMngPointer<appframework::IAction>(new CHomeAction(window));
+  if (m_action.Get() == nullptr)
+    m_action = sgutil::TMngPointer<appframework::IAction>(new CHomeAction(window));
   return m_action;
 }
 
-CHomeActionFactory::CHomeAction::CHomeAction(const sgutil::TMngPointer<appframework::IWorkbenchWindow>& window)
+CHomeActionFactory::CHomeAction::CHomeAction(
+    const sgutil::TMngPointer<appframework::IWorkbenchWindow>& window)
     : m_window(window) {
   SetId(kHomeActionFactory->GetId());
   SetActionDefinitionId(kHomeActionFactory->GetId());
@@ -46,13 +48,15 @@ void CHomeActionFactory::CHomeAction::Run() {
   OpenTodaysDailyText(*page, researchArea->GetResearchObjectsProvider());
 }
 
-void OpenTodaysDailyText(appframework::IWorkbenchPage& page,
-                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
+void OpenTodaysDailyText(
+    appframework::IWorkbenchPage& page,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider) {
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(&page);
   if (workbenchPage == nullptr || provider.Get() == nullptr) return;
   std::u16string editorId = researchbrowserplugin::kDocumentEditorId;
   if (const auto& facade = CApplicationPreferencesFacade::GetInstance(); facade != nullptr) {
-    if (std::u16string preferred = facade->GetResearchDocumentBrowserEditorId(); !preferred.empty()) {
+    if (std::u16string preferred = facade->GetResearchDocumentBrowserEditorId();
+        !preferred.empty()) {
       editorId = std::move(preferred);
     }
   }

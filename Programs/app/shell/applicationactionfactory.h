@@ -17,7 +17,7 @@
 namespace appframework {
 class IWorkbenchWindow;
 class IWorkbenchPage;
-}
+}  // namespace appframework
 namespace ureapputil {
 class IResearchObjectsProvider;
 }

@@ -16,13 +16,16 @@ void RegisterApplicationExtensions();
 inline constexpr char16_t kNominalEditorPresentationId[] = u"sg.ui.presentation.nominalEditor";
 inline constexpr char16_t kApplicationProductId[] = u"SorrelgateLibraryProduct";
 // The document editor's context menu and editor actions.
-inline constexpr char16_t kDocumentEditorPopupId[] = u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.popup";
-inline constexpr char16_t kImageEditorPopupId[] = u"sg.ui.researchBrowserPlugin.researchImageViewerEditor.popup";
+inline constexpr char16_t kDocumentEditorPopupId[] =
+    u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.popup";
+inline constexpr char16_t kImageEditorPopupId[] =
+    u"sg.ui.researchBrowserPlugin.researchImageViewerEditor.popup";
 inline constexpr char16_t kDocumentEditorActionsId[] =
     u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.editorActions";
 // The menus of a link with several targets (publication references, Bible
 // citations), which offer to extract them all.
 inline constexpr char16_t kPublicationReferenceTargetsPopupId[] =
-    u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.multipleTargetPublicationReferencePopup";
+    u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor."
+    u"multipleTargetPublicationReferencePopup";
 inline constexpr char16_t kBibleCitationTargetsPopupId[] =
     u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor.multipleTargetBibleCitationPopup";

@@ -16,16 +16,22 @@ inline constexpr char16_t kCmdParagraphScope[] = u"SorrelgateLibrary.paragraphSc
 inline constexpr char16_t kCmdSentenceScope[] = u"SorrelgateLibrary.sentenceScope";
 inline constexpr char16_t kCmdSearchOccurrencesMostOccurrences[] =
     u"SorrelgateLibrary.searchOccurrencesMostOccurrences";
-inline constexpr char16_t kCmdSearchOccurrencesCategorized[] = u"SorrelgateLibrary.searchOccurrencesCategorized";
+inline constexpr char16_t kCmdSearchOccurrencesCategorized[] =
+    u"SorrelgateLibrary.searchOccurrencesCategorized";
 inline constexpr char16_t kCmdSpaceCharacterAnd[] = u"SorrelgateLibrary.spaceCharacterAnd";
 inline constexpr char16_t kCmdSpaceCharacterOr[] = u"SorrelgateLibrary.spaceCharacterOr";
-inline constexpr char16_t kCmdSpaceCharacterAdjacentWords[] = u"SorrelgateLibrary.spaceCharacterAdjacentWords";
+inline constexpr char16_t kCmdSpaceCharacterAdjacentWords[] =
+    u"SorrelgateLibrary.spaceCharacterAdjacentWords";
 inline constexpr char16_t kCmdPublicationGroupsAllPublications[] =
     u"SorrelgateLibrary.publicationGroupsAllPublications";
-inline constexpr char16_t kCmdPublicationGroupsSearch[] = u"SorrelgateLibrary.publicationGroups_search";
-inline constexpr char16_t kCmdPublicationGroupsScriptures[] = u"SorrelgateLibrary.publicationGroups_scriptures";
-inline constexpr char16_t kCmdPublicationGroupsReferences[] = u"SorrelgateLibrary.publicationGroups_references";
-inline constexpr char16_t kCmdPublicationGroupsTopics[] = u"SorrelgateLibrary.publicationGroups_topics";
+inline constexpr char16_t kCmdPublicationGroupsSearch[] =
+    u"SorrelgateLibrary.publicationGroups_search";
+inline constexpr char16_t kCmdPublicationGroupsScriptures[] =
+    u"SorrelgateLibrary.publicationGroups_scriptures";
+inline constexpr char16_t kCmdPublicationGroupsReferences[] =
+    u"SorrelgateLibrary.publicationGroups_references";
+inline constexpr char16_t kCmdPublicationGroupsTopics[] =
+    u"SorrelgateLibrary.publicationGroups_topics";
 inline constexpr char16_t kCmdClearSearchHistory[] = u"SorrelgateLibrary.clearSearchHistory";
 inline constexpr char16_t kCmdWordList[] = u"SorrelgateLibrary.wordList";
 inline constexpr char16_t kCmdOptions[] = u"SorrelgateLibrary.options";

@@ -50,10 +50,14 @@ struct SSynchronizationOption {
   void (CApplicationPreferencesFacade::*set)(bool);
 };
 constexpr SSynchronizationOption kSynchronizationOptions[] = {
-    {31000, &CApplicationPreferencesFacade::GetSynchAccept, &CApplicationPreferencesFacade::SetSynchAccept},
-    {31001, &CApplicationPreferencesFacade::GetSynchHighlight, &CApplicationPreferencesFacade::SetSynchHighlight},
-    {31002, &CApplicationPreferencesFacade::GetSynchProximity, &CApplicationPreferencesFacade::SetSynchProximity},
-    {31003, &CApplicationPreferencesFacade::GetSynchAutomatic, &CApplicationPreferencesFacade::SetSynchAutomatic},
+    {31000, &CApplicationPreferencesFacade::GetSynchAccept,
+     &CApplicationPreferencesFacade::SetSynchAccept},
+    {31001, &CApplicationPreferencesFacade::GetSynchHighlight,
+     &CApplicationPreferencesFacade::SetSynchHighlight},
+    {31002, &CApplicationPreferencesFacade::GetSynchProximity,
+     &CApplicationPreferencesFacade::SetSynchProximity},
+    {31003, &CApplicationPreferencesFacade::GetSynchAutomatic,
+     &CApplicationPreferencesFacade::SetSynchAutomatic},
 };
 
 // The position of the menu's entry with the command; -1 when it has none.
@@ -127,8 +131,8 @@ void CApplicationWorkbenchAdvisor::OpenWindows() {
   const bool enabled = facade->GetAccessibilityEnabled();
   appframework::util::CEmbeddedAccessibilityPlatformUI::SetEnabled(enabled);
   appframework::util::CEmbeddedAccessibilityPlatformUI::SetPropertyFlag(
-      kHighVisibilityProperty,
-      enabled && facade->GetAccessibilityDisplay() && facade->GetAccessibilityHighVisibilitySplitterDisplay());
+      kHighVisibilityProperty, enabled && facade->GetAccessibilityDisplay() &&
+                                   facade->GetAccessibilityHighVisibilitySplitterDisplay());
 }
 
 void CApplicationWorkbenchAdvisor::PropertyChange(const appframework::CPropertyChangeEvent& event) {
@@ -148,7 +152,8 @@ void CApplicationWorkbenchAdvisor::PropertyChange(const appframework::CPropertyC
       reader::StopScreenReader();
     }
   }
-  if (enabled != CEmbeddedAccessibilityPlatformUI::IsEnabled()) CEmbeddedAccessibilityPlatformUI::SetEnabled(enabled);
+  if (enabled != CEmbeddedAccessibilityPlatformUI::IsEnabled())
+    CEmbeddedAccessibilityPlatformUI::SetEnabled(enabled);
   if (!enabled) return;
   reader::SetAnnouncementsEnabled(facade->GetReadingAutomaticallyEnabled());
   reader::SetFocusAnnouncedOnlyWithTab(false);
@@ -159,7 +164,8 @@ void CApplicationWorkbenchAdvisor::PropertyChange(const appframework::CPropertyC
   reader::SetHighlightTransparency(facade->GetAccessibilityCaretFrameTransparency());
   reader::SetHighlightEnabled(facade->GetAccessibilityCaretFrameDisplay());
   CEmbeddedAccessibilityPlatformUI::SetPropertyFlag(
-      kHighVisibilityProperty, facade->GetAccessibilityDisplay() && facade->GetAccessibilityHighVisibilitySplitterDisplay());
+      kHighVisibilityProperty,
+      facade->GetAccessibilityDisplay() && facade->GetAccessibilityHighVisibilitySplitterDisplay());
 }
 
 void CApplicationWorkbenchAdvisor::PreStartup() {
@@ -212,13 +218,15 @@ void CApplicationWorkbenchAdvisor::ShowFirstWindow(appframework::IWorkbenchWindo
   if (instances == 1) m_cascade = false;
   int32_t show = platform::kSwShowNormal;
   const auto store = appframework::CPlatformUI::GetPreferenceStore();
-  if (store.Get() != nullptr && store->Contains(kShowMaximized) && store->GetBoolean(kShowMaximized)) {
+  if (store.Get() != nullptr && store->Contains(kShowMaximized) &&
+      store->GetBoolean(kShowMaximized)) {
     show = platform::kSwShowMaximized;
   }
   if (m_cascade) {
     const platform::Point to = CascadedWindowPosition(rect, platform::GetWorkArea(), instances);
-    platform::SetWindowPos(shell, platform::kNoWindow, to.x, to.y, 0, 0,
-                           platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
+    platform::SetWindowPos(
+        shell, platform::kNoWindow, to.x, to.y, 0, 0,
+        platform::kSwpNoSize | platform::kSwpNoZOrder | platform::kSwpNoActivate);
   }
   platform::ShowWindow(shell, show);
   // The workbench shows the first window once more after its page is laid
@@ -238,15 +246,20 @@ void CApplicationWorkbenchAdvisor::RegisterPerspective() {
   if (registry->FindPerspectiveWithId(kResearchAreaBrowsingPerspectiveId).Get() != nullptr) return;
   registry->RegisterPerspective(
       kResearchAreaBrowsingPerspectiveId, u"", u"", {},
-      sgutil::TMngPointer<appframework::ext::TDynamicInstantiator<appframework::IPerspectiveFactory>>(
-          new appframework::ext::TDynamicInstantiatorImpl<CResearchAreaBrowsingPerspective, appframework::IPerspectiveFactory>()));
+      sgutil::TMngPointer<
+          appframework::ext::TDynamicInstantiator<appframework::IPerspectiveFactory>>(
+          new appframework::ext::TDynamicInstantiatorImpl<CResearchAreaBrowsingPerspective,
+                                                          appframework::IPerspectiveFactory>()));
 }
 
-int CountRunningInstances(const std::u16string& executablePath, std::vector<SMainProgramWindow>& windows) {
+int CountRunningInstances(const std::u16string& executablePath,
+                          std::vector<SMainProgramWindow>& windows) {
   FindMainProgramWindows(executablePath, windows);
   // An instance that was killed leaves its port behind: it is no running
   // instance, and counting it would move a lone window at every start.
-  std::erase_if(windows, [](const SMainProgramWindow& window) { return !platform::IsMessagePortAlive(window.port); });
+  std::erase_if(windows, [](const SMainProgramWindow& window) {
+    return !platform::IsMessagePortAlive(window.port);
+  });
   return static_cast<int>(windows.size());
 }
 
@@ -262,7 +275,8 @@ platform::Point CascadedWindowPosition(const platform::Rect& window, const platf
   const int32_t height = workArea.bottom - workArea.top;
   const int32_t px = window.right + d;
   const int32_t py = window.bottom + d;
-  if (x <= px && px < x + width && y <= py && py < y + height) return {window.left + d, window.top + d};
+  if (x <= px && px < x + width && y <= py && py < y + height)
+    return {window.left + d, window.top + d};
   // Back to the work area's corner, stepping on as far as the overflow
   // says and the room allows; all relative to the work area, so a window
   // on a second monitor or beside a panel stays where it is.
@@ -285,7 +299,8 @@ void PaintWaitingTree(platform::WindowHandle window) {
   }
 }
 
-void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16string& applicationName) {
+void UpdateWindowTitle(appframework::IWorkbenchWindow* window,
+                       const std::u16string& applicationName) {
   if (window == nullptr || window->GetShell() == nullptr) return;
   std::u16string title = applicationName;
   const auto page = window->GetActivePage();
@@ -307,7 +322,8 @@ void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16str
 int ShowSynchronizationOptionsMenu(int /*controlId*/, uint32_t screenPoint) {
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   const platform::MenuHandle menu = sgctls::LoadMenuResource(kIdrSynchronizationOptions);
-  const platform::MenuHandle options = menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
+  const platform::MenuHandle options =
+      menu != platform::kNoMenu ? platform::GetSubMenu(menu, 0) : platform::kNoMenu;
   if (facade == nullptr || options == platform::kNoMenu) {
     if (menu != platform::kNoMenu) platform::DestroyMenu(menu);
     return 1;
@@ -315,25 +331,30 @@ int ShowSynchronizationOptionsMenu(int /*controlId*/, uint32_t screenPoint) {
   for (const SSynchronizationOption& option : kSynchronizationOptions) {
     const int32_t position = FindCommandPosition(options, option.command);
     if (position >= 0) {
-      platform::CheckMenuItem(options, position, ((*facade).*option.get)() ? platform::kMfChecked : 0);
+      platform::CheckMenuItem(options, position,
+                              ((*facade).*option.get)() ? platform::kMfChecked : 0);
     }
   }
   platform::WindowHandle owner = platform::kNoWindow;
-  if (const auto workbench = appframework::CPlatformUI::GetWorkbench(); workbench.Get() != nullptr) {
-    if (const auto window = workbench->GetActiveWorkbenchWindow(); window.Get() != nullptr && window->GetShell() != nullptr) {
+  if (const auto workbench = appframework::CPlatformUI::GetWorkbench();
+      workbench.Get() != nullptr) {
+    if (const auto window = workbench->GetActiveWorkbenchWindow();
+        window.Get() != nullptr && window->GetShell() != nullptr) {
       owner = window->GetShell()->GetHandle();
     }
   }
-  const platform::Point at{static_cast<int16_t>(screenPoint & 0xFFFF), static_cast<int16_t>(screenPoint >> 16)};
+  const platform::Point at{static_cast<int16_t>(screenPoint & 0xFFFF),
+                           static_cast<int16_t>(screenPoint >> 16)};
   sgctls::controls::SMenuChoice choice;
   const uint32_t chosen = sgctls::controls::TrackMenu(
       options,
-      sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmBottomAlign | sgctls::controls::kTpmRightAlign |
-          sgctls::controls::kTpmRightButton,
+      sgctls::controls::kTpmReturnCmd | sgctls::controls::kTpmBottomAlign |
+          sgctls::controls::kTpmRightAlign | sgctls::controls::kTpmRightButton,
       at, owner, &choice);
   // The check mark as the menu shows it decides the new value.
   if (chosen != 0 && choice.menu == options) {
-    const bool checked = (platform::GetMenuState(options, choice.position) & platform::kMfChecked) != 0;
+    const bool checked =
+        (platform::GetMenuState(options, choice.position) & platform::kMfChecked) != 0;
     for (const SSynchronizationOption& option : kSynchronizationOptions) {
       if (option.command == chosen) ((*facade).*option.set)(!checked);
     }

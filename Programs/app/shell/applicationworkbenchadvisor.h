@@ -41,7 +41,8 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor,
   sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
       const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) override;
   std::u16string GetInitialWindowPerspectiveId() override;
-  void Initialize(const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) override;
+  void Initialize(
+      const sgutil::TMngPointer<appframework::IWorkbenchConfigurer>& configurer) override;
   // Opens the windows, then listens to the application's preferences
   // until the advisor goes.
   void OpenWindows() override;
@@ -92,7 +93,8 @@ class CApplicationWorkbenchAdvisor : public appframework::CWorkbenchAdvisor,
 // Replaces windows by the running programs of the executable (compared
 // ignoring case; this one counts once its handover port is open) and
 // answers their number.
-int CountRunningInstances(const std::u16string& executablePath, std::vector<SMainProgramWindow>& windows);
+int CountRunningInstances(const std::u16string& executablePath,
+                          std::vector<SMainProgramWindow>& windows);
 
 // Where the first window (its rectangle in screen pixels) goes when
 // `instances` programs run: (n - 1) x 25 pixels down and right while its
@@ -117,4 +119,5 @@ void PaintWaitingTree(platform::WindowHandle window);
 
 // The window's title: "<editor title> - <application name>" while its
 // active page has an active editor with a title, else the name alone.
-void UpdateWindowTitle(appframework::IWorkbenchWindow* window, const std::u16string& applicationName);
+void UpdateWindowTitle(appframework::IWorkbenchWindow* window,
+                       const std::u16string& applicationName);

@@ -1,9 +1,8 @@
 #include "app/shell/applicationworkbenchwindowadvisor.h"
-#include "app/shell/editoractiondelegates.h"
 
 #include <cstdio>
-#include <exception>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <optional>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "app/shell/applicationactionbaradvisor.h"
 #include "app/shell/applicationids.h"
 #include "app/shell/applicationworkbenchadvisor.h"
+#include "app/shell/editoractiondelegates.h"
 #include "app/shell/iresearchareaview.h"
 #include "app/synchronization/startsyncsessiondlg.h"
 #include "appframework/nativewindow/framelayout.h"
@@ -112,7 +112,8 @@ std::u16string LanguageName(int32_t language) {
   try {
     fenk::ILanguagesInfo* languages = fenk::CFENKSystemObjectsProvider::GetLanguagesInfo();
     if (languages == nullptr) return {};
-    const sgutil::TMngPointer<fenk::ILanguage> info = languages->GetLanguage(static_cast<uint16_t>(language));
+    const sgutil::TMngPointer<fenk::ILanguage> info =
+        languages->GetLanguage(static_cast<uint16_t>(language));
     return info == nullptr ? std::u16string() : info->GetDisplayName();
   } catch (const std::exception&) {
     // The report goes out without the name rather than not at all.
@@ -142,13 +143,15 @@ SNavigationKeys SNavigationKeys::Load() {
 
 bool SNavigationKeys::Handle(const platform::Message& message, platform::WindowHandle canvas,
                              IResearchAreaView* view) const {
-  const bool character = message.message == platform::kWmChar || message.message == platform::kWmSysChar;
+  const bool character =
+      message.message == platform::kWmChar || message.message == platform::kWmSysChar;
   if (view == nullptr || canvas == platform::kNoWindow) return false;
   if (!character && message.message != platform::kWmSysKeyDown) return false;
   if (message.window != canvas && !platform::IsChild(canvas, message.window)) return false;
   if (IsTextField(message.window)) return false;
-  const char16_t typed = character ? static_cast<char16_t>(message.wParam)
-                                   : platform::MapVirtualKeyToChar(static_cast<uint32_t>(message.wParam));
+  const char16_t typed = character
+                             ? static_cast<char16_t>(message.wParam)
+                             : platform::MapVirtualKeyToChar(static_cast<uint32_t>(message.wParam));
   const bool next = Matches(this->next, typed);
   if (!next && !Matches(previous, typed)) return false;
   if (character) {
@@ -168,19 +171,44 @@ struct SAccelerator {
   uint32_t command;
 };
 constexpr SAccelerator kAccelerators[] = {
-    {'A', kControl, 57642},          {'B', kControl, 30037},          {'C', kControl, 57634},
-    {'C', kControl | kShift, 32788}, {'C', kControl | kAlt, 30004},   {'D', kControl, 30007},
-    {'E', kControl, 30038},          {'F', kControl, 57636},          {'G', kControl, 30040},
-    {'H', kControl, 33005},          {'H', kControl | kShift, 30031}, {'L', kControl, 30029},
-    {'M', kControl, 30002},          {'N', kControl, 30019},          {'P', kControl, 57607},
-    {'P', kControl | kShift, 30011}, {'Q', kControl, 30036},          {'S', kControl, 32771},
-    {'S', kControl | kAlt, 32796},   {'S', kControl | kShift, 30074}, {'U', kControl, 30032},
-    {'W', kControl, 30042},          {0x2D, kControl, 57634},         {0x72, 0, 30005},
-    {0x72, kShift, 30006},           {0x76, 0, 30020},                {0x70, 0, 57667},
-    {0x6B, kControl, 32839},         {0xBB, kControl, 32839},         {0xBD, kControl, 32840},
-    {0x6D, kControl, 32840},         {0x71, 0, 30034},                {0xA6, 0, 32786},
-    {0x25, kAlt, 32786},             {0xA7, 0, 32785},                {0x27, kAlt, 32785},
-    {0xAC, 0, 33002},                {0x24, kAlt, 33002},
+    {'A', kControl, 57642},
+    {'B', kControl, 30037},
+    {'C', kControl, 57634},
+    {'C', kControl | kShift, 32788},
+    {'C', kControl | kAlt, 30004},
+    {'D', kControl, 30007},
+    {'E', kControl, 30038},
+    {'F', kControl, 57636},
+    {'G', kControl, 30040},
+    {'H', kControl, 33005},
+    {'H', kControl | kShift, 30031},
+    {'L', kControl, 30029},
+    {'M', kControl, 30002},
+    {'N', kControl, 30019},
+    {'P', kControl, 57607},
+    {'P', kControl | kShift, 30011},
+    {'Q', kControl, 30036},
+    {'S', kControl, 32771},
+    {'S', kControl | kAlt, 32796},
+    {'S', kControl | kShift, 30074},
+    {'U', kControl, 30032},
+    {'W', kControl, 30042},
+    {0x2D, kControl, 57634},
+    {0x72, 0, 30005},
+    {0x72, kShift, 30006},
+    {0x76, 0, 30020},
+    {0x70, 0, 57667},
+    {0x6B, kControl, 32839},
+    {0xBB, kControl, 32839},
+    {0xBD, kControl, 32840},
+    {0x6D, kControl, 32840},
+    {0x71, 0, 30034},
+    {0xA6, 0, 32786},
+    {0x25, kAlt, 32786},
+    {0xA7, 0, 32785},
+    {0x27, kAlt, 32785},
+    {0xAC, 0, 33002},
+    {0x24, kAlt, 33002},
 };
 
 // Menu command id -> action id, for the shell's menus and shortcuts.
@@ -211,15 +239,18 @@ constexpr std::pair<uint32_t, const char16_t*> kCommandActions[] = {
 }  // namespace
 
 uint32_t FindAcceleratorCommand(uint32_t virtualKey, bool control, bool shift, bool alt) {
-  const uint8_t modifiers = static_cast<uint8_t>((control ? kControl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0));
+  const uint8_t modifiers =
+      static_cast<uint8_t>((control ? kControl : 0) | (shift ? kShift : 0) | (alt ? kAlt : 0));
   for (const SAccelerator& accelerator : kAccelerators) {
-    if (accelerator.key == virtualKey && accelerator.modifiers == modifiers) return accelerator.command;
+    if (accelerator.key == virtualKey && accelerator.modifiers == modifiers)
+      return accelerator.command;
   }
   return 0;
 }
 
 bool IsSplitterWindow(platform::WindowHandle window) {
-  return dynamic_cast<sgctls::CSGSplitterWnd*>(sgctls::controls::CControl::FromHandle(window)) != nullptr;
+  return dynamic_cast<sgctls::CSGSplitterWnd*>(sgctls::controls::CControl::FromHandle(window)) !=
+         nullptr;
 }
 
 bool RunResearchAreaCommand(uint32_t command, IResearchAreaView* view) {
@@ -257,7 +288,8 @@ void CLibraryVolumeCheck::OnDeviceChange(platform::WParam event, platform::LPara
 
 CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
     const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
-    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects, std::u16string applicationName)
+    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
+    std::u16string applicationName)
     : appframework::CWorkbenchWindowAdvisor(configurer),
       m_researchObjects(std::move(researchObjects)),
       m_applicationName(std::move(applicationName)),
@@ -265,10 +297,10 @@ CApplicationWorkbenchWindowAdvisor::CApplicationWorkbenchWindowAdvisor(
       m_keys(SNavigationKeys::Load()),
       m_volumeCheck({[this] { return LibraryAvailable(); },
                      [this] {
-                       return platform::MessageBox(ShellWindow(),
-                                                   sgutil::LoadApplicationString(kIdsLibraryUnreachable).value_or(u""),
-                                                   m_applicationName,
-                                                   platform::kMbIconError | platform::kMbRetryCancel);
+                       return platform::MessageBox(
+                           ShellWindow(),
+                           sgutil::LoadApplicationString(kIdsLibraryUnreachable).value_or(u""),
+                           m_applicationName, platform::kMbIconError | platform::kMbRetryCancel);
                      },
                      [this] { platform::PostMessage(ShellWindow(), platform::kWmClose, 0, 0); }}) {
   Advisors()[m_context] = this;
@@ -291,10 +323,12 @@ CApplicationWorkbenchWindowAdvisor::~CApplicationWorkbenchWindowAdvisor() {
     ureappframework::favorites::SetFavoritesInfoBar({});
     ureappframework::favorites::SetFavoritesPrintHandler({});
   }
-  if (m_listenedPage != nullptr) m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+  if (m_listenedPage != nullptr)
+    m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
 }
 
-appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdvisor::CreateWindowContents(
+appframework::internal::win32::CMFCPageComposite*
+CApplicationWorkbenchWindowAdvisor::CreateWindowContents(
     appframework::ext::win32::CWin32Shell* shell) {
   appframework::internal::win32::CMFCPageComposite* composite =
       appframework::CWorkbenchWindowAdvisor::CreateWindowContents(shell);
@@ -305,18 +339,21 @@ appframework::internal::win32::CMFCPageComposite* CApplicationWorkbenchWindowAdv
       // The bar takes its height from the top of the window; the frame's
       // layout places it above the cool bar.
       m_menuBar = std::make_unique<sgctls::controls::CMenuBar>();
-      if (!m_menuBar->Create(shell->GetHandle(), appframework::internal::win32::kMenuBarId)) m_menuBar.reset();
+      if (!m_menuBar->Create(shell->GetHandle(), appframework::internal::win32::kMenuBarId))
+        m_menuBar.reset();
       appframework::internal::win32::RecalcFrameLayout(shell->GetHandle());
     }
     if (const auto configurer = GetWindowConfigurer(); configurer.Get() != nullptr) {
       const auto bars = configurer->GetActionBarConfigurer();
-      if (bars.Get() != nullptr && bars->GetMenuManager().Get() != nullptr) bars->GetMenuManager()->MarkDirty();
+      if (bars.Get() != nullptr && bars->GetMenuManager().Get() != nullptr)
+        bars->GetMenuManager()->MarkDirty();
     }
   }
   return composite;
 }
 
-sgutil::TMngPointer<appframework::CActionBarAdvisor> CApplicationWorkbenchWindowAdvisor::CreateActionBarAdvisor(
+sgutil::TMngPointer<appframework::CActionBarAdvisor>
+CApplicationWorkbenchWindowAdvisor::CreateActionBarAdvisor(
     const sgutil::TMngPointer<appframework::IActionBarConfigurer>& configurer) {
   return sgutil::TMngPointer<appframework::CActionBarAdvisor>(
       new CApplicationActionBarAdvisor(configurer, m_researchObjects));
@@ -373,16 +410,19 @@ void CApplicationWorkbenchWindowAdvisor::OpenIntro() {
     refusal = u"another instance holds the synchronization block's lock and does not let it go.";
   } catch (const sgutil::CException& error) {
     refusal = error.GetMessage();
-    while (!refusal.empty() && (refusal.back() == u'\n' || refusal.back() == u'\r')) refusal.pop_back();
+    while (!refusal.empty() && (refusal.back() == u'\n' || refusal.back() == u'\r'))
+      refusal.pop_back();
     if (refusal.empty()) refusal = u"its window cannot be listed in the synchronization block.";
   }
   if (!refusal.empty()) {
-    std::fprintf(stderr, "Quillan does not follow its other instances: %s\n", platform::ToUtf8(refusal).c_str());
+    std::fprintf(stderr, "Quillan does not follow its other instances: %s\n",
+                 platform::ToUtf8(refusal).c_str());
   }
   synchronizer.AddRequestValidator(this);
 }
 
-void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam wParam, platform::LParam lParam) {
+void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam wParam,
+                                                              platform::LParam lParam) {
   const platform::WindowHandle shell = ShellWindow();
   // A modal dialog over the window has the user's attention: the place is
   // not followed under it.
@@ -394,7 +434,8 @@ void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam w
   // This window published it: it shows the place already. Another window
   // of the program follows it like any other instance's.
   if (sender.Get() != nullptr && sender->GetWindow() == shell) return;
-  ureappframework::CSynchronizationManager& manager = ureappframework::CSynchronizationManager::GetInstance();
+  ureappframework::CSynchronizationManager& manager =
+      ureappframework::CSynchronizationManager::GetInstance();
   // Start-up (or the following of an earlier place) holds synchronization
   // back: the newest request is kept and followed once it is let go; the
   // sequence tells then whether its place is still the newest.
@@ -413,7 +454,8 @@ void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam w
     } resume{manager};
     try {
       if (sender.Get() != nullptr) {
-        SynchronizeTo(sgutil::TMngPointer<ureapputil::ISynchronizable>(sender), static_cast<int32_t>(lParam));
+        SynchronizeTo(sgutil::TMngPointer<ureapputil::ISynchronizable>(sender),
+                      static_cast<int32_t>(lParam));
       } else {
         SynchronizeTo(static_cast<int32_t>(lParam));
       }
@@ -427,7 +469,8 @@ void CApplicationWorkbenchWindowAdvisor::OnSynchronizeMessage(platform::WParam w
 }
 
 void CApplicationWorkbenchWindowAdvisor::FollowHeldRequest() {
-  if (!m_heldRequest || ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) return;
+  if (!m_heldRequest || ureappframework::CSynchronizationManager::GetInstance().IsSuspended())
+    return;
   const platform::WindowHandle shell = ShellWindow();
   const uint32_t message = ureappshare::GetSynchronizeMessage();
   if (shell == platform::kNoWindow || message == 0) return;
@@ -440,13 +483,13 @@ void CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations() {
   for (const auto& [context, advisor] : Advisors()) advisor->FollowHeldRequest();
 }
 
-SFollowedPlace CApplicationWorkbenchWindowAdvisor::MakeFollowedPlace(const ureapputil::CSynchronizationEvent& event,
-                                                                     bool highlight, bool precise) {
+SFollowedPlace CApplicationWorkbenchWindowAdvisor::MakeFollowedPlace(
+    const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise) {
   return FindFollowedPlace(event, highlight, precise, m_researchObjects, DocumentEditorId());
 }
 
-void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& /*sender*/,
-                                                       int32_t sequence) {
+void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(
+    const sgutil::TMngPointer<ureapputil::ISynchronizable>& /*sender*/, int32_t sequence) {
   SynchronizeTo(sequence);
 }
 
@@ -454,7 +497,8 @@ void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
   // A message about an earlier place is out of date now, followed or not.
   HideInfoBar();
   if (m_synchronizer == nullptr) return;
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = m_synchronizer->GetEventForSequence(sequence);
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
+      m_synchronizer->GetEventForSequence(sequence);
   if (event.Get() == nullptr) return;
   try {
     FollowEvent(*event);
@@ -467,7 +511,8 @@ void CApplicationWorkbenchWindowAdvisor::SynchronizeTo(int32_t sequence) {
   }
 }
 
-void CApplicationWorkbenchWindowAdvisor::FollowEvent(const ureapputil::CSynchronizationEvent& event) {
+void CApplicationWorkbenchWindowAdvisor::FollowEvent(
+    const ureapputil::CSynchronizationEvent& event) {
   bool highlight = true;
   bool precise = true;
   bool bringToFront = false;
@@ -481,7 +526,8 @@ void CApplicationWorkbenchWindowAdvisor::FollowEvent(const ureapputil::CSynchron
   }
   const SFollowedPlace place = MakeFollowedPlace(event, highlight, precise);
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
-  const auto page = window != nullptr ? window->GetActivePage() : sgutil::TMngPointer<appframework::IWorkbenchPage>();
+  const auto page = window != nullptr ? window->GetActivePage()
+                                      : sgutil::TMngPointer<appframework::IWorkbenchPage>();
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
   if (place.input.Get() == nullptr || workbenchPage == nullptr) {
     SetInfoBarMessage(SynchronizationFailureText(event));
@@ -500,12 +546,14 @@ void CApplicationWorkbenchWindowAdvisor::FollowEvent(const ureapputil::CSynchron
     OpenInfoBar();
     return;
   }
-  ShowFollowedPlace(ShellWindow(), bringToFront, event.IsAutomatic(), m_synchronizer->GetListenerCount());
+  ShowFollowedPlace(ShellWindow(), bringToFront, event.IsAutomatic(),
+                    m_synchronizer->GetListenerCount());
 }
 
 std::u16string CApplicationWorkbenchWindowAdvisor::SynchronizationFailureText(
     const ureapputil::CSynchronizationEvent& event) {
-  const std::u16string format = sgutil::LoadApplicationString(kIdsSynchronizationFailed).value_or(u"");
+  const std::u16string format =
+      sgutil::LoadApplicationString(kIdsSynchronizationFailed).value_or(u"");
   std::u16string text;
   // One pass from the left: a description or title holding "%t" stays as it is.
   for (size_t i = 0; i < format.size(); ++i) {
@@ -517,7 +565,8 @@ std::u16string CApplicationWorkbenchWindowAdvisor::SynchronizationFailureText(
         continue;
       }
       if (field == u'r' || field == u't') {
-        text += Readable(field == u'r' ? event.GetDescription() : event.GetTitle(), event.GetLanguage());
+        text += Readable(field == u'r' ? event.GetDescription() : event.GetTitle(),
+                         event.GetLanguage());
         ++i;
         continue;
       }
@@ -527,17 +576,20 @@ std::u16string CApplicationWorkbenchWindowAdvisor::SynchronizationFailureText(
   return text;
 }
 
-void CApplicationWorkbenchWindowAdvisor::ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront,
-                                                           bool automatic, uint32_t listeners) {
+void CApplicationWorkbenchWindowAdvisor::ShowFollowedPlace(platform::WindowHandle mainWindow,
+                                                           bool bringToFront, bool automatic,
+                                                           uint32_t listeners) {
   platform::FlashWindow(mainWindow, false);
-  if (bringToFront && !automatic && listeners <= 2) sgctls::accessibility::BringWindowToFront(mainWindow);
+  if (bringToFront && !automatic && listeners <= 2)
+    sgctls::accessibility::BringWindowToFront(mainWindow);
 }
 
-bool CApplicationWorkbenchWindowAdvisor::ValidateSynchronizationRequest(const ureapputil::CSynchronizationEvent& event) {
+bool CApplicationWorkbenchWindowAdvisor::ValidateSynchronizationRequest(
+    const ureapputil::CSynchronizationEvent& event) {
   if (event.IsAutomatic()) {
     const auto& preferences = CApplicationPreferencesFacade::GetInstance();
-    return CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr && preferences != nullptr &&
-           preferences->GetSynchAutomatic();
+    return CApplicationPreferencesFacade::GetResearchBrowserPlugin() != nullptr &&
+           preferences != nullptr && preferences->GetSynchAutomatic();
   }
   if (m_synchronizer == nullptr) return true;
   ureappshare::CSynchronizer& synchronizer = *m_synchronizer;
@@ -553,13 +605,15 @@ bool CApplicationWorkbenchWindowAdvisor::AskToStartSynchronizationSession() {
   return dialog.DoModal() == sgctls::controls::kIdOk;
 }
 
-bool CApplicationWorkbenchWindowAdvisor::IsRequestValid(ureappshare::CSynchronizer& /*synchronizer*/,
-                                                        const ureapputil::CSynchronizationEvent& event) {
+bool CApplicationWorkbenchWindowAdvisor::IsRequestValid(
+    ureappshare::CSynchronizer& /*synchronizer*/, const ureapputil::CSynchronizationEvent& event) {
   return ValidateSynchronizationRequest(event);
 }
 
-void CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(appframework::ext::win32::CWin32Shell& shell) {
-  for (const auto& [command, action] : kCommandActions) shell.GetCommandMapper().SetActionId(command, action);
+void CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(
+    appframework::ext::win32::CWin32Shell& shell) {
+  for (const auto& [command, action] : kCommandActions)
+    shell.GetCommandMapper().SetActionId(command, action);
 }
 
 void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
@@ -569,8 +623,9 @@ void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
     RegisterCommandIds(*window->GetShell());
     // A favorites file dropped from a file manager opens in this window.
     if (m_dropTarget == nullptr) {
-      m_dropTarget = std::make_unique<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget>(
-          window->GetShell()->GetHandle(), m_researchObjects, DocumentEditorId());
+      m_dropTarget =
+          std::make_unique<ureappframework::favorites::win32::CResearchFavoritesOleDropTarget>(
+              window->GetShell()->GetHandle(), m_researchObjects, DocumentEditorId());
     }
   }
   if (const auto page = window->GetActivePage(); page.Get() != nullptr) PageActivated(page.Get());
@@ -600,9 +655,11 @@ void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
   if (IResearchAreaView* view = FindResearchAreaView(); view != nullptr) view->PostFocusRunner();
   // The program's own picture in the title bar and the task list.
   // In the accessibility mode, its high-contrast variant.
-  const uint16_t iconId =
-      CApplicationDisplaySettings::GetInstance().IsAccessibilityMode() ? kIdiAccessibleMainWindow : kIdiMainWindow;
-  if (const auto icon = urectls::LoadSharedIcon(iconId); icon != nullptr && window->GetShell() != nullptr) {
+  const uint16_t iconId = CApplicationDisplaySettings::GetInstance().IsAccessibilityMode()
+                              ? kIdiAccessibleMainWindow
+                              : kIdiMainWindow;
+  if (const auto icon = urectls::LoadSharedIcon(iconId);
+      icon != nullptr && window->GetShell() != nullptr) {
     platform::SetWindowIcon(window->GetShell()->GetHandle(), *icon);
   }
   // A medium that comes or goes may take the library with it.
@@ -613,7 +670,8 @@ void CApplicationWorkbenchWindowAdvisor::PostWindowOpen() {
 
 platform::WindowHandle CApplicationWorkbenchWindowAdvisor::ShellWindow() {
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
-  return window != nullptr && window->GetShell() != nullptr ? window->GetShell()->GetHandle() : platform::kNoWindow;
+  return window != nullptr && window->GetShell() != nullptr ? window->GetShell()->GetHandle()
+                                                            : platform::kNoWindow;
 }
 
 std::u16string CApplicationWorkbenchWindowAdvisor::DocumentEditorId() const {
@@ -637,16 +695,19 @@ void CApplicationWorkbenchWindowAdvisor::PrepareResearchAreaView() {
   view->SetDocumentEditorId(DocumentEditorId());
 }
 
-void CApplicationWorkbenchWindowAdvisor::PropertyChange(const appframework::CPropertyChangeEvent& event) {
+void CApplicationWorkbenchWindowAdvisor::PropertyChange(
+    const appframework::CPropertyChangeEvent& event) {
   if (event.GetProperty() != u"Accessibility") return;
-  if (IResearchAreaView* view = FindResearchAreaView(); view != nullptr) view->SetDocumentEditorId(DocumentEditorId());
+  if (IResearchAreaView* view = FindResearchAreaView(); view != nullptr)
+    view->SetDocumentEditorId(DocumentEditorId());
 }
 
 bool CApplicationWorkbenchWindowAdvisor::LibraryAvailable() {
   if (m_researchObjects.Get() == nullptr) return true;
   try {
     const auto configuration = m_researchObjects->GetResearchConfiguration();
-    return configuration.Get() == nullptr || configuration->IsCollectionAvailable(m_researchObjects->GetLibraryId());
+    return configuration.Get() == nullptr ||
+           configuration->IsCollectionAvailable(m_researchObjects->GetLibraryId());
   } catch (const sgutil::CException&) {
     // A configuration that cannot answer cannot reach the library either.
     return false;
@@ -670,7 +731,8 @@ void CApplicationWorkbenchWindowAdvisor::OpenDailyText() {
     // A window without today's text is still a window to work in.
     std::u16string reason = failure.GetMessage();
     if (reason.empty()) reason = platform::FromUtf8(failure.what());
-    std::fprintf(stderr, "Today's daily text cannot be opened: %s\n", platform::ToUtf8(reason).c_str());
+    std::fprintf(stderr, "Today's daily text cannot be opened: %s\n",
+                 platform::ToUtf8(reason).c_str());
   }
 }
 
@@ -688,7 +750,8 @@ void CApplicationWorkbenchWindowAdvisor::Dispose() {
 
 void CApplicationWorkbenchWindowAdvisor::PageActivated(appframework::IWorkbenchPage* page) {
   if (page == nullptr || page == m_listenedPage) return;
-  if (m_listenedPage != nullptr) m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
+  if (m_listenedPage != nullptr)
+    m_listenedPage->RemovePartListener(static_cast<appframework::IPartListener*>(this));
   page->AddPartListener(static_cast<appframework::IPartListener*>(this));
   m_listenedPage = page;
 }
@@ -699,21 +762,26 @@ void CApplicationWorkbenchWindowAdvisor::PageClosed(appframework::IWorkbenchPage
   m_listenedPage = nullptr;
 }
 
-void CApplicationWorkbenchWindowAdvisor::PartActivated(appframework::IWorkbenchPart* part) { FollowEditor(part); }
-void CApplicationWorkbenchWindowAdvisor::PartOpened(appframework::IWorkbenchPart* part) { FollowEditor(part); }
+void CApplicationWorkbenchWindowAdvisor::PartActivated(appframework::IWorkbenchPart* part) {
+  FollowEditor(part);
+}
+void CApplicationWorkbenchWindowAdvisor::PartOpened(appframework::IWorkbenchPart* part) {
+  FollowEditor(part);
+}
 
 void CApplicationWorkbenchWindowAdvisor::FollowEditor(appframework::IWorkbenchPart* part) {
   if (dynamic_cast<appframework::IEditorPart*>(part) == nullptr) return;
   UpdateWindowTitle(GetWindowConfigurer()->GetWindow(), m_applicationName);
 }
 
-bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(uint32_t context, platform::WindowHandle /*window*/,
-                                                           uint32_t message, platform::WParam wParam,
-                                                           platform::LParam lParam, platform::LResult* result) {
+bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(
+    uint32_t context, platform::WindowHandle /*window*/, uint32_t message, platform::WParam wParam,
+    platform::LParam lParam, platform::LResult* result) {
   const auto found = Advisors().find(context);
   if (found == Advisors().end()) return false;
   CApplicationWorkbenchWindowAdvisor* advisor = found->second;
-  if (const uint32_t synchronize = ureappshare::GetSynchronizeMessage(); synchronize != 0 && message == synchronize) {
+  if (const uint32_t synchronize = ureappshare::GetSynchronizeMessage();
+      synchronize != 0 && message == synchronize) {
     advisor->OnSynchronizeMessage(wParam, lParam);
     if (result != nullptr) *result = 0;
     return true;
@@ -736,7 +804,8 @@ bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(uint32_t context, pla
     // The caret frame shows only while the program is the one the user
     // works in.
     const auto& facade = CApplicationPreferencesFacade::GetInstance();
-    sgctls::accessibility::SetHighlightEnabled(wParam == 1 && facade != nullptr && facade->GetAccessibilityEnabled() &&
+    sgctls::accessibility::SetHighlightEnabled(wParam == 1 && facade != nullptr &&
+                                               facade->GetAccessibilityEnabled() &&
                                                facade->GetAccessibilityCaretFrameDisplay());
     return false;
   }
@@ -748,21 +817,24 @@ bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(uint32_t context, pla
   return false;
 }
 
-bool CApplicationWorkbenchWindowAdvisor::HandleCommand(platform::WParam wParam, platform::LParam lParam,
+bool CApplicationWorkbenchWindowAdvisor::HandleCommand(platform::WParam wParam,
+                                                       platform::LParam lParam,
                                                        platform::LResult* result) {
   // Menus (0) and accelerators (1) only; controls notify their parents.
   const uint32_t source = static_cast<uint32_t>(wParam >> 16) & 0xFFFF;
   if (source > 1) return false;
   appframework::IWorkbenchWindow* window = GetWindowConfigurer()->GetWindow();
-  const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>() : window->GetActivePage();
+  const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>()
+                                      : window->GetActivePage();
   if (page.Get() == nullptr) return false;
   // The active part sees the command first.
   if (const auto part = page->GetActivePart(); part.Get() != nullptr) {
     const auto site = part->GetSite();
-    appframework::ext::win32::CWin32Composite* composite = site.Get() != nullptr ? site->GetShell() : nullptr;
+    appframework::ext::win32::CWin32Composite* composite =
+        site.Get() != nullptr ? site->GetShell() : nullptr;
     if (composite != nullptr && composite->GetMessageHook() != nullptr &&
-        composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(), platform::kWmCommand, wParam,
-                                    lParam, result)) {
+        composite->GetMessageHook()(composite->GetHookData(), composite->GetHWND(),
+                                    platform::kWmCommand, wParam, lParam, result)) {
       return true;
     }
   }
@@ -806,7 +878,8 @@ void CApplicationWorkbenchWindowAdvisor::UpdateMenuStates(platform::MenuHandle p
     if (shell->GetCommandMapper().Lookup(command).empty()) continue;
     const sgutil::TMngPointer<appframework::IAction> action = shell->FindActionForCommand(command);
     platform::EnableMenuItem(popup, i, action.Get() != nullptr ? 0 : platform::kMfGrayed);
-    platform::CheckMenuItem(popup, i, action.Get() != nullptr && action->IsChecked() ? platform::kMfChecked : 0);
+    platform::CheckMenuItem(
+        popup, i, action.Get() != nullptr && action->IsChecked() ? platform::kMfChecked : 0);
   }
 }
 
@@ -823,7 +896,8 @@ bool CApplicationWorkbenchWindowAdvisor::FilterKey(const platform::Message& mess
     return false;
   }
   const auto site = editor->GetSite();
-  appframework::ext::win32::CWin32Composite* canvas = site.Get() != nullptr ? site->GetShell() : nullptr;
+  appframework::ext::win32::CWin32Composite* canvas =
+      site.Get() != nullptr ? site->GetShell() : nullptr;
   if (canvas == nullptr) return false;
   return m_keys.Handle(message, canvas->GetHWND(), FindResearchAreaView());
 }
@@ -842,10 +916,12 @@ bool CApplicationWorkbenchWindowAdvisor::TranslateAccelerator(const platform::Me
   // windows of the program (reading windows, dialogs of their own) keep
   // their keys.
   const platform::WindowHandle shell = ShellWindow();
-  if (shell == platform::kNoWindow || (message.window != shell && !platform::IsChild(shell, message.window))) {
+  if (shell == platform::kNoWindow ||
+      (message.window != shell && !platform::IsChild(shell, message.window))) {
     return false;
   }
-  const bool alt = message.message == platform::kWmSysKeyDown || platform::GetKeyState(platform::kVkMenu) < 0;
+  const bool alt =
+      message.message == platform::kWmSysKeyDown || platform::GetKeyState(platform::kVkMenu) < 0;
   const uint32_t key = static_cast<uint32_t>(message.wParam);
   const bool control = platform::GetKeyState(platform::kVkControl) < 0;
   const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
@@ -861,7 +937,8 @@ bool CApplicationWorkbenchWindowAdvisor::TranslateAccelerator(const platform::Me
   return true;
 }
 
-bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context, const platform::Message& message) {
+bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context,
+                                                       const platform::Message& message) {
   const auto found = Advisors().find(context);
   if (found == Advisors().end()) return false;
   // Escape closes the information and goes on to the control it was
@@ -883,7 +960,8 @@ bool CApplicationWorkbenchWindowAdvisor::MessageFilter(uint32_t context, const p
     // A double click on a splitter puts the page's panes back as the
     // perspective lays them out.
     appframework::IWorkbenchWindow* window = found->second->GetWindowConfigurer()->GetWindow();
-    const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>() : window->GetActivePage();
+    const auto page = window == nullptr ? sgutil::TMngPointer<appframework::IWorkbenchPage>()
+                                        : window->GetActivePage();
     if (page.Get() == nullptr) return false;
     page->ResetPerspective();
     return true;

@@ -71,7 +71,8 @@ struct SNavigationKeys {
   // inside it that is no edit or combo box, so that a field of the canvas,
   // a find dialog or any other window keeps what is typed into it. True
   // when the key stepped the view (the message is consumed then).
-  bool Handle(const platform::Message& message, platform::WindowHandle canvas, IResearchAreaView* view) const;
+  bool Handle(const platform::Message& message, platform::WindowHandle canvas,
+              IResearchAreaView* view) const;
 };
 
 // The window's keyboard shortcuts: the command a virtual key gives with
@@ -116,9 +117,10 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
                                            public appframework::IPropertyChangeListener,
                                            public ureappshare::ISynchronizationRequestValidator {
  public:
-  CApplicationWorkbenchWindowAdvisor(const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
-                                     sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
-                                     std::u16string applicationName);
+  CApplicationWorkbenchWindowAdvisor(
+      const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
+      std::u16string applicationName);
   ~CApplicationWorkbenchWindowAdvisor() override;
 
   // The inherited contents, then the main menu (resource 31206) as the
@@ -161,7 +163,8 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // failure while following it, is reported in the info bar; an editor
   // that cannot open it is ignored.
   void SynchronizeTo(int32_t sequence);
-  void SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& sender, int32_t sequence);
+  void SynchronizeTo(const sgutil::TMngPointer<ureapputil::ISynchronizable>& sender,
+                     int32_t sequence);
   // Before this instance publishes: an automatic publication goes out with
   // "SynchAutomatic"; one the user asked for goes out when other windows
   // listen and Shift is up or Ctrl down.
@@ -186,13 +189,14 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // place was chosen by the user rather than sent on automatically, and at
   // most one other window follows (with more, the one the user works in
   // stays on top).
-  static void ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront, bool automatic,
-                                uint32_t listeners);
+  static void ShowFollowedPlace(platform::WindowHandle mainWindow, bool bringToFront,
+                                bool automatic, uint32_t listeners);
 
   // The frame's callbacks; the hook context names the advisor (advisors
   // that are gone are not found, and their callbacks do nothing).
   static bool WindowMessageHook(uint32_t context, platform::WindowHandle window, uint32_t message,
-                                platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+                                platform::WParam wParam, platform::LParam lParam,
+                                platform::LResult* result);
   static bool MessageFilter(uint32_t context, const platform::Message& message);
 
  protected:
@@ -205,8 +209,8 @@ class CApplicationWorkbenchWindowAdvisor : public appframework::CWorkbenchWindow
   // it ended with "Starten").
   virtual bool AskToStartSynchronizationSession();
   // The input and editor for a followed event (FindFollowedPlace).
-  virtual SFollowedPlace MakeFollowedPlace(const ureapputil::CSynchronizationEvent& event, bool highlight,
-                                           bool precise);
+  virtual SFollowedPlace MakeFollowedPlace(const ureapputil::CSynchronizationEvent& event,
+                                           bool highlight, bool precise);
 
  private:
   // The synchronizer's message to the frame: wParam the sender's token,

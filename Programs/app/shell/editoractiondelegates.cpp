@@ -354,8 +354,8 @@ bool RunEditorsPrintCommand(appframework::IAdaptable& editor) {
   if (bars.Get() == nullptr) return false;
   // The editors register their print command under the window's id of it.
   const appframework::CActionFactory* factory = appframework::CActionFactory::Find(u"print");
-  const sgutil::TMngPointer<appframework::IAction> handler =
-      bars->GetGlobalActionHandler(factory != nullptr ? factory->GetId() : std::u16string(u"print"));
+  const sgutil::TMngPointer<appframework::IAction> handler = bars->GetGlobalActionHandler(
+      factory != nullptr ? factory->GetId() : std::u16string(u"print"));
   if (handler.Get() == nullptr || !handler->IsEnabled()) return false;
   handler->Run();
   return true;

@@ -35,9 +35,11 @@ class IResearchAreaView {
   virtual ~IResearchAreaView() = default;
 
   // The research objects the view searches and shows.
-  virtual void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) = 0;
+  virtual void SetResearchObjects(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) = 0;
   // Empty until the window hands the view its research objects.
-  virtual sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const = 0;
+  virtual sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider()
+      const = 0;
   // The id of the editor that documents chosen in the view open in.
   virtual void SetDocumentEditorId(const std::u16string& editorId) = 0;
   // Asks for the keyboard focus once the messages waiting now are handled.
@@ -83,8 +85,8 @@ class IResearchAreaView {
   virtual void RepeatSearch() = 0;
   virtual void SearchText(const fenk::CFENKString& query) = 0;
   virtual void SearchDocumentSelection(fenk::IBrowserDocument& document,
-                                       const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
-                                       int32_t end, int32_t groupChoice) = 0;
+                                       const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                       int32_t start, int32_t end, int32_t groupChoice) = 0;
   virtual bool HasSearchHistory() = 0;
   virtual void ClearSearchHistory() = 0;
   virtual void OpenWordList() = 0;
@@ -103,8 +105,9 @@ class IResearchAreaView {
   // offers other programs (empty when none).
   virtual void ShowNavigationDocument(const ure::CDocumentTextReference& reference) = 0;
   virtual void ShowInAllPublications(const ure::CDocumentReference& reference, bool showList) = 0;
-  virtual void ExtractAll(fenk::IBrowserDocument& document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                          int32_t start, int32_t end) = 0;
+  virtual void ExtractAll(fenk::IBrowserDocument& document,
+                          const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start,
+                          int32_t end) = 0;
   virtual void Lookup(fenk::IBrowserDocument& document, int32_t start, int32_t end) = 0;
   virtual fenk::CFENKString GetSelectedText() = 0;
 };

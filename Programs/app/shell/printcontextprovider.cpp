@@ -40,8 +40,10 @@ constexpr uint16_t kIdsHelpQuestion = 32163;
 constexpr uint16_t kIdsApplicationTitle = 57344;
 
 sgutil::TMngPointer<appframework::IPreferenceStore> BrowserStore() {
-  appframework::CAbstractUIPlugin* plugin = CApplicationPreferencesFacade::GetResearchBrowserPlugin();
-  return plugin != nullptr ? plugin->GetPreferenceStore() : sgutil::TMngPointer<appframework::IPreferenceStore>();
+  appframework::CAbstractUIPlugin* plugin =
+      CApplicationPreferencesFacade::GetResearchBrowserPlugin();
+  return plugin != nullptr ? plugin->GetPreferenceStore()
+                           : sgutil::TMngPointer<appframework::IPreferenceStore>();
 }
 
 // The page-setup and progress windows of the research browser plug-in.
@@ -61,8 +63,9 @@ const sgctls::controls::SDialogTemplate& ProgressTemplate() {
     result.title = u"Drucke...";
     result.width = 300;
     result.height = 90;
-    result.items = {{EDialogItemKind::kProgressBar, kProgressBarId, {10, 10, 290, 30}, u""},
-                    {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
+    result.items = {
+        {EDialogItemKind::kProgressBar, kProgressBarId, {10, 10, 290, 30}, u""},
+        {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
     return result;
   }();
   return progress;
@@ -76,10 +79,11 @@ class CNoPrintStyles : public fenk::CDocumentStyleInfoImpl {
 
 }  // namespace
 
-CPrintContextProvider::CPrintContextProvider(sgutil::TMngPointer<fenk::IBrowserModel> model,
-                                             sgutil::TMngPointer<fenk::IDocumentStyleInfo> styleInfo,
-                                             sgutil::TMngPointer<fenk::IFontScriptMap> fonts, fenk::CFENKString title,
-                                             double footerBandHeight, double footerFontSize)
+CPrintContextProvider::CPrintContextProvider(
+    sgutil::TMngPointer<fenk::IBrowserModel> model,
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo> styleInfo,
+    sgutil::TMngPointer<fenk::IFontScriptMap> fonts, fenk::CFENKString title,
+    double footerBandHeight, double footerFontSize)
     : m_model(std::move(model)),
       m_styleInfo(std::move(styleInfo)),
       m_fonts(std::move(fonts)),
@@ -87,11 +91,11 @@ CPrintContextProvider::CPrintContextProvider(sgutil::TMngPointer<fenk::IBrowserM
       m_footerBandHeight(footerBandHeight),
       m_footerFontSize(footerFontSize) {}
 
-void CPrintContextProvider::GetPrintContext(const fenkappshare::CPrintPageSetup& /*setup*/,
-                                            sgutil::TMngPointer<fenk::IBrowserModel>& model,
-                                            sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
-                                            sgutil::TMngPointer<fenk::IFontScriptMap>& fonts, fenk::CFENKString& title,
-                                            double& footerBandHeight, double& footerFontSize) {
+void CPrintContextProvider::GetPrintContext(
+    const fenkappshare::CPrintPageSetup& /*setup*/, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
+    sgutil::TMngPointer<fenk::IFontScriptMap>& fonts, fenk::CFENKString& title,
+    double& footerBandHeight, double& footerFontSize) {
   model = m_model;
   styleInfo = m_styleInfo;
   fonts = m_fonts;
@@ -164,23 +168,28 @@ void PrintFooterMeasures(int32_t points, double& footerBandHeight, double& foote
   footerBandHeight = 1.6 * footerFontSize;
 }
 
-SPrintStyle CreatePrintStyleInfo(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& base, uint16_t language) {
+SPrintStyle CreatePrintStyleInfo(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& base,
+                                 uint16_t language) {
   SPrintStyle result;
-  const sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> adapter(new fenkapputil::CDocumentStyleInfoAdapter(base));
+  const sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> adapter(
+      new fenkapputil::CDocumentStyleInfoAdapter(base));
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   const auto store = BrowserStore();
   if (IsScriptBasedFontsEnabledForBrowser() && store.Get() != nullptr) {
-    result.fonts = ureappframework::CreatePrinterFontScriptMap(*store).DynamicCast<fenk::IFontScriptMap>();
+    result.fonts =
+        ureappframework::CreatePrinterFontScriptMap(*store).DynamicCast<fenk::IFontScriptMap>();
   } else {
-    result.fonts = fenkappframework::CreateFontScriptMap(language, facade != nullptr ? facade->GetPrinterTextFont()
-                                                                                       : std::u16string());
+    result.fonts = fenkappframework::CreateFontScriptMap(
+        language, facade != nullptr ? facade->GetPrinterTextFont() : std::u16string());
   }
-  if (const auto concrete = result.fonts.DynamicCast<fenk::CFontScriptMap>(); concrete.Get() != nullptr) {
+  if (const auto concrete = result.fonts.DynamicCast<fenk::CFontScriptMap>();
+      concrete.Get() != nullptr) {
     adapter->SetFontScriptMap(concrete);
   }
   const int32_t points = facade != nullptr ? std::max(facade->GetPrinterFontPointSize(), 0) : 0;
   adapter->SetTextSizeInPoints(static_cast<uint32_t>(points));
-  result.styleInfo.Reset(new fenkapputil::CDocumentStyleInfoForPrint(adapter.DynamicCast<fenk::IDocumentStyleInfo>()));
+  result.styleInfo.Reset(
+      new fenkapputil::CDocumentStyleInfoForPrint(adapter.DynamicCast<fenk::IDocumentStyleInfo>()));
   if (ReadPrintPageSettings().columns > 1) {
     result.styleInfo.Reset(new fenk::CAutojustifyingStyleInfo(result.styleInfo, false));
     result.justifiesColumns = true;
@@ -188,13 +197,16 @@ SPrintStyle CreatePrintStyleInfo(const sgutil::TMngPointer<fenk::IDocumentStyleI
   return result;
 }
 
-void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                              const SStartUpHelpPrinting& hooks) {
+void PrintStartUpHelpDocument(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    const SStartUpHelpPrinting& hooks) {
   if (provider.Get() == nullptr) return;
   sgutil::TMngPointer<ure::IPublication> publication;
   uint32_t entry = 0;
   uint32_t collection = 0;
-  if (!FindHelpPublication(provider, publication, entry, collection) || publication.Get() == nullptr) return;
+  if (!FindHelpPublication(provider, publication, entry, collection) ||
+      publication.Get() == nullptr)
+    return;
   const std::u16string question = sgutil::LoadApplicationString(kIdsHelpQuestion).value_or(u"");
   if (question.empty()) return;
   const std::u16string caption = sgutil::LoadApplicationString(kIdsApplicationTitle).value_or(u"");
@@ -209,24 +221,29 @@ void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObj
   int32_t documentId = -1;
   if (!index->GetDocumentID(documentId)) documentId = -1;
   const uint32_t length = document->GetTextLength();
-  const sgutil::TMngPointer<fenk::IBrowserModel> model(
-      new fenk::CBrowserModel(sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(document, 0, length)),
-                              sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter())));
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> base = ureapputil::GetInstalledThemeStyle(*provider, reference);
+  const sgutil::TMngPointer<fenk::IBrowserModel> model(new fenk::CBrowserModel(
+      sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(document, 0, length)),
+      sgutil::TMngPointer<fenk::ITextLinkProvider>(new fenk::CTextLinkProviderAdapter())));
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> base =
+      ureapputil::GetInstalledThemeStyle(*provider, reference);
   if (base.Get() == nullptr) base.Reset(new CNoPrintStyles());
   const fenk::IDocumentProperties* properties = document->GetProperties();
-  const SPrintStyle style = CreatePrintStyleInfo(base, properties != nullptr ? properties->GetLanguage() : 0);
+  const SPrintStyle style =
+      CreatePrintStyleInfo(base, properties != nullptr ? properties->GetLanguage() : 0);
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   double footerBandHeight = 0;
   double footerFontSize = 0;
-  PrintFooterMeasures(facade != nullptr ? facade->GetPrinterFontPointSize() : 0, footerBandHeight, footerFontSize);
+  PrintFooterMeasures(facade != nullptr ? facade->GetPrinterFontPointSize() : 0, footerBandHeight,
+                      footerFontSize);
   std::u16string title;
   if (const auto library = provider->GetLibrary(); library.Get() != nullptr && documentId >= 0) {
-    title = ureappframework::FormatDocumentRangeCitation(*library, static_cast<uint32_t>(documentId), 0, length, u"");
+    title = ureappframework::FormatDocumentRangeCitation(
+        *library, static_cast<uint32_t>(documentId), 0, length, u"");
   }
-  CPrintContextProvider context(model, style.styleInfo, style.fonts, fenk::CFENKString(title), footerBandHeight,
-                                footerFontSize);
+  CPrintContextProvider context(model, style.styleInfo, style.fonts, fenk::CFENKString(title),
+                                footerBandHeight, footerFontSize);
   const std::unique_ptr<fenkappshare::IFENKDocumentPrinting> printing =
-      hooks.makePrinting ? hooks.makePrinting() : std::make_unique<fenkappshare::CFENKDocumentPrinting>();
+      hooks.makePrinting ? hooks.makePrinting()
+                         : std::make_unique<fenkappshare::CFENKDocumentPrinting>();
   printing->Print(context, ReadPrintPageSettings(), LoadPrintTexts(), 0, length);
 }

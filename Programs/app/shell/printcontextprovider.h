@@ -21,7 +21,7 @@ namespace fenk {
 class IBrowserModel;
 class IDocumentStyleInfo;
 class IFontScriptMap;
-}
+}  // namespace fenk
 namespace ureapputil {
 class IResearchObjectsProvider;
 }
@@ -34,7 +34,8 @@ class CPrintContextProvider : public fenkappshare::IFENKDocumentPrinting::IConte
                         sgutil::TMngPointer<fenk::IFontScriptMap> fonts, fenk::CFENKString title,
                         double footerBandHeight, double footerFontSize);
 
-  void GetPrintContext(const fenkappshare::CPrintPageSetup& setup, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+  void GetPrintContext(const fenkappshare::CPrintPageSetup& setup,
+                       sgutil::TMngPointer<fenk::IBrowserModel>& model,
                        sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
                        sgutil::TMngPointer<fenk::IFontScriptMap>& fonts, fenk::CFENKString& title,
                        double& footerBandHeight, double& footerFontSize) override;
@@ -71,7 +72,8 @@ struct SPrintStyle {
   sgutil::TMngPointer<fenk::IFontScriptMap> fonts;
   bool justifiesColumns = false;
 };
-SPrintStyle CreatePrintStyleInfo(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& base, uint16_t language);
+SPrintStyle CreatePrintStyleInfo(const sgutil::TMngPointer<fenk::IDocumentStyleInfo>& base,
+                                 uint16_t language);
 
 // The footer's measures for the printer font's point size: the font size
 // is points x 723 / 72, the band 1.6 times that.
@@ -88,5 +90,6 @@ struct SStartUpHelpPrinting {
   // window.
   std::function<std::unique_ptr<fenkappshare::IFENKDocumentPrinting>()> makePrinting;
 };
-void PrintStartUpHelpDocument(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                              const SStartUpHelpPrinting& hooks = {});
+void PrintStartUpHelpDocument(
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    const SStartUpHelpPrinting& hooks = {});

@@ -43,11 +43,14 @@ EUserActionMacro MacroAt(int index) { return static_cast<EUserActionMacro>(index
 
 // The values of the macros the texts use, in the fill order; false when one
 // of them has none.
-bool CollectValues(const std::vector<const std::u16string*>& texts, const UserActionMacroValues& values,
-                   std::u16string (&found)[kUserActionMacroCount], bool (&used)[kUserActionMacroCount]) {
+bool CollectValues(const std::vector<const std::u16string*>& texts,
+                   const UserActionMacroValues& values,
+                   std::u16string (&found)[kUserActionMacroCount],
+                   bool (&used)[kUserActionMacroCount]) {
   for (int i = 0; i < kUserActionMacroCount; ++i) {
     const char16_t* name = UserActionMacroName(MacroAt(i));
-    used[i] = std::any_of(texts.begin(), texts.end(), [name](const std::u16string* text) { return Contains(*text, name); });
+    used[i] = std::any_of(texts.begin(), texts.end(),
+                          [name](const std::u16string* text) { return Contains(*text, name); });
     if (!used[i]) continue;
     found[i] = values ? values(MacroAt(i)) : std::u16string();
     if (found[i].empty()) return false;
@@ -120,8 +123,9 @@ std::u16string PercentEncode(const std::u16string& value) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::u16string encoded;
   for (const unsigned char byte : platform::ToUtf8(value)) {
-    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                       byte == '-' || byte == '.' || byte == '_' || byte == '~';
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                       byte == '~';
     if (plain) {
       encoded += static_cast<char16_t>(byte);
     } else {
@@ -150,16 +154,18 @@ SUserActionStart FillShellUserAction(const std::u16string& target, const std::u1
   return start;
 }
 
-std::u16string FillUrlUserAction(const std::u16string& target, const UserActionMacroValues& values) {
+std::u16string FillUrlUserAction(const std::u16string& target,
+                                 const UserActionMacroValues& values) {
   std::u16string found[kUserActionMacroCount];
   bool used[kUserActionMacroCount] = {};
   if (!CollectValues({&target}, values, found, used)) return {};
   return Fill(target, found, used, true);
 }
 
-CShellUserAction::CShellUserAction(const std::u16string& verb, const std::u16string& applicationName,
-                                   const std::u16string& id, const std::u16string& text,
-                                   const std::u16string& target, const std::u16string& parameters)
+CShellUserAction::CShellUserAction(const std::u16string& verb,
+                                   const std::u16string& applicationName, const std::u16string& id,
+                                   const std::u16string& text, const std::u16string& target,
+                                   const std::u16string& parameters)
     : m_verb(verb), m_applicationName(applicationName), m_target(target), m_parameters(parameters) {
   SetId(id);
   SetActionDefinitionId(id);
@@ -213,13 +219,16 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
     }
     case EUserActionMacro::kCurTextStartPos:
     case EUserActionMacro::kCurTextEndPos:
-      if (view == nullptr || Adapt<fenk::IBrowserModel>(editor.Get()) == nullptr || !SelectionOf(*view, start, end)) {
+      if (view == nullptr || Adapt<fenk::IBrowserModel>(editor.Get()) == nullptr ||
+          !SelectionOf(*view, start, end)) {
         return {};
       }
-      return platform::FromUtf8(std::to_string(macro == EUserActionMacro::kCurTextStartPos ? start : end));
+      return platform::FromUtf8(
+          std::to_string(macro == EUserActionMacro::kCurTextStartPos ? start : end));
     case EUserActionMacro::kDocId: {
       auto* model = Adapt<ureappframework::IResearchBrowserModel>(editor.Get());
-      const auto index = model != nullptr ? model->GetDocumentIndex() : sgutil::TMngPointer<ure::IDocumentIndex>();
+      const auto index =
+          model != nullptr ? model->GetDocumentIndex() : sgutil::TMngPointer<ure::IDocumentIndex>();
       int32_t id = 0;
       if (index.Get() == nullptr || !index->GetDocumentID(id)) return {};
       return platform::FromUtf8(std::to_string(id));
@@ -228,24 +237,27 @@ std::u16string CShellUserAction::MacroValue(EUserActionMacro macro) {
   return {};
 }
 
-void CShellUserAction::Start(const std::u16string& target, const std::vector<std::u16string>& arguments) {
+void CShellUserAction::Start(const std::u16string& target,
+                             const std::vector<std::u16string>& arguments) {
   // No box interrupts the user for it, but a command that never ran is
   // written down where its failure can be found.
   if (const uint32_t error = platform::ShellStart(target, arguments); error != 0) {
-    std::fprintf(stderr, "The command %s cannot be started (error %u).\n", platform::ToUtf8(GetText()).c_str(),
-                 static_cast<unsigned>(error));
+    std::fprintf(stderr, "The command %s cannot be started (error %u).\n",
+                 platform::ToUtf8(GetText()).c_str(), static_cast<unsigned>(error));
   }
 }
 
 void CShellUserAction::OpenUrl(const std::u16string& url) {
   const auto workbench = appframework::CPlatformUI::GetWorkbench();
-  const auto window = workbench.Get() != nullptr ? workbench->GetActiveWorkbenchWindow()
-                                                 : sgutil::TMngPointer<appframework::IWorkbenchWindow>();
+  const auto window = workbench.Get() != nullptr
+                          ? workbench->GetActiveWorkbenchWindow()
+                          : sgutil::TMngPointer<appframework::IWorkbenchWindow>();
   const auto& facade = CApplicationPreferencesFacade::GetInstance();
   if (window.Get() == nullptr || facade == nullptr) return;
   appframework::ext::win32::CWin32Shell* shell = window->GetShell();
   ureappframework::CResearchDocumentEditorOpenHandler handler(
-      facade->GetResearchDocumentBrowserEditorId(), facade->GetImageViewerEditorId(), facade->GetHTMLViewerEditorId(),
-      {}, false, shell != nullptr ? shell->GetHandle() : platform::kNoWindow);
+      facade->GetResearchDocumentBrowserEditorId(), facade->GetImageViewerEditorId(),
+      facade->GetHTMLViewerEditorId(), {}, false,
+      shell != nullptr ? shell->GetHandle() : platform::kNoWindow);
   handler.OpenUrlInput(url, GetText());
 }

@@ -53,8 +53,9 @@ std::u16string PercentEncode(const std::u16string& value);
 
 class CShellUserAction : public appframework::CAction {
  public:
-  CShellUserAction(const std::u16string& verb, const std::u16string& applicationName, const std::u16string& id,
-                   const std::u16string& text, const std::u16string& target, const std::u16string& parameters);
+  CShellUserAction(const std::u16string& verb, const std::u16string& applicationName,
+                   const std::u16string& id, const std::u16string& text,
+                   const std::u16string& target, const std::u16string& parameters);
 
   void Run() override;
 

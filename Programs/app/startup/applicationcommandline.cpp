@@ -10,9 +10,9 @@
 namespace {
 
 constexpr std::array<std::u16string_view, 15> kOptionNames = {
-    u"shutdownmsg", u"session",    u"features",   u"rsconfig",    u"lib",
-    u"appsettingsname", u"p",      u"pt",         u"dde",         u"register",
-    u"regserver",   u"unregister", u"unregserver", u"embedding",  u"automation"};
+    u"shutdownmsg",     u"session",    u"features",    u"rsconfig",  u"lib",
+    u"appsettingsname", u"p",          u"pt",          u"dde",       u"register",
+    u"regserver",       u"unregister", u"unregserver", u"embedding", u"automation"};
 
 }  // namespace
 
@@ -52,7 +52,8 @@ std::vector<std::u16string> CApplicationCommandLine::ArgumentsOfMain(int argc,
   std::vector<std::u16string> arguments;
   if (argc <= 1 || argv == nullptr) return arguments;
   // One more than the bound, so Parse counts the arguments it ignores.
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(argc - 1), kMaxArguments + 1);
+  const std::size_t count =
+      std::min<std::size_t>(static_cast<std::size_t>(argc - 1), kMaxArguments + 1);
   arguments.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view bytes(argv[i + 1] == nullptr ? "" : argv[i + 1]);

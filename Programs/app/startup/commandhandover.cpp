@@ -27,7 +27,8 @@ CCommandHandover::CCommandHandover(const std::u16string& programPath, Executor e
         while (receiver->HandlePending()) {
         }
       })) {
-    throw sgutil::CException(u"The message loop cannot watch the handover port.", u"commandhandover", 1);
+    throw sgutil::CException(u"The message loop cannot watch the handover port.",
+                             u"commandhandover", 1);
   }
 }
 

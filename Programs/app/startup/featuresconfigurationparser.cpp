@@ -37,7 +37,8 @@ void CFeaturesConfigurationParser::ParseFile(const std::u16string& path, Feature
   sgutil::TFileStream<char> file(path, sgutil::kFileStreamRead);
   fenk::TDocumentStream<fenk::IDocumentStream> document(file, fenk::CFENKHeader::kSize, true, 0);
   const uint32_t length = document.GetLength();
-  if (length > kMaxFileBytes) throw sgutil::CException(u"The features file is too large.", kFeaturesSource, 30);
+  if (length > kMaxFileBytes)
+    throw sgutil::CException(u"The features file is too large.", kFeaturesSource, 30);
   std::vector<char> bytes(length);
   document.Seek(0, 0);
   const uint32_t read = length == 0 ? 0 : document.Read(bytes.data(), length);
@@ -48,18 +49,21 @@ void CFeaturesConfigurationParser::ParseFile(const std::u16string& path, Feature
                                          (static_cast<uint8_t>(bytes[at + 1]) << 8)));
   }
   if (!text.empty() && text.back() == kFeaturesEndCode) text.pop_back();
-  if (!fenk::FENKXMLUtil::IsMarkerBeforeMarkup(text)) text = fenk::FENKXMLUtil::ToXMLText(text, false);
+  if (!fenk::FENKXMLUtil::IsMarkerBeforeMarkup(text))
+    text = fenk::FENKXMLUtil::ToXMLText(text, false);
   Parse(text, features);
 }
 
 void CFeaturesConfigurationParser::Parse(const fenk::CFENKString& text, Features& features) {
-  const sgutil::TMngPointer<fenk::CFENKXMLNode> document = fenk::FENKMiniXMLParser::ParseDocument(text, false);
+  const sgutil::TMngPointer<fenk::CFENKXMLNode> document =
+      fenk::FENKMiniXMLParser::ParseDocument(text, false);
   const fenk::CFENKXMLNode* root = nullptr;
   for (uint32_t i = 0; i < document->GetChildCount() && root == nullptr; ++i) {
     if (IsElement(*document->GetChild(i))) root = document->GetChild(i);
   }
   if (root == nullptr || root->GetName() != u"FeaturesConfig") Fail(62);
-  if (const auto* visible = Attribute(*root, u"visible")) features[u".visible"] = FeatureText(*visible);
+  if (const auto* visible = Attribute(*root, u"visible"))
+    features[u".visible"] = FeatureText(*visible);
   for (uint32_t i = 0; i < root->GetChildCount(); ++i) {
     const fenk::CFENKXMLNode& feature = *root->GetChild(i);
     if (!IsElement(feature)) continue;

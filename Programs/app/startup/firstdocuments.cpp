@@ -27,10 +27,11 @@ sgutil::TMngPointer<appframework::IEditorPart> OpenFirstDocument(
     std::FILE* err) {
   const sgutil::TMngPointer<appframework::IEditorInput> input(
       new ureappframework::CResearchDocumentReferenceEditorInput(
-          objects, ure::CDocumentTextReference(0, publication.GetPublication(), publication.GetCollection(), -1,
-                                               -1)));
+          objects, ure::CDocumentTextReference(0, publication.GetPublication(),
+                                               publication.GetCollection(), -1, -1)));
   try {
-    const sgutil::TMngPointer<appframework::IEditorPart> editor = page.OpenEditor(input, editorId, true);
+    const sgutil::TMngPointer<appframework::IEditorPart> editor =
+        page.OpenEditor(input, editorId, true);
     if (editor.Get() == nullptr) std::fprintf(err, "%s cannot be shown.\n", what);
     return editor;
   } catch (const sgutil::CException& error) {
@@ -50,7 +51,8 @@ bool OpenFirstDocuments(appframework::internal::CWorkbenchPage& page,
   }
   ure::CPublicationReference bible;
   try {
-    if (const auto configuration = objects->GetResearchConfiguration(); configuration.Get() != nullptr) {
+    if (const auto configuration = objects->GetResearchConfiguration();
+        configuration.Get() != nullptr) {
       bible = configuration->GetPreferredBible(objects->GetLibraryId());
     }
     if (bible.GetPublication() == -1) {
@@ -75,13 +77,15 @@ bool OpenFirstDocuments(appframework::internal::CWorkbenchPage& page,
   }
   sgutil::TMngPointer<appframework::IEditorPart> work;
   if (!works.empty()) {
-    work = OpenFirstDocument(page, objects, works.front(), editorId, "The first reference work", err);
+    work =
+        OpenFirstDocument(page, objects, works.front(), editorId, "The first reference work", err);
   }
   const auto genesis = OpenFirstDocument(page, objects, bible, editorId, "The default Bible", err);
   if (genesis.Get() == nullptr) return false;
   for (const auto& editor : {genesis, work}) {
     if (editor.Get() == nullptr) continue;
-    std::fprintf(out, "Showing \"%s\".\n", platform::ToUtf8(editor->GetEditorInput()->GetName()).c_str());
+    std::fprintf(out, "Showing \"%s\".\n",
+                 platform::ToUtf8(editor->GetEditorInput()->GetName()).c_str());
   }
   std::fflush(out);
   return true;

@@ -34,7 +34,8 @@ bool StartPlugins(std::FILE* out, std::FILE* errors, const std::function<void()>
     std::string message = platform::ToUtf8(error.sgutil::CException::GetMessage());
     if (message.empty()) {
       message = error.what();
-      while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+      while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
     }
     std::fprintf(errors, "The plug-ins cannot be started: %s\n", message.c_str());
     started = false;

@@ -6,10 +6,10 @@
 #include "fenkbase/document/document.h"
 #include "platform/system/utf.h"
 #include "sgutil/core/exception.h"
+#include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollection.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/researchconfiguration.h"
-#include "ure/collections/ilibrary.h"
 #include "ure/publication/ipublication.h"
 #include "ureapputil/caches/cachedresearchconfiguration.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
@@ -77,10 +77,12 @@ void PrintCollection(sgutil::CSession* session, ure::IResearchConfiguration& con
 void PrintResearchSummary(sgutil::CSession* session, ure::IResearchConfiguration& configuration,
                           ure::IResearchConfiguration& opened, bool documents, std::FILE* out) {
   for (uint32_t i = 0; i < configuration.GetLibraryCount(); ++i) {
-    PrintCollection(session, configuration, "Library", configuration.GetLibraryID(i), documents, out);
+    PrintCollection(session, configuration, "Library", configuration.GetLibraryID(i), documents,
+                    out);
   }
   for (uint32_t i = 0; i < configuration.GetBibleCollectionCount(); ++i) {
-    PrintCollection(session, configuration, "Bibles", configuration.GetBibleCollectionID(i), documents, out);
+    PrintCollection(session, configuration, "Bibles", configuration.GetBibleCollectionID(i),
+                    documents, out);
   }
   for (uint32_t i = 0; i < configuration.GetReferenceWorkCollectionCount(); ++i) {
     PrintCollection(session, configuration, "Reference works",

@@ -16,8 +16,8 @@
 #include "sgutil/files/filesystem.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
-#include "urectls/iconresources.h"
 #include "ureappshare/synchronizer.h"
+#include "urectls/iconresources.h"
 
 namespace {
 
@@ -50,11 +50,19 @@ sgctls::controls::SDialogTemplate StartSyncSessionTemplate() {
   result.height = 290;
   result.items = {
       {EDialogItemKind::kImage, CStartSyncSessionDlg::kIconId, {12, 12, 44, 44}, u""},
-      {EDialogItemKind::kStaticText, kTextLine1Id, {56, 12, 728, 30},
+      {EDialogItemKind::kStaticText,
+       kTextLine1Id,
+       {56, 12, 728, 30},
        u"Zurzeit läuft keine Anwendung, die auf die Synchronisierungsanfrage reagieren kann."},
-      {EDialogItemKind::kStaticText, kTextLine2Id, {56, 32, 728, 50},
-       u"Starte bitte die Synchronisierung, indem du eine oder mehrere der untenstehenden Anwendungen auswählst."},
-      {EDialogItemKind::kStaticText, kLabelId, {12, 62, 728, 80}, u"Anwendungen, die Synchronisierung unterstützen:"},
+      {EDialogItemKind::kStaticText,
+       kTextLine2Id,
+       {56, 32, 728, 50},
+       u"Starte bitte die Synchronisierung, indem du eine oder mehrere der untenstehenden "
+       u"Anwendungen auswählst."},
+      {EDialogItemKind::kStaticText,
+       kLabelId,
+       {12, 62, 728, 80},
+       u"Anwendungen, die Synchronisierung unterstützen:"},
       {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, {538, 248, 628, 276}, u"Starten"},
       {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {638, 248, 728, 276}, u"Abbrechen"},
   };
@@ -108,9 +116,11 @@ class CStartSyncSessionDlg::CCheckList : public sgctls::controls::CListView {
   void GetCell(sgctls::controls::LvItem& item) override {
     if (item.item < 0 || static_cast<std::size_t>(item.item) >= m_rows.size()) return;
     const SRow& row = m_rows[static_cast<std::size_t>(item.item)];
-    if ((item.mask & sgctls::controls::kLvifText) != 0) sgctls::controls::CopyCellText(item, row.text);
+    if ((item.mask & sgctls::controls::kLvifText) != 0)
+      sgctls::controls::CopyCellText(item, row.text);
     if ((item.mask & sgctls::controls::kLvifState) != 0) {
-      item.state = (item.state & ~sgctls::controls::kLvisStateImageMask) | ((row.ticked ? 2u : 1u) << 12);
+      item.state =
+          (item.state & ~sgctls::controls::kLvisStateImageMask) | ((row.ticked ? 2u : 1u) << 12);
     }
   }
   bool OnKeyDown(int32_t key) override {
@@ -135,29 +145,37 @@ class CStartSyncSessionDlg::CCheckList : public sgctls::controls::CListView {
 };
 
 CStartSyncSessionDlg::CStartSyncSessionDlg(platform::WindowHandle parent)
-    : CDialog(StartSyncSessionTemplate()), m_parent(parent), m_list(std::make_unique<CCheckList>()) {}
+    : CDialog(StartSyncSessionTemplate()),
+      m_parent(parent),
+      m_list(std::make_unique<CCheckList>()) {}
 
 CStartSyncSessionDlg::~CStartSyncSessionDlg() = default;
 
 intptr_t CStartSyncSessionDlg::DoModal() { return CDialog::DoModal(m_parent); }
 
-int32_t CStartSyncSessionDlg::GetRowCount() const { return static_cast<int32_t>(m_list->Rows().size()); }
+int32_t CStartSyncSessionDlg::GetRowCount() const {
+  return static_cast<int32_t>(m_list->Rows().size());
+}
 
 std::u16string CStartSyncSessionDlg::GetRowText(int32_t row) const {
-  return row >= 0 && row < GetRowCount() ? m_list->Rows()[static_cast<std::size_t>(row)].text : std::u16string();
+  return row >= 0 && row < GetRowCount() ? m_list->Rows()[static_cast<std::size_t>(row)].text
+                                         : std::u16string();
 }
 
 bool CStartSyncSessionDlg::IsRowTicked(int32_t row) const {
   return row >= 0 && row < GetRowCount() && m_list->Rows()[static_cast<std::size_t>(row)].ticked;
 }
 
-void CStartSyncSessionDlg::SetRowTicked(int32_t row, bool ticked) { m_list->SetTicked(row, ticked, true); }
+void CStartSyncSessionDlg::SetRowTicked(int32_t row, bool ticked) {
+  m_list->SetTicked(row, ticked, true);
+}
 
 bool CStartSyncSessionDlg::OnInitDialog() {
-  if (const auto icon = urectls::LoadSharedIcon(kIconResource); icon != nullptr) SetItemImage(kIconId, *icon);
+  if (const auto icon = urectls::LoadSharedIcon(kIconResource); icon != nullptr)
+    SetItemImage(kIconId, *icon);
   if (m_list->GetHandle() == platform::kNoWindow) {
-    m_list->Create(platform::kWsVisible | platform::kWsTabStop | platform::kWsVScroll, kListRect, GetHandle(),
-                   kListId);
+    m_list->Create(platform::kWsVisible | platform::kWsTabStop | platform::kWsVScroll, kListRect,
+                   GetHandle(), kListId);
     m_list->SetExtendedStyle(sgctls::controls::kLvsExCheckBoxes);
     m_list->InsertColumn(0, u"Anwendung", kListRect.right - kListRect.left - 24);
   }
@@ -173,7 +191,8 @@ bool CStartSyncSessionDlg::OnInitDialog() {
     try {
       sgutil::CProfile apps(compartment, kRegisteredAppsKey, sgutil::kRegistryRead);
       const uint32_t count = std::min(apps.GetNumberOfSubKeys(), kMaximumRegistrations);
-      for (uint32_t i = 0; i < count; ++i) names.push_back(apps.GetSubKeyAtPosition(static_cast<int>(i)));
+      for (uint32_t i = 0; i < count; ++i)
+        names.push_back(apps.GetSubKeyAtPosition(static_cast<int>(i)));
     } catch (const sgutil::CException&) {
       // A key that cannot be read lists nothing; the other compartment may.
     }
@@ -321,8 +340,9 @@ void CStartSyncSessionDlg::WaitForListeners(uint32_t target) {
     // the time limit are looked at again.
     platform::Message message;
     for (uint32_t paints = 0;
-         paints < kMaximumPaintsPerStep && platform::PeekMessage(message, platform::kNoWindow, platform::kWmPaint,
-                                                                 platform::kWmPaint, platform::kPmRemove);
+         paints < kMaximumPaintsPerStep &&
+         platform::PeekMessage(message, platform::kNoWindow, platform::kWmPaint, platform::kWmPaint,
+                               platform::kPmRemove);
          ++paints) {
       platform::DispatchMessage(message);
     }
@@ -332,12 +352,14 @@ void CStartSyncSessionDlg::WaitForListeners(uint32_t target) {
 void CStartSyncSessionDlg::RememberChoice(const std::vector<int32_t>& rows) {
   std::vector<std::u16string> names;
   for (const int32_t row : rows) {
-    names.push_back(m_applications[m_list->Rows()[static_cast<std::size_t>(row)].application].keyName);
+    names.push_back(
+        m_applications[m_list->Rows()[static_cast<std::size_t>(row)].application].keyName);
   }
   try {
-    sgutil::CProfile profile(sgutil::kRegistryUser,
-                             sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), kSection),
-                             sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    sgutil::CProfile profile(
+        sgutil::kRegistryUser,
+        sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), kSection),
+        sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
     profile.SetStringValue(kLastSyncApps, syncchoices::FormatPositions(rows));
     profile.SetStringValue(kLastSyncAppNames, syncchoices::FormatNames(names));
   } catch (const sgutil::CException&) {
@@ -351,5 +373,6 @@ uint32_t CStartSyncSessionDlg::CountListeners() {
 
 bool CStartSyncSessionDlg::StartApplication(const SApplication& application) {
   // No parameters: the program gets no arguments at all, not its quoted path.
-  return sgappshare::StartProcess(application.path, application.startFolder, application.parameters);
+  return sgappshare::StartProcess(application.path, application.startFolder,
+                                  application.parameters);
 }

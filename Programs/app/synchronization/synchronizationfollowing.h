@@ -14,8 +14,10 @@ class CSynchronizationEvent;
 }
 
 // The editors that show a synchronized picture and HTML page.
-inline constexpr char16_t kFollowedImageEditorId[] = u"sg.ui.researchBrowserPlugin.researchImageViewerEditor";
-inline constexpr char16_t kFollowedHTMLEditorId[] = u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor";
+inline constexpr char16_t kFollowedImageEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchImageViewerEditor";
+inline constexpr char16_t kFollowedHTMLEditorId[] =
+    u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor";
 
 struct SFollowedPlace {
   // Empty when this library does not hold the place.
@@ -30,6 +32,7 @@ struct SFollowedPlace {
 // the document editor `documentEditorId` (highlight: "SynchHighlight";
 // precise: "SynchProximity"). A library file that cannot be read
 // (sgutil::CException) counts as a place not held; other exceptions pass.
-SFollowedPlace FindFollowedPlace(const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
-                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                                 const std::u16string& documentEditorId);
+SFollowedPlace FindFollowedPlace(
+    const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    const std::u16string& documentEditorId);

@@ -2,9 +2,9 @@
 
 #include "appframework/parts/iactionbars.h"
 #include "appframework/parts/ieditorpart.h"
+#include "appframework/parts/iworkbenchpage.h"
 #include "appframework/parts/iworkbenchsite.h"
 #include "appframework/workbench/iworkbench.h"
-#include "appframework/parts/iworkbenchpage.h"
 #include "appframework/workbench/platformui.h"
 #include "ureappframework/actions/researchactionfactory.h"
 #include "ureappframework/browser/researchpartinterfaces.h"
@@ -25,7 +25,8 @@ sgutil::TMngPointer<appframework::IEditorPart> CSynchronizeAction::GetActiveEdit
   const auto window = GetActiveWindow();
   if (window.Get() == nullptr) return {};
   const auto page = window->GetActivePage();
-  return page.Get() != nullptr ? page->GetActiveEditor() : sgutil::TMngPointer<appframework::IEditorPart>();
+  return page.Get() != nullptr ? page->GetActiveEditor()
+                               : sgutil::TMngPointer<appframework::IEditorPart>();
 }
 
 bool CSynchronizeAction::IsEnabled() const {

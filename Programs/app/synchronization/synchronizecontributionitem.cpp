@@ -19,7 +19,8 @@ constexpr int32_t kIconLeft = 5;
 constexpr int32_t kIconSize = 16;
 
 uint32_t PackPoint(int32_t x, int32_t y) {
-  return (static_cast<uint32_t>(static_cast<uint16_t>(x))) | (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
+  return (static_cast<uint32_t>(static_cast<uint16_t>(x))) |
+         (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16);
 }
 
 }  // namespace
@@ -81,29 +82,35 @@ void CSynchronizeContributionItem::DrawPane(sgctls::controls::CStatusBar* /*bar*
   context.RestoreDC(saved);
 }
 
-int32_t CSynchronizeContributionItem::GetPaneWidth(sgctls::controls::CStatusBar* /*bar*/) { return kPaneWidth; }
+int32_t CSynchronizeContributionItem::GetPaneWidth(sgctls::controls::CStatusBar* /*bar*/) {
+  return kPaneWidth;
+}
 
-void CSynchronizeContributionItem::OnContextMenu(sgctls::controls::CStatusBar* bar, platform::WindowHandle /*window*/,
-                                                 int32_t x, int32_t y) {
+void CSynchronizeContributionItem::OnContextMenu(sgctls::controls::CStatusBar* bar,
+                                                 platform::WindowHandle /*window*/, int32_t x,
+                                                 int32_t y) {
   if (!m_optionsMenu) return;
   m_optionsMenu(bar != nullptr ? bar->GetId() : 0, PackPoint(x, y));
 }
 
-void CSynchronizeContributionItem::OnLButtonDown(sgctls::controls::CStatusBar* bar, uint32_t /*keys*/, int32_t x,
-                                                 int32_t y) {
+void CSynchronizeContributionItem::OnLButtonDown(sgctls::controls::CStatusBar* bar,
+                                                 uint32_t /*keys*/, int32_t x, int32_t y) {
   platform::Point point{x, y};
   if (bar != nullptr) platform::ClientToScreen(bar->GetHandle(), point);
   OnContextMenu(bar, bar != nullptr ? bar->GetHandle() : platform::kNoWindow, point.x, point.y);
 }
 
-void CSynchronizeContributionItem::OnMouseMove(sgctls::controls::CStatusBar* bar, uint32_t /*keys*/, int32_t /*x*/,
-                                               int32_t /*y*/) {
+void CSynchronizeContributionItem::OnMouseMove(sgctls::controls::CStatusBar* bar, uint32_t /*keys*/,
+                                               int32_t /*x*/, int32_t /*y*/) {
   SetHighlighted(bar, true);
 }
 
-void CSynchronizeContributionItem::OnMouseLeave(sgctls::controls::CStatusBar* bar) { SetHighlighted(bar, false); }
+void CSynchronizeContributionItem::OnMouseLeave(sgctls::controls::CStatusBar* bar) {
+  SetHighlighted(bar, false);
+}
 
-void CSynchronizeContributionItem::SetHighlighted(sgctls::controls::CStatusBar* bar, bool highlighted) {
+void CSynchronizeContributionItem::SetHighlighted(sgctls::controls::CStatusBar* bar,
+                                                  bool highlighted) {
   if (m_highlighted == highlighted) return;
   m_highlighted = highlighted;
   if (bar != nullptr && bar->GetHandle() != platform::kNoWindow) {
@@ -126,5 +133,6 @@ void CSynchronizeContributionItem::PreferenceChange(
 }
 
 void CSynchronizeContributionItem::UpdateParent() {
-  if (appframework::IContributionManager* parent = GetParent(); parent != nullptr) parent->Update(true);
+  if (appframework::IContributionManager* parent = GetParent(); parent != nullptr)
+    parent->Update(true);
 }

@@ -16,9 +16,10 @@
 #include "appframework/nativewindow/mfcstatusbarcontributionitem.h"
 #include "appframework/preferences/ipreferences.h"
 
-class CSynchronizeContributionItem : public appframework::ext::win32::CMFCStatusBarContributionItem,
-                                     public appframework::IPropertyChangeListener,
-                                     public appframework::IEclipsePreferences::IPreferenceChangeListener {
+class CSynchronizeContributionItem
+    : public appframework::ext::win32::CMFCStatusBarContributionItem,
+      public appframework::IPropertyChangeListener,
+      public appframework::IEclipsePreferences::IPreferenceChangeListener {
  public:
   static constexpr int32_t kPaneWidth = 50;
   // The icons: receive and send on, receive off, send off, both off.
@@ -38,16 +39,19 @@ class CSynchronizeContributionItem : public appframework::ext::win32::CMFCStatus
   static uint16_t IconFor(bool accept, bool automatic);
 
   void Dispose() override;
-  void DrawPane(sgctls::controls::CStatusBar* bar, sgctls::controls::DrawItemStruct& record) override;
+  void DrawPane(sgctls::controls::CStatusBar* bar,
+                sgctls::controls::DrawItemStruct& record) override;
   int32_t GetPaneWidth(sgctls::controls::CStatusBar* bar) override;
   void OnContextMenu(sgctls::controls::CStatusBar* bar, platform::WindowHandle window, int32_t x,
                      int32_t y) override;
-  void OnLButtonDown(sgctls::controls::CStatusBar* bar, uint32_t keys, int32_t x, int32_t y) override;
+  void OnLButtonDown(sgctls::controls::CStatusBar* bar, uint32_t keys, int32_t x,
+                     int32_t y) override;
   void OnMouseMove(sgctls::controls::CStatusBar* bar, uint32_t keys, int32_t x, int32_t y) override;
   void OnMouseLeave(sgctls::controls::CStatusBar* bar) override;
 
   void PropertyChange(const appframework::CPropertyChangeEvent& event) override;
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
 
   bool IsHighlighted() const { return m_highlighted; }
 

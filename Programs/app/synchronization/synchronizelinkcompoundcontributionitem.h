@@ -9,7 +9,8 @@
 
 #include "ureappframework/actions/synchronizelinkcompoundcontributionitem.h"
 
-class CSynchronizeLinkCompoundContributionItem : public ureappframework::CAbstractSynchronizeLinkCompoundContributionItem {
+class CSynchronizeLinkCompoundContributionItem
+    : public ureappframework::CAbstractSynchronizeLinkCompoundContributionItem {
  public:
   static constexpr uint32_t kCommandId = 32999;
   static constexpr uint16_t kBitmap = 31202;

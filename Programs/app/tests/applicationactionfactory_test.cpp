@@ -44,10 +44,13 @@ class CRecordingWindow : public appframework::IWorkbenchWindow {
   appframework::ext::win32::CWin32Shell* GetShell() override { return nullptr; }
   appframework::IWorkbench* GetWorkbench() override { return nullptr; }
   bool IsApplicationMenu(const std::u16string&) override { return false; }
-  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(const std::u16string&, appframework::IAdaptable*) override {
+  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(const std::u16string&,
+                                                             appframework::IAdaptable*) override {
     return {};
   }
-  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(appframework::IAdaptable*) override { return {}; }
+  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(appframework::IAdaptable*) override {
+    return {};
+  }
   void Run(bool, bool, const sgutil::TMngPointer<appframework::IRunnableWithProgress>&) override {}
   void SetActivePage(const sgutil::TMngPointer<appframework::IWorkbenchPage>&) override {}
 
@@ -72,7 +75,8 @@ TEST(HomeAction, OneActionBoundToTheFirstWindowWhileItLives) {
   EXPECT_EQ(action->GetActionDefinitionId(), u"home");
 
   action->Run();
-  EXPECT_EQ(log, (std::vector<std::string>{"page of first", std::string("find view ") + "ResearchAreaView"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"page of first",
+                                           std::string("find view ") + "ResearchAreaView"}));
 
   // The window closed: the kept action touches nothing.
   log.clear();

@@ -57,7 +57,8 @@ class DisplaySettingsExtents : public ::testing::Test {
 
 TEST_F(DisplaySettingsExtents, ALabelIsMeasuredWithoutItsMnemonic) {
   using Settings = CApplicationDisplaySettings;
-  EXPECT_EQ(Settings::GetTextExtent(m_context, u"&Open"), Settings::GetTextExtent(m_context, u"Open"));
+  EXPECT_EQ(Settings::GetTextExtent(m_context, u"&Open"),
+            Settings::GetTextExtent(m_context, u"Open"));
   int32_t width = 0;
   int32_t height = 0;
   ASSERT_TRUE(m_context.GetTextExtentPoint(u"a&b", width, height));
@@ -72,7 +73,8 @@ TEST_F(DisplaySettingsExtents, TheDigitColumnIsTheWidestDigitString) {
   EXPECT_EQ(column.cx, 3 * m_font->GetCharWidth(U'0'));
   int32_t widest = 0;
   for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
-    widest = std::max(widest, CApplicationDisplaySettings::GetTextExtent(m_context, std::u16string(3, digit)).cx);
+    widest = std::max(
+        widest, CApplicationDisplaySettings::GetTextExtent(m_context, std::u16string(3, digit)).cx);
   }
   EXPECT_EQ(column.cx, widest);
   EXPECT_EQ(CApplicationDisplaySettings::GetMaxDigitStringExtent(m_context, 0).cx, 0);
@@ -175,8 +177,8 @@ class FontDecisions : public apptest::FacadeTest {
     std::u16string face;
   };
   FontDecisions() {
-    settings.SetFontMapBuilder([this](CApplicationDisplaySettings::EFontDecision decision, bool scriptBased,
-                                      const std::u16string& face) {
+    settings.SetFontMapBuilder([this](CApplicationDisplaySettings::EFontDecision decision,
+                                      bool scriptBased, const std::u16string& face) {
       builds.push_back({decision, scriptBased, face});
       return sgutil::TMngPointer<fenk::IFontScriptMap>(new CMadeMap());
     });
@@ -215,8 +217,10 @@ TEST_F(FontDecisions, TheBrowserDecisionFollowsItsFaceTheSwitchAndItsScriptFonts
   struct SChange {
     const char16_t* key;
     const char16_t* value;
-  } changes[] = {{u"BrowserText/12/OSFont", u"DejaVu Serif"}, {u"BrowserText/0/UseFENKFontOnly", u"true"},
-                 {u"BrowserFontSource", u"1"}, {u"BrowserTextFont", u"DejaVu Serif"}};
+  } changes[] = {{u"BrowserText/12/OSFont", u"DejaVu Serif"},
+                 {u"BrowserText/0/UseFENKFontOnly", u"true"},
+                 {u"BrowserFontSource", u"1"},
+                 {u"BrowserTextFont", u"DejaVu Serif"}};
   auto previous = scriptBased;
   for (const SChange& change : changes) {
     SCOPED_TRACE(platform::ToUtf8(change.key));

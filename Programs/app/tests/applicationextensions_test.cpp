@@ -37,7 +37,8 @@ using appframework::ext::TDynamicInstantiator;
 
 // Registries delete instantiators through their base.
 static_assert(std::has_virtual_destructor_v<TDynamicInstantiator<appframework::IWorkbenchPart>>);
-static_assert(std::has_virtual_destructor_v<TDynamicInstantiator<appframework::IPerspectiveFactory>>);
+static_assert(
+    std::has_virtual_destructor_v<TDynamicInstantiator<appframework::IPerspectiveFactory>>);
 
 std::string Utf8(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
@@ -51,7 +52,8 @@ sgutil::TMngPointer<appframework::IProduct> ApplicationProduct() {
 class ApplicationExtensions : public ::testing::Test {
  protected:
   ApplicationExtensions() {
-    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011", u"E\\_Default\\SAMPLE");
+    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011",
+                                      u"E\\_Default\\SAMPLE");
     // As at start: the built-in plug-in modules first.
     appframework::ext::CPluginLoader::LoadPlugins(u"");
     RegisterApplicationExtensions();
@@ -61,15 +63,19 @@ class ApplicationExtensions : public ::testing::Test {
 TEST_F(ApplicationExtensions, TheProductKeepsThePreferencesBelowTheSettingsSet) {
   const auto product = ApplicationProduct();
   ASSERT_NE(product.Get(), nullptr);
-  const std::u16string key = u"SOFTWARE\\Sorrelgate\\FENK\\Sorrelgate Library 2011\\E\\_Default\\SAMPLE";
-  EXPECT_EQ(Utf8(product->GetProperty(u"InstancePreferencesProfileKey")), Utf8(key + u"\\Preferences"));
+  const std::u16string key =
+      u"SOFTWARE\\Sorrelgate\\FENK\\Sorrelgate Library 2011\\E\\_Default\\SAMPLE";
+  EXPECT_EQ(Utf8(product->GetProperty(u"InstancePreferencesProfileKey")),
+            Utf8(key + u"\\Preferences"));
   EXPECT_EQ(Utf8(product->GetProperty(u"ConfigurationPreferencesProfileKey")),
             Utf8(key + u"\\Configuration\\Preferences"));
-  EXPECT_EQ(Utf8(product->GetProperty(u"org.eclipse.ui/presentationFactoryId")), Utf8(kNominalEditorPresentationId));
+  EXPECT_EQ(Utf8(product->GetProperty(u"org.eclipse.ui/presentationFactoryId")),
+            Utf8(kNominalEditorPresentationId));
   const auto factory =
       appframework::ext::CPresentationFactoryExtensions::GetInstance()->CreatePresentationFactory(
           kNominalEditorPresentationId);
-  EXPECT_NE(dynamic_cast<appframework::ext::CNominalEditorPresentationFactory*>(factory.Get()), nullptr);
+  EXPECT_NE(dynamic_cast<appframework::ext::CNominalEditorPresentationFactory*>(factory.Get()),
+            nullptr);
 }
 
 TEST_F(ApplicationExtensions, PartsAndPlugInsAreMadeByTheirIds) {
@@ -78,7 +84,8 @@ TEST_F(ApplicationExtensions, PartsAndPlugInsAreMadeByTheirIds) {
   EXPECT_EQ(Utf8(parts->GetPluginId(researchbrowserplugin::kDocumentEditorId)),
             Utf8(researchbrowserplugin::kPluginId));
   const auto editor = parts->CreatePart(researchbrowserplugin::kDocumentEditorId);
-  EXPECT_NE(dynamic_cast<researchbrowserplugin::CResearchDocumentBrowserEditor*>(editor.Get()), nullptr);
+  EXPECT_NE(dynamic_cast<researchbrowserplugin::CResearchDocumentBrowserEditor*>(editor.Get()),
+            nullptr);
   const auto view = parts->CreatePart(kResearchAreaViewId);
   EXPECT_NE(dynamic_cast<CResearchAreaView*>(view.Get()), nullptr);
   // The window drives the registered view through its interface.
@@ -87,7 +94,8 @@ TEST_F(ApplicationExtensions, PartsAndPlugInsAreMadeByTheirIds) {
   EXPECT_NE(parts->CreatePart(kResearchAreaViewId).Get(), view.Get());
 
   auto* plugins = appframework::ext::CPluginRegistry::GetInstance();
-  for (const char16_t* id : {kApplicationPluginId, researchbrowserplugin::kPluginId, kUREAppFrameworkPluginId}) {
+  for (const char16_t* id :
+       {kApplicationPluginId, researchbrowserplugin::kPluginId, kUREAppFrameworkPluginId}) {
     SCOPED_TRACE(Utf8(id));
     EXPECT_TRUE(plugins->IsPluginAvailable(id));
   }
@@ -100,8 +108,8 @@ TEST_F(ApplicationExtensions, PartsAndPlugInsAreMadeByTheirIds) {
 TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
   // A second registration (the fixture made the first) adds no entry.
   RegisterApplicationExtensions();
-  const auto entries =
-      appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kDocumentEditorId);
+  const auto entries = appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(
+      researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(entries.size(), 1U);
   std::vector<std::string> items;
   std::vector<std::string> tested;
@@ -111,61 +119,72 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
     // The two Synchronize items decide themselves whether they show.
     if (item.visibility.Get() != nullptr) {
       tested.push_back(Utf8(item.id));
-      EXPECT_EQ(dynamic_cast<const void*>(item.visibility.Get()), dynamic_cast<const void*>(item.delegate.Get()));
+      EXPECT_EQ(dynamic_cast<const void*>(item.visibility.Get()),
+                dynamic_cast<const void*>(item.delegate.Get()));
     }
     EXPECT_TRUE(item.text.empty()) << Utf8(item.id);
     EXPECT_EQ(Utf8(item.menubarPath), "additions");
     if (item.delegate.Get() != nullptr) {
       EXPECT_EQ(item.actionDefinitionId, item.id);
-      EXPECT_TRUE(delegates.insert(item.delegate.Get()).second) << "a shared delegate: " << Utf8(item.id);
+      EXPECT_TRUE(delegates.insert(item.delegate.Get()).second)
+          << "a shared delegate: " << Utf8(item.id);
     }
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"copy", "CopyWithCaption", "selectAll", "-", "print", "-",
-                                             "sg.ui.sglibrary.referenceWorksMenu", "SorrelgateLibrary.search",
-                                             "SorrelgateLibrary.extract", "-", "Synchronize",
-                                             "sg.ui.ureappframework.synchronizeLink",
-                                             "sg.ui.sglibrary.synchronizeLinkMenu", "-",
-                                             "SorrelgateLibrary.moveToResearchArea", "-",
-                                             "sg.ui.ureappframework.openLinkSource"}));
-  EXPECT_EQ(tested, (std::vector<std::string>{"Synchronize", "sg.ui.ureappframework.synchronizeLink"}));
+  EXPECT_EQ(
+      items,
+      (std::vector<std::string>{
+          "copy", "CopyWithCaption", "selectAll", "-", "print", "-",
+          "sg.ui.sglibrary.referenceWorksMenu", "SorrelgateLibrary.search",
+          "SorrelgateLibrary.extract", "-", "Synchronize", "sg.ui.ureappframework.synchronizeLink",
+          "sg.ui.sglibrary.synchronizeLinkMenu", "-", "SorrelgateLibrary.moveToResearchArea", "-",
+          "sg.ui.ureappframework.openLinkSource"}));
+  EXPECT_EQ(tested,
+            (std::vector<std::string>{"Synchronize", "sg.ui.ureappframework.synchronizeLink"}));
   // The Reference Works submenu holds its one dynamic item.
   const auto* referenceWorks = entries[0]->FindMenu(u"sg.ui.sglibrary.referenceWorksMenu");
   ASSERT_NE(referenceWorks, nullptr);
   ASSERT_EQ(referenceWorks->items.size(), 1U);
   EXPECT_EQ(Utf8(referenceWorks->items[0].id), "sg.ui.sglibrary.referenceWorksMenu.referenceWorks");
-  EXPECT_NE(dynamic_cast<CReferenceWorksCompoundContributionItem*>(referenceWorks->items[0].item.Get()), nullptr);
+  EXPECT_NE(
+      dynamic_cast<CReferenceWorksCompoundContributionItem*>(referenceWorks->items[0].item.Get()),
+      nullptr);
   // The synchronize-link submenu: one dynamic item, its own visibility test.
   const auto* links = entries[0]->FindMenu(u"sg.ui.sglibrary.synchronizeLinkMenu");
   ASSERT_NE(links, nullptr);
   ASSERT_EQ(links->items.size(), 1U);
   EXPECT_EQ(Utf8(links->items[0].id), "sg.ui.sglibrary.synchronizeLinkMenu.links");
-  auto* linksItem = dynamic_cast<CSynchronizeLinkCompoundContributionItem*>(links->items[0].item.Get());
+  auto* linksItem =
+      dynamic_cast<CSynchronizeLinkCompoundContributionItem*>(links->items[0].item.Get());
   ASSERT_NE(linksItem, nullptr);
-  EXPECT_EQ(dynamic_cast<CSynchronizeLinkCompoundContributionItem*>(links->items[0].visibility.Get()), linksItem);
+  EXPECT_EQ(
+      dynamic_cast<CSynchronizeLinkCompoundContributionItem*>(links->items[0].visibility.Get()),
+      linksItem);
   const auto actions = appframework::ext::CEditorActionsRegistry::GetInstance()->GetEntries(
       researchbrowserplugin::kDocumentEditorId);
   ASSERT_EQ(actions.size(), 1U);
-  EXPECT_NE(appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
-                researchbrowserplugin::kDocumentEditorId, u"sg.ui.ureappframework.addFavoriteDirect"),
-            nullptr);
+  EXPECT_NE(
+      appframework::ext::CEditorActionsRegistry::GetInstance()->FindAction(
+          researchbrowserplugin::kDocumentEditorId, u"sg.ui.ureappframework.addFavoriteDirect"),
+      nullptr);
   std::vector<std::string> editorActions;
   for (const auto& item : actions[0]->actionContributions) editorActions.push_back(Utf8(item.id));
-  EXPECT_EQ(editorActions, (std::vector<std::string>{"SorrelgateLibrary.moveToResearchArea",
-                                                     "SorrelgateLibrary.search", "SorrelgateLibrary.extract",
-                                                     "SorrelgateLibrary.lookup",
-                                                     "sg.ui.ureappframework.addFavoriteDirect"}));
-  const auto pictures =
-      appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(researchbrowserplugin::kImageEditorId);
+  EXPECT_EQ(editorActions, (std::vector<std::string>{
+                               "SorrelgateLibrary.moveToResearchArea", "SorrelgateLibrary.search",
+                               "SorrelgateLibrary.extract", "SorrelgateLibrary.lookup",
+                               "sg.ui.ureappframework.addFavoriteDirect"}));
+  const auto pictures = appframework::ext::CPopupMenuRegistry::GetInstance()->GetEntries(
+      researchbrowserplugin::kImageEditorId);
   ASSERT_EQ(pictures.size(), 1U);
   std::vector<std::string> pictureItems;
   for (const auto& item : pictures[0]->actionContributions) {
     pictureItems.push_back(item.id.empty() ? "-" : Utf8(item.id));
     EXPECT_EQ(item.visibility.Get(), nullptr) << Utf8(item.id);
   }
-  EXPECT_EQ(pictureItems, (std::vector<std::string>{"sg.ui.ureappframework.actualSize",
-                                                    "sg.ui.ureappframework.fitToWidth", "sg.ui.ureappframework.zoomIn",
-                                                    "sg.ui.ureappframework.zoomOut", "-", "SorrelgateLibrary.search",
-                                                    "-", "Synchronize"}));
+  EXPECT_EQ(pictureItems,
+            (std::vector<std::string>{
+                "sg.ui.ureappframework.actualSize", "sg.ui.ureappframework.fitToWidth",
+                "sg.ui.ureappframework.zoomIn", "sg.ui.ureappframework.zoomOut", "-",
+                "SorrelgateLibrary.search", "-", "Synchronize"}));
   // A link with several targets offers to extract them all.
   for (const char16_t* target : {ureappframework::kMultipleTargetPublicationReferenceMenuId,
                                  ureappframework::kMultipleTargetBibleCitationMenuId}) {
@@ -183,22 +202,26 @@ TEST_F(ApplicationExtensions, TheDocumentEditorsContextMenuIsFiledOnce) {
 class CRecordingLayout : public appframework::IPageLayout {
  public:
   std::vector<std::string> calls;
-  void AddView(const std::u16string& id, int32_t relationship, float ratio, const std::u16string& reference) override {
+  void AddView(const std::u16string& id, int32_t relationship, float ratio,
+               const std::u16string& reference) override {
     Record("view", id, relationship, ratio, reference);
   }
   void AddPlaceholder(const std::u16string& id, int32_t relationship, float ratio,
                       const std::u16string& reference) override {
     Record("placeholder", id, relationship, ratio, reference);
   }
-  void AddStandaloneView(const std::u16string&, bool, int32_t, float, const std::u16string&) override {}
+  void AddStandaloneView(const std::u16string&, bool, int32_t, float,
+                         const std::u16string&) override {}
   void AddStandaloneViewPlaceholder(const std::u16string& id, int32_t relationship, float ratio,
                                     const std::u16string& reference, bool showTitle) override {
-    Record(showTitle ? "standalone placeholder with title" : "standalone placeholder", id, relationship, ratio,
-           reference);
+    Record(showTitle ? "standalone placeholder with title" : "standalone placeholder", id,
+           relationship, ratio, reference);
   }
   sgutil::TMngPointer<appframework::IPerspectiveDescriptor> GetDescriptor() override { return {}; }
   std::u16string GetEditorArea() override { return appframework::kEditorAreaId; }
-  sgutil::TMngPointer<appframework::IViewLayout> GetViewLayout(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<appframework::IViewLayout> GetViewLayout(const std::u16string&) override {
+    return {};
+  }
   bool IsEditorAreaVisible() override { return true; }
   bool IsFixed() override { return false; }
   void SetEditorAreaVisible(bool) override {}
@@ -215,9 +238,11 @@ class CRecordingLayout : public appframework::IPageLayout {
 TEST(ResearchAreaBrowsingPerspective, TheViewGoesLeftAndTheInfoBarWaitsBelowTheEditors) {
   CRecordingLayout layout;
   CResearchAreaBrowsingPerspective().CreateInitialLayout(&layout);
-  EXPECT_EQ(layout.calls, (std::vector<std::string>{
-                              "view ResearchAreaView 1 33 org.eclipse.ui.editorss",
-                              "standalone placeholder sg.ui.InfoBarPlugin.InfoBarView 4 80 org.eclipse.ui.editorss"}));
+  EXPECT_EQ(
+      layout.calls,
+      (std::vector<std::string>{
+          "view ResearchAreaView 1 33 org.eclipse.ui.editorss",
+          "standalone placeholder sg.ui.InfoBarPlugin.InfoBarView 4 80 org.eclipse.ui.editorss"}));
 }
 
 }  // namespace

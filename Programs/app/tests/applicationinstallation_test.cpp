@@ -47,7 +47,9 @@ class ApplicationInstallation : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  fs::path Current() const { return fs::path(platform::ToNativePath(m_installation.GetFavoritesFolder())); }
+  fs::path Current() const {
+    return fs::path(platform::ToNativePath(m_installation.GetFavoritesFolder()));
+  }
   void RecordInstallation(const fs::path& folder) {
     sgutil::CRegistry key(sgutil::kRegistryMachine, std::u16string(kInstallLocationKey) + u"\\X",
                           sgutil::kRegistryWrite | sgutil::kRegistryCreate);
@@ -88,7 +90,8 @@ TEST_F(ApplicationInstallation, TheEditionBeforeIsTakenWhenThePreviousHasNone) {
 TEST_F(ApplicationInstallation, ALaterRunCopiesNothing) {
   Write(OldFavorites("Sorrelgate Library 2010") / "a.slfX", "A");
   {
-    sgutil::CRegistry key(sgutil::kRegistryUser, std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X",
+    sgutil::CRegistry key(sgutil::kRegistryUser,
+                          std::u16string(u"SOFTWARE\\") + kApplicationRegistryKey + u"\\X",
                           sgutil::kRegistryWrite | sgutil::kRegistryCreate);
     key.SetStringValue(u"Written", u"by an earlier run");
   }
@@ -113,7 +116,8 @@ TEST_F(ApplicationInstallation, LinksInOldFavoritesAreNotFollowed) {
   EXPECT_EQ(Read(Current() / "sub" / "b.sgfav"), "B");
   EXPECT_TRUE(fs::is_symlink(Current() / "sub" / "loop"));
   std::size_t files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(Current())) files += entry.is_regular_file() ? 1 : 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Current()))
+    files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 2u);
 }
 
@@ -148,7 +152,8 @@ TEST_F(ApplicationInstallation, RenamingStopsAtItsDepth) {
 TEST_F(ApplicationInstallation, TheInstallationFolderIsReadUnderTheApplicationId) {
   EXPECT_EQ(m_installation.GetInstallFolder(), u"");
   RecordInstallation(m_user.Folder().Native("build/app"));
-  EXPECT_EQ(platform::ToNativePath(m_installation.GetInstallFolder()), m_user.Folder().Native("build/app").string());
+  EXPECT_EQ(platform::ToNativePath(m_installation.GetInstallFolder()),
+            m_user.Folder().Native("build/app").string());
 }
 
 TEST_F(ApplicationInstallation, AnUnregisteredTypeStartsTheLauncherUntilItIsRegistered) {
@@ -159,7 +164,8 @@ TEST_F(ApplicationInstallation, AnUnregisteredTypeStartsTheLauncherUntilItIsRegi
   EXPECT_TRUE(m_installation.RegisterFavoritesFileType());
   EXPECT_TRUE(m_installation.RegisterFavoritesFileType());
   ASSERT_EQ(m_starts.size(), 2u);
-  EXPECT_EQ(platform::ToNativePath(m_starts[0].program), m_user.Folder().Native("build/launcher/tessary").string());
+  EXPECT_EQ(platform::ToNativePath(m_starts[0].program),
+            m_user.Folder().Native("build/launcher/tessary").string());
   EXPECT_EQ(m_starts[0].arguments, u"/register");
   // Registered in a system data folder: the launcher is not started again.
   Write(m_user.SystemData() / "mime" / "packages" / "sglib-favorite.xml", "<mime-info/>");

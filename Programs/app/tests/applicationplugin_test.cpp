@@ -25,7 +25,8 @@ using ApplicationPluginStoreTest = FacadeTest;
 TEST_F(ApplicationPluginStoreTest, TheEagerPluginHoldsTheApplicationStore) {
   CSorrelgateLibraryPlugin* plugin = CSorrelgateLibraryPlugin::GetDefault();
   ASSERT_NE(plugin, nullptr);
-  EXPECT_EQ(appframework::ext::CPluginRegistry::GetInstance()->GetPluginId(plugin), kApplicationPluginId);
+  EXPECT_EQ(appframework::ext::CPluginRegistry::GetInstance()->GetPluginId(plugin),
+            kApplicationPluginId);
   EXPECT_EQ(plugin->GetPreferenceStore().Get(), ApplicationStore().Get());
   EXPECT_TRUE(plugin->GetPreferenceStore()->GetBoolean(u"SynchAccept"));
 }
@@ -52,13 +53,14 @@ TEST(ApplicationIdsTest, BuiltInModulesAreFoundByNameWithTheirEntries) {
     std::initializer_list<const char16_t*> entries;
   } rows[] = {
       {u"mteccodec",
-       {u"GetCODECVersion", u"IsSystemCompatible", u"EnumerateCompressorCreators", u"EnumerateDecompressorCreators",
-        u"EnumerateContextCreators"}},
+       {u"GetCODECVersion", u"IsSystemCompatible", u"EnumerateCompressorCreators",
+        u"EnumerateDecompressorCreators", u"EnumerateContextCreators"}},
       {u"fenkres",
        {u"GetRESVersion", u"IsSystemCompatible", u"EnumerateResourceManagerAssociations",
         u"EnumerateResourceManagerFontSuppliers", u"EnumerateResourceManagerTableSuppliers"}},
       {u"fenkdas",
-       {u"GetDASVersion", u"IsSystemCompatible", u"EnumerateRedirectorAssociations", u"EnumerateRedirectorCreators"}},
+       {u"GetDASVersion", u"IsSystemCompatible", u"EnumerateRedirectorAssociations",
+        u"EnumerateRedirectorCreators"}},
       {u"fenkcontextual",
        {u"GetFENKConfigVersion", u"IsSystemCompatible", u"RegisterFENKCharCaseConversion",
         u"RegisterFENKEncodingConversion"}},
@@ -69,7 +71,8 @@ TEST(ApplicationIdsTest, BuiltInModulesAreFoundByNameWithTheirEntries) {
         u"EnumerateImageStreamPlayerCreators"}},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.module, row.module + std::char_traits<char16_t>::length(row.module)));
+    SCOPED_TRACE(
+        std::string(row.module, row.module + std::char_traits<char16_t>::length(row.module)));
     // A built-in module needs no library file: loading one that did not
     // register would throw.
     sgutil::CDynamicModuleLoader loader;

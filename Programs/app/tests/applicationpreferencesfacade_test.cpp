@@ -73,35 +73,48 @@ TEST_F(FacadeTest, FreshProfileReadsTheInstalledDefaults) {
       {"ToolTipFontPointSize", [&] { return text().toolTipPointSize; }, 9},
       {"UseBrowserToolTipSettings", [&] { return f.GetUseBrowserToolTipSettings(); }, 0},
       {"RelativeTextSize", [&] { return f.GetRelativeTextSize(); }, 2},
-      {"SearchTextBackgroundColorRGB", [&] { return f.GetSearchTextBackgroundColor().GetValue(); }, Rgb(0, 255, 255)},
-      {"BibleVerseTextInContextColorRGB", [&] { return f.GetBibleVerseTextInContextColor().GetValue(); },
-       Rgb(128, 0, 0)},
-      {"HoverLinkTextColorRGB", [&] { return f.GetHoverLinkTextColor().GetValue(); }, Rgb(0, 0, 255)},
-      {"VisitedLinkTextColorRGB", [&] { return f.GetVisitedLinkTextColor().GetValue(); }, Rgb(128, 128, 128)},
-      {"UnvisitedLinkTextColorRGB", [&] { return f.GetUnvisitedLinkTextColor().GetValue(); }, Rgb(0, 128, 128)},
-      {"SyncTextBackgroundColorRGB", [&] { return f.GetSyncTextBackgroundColor().GetValue(); }, Rgb(255, 255, 0)},
-      {"second sync colour", [&] { return f.GetSyncTextSecondaryColor().GetValue(); }, Rgb(255, 255, 0)},
-      {"default second sync colour", [&] { return f.GetDefaultSyncTextSecondaryColor().GetValue(); },
+      {"SearchTextBackgroundColorRGB", [&] { return f.GetSearchTextBackgroundColor().GetValue(); },
+       Rgb(0, 255, 255)},
+      {"BibleVerseTextInContextColorRGB",
+       [&] { return f.GetBibleVerseTextInContextColor().GetValue(); }, Rgb(128, 0, 0)},
+      {"HoverLinkTextColorRGB", [&] { return f.GetHoverLinkTextColor().GetValue(); },
+       Rgb(0, 0, 255)},
+      {"VisitedLinkTextColorRGB", [&] { return f.GetVisitedLinkTextColor().GetValue(); },
+       Rgb(128, 128, 128)},
+      {"UnvisitedLinkTextColorRGB", [&] { return f.GetUnvisitedLinkTextColor().GetValue(); },
+       Rgb(0, 128, 128)},
+      {"SyncTextBackgroundColorRGB", [&] { return f.GetSyncTextBackgroundColor().GetValue(); },
        Rgb(255, 255, 0)},
+      {"second sync colour", [&] { return f.GetSyncTextSecondaryColor().GetValue(); },
+       Rgb(255, 255, 0)},
+      {"default second sync colour",
+       [&] { return f.GetDefaultSyncTextSecondaryColor().GetValue(); }, Rgb(255, 255, 0)},
       {"high-contrast hover", [&] { return f.GetHighContrastHoverLinkTextColor().GetValue(); }, 0},
-      {"high-contrast visited", [&] { return f.GetHighContrastVisitedLinkTextColor().GetValue(); }, 0},
-      {"high-contrast unvisited", [&] { return f.GetHighContrastUnvisitedLinkTextColor().GetValue(); }, 0},
+      {"high-contrast visited", [&] { return f.GetHighContrastVisitedLinkTextColor().GetValue(); },
+       0},
+      {"high-contrast unvisited",
+       [&] { return f.GetHighContrastUnvisitedLinkTextColor().GetValue(); }, 0},
       {"accessible hover", [&] { return accessible().hoverLink.GetValue(); }, Rgb(0, 0, 255)},
       {"accessible browser point size", [&] { return accessible().browserPointSize; }, 10},
-      {"MinimumFontPointSizeForRelativeTextSize", [&] { return f.GetMinimumFontPointSizeForRelativeTextSize(); }, 6},
-      {"MaximumFontPointSizeForRelativeTextSize", [&] { return f.GetMaximumFontPointSizeForRelativeTextSize(); }, 48},
+      {"MinimumFontPointSizeForRelativeTextSize",
+       [&] { return f.GetMinimumFontPointSizeForRelativeTextSize(); }, 6},
+      {"MaximumFontPointSizeForRelativeTextSize",
+       [&] { return f.GetMaximumFontPointSizeForRelativeTextSize(); }, 48},
       {"raw ReadingAutomaticallyEnabled", [&] { return raw().readingAutomaticallyEnabled; }, 1},
-      {"raw AccessibilityDocumentNavigationEnabled", [&] { return raw().documentNavigationEnabled; }, 1},
+      {"raw AccessibilityDocumentNavigationEnabled",
+       [&] { return raw().documentNavigationEnabled; }, 1},
       {"raw DescriptiveAudio", [&] { return raw().descriptiveAudio; }, 1},
       {"raw AccessibilityDisplay", [&] { return raw().accessibilityDisplay; }, 0},
       {"raw ReadingVerseNumbersEnabled", [&] { return raw().readingVerseNumbersEnabled; }, 0},
       {"raw ReadingMarginalsEnabled", [&] { return raw().readingMarginalsEnabled; }, 1},
       {"gated ReadingFootnotesEnabled", [&] { return f.GetReadingFootnotesEnabled(); }, 0},
-      {"DocumentReadingInBackgroundAllowed", [&] { return f.GetDocumentReadingInBackgroundAllowed(); }, 0},
+      {"DocumentReadingInBackgroundAllowed",
+       [&] { return f.GetDocumentReadingInBackgroundAllowed(); }, 0},
       {"SpeakingRate", [&] { return f.GetSpeakingRate(); }, 0},
-      {"AccessibilityCaretFrameColorRGB", [&] { return f.GetAccessibilityCaretFrameColor().GetValue(); },
-       Rgb(255, 0, 0)},
-      {"AccessibilityCaretFrameTransparency", [&] { return f.GetAccessibilityCaretFrameTransparency(); }, 50},
+      {"AccessibilityCaretFrameColorRGB",
+       [&] { return f.GetAccessibilityCaretFrameColor().GetValue(); }, Rgb(255, 0, 0)},
+      {"AccessibilityCaretFrameTransparency",
+       [&] { return f.GetAccessibilityCaretFrameTransparency(); }, 50},
       {"CitationPlacement", [&] { return citation().placement; }, 0},
       {"CitationShowParentheses", [&] { return citation().showParentheses; }, 1},
       {"CitationShowQuotationMarks", [&] { return citation().showQuotationMarks; }, 0},
@@ -114,7 +127,8 @@ TEST_F(FacadeTest, FreshProfileReadsTheInstalledDefaults) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(row.read(), row.expected);
   }
-  EXPECT_EQ(f.GetResearchDocumentBrowserEditorId(), u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
+  EXPECT_EQ(f.GetResearchDocumentBrowserEditorId(),
+            u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
   EXPECT_EQ(f.GetImageViewerEditorId(), u"sg.ui.researchBrowserPlugin.researchImageViewerEditor");
   EXPECT_EQ(f.GetHTMLViewerEditorId(), u"sg.ui.researchBrowserPlugin.researchHTMLBrowserEditor");
   // "Arial" whether or not it is installed: it is the first candidate and
@@ -143,11 +157,19 @@ TEST_F(FacadeTest, ScaleFontPointSizeFollowsTheIndexAndTheStoredBounds) {
     int32_t expected;
   };
   const Row rows[] = {
-      {10, 0, 15}, {10, 1, 12}, {10, 2, 10}, {10, 3, 8}, {10, 4, 6},
+      {10, 0, 15},
+      {10, 1, 12},
+      {10, 2, 10},
+      {10, 3, 8},
+      {10, 4, 6},
       {8, 4, 6},    // 5 raised to the minimum
       {40, 0, 48},  // 62 lowered to the maximum
-      {10, 7, 10}, {10, -1, 10},
-      {-5, 2, 1}, {0, 0, 1}, {100000, 2, 1638}, {std::numeric_limits<int32_t>::max(), 0, 48},
+      {10, 7, 10},
+      {10, -1, 10},
+      {-5, 2, 1},
+      {0, 0, 1},
+      {100000, 2, 1638},
+      {std::numeric_limits<int32_t>::max(), 0, 48},
       {std::numeric_limits<int32_t>::min(), 4, 6},
   };
   for (const Row& row : rows) {
@@ -188,58 +210,102 @@ TEST_F(FacadeTest, SettersWriteAndAnnounceAsTheirGroupDemands) {
   };
   const auto none = [] {};
   const Row rows[] = {
-      {"AccessibilityEnabled true over true", [] { ApplicationStore()->SetValue(u"AccessibilityEnabled", true); },
-       [](Facade& f) { f.SetAccessibilityEnabled(true); }, {}},
-      {"AccessibilityEnabled true over false", none, [](Facade& f) { f.SetAccessibilityEnabled(true); },
+      {"AccessibilityEnabled true over true",
+       [] { ApplicationStore()->SetValue(u"AccessibilityEnabled", true); },
+       [](Facade& f) { f.SetAccessibilityEnabled(true); },
+       {}},
+      {"AccessibilityEnabled true over false",
+       none,
+       [](Facade& f) { f.SetAccessibilityEnabled(true); },
        {"app:AccessibilityEnabled", "app:Accessibility"}},
-      {"SynchAccept true over true", none, [](Facade& f) { f.SetSynchAccept(true); },
+      {"SynchAccept true over true",
+       none,
+       [](Facade& f) { f.SetSynchAccept(true); },
        {"app:SynchAccept", "app:Synchronize"}},
-      {"SynchAutomatic", none, [](Facade& f) { f.SetSynchAutomatic(true); },
+      {"SynchAutomatic",
+       none,
+       [](Facade& f) { f.SetSynchAutomatic(true); },
        {"app:SynchAutomatic", "browser:SynchAutomatic", "app:Synchronize"}},
-      {"SynchProximity", none, [](Facade& f) { f.SetSynchProximity(false); },
+      {"SynchProximity",
+       none,
+       [](Facade& f) { f.SetSynchProximity(false); },
        {"browser:SynchProximity", "app:Synchronize"}},
-      {"ExtractFootnote", none, [](Facade& f) { f.SetExtractFootnote(true); }, {"app:ExtractFootnote"}},
-      {"ExtractBibleCitation over the same value", none, [](Facade& f) { f.SetExtractBibleCitation(true); },
+      {"ExtractFootnote",
+       none,
+       [](Facade& f) { f.SetExtractFootnote(true); },
+       {"app:ExtractFootnote"}},
+      {"ExtractBibleCitation over the same value",
+       none,
+       [](Facade& f) { f.SetExtractBibleCitation(true); },
        {"app:ExtractBibleCitation"}},
-      {"StartUpHelpDocumentPrinting", none, [](Facade& f) { f.SetStartUpHelpDocumentPrinting(false); },
+      {"StartUpHelpDocumentPrinting",
+       none,
+       [](Facade& f) { f.SetStartUpHelpDocumentPrinting(false); },
        {"app:StartUpHelpDocumentPrinting"}},
       {"SearchType 1 over the fresh 1", none, [](Facade& f) { f.SetSearchType(1); }, {}},
-      {"SearchType 2", none, [](Facade& f) { f.SetSearchType(2); }, {"app:SearchType", "app:Accessibility"}},
+      {"SearchType 2",
+       none,
+       [](Facade& f) { f.SetSearchType(2); },
+       {"app:SearchType", "app:Accessibility"}},
       {"SpaceCharacter 0 over the fresh 0", none, [](Facade& f) { f.SetSpaceCharacter(0); }, {}},
       // Compared with the stored value, not the gated one: with the master
       // switch off the gated getter reads false, and the user's true would
       // otherwise never be switched off.
-      {"ReadingFootnotesEnabled false over a stored true, master off", none,
-       [](Facade& f) { f.SetReadingFootnotesEnabled(false); }, {"acc:ReadingFootnotesEnabled", "app:Accessibility"}},
-      {"ReadingFootnotesEnabled true over true", none, [](Facade& f) { f.SetReadingFootnotesEnabled(true); }, {}},
-      {"SpeakingRate over the same rate", none, [](Facade& f) { f.SetSpeakingRate(0); },
+      {"ReadingFootnotesEnabled false over a stored true, master off",
+       none,
+       [](Facade& f) { f.SetReadingFootnotesEnabled(false); },
+       {"acc:ReadingFootnotesEnabled", "app:Accessibility"}},
+      {"ReadingFootnotesEnabled true over true",
+       none,
+       [](Facade& f) { f.SetReadingFootnotesEnabled(true); },
+       {}},
+      {"SpeakingRate over the same rate",
+       none,
+       [](Facade& f) { f.SetSpeakingRate(0); },
        {"acc:SpeakingRate", "app:Accessibility"}},
-      {"audio folder over the same text", [] { AccessibilityStore()->SetValue(u"AccessibilityAudioFilesOutputFolder", u"/m"); },
-       [](Facade& f) { f.SetAccessibilityAudioFilesOutputFolder(u"/m"); }, {}},
-      {"audio folder differing in case", [] { AccessibilityStore()->SetValue(u"AccessibilityAudioFilesOutputFolder", u"/m"); },
+      {"audio folder over the same text",
+       [] { AccessibilityStore()->SetValue(u"AccessibilityAudioFilesOutputFolder", u"/m"); },
+       [](Facade& f) { f.SetAccessibilityAudioFilesOutputFolder(u"/m"); },
+       {}},
+      {"audio folder differing in case",
+       [] { AccessibilityStore()->SetValue(u"AccessibilityAudioFilesOutputFolder", u"/m"); },
        [](Facade& f) { f.SetAccessibilityAudioFilesOutputFolder(u"/M"); },
        {"acc:AccessibilityAudioFilesOutputFolder", "app:Accessibility"}},
-      {"citation settings", none, [](Facade& f) { f.SetCitationSettings({}); },
+      {"citation settings",
+       none,
+       [](Facade& f) { f.SetCitationSettings({}); },
        {"cit:CitationPlacement", "cit:CitationShowParentheses", "cit:CitationShowQuotationMarks",
-        "cit:CitationShowLineBetweenCitations", "cit:CitationShowVerseNumbers", "cit:CitationShowCitationsInBold",
-        "cit:CitationBibleBookNameForm", "cit:CitationAllCapitals", "app:Citations"}},
+        "cit:CitationShowLineBetweenCitations", "cit:CitationShowVerseNumbers",
+        "cit:CitationShowCitationsInBold", "cit:CitationBibleBookNameForm",
+        "cit:CitationAllCapitals", "app:Citations"}},
       // Written straight into the user's node: only the category event.
-      {"text settings", none, [](Facade& f) { f.SetTextSettings(f.GetTextSettings()); }, {"app:Text"}},
-      {"accessible text settings", none, [](Facade& f) { f.SetAccessibleTextSettings(f.GetAccessibleTextSettings()); },
+      {"text settings",
+       none,
+       [](Facade& f) { f.SetTextSettings(f.GetTextSettings()); },
        {"app:Text"}},
-      {"display options", none, [](Facade& f) { f.SetAccessibilityDisplayOptions({}); },
-       {"app:AccessibilityHighVisibilityPubGroupsDisplay", "app:AccessibilityHighVisibilitySplitterDisplay",
+      {"accessible text settings",
+       none,
+       [](Facade& f) { f.SetAccessibleTextSettings(f.GetAccessibleTextSettings()); },
+       {"app:Text"}},
+      {"display options",
+       none,
+       [](Facade& f) { f.SetAccessibilityDisplayOptions({}); },
+       {"app:AccessibilityHighVisibilityPubGroupsDisplay",
+        "app:AccessibilityHighVisibilitySplitterDisplay",
         "acc:AccessibilityHighContrastBrowserDisplay", "acc:AccessibilityCaretFrameDisplay",
-        "acc:AccessibilityCaretFrameColorRGB", "acc:AccessibilityCaretFrameTransparency", "app:Accessibility"}},
+        "acc:AccessibilityCaretFrameColorRGB", "acc:AccessibilityCaretFrameTransparency",
+        "app:Accessibility"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     // Every row starts from the fresh profile's values.
-    for (const char16_t* key : {u"AccessibilityEnabled", u"SearchType"}) ApplicationStore()->SetToDefault(key);
+    for (const char16_t* key : {u"AccessibilityEnabled", u"SearchType"})
+      ApplicationStore()->SetToDefault(key);
     AccessibilityStore()->SetToDefault(u"ReadingFootnotesEnabled");
     row.prepare();
     Strings events;
-    CPropertyRecorder app(events, "app:"), browser(events, "browser:"), acc(events, "acc:"), cit(events, "cit:");
+    CPropertyRecorder app(events, "app:"), browser(events, "browser:"), acc(events, "acc:"),
+        cit(events, "cit:");
     ApplicationStore()->AddPropertyChangeListener(&app);
     BrowserStore()->AddPropertyChangeListener(&browser);
     AccessibilityStore()->AddPropertyChangeListener(&acc);
@@ -276,10 +342,11 @@ TEST_F(FacadeTest, AListenerAddedTwiceHearsEachEventOnceUntilRemoved) {
 TEST_F(FacadeTest, GatedGettersFollowTheMasterAndDisplaySwitches) {
   const TStore acc = AccessibilityStore();
   for (const char16_t* key :
-       {u"ReadingAutomaticallyEnabled", u"AccessibilityDocumentNavigationEnabled", u"DescriptiveAudio",
-        u"AccessibilityDisplay", u"ReadingParagraphNumbersEnabled", u"ReadingVerseNumbersEnabled",
-        u"ReadingFootnotesEnabled", u"ReadingQuestionsEnabled", u"ReadingBibleCitationsEnabled",
-        u"ReadingMarginalsEnabled", u"AccessibilityHighContrastBrowserDisplay", u"AccessibilityCaretFrameDisplay"}) {
+       {u"ReadingAutomaticallyEnabled", u"AccessibilityDocumentNavigationEnabled",
+        u"DescriptiveAudio", u"AccessibilityDisplay", u"ReadingParagraphNumbersEnabled",
+        u"ReadingVerseNumbersEnabled", u"ReadingFootnotesEnabled", u"ReadingQuestionsEnabled",
+        u"ReadingBibleCitationsEnabled", u"ReadingMarginalsEnabled",
+        u"AccessibilityHighContrastBrowserDisplay", u"AccessibilityCaretFrameDisplay"}) {
     acc->SetValue(key, true);
   }
   Facade& f = facade;
@@ -293,9 +360,12 @@ TEST_F(FacadeTest, GatedGettersFollowTheMasterAndDisplaySwitches) {
       {"ReadingQuestionsEnabled", [&] { return f.GetReadingQuestionsEnabled(); }},
       {"ReadingBibleCitationsEnabled", [&] { return f.GetReadingBibleCitationsEnabled(); }},
       {"ReadingMarginalsEnabled", [&] { return f.GetReadingMarginalsEnabled(); }},
-      {"HighVisibilityPubGroupsDisplay", [&] { return f.GetAccessibilityHighVisibilityPubGroupsDisplay(); }},
-      {"HighVisibilitySplitterDisplay", [&] { return f.GetAccessibilityHighVisibilitySplitterDisplay(); }},
-      {"HighContrastBrowserDisplay", [&] { return f.GetAccessibilityHighContrastBrowserDisplay(); }},
+      {"HighVisibilityPubGroupsDisplay",
+       [&] { return f.GetAccessibilityHighVisibilityPubGroupsDisplay(); }},
+      {"HighVisibilitySplitterDisplay",
+       [&] { return f.GetAccessibilityHighVisibilitySplitterDisplay(); }},
+      {"HighContrastBrowserDisplay",
+       [&] { return f.GetAccessibilityHighContrastBrowserDisplay(); }},
       {"CaretFrameDisplay", [&] { return f.GetAccessibilityCaretFrameDisplay(); }},
   };
   for (const auto& [what, read] : gated) {
@@ -305,9 +375,10 @@ TEST_F(FacadeTest, GatedGettersFollowTheMasterAndDisplaySwitches) {
   const Facade::SAccessibilitySettings raw = f.GetAccessibilitySettings();
   EXPECT_FALSE(raw.accessibilityEnabled);
   for (const bool value :
-       {raw.readingAutomaticallyEnabled, raw.documentNavigationEnabled, raw.descriptiveAudio, raw.accessibilityDisplay,
-        raw.readingParagraphNumbersEnabled, raw.readingVerseNumbersEnabled, raw.readingFootnotesEnabled,
-        raw.readingQuestionsEnabled, raw.readingBibleCitationsEnabled, raw.readingMarginalsEnabled}) {
+       {raw.readingAutomaticallyEnabled, raw.documentNavigationEnabled, raw.descriptiveAudio,
+        raw.accessibilityDisplay, raw.readingParagraphNumbersEnabled,
+        raw.readingVerseNumbersEnabled, raw.readingFootnotesEnabled, raw.readingQuestionsEnabled,
+        raw.readingBibleCitationsEnabled, raw.readingMarginalsEnabled}) {
     EXPECT_TRUE(value);
   }
   // Not gated.
@@ -364,33 +435,43 @@ TEST_F(FacadeTest, ResetReadingOptionsSwitchesEveryReadingOptionOffAndAnnouncesO
   // Eight options were on in the fresh accessibility node; one more event.
   EXPECT_EQ(std::count(events.begin(), events.end(), "Accessibility"), 9);
   const Facade::SAccessibilitySettings raw = facade.GetAccessibilitySettings();
-  EXPECT_FALSE(raw.readingAutomaticallyEnabled || raw.documentNavigationEnabled || raw.descriptiveAudio ||
-               raw.readingParagraphNumbersEnabled || raw.readingFootnotesEnabled || raw.readingMarginalsEnabled);
+  EXPECT_FALSE(raw.readingAutomaticallyEnabled || raw.documentNavigationEnabled ||
+               raw.descriptiveAudio || raw.readingParagraphNumbersEnabled ||
+               raw.readingFootnotesEnabled || raw.readingMarginalsEnabled);
 }
 
 // Stored values are user-editable: whatever a store holds under a key, the
 // getters of sizes, rates, indices and colours answer within their ranges.
 TEST_F(FacadeTest, RangedGettersStayInRangeWhateverTheStoreHolds) {
-  const int32_t numbers[] = {std::numeric_limits<int32_t>::min(), -100000, -11, -5, -1, 0, 5, 11, 101,
-                             1639, 0x01000000, std::numeric_limits<int32_t>::max()};
-  const char16_t* texts[] = {u"", u"abc", u"true", u"1e9", u"-0x10", u"99999999999999999999", u" 12"};
+  const int32_t numbers[] = {
+      std::numeric_limits<int32_t>::min(), -100000, -11, -5, -1, 0, 5, 11, 101, 1639, 0x01000000,
+      std::numeric_limits<int32_t>::max()};
+  const char16_t* texts[] = {u"",   u"abc", u"true", u"1e9", u"-0x10", u"99999999999999999999",
+                             u" 12"};
   const struct {
     const char16_t* pluginId;
     const char16_t* key;
   } keys[] = {
-      {kResearchBrowserPluginId, u"BrowserFontPointSize"},  {kResearchBrowserPluginId, u"PrinterFontPointSize"},
-      {kResearchBrowserPluginId, u"ToolTipFontPointSize"},  {kResearchBrowserPluginId, u"RelativeTextSize"},
+      {kResearchBrowserPluginId, u"BrowserFontPointSize"},
+      {kResearchBrowserPluginId, u"PrinterFontPointSize"},
+      {kResearchBrowserPluginId, u"ToolTipFontPointSize"},
+      {kResearchBrowserPluginId, u"RelativeTextSize"},
       {kResearchBrowserPluginId, u"MinimumFontPointSizeForRelativeTextSize"},
       {kResearchBrowserPluginId, u"MaximumFontPointSizeForRelativeTextSize"},
-      {kResearchBrowserPluginId, u"HoverLinkTextColorRGB"}, {kResearchBrowserPluginId, u"UseBrowserToolTipSettings"},
-      {kResearchAccPluginId, u"BrowserFontPointSize"},      {kResearchAccPluginId, u"RelativeTextSize"},
-      {kResearchAccPluginId, u"SpeakingRate"},              {kResearchAccPluginId, u"AccessibilityCaretFrameTransparency"},
+      {kResearchBrowserPluginId, u"HoverLinkTextColorRGB"},
+      {kResearchBrowserPluginId, u"UseBrowserToolTipSettings"},
+      {kResearchAccPluginId, u"BrowserFontPointSize"},
+      {kResearchAccPluginId, u"RelativeTextSize"},
+      {kResearchAccPluginId, u"SpeakingRate"},
+      {kResearchAccPluginId, u"AccessibilityCaretFrameTransparency"},
       {kResearchAccPluginId, u"AccessibilityCaretFrameColorRGB"},
       {kResearchAccPluginId, u"AccessibilityHighContrastHoverLinkTextColorRGB"},
   };
   Facade& f = facade;
   const auto check = [&f] {
-    const auto inRange = [](int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; };
+    const auto inRange = [](int64_t value, int64_t low, int64_t high) {
+      return value >= low && value <= high;
+    };
     for (int32_t index = -1; index <= 5; ++index) {
       EXPECT_TRUE(inRange(f.GetBrowserFontPointSize(index), 1, 1638)) << index;
     }
@@ -404,15 +485,17 @@ TEST_F(FacadeTest, RangedGettersStayInRangeWhateverTheStoreHolds) {
     EXPECT_TRUE(inRange(f.GetAccessibilityCaretFrameTransparency(), 0, 100));
     const Facade::STextSettings text = f.GetTextSettings();
     const Facade::SAccessibleTextSettings accessible = f.GetAccessibleTextSettings();
-    for (const int32_t size : {text.browserPointSize, text.printerPointSize, text.toolTipPointSize,
-                               accessible.browserPointSize, accessible.printerPointSize, accessible.toolTipPointSize}) {
+    for (const int32_t size :
+         {text.browserPointSize, text.printerPointSize, text.toolTipPointSize,
+          accessible.browserPointSize, accessible.printerPointSize, accessible.toolTipPointSize}) {
       EXPECT_TRUE(inRange(size, 1, 1638)) << size;
     }
     EXPECT_TRUE(inRange(text.relativeTextSize, 0, 4));
     EXPECT_TRUE(inRange(accessible.relativeTextSize, 0, 4));
     for (const sggui::CColor& color :
-         {f.GetHoverLinkTextColor(), f.GetEffectiveHoverLinkTextColor(true), f.GetAccessibilityCaretFrameColor(),
-          f.GetHighContrastHoverLinkTextColor(), accessible.highContrastHoverLink}) {
+         {f.GetHoverLinkTextColor(), f.GetEffectiveHoverLinkTextColor(true),
+          f.GetAccessibilityCaretFrameColor(), f.GetHighContrastHoverLinkTextColor(),
+          accessible.highContrastHoverLink}) {
       EXPECT_LE(color.GetValue(), 0xFFFFFFu);
     }
   };
@@ -421,14 +504,17 @@ TEST_F(FacadeTest, RangedGettersStayInRangeWhateverTheStoreHolds) {
   for (const auto& key : keys) {
     const TStore store = Store(key.pluginId);
     for (const int32_t number : numbers) {
-      SCOPED_TRACE(testing::Message() << std::string(key.key, key.key + std::char_traits<char16_t>::length(key.key))
-                                      << " = " << number);
+      SCOPED_TRACE(testing::Message()
+                   << std::string(key.key, key.key + std::char_traits<char16_t>::length(key.key))
+                   << " = " << number);
       store->SetValue(key.key, number);
       check();
     }
     for (const char16_t* text : texts) {
-      SCOPED_TRACE(testing::Message() << std::string(key.key, key.key + std::char_traits<char16_t>::length(key.key))
-                                      << " = text " << std::string(text, text + std::char_traits<char16_t>::length(text)));
+      SCOPED_TRACE(testing::Message()
+                   << std::string(key.key, key.key + std::char_traits<char16_t>::length(key.key))
+                   << " = text "
+                   << std::string(text, text + std::char_traits<char16_t>::length(text)));
       store->SetValue(key.key, std::u16string(text));
       check();
     }

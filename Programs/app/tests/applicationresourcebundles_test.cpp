@@ -28,7 +28,8 @@ TEST(ApplicationResourceBundles, KeysGiveTheTableTexts) {
        u"Die Ränder überlappen oder liegen außerhalb des Papiermaßes.\nBitte eine andere "
        u"Randbreite eingeben."},
       {browser, u"GENERATING_DOCUMENT", u"Dokument wird erstellt..."},
-      {browser, u"SAVE_AUDIO_FILE_FAILED", u"Die Auswahl konnte nicht als Audiodatei gespeichert werden."},
+      {browser, u"SAVE_AUDIO_FILE_FAILED",
+       u"Die Auswahl konnte nicht als Audiodatei gespeichert werden."},
       {framework, u"DAILYTEXT_FENK_DATE_FORMAT", u""},
       {framework, u"MULTIPLE_ARTICLE_SCRIPTURES", u""},
       {framework, u"CAPTION_PREFIX", u"*** "},

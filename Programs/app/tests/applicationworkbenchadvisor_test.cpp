@@ -41,7 +41,11 @@ TEST(CascadedWindowPosition, StaysInsideTheWorkAreaItIsOn) {
       {"overflowing by 80 goes three steps in", {1000, 400, 1900, 1000}, fullHd, 5, {75, 75}},
       {"on the second monitor it stays there", {2920, 400, 3820, 1000}, right, 5, {1995, 75}},
       {"below a panel it stays below it", {1000, 400, 1900, 1000}, belowPanel, 2, {0, 40}},
-      {"a window larger than the work area goes to its corner", {0, 0, 2000, 1200}, fullHd, 2, {0, 0}},
+      {"a window larger than the work area goes to its corner",
+       {0, 0, 2000, 1200},
+       fullHd,
+       2,
+       {0, 0}},
       {"larger, on the second monitor", {1920, 0, 3920, 1200}, right, 2, {1920, 0}},
   };
   for (const auto& c : cases) {
@@ -73,7 +77,8 @@ TEST_F(SynchronizationOptionsMenuTest, ChoosingAnEntryTurnsItsPreferenceOver) {
       {"A: synchronize automatically", 'A', &CApplicationPreferencesFacade::GetSynchAutomatic},
       {"Escape: no choice", sgctls::controls::kVkEscape, nullptr},
   };
-  const Get all[] = {&CApplicationPreferencesFacade::GetSynchAccept, &CApplicationPreferencesFacade::GetSynchHighlight,
+  const Get all[] = {&CApplicationPreferencesFacade::GetSynchAccept,
+                     &CApplicationPreferencesFacade::GetSynchHighlight,
                      &CApplicationPreferencesFacade::GetSynchProximity,
                      &CApplicationPreferencesFacade::GetSynchAutomatic};
   const size_t menus = platform::GetLiveMenuCount();
@@ -87,7 +92,9 @@ TEST_F(SynchronizationOptionsMenuTest, ChoosingAnEntryTurnsItsPreferenceOver) {
       // The menu's loop takes the thread's key messages as its own.
       ASSERT_TRUE(platform::PostMessage(platform::kNoWindow, platform::kWmKeyDown, test.key, 0));
       const int16_t x = -20, y = 700;  // both signed
-      EXPECT_EQ(ShowSynchronizationOptionsMenu(7, static_cast<uint16_t>(x) | (uint32_t{static_cast<uint16_t>(y)} << 16)), 1);
+      EXPECT_EQ(ShowSynchronizationOptionsMenu(
+                    7, static_cast<uint16_t>(x) | (uint32_t{static_cast<uint16_t>(y)} << 16)),
+                1);
       for (const Get get : all) EXPECT_EQ((facade.*get)(), get == test.changed ? !start : start);
     }
   }
@@ -102,10 +109,13 @@ TEST_F(SynchronizationOptionsMenuTest, ChoosingAnEntryTurnsItsPreferenceOver) {
 // changes while accessibility stays off, start nothing.
 namespace {
 
-class CEmbeddedRecorder : public appframework::util::CEmbeddedAccessibilityPlatformUI::IEmbeddedAccessibilityListener {
+class CEmbeddedRecorder
+    : public appframework::util::CEmbeddedAccessibilityPlatformUI::IEmbeddedAccessibilityListener {
  public:
   void EnabledChanged(bool enabled) override { log.push_back(enabled ? "enabled" : "disabled"); }
-  void PropertyChanged(int32_t property) override { log.push_back("property " + std::to_string(property)); }
+  void PropertyChanged(int32_t property) override {
+    log.push_back("property " + std::to_string(property));
+  }
   std::vector<std::string> log;
 };
 
@@ -113,8 +123,9 @@ class AccessibilityFollowingTest : public apptest::FacadeTest {
  protected:
   AccessibilityFollowingTest() {
     using Reader = sgctls::accessibility::CWin32ScreenReaderImpl;
-    Reader::SetVoiceFactory(
-        [engine = m_engine] { return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine); });
+    Reader::SetVoiceFactory([engine = m_engine] {
+      return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine);
+    });
     appframework::util::CEmbeddedAccessibilityPlatformUI::AddListener(&embedded);
     facade.AddPropertyChangeListener(&advisor);
   }

@@ -29,7 +29,8 @@ namespace {
 
 class CRecordingView : public CFakeResearchAreaView {
  public:
-  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&) override {
+  void SetResearchObjects(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&) override {
     calls.push_back("objects");
   }
   void SetDocumentEditorId(const std::u16string&) override { calls.push_back("editor id"); }
@@ -38,7 +39,9 @@ class CRecordingView : public CFakeResearchAreaView {
   void ActivateAndFocusToolBar() override { calls.push_back("tool bar"); }
   void ActivateAndFocusSearchBar() override { calls.push_back("search bar"); }
   void FocusPublicationList() override { calls.push_back("publication list"); }
-  void GoToNextOrPreviousItem(bool next) override { calls.push_back(next ? "next item" : "previous item"); }
+  void GoToNextOrPreviousItem(bool next) override {
+    calls.push_back(next ? "next item" : "previous item");
+  }
   void GoToNextOrPreviousDocument(bool next) override {
     calls.push_back(next ? "next document" : "previous document");
   }
@@ -63,17 +66,18 @@ class NavigationKeys : public ::testing::Test {
       windowClass.procedure = &Plain;
       platform::RegisterClass(windowClass);  // "Edit" may be there already
     }
-    m_frame = platform::CreateWindowEx(0, u"WindowAdvisorTestCanvas", u"frame", platform::kWsPopup, 0, 0, 400, 300,
-                                       platform::kNoWindow, 0, 0, nullptr);
+    m_frame = platform::CreateWindowEx(0, u"WindowAdvisorTestCanvas", u"frame", platform::kWsPopup,
+                                       0, 0, 400, 300, platform::kNoWindow, 0, 0, nullptr);
     m_canvas = Child(u"WindowAdvisorTestCanvas", m_frame);
     m_page = Child(u"WindowAdvisorTestCanvas", m_canvas);
     m_canvasField = Child(u"Edit", m_canvas);
-    m_dialog = platform::CreateWindowEx(0, u"WindowAdvisorTestDialog", u"find", platform::kWsPopup, 0, 0, 200, 100,
-                                        m_frame, 0, 0, nullptr);
+    m_dialog = platform::CreateWindowEx(0, u"WindowAdvisorTestDialog", u"find", platform::kWsPopup,
+                                        0, 0, 200, 100, m_frame, 0, 0, nullptr);
     m_findField = Child(u"Edit", m_dialog);
     ASSERT_NE(m_findField, platform::kNoWindow);
     // The program's own fields on the canvas, of the controls library.
-    ASSERT_TRUE(m_toolkitEdit.CreateControl(0, platform::kWsChild | platform::kWsVisible, {0, 30, 80, 50}, m_canvas, 1));
+    ASSERT_TRUE(m_toolkitEdit.CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                                            {0, 30, 80, 50}, m_canvas, 1));
     ASSERT_TRUE(m_toolkitCombo.Create(platform::kWsVisible, {0, 60, 80, 80}, m_canvas, 2));
     m_canvasToolkitEdit = m_toolkitEdit.GetHandle();
     m_canvasToolkitCombo = m_toolkitCombo.GetHandle();
@@ -89,8 +93,8 @@ class NavigationKeys : public ::testing::Test {
     platform::DestroyWindow(m_frame);
   }
   platform::WindowHandle Child(const char16_t* className, platform::WindowHandle parent) {
-    return platform::CreateWindowEx(0, className, u"", platform::kWsChild | platform::kWsVisible, 0, 0, 50, 20,
-                                    parent, 0, 0, nullptr);
+    return platform::CreateWindowEx(0, className, u"", platform::kWsChild | platform::kWsVisible, 0,
+                                    0, 50, 20, parent, 0, 0, nullptr);
   }
 
   SNavigationKeys m_keys;
@@ -98,7 +102,8 @@ class NavigationKeys : public ::testing::Test {
   sgctls::controls::CComboBox m_toolkitCombo;
 
  public:
-  platform::WindowHandle m_frame{}, m_canvas{}, m_page{}, m_canvasField{}, m_dialog{}, m_findField{};
+  platform::WindowHandle m_frame{}, m_canvas{}, m_page{}, m_canvasField{}, m_dialog{},
+      m_findField{};
   platform::WindowHandle m_canvasToolkitEdit{}, m_canvasToolkitCombo{};
 };
 
@@ -112,32 +117,38 @@ TEST_F(NavigationKeys, StepThroughResultsOnlyFromTheDocumentCanvas) {
     const char* step;  // what the view was asked, "" for nothing
   } cases[] = {
       {"'+' on the canvas", &NavigationKeys::m_canvas, platform::kWmChar, u'+', true, "next item"},
-      {"'=' on a page inside the canvas", &NavigationKeys::m_page, platform::kWmChar, u'=', true, "next item"},
-      {"'-' on the canvas", &NavigationKeys::m_canvas, platform::kWmChar, u'-', true, "previous item"},
-      {"'_' with Alt as a character", &NavigationKeys::m_canvas, platform::kWmSysChar, u'_', true, "previous item"},
-      {"Alt+'-' steps by document", &NavigationKeys::m_canvas, platform::kWmSysKeyDown, platform::kVkOemMinus, true,
-       "previous document"},
-      {"Alt+'+' of the number pad", &NavigationKeys::m_canvas, platform::kWmSysKeyDown, platform::kVkAdd, true,
-       "next document"},
-      {"Alt+'=' (the plus key)", &NavigationKeys::m_canvas, platform::kWmSysKeyDown, platform::kVkOemPlus, true,
-       "next document"},
+      {"'=' on a page inside the canvas", &NavigationKeys::m_page, platform::kWmChar, u'=', true,
+       "next item"},
+      {"'-' on the canvas", &NavigationKeys::m_canvas, platform::kWmChar, u'-', true,
+       "previous item"},
+      {"'_' with Alt as a character", &NavigationKeys::m_canvas, platform::kWmSysChar, u'_', true,
+       "previous item"},
+      {"Alt+'-' steps by document", &NavigationKeys::m_canvas, platform::kWmSysKeyDown,
+       platform::kVkOemMinus, true, "previous document"},
+      {"Alt+'+' of the number pad", &NavigationKeys::m_canvas, platform::kWmSysKeyDown,
+       platform::kVkAdd, true, "next document"},
+      {"Alt+'=' (the plus key)", &NavigationKeys::m_canvas, platform::kWmSysKeyDown,
+       platform::kVkOemPlus, true, "next document"},
       {"a letter is typed on", &NavigationKeys::m_canvas, platform::kWmChar, u'a', false, ""},
       {"Alt+A is no step", &NavigationKeys::m_canvas, platform::kWmSysKeyDown, 'A', false, ""},
-      {"a key going down without Alt", &NavigationKeys::m_canvas, platform::kWmKeyDown, platform::kVkOemMinus, false,
-       ""},
-      {"'+' in the find dialog's field stays there", &NavigationKeys::m_findField, platform::kWmChar, u'+', false,
-       ""},
-      {"Alt+'-' in the find dialog", &NavigationKeys::m_findField, platform::kWmSysKeyDown, platform::kVkOemMinus,
-       false, ""},
-      {"'+' on the find dialog itself", &NavigationKeys::m_dialog, platform::kWmChar, u'+', false, ""},
-      {"'+' in a field on the canvas", &NavigationKeys::m_canvasField, platform::kWmChar, u'+', false, ""},
-      {"'+' in the program's edit field on the canvas", &NavigationKeys::m_canvasToolkitEdit, platform::kWmChar, u'+',
-       false, ""},
-      {"Alt+'-' in the program's edit field", &NavigationKeys::m_canvasToolkitEdit, platform::kWmSysKeyDown,
+      {"a key going down without Alt", &NavigationKeys::m_canvas, platform::kWmKeyDown,
        platform::kVkOemMinus, false, ""},
-      {"'-' in the program's combo box on the canvas", &NavigationKeys::m_canvasToolkitCombo, platform::kWmChar, u'-',
+      {"'+' in the find dialog's field stays there", &NavigationKeys::m_findField,
+       platform::kWmChar, u'+', false, ""},
+      {"Alt+'-' in the find dialog", &NavigationKeys::m_findField, platform::kWmSysKeyDown,
+       platform::kVkOemMinus, false, ""},
+      {"'+' on the find dialog itself", &NavigationKeys::m_dialog, platform::kWmChar, u'+', false,
+       ""},
+      {"'+' in a field on the canvas", &NavigationKeys::m_canvasField, platform::kWmChar, u'+',
        false, ""},
-      {"'+' on the frame around the canvas", &NavigationKeys::m_frame, platform::kWmChar, u'+', false, ""},
+      {"'+' in the program's edit field on the canvas", &NavigationKeys::m_canvasToolkitEdit,
+       platform::kWmChar, u'+', false, ""},
+      {"Alt+'-' in the program's edit field", &NavigationKeys::m_canvasToolkitEdit,
+       platform::kWmSysKeyDown, platform::kVkOemMinus, false, ""},
+      {"'-' in the program's combo box on the canvas", &NavigationKeys::m_canvasToolkitCombo,
+       platform::kWmChar, u'-', false, ""},
+      {"'+' on the frame around the canvas", &NavigationKeys::m_frame, platform::kWmChar, u'+',
+       false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,7 +159,7 @@ TEST_F(NavigationKeys, StepThroughResultsOnlyFromTheDocumentCanvas) {
     message.wParam = c.key;
     EXPECT_EQ(m_keys.Handle(message, m_canvas, &view), c.consumed);
     EXPECT_EQ(view.calls, std::string(c.step).empty() ? std::vector<std::string>{}
-                                                       : std::vector<std::string>{c.step});
+                                                      : std::vector<std::string>{c.step});
   }
 }
 
@@ -257,12 +268,14 @@ TEST(WindowCommandIds, NameTheActionsTheyRun) {
   appframework::ext::win32::CWin32Shell shell;
   CApplicationWorkbenchWindowAdvisor::RegisterCommandIds(shell);
   const std::pair<uint32_t, std::u16string> cases[] = {
-      {57634, u"copy"},           {32788, u"CopyWithCaption"},
+      {57634, u"copy"},
+      {32788, u"CopyWithCaption"},
       {30005, u"sg.ui.ureappframework.findNext"},
       {33005, u"SorrelgateLibrary.extract"},
       {30031, u"SorrelgateLibrary.extract"},
       {30004, u"Extract from Clipboard"},
-      {32796, u"Synchronize"},    {33002, u"home"},
+      {32796, u"Synchronize"},
+      {33002, u"home"},
       {30007, u"sg.ui.ureappframework.addFavoriteDirect"},
       {30019, u""},  // the research area view's, not an action's
   };

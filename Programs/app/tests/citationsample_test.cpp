@@ -48,7 +48,8 @@ class CitationSample : public apptest::FacadeTest {
     const platform::WindowHandle button = page.GetDlgItem(id);
     platform::SendMessage(button, sgctls::controls::kBmSetCheck, 1, 0);
     platform::SendMessage(page.GetHandle(), platform::kWmCommand,
-                          static_cast<platform::WParam>((sgctls::controls::kBnClicked << 16) | static_cast<uint32_t>(id)),
+                          static_cast<platform::WParam>((sgctls::controls::kBnClicked << 16) |
+                                                        static_cast<uint32_t>(id)),
                           static_cast<platform::LParam>(static_cast<uint32_t>(button)));
   }
 
@@ -75,8 +76,8 @@ TEST_F(CitationSample, ShowsBothPassagesAndFollowsTheChoices) {
   const auto objects = MakeLibrary();
   ASSERT_NE(objects.Get(), nullptr);
   const uint16_t language = objects->GetLibrary()->GetLanguage();
-  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 480,
-                                                              400, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle top = platform::CreateWindowEx(
+      0, u"Static", u"", platform::kWsVisible, 0, 0, 480, 400, platform::kNoWindow, 0, 0, nullptr);
   {
     CCitationSettingsPage page;
     page.SetResearchObjects(objects);
@@ -85,7 +86,8 @@ TEST_F(CitationSample, ShowsBothPassagesAndFollowsTheChoices) {
     platform::ShowWindow(page.GetHandle(), platform::kSwShow);
     EXPECT_TRUE(page.OnSetActive());
     const std::u16string shown = SampleText(page, language);
-    EXPECT_NE(shown.find(u"gospel of the kingdom"), std::u16string::npos) << platform::ToUtf8(shown);
+    EXPECT_NE(shown.find(u"gospel of the kingdom"), std::u16string::npos)
+        << platform::ToUtf8(shown);
     EXPECT_NE(shown.find(u"wipe away all tears"), std::u16string::npos);
     EXPECT_EQ(shown.find(u"abomination"), std::u16string::npos);
     // The placeholder gives its place to the browser.
@@ -105,7 +107,8 @@ TEST_F(CitationSample, ShowsBothPassagesAndFollowsTheChoices) {
     for (uint32_t y = 30; y < 118 && y < drawn.height; ++y) {
       for (uint32_t x = 22; x < 438 && x < drawn.width; ++x) {
         const uint32_t pixel = drawn.At(x, y);
-        if (((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96) ++dark;
+        if (((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96)
+          ++dark;
       }
     }
     EXPECT_GT(dark, 200u);
@@ -119,8 +122,8 @@ TEST_F(CitationSample, APageWithoutItsSampleBrowserStillShows) {
   ASSERT_TRUE(display.Open());
   const auto objects = MakeLibrary();
   ASSERT_NE(objects.Get(), nullptr);
-  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 480,
-                                                              400, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle top = platform::CreateWindowEx(
+      0, u"Static", u"", platform::kWsVisible, 0, 0, 480, 400, platform::kNoWindow, 0, 0, nullptr);
   {
     CBrowserlessCitationPage page;
     page.SetResearchObjects(objects);

@@ -69,7 +69,7 @@ TEST(CollectionsViewSupplier, NumbersFoldersAndEntriesAfterTheLastInnerItem) {
     bool accepted;
     int32_t row;  // GetItemRow
   };
-  const SCase cases[] = {{41, true, 40 + 0}, {42, true, 0}, {44, true, 2}, {45, true, 40 + 1},
+  const SCase cases[] = {{41, true, 40 + 0}, {42, true, 0}, {44, true, 2},   {45, true, 40 + 1},
                          {46, true, 0},      {47, true, 1}, {48, false, -1}, {52, false, -1}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -253,8 +253,10 @@ TEST(CollectionsViewSupplierOverALibraryView, FoldersFollowEveryItemOfTheView) {
   const int32_t commentaries = view->Add(-1, new CFakeItemInfo(0));
   const int32_t missing = view->Add(commentaries, new CFakeItemInfo(0, 2));
   view->Done();
-  provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(3, {}));
-  provider->publications[1] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(2, {}));
+  provider->publications[0] =
+      sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(3, {}));
+  provider->publications[1] =
+      sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(2, {}));
   sgutil::TMngPointer<ureapputil::ILibraryViewSupplier> inner(new ureapputil::CLibraryViewSupplier(
       library.DynamicCast<ure::ILibrary>(), view.DynamicCast<ure::ILibraryView>(),
       provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>(),

@@ -71,7 +71,8 @@ class CommandHandover : public ::testing::Test {
       platform::PostThreadMessage(self, kDone, 0, 0);
     });
     platform::Message message{};
-    while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0 && message.message != kDone) {
+    while (platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0 &&
+           message.message != kDone) {
     }
     sender.join();
     char16_t first = 0;
@@ -87,7 +88,8 @@ class CommandHandover : public ::testing::Test {
 
 TEST_F(CommandHandover, HandedOverTextsAreAnsweredByTheManager) {
   COpenRecordingManager manager;
-  CCommandHandover handover(m_program, [&](const std::u16string& text) { return manager.OnDDECommand(text); });
+  CCommandHandover handover(m_program,
+                            [&](const std::u16string& text) { return manager.OnDDECommand(text); });
   const struct {
     std::u16string text;
     char16_t answer;

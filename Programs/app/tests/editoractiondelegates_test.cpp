@@ -403,10 +403,7 @@ TEST_F(EditorDelegates, MoveShowsTheDocumentOfTheCurrentLibraryAtTheCaret) {
        ure::CDocumentTextReference(7, 6, 3, 0, 0),
        false,
        {}},
-      {"a publication list's, no library",
-       ure::CDocumentTextReference(7, 5, 21, 0, 0),
-       false,
-       {}},
+      {"a publication list's, no library", ure::CDocumentTextReference(7, 5, 21, 0, 0), false, {}},
   };
   CMoveDocumentToResearchAreaActionDelegate move;
   editor->view.anchor = 2;

@@ -8,10 +8,12 @@
 
 class CFakeResearchAreaView : public IResearchAreaView {
  public:
-  void SetResearchObjects(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) override {
+  void SetResearchObjects(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) override {
     m_objects = objects;
   }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const override {
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider()
+      const override {
     return m_objects;
   }
   void SetDocumentEditorId(const std::u16string&) override {}
@@ -33,8 +35,9 @@ class CFakeResearchAreaView : public IResearchAreaView {
   void SetSearchScope(int32_t) override {}
   void RepeatSearch() override {}
   void SearchText(const fenk::CFENKString&) override {}
-  void SearchDocumentSelection(fenk::IBrowserDocument&, const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t,
-                               int32_t, int32_t) override {}
+  void SearchDocumentSelection(fenk::IBrowserDocument&,
+                               const sgutil::TMngPointer<ure::IDocumentIndex>&, int32_t, int32_t,
+                               int32_t) override {}
   bool HasSearchHistory() override { return false; }
   void ClearSearchHistory() override {}
   void OpenWordList() override {}

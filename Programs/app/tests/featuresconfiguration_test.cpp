@@ -18,7 +18,8 @@ namespace {
 
 std::string Canonical(const CFeaturesConfigurationParser::Features& features) {
   std::string text;
-  for (const auto& [key, value] : features) text += platform::ToUtf8(key) + "=" + platform::ToUtf8(value) + ";";
+  for (const auto& [key, value] : features)
+    text += platform::ToUtf8(key) + "=" + platform::ToUtf8(value) + ";";
   return text;
 }
 
@@ -28,13 +29,15 @@ TEST(FeaturesConfigurationParser, MapsFeaturesPropertiesAndVisibility) {
     std::string expected;
   } cases[] = {
       {u"<FeaturesConfig/>", ""},
-      {u"<FeaturesConfig visible=\"no\"><Feature name=\"a\" available=\"true\" visible=\"yes\"/></FeaturesConfig>",
+      {u"<FeaturesConfig visible=\"no\"><Feature name=\"a\" available=\"true\" "
+       u"visible=\"yes\"/></FeaturesConfig>",
        ".visible=no;a=true;a.visible=yes;"},
       {u"<FeaturesConfig><Feature name=\"x\" available=\"1\"><Property name=\"level\" value=\"3\"/>"
        u"</Feature></FeaturesConfig>",
        "x=1;x.level=3;"},
       // Text and comments between the elements are skipped.
-      {u"<FeaturesConfig> text <!-- a comment --><Feature name=\"a\" available=\"b\"> more </Feature>"
+      {u"<FeaturesConfig> text <!-- a comment --><Feature name=\"a\" available=\"b\"> more "
+       u"</Feature>"
        u"</FeaturesConfig>",
        "a=b;"},
       // The later of two features of one name wins.
@@ -58,22 +61,27 @@ TEST(FeaturesConfigurationParser, StructureErrorsNameTheirLine) {
       {u"<Features><Feature name=\"a\" available=\"true\"/></Features>", 62},
       {u"<FeaturesConfig><Feature name=\"a\"/></FeaturesConfig>", 102},
       {u"<FeaturesConfig><Feature available=\"true\"/></FeaturesConfig>", 102},
-      {u"<FeaturesConfig><Feature name=\"a\" available=\"1\"><Property name=\"p\"/></Feature></FeaturesConfig>", 150},
-      {u"<FeaturesConfig><Feature name=\"a\" available=\"1\"><Other/></Feature></FeaturesConfig>", 166},
+      {u"<FeaturesConfig><Feature name=\"a\" available=\"1\"><Property "
+       u"name=\"p\"/></Feature></FeaturesConfig>",
+       150},
+      {u"<FeaturesConfig><Feature name=\"a\" available=\"1\"><Other/></Feature></FeaturesConfig>",
+       166},
       {u"<FeaturesConfig><Other/></FeaturesConfig>", 174},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.line);
     CFeaturesConfigurationParser::Features features;
-    EXPECT_THAT([&] { CFeaturesConfigurationParser::Parse(FeaturesText(c.markup), features); },
-                testenvironment::ThrowsAt<sgutil::CException>(u"featuresconfigurationparser", c.line));
+    EXPECT_THAT(
+        [&] { CFeaturesConfigurationParser::Parse(FeaturesText(c.markup), features); },
+        testenvironment::ThrowsAt<sgutil::CException>(u"featuresconfigurationparser", c.line));
   }
 }
 
 TEST(FeaturesConfigurationParser, ReadsTheFileInBothForms) {
   testenvironment::CTemporaryFolder folder;
   const std::u16string markup =
-      u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/></FeaturesConfig>";
+      u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" "
+      u"available=\"true\"/></FeaturesConfig>";
   for (const bool documentForm : {false, true}) {
     SCOPED_TRACE(documentForm);
     folder.Put("sgluser.fenkxml", FeaturesFile(markup, documentForm));

@@ -76,14 +76,17 @@ class CSelectionView : public fenk::CBrowserViewProxy {
 };
 
 // A research document editor over a text; adapters can be taken away.
-class CBrowserEditor : public appframework::partfakes::CFakeEditorPart, public ureappframework::IResearchBrowserModel {
+class CBrowserEditor : public appframework::partfakes::CFakeEditorPart,
+                       public ureappframework::IResearchBrowserModel {
  public:
   CBrowserEditor(const std::u16string& text, sgutil::TMngPointer<appframework::IEditorInput> input)
       : CFakeEditorPart(u"editor"),
         m_input(std::move(input)),
-        model(sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(
-                  sgutil::TMngPointer<fenk::IDocument>(new fenkdocument::CTextDocument(Codes(text))), 0, 0)),
-              {}) {}
+        model(
+            sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(
+                sgutil::TMngPointer<fenk::IDocument>(new fenkdocument::CTextDocument(Codes(text))),
+                0, 0)),
+            {}) {}
   void* GetAdapter(const std::type_info& type) override {
     if (!adapters) return nullptr;
     if (type == typeid(fenk::IBrowserView)) return static_cast<fenk::IBrowserView*>(&view);
@@ -150,8 +153,9 @@ class LookupCommands : public testing::Test {
   // An editor showing the text over a document of publication 3, on a page
   // with the view.
   sgutil::TMngPointer<CBrowserEditor> OpenEditor(const std::u16string& text) {
-    const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CResearchDocumentReferenceEditorInput(
-        m_objects, ure::CDocumentTextReference(5, 3, 1, 0, 0)));
+    const sgutil::TMngPointer<appframework::IEditorInput> input(
+        new ureappframework::CResearchDocumentReferenceEditorInput(
+            m_objects, ure::CDocumentTextReference(5, 3, 1, 0, 0)));
     sgutil::TMngPointer<CBrowserEditor> editor(new CBrowserEditor(text, input));
     sgutil::TMngPointer<CPage> page(new CPage);
     page->view = m_view;
@@ -180,7 +184,8 @@ class LookupCommands : public testing::Test {
   sgutil::TMngPointer<appframework::IWorkbenchPage> m_page;
 };
 
-std::vector<std::u16string> Ids(const std::vector<sgutil::TMngPointer<appframework::IContributionItem>>& items) {
+std::vector<std::u16string> Ids(
+    const std::vector<sgutil::TMngPointer<appframework::IContributionItem>>& items) {
   std::vector<std::u16string> ids;
   for (const auto& item : items) {
     auto* contribution = dynamic_cast<appframework::CActionContributionItem*>(item.Get());
@@ -208,8 +213,10 @@ TEST_F(LookupCommands, TheMenuOffersTopicsAndTheSoundThenTheLookupEntry) {
   for (const Entry& entry : menu.GetEntries()) entries.emplace_back(entry.text, entry.commandId);
   EXPECT_EQ(entries, expected);
   ASSERT_FALSE(entries.empty());
-  EXPECT_NE(entries[0].first.find(u"&&"), std::u16string::npos) << "the ampersand shows, no accelerator";
-  EXPECT_EQ(Ids(items), (std::vector<std::u16string>{u"dynamicItem0", u"dynamicItem1", u"dynamicItem2", u"-", u""}));
+  EXPECT_NE(entries[0].first.find(u"&&"), std::u16string::npos)
+      << "the ampersand shows, no accelerator";
+  EXPECT_EQ(Ids(items), (std::vector<std::u16string>{u"dynamicItem0", u"dynamicItem1",
+                                                     u"dynamicItem2", u"-", u""}));
   // The second topic opens the second document of the work.
   auto* second = dynamic_cast<CReferenceTopicItemAction*>(
       dynamic_cast<appframework::CActionContributionItem*>(items[1].Get())->GetAction().Get());
@@ -237,7 +244,8 @@ TEST_F(LookupCommands, TheLookupTextComesFromTheSelectionsEnds) {
     size_t entries;
   };
   // "Jerusalem" is positions 0 to 18 (two per code).
-  for (const SCase& each : {SCase{-1, 5, 5}, SCase{-1, -1, 1}, SCase{0, 18, 5}, SCase{18, 0, 5}, SCase{22, 22, 1}}) {
+  for (const SCase& each :
+       {SCase{-1, 5, 5}, SCase{-1, -1, 1}, SCase{0, 18, 5}, SCase{18, 0, 5}, SCase{22, 22, 1}}) {
     SCOPED_TRACE(std::to_string(each.anchor) + " " + std::to_string(each.caret));
     editor->view.anchor = each.anchor;
     editor->view.caret = each.caret;
@@ -271,7 +279,8 @@ TEST_F(LookupCommands, ASecondFillReplacesTheFirstsBindings) {
   for (int32_t position = 0; position < 5; ++position) {
     SCOPED_TRACE(position);
     EXPECT_EQ(records.Lookup(native, position), nullptr);
-    EXPECT_EQ(records.Lookup(native, position + 5), menu.GetItems()[static_cast<size_t>(position)].Get());
+    EXPECT_EQ(records.Lookup(native, position + 5),
+              menu.GetItems()[static_cast<size_t>(position)].Get());
   }
   platform::DestroyMenu(native);
 }
@@ -286,7 +295,17 @@ TEST_F(LookupCommands, EachCommandReachesTheViewOnlyWhenEverythingIsThere) {
   EXPECT_EQ(wordList.GetId(), u"SorrelgateLibrary.wordList");
   EXPECT_EQ(wordList.GetActionDefinitionId(), u"SorrelgateLibrary.wordList");
   EXPECT_TRUE(lookup.GetId().empty());
-  enum class EState { kNoPage, kNoView, kNoEditor, kNoAdapters, kForward, kBackward, kCaret, kOneEnd, kNoEnds };
+  enum class EState {
+    kNoPage,
+    kNoView,
+    kNoEditor,
+    kNoAdapters,
+    kForward,
+    kBackward,
+    kCaret,
+    kOneEnd,
+    kNoEnds
+  };
   struct SRow {
     EState state;
     std::vector<std::string> expected;
@@ -308,15 +327,33 @@ TEST_F(LookupCommands, EachCommandReachesTheViewOnlyWhenEverythingIsThere) {
     const auto editor = OpenEditor(u"abcdefgh");
     auto* page = dynamic_cast<CPage*>(m_page.Get());
     switch (row.state) {
-      case EState::kNoPage: m_page = {}; break;
-      case EState::kNoView: page->view = {}; break;
-      case EState::kNoEditor: page->editor = {}; break;
-      case EState::kNoAdapters: editor->adapters = false; break;
-      case EState::kForward: editor->view.anchor = 2, editor->view.caret = 8; break;
-      case EState::kBackward: editor->view.anchor = 8, editor->view.caret = 2; break;
-      case EState::kCaret: editor->view.anchor = editor->view.caret = 6; break;
-      case EState::kOneEnd: editor->view.anchor = -1, editor->view.caret = 4; break;
-      case EState::kNoEnds: editor->view.anchor = editor->view.caret = -1; break;
+      case EState::kNoPage:
+        m_page = {};
+        break;
+      case EState::kNoView:
+        page->view = {};
+        break;
+      case EState::kNoEditor:
+        page->editor = {};
+        break;
+      case EState::kNoAdapters:
+        editor->adapters = false;
+        break;
+      case EState::kForward:
+        editor->view.anchor = 2, editor->view.caret = 8;
+        break;
+      case EState::kBackward:
+        editor->view.anchor = 8, editor->view.caret = 2;
+        break;
+      case EState::kCaret:
+        editor->view.anchor = editor->view.caret = 6;
+        break;
+      case EState::kOneEnd:
+        editor->view.anchor = -1, editor->view.caret = 4;
+        break;
+      case EState::kNoEnds:
+        editor->view.anchor = editor->view.caret = -1;
+        break;
     }
     EXPECT_TRUE(lookup.IsEnabled());
     lookup.Run();
@@ -409,15 +446,17 @@ class TopicEntries : public apptest::FacadeTest {
     appframework::workbenchtest::RegisterTestParts();
     auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
     if (parts->GetName(kAnyInputEditorId).empty()) {
-      parts->RegisterPart(kAnyInputEditorId, u"Any input", u"",
-                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                              new appframework::ext::TDynamicInstantiatorImpl<CAnyInputEditor,
-                                                                               appframework::IWorkbenchPart>()));
+      parts->RegisterPart(
+          kAnyInputEditorId, u"Any input", u"",
+          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+              new appframework::ext::TDynamicInstantiatorImpl<CAnyInputEditor,
+                                                              appframework::IWorkbenchPart>()));
     }
     BrowserStore()->SetValue(u"ResearchDocumentBrowserEditorId", std::u16string(kAnyInputEditorId));
   }
   ~TopicEntries() override {
-    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(m_advisor);
+    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr)
+      appframework::CPlatformUI::Shutdown(m_advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
     ure::internal::UnloadParseKeys();
     sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
@@ -434,7 +473,8 @@ class TopicEntries : public apptest::FacadeTest {
 // hit's document of the reference-work collection only once the display
 // runs its queued work, that is after the menu has closed.
 TEST_F(TopicEntries, ATopicEntryOpensItsDocumentOnceTheMenuHasClosed) {
-  const sgutil::TMngPointer<lookupmenufakes::CMenuObjects> objects(new lookupmenufakes::CMenuObjects);
+  const sgutil::TMngPointer<lookupmenufakes::CMenuObjects> objects(
+      new lookupmenufakes::CMenuObjects);
   ureapputil::CLookupHit hit = ureapputil::CLookupHit::Topic(4, 9);
   hit.value3 = 6;
   CReferenceTopicItemAction entry(u"LEX", u"dynamicItem0", objects, hit, {});

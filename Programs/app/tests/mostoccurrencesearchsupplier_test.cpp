@@ -14,7 +14,6 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
-#include "ureapputil/tests/occurrencefakes.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
@@ -24,16 +23,17 @@
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/researchconfiguration.h"
+#include "ure/references/ipublicationcitationformatter.h"
+#include "ure/references/publicationcitationinfo.h"
 #include "ure/search/defaultparserassistant.h"
 #include "ure/search/iconditionclauseparser.h"
+#include "ure/search/idatafilter.h"
+#include "ure/ureexceptions.h"
+#include "ureapputil/tests/occurrencefakes.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "uresearch/booleanstrategy.h"
-#include "ure/references/publicationcitationinfo.h"
-#include "ure/search/idatafilter.h"
-#include "ure/references/ipublicationcitationformatter.h"
-#include "ure/ureexceptions.h"
 
 namespace mostoccurrencesearchsupplier_test {
 namespace {
@@ -61,12 +61,14 @@ class CLibrarian : public CFakeSearchLibrarian {
 
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
                 const sgutil::TMngPointer<ure::IQueryCondition>& query, ure::IDataFilter&,
-                sgutil::TMngPointer<ure::IResultSet>& result, ure::ISearchCancelledCallback* callback) override {
+                sgutil::TMngPointer<ure::IResultSet>& result,
+                ure::ISearchCancelledCallback* callback) override {
     ++filtered;
     return Evaluate(settings, strategy, query, result, callback);
   }
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy&,
-                const sgutil::TMngPointer<ure::IQueryCondition>&, sgutil::TMngPointer<ure::IResultSet>& result,
+                const sgutil::TMngPointer<ure::IQueryCondition>&,
+                sgutil::TMngPointer<ure::IResultSet>& result,
                 ure::ISearchCancelledCallback* callback) override {
     ++evaluations[settings.resultKind];
     if (callback != nullptr) ++cancellable[settings.resultKind];
@@ -96,7 +98,8 @@ class CLibrarian : public CFakeSearchLibrarian {
     result = sgutil::TMngPointer<ure::IResultSet>(new CFakeResultSet(std::move(rows)));
     return true;
   }
-  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo& citation,
+  std::u16string& FormatCitation(std::u16string& text,
+                                 const ure::CPublicationCitationInfo& citation,
                                  ure::IPublicationCitationFormatter& formatter, bool,
                                  ure::IPublicationCollectionObjectsProvider*) override {
     parts.clear();
@@ -116,7 +119,8 @@ class CCard : public stubs::CStubPublicationCard {
     return m_year == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{m_year, m_year + 5};
   }
   std::vector<fenk::CFENKString> GetCategories() override {
-    return m_category.empty() ? std::vector<fenk::CFENKString>{} : std::vector<fenk::CFENKString>{m_category, u"x"};
+    return m_category.empty() ? std::vector<fenk::CFENKString>{}
+                              : std::vector<fenk::CFENKString>{m_category, u"x"};
   }
 
  private:
@@ -160,8 +164,8 @@ class CLibrary : public stubs::CStubLibrary {
   explicit CLibrary(uint32_t entries) : m_entries(entries) {
     for (uint32_t e = 0; e < entries; ++e) {
       publications.push_back(sgutil::TMngPointer<CPublication>(new CPublication));
-      catalog.cards[e] = std::make_unique<CCard>(u"S" + std::u16string(1, static_cast<char16_t>(u'A' + e % 26)),
-                                                 1900 + e, u"Books");
+      catalog.cards[e] = std::make_unique<CCard>(
+          u"S" + std::u16string(1, static_cast<char16_t>(u'A' + e % 26)), 1900 + e, u"Books");
     }
   }
   std::vector<sgutil::TMngPointer<CPublication>> publications;
@@ -177,10 +181,13 @@ class CLibrary : public stubs::CStubLibrary {
 
   uint32_t GetEntryCount() override { return m_entries; }
   uint16_t GetLanguage() override { return language; }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     ++loads;
-    if (missing.count(entry) != 0) throw ure::CPublicationNotAvailableException(u"missing", u"test", 1);
-    if (notIncluded.count(entry) != 0) throw ure::CPublicationNotFoundException(u"not included", u"test", 1);
+    if (missing.count(entry) != 0)
+      throw ure::CPublicationNotAvailableException(u"missing", u"test", 1);
+    if (notIncluded.count(entry) != 0)
+      throw ure::CPublicationNotFoundException(u"not included", u"test", 1);
     publication = publications.at(entry);
   }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
@@ -218,7 +225,8 @@ struct SRow {
 struct Fixture {
   explicit Fixture(uint32_t entries = 3) : library(new CLibrary(entries)) {}
   bool Search(const sgutil::TMngPointer<ure::IDataFilter>& filter = {}) {
-    return supplier.Search(&strategy, 3, library, sgutil::TMngPointer<ure::IQueryCondition>(new CFakeQuery), &view,
+    return supplier.Search(&strategy, 3, library,
+                           sgutil::TMngPointer<ure::IQueryCondition>(new CFakeQuery), &view,
                            &cancel, filter);
   }
   SRow Row(int32_t row) {
@@ -227,8 +235,8 @@ struct Fixture {
     fenk::CFENKString citation;
     fenk::CFENKString symbol;
     fenk::CFENKString title;
-    supplier.GetItem(row, r.publication, r.document, r.hits, r.month, r.day, r.year, category, citation, symbol,
-                     title);
+    supplier.GetItem(row, r.publication, r.document, r.hits, r.month, r.day, r.year, category,
+                     citation, symbol, title);
     r.category = category;
     r.citation = citation;
     r.symbol = symbol;
@@ -242,7 +250,8 @@ struct Fixture {
   // Marks the stored text with its language, so that a test sees which
   // conversion made it; every character passes.
   CMostOccurrenceSearchSupplier supplier{[](const std::u16string& text, uint16_t language) {
-    return fenk::CFENKString(u"<" + std::u16string(1, static_cast<char16_t>(u'0' + language)) + u">" + text);
+    return fenk::CFENKString(u"<" + std::u16string(1, static_cast<char16_t>(u'0' + language)) +
+                             u">" + text);
   }};
 };
 
@@ -330,15 +339,62 @@ TEST(MostOccurrenceSearchSupplierTest, DatesAndCitationPartsFollowTheDocumentPro
     std::vector<std::pair<uint32_t, int32_t>> fields;
   };
   const Case cases[] = {
-      {"dated", P(-1, -1, -1, 1999, 3, 4, -1, -1, -1, -1, 0, 0), 1990, 3, 4, 1990, {1, 3}, {{0, 1990}, {1, 3}, {2, 4}}},
-      {"document year never shown", P(-1, -1, -1, 2001, -1, 7, -1, -1, -1, -1, 0, 0), 1990, 13, 7, 1990, {1, 3},
+      {"dated",
+       P(-1, -1, -1, 1999, 3, 4, -1, -1, -1, -1, 0, 0),
+       1990,
+       3,
+       4,
+       1990,
+       {1, 3},
+       {{0, 1990}, {1, 3}, {2, 4}}},
+      {"document year never shown",
+       P(-1, -1, -1, 2001, -1, 7, -1, -1, -1, -1, 0, 0),
+       1990,
+       13,
+       7,
+       1990,
+       {1, 3},
        {{1, -1}, {2, 7}}},
-      {"undated issues", P(-1, -1, -1, -1, -1, -1, 7, 8, -1, -1, 0, 0), 1990, 13, 32, 1990, {1, 4, 5},
+      {"undated issues",
+       P(-1, -1, -1, -1, -1, -1, 7, 8, -1, -1, 0, 0),
+       1990,
+       13,
+       32,
+       1990,
+       {1, 4, 5},
        {{4, 7}, {3, 8}, {1, -1}, {2, -1}}},
-      {"one page", P(-1, -1, -1, -1, -1, -1, -1, -1, 5, 5, 0, 0), 1990, 13, 32, 1990, {1, 8}, {{20, 5}, {21, -1}}},
-      {"page range", P(-1, -1, -1, -1, -1, -1, -1, -1, -1, 9, 0, 0), 1990, 13, 32, 1990, {1, 8}, {{20, 0}, {21, 9}}},
-      {"range B", P(-1, -1, 12, -1, -1, -1, -1, -1, -1, -1, 0, 0), 1990, 13, 32, 1990, {1, 7}, {{6, 12}}},
-      {"no first year", P(-1, -1, -1, -1, 2, 1, -1, -1, -1, -1, 0, 0), 0, 2, 1, 9999, {1, 3}, {{0, -1}, {1, 2}}},
+      {"one page",
+       P(-1, -1, -1, -1, -1, -1, -1, -1, 5, 5, 0, 0),
+       1990,
+       13,
+       32,
+       1990,
+       {1, 8},
+       {{20, 5}, {21, -1}}},
+      {"page range",
+       P(-1, -1, -1, -1, -1, -1, -1, -1, -1, 9, 0, 0),
+       1990,
+       13,
+       32,
+       1990,
+       {1, 8},
+       {{20, 0}, {21, 9}}},
+      {"range B",
+       P(-1, -1, 12, -1, -1, -1, -1, -1, -1, -1, 0, 0),
+       1990,
+       13,
+       32,
+       1990,
+       {1, 7},
+       {{6, 12}}},
+      {"no first year",
+       P(-1, -1, -1, -1, 2, 1, -1, -1, -1, -1, 0, 0),
+       0,
+       2,
+       1,
+       9999,
+       {1, 3},
+       {{0, -1}, {1, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,7 +577,9 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
     sgutil::CSession* session = Session();
     if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
   }
-  static sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+  static sgutil::CSession* Session() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+  }
 
   fenkunit::CFENKUnit m_unit;
   fenk::CFENKSystemSession m_holder;
@@ -533,9 +591,10 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
 TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHits) {
   const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
-  samplelibrary::CVerseList bible({{1, "Genesis", 1, 1, "In the beginning liebe was."},
-                                   {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
-                                   {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
+  samplelibrary::CVerseList bible(
+      {{1, "Genesis", 1, 1, "In the beginning liebe was."},
+       {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
+       {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
   samplelibrary::SLibraryContext context;
   context.session = Session();
   context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
@@ -543,14 +602,17 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
     return fenk::ConvertWStringToFENK(Session(), text, language, 0);
   };
   context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-  for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
+  for (const auto& [name, bytes] :
+       samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
     research->Put("RESEARCH", name, bytes);
   }
   {
     sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
         new ure::CResearchConfiguration(Session(), true, false));
-    ASSERT_TRUE(configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
-    const sgutil::TMngPointer<ure::ILibrary> library = configuration->GetLibrary(configuration->GetCurrentLibraryID());
+    ASSERT_TRUE(configuration->Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+    const sgutil::TMngPointer<ure::ILibrary> library =
+        configuration->GetLibrary(configuration->GetCurrentLibraryID());
     ASSERT_NE(library, nullptr);
     ure::CBooleanStrategy strategy;
     CFakeCancel cancel;
@@ -566,7 +628,8 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
     for (int32_t row = 0; row < 3; ++row) {
       int32_t publication = -1, document = -1, hits = -1, month = 0, day = 0, year = 0;
       fenk::CFENKString category, citation, symbol, title;
-      supplier.GetItem(row, publication, document, hits, month, day, year, category, citation, symbol, title);
+      supplier.GetItem(row, publication, document, hits, month, day, year, category, citation,
+                       symbol, title);
       rows.emplace_back(publication, document, hits);
       EXPECT_FALSE(title.empty());
       // The source names the publication, not only the place in it.
@@ -583,14 +646,16 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
     for (uint32_t hit = 0; hit < 5; ++hit) {
       int32_t start = -1;
       int32_t length = -1;
-      ASSERT_TRUE(supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), hit, start, length));
+      ASSERT_TRUE(
+          supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), hit, start, length));
       EXPECT_GT(start, previous);
       EXPECT_GT(length, 0);
       previous = start;
     }
     int32_t start = -1;
     int32_t length = -1;
-    EXPECT_FALSE(supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), 5, start, length));
+    EXPECT_FALSE(
+        supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), 5, start, length));
   }
   research.reset();
   if (codecs) sgcodec::ReleaseCodecServices(Session());

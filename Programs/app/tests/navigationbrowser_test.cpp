@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ure/multimedia/contentdata.h"
-#include "ure/ureexceptions.h"
-#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
-
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -48,7 +44,10 @@
 #include "sgutil/resources/applicationresources.h"
 #include "surfacecheck/surfacecheck.h"
 #include "testenvironment/researchdataaccess.h"
+#include "ure/multimedia/contentdata.h"
+#include "ure/ureexceptions.h"
 #include "ureappframework/content/ureappframeworkpluginpreferencesutil.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "ureapputil/views/ilocationsupplier.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
@@ -67,19 +66,21 @@ struct SHeard {
 };
 SHeard* g_heard = nullptr;
 
-bool Hear(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam wParam, platform::LParam lParam,
-          platform::LResult* result) {
+bool Hear(uint32_t, platform::WindowHandle, uint32_t message, platform::WParam wParam,
+          platform::LParam lParam, platform::LResult* result) {
   if (g_heard == nullptr) return false;
   if (message == platform::kWmNotify && lParam != 0) {
     const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
     g_heard->notifications.emplace_back(header.code, header.idFrom);
     if (header.code == CNavigationBrowser::kOpenDocumentCode) {
-      g_heard->documents.push_back(*reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam));
+      g_heard->documents.push_back(
+          *reinterpret_cast<const CNavigationBrowser::SOpenDocumentNotification*>(lParam));
     }
     if (result != nullptr) *result = 0;
     return true;
   }
-  if (message == platform::kWmCommand) g_heard->commands.push_back(static_cast<uint32_t>(wParam) & 0xFFFF);
+  if (message == platform::kWmCommand)
+    g_heard->commands.push_back(static_cast<uint32_t>(wParam) & 0xFFFF);
   return false;
 }
 
@@ -94,15 +95,18 @@ class CLinkIndex : public compositefixtures::CMemoryIndex {
   bool HasFootnotes() override { return true; }
   bool HasReferenceFootnotes() override { return true; }
   bool HasQuestionTexts() override { return false; }
-  void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override {
+  void GetFootnotesAnchoredIn(int32_t start, int32_t end,
+                              std::vector<CElementInfo>& notes) override {
     if (start <= 4 && 4 < end) notes.emplace_back(0, 0, footnoteTarget, 4, 2, 8, 2, 1, 1);
   }
   // A reference footnote at 12 into document 40 at [16, 22).
-  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override {
+  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
+                                       std::vector<CElementInfo>& notes) override {
     if (start <= 12 && 12 < end) notes.emplace_back(0, 0, 40, 12, 2, 16, 6, 1, 1);
   }
   void GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) override {
-    if (rangeLink && position >= 20 && position < 26) links.emplace_back(0, 0, 0, 20, 6, 40, 6, 0, 0);
+    if (rangeLink && position >= 20 && position < 26)
+      links.emplace_back(0, 0, 0, 20, 6, 40, 6, 0, 0);
   }
 
  private:
@@ -117,7 +121,9 @@ class CLinkIndex : public compositefixtures::CMemoryIndex {
 // gives their classes.
 class CPlacingLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
  public:
-  CPlacingLibrary() : CFakeViewLibrary({}, {}), librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
+  CPlacingLibrary()
+      : CFakeViewLibrary({}, {}),
+        librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
     librarian.documents[30] = ure::CDocumentReference(3, 2, 1);
     librarian.documents[40] = ure::CDocumentReference(4, 2, 1);
   }
@@ -150,21 +156,24 @@ class CEditorHandler : public ureappframework::IResearchDocumentOpenHandler {
     int32_t end;
   };
   bool IsAccessibleMode() override { return false; }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference, int32_t start,
-                             int32_t end, bool) override {
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference,
+                             int32_t start, int32_t end, bool) override {
     opened.push_back({reference, start, end});
   }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference) override {
+  void OpenDocumentReference(const ObjectsPointer&,
+                             const ure::CDocumentTextReference& reference) override {
     opened.push_back({reference, -2, -2});
   }
-  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t, int32_t) override {}
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t,
+                      int32_t) override {}
   void OpenImageMapLink(const ObjectsPointer&, const ureapputil::CMultimediaMapLinkInfo&,
                         const ManagerPointer&) override {}
   void PlayAudioItem(const ManagerPointer&, int32_t) override {}
   void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
   void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override {}
   void OpenUrlInput(const std::u16string&, const std::u16string&) override {}
-  void ReportCitationNotAvailable(const TMngPointer<ure::ILibrary>&, const ure::CPublicationCitationInfo&) override {}
+  void ReportCitationNotAvailable(const TMngPointer<ure::ILibrary>&,
+                                  const ure::CPublicationCitationInfo&) override {}
   void ReportPublicationNotAvailable(uint16_t, const std::u16string&) override {}
   std::vector<SOpened> opened;
 };
@@ -196,12 +205,13 @@ class NavigationBrowser : public ::testing::Test {
       map->SetFontInfo(9, variant, font);
     }
     g_heard = &heard;
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 500, 400, platform::kNoWindow, 0,
-                                   0, nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 480, 380}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
-                     false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 500, 400,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 480, 380}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
     composite.SetMessageHook(&Hear);
-    EXPECT_TRUE(browser.Create(composite.GetHWND(), 2011, platform::kWsChild | platform::kWsVisible, 0));
+    EXPECT_TRUE(
+        browser.Create(composite.GetHWND(), 2011, platform::kWsChild | platform::kWsVisible, 0));
     platform::MoveWindow(browser.GetHandle(), 0, 0, 460, 360, true);
   }
   ~NavigationBrowser() override {
@@ -214,10 +224,11 @@ class NavigationBrowser : public ::testing::Test {
   }
   void Show(bool publicationDocument, const ure::CDocumentTextReference& current = {}) {
     CNavigationBrowser::SContent content;
-    content.document.Reset(new printfixture::CTextDocument({u"Follow these links to the targets they name here."}));
+    content.document.Reset(
+        new printfixture::CTextDocument({u"Follow these links to the targets they name here."}));
     content.links = printfixture::NoLinks();
-    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
     content.index = index;
@@ -353,7 +364,8 @@ TEST_F(NavigationBrowser, TheEditorPlaceIsTheSelectionsStartAndAnEmptyReferenceM
 
   CNavigationBrowser::SSimpleContent plain;
   plain.document.Reset(new printfixture::CTextDocument({u"Plain."}));
-  plain.decider = TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
+  plain.decider = TMngPointer<fenk::IFontInfoDecider>(
+      new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
   browser.SetPlainContent(plain);
   EXPECT_FALSE(browser.IsPublicationDocumentShown());
   EXPECT_EQ(browser.MoveCurrentDocumentToEditor(), -1);
@@ -377,11 +389,14 @@ class CCountedAction : public appframework::CAction {
 TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   using Items = std::vector<std::pair<uint32_t, bool>>;
   appframework::commandfakes::CCommandPage page;
-  const TMngPointer<appframework::commandfakes::CCommandView> part(new appframework::commandfakes::CCommandView(&page));
+  const TMngPointer<appframework::commandfakes::CCommandView> part(
+      new appframework::commandfakes::CCommandView(&page));
   const TMngPointer<CCountedAction> copy(new CCountedAction(true));
   part->Bars().SetGlobalActionHandler(u"copy", copy.DynamicCast<appframework::IAction>());
-  part->Bars().SetGlobalActionHandler(u"selectAll", TMngPointer<appframework::IAction>(new CCountedAction(true)));
-  part->Bars().SetGlobalActionHandler(u"print", TMngPointer<appframework::IAction>(new CCountedAction(false)));
+  part->Bars().SetGlobalActionHandler(u"selectAll",
+                                      TMngPointer<appframework::IAction>(new CCountedAction(true)));
+  part->Bars().SetGlobalActionHandler(
+      u"print", TMngPointer<appframework::IAction>(new CCountedAction(false)));
   page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
   browser.SetWorkbenchPage(&page);
 
@@ -390,9 +405,9 @@ TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   browser.ShowContextMenu(sggui::CPoint(10, 10), nullptr);
   // A generated document: no levels and nothing to move; the results to
   // step through at the end; nothing to open without a link.
-  const Items generated = {{30053, false}, {30054, false}, {0, true},      {57634, true}, {32788, false},
-                           {57642, true},  {0, true},      {57607, false}, {0, true},     {30059, false},
-                           {30058, false}};
+  const Items generated = {{30053, false}, {30054, false}, {0, true},     {57634, true},
+                           {32788, false}, {57642, true},  {0, true},     {57607, false},
+                           {0, true},      {30059, false}, {30058, false}};
   ASSERT_EQ(browser.menus.size(), 1u);
   EXPECT_EQ(browser.menus[0], generated);
   // The next item goes to the parent; nothing runs in the browser.
@@ -413,9 +428,10 @@ TEST_F(NavigationBrowser, TheContextMenuHasTheItemsOfTheShownDocumentsKind) {
   browser.answer = 30052;
   const fenk::CTextLink own(0, 4, 100, 0);
   browser.ShowContextMenu(sggui::CPoint(10, 10), &own);
-  const Items publication = {{30053, true},  {30054, false}, {0, true},     {30021, false}, {30022, false},
-                             {0, true},      {30052, true},  {0, true},     {57634, true},  {32788, false},
-                             {57642, true},  {0, true},      {57607, false}};
+  const Items publication = {{30053, true},  {30054, false}, {0, true},     {30021, false},
+                             {30022, false}, {0, true},      {30052, true}, {0, true},
+                             {57634, true},  {32788, false}, {57642, true}, {0, true},
+                             {57607, false}};
   ASSERT_EQ(browser.menus.size(), 3u);
   EXPECT_EQ(browser.menus[2], publication);
   // Move opens the shown document in an editor at the selection's start.
@@ -448,8 +464,10 @@ class CFailingAction : public appframework::CAction {
 // would tell them of the next active part after they are gone).
 TEST_F(NavigationBrowser, AFailingMenuCommandLeavesNoListenerOnThePage) {
   appframework::commandfakes::CCommandPage page;
-  const TMngPointer<appframework::commandfakes::CCommandView> part(new appframework::commandfakes::CCommandView(&page));
-  part->Bars().SetGlobalActionHandler(u"copy", TMngPointer<appframework::IAction>(new CFailingAction));
+  const TMngPointer<appframework::commandfakes::CCommandView> part(
+      new appframework::commandfakes::CCommandView(&page));
+  part->Bars().SetGlobalActionHandler(u"copy",
+                                      TMngPointer<appframework::IAction>(new CFailingAction));
   page.ActivatePart(part.DynamicCast<appframework::IWorkbenchPart>());
   browser.SetWorkbenchPage(&page);
   ShowForMenu();
@@ -489,7 +507,8 @@ TEST_F(NavigationBrowser, ADismissedMenuGivesTheBrowserItsFocusBack) {
 TEST_F(NavigationBrowser, LosingTheFocusTellsTheParentWithTheBrowsersId) {
   platform::SendMessage(browser.GetHandle(), 0x0008, 0, 0);
   ASSERT_FALSE(heard.notifications.empty());
-  EXPECT_EQ(heard.notifications.back(), std::make_pair(sgctls::controls::kNmKillFocus, uintptr_t{2011}));
+  EXPECT_EQ(heard.notifications.back(),
+            std::make_pair(sgctls::controls::kNmKillFocus, uintptr_t{2011}));
 }
 
 // --- the view's documents ------------------------------------------------------
@@ -508,7 +527,9 @@ class CDocumentsView : public CResearchAreaView {
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
     return std::make_unique<ureapputil::CDummyLocationSupplier>();
   }
-  TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler() override { return handler; }
+  TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler() override {
+    return handler;
+  }
   TMngPointer<sgmmutil::CWaveOutDevice> GetWaveOutDevice() override { return {}; }
 };
 
@@ -556,7 +577,9 @@ class CAudioManager : public ure::IMultimediaManager {
   TMngPointer<ure::IMultimediaIndex> GetIndex() override { return {}; }
   bool HasDictionary() override { return false; }
   TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
-  TMngPointer<ure::IMultimediaData> GetData() override { return TMngPointer<ure::IMultimediaData>(new CAudioData); }
+  TMngPointer<ure::IMultimediaData> GetData() override {
+    return TMngPointer<ure::IMultimediaData>(new CAudioData);
+  }
 };
 
 class CMediaPlacingObjects : public CPlacingObjects {
@@ -583,10 +606,10 @@ ureapputil::CLookupItemList Topics() {
 // A top-level window with the view's composite in it, the view made on it.
 struct SViewFixture {
   SViewFixture() {
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560, platform::kNoWindow, 0,
-                                   0, nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
-                     false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
   }
   ~SViewFixture() {
     if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
@@ -626,7 +649,8 @@ class NavigationResultDocuments : public apptest::FacadeTest {
 struct SShownView {
   SShownView() {
     view.CreatePartControl(&window.composite);
-    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+    view.SetResearchObjects(
+        TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
   }
   SViewFixture window;
   CDocumentsView view;
@@ -638,7 +662,8 @@ fenk::CFENKString Read(fenk::IDocument& document) {
   return text;
 }
 
-TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
+TEST_F(NavigationResultDocuments,
+       TheReferencesDocumentCopiesWithItsOwnCaptionAndTheTopicsDocumentLinksItsHits) {
   SShownView shown;
   CDocumentsView& view = shown.view;
   const fenk::CFENKString query = fenk::WStringToFENK(u"liebe", 0, 1);
@@ -653,9 +678,10 @@ TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAn
   ASSERT_NE(view.GetReferencesCaptionSupplier(), nullptr);
   const fenk::CFENKString caption = view.GetReferencesCaptionSupplier()->GetCaption(0, 4);
   ureapputil::CResearchCaptionSupplier expected(
-      TMngPointer<ureapputil::IDocumentDescriptionSupplier>(new ureapputil::CCaptionedDocumentDescriptionSupplier(
-          fenk::WStringToFENK(u"Quellenangaben", 0, 1), fenk::WStringToFENK(u"*** ", 0, 1),
-          fenk::WStringToFENK(u" ***", 0, 1))),
+      TMngPointer<ureapputil::IDocumentDescriptionSupplier>(
+          new ureapputil::CCaptionedDocumentDescriptionSupplier(
+              fenk::WStringToFENK(u"Quellenangaben", 0, 1), fenk::WStringToFENK(u"*** ", 0, 1),
+              fenk::WStringToFENK(u" ***", 0, 1))),
       5);
   EXPECT_EQ(caption, expected.GetCaption(0, 4));
   EXPECT_EQ(view.GetReferencesCursor(), -1);
@@ -676,7 +702,8 @@ TEST_F(NavigationResultDocuments, TheReferencesDocumentCopiesWithItsOwnCaptionAn
 
 // The listeners of a browser's links of a kind other than the browser
 // itself and the provider of the shown document: the view's.
-std::vector<fenk::ITextLinkEventListener*> OtherListeners(CNavigationBrowser& browser, int32_t kind) {
+std::vector<fenk::ITextLinkEventListener*> OtherListeners(CNavigationBrowser& browser,
+                                                          int32_t kind) {
   std::vector<fenk::ITextLinkEventListener*> all;
   browser.GetController()->GetListenersFor(kind, all);
   std::vector<fenk::ITextLinkEventListener*> others;
@@ -696,7 +723,8 @@ std::vector<fenk::ITextLinkEventListener*> OtherListeners(CNavigationBrowser& br
 TEST_F(NavigationResultDocuments, ReferencesAndTopicsAreTitledResultsWhoseChosenLinksTheViewHears) {
   SShownView shown;
   CDocumentsView& view = shown.view;
-  const auto preferred = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+  const auto preferred = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance()
+                             .GetCitationFormatFlags();
   EXPECT_NE(preferred, 0u);
   EXPECT_EQ(static_cast<uint32_t>(view.GetCitationFormatFlags()), preferred);
   const fenk::CFENKString query = fenk::WStringToFENK(u"Musik", 0, 1);
@@ -714,8 +742,9 @@ TEST_F(NavigationResultDocuments, ReferencesAndTopicsAreTitledResultsWhoseChosen
     const char16_t* title;
     std::vector<int32_t> kinds;
   };
-  const SCase cases[] = {{CResearchAreaView::kReferencesGroup, u"Quellenangaben", {2, 0, 3}},
-                         {CResearchAreaView::kTopicsGroup, u"Nachschlagewerke", {2, 0, 3, 100, 101, 102}}};
+  const SCase cases[] = {
+      {CResearchAreaView::kReferencesGroup, u"Quellenangaben", {2, 0, 3}},
+      {CResearchAreaView::kTopicsGroup, u"Nachschlagewerke", {2, 0, 3, 100, 101, 102}}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.group);
     CNavigationBrowser& browser = view.GetNavigationBrowser(c.group);
@@ -724,17 +753,22 @@ TEST_F(NavigationResultDocuments, ReferencesAndTopicsAreTitledResultsWhoseChosen
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties->GetTitle(), fenk::WStringToFENK(c.title, 0, 1));
     EXPECT_TRUE(properties->IsReadOnly());
-    for (const int32_t kind : c.kinds) EXPECT_EQ(OtherListeners(browser, kind).size(), 1u) << "kind " << kind;
+    for (const int32_t kind : c.kinds)
+      EXPECT_EQ(OtherListeners(browser, kind).size(), 1u) << "kind " << kind;
   }
 
   // Choosing the second topic's link makes it the topics' shown item.
-  const std::vector<CTopicsDataFieldProvider::SEntryPosition> entries = view.GetTopicEntryPositions();
+  const std::vector<CTopicsDataFieldProvider::SEntryPosition> entries =
+      view.GetTopicEntryPositions();
   ASSERT_EQ(entries.size(), 2u);
-  view.SetGeneratedItemStarts(CResearchAreaView::kTopicsGroup, {entries[0].position, entries[1].position});
+  view.SetGeneratedItemStarts(CResearchAreaView::kTopicsGroup,
+                              {entries[0].position, entries[1].position});
   CNavigationBrowser& browser = view.GetNavigationBrowser(CResearchAreaView::kTopicsGroup);
   const auto position = static_cast<uint32_t>(entries[1].position);
-  for (fenk::ITextLinkEventListener* listener : OtherListeners(browser, CTopicsDataFieldProvider::kCollectionLink)) {
-    listener->LinkSelected(fenk::CTextLink(position, position + 4, CTopicsDataFieldProvider::kCollectionLink, 0));
+  for (fenk::ITextLinkEventListener* listener :
+       OtherListeners(browser, CTopicsDataFieldProvider::kCollectionLink)) {
+    listener->LinkSelected(
+        fenk::CTextLink(position, position + 4, CTopicsDataFieldProvider::kCollectionLink, 0));
   }
   EXPECT_EQ(view.GetShownGeneratedItem(CResearchAreaView::kTopicsGroup), 1);
   view.Dispose();
@@ -755,12 +789,14 @@ class CLinkHover : public fenk::ITextLinkEventListener {
 // A browser closes its document only when it goes itself, after the view,
 // and then tells the listeners of the link under the pointer that the
 // pointer left it: by then none of them may be the view's.
-TEST_F(NavigationResultDocuments, AViewGoneWhileALinkIsUnderThePointerLeavesNoListenerOnTheBrowser) {
+TEST_F(NavigationResultDocuments,
+       AViewGoneWhileALinkIsUnderThePointerLeavesNoListenerOnTheBrowser) {
   SViewFixture f;
   CLinkHover hover;
   {
     CDocumentsView view;
-    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+    view.SetResearchObjects(
+        TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
     view.CreatePartControl(&f.composite);
     // The search-results document of a query with a wrong part: its link
     // opens the word list.
@@ -775,7 +811,8 @@ TEST_F(NavigationResultDocuments, AViewGoneWhileALinkIsUnderThePointerLeavesNoLi
     browser.GetController()->AddListenerFor(links[0].GetKind(), &hover);
     platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
     platform::MoveWindow(browser.GetHandle(), 0, 0, 400, 500, true);
-    const sggui::CRect at = browser.GetView()->GetCaretRect(static_cast<int32_t>(links[0].GetStart()) + 2);
+    const sggui::CRect at =
+        browser.GetView()->GetCaretRect(static_cast<int32_t>(links[0].GetStart()) + 2);
     platform::SendMessage(browser.GetHandle(), platform::kWmMouseMove, 0,
                           sgctls::controls::LParamFromPoint({at.x + 1, at.y + at.height / 2}));
     ASSERT_EQ(hover.entered, 1);
@@ -795,7 +832,8 @@ TEST_F(ResultDocumentsDisplay, TheTopicsDocumentWithItsIconsAndLinkColours) {
     UseTestFonts();
     SViewFixture f;
     CDocumentsView view;
-    view.SetResearchObjects(TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
+    view.SetResearchObjects(
+        TMngPointer<ureapputil::IResearchObjectsProvider>(new CMediaPlacingObjects));
     view.CreatePartControl(&f.composite);
     const fenk::CFENKString query = fenk::WStringToFENK(u"Musik", 0, 1);
     view.SetCurrentQuery(query);
@@ -809,7 +847,8 @@ TEST_F(ResultDocumentsDisplay, TheTopicsDocumentWithItsIconsAndLinkColours) {
     browser.GetModel()->GetTextLinkProvider()->GetLinksOverlappingRange(0, 10000, links);
     std::vector<int32_t> kinds;
     for (const fenk::CTextLink& link : links) kinds.push_back(link.GetKind());
-    EXPECT_EQ(kinds, (std::vector<int32_t>{CTopicsDataFieldProvider::kAudioLink, CTopicsDataFieldProvider::kCollectionLink}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{CTopicsDataFieldProvider::kAudioLink,
+                                           CTopicsDataFieldProvider::kCollectionLink}));
     platform::ShowWindow(view.GetPublicationList().GetHandle(), platform::kSwHide);
     platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
     appframework::CDisplay::GetDefault()->DispatchPending();
@@ -830,7 +869,8 @@ std::vector<samplelibrary::SVerse> HebrewsTenAndEleven() {
   std::vector<samplelibrary::SVerse> verses;
   for (uint32_t verse = 1; verse < 39; ++verse) {
     verses.push_back({58, "Hebrews", 10, verse,
-                      "For the law having a shadow of good things to come, and not the very image of the things."});
+                      "For the law having a shadow of good things to come, and not the very image "
+                      "of the things."});
   }
   verses.push_back({58, "Hebrews", 10, 39, "But we are not of them who draw back unto perdition."});
   verses.push_back({58, "Hebrews", 11, 1, "Now faith is the substance of things hoped for."});
@@ -861,7 +901,8 @@ TEST_F(NavigationBibleCitations, ShiftEnterOnTheHeadingShowsTheVerseAmongAllPubl
   view.CreatePartControl(&window.composite);
   view.SetResearchObjects(objects);
   const uint16_t language = objects->GetLibrary()->GetLanguage();
-  view.BuildBibleCitationsDocument(fenk::WStringToFENK(u"Heb 11:1", language, 1), {fenk::CBibleCitation(58, 11, 1)});
+  view.BuildBibleCitationsDocument(fenk::WStringToFENK(u"Heb 11:1", language, 1),
+                                   {fenk::CBibleCitation(58, 11, 1)});
   view.ShowResultGroup(1);
   CNavigationBrowser& citations = view.GetNavigationBrowser(1);
   ASSERT_NE(citations.GetDocument(), nullptr);
@@ -898,9 +939,12 @@ TEST_F(NavigationBibleCitations, ShiftEnterOnTheHeadingShowsTheVerseAmongAllPubl
   EXPECT_EQ(start, shown.GetTextStart());
   EXPECT_EQ(static_cast<int32_t>(range[1] - range[0]), shown.GetTextLength());
   fenk::CFENKString codes(static_cast<size_t>(range[1] - range[0]) / 2, u'\0');
-  codes.resize(all.GetDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), range[0]));
-  const std::u16string verse = fenk::ConvertFENKToWString(apptest::CSampleUnitSession::Get(), codes, language, 0);
-  EXPECT_NE(verse.find(u"Now faith is the substance"), std::u16string::npos) << platform::ToUtf8(verse);
+  codes.resize(
+      all.GetDocument()->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), range[0]));
+  const std::u16string verse =
+      fenk::ConvertFENKToWString(apptest::CSampleUnitSession::Get(), codes, language, 0);
+  EXPECT_NE(verse.find(u"Now faith is the substance"), std::u16string::npos)
+      << platform::ToUtf8(verse);
   EXPECT_EQ(verse.find(u"elders"), std::u16string::npos) << platform::ToUtf8(verse);
   // The caret is at the verse's start, nothing is selected, and the verse
   // opens the pane.

@@ -43,8 +43,9 @@ class CFakeTreeSupplier : public ureapputil::ILibraryViewSupplier {
   }
   int32_t AddPublication(int32_t parent, int32_t publication, std::u16string title, int32_t year,
                          std::vector<SDoc> docs, bool available = true) {
-    return Add(parent,
-               {parent, 1, std::move(title), u"", year, available, publication, std::move(docs), {}});
+    return Add(
+        parent,
+        {parent, 1, std::move(title), u"", year, available, publication, std::move(docs), {}});
   }
 
   void Reset() override {
@@ -289,8 +290,8 @@ class CFakeList : public stubs::TStubCollection<ure::IPublicationCollection> {
   CFakeList(uint32_t id, std::u16string title, std::vector<SEntry> entries)
       : m_id(id), m_title(std::move(title)), m_entries(std::move(entries)) {}
 
-  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference,
-                                                 uint32_t entry, int32_t document) override {
+  ure::CDocumentReference& MakeDocumentReference(ure::CDocumentReference& reference, uint32_t entry,
+                                                 int32_t document) override {
     reference = ure::CDocumentReference(document, static_cast<int32_t>(entry), m_id);
     return reference;
   }

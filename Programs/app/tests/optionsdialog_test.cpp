@@ -3,6 +3,8 @@
 // page index kept between runs, the close after agreeing to set speech up,
 // and the accessibility display options dialog.
 
+#include "app/preferences/optionsdialog.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,9 +14,10 @@
 #include "app/controls/applicationdisplaysettings.h"
 #include "app/preferences/accessibilitydisplayoptionsdlg.h"
 #include "app/preferences/optionsaction.h"
-#include "app/preferences/optionsdialog.h"
 #include "app/tests/facadefixture.h"
+#include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenksystem/sessionunit.h"
 #include "guiwindow/dialogdriving.h"
 #include "guiwindow/testdisplay.h"
@@ -33,8 +36,6 @@
 #include "sgutil/resources/applicationresources.h"
 #include "sgutil/streams/memstream.h"
 #include "surfacecheck/surfacecheck.h"
-#include "fenkbase/document/document.h"
-#include "fenkbase/styles/styleimpl.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
@@ -57,35 +58,57 @@ constexpr char16_t kCaption[] = u"Eigenschaften der Bibliothek";
 // A library with one Bible, as far as the dialog asks.
 class CBibleLibrary final : public ureapputil::IResearchObjectsProvider {
  public:
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                     const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
-  std::vector<ure::CPublicationReference> GetBibleReferences() override { return {ure::CPublicationReference(1, 1)}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  std::vector<ure::CPublicationReference> GetBibleReferences() override {
+    return {ure::CPublicationReference(1, 1)};
+  }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return {};
@@ -119,7 +142,8 @@ class OptionsDialog : public apptest::FacadeTest {
   }
   ~OptionsDialog() override {
     ApplicationStore()->RemovePropertyChangeListener(&recorder);
-    sgutil::RemoveApplicationResource(sgutil::kResourceString, kIdsAccessibilityMode, sgutil::kLanguageEnglish);
+    sgutil::RemoveApplicationResource(sgutil::kResourceString, kIdsAccessibilityMode,
+                                      sgutil::kLanguageEnglish);
     CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(false);
     COptionsDialog::ResetEnvironment();
   }
@@ -127,7 +151,8 @@ class OptionsDialog : public apptest::FacadeTest {
   // The build's switch for accessibility mode is its string 32081.
   static void AccessibilityMode() {
     const uint8_t on[] = {'1', 0};
-    sgutil::AddApplicationResource(sgutil::kResourceString, kIdsAccessibilityMode, on, sgutil::kLanguageEnglish);
+    sgutil::AddApplicationResource(sgutil::kResourceString, kIdsAccessibilityMode, on,
+                                   sgutil::kLanguageEnglish);
     CApplicationDisplaySettings::GetInstance().SetAccessibilityMode(true);
     ASSERT_TRUE(CApplicationDisplaySettings::GetInstance().IsAccessibilityMode());
   }
@@ -144,7 +169,8 @@ class OptionsDialog : public apptest::FacadeTest {
 
   // Runs the Options command; the steps run in the dialog once it shows.
   void Run(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-           const std::function<void(platform::WindowHandle)>& steps, platform::WindowHandle parent = platform::kNoWindow) {
+           const std::function<void(platform::WindowHandle)>& steps,
+           platform::WindowHandle parent = platform::kNoWindow) {
     testsupport::CWindowDriver driver(kCaption, steps);
     COptionsAction::RunOptionsDialog(provider, parent);
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
@@ -168,10 +194,12 @@ TEST_F(OptionsDialog, OkWritesTheShownPagesEachGroupAnnouncedOnce) {
     const platform::WindowHandle text = Page(sheet, CTextSettingsPage::kTemplateId);
     ASSERT_TRUE(Shown(text));
     // "Browsertext" is the first area; 14 typed into the size field.
-    auto* size = dynamic_cast<controls::CComboBox*>(controls::CControl::FromHandle(Child(text, CTextSettingsPage::kSize)));
+    auto* size = dynamic_cast<controls::CComboBox*>(
+        controls::CControl::FromHandle(Child(text, CTextSettingsPage::kSize)));
     ASSERT_NE(size, nullptr);
     size->SetText(u"");
-    for (const char16_t unit : std::u16string(u"14")) platform::PostMessage(size->GetHandle(), platform::kWmChar, unit, 0);
+    for (const char16_t unit : std::u16string(u"14"))
+      platform::PostMessage(size->GetHandle(), platform::kWmChar, unit, 0);
     // The next tab: "Bibeltexte".
     PostKey(Child(sheet, CPropertySheet::kTabStripId), controls::kVkRight);
     ASSERT_TRUE(Deliver([&] { return Shown(Page(sheet, CCitationSettingsPage::kTemplateId)); }));
@@ -239,7 +267,8 @@ TEST_F(OptionsDialog, AgreeingToSetSpeechUpClosesTheWindowAfterTheDialog) {
   std::vector<std::string> order;
   struct CMainWindow : controls::CControl {
     std::vector<std::string>* order = nullptr;
-    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override {
       if (message == platform::kWmClose) {
         order->push_back(platform::IsWindow(dialog) ? "close while the dialog is open" : "close");
         return 0;
@@ -249,7 +278,8 @@ TEST_F(OptionsDialog, AgreeingToSetSpeechUpClosesTheWindowAfterTheDialog) {
     platform::WindowHandle dialog = platform::kNoWindow;
   } main;
   main.order = &order;
-  ASSERT_TRUE(main.CreateControl(0, platform::kWsPopup, {0, 0, 200, 100}, platform::kNoWindow, 0, u"main"));
+  ASSERT_TRUE(
+      main.CreateControl(0, platform::kWsPopup, {0, 0, 200, 100}, platform::kNoWindow, 0, u"main"));
   ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
   Run(
       {},
@@ -273,9 +303,8 @@ TEST_F(OptionsDialog, SwitchingAccessibilityWithAHistoryTellsTheUser) {
   AccessibilityMode();
   std::vector<std::u16string> shown;
   COptionsDialog::Environment().historyHasEntries = [] { return true; };
-  COptionsDialog::Environment().showMessage = [&](platform::WindowHandle, const std::u16string& text) {
-    shown.push_back(text);
-  };
+  COptionsDialog::Environment().showMessage =
+      [&](platform::WindowHandle, const std::u16string& text) { shown.push_back(text); };
   facade.SetReadingFootnotesEnabled(false);
   ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
   Run({}, [](platform::WindowHandle sheet) {
@@ -312,24 +341,29 @@ TEST_F(OptionsDialog, DisplayOptionsAreWrittenOnlyAfterTheirOk) {
       s_sheet = sheet;
       // The display options come up inside the page's click: a timer of
       // the thread drives them, and then closes the options with OK.
-      platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-        platform::WindowHandle found = platform::kNoWindow;
-        platform::EnumThreadWindows(
-            platform::CurrentThreadId(),
-            [](platform::WindowHandle window, platform::LParam data) {
-              if (!platform::IsWindowVisible(window) || platform::GetWindowText(window) != u"Anzeigeoptionen") return true;
-              *reinterpret_cast<platform::WindowHandle*>(data) = window;
-              return false;
-            },
-            reinterpret_cast<platform::LParam>(&found));
-        if (found == platform::kNoWindow) return;
-        platform::KillTimer(platform::kNoWindow, id);
-        PostKey(Child(found, CAccessibilityDisplayOptionsDlg::kHighContrastBrowser), controls::kVkSpace);
-        PostKey(found, s_confirm ? controls::kVkReturn : controls::kVkEscape);
-        PostKey(s_sheet, controls::kVkReturn);
-      });
+      platform::SetTimer(
+          platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+            platform::WindowHandle found = platform::kNoWindow;
+            platform::EnumThreadWindows(
+                platform::CurrentThreadId(),
+                [](platform::WindowHandle window, platform::LParam data) {
+                  if (!platform::IsWindowVisible(window) ||
+                      platform::GetWindowText(window) != u"Anzeigeoptionen")
+                    return true;
+                  *reinterpret_cast<platform::WindowHandle*>(data) = window;
+                  return false;
+                },
+                reinterpret_cast<platform::LParam>(&found));
+            if (found == platform::kNoWindow) return;
+            platform::KillTimer(platform::kNoWindow, id);
+            PostKey(Child(found, CAccessibilityDisplayOptionsDlg::kHighContrastBrowser),
+                    controls::kVkSpace);
+            PostKey(found, s_confirm ? controls::kVkReturn : controls::kVkEscape);
+            PostKey(s_sheet, controls::kVkReturn);
+          });
       const platform::WindowHandle page = Page(sheet, CAccessibilitySettingsPage::kTemplateId);
-      EXPECT_TRUE(platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kDisplayOptions)));
+      EXPECT_TRUE(
+          platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kDisplayOptions)));
       PostKey(Child(page, CAccessibilitySettingsPage::kDisplayOptions), controls::kVkSpace);
     });
     EXPECT_EQ(facade.GetAccessibilityHighContrastBrowserDisplay(), confirm);
@@ -359,8 +393,8 @@ TEST_F(OptionsDialog, TheTextPageWritesTheSettingsItShows) {
     ASSERT_TRUE(Shown(Page(sheet, CAccessibilitySettingsPage::kTemplateId)));
     PostKey(Child(sheet, CPropertySheet::kTabStripId), controls::kVkRight);
     ASSERT_TRUE(Deliver([&] { return Shown(Page(sheet, CTextSettingsPage::kTemplateId)); }));
-    auto* size = dynamic_cast<controls::CComboBox*>(
-        controls::CControl::FromHandle(Child(Page(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kSize)));
+    auto* size = dynamic_cast<controls::CComboBox*>(controls::CControl::FromHandle(
+        Child(Page(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kSize)));
     ASSERT_NE(size, nullptr);
     shown = size->GetText();
     PostKey(sheet, controls::kVkReturn);
@@ -407,7 +441,8 @@ TEST_F(OptionsDialog, AnOldBrowserKeepsReadingInTheBackground) {
   ApplicationStore()->SetValue(kPrefActivePageIndex, 2);
   Run({}, [](platform::WindowHandle sheet) {
     const platform::WindowHandle page = Page(sheet, CAccessibilitySettingsPage::kTemplateId);
-    EXPECT_FALSE(platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kReadingInBackground)));
+    EXPECT_FALSE(
+        platform::IsWindowEnabled(Child(page, CAccessibilitySettingsPage::kReadingInBackground)));
     PostKey(sheet, controls::kVkReturn);
   });
   EXPECT_FALSE(facade.GetAccessibilitySettings().readingFootnotesEnabled);
@@ -420,7 +455,8 @@ void OnTextPage(platform::WindowHandle sheet, int rows, const std::u16string& si
   const platform::WindowHandle text = Child(sheet, CTextSettingsPage::kTemplateId);
   for (int i = 0; i < rows; ++i) PostKey(Child(text, CTextSettingsPage::kArea), controls::kVkDown);
   if (size.empty()) return;
-  auto* box = dynamic_cast<controls::CComboBox*>(controls::CControl::FromHandle(Child(text, CTextSettingsPage::kSize)));
+  auto* box = dynamic_cast<controls::CComboBox*>(
+      controls::CControl::FromHandle(Child(text, CTextSettingsPage::kSize)));
   ASSERT_NE(box, nullptr);
   // The area's size shows once the posted keys have come.
   ASSERT_TRUE(Deliver([&] {
@@ -428,7 +464,8 @@ void OnTextPage(platform::WindowHandle sheet, int rows, const std::u16string& si
     return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
   }));
   box->SetText(u"");
-  for (const char16_t unit : size) platform::PostMessage(box->GetHandle(), platform::kWmChar, unit, 0);
+  for (const char16_t unit : size)
+    platform::PostMessage(box->GetHandle(), platform::kWmChar, unit, 0);
 }
 
 TEST_F(OptionsDialog, TypedSizesFrom6To72AreTaken) {
@@ -471,7 +508,8 @@ TEST_F(OptionsDialog, ResetRestoresBothHighlightedTextBackgrounds) {
   // "Hintergrundfarbe des markierten Textes" is the fifth area.
   Run({}, [](platform::WindowHandle sheet) {
     OnTextPage(sheet, 4, u"");
-    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset), controls::kVkSpace);
+    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset),
+            controls::kVkSpace);
     PostKey(sheet, controls::kVkReturn);
   });
   EXPECT_EQ(facade.GetSyncTextBackgroundColor(), facade.GetDefaultSyncTextSecondaryColor());
@@ -495,10 +533,12 @@ TEST_F(OptionsDialog, ResetRestoresTheAccessibleHighlightedTextBackground) {
   ApplicationStore()->SetValue(kPrefActivePageIndex, 0);
   Run({}, [](platform::WindowHandle sheet) {
     OnTextPage(sheet, 4, u"");
-    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset), controls::kVkSpace);
+    PostKey(Child(Child(sheet, CTextSettingsPage::kTemplateId), CTextSettingsPage::kReset),
+            controls::kVkSpace);
     PostKey(sheet, controls::kVkReturn);
   });
-  EXPECT_EQ(facade.GetAccessibleTextSettings().syncTextBackground, facade.GetDefaultAccessibleSyncTextSecondaryColor());
+  EXPECT_EQ(facade.GetAccessibleTextSettings().syncTextBackground,
+            facade.GetDefaultAccessibleSyncTextSecondaryColor());
 }
 
 TEST_F(OptionsDialog, ScriptBasedFontsKeepTheFaceFixed) {
@@ -508,7 +548,8 @@ TEST_F(OptionsDialog, ScriptBasedFontsKeepTheFaceFixed) {
     for (const int rows : {0, 1, 1}) {
       SCOPED_TRACE(rows);
       // Browser text, printed text, tool tips.
-      PostKey(Child(text, CTextSettingsPage::kArea), rows == 0 ? controls::kVkUp : controls::kVkDown);
+      PostKey(Child(text, CTextSettingsPage::kArea),
+              rows == 0 ? controls::kVkUp : controls::kVkDown);
       ASSERT_TRUE(Deliver([&] {
         platform::Message message;
         return !platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmNoRemove);
@@ -538,21 +579,22 @@ TEST_F(OptionsDialog, ThePagesShowOnTheDisplay) {
     s_sheet = sheet;
     // A thread timer is the last thing retrieval hands out: the window has
     // painted by then. Each tick takes a picture and goes to the next tab.
-    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-      // Waiting for the paint delivers messages, the next tick among them
-      // on a slow machine: that one waits for this tick to finish.
-      static bool s_busy = false;
-      if (s_busy) return;
-      s_busy = true;
-      s_pictures.push_back(testsupport::ReadDisplayedWindowWhenPainted(s_sheet));
-      s_busy = false;
-      if (s_pictures.size() == 4) {
-        platform::KillTimer(platform::kNoWindow, id);
-        PostKey(s_sheet, controls::kVkEscape);
-        return;
-      }
-      PostKey(Child(s_sheet, CPropertySheet::kTabStripId), controls::kVkRight);
-    });
+    platform::SetTimer(platform::kNoWindow, 0, 10,
+                       [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+                         // Waiting for the paint delivers messages, the next tick among them
+                         // on a slow machine: that one waits for this tick to finish.
+                         static bool s_busy = false;
+                         if (s_busy) return;
+                         s_busy = true;
+                         s_pictures.push_back(testsupport::ReadDisplayedWindowWhenPainted(s_sheet));
+                         s_busy = false;
+                         if (s_pictures.size() == 4) {
+                           platform::KillTimer(platform::kNoWindow, id);
+                           PostKey(s_sheet, controls::kVkEscape);
+                           return;
+                         }
+                         PostKey(Child(s_sheet, CPropertySheet::kTabStripId), controls::kVkRight);
+                       });
   });
   ASSERT_EQ(s_pictures.size(), 4u);
   const char* names[] = {"options-text-page", "options-citation-page", "options-synchronize-page",
@@ -577,14 +619,16 @@ TEST_F(OptionsDialog, TheDisplayOptionsShowOnTheDisplay) {
   ASSERT_TRUE(display.Open()) << display.GetName();
   static platform::Image s_picture;
   static platform::WindowHandle s_window = platform::kNoWindow;
-  CAccessibilityDisplayOptionsDlg dialog(true, false, false, true, sggui::CColor(9), 40, platform::kNoWindow);
+  CAccessibilityDisplayOptionsDlg dialog(true, false, false, true, sggui::CColor(9), 40,
+                                         platform::kNoWindow);
   testsupport::CWindowDriver driver(u"Anzeigeoptionen", [](platform::WindowHandle window) {
     s_window = window;
-    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-      platform::KillTimer(platform::kNoWindow, id);
-      s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
-      PostKey(s_window, controls::kVkEscape);
-    });
+    platform::SetTimer(platform::kNoWindow, 0, 10,
+                       [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+                         platform::KillTimer(platform::kNoWindow, id);
+                         s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
+                         PostKey(s_window, controls::kVkEscape);
+                       });
   });
   EXPECT_EQ(dialog.DoModal(), controls::kIdCancel);
   testsupport::SaveSurface("accessibility-display-options", s_picture);
@@ -607,8 +651,8 @@ TEST(CitationFlags, FollowTheChoices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    EXPECT_EQ(CCitationSettingsPage::CitationFlags(c.placement, c.form, c.capitals, c.parentheses, c.quotes, c.line,
-                                                   c.verses, c.bold),
+    EXPECT_EQ(CCitationSettingsPage::CitationFlags(c.placement, c.form, c.capitals, c.parentheses,
+                                                   c.quotes, c.line, c.verses, c.bold),
               c.flags);
   }
 }
@@ -623,16 +667,19 @@ struct SDisplayOptions {
 };
 
 // Runs the dialog over the values; the steps run once it shows.
-intptr_t RunDisplayOptions(SDisplayOptions& options,
-                           const std::function<void(CAccessibilityDisplayOptionsDlg&, platform::WindowHandle)>& steps) {
-  CAccessibilityDisplayOptionsDlg dialog(options.groups, options.splitter, options.contrast, options.frame,
-                                         options.color, options.transparency, platform::kNoWindow);
-  testsupport::CWindowDriver driver(u"Anzeigeoptionen", [&](platform::WindowHandle window) { steps(dialog, window); });
+intptr_t RunDisplayOptions(
+    SDisplayOptions& options,
+    const std::function<void(CAccessibilityDisplayOptionsDlg&, platform::WindowHandle)>& steps) {
+  CAccessibilityDisplayOptionsDlg dialog(options.groups, options.splitter, options.contrast,
+                                         options.frame, options.color, options.transparency,
+                                         platform::kNoWindow);
+  testsupport::CWindowDriver driver(u"Anzeigeoptionen",
+                                    [&](platform::WindowHandle window) { steps(dialog, window); });
   const intptr_t result = dialog.DoModal();
   EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   if (result == controls::kIdOk) {
-    dialog.GetOptions(options.groups, options.splitter, options.contrast, options.frame, options.color,
-                      options.transparency);
+    dialog.GetOptions(options.groups, options.splitter, options.contrast, options.frame,
+                      options.color, options.transparency);
   }
   return result;
 }
@@ -641,16 +688,17 @@ using Dlg = CAccessibilityDisplayOptionsDlg;
 
 TEST(AccessibilityDisplayOptions, OkTakesTheBoxesColourAndTransparency) {
   SDisplayOptions options{false, true, false, true, sggui::CColor(9), 40};
-  const intptr_t result = RunDisplayOptions(options, [](Dlg& dialog, platform::WindowHandle window) {
-    EXPECT_EQ(dialog.GetColorButton()->GetColorIndex(), 9);
-    EXPECT_EQ(dialog.GetSlider()->GetPos(), 40);
-    EXPECT_TRUE(platform::IsWindowEnabled(dialog.GetColorButton()->GetHandle()));
-    PostKey(Child(window, Dlg::kHighVisibilityPubGroups), controls::kVkSpace);
-    PostKey(Child(window, Dlg::kHighVisibilitySplitter), controls::kVkSpace);
-    dialog.GetColorButton()->SetColorIndex(12);
-    dialog.GetSlider()->SetPos(75);
-    PostKey(window, controls::kVkReturn);
-  });
+  const intptr_t result =
+      RunDisplayOptions(options, [](Dlg& dialog, platform::WindowHandle window) {
+        EXPECT_EQ(dialog.GetColorButton()->GetColorIndex(), 9);
+        EXPECT_EQ(dialog.GetSlider()->GetPos(), 40);
+        EXPECT_TRUE(platform::IsWindowEnabled(dialog.GetColorButton()->GetHandle()));
+        PostKey(Child(window, Dlg::kHighVisibilityPubGroups), controls::kVkSpace);
+        PostKey(Child(window, Dlg::kHighVisibilitySplitter), controls::kVkSpace);
+        dialog.GetColorButton()->SetColorIndex(12);
+        dialog.GetSlider()->SetPos(75);
+        PostKey(window, controls::kVkReturn);
+      });
   EXPECT_EQ(result, controls::kIdOk);
   EXPECT_TRUE(options.groups);
   EXPECT_FALSE(options.splitter);
@@ -665,7 +713,8 @@ TEST(AccessibilityDisplayOptions, AnUncheckedFrameKeepsTheGivenColourAndTranspar
     dialog.GetColorButton()->SetColorIndex(12);
     dialog.GetSlider()->SetPos(90);
     PostKey(Child(window, Dlg::kCaretFrame), controls::kVkSpace);
-    ASSERT_TRUE(Deliver([&] { return !platform::IsWindowEnabled(dialog.GetColorButton()->GetHandle()); }));
+    ASSERT_TRUE(
+        Deliver([&] { return !platform::IsWindowEnabled(dialog.GetColorButton()->GetHandle()); }));
     EXPECT_FALSE(platform::IsWindowEnabled(Child(window, Dlg::kColorLabel)));
     PostKey(window, controls::kVkReturn);
   });
@@ -704,7 +753,8 @@ TEST(EmptyFENKDocumentLayout, HeaderFiftyAreasTerminatorAndLength) {
   stream.Read(bytes.data(), stream.GetLength());
   ASSERT_EQ(bytes.size(), 814u);
   const auto u16 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) |
+                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
   };
   const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   EXPECT_EQ(u32(122), 0xD0ED629Du);

@@ -21,7 +21,8 @@ namespace {
 
 TEST(OutsideInput, DamagedFeaturesFilesEndInTheSystemsException) {
   const std::string valid = FeaturesFile(
-      u"<FeaturesConfig visible=\"v\"><Feature name=\"readSelectionToAudioFile\" available=\"true\">"
+      u"<FeaturesConfig visible=\"v\"><Feature name=\"readSelectionToAudioFile\" "
+      u"available=\"true\">"
       u"<Property name=\"p\" value=\"1\"/></Feature></FeaturesConfig>");
   testenvironment::CTemporaryFolder folder;
   const std::u16string path = folder.Windows("features.fenkxml");
@@ -55,13 +56,15 @@ TEST(OutsideInput, ArgumentsOfAnyBytesStayInsideTheBounds) {
       const std::size_t length = random() % 3 == 0 ? random() % 9000 : random() % 12;
       for (std::size_t i = 0; i < length; ++i) {
         const char choices[] = {'/', '-', 'L', 'i', 'b', 'x', '\xC3', '\xA4', '\xFF', ' '};
-        piece.push_back(random() % 2 == 0 ? choices[random() % sizeof choices] : static_cast<char>(1 + random() % 255));
+        piece.push_back(random() % 2 == 0 ? choices[random() % sizeof choices]
+                                          : static_cast<char>(1 + random() % 255));
       }
     }
     std::vector<const char*> argv = {"quillan"};
     for (const std::string& piece : pieces) argv.push_back(piece.c_str());
     CApplicationCommandLine line;
-    line.Parse(CApplicationCommandLine::ArgumentsOfMain(static_cast<int>(argv.size()), argv.data()));
+    line.Parse(
+        CApplicationCommandLine::ArgumentsOfMain(static_cast<int>(argv.size()), argv.data()));
     for (const auto& [name, value] : line.GetOptions()) {
       ASSERT_LE(value.size(), CApplicationCommandLine::kMaxArgumentLength);
       ASSERT_TRUE(CApplicationCommandLine::IsOptionName(name)) << platform::ToUtf8(name);

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/startup/pluginstartup.h"
 #include "platform/system/utf.h"
 #include "pluginmodules/pluginmodules.h"
-#include "app/startup/pluginstartup.h"
 
 int main(int argc, char** argv) {
   pluginmodules::RegisterFixturePluginModules();

@@ -27,9 +27,12 @@ appframework::IEclipsePreferences* DefaultNode(const char16_t* qualifier) {
 
 TEST_F(InitializerTest, WorkbenchReusesEditorsUnlessTheUserSaysOtherwise) {
   const auto service = appframework::internal::CPreferencesService::GetPreferencesService();
-  EXPECT_TRUE(service->GetBoolean(kWorkbenchPreferenceQualifier, u"REUSE_OPEN_EDITORS_BOOLEAN", false, {}));
+  EXPECT_TRUE(
+      service->GetBoolean(kWorkbenchPreferenceQualifier, u"REUSE_OPEN_EDITORS_BOOLEAN", false, {}));
   EXPECT_EQ(service->GetInt(kWorkbenchPreferenceQualifier, u"REUSE_OPEN_EDITORS", 0, {}), 1);
-  appframework::CInstanceScope().GetNode(kWorkbenchPreferenceQualifier)->PutInt(u"REUSE_OPEN_EDITORS", 4);
+  appframework::CInstanceScope()
+      .GetNode(kWorkbenchPreferenceQualifier)
+      ->PutInt(u"REUSE_OPEN_EDITORS", 4);
   EXPECT_EQ(service->GetInt(kWorkbenchPreferenceQualifier, u"REUSE_OPEN_EDITORS", 0, {}), 4);
   EXPECT_EQ(DefaultNode(kWorkbenchPreferenceQualifier)->GetInt(u"REUSE_OPEN_EDITORS", 0), 1);
 }
@@ -47,7 +50,8 @@ TEST_F(InitializerTest, TheApplicationAndAccessibilityNodesGetDifferentReadingDe
   EXPECT_FALSE(application->GetBoolean(kPrefDescriptiveAudio, true));
   EXPECT_TRUE(accessibility->GetBoolean(kPrefAccessibilityDocumentNavigationEnabled, false));
   EXPECT_TRUE(accessibility->GetBoolean(kPrefDescriptiveAudio, false));
-  EXPECT_EQ(application->Get(kPrefAccessibilityAudioFilesOutputFolder, u"?"), GetDefaultAudioFilesOutputFolder());
+  EXPECT_EQ(application->Get(kPrefAccessibilityAudioFilesOutputFolder, u"?"),
+            GetDefaultAudioFilesOutputFolder());
   // The accessibility node has no default folder: the facade computes it.
   EXPECT_EQ(accessibility->Get(kPrefAccessibilityAudioFilesOutputFolder, u"?"), u"?");
   EXPECT_EQ(accessibility->GetDouble(u"TopMargin", 0.0), 723.0);
@@ -87,8 +91,14 @@ TEST(PreferenceDefaultsTest, LeadingNumbersOfStringTexts) {
   const struct {
     std::u16string text;
     int32_t number;
-  } rows[] = {{u"10", 10},          {u"723", 723},   {u"-9", -9},          {u"+8x", 8}, {u"", 0},
-              {u"Arial", 0},        {u" 12", 0},     {u"99999999999", 2147483647},
+  } rows[] = {{u"10", 10},
+              {u"723", 723},
+              {u"-9", -9},
+              {u"+8x", 8},
+              {u"", 0},
+              {u"Arial", 0},
+              {u" 12", 0},
+              {u"99999999999", 2147483647},
               {u"-99999999999", -2147483647}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
@@ -104,10 +114,13 @@ TEST(PreferenceDefaultsTest, AnEmptyFaceIsNotInstalled) { EXPECT_FALSE(IsFontIns
 // named in the environment stands for the service's answer.
 TEST(PrinterDefaults, HeldWhileTheProgramStartsThenPutFromThePrinter) {
   const char* old = std::getenv(platform::kDefaultPrinterVariable);
-  const std::optional<std::string> saved = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+  const std::optional<std::string> saved =
+      old != nullptr ? std::optional<std::string>(old) : std::nullopt;
   ::setenv(platform::kDefaultPrinterVariable, "file:/nonexistent/held.pdf", 1);
   std::vector<bool> asked;
-  const auto put = [&](const sgappshare::CDefaultPrinterSettings& printer) { asked.push_back(printer.HasDefaults()); };
+  const auto put = [&](const sgappshare::CDefaultPrinterSettings& printer) {
+    asked.push_back(printer.HasDefaults());
+  };
   preferencedefaults::HoldPrinterDefaults();
   preferencedefaults::PutPrinterDefaults(put);
   preferencedefaults::PutPrinterDefaults(put);

@@ -30,7 +30,8 @@ class CParent : public sgctls::controls::CControl {
   std::vector<SRecord> records;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmNotify) {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       SRecord record{header->code, -1};
@@ -59,7 +60,9 @@ class CGroups : public CPublicationGroupsCtrl {
 // looked up in the library.
 class CLocatedPublication : public uretest::CStubPublication {
  public:
-  CLocatedPublication() { m_info.SetPair(ure::CPublicationLocationInfo::kFirstLocationRange, 1, 40); }
+  CLocatedPublication() {
+    m_info.SetPair(ure::CPublicationLocationInfo::kFirstLocationRange, 1, 40);
+  }
   const ure::CPublicationLocationInfo& GetLocationInfo() override { return m_info; }
 
  private:
@@ -72,7 +75,8 @@ class CLibrary : public ureappframework::content_fakes::CLanguageLibrary {
   bool located = false;
   uint32_t GetEntryCount() override { return 3; }
   bool IsEntryAvailable(uint32_t entry) override { return entry != 0; }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     if (entry == 1) throw sgutil::CFormatException(u"damaged", u"test", 1);
     if (entry == 2 && located) {
       publication.Reset(new CLocatedPublication);
@@ -97,7 +101,9 @@ class CObjects : public ureappframework::content_fakes::CObjects {
   bool bible = false;
   bool works = false;
   sgutil::TMngPointer<CLibrary> fakeLibrary{new CLibrary};
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return fakeLibrary.DynamicCast<ure::ILibrary>(); }
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override {
+    return fakeLibrary.DynamicCast<ure::ILibrary>();
+  }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
     return bible ? sgutil::TMngPointer<ure::IBiblePublication>(new uretest::CStubEveryKind)
                  : sgutil::TMngPointer<ure::IBiblePublication>();
@@ -137,10 +143,12 @@ struct Fixture {
     platform::SendMessage(groups.GetHandle(), platform::kWmKeyDown, static_cast<uint32_t>(key), 0);
   }
   void Press(int32_t index) {
-    platform::SendMessage(groups.GetHandle(), platform::kWmLButtonDown, 1, LParamFromPoint(Middle(index)));
+    platform::SendMessage(groups.GetHandle(), platform::kWmLButtonDown, 1,
+                          LParamFromPoint(Middle(index)));
   }
   void Release(int32_t index) {
-    platform::SendMessage(groups.GetHandle(), platform::kWmLButtonUp, 0, LParamFromPoint(Middle(index)));
+    platform::SendMessage(groups.GetHandle(), platform::kWmLButtonUp, 0,
+                          LParamFromPoint(Middle(index)));
   }
   platform::Point Middle(int32_t index) {
     const platform::Rect rect = groups.GetRowRect(index);
@@ -175,7 +183,8 @@ TEST(PublicationGroupsCtrlTest, BindingShowsOnlyAllPublicationsSelected) {
   EXPECT_EQ(f.Tops(), (std::vector<int32_t>{-1, 4}));
   EXPECT_EQ(f.groups.GetSelectedGroupKey(), 4);
   EXPECT_EQ(f.groups.GetSelectedLabel(), u"Alle Publikationen");
-  EXPECT_EQ(platform::GetWindowText(f.groups.GetHandle()), u"suchoptionen-steuerung, Alle Publikationen ");
+  EXPECT_EQ(platform::GetWindowText(f.groups.GetHandle()),
+            u"suchoptionen-steuerung, Alle Publikationen ");
   EXPECT_EQ(f.groups.GetAccessibleText(), platform::GetWindowText(f.groups.GetHandle()));
   EXPECT_EQ(f.groups.GetPreferredHeight(), 4 + 20 + 4);
   EXPECT_EQ(f.groups.GetLanguage(), 0);
@@ -187,10 +196,8 @@ TEST(PublicationGroupsCtrlTest, BindingShowsOnlyAllPublicationsSelected) {
     std::vector<int32_t> keys;
   };
   const Case cases[] = {
-      {true, false, false, false, {0, 1, 4}},
-      {false, true, false, false, {0, 2, 4}},
-      {false, false, true, false, {0, 3, 4}},
-      {false, false, false, true, {0, 3, 4}},
+      {true, false, false, false, {0, 1, 4}},     {false, true, false, false, {0, 2, 4}},
+      {false, false, true, false, {0, 3, 4}},     {false, false, false, true, {0, 3, 4}},
       {true, true, true, false, {0, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
@@ -224,7 +231,8 @@ TEST(PublicationGroupsCtrlTest, CountsShowInTheLabelsAndHideEmptyGroups) {
   described[0].description = fenk::CFENKString(200, u'a');
   described[2].description = fenk::CFENKString(128, u'b');
   f.groups.SetGroups(described);
-  EXPECT_EQ(f.groups.GetGroupAt(0).description, fenk::CFENKString(128, u'a') + fenk::CFENKString(3, char16_t{2115}));
+  EXPECT_EQ(f.groups.GetGroupAt(0).description,
+            fenk::CFENKString(128, u'a') + fenk::CFENKString(3, char16_t{2115}));
   EXPECT_EQ(f.groups.GetGroupAt(2).description, fenk::CFENKString(128, u'b'));
 }
 
@@ -250,7 +258,8 @@ TEST(PublicationGroupsCtrlTest, KeysAndClicksPickGroups) {
   EXPECT_EQ(f.groups.GetHotIndex(), -1);
   EXPECT_EQ(f.parent.records.back().code, 1550);
   EXPECT_EQ(f.parent.records.back().key, 2);
-  EXPECT_EQ(platform::GetWindowText(f.groups.GetHandle()), u"suchoptionen-steuerung, Quellenangaben ");
+  EXPECT_EQ(platform::GetWindowText(f.groups.GetHandle()),
+            u"suchoptionen-steuerung, Quellenangaben ");
 
   // A click selects; pressing on one group and releasing on another does
   // not; a disabled group is not chosen with the mouse, but with Enter.
@@ -312,7 +321,8 @@ TEST(PublicationGroupsCtrlTest, TheMouseMakesAGroupHotUntilItLeaves) {
   EXPECT_EQ(f.groups.GetCurrentGroupKey(), 4);
 }
 
-std::vector<std::u16string> Walk(ureappframework::accessibility::ITextToSpeechItemIterator& walk, int limit = 20) {
+std::vector<std::u16string> Walk(ureappframework::accessibility::ITextToSpeechItemIterator& walk,
+                                 int limit = 20) {
   std::vector<std::u16string> items;
   while (walk.HasNext() && limit-- > 0) {
     walk.Next();
@@ -328,22 +338,25 @@ TEST(PublicationGroupsCtrlTest, TheSpokenWalkEndsWhateverTheGroups) {
   {
     CPublicationGroupsSpeakableItemIterator walk(f.groups);
     EXPECT_FALSE(walk.HasPrevious());
-    EXPECT_EQ(Walk(walk), (std::vector<std::u16string>{u"search occurrences, 5 results", u"scriptures, 0 results",
-                                                       u"all publications"}));
+    EXPECT_EQ(Walk(walk),
+              (std::vector<std::u16string>{u"search occurrences, 5 results",
+                                           u"scriptures, 0 results", u"all publications"}));
   }
   // From the current group, wrapping past the last.
   f.groups.SelectGroup(1);
   {
     CPublicationGroupsSpeakableItemIterator walk(f.groups);
-    EXPECT_EQ(Walk(walk), (std::vector<std::u16string>{u"scriptures, 0 results", u"all publications",
-                                                       u"search occurrences, 5 results"}));
+    EXPECT_EQ(Walk(walk),
+              (std::vector<std::u16string>{u"scriptures, 0 results", u"all publications",
+                                           u"search occurrences, 5 results"}));
   }
   // Groups that shrink during the walk still end it.
   {
     CPublicationGroupsSpeakableItemIterator walk(f.groups);
     walk.Next();
     f.groups.SetGroups({{2, 1, u"r", -1, 3, {}}});
-    EXPECT_EQ(Walk(walk), (std::vector<std::u16string>{u"references, 3 results", u"references, 3 results"}));
+    EXPECT_EQ(Walk(walk),
+              (std::vector<std::u16string>{u"references, 3 results", u"references, 3 results"}));
   }
   // No groups: nothing to read.
   f.groups.SetGroups({});
@@ -377,9 +390,12 @@ TEST(PublicationGroupsCtrlDisplay, TheGroupsWithTheirCountsOnTheDisplay) {
     const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(f.parent.GetHandle());
     testsupport::SaveSurface("publicationgroups-counts", shown);
     ASSERT_EQ(shown.width, 320u);
-    const auto at = [&](int32_t x, int32_t y) { return shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF; };
+    const auto at = [&](int32_t x, int32_t y) {
+      return shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF;
+    };
     const uint32_t face = sgctls::controls::GetControlColor(sgctls::controls::kColorBtnFace);
-    const uint32_t background = sgctls::controls::GetControlColor(sgctls::controls::kColorBtnHighlight);
+    const uint32_t background =
+        sgctls::controls::GetControlColor(sgctls::controls::kColorBtnHighlight);
     const uint32_t shadow = sgctls::controls::GetControlColor(sgctls::controls::kColorBtnShadow);
     // The frame, the icon column, the background right of the rows, the
     // separator above all publications and the strip at the bottom.
@@ -397,7 +413,8 @@ TEST(PublicationGroupsCtrlDisplay, TheGroupsWithTheirCountsOnTheDisplay) {
     EXPECT_EQ(at(200, topicsTop + 10), background);
     int coloured = 0;
     for (int32_t y = topicsTop; y < topicsTop + 20; ++y) {
-      for (int32_t x = 4; x < 24; ++x) coloured += at(x, y) != face && at(x, y) != background ? 1 : 0;
+      for (int32_t x = 4; x < 24; ++x)
+        coloured += at(x, y) != face && at(x, y) != background ? 1 : 0;
     }
     EXPECT_GT(coloured, 30);
     // The labels are drawn: dark pixels right of the icons in each row.

@@ -156,8 +156,8 @@ class CView : public ure::ILibraryView {
   int32_t GetItemCount() override { return m_count; }
   void GetItem(int32_t id, CItem& item) override {
     if (id >= m_count) throw std::out_of_range("no item of the view");
-    item = id < 0 ? CItem()
-                  : CItem(id, -1, sgutil::TMngPointer<CItem::IItemInfo>(new CItemInfo(id)));
+    item =
+        id < 0 ? CItem() : CItem(id, -1, sgutil::TMngPointer<CItem::IItemInfo>(new CItemInfo(id)));
   }
   bool FindPublicationItem(int32_t, int32_t&, bool) override { return false; }
   bool FindDocumentItem(const ure::CDocumentReference&, int32_t&) override { return false; }
@@ -190,7 +190,9 @@ class CProvider : public ureapputil::IResearchObjectsProvider {
   sgutil::TMngPointer<CLibrary> library;
   std::map<uint32_t, sgutil::TMngPointer<CObjects>> collections;
 
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override {
     return library.DynamicCast<ure::ILibrary>();
@@ -198,7 +200,9 @@ class CProvider : public ureapputil::IResearchObjectsProvider {
   uint32_t GetLibraryId() override { return CFakeTreeSupplier::kCollection; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return {};
+  }
   uint32_t GetReferenceWorkCollectionId() override { return 0; }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
     return {};
@@ -207,14 +211,16 @@ class CProvider : public ureapputil::IResearchObjectsProvider {
                                                                     int32_t) override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                     const fenk::CFENKString&) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
+    return {};
+  }
   std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
     return {};
   }
@@ -226,11 +232,15 @@ class CProvider : public ureapputil::IResearchObjectsProvider {
     if (found == collections.end()) return {};
     return found->second.DynamicCast<ure::IPublicationCollectionObjectsProvider>();
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override {
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
     return {};
   }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
@@ -273,8 +283,8 @@ class CFindList : public CPublicationNavigationListCtrl {
 class CParent : public sgctls::controls::CControl {
  public:
   explicit CParent(bool visible) {
-    CreateControl(0, platform::kWsPopup | (visible ? platform::kWsVisible : 0u),
-                  {40, 30, 440, 330}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | (visible ? platform::kWsVisible : 0u), {40, 30, 440, 330},
+                  platform::kNoWindow, 0);
   }
   std::vector<int32_t> codes;
   std::vector<int32_t> selectedDocuments;
@@ -286,7 +296,8 @@ class CParent : public sgctls::controls::CControl {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       codes.push_back(header->code);
       if (header->code == L::kSelectionChangedCode) {
-        selectedDocuments.push_back(reinterpret_cast<const L::SNavigationDocument*>(lParam)->document);
+        selectedDocuments.push_back(
+            reinterpret_cast<const L::SNavigationDocument*>(lParam)->document);
       }
       return 0;
     }
@@ -499,8 +510,10 @@ TEST(PublicationNavigationFindBar, TheBarHidesOnLosingTheFocusAndByItsCloseButto
   f.list.ShowFindBar(true, false);
   ASSERT_TRUE(f.list.IsFindBarVisible());
   const platform::WindowHandle close = f.list.GetCloseButton().GetHandle();
-  platform::SendMessage(close, platform::kWmLButtonDown, 1, sgctls::controls::LParamFromPoint({5, 5}));
-  platform::SendMessage(close, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({5, 5}));
+  platform::SendMessage(close, platform::kWmLButtonDown, 1,
+                        sgctls::controls::LParamFromPoint({5, 5}));
+  platform::SendMessage(close, platform::kWmLButtonUp, 0,
+                        sgctls::controls::LParamFromPoint({5, 5}));
   EXPECT_FALSE(f.list.IsFindBarVisible());
   EXPECT_EQ(platform::GetFocus(), f.List());
   // The context menu's find command shows it with the marked row's title.
@@ -632,7 +645,8 @@ TEST(PublicationNavigationFindBar, TheEditDescribesWhatWasTyped) {
   f.EnterPublication();
   f.Type(u"chr");
   std::u16string description;
-  EXPECT_EQ(f.list.GetFindEdit().GetAccessibleDescription(0, description), sgctls::accessibility::S_OK);
+  EXPECT_EQ(f.list.GetFindEdit().GetAccessibleDescription(0, description),
+            sgctls::accessibility::S_OK);
   EXPECT_EQ(description, u" edit control, entered: chr");
   EXPECT_EQ(f.list.GetFindEdit().GetAccessibleDescription(1, description),
             sgctls::accessibility::E_INVALIDARG);
@@ -643,22 +657,25 @@ TEST(PublicationNavigationFindBar, TheEditDescribesWhatWasTyped) {
 
 struct ButtonFixture {
   ButtonFixture() {
-    EXPECT_TRUE(button.CreateControl(0, platform::kWsChild | platform::kWsVisible | CCloseIconButton::kBsOwnerDraw,
-                                     {10, 10, 30, 30}, parent.GetHandle(), 3003));
+    EXPECT_TRUE(button.CreateControl(
+        0, platform::kWsChild | platform::kWsVisible | CCloseIconButton::kBsOwnerDraw,
+        {10, 10, 30, 30}, parent.GetHandle(), 3003));
   }
   void Move(platform::Point point, bool leftDown) {
     platform::SendMessage(button.GetHandle(), platform::kWmMouseMove, leftDown ? 1 : 0,
                           sgctls::controls::LParamFromPoint(point));
   }
   int clicks() const {
-    return static_cast<int>(std::count(parent.commands.begin(), parent.commands.end(),
-                                       sgctls::controls::MakeCommandWParam(3003, sgctls::controls::kBnClicked)));
+    return static_cast<int>(
+        std::count(parent.commands.begin(), parent.commands.end(),
+                   sgctls::controls::MakeCommandWParam(3003, sgctls::controls::kBnClicked)));
   }
 
   class CButtonParent : public sgctls::controls::CControl {
    public:
     CButtonParent() {
-      CreateControl(0, platform::kWsPopup | platform::kWsVisible, {600, 400, 700, 460}, platform::kNoWindow, 0);
+      CreateControl(0, platform::kWsPopup | platform::kWsVisible, {600, 400, 700, 460},
+                    platform::kNoWindow, 0);
     }
     std::vector<platform::WParam> commands;
 
@@ -705,7 +722,8 @@ TEST(CloseIconButton, EnterClicksOnlyWithTheFocusAndTheDefaultStyleIsRefused) {
 
   constexpr platform::WParam kBsDefPushButton = 0x01;
   platform::SendMessage(f.button.GetHandle(), CCloseIconButton::kBmSetStyle, kBsDefPushButton, 1);
-  const auto style = static_cast<uint32_t>(platform::GetWindowLongPtr(f.button.GetHandle(), platform::kGwlStyle));
+  const auto style =
+      static_cast<uint32_t>(platform::GetWindowLongPtr(f.button.GetHandle(), platform::kGwlStyle));
   EXPECT_EQ(style & 0x0F, CCloseIconButton::kBsOwnerDraw);
   EXPECT_FALSE(f.button.IsDefault());
 }
@@ -753,8 +771,8 @@ TEST(PublicationNavigationFindBarDisplay, TheListWithItsFindBarOnTheDisplay) {
       return ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
     };
     EXPECT_TRUE(dark(shown.At(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy))));
-    EXPECT_FALSE(dark(shown.At(static_cast<uint32_t>(button.left - origin.x + 2),
-                               static_cast<uint32_t>(cy))));
+    EXPECT_FALSE(dark(
+        shown.At(static_cast<uint32_t>(button.left - origin.x + 2), static_cast<uint32_t>(cy))));
     EXPECT_EQ(f.list.GetFindEdit().GetText(), u"Brief an Boten");
   }
 }

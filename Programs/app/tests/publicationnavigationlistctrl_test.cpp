@@ -113,8 +113,8 @@ class CTestList : public CPublicationNavigationListCtrl {
 class CParent : public sgctls::controls::CControl {
  public:
   explicit CParent(bool visible) {
-    CreateControl(0, platform::kWsPopup | (visible ? platform::kWsVisible : 0u),
-                  {40, 30, 440, 330}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | (visible ? platform::kWsVisible : 0u), {40, 30, 440, 330},
+                  platform::kNoWindow, 0);
   }
   std::vector<Record> received;
   std::vector<int32_t> codes;
@@ -162,7 +162,8 @@ struct Fixture {
     newPublications = sgutil::TMngPointer<CFakeList>(
         new CFakeList(kNewPublications, u"newpubs", {{u"Neu A", 2020, 2}, {u"Neu B", 2021, 1}}));
     std::vector<sgutil::TMngPointer<ure::IPublicationCollection>> lists;
-    if (withNewPublications) lists.push_back(newPublications.DynamicCast<ure::IPublicationCollection>());
+    if (withNewPublications)
+      lists.push_back(newPublications.DynamicCast<ure::IPublicationCollection>());
     supplier = sgutil::TMngPointer<ureapputil::ILibraryViewSupplier>(new CCollectionsViewSupplier(
         tree.DynamicCast<ureapputil::ILibraryViewSupplier>(), lists, nullptr));
     CPublicationNavigationListCtrl::SCreateArgs args;
@@ -196,8 +197,9 @@ struct Fixture {
         platform::SendMessage(List(), sgctls::controls::kLvmGetSelectionMark, 0, 0));
   }
   void Select(int32_t row) {
-    list.GetListCtrl().SetItemState(row, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
-                                    sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+    list.GetListCtrl().SetItemState(
+        row, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+        sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
   }
   void PressEnter(bool shift = false) {
     platform::SetKeyDown(platform::kVkShift, shift);
@@ -239,7 +241,8 @@ TEST(PublicationNavigationList, AScreenReaderHearsTheListsNameAndTheSelectedRow)
   platform::WindowHandle caption = platform::kNoWindow;
   for (platform::WindowHandle child = platform::GetWindow(f.list.GetHandle(), platform::kGwChild);
        child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    if (platform::GetWindowLongPtr(child, platform::kGwlpId) == CPublicationNavigationListCtrl::kCaptionId) {
+    if (platform::GetWindowLongPtr(child, platform::kGwlpId) ==
+        CPublicationNavigationListCtrl::kCaptionId) {
       caption = child;
     }
   }
@@ -424,8 +427,9 @@ TEST(PublicationNavigationList, TheFocusSelectsTheFirstRowAndIsReported) {
   Fixture f;
   platform::SendMessage(f.list.GetHandle(), platform::kWmSetFocus, 0, 0);
   EXPECT_EQ(f.Mark(), 0);
-  EXPECT_EQ(f.parent.codes, (std::vector<int32_t>{CPublicationNavigationListCtrl::kSelectionChangedCode,
-                                                  CPublicationNavigationListCtrl::kFocusCode}));
+  EXPECT_EQ(f.parent.codes,
+            (std::vector<int32_t>{CPublicationNavigationListCtrl::kSelectionChangedCode,
+                                  CPublicationNavigationListCtrl::kFocusCode}));
   // With a row selected the focus keeps it.
   f.Select(2);
   f.parent.codes.clear();

@@ -37,7 +37,10 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
   result.height = 100;
   result.items = {{sgctls::controls::EDialogItemKind::kStaticText, 1001, {8, 8, 232, 24}, u""},
                   {sgctls::controls::EDialogItemKind::kProgressBar, 1149, {8, 30, 232, 46}, u""},
-                  {sgctls::controls::EDialogItemKind::kButton, sgctls::controls::kIdCancel, {90, 60, 150, 84}, u"Abbrechen"}};
+                  {sgctls::controls::EDialogItemKind::kButton,
+                   sgctls::controls::kIdCancel,
+                   {90, 60, 150, 84},
+                   u"Abbrechen"}};
   return result;
 }
 
@@ -45,7 +48,8 @@ sgctls::controls::SDialogTemplate ProgressTemplate() {
 class CCallingDialog : public sgctls::CSGProgressDialog {
  public:
   CCallingDialog(platform::WindowHandle parent, std::function<void(int)> onCheck)
-      : CSGProgressDialog(ProgressTemplate(), u"Bitte warten...", u"", 0, 1149, 1001, parent, kNormalMode),
+      : CSGProgressDialog(ProgressTemplate(), u"Bitte warten...", u"", 0, 1149, 1001, parent,
+                          kNormalMode),
         m_onCheck(std::move(onCheck)) {}
   bool IsCancelled() override {
     if (m_onCheck) m_onCheck(++m_checks);
@@ -99,7 +103,8 @@ class CParent : public sgctls::controls::CControl {
   }
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmNotify && wParam == kCtrlId) {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       if (header->code == CPublicationNavigationListCtrl::kOpenDocumentCode ||
@@ -117,8 +122,9 @@ class CParent : public sgctls::controls::CControl {
 sgutil::TMngPointer<CFakeOccurrences> FixtureOccurrences() {
   sgutil::TMngPointer<CFakeOccurrences> occurrences(new CFakeOccurrences);
   const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
-  occurrences->tree.AddPublication(section, 0, u"Bibel", 2001,
-                                   {{u"Genesis", u"1-50"}, {u"Exodus", u"1-40"}, {u"Levitikus", u"1-27"}});
+  occurrences->tree.AddPublication(
+      section, 0, u"Bibel", 2001,
+      {{u"Genesis", u"1-50"}, {u"Exodus", u"1-40"}, {u"Levitikus", u"1-27"}});
   occurrences->tree.AddPublication(section, 1, u"Kommentar", 0, {{u"Eins"}, {u"Zwei"}});
   occurrences->hits[{0, 0}] = {{10, 12}, {30, 35}};
   occurrences->hits[{0, 1}] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
@@ -134,7 +140,8 @@ struct Fixture {
     args.parent = parent.GetHandle();
     args.id = kCtrlId;
     EXPECT_TRUE(list.Create(args));
-    list.SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+    list.SetOccurrenceSupplier(
+        {}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
   }
   platform::WindowHandle List() { return list.GetListCtrl().GetHandle(); }
   std::u16string Cell(int32_t row, int32_t column) {
@@ -143,13 +150,15 @@ struct Fixture {
     item.subItem = column;
     item.text = buffer;
     item.textMax = 64;
-    platform::SendMessage(List(), sgctls::controls::kLvmGetItemTextW, static_cast<platform::WParam>(row),
+    platform::SendMessage(List(), sgctls::controls::kLvmGetItemTextW,
+                          static_cast<platform::WParam>(row),
                           reinterpret_cast<platform::LParam>(&item));
     return buffer;
   }
   std::vector<std::u16string> Column(int32_t column) {
     std::vector<std::u16string> texts;
-    for (int32_t row = 0; row < list.GetListCtrl().GetItemCount(); ++row) texts.push_back(Cell(row, column));
+    for (int32_t row = 0; row < list.GetListCtrl().GetItemCount(); ++row)
+      texts.push_back(Cell(row, column));
     return texts;
   }
   std::vector<std::u16string> Headers() {
@@ -167,14 +176,17 @@ struct Fixture {
     return item.image;
   }
   void Select(int32_t row) {
-    list.GetListCtrl().SetItemState(row, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
-                                    sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+    list.GetListCtrl().SetItemState(
+        row, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+        sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
   }
   void ClickHeader(int32_t column) {
     int32_t x = 2;
     for (int32_t c = 0; c < column; ++c) x += list.GetListCtrl().GetColumnWidth(c);
-    platform::SendMessage(List(), platform::kWmLButtonDown, 0, sgctls::controls::LParamFromPoint({x, 3}));
-    platform::SendMessage(List(), platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({x, 3}));
+    platform::SendMessage(List(), platform::kWmLButtonDown, 0,
+                          sgctls::controls::LParamFromPoint({x, 3}));
+    platform::SendMessage(List(), platform::kWmLButtonUp, 0,
+                          sgctls::controls::LParamFromPoint({x, 3}));
   }
   // Into the Bible's books.
   void EnterBible() {
@@ -202,7 +214,9 @@ TEST(PublicationNavigationSearchList, EachLevelShowsItsTitlesSecondTextsAndCount
   const Level levels[] = {
       // Sections: no second column, so sub-item 1 is the count.
       {{}, {u"Kategorie", u"Anzahl"}, {{u"Bibeln"}, {u"9"}}},
-      {{0}, {u"Bibeln", u"Jahr", u"Anzahl"}, {{u"Bibel", u"Kommentar"}, {u"2001", u""}, {u"8", u"1"}}},
+      {{0},
+       {u"Bibeln", u"Jahr", u"Anzahl"},
+       {{u"Bibel", u"Kommentar"}, {u"2001", u""}, {u"8", u"1"}}},
       {{0, 0},
        {u"Bibel", u"Bereich", u"Anzahl"},
        {{u"Genesis", u"Exodus", u"Levitikus"}, {u"1-50", u"1-40", u"1-27"}, {u"2", u"5", u"1"}}},
@@ -229,7 +243,8 @@ TEST(PublicationNavigationSearchList, ASelectedOrOpenedRowReportsItsHitsOnce) {
   f.parent.received.clear();
   f.Select(1);
   f.Select(1);
-  const std::vector<Record> selected = f.parent.Received(CPublicationNavigationListCtrl::kSelectionChangedCode);
+  const std::vector<Record> selected =
+      f.parent.Received(CPublicationNavigationListCtrl::kSelectionChangedCode);
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0].publication, 0);
   EXPECT_EQ(selected[0].document, 1);
@@ -241,7 +256,8 @@ TEST(PublicationNavigationSearchList, ASelectedOrOpenedRowReportsItsHitsOnce) {
   // Opening a row: its hits as (start, length), its picture the visited one.
   EXPECT_EQ(f.Image(0), CPublicationNavigationSearchListCtrl::kDocumentImage);
   f.list.EnterRow(0, false, true);
-  const std::vector<Record> opened = f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode);
+  const std::vector<Record> opened =
+      f.parent.Received(CPublicationNavigationListCtrl::kOpenDocumentCode);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].document, 0);
   EXPECT_EQ(opened[0].openDirectly, 0);
@@ -296,10 +312,12 @@ TEST(PublicationNavigationSearchList, ALevelWithAsManyRowsSortsByItsOwnTexts) {
   // Three publications, the first of them with three documents.
   sgutil::TMngPointer<CFakeOccurrences> occurrences(new CFakeOccurrences);
   const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
-  occurrences->tree.AddPublication(section, 0, u"Zeitschrift", 0, {{u"Genesis"}, {u"Exodus"}, {u"Levitikus"}});
+  occurrences->tree.AddPublication(section, 0, u"Zeitschrift", 0,
+                                   {{u"Genesis"}, {u"Exodus"}, {u"Levitikus"}});
   occurrences->tree.AddPublication(section, 1, u"Bibel", 0, {{u"Eins"}});
   occurrences->tree.AddPublication(section, 2, u"Kommentar", 0, {{u"Zwei"}});
-  f.list.SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+  f.list.SetOccurrenceSupplier(
+      {}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
   f.list.EnterRow(0, false, true);
   f.list.EnterRow(0, false, true);
   f.list.SortByColumn(0);
@@ -319,7 +337,8 @@ TEST(PublicationNavigationSearchList, ANewSearchDuringTheKeyBuildEndsTheBuild) {
   // The user starts another search while the dialog handles messages.
   f.list.onCheck = [&](int check) {
     if (check == 2) {
-      f.list.SetOccurrenceSupplier({}, other.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+      f.list.SetOccurrenceSupplier({},
+                                   other.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
     }
   };
   f.ClickHeader(2);
@@ -379,9 +398,10 @@ TEST(PublicationNavigationSpeakableItems, TheWalkStartsAtTheSelectionAndEndsAfte
     // No row selected: from the first.
     CPublicationNavigationSpeakableItemIterator items(f.list, *f.occurrences);
     EXPECT_FALSE(items.HasPrevious());
-    EXPECT_EQ(walk(items, 10), (std::vector<std::u16string>{u"item 1 of 3, Genesis, Bereich: 1-50",
-                                                            u"item 2 of 3, Exodus, Bereich: 1-40",
-                                                            u"item 3 of 3, Levitikus, Bereich: 1-27"}));
+    EXPECT_EQ(walk(items, 10),
+              (std::vector<std::u16string>{u"item 1 of 3, Genesis, Bereich: 1-50",
+                                           u"item 2 of 3, Exodus, Bereich: 1-40",
+                                           u"item 3 of 3, Levitikus, Bereich: 1-27"}));
     std::u16string text;
     EXPECT_FALSE(items.GetAccessibleText(0, text));
   }
@@ -424,12 +444,15 @@ TEST(ClassicOccurrencesSpeakableItems, RowsSayKindTitleAndCountAndTheListAnswers
     items.Next();
     texts.push_back(items.GetCurrentItem());
   }
-  EXPECT_EQ(texts, (std::vector<std::u16string>{
-                       u"results: categorized occurrences. item 2 of 2, publication: Kommentar, count: 1",
-                       u"item 1 of 2, publication: Bibel, count: 8"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::u16string>{
+                u"results: categorized occurrences. item 2 of 2, publication: Kommentar, count: 1",
+                u"item 1 of 2, publication: Bibel, count: 8"}));
   std::u16string text;
   ASSERT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSOk);
-  EXPECT_EQ(text, u"Kategorisierte Ergebnisse list control, item 2 of 2, publication: Kommentar, count: 1");
+  EXPECT_EQ(
+      text,
+      u"Kategorisierte Ergebnisse list control, item 2 of 2, publication: Kommentar, count: 1");
   // Documents: the count, not the range the list shows beside the title.
   f.list.EnterRow(0, false, true);
   f.Select(1);

@@ -29,12 +29,14 @@ class CParent : public sgctls::controls::CControl {
   std::vector<int32_t> numbers;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmNotify && wParam == kBarId) {
       const auto* header = reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       codes.push_back(header->code);
       if (header->code == CPublicationNavigationToolBar::kNumberEnteredCode) {
-        numbers.push_back(reinterpret_cast<const CPublicationNavigationToolBar::SNumberEntered*>(lParam)->number);
+        numbers.push_back(
+            reinterpret_cast<const CPublicationNavigationToolBar::SNumberEntered*>(lParam)->number);
       }
       return 0;
     }
@@ -56,7 +58,9 @@ struct Fixture {
     platform::MoveWindow(bar.GetHandle(), 0, 0, 400, 30, true);
   }
   platform::WindowHandle Field() { return bar.GetEdit().GetHandle(); }
-  void PressEnter() { platform::SendMessage(Field(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0); }
+  void PressEnter() {
+    platform::SendMessage(Field(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
+  }
   CParent parent;
   CTestToolBar bar;
 };
@@ -68,7 +72,8 @@ TEST(PublicationNavigationToolBar, TheNumberShowsAboveZeroAndTheFieldTakesInputF
     std::u16string text;
     bool enabled;
   };
-  for (const Row& row : {Row{5, u"5", true}, Row{0, u"", true}, Row{-1, u"", false}, Row{123456, u"123456", true}}) {
+  for (const Row& row :
+       {Row{5, u"5", true}, Row{0, u"", true}, Row{-1, u"", false}, Row{123456, u"123456", true}}) {
     SCOPED_TRACE(row.number);
     f.bar.SetNumber(row.number);
     EXPECT_EQ(f.bar.GetEdit().GetText(), row.text);
@@ -126,7 +131,8 @@ TEST(PublicationNavigationToolBar, FocusAndTypingAreToldToTheParent) {
 
 TEST(PublicationNavigationToolBar, TheFieldSitsAfterTheButtonBeforeItsPlace) {
   Fixture f;
-  const uint32_t buttons[] = {30021, 0, 30059, CPublicationNavigationToolBar::kNumberFieldCommand, 30058};
+  const uint32_t buttons[] = {30021, 0, 30059, CPublicationNavigationToolBar::kNumberFieldCommand,
+                              30058};
   ASSERT_TRUE(f.bar.SetButtons(buttons));
   f.bar.SetNumber(3);
   const platform::Rect before = f.bar.GetItemRect(2);
@@ -152,7 +158,8 @@ TEST(PublicationNavigationToolBar, TheFieldDescribesItselfByItsLabel) {
   std::u16string description;
   EXPECT_EQ(f.bar.GetEdit().GetAccessibleDescription(0, description), sgctls::accessibility::S_OK);
   EXPECT_EQ(description, u"Ergebnis: edit control, entered: 4");
-  EXPECT_EQ(f.bar.GetEdit().GetAccessibleDescription(1, description), sgctls::accessibility::E_INVALIDARG);
+  EXPECT_EQ(f.bar.GetEdit().GetAccessibleDescription(1, description),
+            sgctls::accessibility::E_INVALIDARG);
   f.bar.accessibilityMode = true;
   EXPECT_EQ(f.bar.GetEdit().GetAccessibleDescription(0, description), sgctls::accessibility::S_OK);
   EXPECT_EQ(description, u"");

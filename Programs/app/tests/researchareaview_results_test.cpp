@@ -67,10 +67,12 @@ class CRecordingView : public CResearchAreaView {
     return std::make_unique<ureapputil::CDummyLocationSupplier>();
   }
   void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
-    auto* annotated = dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(input.Get());
+    auto* annotated =
+        dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(input.Get());
     ASSERT_NE(annotated, nullptr);
     const ure::CDocumentTextReference reference = annotated->GetDocumentReference();
-    SOpened record{reference.GetPublication(), reference.GetDocument(), reference.GetTextStart(), {}};
+    SOpened record{
+        reference.GetPublication(), reference.GetDocument(), reference.GetTextStart(), {}};
     const auto model = annotated->GetAnnotationModel();
     ASSERT_NE(model.Get(), nullptr);
     for (auto at = model->GetAnnotationsBegin(); at != model->GetAnnotationsEnd(); ++at) {
@@ -84,8 +86,12 @@ class CRecordingView : public CResearchAreaView {
     if (opened.empty()) return ure::CDocumentReference(-1, -1);
     return ure::CDocumentReference(opened.back().document, opened.back().publication);
   }
-  bool HoldsPublication(const ure::CDocumentReference& reference) override { return reference.GetPublication() >= 0; }
-  void RevealInActiveEditor(int32_t, int32_t, int32_t position) override { revealed.push_back(position); }
+  bool HoldsPublication(const ure::CDocumentReference& reference) override {
+    return reference.GetPublication() >= 0;
+  }
+  void RevealInActiveEditor(int32_t, int32_t, int32_t position) override {
+    revealed.push_back(position);
+  }
   void ReadResultInActiveEditor(int32_t index, int32_t number, int32_t position) override {
     read.push_back({index, number, position});
   }
@@ -103,10 +109,10 @@ struct Fixture {
     // The view reads its preferences when it is made: the test product
     // must be there whatever ran before in this process.
     appframework::preferencetest::RegisterTestProduct();
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
-                                   nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
-                     false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
     // Hits at 10, 10 and 40 in A, at 5 in B.
     const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
     occurrences->tree.AddPublication(section, 0, u"Bibel", 0, {{u"A", u"1-2"}, {u"B", u"3-4"}});
@@ -114,10 +120,12 @@ struct Fixture {
     occurrences->hits[{0, 1}] = {{5, 6}};
     view.CreatePartControl(&composite);
     view.Size(sggui::CSize(400, 600));
-    const uint32_t buttons[] = {30021, 0, 30059, CPublicationNavigationToolBar::kNumberFieldCommand, 30058};
+    const uint32_t buttons[] = {30021, 0, 30059, CPublicationNavigationToolBar::kNumberFieldCommand,
+                                30058};
     view.GetListToolBar().SetButtons(buttons);
     // As the search run leaves the view after a search with hits.
-    view.GetSearchList().SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+    view.GetSearchList().SetOccurrenceSupplier(
+        {}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
     view.SetResultSearchType(0);
     view.SetSearchFoundHits(true);
     view.ShowResultGroup(0);
@@ -133,7 +141,8 @@ struct Fixture {
   }
   std::u16string Number() { return view.GetListToolBar().GetEdit().GetText(); }
   void EnterNumber(const std::u16string& pasted) {
-    CPublicationNavigationToolBar::CAccessibleNavigationEdit& field = view.GetListToolBar().GetEdit();
+    CPublicationNavigationToolBar::CAccessibleNavigationEdit& field =
+        view.GetListToolBar().GetEdit();
     field.SetText(u"");
     field.ReplaceSel(pasted);
     platform::SendMessage(field.GetHandle(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
@@ -248,7 +257,8 @@ TEST(ResearchAreaViewResults, ANumberThatNamesNoHitBeepsAndKeepsTheFieldFocused)
   f.EnterNumber(u"3");
   EXPECT_EQ(f.view.revealed, (std::vector<int32_t>{40}));
   EXPECT_EQ(f.view.beeps, 0);
-  for (const std::u16string& number : {std::u16string(u"7"), std::u16string(u"123456789012"), std::u16string(u"0")}) {
+  for (const std::u16string& number :
+       {std::u16string(u"7"), std::u16string(u"123456789012"), std::u16string(u"0")}) {
     SCOPED_TRACE(std::string(number.begin(), number.end()));
     const int beeps = f.view.beeps;
     platform::SetFocus(f.view.GetSearchList().GetListCtrl().GetHandle());
@@ -307,7 +317,8 @@ TEST(ResearchAreaViewResults, APositionInAGeneratedDocumentNamesTheItemBeforeIt)
   EXPECT_FALSE(f.view.GetResultIndexAtPosition(40, index));
   f.view.ShowResultGroup(1);
   f.view.SetGeneratedItemStarts(1, {10, 30, 50});
-  const std::pair<int32_t, int32_t> cases[] = {{5, -1}, {10, 0}, {29, 0}, {30, 1}, {49, 1}, {50, 2}, {9999, 2}};
+  const std::pair<int32_t, int32_t> cases[] = {{5, -1}, {10, 0}, {29, 0},  {30, 1},
+                                               {49, 1}, {50, 2}, {9999, 2}};
   for (const auto& [position, expected] : cases) {
     SCOPED_TRACE(position);
     index = -7;
@@ -327,7 +338,10 @@ TEST(ResearchAreaViewResults, AChosenLinkMakesItsItemTheShownItemOfTheGroup) {
     uint32_t linkStart;
     int32_t shown;
   };
-  const SCase cases[] = {{2, 35, 1}, {2, 5, -1}, {3, 50, 2}, {3, 12, 0},
+  const SCase cases[] = {{2, 35, 1},
+                         {2, 5, -1},
+                         {3, 50, 2},
+                         {3, 12, 0},
                          // no citations document, so no index to find a citation in
                          {1, 35, -1}};
   for (const SCase& c : cases) {
@@ -361,7 +375,8 @@ TEST(ResearchAreaViewResults, TheRankedHitsCountOnTheirOwnToolBar) {
 // without either is one item.
 // A row of the ranked list tells the view about its document as the list
 // does: selected, opened, or to be shown among all publications.
-void NotifyRankedRow(Fixture& f, int32_t code, int32_t document, const std::vector<std::pair<int32_t, int32_t>>& hits) {
+void NotifyRankedRow(Fixture& f, int32_t code, int32_t document,
+                     const std::vector<std::pair<int32_t, int32_t>>& hits) {
   CResearchAreaMostOccurrenceCtrl& list = f.view.GetMostOccurrenceList();
   CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications record;
   record.hdr.from = list.GetHandle();
@@ -431,8 +446,9 @@ class CRankedRows : public ureapputil::IMostOccurrenceSupplier {
  public:
   void Clear() override {}
   int32_t GetCount() override { return static_cast<int32_t>(rows.size()); }
-  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count, int32_t& month, int32_t& day,
-               int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count,
+               int32_t& month, int32_t& day, int32_t& year, fenk::CFENKString& category,
+               fenk::CFENKString& citation, fenk::CFENKString& symbol,
                fenk::CFENKString& title) override {
     GetDocument(item, publication, document, count);
     month = 13;
@@ -540,7 +556,8 @@ TEST(ResearchAreaViewResults, ALibraryDocumentIsWalkedByItsChaptersOrPages) {
     uint32_t GetViewCount() override { return 0; }
     uint32_t GetEntryCount() override { return 0; }
   };
-  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects(new ureappframework::content_fakes::CObjects);
+  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects(
+      new ureappframework::content_fakes::CObjects);
   objects->library.Reset(new CLibrary);
   compositefixtures::SIndexData pages;
   pages.pages = {{1, 0, 100}, {2, 100, 100}, {3, 200, 50}};

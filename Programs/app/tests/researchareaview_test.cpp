@@ -5,7 +5,6 @@
 // lists of new publications after the library.
 
 #include "app/researchareaview/researchareaview.h"
-#include "appframework/tests/preferencefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "appframework/nativewindow/profilememento.h"
 #include "appframework/nativewindow/win32composite.h"
 #include "appframework/parts/ieditorinput.h"
+#include "appframework/tests/preferencefixture.h"
 #include "appframework/widgets/display.h"
 #include "contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -65,7 +65,8 @@ class CTestView : public CResearchAreaView {
     return std::make_unique<ureapputil::CDummyLocationSupplier>();
   }
   void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input) override {
-    auto* document = dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(input.Get());
+    auto* document =
+        dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(input.Get());
     ASSERT_NE(document, nullptr);
     opened.emplace_back(GetDocumentEditorId(), document->GetDocumentReference());
   }
@@ -74,9 +75,14 @@ class CTestView : public CResearchAreaView {
 class CMapMemento : public appframework::IMemento {
  public:
   std::map<std::u16string, int32_t> integers;
-  sgutil::TMngPointer<appframework::IMemento> CreateChild(const std::u16string&) override { return {}; }
-  sgutil::TMngPointer<appframework::IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<appframework::IMemento>> GetChildren(const std::u16string&) override {
+  sgutil::TMngPointer<appframework::IMemento> CreateChild(const std::u16string&) override {
+    return {};
+  }
+  sgutil::TMngPointer<appframework::IMemento> GetChild(const std::u16string&) override {
+    return {};
+  }
+  std::vector<sgutil::TMngPointer<appframework::IMemento>> GetChildren(
+      const std::u16string&) override {
     return {};
   }
   bool GetFloat(const std::u16string&, float&) override { return false; }
@@ -101,10 +107,10 @@ struct Fixture {
     // The view reads its preferences when it is made: the test product
     // must be there whatever ran before in this process.
     appframework::preferencetest::RegisterTestProduct();
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
-                                   nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible, 0,
-                     0, false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 300, 500}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
   }
   ~Fixture() {
     if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
@@ -116,7 +122,8 @@ struct Fixture {
     platform::GetWindowRect(child, rect);
     platform::Point corner{rect.left, rect.top};
     platform::ScreenToClient(composite.GetHWND(), corner);
-    return {corner.x, corner.y, corner.x + rect.right - rect.left, corner.y + rect.bottom - rect.top};
+    return {corner.x, corner.y, corner.x + rect.right - rect.left,
+            corner.y + rect.bottom - rect.top};
   }
   // What a user's actions send the composite.
   void SendMessages() {
@@ -130,7 +137,8 @@ struct Fixture {
     platform::SendMessage(window, platform::kWmNotify, CResearchAreaView::kPublicationListId,
                           reinterpret_cast<platform::LParam>(&record));
     record.hdr.code = sgctls::controls::kNmKillFocus;
-    platform::SendMessage(window, platform::kWmNotify, 0, reinterpret_cast<platform::LParam>(&record));
+    platform::SendMessage(window, platform::kWmNotify, 0,
+                          reinterpret_cast<platform::LParam>(&record));
     platform::SendMessage(window, platform::kWmCommand, 30022, 0);
     platform::PostMessage(window, platform::kWmKeyDown, sgctls::controls::kVkBack, 0);
     appframework::CDisplay::GetDefault()->DispatchPending();
@@ -181,8 +189,11 @@ class CViewLibrary : public CFakeViewLibrary {
 
 class CListsObjects : public ureappframework::content_fakes::CObjects {
  public:
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return viewLibrary.DynamicCast<ure::ILibrary>(); }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override {
+    return viewLibrary.DynamicCast<ure::ILibrary>();
+  }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
     return provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>();
   }
   sgutil::TMngPointer<CViewLibrary> viewLibrary{new CViewLibrary};
@@ -198,7 +209,9 @@ class CListsObjects : public ureappframework::content_fakes::CObjects {
         new CNamedList(22, u"newpubs", {{u"Neu A", 2020, 2}, {u"Neu B", 2021, 1}}));
     lists->lists = {21, 22};
   }
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return lists; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return lists;
+  }
   sgutil::TMngPointer<CNewPublicationsConfiguration> lists{new CNewPublicationsConfiguration};
 };
 
@@ -234,7 +247,7 @@ TEST(ResearchAreaView, AFortyPixelGroupsControlPutsTheContentAt110AndASmallViewG
 
 TEST(ResearchAreaView, ACreationFailingAtAnyChildLeavesTheCompositeAsItWas) {
   const std::vector<int32_t> ids{2006, 2003, 59396, 2015, 2016, 2017, 2002, 2005,
-                                 2008, 2009, 2010, 2011, 2012, 2013, 2014};
+                                 2008, 2009, 2010,  2011, 2012, 2013, 2014};
   for (const int32_t id : ids) {
     SCOPED_TRACE(id);
     Fixture f;
@@ -259,7 +272,8 @@ TEST(ResearchAreaView, SavedValuesOutsideTheirRangesReadAsTheDefaults) {
   struct Row {
     int32_t scope, size, wantScope, wantSize;
   };
-  for (const Row row : {Row{-5, 9, 3, 2}, Row{1, 0, 1, 0}, Row{4, 4, 4, 4}, Row{2, -1, 3, 2}, Row{3, 5, 3, 2}}) {
+  for (const Row row :
+       {Row{-5, 9, 3, 2}, Row{1, 0, 1, 0}, Row{4, 4, 4, 4}, Row{2, -1, 3, 2}, Row{3, 5, 3, 2}}) {
     SCOPED_TRACE(row.scope);
     CMapMemento memento;
     memento.integers[u"SearchScope"] = row.scope;
@@ -306,7 +320,8 @@ TEST(ResearchAreaView, TheFocusGoesToTheChildThatLastHadIt) {
   Record record;
   record.hdr.code = sgctls::controls::kNmKillFocus;
   record.hdr.idFrom = CResearchAreaView::kPublicationListId;
-  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify, CResearchAreaView::kPublicationListId,
+  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify,
+                        CResearchAreaView::kPublicationListId,
                         reinterpret_cast<platform::LParam>(&record));
   view.PostFocusRunner();
   EXPECT_NE(platform::GetFocus(), rows);
@@ -318,7 +333,8 @@ TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEdi
   Fixture f;
   CTestView view;
   view.CreatePartControl(&f.composite);
-  view.SetResearchObjects(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CListsObjects));
+  view.SetResearchObjects(
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CListsObjects));
   view.SetDocumentEditorId(u"sg.test.documentEditor");
 
   Record record;
@@ -326,7 +342,8 @@ TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEdi
   record.hdr.idFrom = CResearchAreaView::kPublicationListId;
   record.publication = 3;
   record.document = 7;
-  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify, CResearchAreaView::kPublicationListId,
+  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify,
+                        CResearchAreaView::kPublicationListId,
                         reinterpret_cast<platform::LParam>(&record));
   ASSERT_EQ(view.opened.size(), 1u);
   EXPECT_EQ(view.opened[0].first, u"sg.test.documentEditor");
@@ -338,7 +355,8 @@ TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEdi
 
   // Opened directly, it goes to the all-publications pane, not an editor.
   record.openDirectly = 1;
-  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify, CResearchAreaView::kPublicationListId,
+  platform::SendMessage(f.composite.GetHWND(), platform::kWmNotify,
+                        CResearchAreaView::kPublicationListId,
                         reinterpret_cast<platform::LParam>(&record));
   EXPECT_EQ(view.opened.size(), 1u);
 
@@ -353,7 +371,8 @@ TEST(ResearchAreaView, ADocumentOpenedFromThePublicationListOpensInTheWindowsEdi
 
 // The view over the objects' lists. The objects may come before the
 // control, as the window hands them over.
-void CreateOverLists(Fixture& f, CTestView& view, const sgutil::TMngPointer<CListsObjects>& objects) {
+void CreateOverLists(Fixture& f, CTestView& view,
+                     const sgutil::TMngPointer<CListsObjects>& objects) {
   view.SetResearchObjects(objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
   view.CreatePartControl(&f.composite);
   view.Size(sggui::CSize(300, 500));
@@ -435,7 +454,8 @@ TEST(ResearchAreaViewDisplay, AViewTooSmallForItsRowsOnTheDisplay) {
   {
     Fixture f;
     CTestView view;
-    view.SetResearchObjects(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CListsObjects));
+    view.SetResearchObjects(
+        sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CListsObjects));
     view.CreatePartControl(&f.composite);
     for (const int32_t height : {100, 60, 0, 500}) {
       SCOPED_TRACE(height);

@@ -49,10 +49,10 @@ using Command = CResearchAreaView::ECommand;
 // A top-level window with the view's composite in it.
 struct SWindow {
   SWindow() {
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560, platform::kNoWindow, 0, 0,
-                                   nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
-                     false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
   }
   ~SWindow() {
     if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
@@ -78,8 +78,9 @@ class CCommandsView : public CResearchAreaView {
   void PrintDirect() override { calls.push_back("PrintDirect"); }
   void PrintPreview() override { calls.push_back("PrintPreview"); }
   void PageSetup() override { calls.push_back("PageSetup"); }
-  void SearchDocumentSelection(fenk::IBrowserDocument& document, const TMngPointer<ure::IDocumentIndex>&,
-                               int32_t start, int32_t end, int32_t group) override {
+  void SearchDocumentSelection(fenk::IBrowserDocument& document,
+                               const TMngPointer<ure::IDocumentIndex>&, int32_t start, int32_t end,
+                               int32_t group) override {
     searched.push_back({&document, start, end, group});
   }
 
@@ -104,7 +105,9 @@ class CPrinterKnown {
   }
 
  private:
-  static CApplicationDisplaySettings& Settings() { return CApplicationDisplaySettings::GetInstance(); }
+  static CApplicationDisplaySettings& Settings() {
+    return CApplicationDisplaySettings::GetInstance();
+  }
   bool m_was;
 };
 
@@ -112,7 +115,8 @@ class CPrinterKnown {
 class CPlainLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
  public:
   CPlainLibrary()
-      : CFakeViewLibrary({}, {}), librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
+      : CFakeViewLibrary({}, {}),
+        librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   uint32_t GetThemeCount() override { return 0; }
   uint32_t GetViewCount() override { return 0; }
@@ -168,10 +172,10 @@ class ResearchAreaViewCommands : public apptest::FacadeTest {
     CNavigationBrowser::SSimpleContent content;
     content.document.Reset(document);
     content.links = std::move(links);
-    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
-    content.decider =
-        TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.decider = TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
     view.GetNavigationBrowser(group).SetPlainContent(content);
   }
   static bool Enabled(CResearchAreaView& view, Command command) {
@@ -182,12 +186,13 @@ class ResearchAreaViewCommands : public apptest::FacadeTest {
   TMngPointer<fenk::CFontScriptMap> map;
 };
 
-TEST_F(ResearchAreaViewCommands, EachActionRunsItsOperationAndHandlesItsGlobalCommandWhileTheViewIsActive) {
+TEST_F(ResearchAreaViewCommands,
+       EachActionRunsItsOperationAndHandlesItsGlobalCommandWhileTheViewIsActive) {
   appframework::commandfakes::CCommandPage page;
   TMngPointer<appframework::internal::CViewPartActionBars> bars(
       new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {}));
-  const TMngPointer<appframework::IViewSite> site(
-      new appframework::commandfakes::CCommandViewSite(&page, bars.DynamicCast<appframework::IActionBars>()));
+  const TMngPointer<appframework::IViewSite> site(new appframework::commandfakes::CCommandViewSite(
+      &page, bars.DynamicCast<appframework::IActionBars>()));
   SWindow window;
   CCommandsView view;
   EXPECT_EQ(view.GetCommandAction(CResearchAreaView::kCopyCommand), nullptr);
@@ -239,11 +244,13 @@ TEST_F(ResearchAreaViewCommands, EachActionRunsItsOperationAndHandlesItsGlobalCo
   EXPECT_EQ(view.GetCommandAction(CResearchAreaView::kCommandCount), nullptr);
 
   // The print family reaches the view's own operations, in table order.
-  for (const Command command : {CResearchAreaView::kPrintCommand, CResearchAreaView::kPrintDirectCommand,
-                                CResearchAreaView::kPrintPreviewCommand, CResearchAreaView::kPageSetupCommand}) {
+  for (const Command command :
+       {CResearchAreaView::kPrintCommand, CResearchAreaView::kPrintDirectCommand,
+        CResearchAreaView::kPrintPreviewCommand, CResearchAreaView::kPageSetupCommand}) {
     view.GetCommandAction(command)->Run();
   }
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"Print", "PrintDirect", "PrintPreview", "PageSetup"}));
+  EXPECT_EQ(view.calls,
+            (std::vector<std::string>{"Print", "PrintDirect", "PrintPreview", "PageSetup"}));
   // The application's text-size commands set the view's text size.
   const std::pair<const char16_t*, int32_t> sizes[] = {{u"SmallestTextSizeAction", 4},
                                                        {u"LargestTextSizeAction", 0},
@@ -256,7 +263,8 @@ TEST_F(ResearchAreaViewCommands, EachActionRunsItsOperationAndHandlesItsGlobalCo
   }
   // A second creation keeps the actions the site holds.
   view.CreateActions();
-  EXPECT_EQ(bars->GetGlobalActionHandler(u"copy").Get(), view.GetCommandAction(CResearchAreaView::kCopyCommand).Get());
+  EXPECT_EQ(bars->GetGlobalActionHandler(u"copy").Get(),
+            view.GetCommandAction(CResearchAreaView::kCopyCommand).Get());
   view.Dispose();
 }
 
@@ -282,9 +290,12 @@ TEST_F(ResearchAreaViewCommands, TheStatesFollowFocusSelectionGroupAndTheDefault
       {"references with a selection", 2, true, kBrowser, true, true, true, true, true, true, true},
       {"no default printer", 2, true, kBrowser, false, true, true, true, false, true, true},
       {"no selection", 2, false, kBrowser, true, false, true, true, true, true, false},
-      {"search results read no selection", 0, true, kBrowser, true, true, true, true, true, true, false},
-      {"all publications read no selection", 4, true, kBrowser, true, true, true, true, true, true, false},
-      {"the search bar's selection", 2, false, kSearchBar, true, true, true, false, true, true, false},
+      {"search results read no selection", 0, true, kBrowser, true, true, true, true, true, true,
+       false},
+      {"all publications read no selection", 4, true, kBrowser, true, true, true, true, true, true,
+       false},
+      {"the search bar's selection", 2, false, kSearchBar, true, true, true, false, true, true,
+       false},
       {"the publication list", 4, false, kList, true, false, false, false, false, false, false},
   };
   for (const SRow& row : rows) {
@@ -293,7 +304,8 @@ TEST_F(ResearchAreaViewCommands, TheStatesFollowFocusSelectionGroupAndTheDefault
     CNavigationBrowser& browser = view.GetNavigationBrowser(row.group);
     if (row.focus != kList) {
       Show(view, row.group, new printfixture::CTextDocument({u"Love is patient and kind."}));
-      if (row.group == CResearchAreaView::kAllPublications) platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
+      if (row.group == CResearchAreaView::kAllPublications)
+        platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
     } else {
       view.GetNavigationBrowser(4).CloseDocument();
       platform::ShowWindow(view.GetNavigationBrowser(4).GetHandle(), platform::kSwHide);
@@ -309,12 +321,13 @@ TEST_F(ResearchAreaViewCommands, TheStatesFollowFocusSelectionGroupAndTheDefault
     EXPECT_EQ(Enabled(view, CResearchAreaView::kCopyWithCaptionCommand), row.copy);
     EXPECT_EQ(Enabled(view, CResearchAreaView::kSelectAllCommand), row.selectAll);
     EXPECT_EQ(Enabled(view, CResearchAreaView::kFindCommand), row.find);
-    for (const Command command : {CResearchAreaView::kPrintCommand, CResearchAreaView::kPrintDirectCommand,
-                                  CResearchAreaView::kPrintPreviewCommand, CResearchAreaView::kPageSetupCommand}) {
+    for (const Command command :
+         {CResearchAreaView::kPrintCommand, CResearchAreaView::kPrintDirectCommand,
+          CResearchAreaView::kPrintPreviewCommand, CResearchAreaView::kPageSetupCommand}) {
       EXPECT_EQ(Enabled(view, command), row.print) << command;
     }
-    for (int32_t size = CResearchAreaView::kLargestTextSizeCommand; size <= CResearchAreaView::kSmallestTextSizeCommand;
-         ++size) {
+    for (int32_t size = CResearchAreaView::kLargestTextSizeCommand;
+         size <= CResearchAreaView::kSmallestTextSizeCommand; ++size) {
       EXPECT_EQ(Enabled(view, static_cast<Command>(size)), row.sizes) << size;
       // The size in use is the checked one.
       EXPECT_EQ(view.GetCommandAction(static_cast<Command>(size))->IsChecked(),
@@ -332,12 +345,14 @@ TEST_F(ResearchAreaViewCommands, TheStatesFollowFocusSelectionGroupAndTheDefault
       EXPECT_EQ(buttonEnabled(57608), row.print);
     }
     EXPECT_EQ(Enabled(view, CResearchAreaView::kReadSelectionCommand), row.readSelection);
-    EXPECT_EQ(Enabled(view, CResearchAreaView::kReadSelectionToAudioFileCommand), row.readSelection);
+    EXPECT_EQ(Enabled(view, CResearchAreaView::kReadSelectionToAudioFileCommand),
+              row.readSelection);
     // The link readings need a browser in use.
     EXPECT_EQ(Enabled(view, CResearchAreaView::kReadLinkCommand), row.focus != kList);
-    for (const Command command : {CResearchAreaView::kReadFromCursorCommand, CResearchAreaView::kStopReadingCommand,
-                                  CResearchAreaView::kDescribeFocusItemCommand,
-                                  CResearchAreaView::kDescribeSelectionCommand}) {
+    for (const Command command :
+         {CResearchAreaView::kReadFromCursorCommand, CResearchAreaView::kStopReadingCommand,
+          CResearchAreaView::kDescribeFocusItemCommand,
+          CResearchAreaView::kDescribeSelectionCommand}) {
       EXPECT_TRUE(Enabled(view, command)) << command;
     }
   }
@@ -451,7 +466,8 @@ TEST_F(ResearchAreaViewCommands, TheSearchOfTheSelectionRunsAfterTheEventAndNotO
   ASSERT_EQ(view->searched.size(), 1u);
   EXPECT_EQ(view->searched[0].start, 2);
   EXPECT_EQ(view->searched[0].end, 16);
-  EXPECT_EQ(view->searched[0].document, view->GetNavigationBrowser(1).GetModel()->GetBrowserDocument());
+  EXPECT_EQ(view->searched[0].document,
+            view->GetNavigationBrowser(1).GetModel()->GetBrowserDocument());
 
   search->Run();
   view->Dispose();
@@ -479,7 +495,8 @@ TEST_F(ResearchAreaViewCommands, SelectAllLeavesOutTheEndCodeAndSelectsNothingIn
     view.SelectAll();
     int32_t anchor = -1;
     int32_t caret = -1;
-    if (view.GetNavigationBrowser(3).IsDocumentOpen()) view.GetNavigationBrowser(3).GetView()->GetSelection(anchor, caret);
+    if (view.GetNavigationBrowser(3).IsDocumentOpen())
+      view.GetNavigationBrowser(3).GetView()->GetSelection(anchor, caret);
     if (row.end == 0) {
       EXPECT_EQ(anchor, caret);
     } else {
@@ -495,15 +512,17 @@ class CAnsweringFindDialog : public researchbrowserplugin::IEditorFindDialog {
  public:
   CAnsweringFindDialog() { researchbrowserplugin::SetEditorFindDialog(this); }
   ~CAnsweringFindDialog() override { researchbrowserplugin::SetEditorFindDialog(nullptr); }
-  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString& initial, uint16_t,
-                  platform::WindowHandle) override {
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId,
+                  const fenk::CFENKString& initial, uint16_t, platform::WindowHandle) override {
     shown.push_back({dialogTemplate, comboBoxId, initial});
     text = answer;
     return 1;
   }
   fenk::CFENKString GetSearchPattern() override { return {}; }
   fenk::CFENKString GetSearchText() override { return text; }
-  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override { notices.push_back(message); }
+  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override {
+    notices.push_back(message);
+  }
 
   struct SShown {
     std::u16string dialogTemplate;
@@ -519,13 +538,15 @@ class CAnsweringFindDialog : public researchbrowserplugin::IEditorFindDialog {
 // Find offers the browser's selection and searches on from it; a text not
 // there is reported, nothing moves. Without the focus in the browser there
 // is nothing to find in.
-TEST_F(ResearchAreaViewCommands, FindSearchesTheActiveBrowserFromItsSelectionAndReportsATextNotThere) {
+TEST_F(ResearchAreaViewCommands,
+       FindSearchesTheActiveBrowserFromItsSelectionAndReportsATextNotThere) {
   SWindow window;
   CCommandsView view;
   view.CreatePartControl(&window.composite);
   view.Size(sggui::CSize(420, 560));
   // A document the search can step through character by character.
-  Show(view, 2, new compositefixtures::CMemoryDocument(Fenk(u"Love is patient, love is kind."), 27));
+  Show(view, 2,
+       new compositefixtures::CMemoryDocument(Fenk(u"Love is patient, love is kind."), 27));
   view.ShowResultGroup(2);
   CNavigationBrowser& browser = view.GetNavigationBrowser(2);
   CAnsweringFindDialog dialog;
@@ -585,7 +606,8 @@ TEST_F(ResearchAreaViewCommands, TheGroupsControlAnswersTheGroupAndTheSearchBarT
    public:
     bool IsEmpty() const override { return false; }
   };
-  EXPECT_EQ(CResearchAreaView::AsTextSelection(TMngPointer<appframework::ISelection>(new CNoText)), nullptr);
+  EXPECT_EQ(CResearchAreaView::AsTextSelection(TMngPointer<appframework::ISelection>(new CNoText)),
+            nullptr);
   EXPECT_EQ(CResearchAreaView::AsTextSelection({}), nullptr);
   EXPECT_TRUE(CStringTextSelection(u"").IsEmpty());
   view.Dispose();
@@ -615,7 +637,8 @@ TEST_F(ResearchAreaViewCopy, TheQueryParserIsMadeWhenTheLibraryIsTaken) {
   class CCountingLibrary : public CPlainLibrary {
    public:
     ure::ILibrarian* GetLibrarian() override { return &counting; }
-    CCountingLibrarian counting{[](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
+    CCountingLibrarian counting{
+        [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
   };
   class CCountingObjects : public ureappframework::content_fakes::CObjects {
    public:
@@ -717,8 +740,8 @@ TEST_F(ResearchAreaViewCopy, TheCopySettingIsTheUsersOverTheMachinesAndIsReadOnc
     int64_t user;
     bool on;
   };
-  for (const SRow& row : {SRow{-1, -1, false}, SRow{-1, 1, true}, SRow{7, -1, true}, SRow{1, 0, false},
-                          SRow{0, 1, true}}) {
+  for (const SRow& row : {SRow{-1, -1, false}, SRow{-1, 1, true}, SRow{7, -1, true},
+                          SRow{1, 0, false}, SRow{0, 1, true}}) {
     SCOPED_TRACE(std::to_string(row.machine) + " " + std::to_string(row.user));
     CResearchAreaView::ForgetCopySettings();
     set(platform::kRegistryMachine, row.machine);
@@ -728,7 +751,6 @@ TEST_F(ResearchAreaViewCopy, TheCopySettingIsTheUsersOverTheMachinesAndIsReadOnc
     EXPECT_EQ(CResearchAreaView::IncludeVisibleMarkupInCopies(), row.on);
   }
 }
-
 
 // Going up from a library document: a result group's browser shows the
 // group's own document again, the all-publications browser gives way to
@@ -759,18 +781,23 @@ class ResearchAreaViewLevels : public ResearchAreaViewCommands {
   // leaves it.
   void ShowLibraryDocument(int32_t group) {
     CNavigationBrowser::SContent content;
-    content.document.Reset(new printfixture::CTextDocument({u"Faith is the substance of things hoped for."}));
+    content.document.Reset(
+        new printfixture::CTextDocument({u"Faith is the substance of things hoped for."}));
     content.links = printfixture::NoLinks();
-    content.decider =
-        TMngPointer<fenk::IFontInfoDecider>(new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
+    content.decider = TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CFontInfoDecider(TMngPointer<fenk::IFontScriptMap>(map), 0));
     content.index.Reset(new compositefixtures::CMemoryIndex({}));
-    view.GetNavigationBrowser(group).SetDocument(content, {}, true, ure::CDocumentTextReference(0, 0, 1, -1, -1));
+    view.GetNavigationBrowser(group).SetDocument(content, {}, true,
+                                                 ure::CDocumentTextReference(0, 0, 1, -1, -1));
   }
   bool Visible(platform::WindowHandle window) { return platform::IsWindowVisible(window); }
-  platform::WindowHandle Browser(int32_t group) { return view.GetNavigationBrowser(group).GetHandle(); }
+  platform::WindowHandle Browser(int32_t group) {
+    return view.GetNavigationBrowser(group).GetHandle();
+  }
   platform::WindowHandle ListRows() { return view.GetPublicationList().GetListCtrl().GetHandle(); }
   void Notify(const void* record, uintptr_t id) {
-    platform::SendMessage(window.composite.GetHWND(), platform::kWmNotify, id, reinterpret_cast<platform::LParam>(record));
+    platform::SendMessage(window.composite.GetHWND(), platform::kWmNotify, id,
+                          reinterpret_cast<platform::LParam>(record));
   }
 
   SWindow window;
@@ -795,7 +822,8 @@ TEST_F(ResearchAreaViewLevels, ALibraryDocumentInAResultGroupGoesBackToTheGroups
     } else {
       EXPECT_TRUE(view.GoUpOneLevel());
     }
-    EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup).IsPublicationDocumentShown());
+    EXPECT_FALSE(view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup)
+                     .IsPublicationDocumentShown());
     // The group's own document, built again, and not an empty browser.
     EXPECT_TRUE(view.GetNavigationBrowser(CResearchAreaView::kReferencesGroup).IsDocumentOpen());
     EXPECT_FALSE(view.CanGoToTopLevel());

@@ -8,7 +8,6 @@
 // look-up text and what the chosen targets open.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -98,8 +97,8 @@ class CRecordingPrinting : public fenkappshare::IFENKDocumentPrinting {
   };
   explicit CRecordingPrinting(SState& state) : m_state(state) {}
 
-  void Print(IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup, const fenkappshare::CPrintTexts&,
-             uint32_t start, uint32_t end) override {
+  void Print(IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
+             const fenkappshare::CPrintTexts&, uint32_t start, uint32_t end) override {
     Record("Print", provider, setup, static_cast<int32_t>(start), static_cast<int32_t>(end));
   }
   void PrintDirect(IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
@@ -112,8 +111,9 @@ class CRecordingPrinting : public fenkappshare::IFENKDocumentPrinting {
     return m_state.answer;
   }
   bool PrintPreview(int32_t, IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
-                    const fenkappshare::CPrintTexts&, const sggui::CRect&, uint32_t, int32_t start, int32_t end,
-                    int32_t, int32_t, int32_t, int32_t, fenkappshare::CPrintPageSetup& changed) override {
+                    const fenkappshare::CPrintTexts&, const sggui::CRect&, uint32_t, int32_t start,
+                    int32_t end, int32_t, int32_t, int32_t, int32_t,
+                    fenkappshare::CPrintPageSetup& changed) override {
     if (m_state.whilePreviewing) m_state.whilePreviewing();
     Record("PrintPreview", provider, setup, start, end);
     if (m_state.answer) changed = m_state.changedTo;
@@ -121,8 +121,8 @@ class CRecordingPrinting : public fenkappshare::IFENKDocumentPrinting {
   }
 
  private:
-  void Record(const char* call, IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
-              int32_t start, int32_t end) {
+  void Record(const char* call, IContextProvider& provider,
+              const fenkappshare::CPrintPageSetup& setup, int32_t start, int32_t end) {
     m_state.calls.push_back(call);
     TMngPointer<fenk::IBrowserModel> model;
     TMngPointer<fenk::IDocumentStyleInfo> styles;
@@ -154,10 +154,11 @@ struct SExtraction {
 
 class CFakeItemProvider : public ureappframework::CExtractDialog::IExtractItemProvider {
  public:
-  CFakeItemProvider(SExtraction& extraction, fenk::IDocument& document, sgctls::IProgressListener& progress)
+  CFakeItemProvider(SExtraction& extraction, fenk::IDocument& document,
+                    sgctls::IProgressListener& progress)
       : m_extraction(extraction), m_document(document), m_progress(progress) {}
-  bool Extract(platform::WindowHandle, bool bible, bool references, bool questions, bool footnotes, uint16_t&,
-               std::vector<Item>& items) override {
+  bool Extract(platform::WindowHandle, bool bible, bool references, bool questions, bool footnotes,
+               uint16_t&, std::vector<Item>& items) override {
     m_extraction.kinds.push_back({bible, references, questions, footnotes});
     items.clear();
     m_progress.Begin(m_extraction.steps);
@@ -185,8 +186,8 @@ class CFakeItemProvider : public ureappframework::CExtractDialog::IExtractItemPr
 class CFakeLookupDialog : public ureappframework::ILookupDialog {
  public:
   bool Show(platform::WindowHandle owner, const TMngPointer<ureapputil::IResearchObjectsProvider>&,
-            const std::u16string& title, const std::u16string&, const std::u16string&, const std::u16string& text,
-            bool, ureappframework::SLookupSelection& chosen) override {
+            const std::u16string& title, const std::u16string&, const std::u16string&,
+            const std::u16string& text, bool, ureappframework::SLookupSelection& chosen) override {
     owners.push_back(owner);
     titles.push_back(title);
     texts.push_back(text);
@@ -206,9 +207,11 @@ class CFakeLookupDialog : public ureappframework::ILookupDialog {
 class CRecordingOpenHandler : public ureappframework::CResearchDocumentEditorOpenHandler {
  public:
   explicit CRecordingOpenHandler(std::vector<TMngPointer<appframework::IEditorInput>>& opened)
-      : CResearchDocumentEditorOpenHandler(u"editor", u"images", u"html", {}, false, platform::kNoWindow),
+      : CResearchDocumentEditorOpenHandler(u"editor", u"images", u"html", {}, false,
+                                           platform::kNoWindow),
         m_opened(opened) {}
-  void OpenEditor(const TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+  void OpenEditor(const TMngPointer<appframework::IEditorInput>& input,
+                  const std::u16string&) override {
     m_opened.push_back(input);
   }
 
@@ -236,26 +239,32 @@ class CTestView : public CResearchAreaView {
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
     return std::make_unique<ureapputil::CDummyLocationSupplier>();
   }
-  std::unique_ptr<fenkappshare::IFENKDocumentPrinting> MakeDocumentPrinting(platform::WindowHandle parent) override {
+  std::unique_ptr<fenkappshare::IFENKDocumentPrinting> MakeDocumentPrinting(
+      platform::WindowHandle parent) override {
     if (!recordPrinting) return CResearchAreaView::MakeDocumentPrinting(parent);
     return std::make_unique<CRecordingPrinting>(printing);
   }
   std::unique_ptr<ureappframework::CExtractDialog::IExtractItemProvider> MakeExtractItemProvider(
-      ureapputil::IResearchObjectsProvider&, fenk::IDocument& document, ure::IDocumentIndex&, uint32_t, uint32_t,
-      sgctls::IProgressListener& progress) override {
+      ureapputil::IResearchObjectsProvider&, fenk::IDocument& document, ure::IDocumentIndex&,
+      uint32_t, uint32_t, sgctls::IProgressListener& progress) override {
     return std::make_unique<CFakeItemProvider>(extraction, document, progress);
   }
-  intptr_t RunExtractWizard(ureappframework::CExtractDialog& dialog, platform::WindowHandle) override {
+  intptr_t RunExtractWizard(ureappframework::CExtractDialog& dialog,
+                            platform::WindowHandle) override {
     ++wizards;
     return wizard ? wizard(dialog) : sgctls::controls::kIdCancel;
   }
   bool IsShiftHeld() override { return shift; }
   void ShowWarning(const std::u16string& message) override { warnings.push_back(message); }
-  void PostOpenEditor(const TMngPointer<appframework::IEditorInput>& input) override { posted.push_back(input); }
+  void PostOpenEditor(const TMngPointer<appframework::IEditorInput>& input) override {
+    posted.push_back(input);
+  }
   ureappframework::ILookupDialog& GetLookupDialog() override { return lookup; }
   TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeResultOpenHandler() override {
-    return TMngPointer<ureappframework::IResearchDocumentOpenHandler>(new CRecordingOpenHandler(opened));
+    return TMngPointer<ureappframework::IResearchDocumentOpenHandler>(
+        new CRecordingOpenHandler(opened));
   }
+
  public:
   // The open handler the view makes for its results.
   TMngPointer<ureappframework::IResearchDocumentOpenHandler> MakeViewsOwnOpenHandler() {
@@ -266,10 +275,10 @@ class CTestView : public CResearchAreaView {
 class ResearchAreaViewPrint : public apptest::FacadeTest {
  protected:
   ResearchAreaViewPrint() {
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 640, 600, platform::kNoWindow, 0, 0,
-                                   nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 640, 600}, false, false, platform::kWsChild | platform::kWsVisible, 0,
-                     0, false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 640, 600,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 640, 600}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
     // No library: the view's lists stay empty, its browsers show what the
     // tests give them.
     objects->library = {};
@@ -295,7 +304,8 @@ class ResearchAreaViewPrint : public apptest::FacadeTest {
     data.documentId = 40 + group;
     content.index.Reset(new compositefixtures::CMemoryIndex(data));
     content.researchObjects = objects;
-    view->GetNavigationBrowser(group).SetDocument(content, {}, false, ure::CDocumentTextReference());
+    view->GetNavigationBrowser(group).SetDocument(content, {}, false,
+                                                  ure::CDocumentTextReference());
     view->ShowResultGroup(group);
     ASSERT_EQ(view->GetActiveBrowser(), &view->GetNavigationBrowser(group));
   }
@@ -305,7 +315,9 @@ class ResearchAreaViewPrint : public apptest::FacadeTest {
   fenk::IBrowserDocument& DocumentOf(int32_t group) {
     return *view->GetNavigationBrowser(group).GetBrowserModel()->GetBrowserDocument();
   }
-  TMngPointer<ure::IDocumentIndex> IndexOf(int32_t group) { return view->GetNavigationBrowser(group).GetIndex(); }
+  TMngPointer<ure::IDocumentIndex> IndexOf(int32_t group) {
+    return view->GetNavigationBrowser(group).GetIndex();
+  }
   static Item MakeItem(int32_t kind) {
     Item item(new ureappframework::CExtractEditorInput::ExtractItem());
     item->kind = kind;
@@ -313,7 +325,8 @@ class ResearchAreaViewPrint : public apptest::FacadeTest {
   }
 
   printfixture::CPrintSession session{kSessionName};
-  TMngPointer<ureappframework::content_fakes::CObjects> objects{new ureappframework::content_fakes::CObjects};
+  TMngPointer<ureappframework::content_fakes::CObjects> objects{
+      new ureappframework::content_fakes::CObjects};
   platform::WindowHandle top = platform::kNoWindow;
   appframework::ext::win32::CWin32Composite composite;
   std::unique_ptr<CTestView> view;
@@ -351,7 +364,8 @@ TEST_F(ResearchAreaViewPrint, EachCommandPrintsTheActiveBrowsersDocumentWithItsS
   view->Print();
   view->PrintDirect();
   view->PrintPreview();
-  EXPECT_EQ(view->printing.calls, (std::vector<std::string>{"Print", "PrintDirect", "PrintPreview"}));
+  EXPECT_EQ(view->printing.calls,
+            (std::vector<std::string>{"Print", "PrintDirect", "PrintPreview"}));
   for (size_t i = 0; i < view->printing.printed.size(); ++i) {
     SCOPED_TRACE(view->printing.calls[i]);
     EXPECT_NE(view->printing.printed[i].find(u"In the beginning"), std::u16string::npos);
@@ -526,7 +540,8 @@ TEST_F(ResearchAreaViewPrint, NothingExtractedIsToldAndACancelledCollectionEndsS
   Show(kReferences, Verses());
   view->ExtractAll(DocumentOf(kReferences), IndexOf(kReferences), 20, 20);
   EXPECT_EQ(view->warnings,
-            std::vector<std::u16string>{u"Es konnte nichts aus dem ausgewählten Text herausgezogen werden."});
+            std::vector<std::u16string>{
+                u"Es konnte nichts aus dem ausgewählten Text herausgezogen werden."});
   EXPECT_TRUE(view->posted.empty());
 
   view->warnings.clear();
@@ -613,7 +628,8 @@ TEST_F(ResearchAreaViewPrint, TheMenuAdjustersAddASeparatorAndExtractAll) {
     EXPECT_NE(dynamic_cast<appframework::CSeparator*>(items[0].Get()), nullptr);
     auto* entry = dynamic_cast<appframework::CActionContributionItem*>(items[1].Get());
     ASSERT_NE(entry, nullptr);
-    EXPECT_NE(dynamic_cast<CResearchAreaView::CExtractAllAction*>(entry->GetAction().Get()), nullptr);
+    EXPECT_NE(dynamic_cast<CResearchAreaView::CExtractAllAction*>(entry->GetAction().Get()),
+              nullptr);
     EXPECT_FALSE(entry->GetAction()->GetText().empty());
   }
 }
@@ -662,7 +678,8 @@ TEST_F(ResearchAreaViewPrintDisplay, ALongExtractionShowsItsProgressOverTheDisab
     ASSERT_NE(progress->GetDialog(), nullptr);
     title = progress->GetDialog()->GetTitle();
     enabled = platform::IsWindowEnabled(top);
-    const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(progress->GetDialog()->GetHandle());
+    const platform::Image shown =
+        testsupport::ReadDisplayedWindowWhenPainted(progress->GetDialog()->GetHandle());
     testsupport::SaveSurface("researcharea-extract-progress", shown);
     EXPECT_GT(shown.width, 0u);
   };
@@ -681,8 +698,8 @@ TEST_F(ResearchAreaViewPrint, LookUpTakesTheWordAtTheCaretOrTheSelectedText) {
     int32_t start, end;
     std::u16string text;
   };
-  const std::vector<SRow> rows = {{8, 8, u"Jerusalem"}, {6, 24, u"Jerusalem"}, {24, 6, u"Jerusalem"},
-                                  {0, 14, u"in Jeru"}};
+  const std::vector<SRow> rows = {
+      {8, 8, u"Jerusalem"}, {6, 24, u"Jerusalem"}, {24, 6, u"Jerusalem"}, {0, 14, u"in Jeru"}};
   view->lookup.ok = false;
   for (const SRow& row : rows) {
     SCOPED_TRACE(std::to_string(row.start) + "-" + std::to_string(row.end));
@@ -697,7 +714,8 @@ TEST_F(ResearchAreaViewPrint, LookUpTakesTheWordAtTheCaretOrTheSelectedText) {
 TEST_F(ResearchAreaViewPrint, TheLookUpDialogIsModalToTheViewsWindow) {
   // The view's own open handler shows the dialog owned by the window the
   // view is in, so that a second look-up cannot open over the first.
-  const TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler = view->MakeViewsOwnOpenHandler();
+  const TMngPointer<ureappframework::IResearchDocumentOpenHandler> handler =
+      view->MakeViewsOwnOpenHandler();
   auto* editors = dynamic_cast<ureappframework::CResearchDocumentEditorOpenHandler*>(handler.Get());
   ASSERT_NE(editors, nullptr);
   editors->SetLookupDialog(&view->lookup);
@@ -714,14 +732,16 @@ TEST_F(ResearchAreaViewPrint, OneChosenDocumentOpensAsItselfAndSeveralAsOneEdito
   view->lookup.selection.references = {first, second};
   view->Lookup(DocumentOf(kReferences), 8, 8);
   ASSERT_EQ(view->opened.size(), 1u);
-  auto* several = dynamic_cast<ureappframework::CResearchMultipleDocumentEditorInput*>(view->opened[0].Get());
+  auto* several =
+      dynamic_cast<ureappframework::CResearchMultipleDocumentEditorInput*>(view->opened[0].Get());
   ASSERT_NE(several, nullptr);
 
   view->opened.clear();
   view->lookup.selection.references = {second};
   view->Lookup(DocumentOf(kReferences), 8, 8);
   ASSERT_EQ(view->opened.size(), 1u);
-  auto* one = dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(view->opened[0].Get());
+  auto* one =
+      dynamic_cast<ureappframework::IResearchDocumentReferenceEditorInput*>(view->opened[0].Get());
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->GetDocumentReference().GetDocument(), 4);
 

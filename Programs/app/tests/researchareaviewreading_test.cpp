@@ -70,25 +70,27 @@ TEST(ReadingAudioFileNames, TitlesBecomeNamesWithinTheFileSystemsLimits) {
     std::u16string title;
     std::u16string base;
   };
-  const std::u16string two = u"\u00e9";            // 2 bytes
-  const std::u16string pair = u"\U0001D11E";       // 4 bytes, two units
+  const std::u16string two = u"\u00e9";       // 2 bytes
+  const std::u16string pair = u"\U0001D11E";  // 4 bytes, two units
   const std::vector<Row> rows = {
       {"separators and reserved characters", u"a/b\\c:d*e?f\"g<h>i|j", u"a.b.c.d.e.f.g.h.i.j"},
       {"control characters", std::u16string(u"a\0b\tc\x7F", 6), u"a.b.c."},
       {"odd spaces plain, zero-width spaces gone", u"a\u00a0b\u2003c\u200bd", u"a b cd"},
       {"an ordinary title stays", u"Das Wort Gottes", u"Das Wort Gottes"},
       {"cut at 200 bytes", std::u16string(300, u'x'), std::u16string(200, u'x')},
-      {"a two-byte character is not split", std::u16string(199, u'x') + two, std::u16string(199, u'x')},
+      {"a two-byte character is not split", std::u16string(199, u'x') + two,
+       std::u16string(199, u'x')},
       {"nor a surrogate pair", std::u16string(197, u'x') + pair, std::u16string(197, u'x')},
-      {"a pair that fits stays", std::u16string(196, u'x') + pair, std::u16string(196, u'x') + pair},
+      {"a pair that fits stays", std::u16string(196, u'x') + pair,
+       std::u16string(196, u'x') + pair},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(audiofilename::MakeBaseName(row.title), row.base);
   }
   // The longest base with the largest counter still fits.
-  const std::u16string longest =
-      audiofilename::MakeNumberedName(audiofilename::MakeBaseName(std::u16string(300, u'\u4e00')), 4294967295u, u".wav");
+  const std::u16string longest = audiofilename::MakeNumberedName(
+      audiofilename::MakeBaseName(std::u16string(300, u'\u4e00')), 4294967295u, u".wav");
   EXPECT_LE(platform::ToUtf8(longest).size(), audiofilename::kMaxFileNameBytes);
 }
 
@@ -102,7 +104,8 @@ TEST(ReadingAudioFileNames, ATakenNameGetsTheNextCounterAndTheConfirmationNamesF
   EXPECT_EQ(sgutil::CPath::GetShellFileTitle(second), u"T (2).wav");
   // A folder of that name is passed over as a file is.
   sgutil::CreateDirectoryPath(second);
-  EXPECT_EQ(sgutil::CPath::GetShellFileTitle(audiofilename::MakeDocumentFileName(root, u".wav", {}, u"T")),
+  EXPECT_EQ(sgutil::CPath::GetShellFileTitle(
+                audiofilename::MakeDocumentFileName(root, u".wav", {}, u"T")),
             u"T (3).wav");
 
   struct Row {
@@ -124,8 +127,10 @@ TEST(ReadingAudioFileNames, ATakenNameGetsTheNextCounterAndTheConfirmationNamesF
 }
 
 TEST(ReadingSpelledSearchText, LessThanAndAmpersandAreSpelledAsTyped) {
-  EXPECT_EQ(CResearchAreaView::MakeSpelledSearchText(u"a<b&c"), u"Suchtext: <tts:spell>a&lt;b&amp;c</tts:spell>");
-  EXPECT_EQ(CResearchAreaView::MakeSpelledSearchText(u"&lt;>"), u"Suchtext: <tts:spell>&amp;lt;&gt;</tts:spell>");
+  EXPECT_EQ(CResearchAreaView::MakeSpelledSearchText(u"a<b&c"),
+            u"Suchtext: <tts:spell>a&lt;b&amp;c</tts:spell>");
+  EXPECT_EQ(CResearchAreaView::MakeSpelledSearchText(u"&lt;>"),
+            u"Suchtext: <tts:spell>&amp;lt;&gt;</tts:spell>");
 }
 
 // --- the view -------------------------------------------------------------------
@@ -168,7 +173,9 @@ class CReadingView : public CResearchAreaView {
 
  protected:
   sgctls::accessibility::CTextToSpeech::VoiceFactory GetReaderVoiceFactory() override {
-    return [engine = engine] { return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine); };
+    return [engine = engine] {
+      return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine);
+    };
   }
   void StopBrowserReading(int32_t group) override {
     stopped.push_back(group);
@@ -179,11 +186,13 @@ class CReadingView : public CResearchAreaView {
   void DescribeBrowserSelection(int32_t group, const std::u16string& opening) override {
     described.emplace_back(group, opening);
   }
-  bool RunReadSelectionToAudioFile(CNavigationBrowser& browser, const std::u16string& path) override {
+  bool RunReadSelectionToAudioFile(CNavigationBrowser& browser,
+                                   const std::u16string& path) override {
     written.push_back(path);
     if (realWriting) return CResearchAreaView::RunReadSelectionToAudioFile(browser, path);
     if (failing) {
-      std::ofstream(platform::ToNativePath(path), std::ios::binary) << std::string(failedBytes, 'R');
+      std::ofstream(platform::ToNativePath(path), std::ios::binary)
+          << std::string(failedBytes, 'R');
       return false;
     }
     std::ofstream(platform::ToNativePath(path)).write("RIFF", 4);
@@ -222,10 +231,10 @@ class CTitledDocument : public printfixture::CTextDocument {
 class ResearchAreaViewReading : public apptest::FacadeTest {
  protected:
   ResearchAreaViewReading() {
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560, platform::kNoWindow, 0,
-                                   0, nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
-                     false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 560,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 420, 560}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
     facade.SetAccessibilityEnabled(true);
   }
   ~ResearchAreaViewReading() override {
@@ -240,12 +249,14 @@ class ResearchAreaViewReading : public apptest::FacadeTest {
     CNavigationBrowser::SSimpleContent content;
     content.document.Reset(new CTitledDocument({u"In the beginning was the Word."}, title));
     content.links = printfixture::NoLinks();
-    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
-        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(
+        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+            printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     content.decider = session.Decider(0);
     CNavigationBrowser& browser = view->GetNavigationBrowser(CResearchAreaView::kAllPublications);
     browser.SetPlainContent(content);
-    browser.GetView()->SetSelection(0, static_cast<int32_t>(browser.GetDocument()->GetTextLength()), false, false);
+    browser.GetView()->SetSelection(0, static_cast<int32_t>(browser.GetDocument()->GetTextLength()),
+                                    false, false);
     platform::ShowWindow(view->GetPublicationList().GetHandle(), platform::kSwHide);
     platform::ShowWindow(browser.GetHandle(), platform::kSwShow);
     ASSERT_EQ(view->GetActiveBrowser(), &browser);
@@ -255,11 +266,12 @@ class ResearchAreaViewReading : public apptest::FacadeTest {
   // codes of two bytes), the text ends at 116.
   CNavigationBrowser& LoadTwoParagraphs(int32_t group) {
     CNavigationBrowser::SSimpleContent content;
-    content.document.Reset(
-        new printfixture::CTextDocument({u"In the beginning was the Word.", u"And the Word was with God."}));
+    content.document.Reset(new printfixture::CTextDocument(
+        {u"In the beginning was the Word.", u"And the Word was with God."}));
     content.links = printfixture::NoLinks();
-    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
-        printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
+    content.styles = TMngPointer<fenk::IDocumentStyleInfo>(
+        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
+            printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     content.decider = session.Decider(0);
     CNavigationBrowser& browser = view->GetNavigationBrowser(group);
     browser.SetPlainContent(content);
@@ -279,14 +291,16 @@ TEST_F(ResearchAreaViewReading, DescribeSelectionSpellsTheSearchTextAsTyped) {
   platform::SetFocus(view->GetSearchBar().GetCombo().GetHandle());
   view->DescribeSelection();
   // The voice gets the spell element in its own markup.
-  EXPECT_EQ(view->Spoken(), (std::vector<std::u16string>{u"Suchtext: <spell>a&lt;b&amp;c</spell>"}));
+  EXPECT_EQ(view->Spoken(),
+            (std::vector<std::u16string>{u"Suchtext: <spell>a&lt;b&amp;c</spell>"}));
   // With accessibility off nothing is said.
   facade.SetAccessibilityEnabled(false);
   view->DescribeSelection();
   EXPECT_EQ(view->Spoken().size(), 1u);
 }
 
-TEST_F(ResearchAreaViewReading, ARowSelectedInTheListIsDescribedAfterItsNotificationAndNeverByAGoneView) {
+TEST_F(ResearchAreaViewReading,
+       ARowSelectedInTheListIsDescribedAfterItsNotificationAndNeverByAGoneView) {
   facade.SetReadingAutomaticallyEnabled(true);
   Create();
   const platform::WindowHandle combo = view->GetSearchBar().GetCombo().GetHandle();
@@ -314,10 +328,12 @@ TEST_F(ResearchAreaViewReading, ARowSelectedInTheListIsDescribedAfterItsNotifica
   selectRow();
   view.reset();
   appframework::CDisplay::GetDefault()->DispatchPending();
-  for (size_t i = requests; i < engine->requests.size(); ++i) EXPECT_TRUE(engine->requests[i].text.empty());
+  for (size_t i = requests; i < engine->requests.size(); ++i)
+    EXPECT_TRUE(engine->requests[i].text.empty());
 }
 
-TEST_F(ResearchAreaViewReading, TheFindBarShownInThePublicationListIsDescribedOnlyWhenReadingAutomatically) {
+TEST_F(ResearchAreaViewReading,
+       TheFindBarShownInThePublicationListIsDescribedOnlyWhenReadingAutomatically) {
   Create();
   CPublicationNavigationListCtrl& list = view->GetPublicationList();
   for (const bool automatic : {false, true}) {
@@ -333,7 +349,8 @@ TEST_F(ResearchAreaViewReading, TheFindBarShownInThePublicationListIsDescribedOn
   }
 }
 
-TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenReaderOnlyOnTheCommand) {
+TEST_F(ResearchAreaViewReading,
+       StopSilencesTheViewAndItsBrowsersAndTheScreenReaderOnlyOnTheCommand) {
   Create();
   view->GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
       new ureappframework::accessibility::CPlainTextSpeakableItemIterator(u"one")));
@@ -347,8 +364,9 @@ TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenRea
   // The screen reader about to speak: the view and the browsers fall
   // silent, the screen reader speaks on.
   auto screenEngine = std::make_shared<Engine>();
-  sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory(
-      [screenEngine] { return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(screenEngine); });
+  sgctls::accessibility::CWin32ScreenReaderImpl::SetVoiceFactory([screenEngine] {
+    return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(screenEngine);
+  });
   ASSERT_TRUE(sgctls::accessibility::StartScreenReader());
   view->stopped.clear();
   view->GetReader().Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
@@ -356,8 +374,9 @@ TEST_F(ResearchAreaViewReading, StopSilencesTheViewAndItsBrowsersAndTheScreenRea
   ASSERT_TRUE(view->GetReader().IsReading());
   view->screenReaderStops = 0;
   sgctls::controls::CButton button;
-  ASSERT_TRUE(button.CreateControl(0, platform::kWsChild | platform::kWsVisible, platform::Rect{0, 0, 80, 20},
-                                   composite.GetHWND(), 77, u"Weiter"));
+  ASSERT_TRUE(button.CreateControl(0, platform::kWsChild | platform::kWsVisible,
+                                   platform::Rect{0, 0, 80, 20}, composite.GetHWND(), 77,
+                                   u"Weiter"));
   platform::SetFocus(button.GetHandle());
   sgctls::accessibility::ReadFocusedControl();
   // The screen reader's engine tells of the request from the message loop.
@@ -417,7 +436,8 @@ TEST_F(ResearchAreaViewReading, ALongTitleStillWritesAFileNamedWithinTheLimit) {
   EXPECT_TRUE(sgutil::FileExists(view->written[0]));
   const std::u16string folderName = sgutil::CPath::GetShellFileTitle(folder.Windows());
   ASSERT_FALSE(view->Spoken().empty());
-  EXPECT_EQ(view->Spoken().back(), u"Die Audiodatei " + name + u" wurde im Ordner " + folderName + u" gespeichert.");
+  EXPECT_EQ(view->Spoken().back(),
+            u"Die Audiodatei " + name + u" wurde im Ordner " + folderName + u" gespeichert.");
 }
 
 TEST_F(ResearchAreaViewReading, AFailedSaveLeavesNoFileWithoutSoundAndIsNotConfirmed) {
@@ -461,7 +481,9 @@ class CSectionLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   }
   uint32_t GetViewCount() override { return 1; }
   uint32_t GetEntryCount() override { return 0; }
-  TMngPointer<ure::ILibraryView> GetView(uint32_t) override { return m_view.DynamicCast<ure::ILibraryView>(); }
+  TMngPointer<ure::ILibraryView> GetView(uint32_t) override {
+    return m_view.DynamicCast<ure::ILibraryView>();
+  }
 
  private:
   TMngPointer<ureapputil_viewfakes::CFakeLibraryView> m_view;
@@ -476,7 +498,8 @@ class CSectionObjects : public ureappframework::content_fakes::CObjects {
 TEST_F(ResearchAreaViewReading, ANewLibraryStopsAReadingOfThePublicationListsRows) {
   Create();
   const auto objects = [] {
-    return TMngPointer<CSectionObjects>(new CSectionObjects).DynamicCast<ureapputil::IResearchObjectsProvider>();
+    return TMngPointer<CSectionObjects>(new CSectionObjects)
+        .DynamicCast<ureapputil::IResearchObjectsProvider>();
   };
   view->SetResearchObjects(objects());
   CPublicationNavigationListCtrl& list = view->GetPublicationList();
@@ -508,7 +531,8 @@ class CBibleLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   uint32_t GetEntryCount() override { return 0; }
   fenk::CFENKString GetInformationSymbol() override { return u"LIB"; }
   void GetSymbol(std::u16string& symbol) override { symbol = u"COLL"; }
-  bool FindDocument(uint16_t language, uint32_t documentId, ure::CDocumentReference& reference) override {
+  bool FindDocument(uint16_t language, uint32_t documentId,
+                    ure::CDocumentReference& reference) override {
     if (language != 0 || documentId != 501) return false;
     reference = ure::CDocumentReference(501, 0);
     return true;
@@ -521,7 +545,8 @@ class CBibleObjects : public ureappframework::content_fakes::CObjects {
   TMngPointer<compositefixtures::CFakeBibleWalk> bible{new compositefixtures::CFakeBibleWalk};
 };
 
-TEST_F(ResearchAreaViewReading, TheCitationsBrowserDescribesItsSelectionAfterTheCitationItStandsIn) {
+TEST_F(ResearchAreaViewReading,
+       TheCitationsBrowserDescribesItsSelectionAfterTheCitationItStandsIn) {
   TMngPointer<CBibleObjects> objects(new CBibleObjects);
   auto library = TMngPointer<CBibleLibrary>(new CBibleLibrary);
   objects->library = library;
@@ -529,7 +554,8 @@ TEST_F(ResearchAreaViewReading, TheCitationsBrowserDescribesItsSelectionAfterThe
   walk.books = {1};
   walk.symbol = u"BI";
   std::u16string book;
-  for (int v = 0; v < 4; ++v) book += u"#" + std::u16string(1, static_cast<char16_t>(u'1' + v)) + u"abcdefgh";
+  for (int v = 0; v < 4; ++v)
+    book += u"#" + std::u16string(1, static_cast<char16_t>(u'1' + v)) + u"abcdefgh";
   walk.documents[0].Reset(new compositefixtures::CMemoryDocument(book));
   walk.documentIds[0] = 501;
   objects->collection->Add(0, 501, 0, walk.documents[0]);
@@ -563,7 +589,8 @@ TEST_F(ResearchAreaViewReading, TheCitationsBrowserDescribesItsSelectionAfterThe
 
 // The synthesizer's own writing: a WAV file of 22,050 Hz mono samples.
 TEST_F(ResearchAreaViewReading, ARealReadingIsWrittenAsAMonoWaveFile) {
-  if (platform::SpeechVoice::Create() == nullptr) GTEST_SKIP() << "the speech synthesizer has no voice data";
+  if (platform::SpeechVoice::Create() == nullptr)
+    GTEST_SKIP() << "the speech synthesizer has no voice data";
   testenvironment::CTemporaryFolder folder;
   facade.SetAccessibilityAudioFilesOutputFolder(folder.Windows());
   Create();
@@ -573,14 +600,17 @@ TEST_F(ResearchAreaViewReading, ARealReadingIsWrittenAsAMonoWaveFile) {
   ASSERT_EQ(view->written.size(), 1u);
   std::ifstream file(platform::ToNativePath(view->written[0]), std::ios::binary);
   ASSERT_TRUE(file.good());
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 44u);
-  const auto u16 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)); };
+  const auto u16 = [&](size_t at) {
+    return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8));
+  };
   const auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "WAVE");
-  EXPECT_EQ(u16(22), 1u);         // channels
-  EXPECT_EQ(u32(24), 22050u);     // samples per second
+  EXPECT_EQ(u16(22), 1u);      // channels
+  EXPECT_EQ(u32(24), 22050u);  // samples per second
   EXPECT_GT(bytes.size() - 44, 0u);
 }
 
@@ -633,7 +663,8 @@ TEST_F(ResearchAreaViewReading, PartOrFrameDeactivatedStopsTheReadingAndAViewGon
                platform::kWsChild | platform::kWsVisible, 0, 0, false);
   appframework::commandfakes::CCommandPage page;
   const TMngPointer<appframework::IViewSite> site(new appframework::commandfakes::CCommandViewSite(
-      &page, TMngPointer<appframework::IActionBars>(new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {}))));
+      &page, TMngPointer<appframework::IActionBars>(
+                 new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {}))));
   auto reading = std::make_unique<CReadingView>();
   reading->Init(site, nullptr);
   reading->CreatePartControl(&frame);
@@ -645,7 +676,8 @@ TEST_F(ResearchAreaViewReading, PartOrFrameDeactivatedStopsTheReadingAndAViewGon
   EXPECT_EQ(page.ListenerCount(), 1u);
 
   const TMngPointer<appframework::IWorkbenchPart> part(reading.get(), [](void*) {});
-  const TMngPointer<appframework::IWorkbenchPart> other(new appframework::partfakes::CFakeEditorPart(u"other"));
+  const TMngPointer<appframework::IWorkbenchPart> other(
+      new appframework::partfakes::CFakeEditorPart(u"other"));
   // Activated by its own focus the view says nothing; activated otherwise
   // it describes the focus for automatic reading.
   page.ActivatePart(part);
@@ -657,7 +689,8 @@ TEST_F(ResearchAreaViewReading, PartOrFrameDeactivatedStopsTheReadingAndAViewGon
   };
   const std::vector<Row> rows = {
       {"another part activated", [&] { page.ActivatePart(other); }},
-      {"the frame deactivated", [&] { platform::SendMessage(shell.GetHandle(), platform::kWmActivate, 0, 0); }},
+      {"the frame deactivated",
+       [&] { platform::SendMessage(shell.GetHandle(), platform::kWmActivate, 0, 0); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -683,12 +716,14 @@ TEST_F(ResearchAreaViewReading, PartOrFrameDeactivatedStopsTheReadingAndAViewGon
   EXPECT_EQ(page.ListenerCount(), 0u);
   EXPECT_EQ(shell.GetShellListener(), nullptr);
   reading.reset();
-  page.ActivatePart(TMngPointer<appframework::IWorkbenchPart>(new appframework::partfakes::CFakeEditorPart(u"third")));
+  page.ActivatePart(TMngPointer<appframework::IWorkbenchPart>(
+      new appframework::partfakes::CFakeEditorPart(u"third")));
   appframework::CDisplay::GetDefault()->DispatchPending();
   platform::SendMessage(shell.GetHandle(), platform::kWmActivate, 0, 0);
 }
 
-TEST_F(ResearchAreaViewReading, ARankedRowSelectedIsDescribedAfterItsNotificationWhenTheFocusIsInTheList) {
+TEST_F(ResearchAreaViewReading,
+       ARankedRowSelectedIsDescribedAfterItsNotificationWhenTheFocusIsInTheList) {
   facade.SetReadingAutomaticallyEnabled(true);
   Create();
   view->GetSearchBar().GetCombo().SetText(u"x");
@@ -727,12 +762,14 @@ TEST_F(ResearchAreaViewReading, ARankedRowSelectedIsDescribedAfterItsNotificatio
 // announcement, and only that row.
 TEST_F(ResearchAreaViewReading, TheFirstResultOfASearchIsSaidWithItsListsAnnouncement) {
   Create();
-  const sgutil::TMngPointer<occurrencefakes::CFakeOccurrences> occurrences(new occurrencefakes::CFakeOccurrences);
+  const sgutil::TMngPointer<occurrencefakes::CFakeOccurrences> occurrences(
+      new occurrencefakes::CFakeOccurrences);
   const int32_t section = occurrences->tree.AddSection(-1, u"Bibeln");
   occurrences->tree.AddPublication(section, 0, u"Bibel", 0, {{u"A", u"1-2"}, {u"B", u"3-4"}});
   occurrences->hits[{0, 0}] = {{10, 12}, {10, 13}, {40, 45}};
   occurrences->hits[{0, 1}] = {{5, 6}};
-  view->GetSearchList().SetOccurrenceSupplier({}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
+  view->GetSearchList().SetOccurrenceSupplier(
+      {}, occurrences.DynamicCast<ureapputil::ILibraryViewOccurrenceSupplier>());
   view->SetResultSearchType(0);
   view->SetSearchFoundHits(true);
   view->ShowResultGroup(0);
@@ -742,7 +779,8 @@ TEST_F(ResearchAreaViewReading, TheFirstResultOfASearchIsSaidWithItsListsAnnounc
   const std::vector<std::u16string> spoken = view->Spoken();
   ASSERT_EQ(spoken.size(), before + 1);
   const std::u16string& said = spoken.back();
-  EXPECT_EQ(said.rfind(u"results: categorized occurrences. item 1 of 1, section: ", 0), 0u) << platform::ToUtf8(said);
+  EXPECT_EQ(said.rfind(u"results: categorized occurrences. item 1 of 1, section: ", 0), 0u)
+      << platform::ToUtf8(said);
   EXPECT_EQ(said.substr(said.size() - 10), u", count: 4") << platform::ToUtf8(said);
 }
 
@@ -760,7 +798,8 @@ class CRevealEditor : public appframework::partfakes::CFakeEditorPart,
     std::u16string prelude;
     bool operator==(const SRead&) const = default;
   };
-  explicit CRevealEditor(CNavigationBrowser& browser) : CFakeEditorPart(u"editor"), m_browser(browser) {}
+  explicit CRevealEditor(CNavigationBrowser& browser)
+      : CFakeEditorPart(u"editor"), m_browser(browser) {}
   void* GetAdapter(const std::type_info& type) override {
     if (type == typeid(fenk::IBrowserView)) return m_browser.GetView();
     if (type == typeid(fenk::IBrowserModel)) return m_browser.GetBrowserModel().Get();
@@ -795,14 +834,16 @@ class CRevealPage : public appframework::commandfakes::CCommandPage {
 
 TEST_F(ResearchAreaViewReading, ARevealedResultIsShownReadAndPublishedByTheActiveEditor) {
   CRevealPage page;
-  view->Init(TMngPointer<appframework::IViewSite>(new appframework::commandfakes::CCommandViewSite(
-                 &page, TMngPointer<appframework::IActionBars>(
-                            new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {})))),
-             nullptr);
+  view->Init(
+      TMngPointer<appframework::IViewSite>(new appframework::commandfakes::CCommandViewSite(
+          &page, TMngPointer<appframework::IActionBars>(
+                     new appframework::internal::CViewPartActionBars(nullptr, {}, 1, {}, {})))),
+      nullptr);
   Create();
   CNavigationBrowser& shown = LoadTwoParagraphs(2);
   auto* editor = new CRevealEditor(shown);
-  page.ActivatePart(TMngPointer<appframework::IWorkbenchPart>(static_cast<appframework::IEditorPart*>(editor)));
+  page.ActivatePart(
+      TMngPointer<appframework::IWorkbenchPart>(static_cast<appframework::IEditorPart*>(editor)));
 
   // The hits of a ranked row: the second, at 70, is revealed as result 2.
   view->SetResultSearchType(1);
@@ -829,7 +870,12 @@ TEST_F(ResearchAreaViewReading, ARevealedResultIsShownReadAndPublishedByTheActiv
   };
   const std::vector<Row> rows = {
       {"neither reading nor publishing", false, false, false, {}, {}},
-      {"reading from the hit's sentence, the hit marked", true, false, false, {{62, 116, 70, 75, u"Hit: 2"}}, {}},
+      {"reading from the hit's sentence, the hit marked",
+       true,
+       false,
+       false,
+       {{62, 116, 70, 75, u"Hit: 2"}},
+       {}},
       {"publishing the place", false, true, false, {}, {1}},
       {"publishing held back while start-up suspends it", false, true, true, {}, {}},
   };

@@ -57,7 +57,8 @@ class CToolBarsView : public CResearchAreaView {
   using CResearchAreaView::ShowBand;
 
  protected:
-  uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point, platform::WindowHandle) override {
+  uint32_t TrackTextSizeMenu(platform::MenuHandle menu, platform::Point,
+                             platform::WindowHandle) override {
     ++menusShown;
     menuChecks.clear();
     for (int32_t i = 0; i < platform::GetMenuItemCount(menu); ++i) {
@@ -77,9 +78,14 @@ class CToolBarsView : public CResearchAreaView {
 class CMapMemento : public appframework::IMemento {
  public:
   std::map<std::u16string, int32_t> integers;
-  sgutil::TMngPointer<appframework::IMemento> CreateChild(const std::u16string&) override { return {}; }
-  sgutil::TMngPointer<appframework::IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<appframework::IMemento>> GetChildren(const std::u16string&) override {
+  sgutil::TMngPointer<appframework::IMemento> CreateChild(const std::u16string&) override {
+    return {};
+  }
+  sgutil::TMngPointer<appframework::IMemento> GetChild(const std::u16string&) override {
+    return {};
+  }
+  std::vector<sgutil::TMngPointer<appframework::IMemento>> GetChildren(
+      const std::u16string&) override {
     return {};
   }
   bool GetFloat(const std::u16string&, float&) override { return false; }
@@ -98,10 +104,10 @@ class CMapMemento : public appframework::IMemento {
 // A top-level window with the view's parent composite in it.
 struct SWindow {
   SWindow() {
-    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0,
-                                   nullptr);
-    composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild | platform::kWsVisible, 0,
-                     0, false);
+    top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600,
+                                   platform::kNoWindow, 0, 0, nullptr);
+    composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
   }
   ~SWindow() {
     if (platform::IsWindow(composite.GetHWND())) platform::DestroyWindow(composite.GetHWND());
@@ -153,7 +159,8 @@ TEST_F(ResearchAreaViewToolBars, TheBarsComeFromTheirResourcesAsBandsWithManager
     const Row& row = rows[band];
     SCOPED_TRACE(row.id);
     ASSERT_EQ(row.bar->GetButtonCount(), static_cast<int32_t>(row.buttons.size()));
-    for (int32_t i = 0; i < row.bar->GetButtonCount(); ++i) EXPECT_EQ(row.bar->GetButton(i).command, row.buttons[i]);
+    for (int32_t i = 0; i < row.bar->GetButtonCount(); ++i)
+      EXPECT_EQ(row.bar->GetButton(i).command, row.buttons[i]);
     EXPECT_EQ(row.bar->GetBarStyle() & 0x30u, 0x30u);
     // Only the list's bar shows at first.
     EXPECT_EQ(strip.GetBandWindow(band), row.bar->GetHandle());
@@ -221,7 +228,8 @@ TEST_F(ResearchAreaViewToolBars, TheBarsComeFromTheirResourcesAsBandsWithManager
   // Gone with the view: the managers, and the view from its commands that
   // someone still holds.
   const sgutil::TMngPointer<appframework::IAction> next(
-      dynamic_cast<appframework::CActionContributionItem*>(view.GetNavigationToolBarManager(2016)->GetItems()[4].Get())
+      dynamic_cast<appframework::CActionContributionItem*>(
+          view.GetNavigationToolBarManager(2016)->GetItems()[4].Get())
           ->GetAction());
   view.Dispose();
   EXPECT_EQ(view.GetNavigationToolBarManager(2016), nullptr);
@@ -304,7 +312,8 @@ TEST_F(ResearchAreaViewTextSize, ASavedSizeIsInForceForTheFirstDocumentAfterARes
     CMapMemento* saved;
     int32_t points;
   };
-  for (const Row& row : {Row{&memento, facade.GetBrowserFontPointSize(1)}, Row{nullptr, facade.GetBrowserFontPointSize(2)}}) {
+  for (const Row& row : {Row{&memento, facade.GetBrowserFontPointSize(1)},
+                         Row{nullptr, facade.GetBrowserFontPointSize(2)}}) {
     SCOPED_TRACE(row.points);
     CToolBarsView after;
     after.Init(sgutil::TMngPointer<appframework::IViewSite>(), row.saved);
@@ -329,7 +338,8 @@ sgctls::NmToolBar DropDownOf(CResearchAreaView& view) {
   return notification;
 }
 
-TEST_F(ResearchAreaViewTextSize, TheMenuDismissedReturnsTheFocusToTheGroupsBrowserAndAChoiceSetsTheSize) {
+TEST_F(ResearchAreaViewTextSize,
+       TheMenuDismissedReturnsTheFocusToTheGroupsBrowserAndAChoiceSetsTheSize) {
   SWindow w;
   CToolBarsView view;
   view.CreatePartControl(&w.composite);
@@ -348,8 +358,8 @@ TEST_F(ResearchAreaViewTextSize, TheMenuDismissedReturnsTheFocusToTheGroupsBrows
   platform::SendMessage(view.GetBrowserToolBar().GetHandle(), platform::kWmLButtonDown, 0, at);
   platform::SendMessage(view.GetBrowserToolBar().GetHandle(), platform::kWmLButtonUp, 0, at);
   ASSERT_EQ(view.menusShown, 1);
-  EXPECT_EQ(view.menuTexts,
-            (std::vector<std::u16string>{u"&Sehr groß", u"&Groß", u"&Mittel", u"&Klein", u"Sehr k&lein"}));
+  EXPECT_EQ(view.menuTexts, (std::vector<std::u16string>{u"&Sehr groß", u"&Groß", u"&Mittel",
+                                                         u"&Klein", u"Sehr k&lein"}));
   EXPECT_EQ(platform::GetFocus(), browser);
   EXPECT_EQ(view.GetNavigationTextSize(), 2);
   // The entries are the view's text-size commands: the size in use checked.
@@ -396,18 +406,22 @@ TEST(ResearchAreaViewToolBarsDisplay, TheDocumentsBarShowsItsButtons) {
     // arrow), black on the bar's face colour.
     CPublicationNavigationToolBar& bar = view.GetBrowserToolBar();
     ASSERT_TRUE(platform::IsWindowVisible(bar.GetHandle()));
-    const platform::Rect button = bar.GetItemRect(bar.CommandToIndex(CResearchAreaView::kTextSizeButton));
-    platform::Point corner{button.left + (button.right - sgctls::kToolBarDropDownArrowWidth - button.left - 16) / 2,
-                           button.top + (button.bottom - button.top - 16) / 2};
+    const platform::Rect button =
+        bar.GetItemRect(bar.CommandToIndex(CResearchAreaView::kTextSizeButton));
+    platform::Point corner{
+        button.left + (button.right - sgctls::kToolBarDropDownArrowWidth - button.left - 16) / 2,
+        button.top + (button.bottom - button.top - 16) / 2};
     platform::MapWindowPoints(bar.GetHandle(), w.top, &corner, 1);
     ASSERT_GE(corner.x, 0);
     ASSERT_GE(corner.y, 0);
-    const uint32_t face = shown.At(static_cast<uint32_t>(corner.x), static_cast<uint32_t>(corner.y)) & 0xFFFFFF;
+    const uint32_t face =
+        shown.At(static_cast<uint32_t>(corner.x), static_cast<uint32_t>(corner.y)) & 0xFFFFFF;
     int32_t wrong = 0;
     for (int32_t y = 0; y < 16; ++y) {
       for (int32_t x = 0; x < 16; ++x) {
         const uint32_t pixel =
-            shown.At(static_cast<uint32_t>(corner.x + x), static_cast<uint32_t>(corner.y + y)) & 0xFFFFFF;
+            shown.At(static_cast<uint32_t>(corner.x + x), static_cast<uint32_t>(corner.y + y)) &
+            0xFFFFFF;
         const uint32_t want = kTextSizePicture[y][x] == 'k' ? 0u : face;
         if (pixel != want) ++wrong;
       }
@@ -421,7 +435,8 @@ TEST(ResearchAreaViewToolBarsDisplay, TheDocumentsBarShowsItsButtons) {
     CMostOccurrencesNavigationToolBar& categories = view.GetMostOccurrenceToolBar();
     ASSERT_TRUE(platform::IsWindowVisible(categories.GetHandle()));
     appframework::CDisplay::GetDefault()->DispatchPending();
-    testsupport::SaveSurface("researcharea-toolbar-mostoccurrences", testsupport::ReadDisplayedWindowWhenPainted(w.top));
+    testsupport::SaveSurface("researcharea-toolbar-mostoccurrences",
+                             testsupport::ReadDisplayedWindowWhenPainted(w.top));
     platform::Rect combo{};
     platform::GetWindowRect(categories.GetCombo().GetHandle(), combo);
     platform::Point comboRight{combo.right, combo.top};

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/researchsummary.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
-#include "app/startup/researchsummary.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"

@@ -59,7 +59,9 @@ fenk::CFENKString Fenk(const std::u16string& text) { return fenk::UnicodeToFENK(
 // send it.
 class CRecordingParent : public sgctls::controls::CControl {
  public:
-  CRecordingParent() { CreateControl(0, platform::kWsVisible, {0, 0, 500, 400}, platform::kNoWindow, 0); }
+  CRecordingParent() {
+    CreateControl(0, platform::kWsVisible, {0, 0, 500, 400}, platform::kNoWindow, 0);
+  }
   ~CRecordingParent() override { DestroyControl(); }
 
   std::vector<int32_t> codes;
@@ -67,12 +69,15 @@ class CRecordingParent : public sgctls::controls::CControl {
   std::vector<CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications> opened;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmNotify) {
       const auto& header = *reinterpret_cast<const sgctls::controls::NmHdr*>(lParam);
       codes.push_back(header.code);
       if (header.code == CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode) {
-        opened.push_back(*reinterpret_cast<const CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications*>(lParam));
+        opened.push_back(
+            *reinterpret_cast<const CResearchAreaMostOccurrenceCtrl::SOpenInAllPublications*>(
+                lParam));
       }
       return 0;
     }
@@ -122,7 +127,8 @@ struct TabsFixture {
   }
   void Key(int32_t key) { platform::SendMessage(tabs.GetHandle(), platform::kWmKeyDown, key, 0); }
   int32_t Selections() const {
-    return static_cast<int32_t>(std::count(parent.codes.begin(), parent.codes.end(), CSimpleTabCtrl::kSelectedCode));
+    return static_cast<int32_t>(
+        std::count(parent.codes.begin(), parent.codes.end(), CSimpleTabCtrl::kSelectedCode));
   }
 
   platform::Image icon{16, 16, std::vector<uint32_t>(16 * 16, 0xFF2060C0)};
@@ -182,7 +188,9 @@ TEST(SimpleTabCtrl, TabsSitSideBySideAndTheSelectedOneIsOpenInTheWindowColour) {
   // The first has a picture: 16 and a spacing more than the second's text
   // would need at its width.
   EXPECT_GT(first.width, 16 + 3 * CSimpleTabCtrl::kHorizontalSpacing);
-  const auto pixel = [&](int32_t x, int32_t y) { return image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF; };
+  const auto pixel = [&](int32_t x, int32_t y) {
+    return image.pixels[static_cast<size_t>(y) * image.width + x] & 0xFFFFFF;
+  };
   const uint32_t window = sgctls::controls::GetControlColor(sgctls::controls::kColorWindow);
   const uint32_t face = sgctls::controls::GetControlColor(sgctls::controls::kColorBtnFace);
   const auto rgb = [](uint32_t colorRef) {
@@ -193,7 +201,9 @@ TEST(SimpleTabCtrl, TabsSitSideBySideAndTheSelectedOneIsOpenInTheWindowColour) {
   EXPECT_EQ(pixel(first.left + 2, 20), rgb(window));
   EXPECT_EQ(pixel(second.left + 2, 20), rgb(face));
   // The picture is drawn at the margin.
-  EXPECT_EQ(pixel(first.left + CSimpleTabCtrl::kIconMargin + 8, 2 + CSimpleTabCtrl::kIconMargin + 8), 0x2060C0u);
+  EXPECT_EQ(
+      pixel(first.left + CSimpleTabCtrl::kIconMargin + 8, 2 + CSimpleTabCtrl::kIconMargin + 8),
+      0x2060C0u);
 }
 
 TEST(SimpleTabCtrl, TheAccessibilityPreferenceRepaintsAndOthersDoNot) {
@@ -221,10 +231,12 @@ TEST(SimpleTabCtrl, TheFontGivenIsTheTabsFontAndTheSelectedTabsBold) {
   };
   // A tab's width for its text: what painting adds beside it taken away.
   const auto textWidth = [&](int32_t tab) {
-    const int32_t icon = tab == 0 ? CSimpleTabCtrl::kHorizontalSpacing + CSimpleTabCtrl::kIconSize : 0;
+    const int32_t icon =
+        tab == 0 ? CSimpleTabCtrl::kHorizontalSpacing + CSimpleTabCtrl::kIconSize : 0;
     return f.tabs.GetTab(tab).width - 2 * CSimpleTabCtrl::kHorizontalSpacing - icon;
   };
-  const auto extent = [](const std::shared_ptr<const platform::Font>& font, const std::u16string& text) {
+  const auto extent = [](const std::shared_ptr<const platform::Font>& font,
+                         const std::u16string& text) {
     platform::DeviceContext context(20, 20);
     context.SelectFont(font);
     int32_t width = 0;
@@ -268,8 +280,9 @@ class CRowsSupplier : public ureapputil::IMostOccurrenceSupplier {
   explicit CRowsSupplier(std::vector<SRow> rows) : rows(std::move(rows)) {}
   void Clear() override {}
   int32_t GetCount() override { return static_cast<int32_t>(rows.size()); }
-  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count, int32_t& month, int32_t& day,
-               int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count,
+               int32_t& month, int32_t& day, int32_t& year, fenk::CFENKString& category,
+               fenk::CFENKString& citation, fenk::CFENKString& symbol,
                fenk::CFENKString& title) override {
     const SRow& row = rows.at(static_cast<size_t>(item));
     publication = row.publication;
@@ -279,7 +292,8 @@ class CRowsSupplier : public ureapputil::IMostOccurrenceSupplier {
     day = 32;
     year = row.year;
     category = row.category;
-    citation = row.symbol.empty() && row.title.empty() ? fenk::CFENKString() : Fenk(row.symbol + u" " + row.title);
+    citation = row.symbol.empty() && row.title.empty() ? fenk::CFENKString()
+                                                       : Fenk(row.symbol + u" " + row.title);
     symbol = Fenk(row.symbol);
     title = Fenk(row.title);
   }
@@ -317,7 +331,8 @@ class CTestList : public CResearchAreaMostOccurrenceCtrl {
     ++focusLost;
     CResearchAreaMostOccurrenceCtrl::OnListKillFocus();
   }
-  uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point screen) override {
+  uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
+                             platform::Point screen) override {
     menus.push_back(entries);
     menuPoints.push_back(screen);
     return choice;
@@ -327,8 +342,13 @@ class CTestList : public CResearchAreaMostOccurrenceCtrl {
 std::vector<SRow> Rows(int32_t count) {
   std::vector<SRow> rows;
   for (int32_t i = 0; i < count; ++i) {
-    rows.push_back({i % 3, 10 + i, 20 - i, 1990 + i, u"Doc" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
-                    u"sy" + std::u16string(1, static_cast<char16_t>(u'a' + i)), {}});
+    rows.push_back({i % 3,
+                    10 + i,
+                    20 - i,
+                    1990 + i,
+                    u"Doc" + std::u16string(1, static_cast<char16_t>(u'A' + i)),
+                    u"sy" + std::u16string(1, static_cast<char16_t>(u'a' + i)),
+                    {}});
   }
   return rows;
 }
@@ -356,12 +376,14 @@ struct ListFixture {
   void Unselect() { list.GetListCtrl().SetItemState(-1, 0, sgctls::controls::kLvisSelected); }
   void Select(int32_t row) {
     Unselect();
-    list.GetListCtrl().SetItemState(row, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
-                                    sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+    list.GetListCtrl().SetItemState(
+        row, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+        sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
   }
   void ShiftEnter() {
     platform::SetKeyDown(platform::kVkShift, true);
-    platform::SendMessage(list.GetListCtrl().GetHandle(), platform::kWmKeyDown, sgctls::controls::kVkReturn, 0);
+    platform::SendMessage(list.GetListCtrl().GetHandle(), platform::kWmKeyDown,
+                          sgctls::controls::kVkReturn, 0);
     platform::SetKeyDown(platform::kVkShift, false);
   }
 
@@ -384,7 +406,8 @@ TEST(ResearchAreaMostOccurrenceCtrl, EachCategoryShowsItsPairAndOpenedDocumentsT
   // The default category, the last three codes and anything else: 0 or 1.
   for (const std::u16string& other :
        {std::u16string(ure::kDefaultCategory.begin(), ure::kDefaultCategory.end()),
-        std::u16string(ure::kPublicationCategoryCodes[13].begin(), ure::kPublicationCategoryCodes[13].end()),
+        std::u16string(ure::kPublicationCategoryCodes[13].begin(),
+                       ure::kPublicationCategoryCodes[13].end()),
         std::u16string(u"xyz"), std::u16string()}) {
     EXPECT_EQ(f.list.GetItemImage(other, false), 0);
     EXPECT_EQ(f.list.GetItemImage(other, true), 1);
@@ -397,8 +420,9 @@ TEST(ResearchAreaMostOccurrenceCtrl, TheContextMenuGreysWhatDoesNotApplyAndKeeps
     bool selected;
     std::vector<bool> greyed;  // open, open in all publications, previous, next
   };
-  for (const Case& c : {Case{3, true, {false, false, false, false}}, Case{3, false, {true, true, false, false}},
-                        Case{0, false, {true, true, true, true}}}) {
+  for (const Case& c :
+       {Case{3, true, {false, false, false, false}}, Case{3, false, {true, true, false, false}},
+        Case{0, false, {true, true, true, true}}}) {
     SCOPED_TRACE(c.rows);
     ListFixture f(Rows(c.rows));
     if (!c.selected) f.Unselect();
@@ -414,7 +438,8 @@ TEST(ResearchAreaMostOccurrenceCtrl, TheContextMenuGreysWhatDoesNotApplyAndKeeps
 TEST(ResearchAreaMostOccurrenceCtrl, AMenuFromTheKeyboardWithoutAMarkOpensAtRowZero) {
   ListFixture f(Rows(5));
   f.Unselect();
-  platform::SendMessage(f.list.GetHandle(), platform::kWmContextMenu, 0, sgctls::controls::LParamFromPoint({-1, -1}));
+  platform::SendMessage(f.list.GetHandle(), platform::kWmContextMenu, 0,
+                        sgctls::controls::LParamFromPoint({-1, -1}));
   ASSERT_EQ(f.list.menuPoints.size(), 1u);
   platform::Rect row0{};
   f.list.GetListCtrl().GetItemRect(0, row0, 0);
@@ -431,7 +456,8 @@ TEST(ResearchAreaMostOccurrenceCtrl, ARightClickOnARowOpensTheMenuWhereItWasClic
   f.list.GetListCtrl().GetItemRect(1, row1, 0);
   const platform::Point click{row1.left + 30, (row1.top + row1.bottom) / 2};
   const platform::WindowHandle list = f.list.GetListCtrl().GetHandle();
-  platform::SendMessage(list, platform::kWmRButtonDown, 0, sgctls::controls::LParamFromPoint(click));
+  platform::SendMessage(list, platform::kWmRButtonDown, 0,
+                        sgctls::controls::LParamFromPoint(click));
   platform::SendMessage(list, platform::kWmRButtonUp, 0, sgctls::controls::LParamFromPoint(click));
   ASSERT_EQ(f.list.menuPoints.size(), 1u);
   platform::Point screen = click;
@@ -447,7 +473,8 @@ TEST(ResearchAreaMostOccurrenceCtrl, MenuCommandsOpenInAllPublicationsOrGoToTheP
   ListFixture f(Rows(3));
   f.Select(1);
   f.list.choice = CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCommand;
-  platform::SendMessage(f.list.GetHandle(), platform::kWmContextMenu, 0, sgctls::controls::LParamFromPoint({-1, -1}));
+  platform::SendMessage(f.list.GetHandle(), platform::kWmContextMenu, 0,
+                        sgctls::controls::LParamFromPoint({-1, -1}));
   ASSERT_EQ(f.parent.opened.size(), 1u);
   EXPECT_EQ(f.parent.opened[0].publication, 1);
   EXPECT_EQ(f.parent.opened[0].documentNumber, 11);
@@ -455,12 +482,15 @@ TEST(ResearchAreaMostOccurrenceCtrl, MenuCommandsOpenInAllPublicationsOrGoToTheP
   ASSERT_EQ(f.parent.opened[0].hits.size(), 19u);
   EXPECT_EQ(f.parent.opened[0].hits[1], std::make_pair(1110, 4));
   f.list.choice = CResearchAreaMostOccurrenceCtrl::kNextCommand;
-  platform::SendMessage(f.list.GetHandle(), platform::kWmContextMenu, 0, sgctls::controls::LParamFromPoint({-1, -1}));
+  platform::SendMessage(f.list.GetHandle(), platform::kWmContextMenu, 0,
+                        sgctls::controls::LParamFromPoint({-1, -1}));
   PumpWaiting();
-  EXPECT_EQ(f.parent.commands, (std::vector<uint32_t>{CResearchAreaMostOccurrenceCtrl::kNextCommand}));
+  EXPECT_EQ(f.parent.commands,
+            (std::vector<uint32_t>{CResearchAreaMostOccurrenceCtrl::kNextCommand}));
 }
 
-TEST(ResearchAreaMostOccurrenceCtrl, ShiftEnterOpensTheMarkedRowInAllPublicationsAndWithoutAMarkDoesNothingOfItsOwn) {
+TEST(ResearchAreaMostOccurrenceCtrl,
+     ShiftEnterOpensTheMarkedRowInAllPublicationsAndWithoutAMarkDoesNothingOfItsOwn) {
   ListFixture f(Rows(3));
   f.Select(2);
   f.ShiftEnter();
@@ -470,14 +500,16 @@ TEST(ResearchAreaMostOccurrenceCtrl, ShiftEnterOpensTheMarkedRowInAllPublication
   f.Unselect();
   f.ShiftEnter();
   EXPECT_EQ(f.parent.opened.size(), 1u);
-  for (const int32_t code : f.parent.codes) EXPECT_NE(code, CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode);
+  for (const int32_t code : f.parent.codes)
+    EXPECT_NE(code, CResearchAreaMostOccurrenceCtrl::kOpenInAllPublicationsCode);
 }
 
 TEST(ResearchAreaMostOccurrenceCtrl, TheListLosingTheFocusTellsTheParent) {
   ListFixture f(Rows(2));
   platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmSetFocus, 0, 0);
   platform::SendMessage(f.list.GetListCtrl().GetHandle(), platform::kWmKillFocus, 0, 0);
-  EXPECT_EQ(std::count(f.parent.codes.begin(), f.parent.codes.end(), sgctls::controls::kNmKillFocus), 1);
+  EXPECT_EQ(
+      std::count(f.parent.codes.begin(), f.parent.codes.end(), sgctls::controls::kNmKillFocus), 1);
   // The input-method state is applied and kept once per change of focus.
   EXPECT_EQ(f.list.focusGained, 1);
   EXPECT_EQ(f.list.focusLost, 1);
@@ -551,8 +583,8 @@ TEST(MostOccurrencesSpeakableItemIterator, AWalkReadsEachRowOnceFromTheSelection
     int32_t selected;
     std::vector<int32_t> walk;
   };
-  for (const Case& c : {Case{5, 3, {3, 4, 0, 1, 2}}, Case{4, 0, {0, 1, 2, 3}}, Case{3, -1, {0, 1, 2}},
-                        Case{0, -1, {}}}) {
+  for (const Case& c : {Case{5, 3, {3, 4, 0, 1, 2}}, Case{4, 0, {0, 1, 2, 3}},
+                        Case{3, -1, {0, 1, 2}}, Case{0, -1, {}}}) {
     SCOPED_TRACE(c.rows * 10 + c.selected);
     ListFixture f(Rows(c.rows));
     if (c.selected < 0) {
@@ -587,7 +619,8 @@ TEST(MostOccurrencesSpeakableItemIterator, ARowSaysItsPlaceTitleSpelledSymbolCar
   Iterator walk(&f.list, Objects(), true);
   walk.Next();
   EXPECT_EQ(walk.GetCurrentItem(),
-            u"results: most occurrences. item 1 of 2, Faith, symbol: a-b hyphen  1  2 , Card One, year: 1954, count: 5");
+            u"results: most occurrences. item 1 of 2, Faith, symbol: a-b hyphen  1  2 , Card One, "
+            u"year: 1954, count: 5");
   walk.Next();
   // Only the first row announces the list; a publication without a card
   // has no title part.
@@ -607,13 +640,17 @@ TEST(MostOccurrencesSpeakableItemIterator, AnUnknownYearIsNotSaid) {
   EXPECT_EQ(walk.GetCurrentItem(), u"item 2 of 2, Love, symbol: l, count: 3");
 }
 
-TEST(MostOccurrencesSpeakableItemIterator, TheScreenReaderHearsTheListAndItsSelectedRowOnlyWithASelection) {
+TEST(MostOccurrencesSpeakableItemIterator,
+     TheScreenReaderHearsTheListAndItsSelectedRowOnlyWithASelection) {
   ListFixture f(Rows(2));
   f.Select(1);
   Iterator description(&f.list, Objects(), false);
   std::u16string text = u"untouched";
   ASSERT_TRUE(description.GetAccessibleText(0, text));
-  EXPECT_EQ(text.rfind(u"Häufigste Ergebnisse list control, item 2 of 2, DocB, symbol: s-y-b, Card One, year: 1991", 0), 0u)
+  EXPECT_EQ(text.rfind(u"Häufigste Ergebnisse list control, item 2 of 2, DocB, symbol: s-y-b, Card "
+                       u"One, year: 1991",
+                       0),
+            0u)
       << platform::ToUtf8(text);
   f.Unselect();
   text = u"untouched";
@@ -627,7 +664,10 @@ TEST(MostOccurrencesSpeakableItemIterator, TheListAnswersTheScreenReaderWithItsS
   f.Select(1);
   std::u16string text;
   ASSERT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSOk);
-  EXPECT_EQ(text.rfind(u"Häufigste Ergebnisse list control, item 2 of 2, DocB, symbol: s-y-b, Card One", 0), 0u)
+  EXPECT_EQ(
+      text.rfind(u"Häufigste Ergebnisse list control, item 2 of 2, DocB, symbol: s-y-b, Card One",
+                 0),
+      0u)
       << platform::ToUtf8(text);
   f.Unselect();
   EXPECT_EQ(f.list.GetListCtrl().GetAccessibleDescription(0, text), sgctls::kSFalse);
@@ -655,8 +695,9 @@ TEST(MostOccurrencesSpeakableItemIterator, TheReaderSpeaksEveryRowOnceThroughThe
   auto engine = std::make_shared<sgctls::accessibility::testkit::SFakeEngine>();
   engine->finishesOnWait = true;
   sgctls::accessibility::testkit::CRecordingListener owner;
-  ureappframework::accessibility::CSpeakableItemsReader reader(
-      &owner, [engine] { return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine); });
+  ureappframework::accessibility::CSpeakableItemsReader reader(&owner, [engine] {
+    return std::make_unique<sgctls::accessibility::testkit::CFakeVoice>(engine);
+  });
   ASSERT_TRUE(reader.ReadAll(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
                                  new Iterator(&f.list, Objects(), false)),
                              {}));
@@ -700,7 +741,8 @@ class CCategoryCatalogue : public stubs::CStubCardCatalog {
 class CCategoryLibrary : public ureappframework::content_fakes::CLanguageLibrary {
  public:
   CCategoryLibrary() {
-    catalogue.cards = {CCategoryCard(0, {u"BI"}), CCategoryCard(5, {u"PE", u"BO"}), CCategoryCard(1, {u"BO"})};
+    catalogue.cards = {CCategoryCard(0, {u"BI"}), CCategoryCard(5, {u"PE", u"BO"}),
+                       CCategoryCard(1, {u"BO"})};
   }
   ure::ICardCatalog* GetCardCatalog() override { return &catalogue; }
   uint32_t GetGroupCount() override { return static_cast<uint32_t>(groups.size()); }
@@ -741,7 +783,8 @@ struct BarFixture {
   CRecordingParent parent;
   CMostOccurrencesNavigationToolBar bar;
   TMngPointer<CCategoryLibrary> library{new CCategoryLibrary};
-  TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view{new ureapputil_viewfakes::CFakeLibraryView(library.Get())};
+  TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view{
+      new ureapputil_viewfakes::CFakeLibraryView(library.Get())};
 };
 
 TEST(MostOccurrencesNavigationToolBar, TheComboOffersAllAndTheCategoriesWithAPublicationInTheView) {
@@ -774,7 +817,8 @@ TEST(MostOccurrencesNavigationToolBar, OnlyAnotherEntryTellsTheParentAndTheCombo
   std::u16string description;
   EXPECT_EQ(f.bar.GetCombo().GetAccessibleDescription(0, description), sgctls::accessibility::S_OK);
   EXPECT_EQ(description, u" Books");
-  EXPECT_EQ(f.bar.GetCombo().GetAccessibleDescription(1, description), sgctls::accessibility::E_INVALIDARG);
+  EXPECT_EQ(f.bar.GetCombo().GetAccessibleDescription(1, description),
+            sgctls::accessibility::E_INVALIDARG);
   f.bar.SelectCategory(0);
   EXPECT_EQ(f.bar.GetCombo().GetCurSel(), 0);
   EXPECT_EQ(f.Chosen(), 1);
@@ -792,16 +836,19 @@ class CTabsView : public CResearchAreaView {
  protected:
   int32_t GetMostOccurrenceTotal() override { return mostTotal; }
   int32_t GetCategorizedCount() override { return categorizedCount; }
-  void SetResultGroupCount(int32_t group, int32_t count) override { counts.emplace_back(group, count); }
+  void SetResultGroupCount(int32_t group, int32_t count) override {
+    counts.emplace_back(group, count);
+  }
 };
 
-TEST(ResearchAreaViewResultTabs, ToggleSwitchesTabsAndListsAndGroupZeroCountsTheHitsOfTheFormShown) {
-  const platform::WindowHandle top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600,
-                                                              platform::kNoWindow, 0, 0, nullptr);
+TEST(ResearchAreaViewResultTabs,
+     ToggleSwitchesTabsAndListsAndGroupZeroCountsTheHitsOfTheFormShown) {
+  const platform::WindowHandle top = platform::CreateWindowEx(
+      0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0, 0, nullptr);
   {
     appframework::ext::win32::CWin32Composite composite;
-    composite.Create(top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible, 0, 0,
-                     false);
+    composite.Create(top, sggui::CRect{0, 0, 300, 500}, false, false,
+                     platform::kWsChild | platform::kWsVisible, 0, 0, false);
     CTabsView view;
     view.mostTotal = 42;
     view.categorizedCount = 7;
@@ -848,10 +895,12 @@ TEST(ResultListsDisplay, TheMostOccurrenceListWithItsRowsBetweenTheCategoryBarAn
     // The category tool bar above the list.
     platform::MoveWindow(f.list.GetHandle(), 0, 28, 480, 272, true);
     CMostOccurrencesNavigationToolBar bar;
-    ASSERT_TRUE(bar.Create(f.parent.GetHandle(), 2015, platform::kWsChild | platform::kWsVisible, 0));
+    ASSERT_TRUE(
+        bar.Create(f.parent.GetHandle(), 2015, platform::kWsChild | platform::kWsVisible, 0));
     platform::MoveWindow(bar.GetHandle(), 0, 0, 480, 28, true);
     TMngPointer<CCategoryLibrary> library(new CCategoryLibrary);
-    TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view(new ureapputil_viewfakes::CFakeLibraryView(library.Get()));
+    TMngPointer<ureapputil_viewfakes::CFakeLibraryView> view(
+        new ureapputil_viewfakes::CFakeLibraryView(library.Get()));
     view->Add(-1, new ureapputil_viewfakes::CFakeItemInfo(0, 0));
     view->Done();
     bar.SetLibrary(library, view.DynamicCast<ure::ILibraryView>());

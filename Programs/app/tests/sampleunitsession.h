@@ -51,7 +51,9 @@ class CSampleUnitSession {
   CSampleUnitSession(const CSampleUnitSession&) = delete;
   CSampleUnitSession& operator=(const CSampleUnitSession&) = delete;
 
-  static sgutil::CSession* Get() { return sgutil::CSessionManager::GetInstance().GetSession(kName); }
+  static sgutil::CSession* Get() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kName);
+  }
   // The picture and sound codecs of the session, until the session goes.
   void UseCodecs() {
     if (!m_codecs) m_codecs = sgcodec::InitializeCodecServices(u"", Get());
@@ -69,8 +71,8 @@ class CSampleUnitSession {
 // opened as the current library; none when the configuration does not
 // open. The research data must live as long as the library is used.
 inline sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> OpenVerseLibrary(
-    CSampleUnitSession& unit, testenvironment::CResearchDataAccess& research, samplelibrary::CVerseList& verses,
-    samplelibrary::CVerseList* help = nullptr) {
+    CSampleUnitSession& unit, testenvironment::CResearchDataAccess& research,
+    samplelibrary::CVerseList& verses, samplelibrary::CVerseList* help = nullptr) {
   unit.UseCodecs();
   sgutil::CSession* session = CSampleUnitSession::Get();
   samplelibrary::SLibraryContext context;
@@ -85,8 +87,10 @@ inline sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> OpenVerseLibrar
   for (const auto& [name, bytes] : samplelibrary::LibraryFiles(translations, context, {})) {
     research.Put("RESEARCH", name, bytes);
   }
-  sgutil::TMngPointer<ure::IResearchConfiguration> configuration(new ure::CResearchConfiguration(session, true, false));
-  if (!configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
+      new ure::CResearchConfiguration(session, true, false));
+  if (!configuration->Open(
+          sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
     return {};
   }
   return sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(

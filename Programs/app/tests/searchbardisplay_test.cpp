@@ -93,7 +93,9 @@ class SearchBarDisplay : public testenvironment::RegistrySandboxTest {
     sgutil::CSession* session = Session();
     if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
   }
-  static sgutil::CSession* Session() { return sgutil::CSessionManager::GetInstance().GetSession(kSessionName); }
+  static sgutil::CSession* Session() {
+    return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
+  }
 
   fenkunit::CFENKUnit m_unit;
   fenk::CFENKSystemSession m_holder;
@@ -107,8 +109,8 @@ int32_t EngineCount(ure::ILibrary& library, const fenk::CFENKString& query) {
   sgutil::TMngPointer<ure::IQueryCondition> condition;
   int32_t start = -1, end = -1;
   ure::ILibrarian& librarian = *library.GetLibrarian();
-  if (!ureapputil::CResearchQueryParseUtility::ParseQuery(query, librarian.GetConditionClauseParser(strategy), cancel,
-                                                          condition, start, end)) {
+  if (!ureapputil::CResearchQueryParseUtility::ParseQuery(
+          query, librarian.GetConditionClauseParser(strategy), cancel, condition, start, end)) {
     return -1;
   }
   ure::CSearchSettings settings;
@@ -116,7 +118,8 @@ int32_t EngineCount(ure::ILibrary& library, const fenk::CFENKString& query) {
   settings.scope = 3;
   settings.condition = condition;
   sgutil::TMngPointer<ure::IResultSet> rows;
-  if (!librarian.Evaluate(settings, strategy, condition, rows, nullptr) || rows.Get() == nullptr) return 0;
+  if (!librarian.Evaluate(settings, strategy, condition, rows, nullptr) || rows.Get() == nullptr)
+    return 0;
   int32_t total = 0;
   rows->Rewind();
   while (!rows->IsAtEnd()) {
@@ -136,9 +139,12 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   samplelibrary::CVerseList kjv({
       {48, "Galatians", 5, 6, "but faith which worketh by love."},
-      {49, "Ephesians", 6, 23, "Peace be to the brethren, and love with faith, from God the Father."},
-      {52, "1 Thessalonians", 1, 3, "Remembering without ceasing your work of faith, and labour of love."},
-      {54, "1 Timothy", 1, 14, "And the grace of our Lord was exceeding abundant with faith and love."},
+      {49, "Ephesians", 6, 23,
+       "Peace be to the brethren, and love with faith, from God the Father."},
+      {52, "1 Thessalonians", 1, 3,
+       "Remembering without ceasing your work of faith, and labour of love."},
+      {54, "1 Timothy", 1, 14,
+       "And the grace of our Lord was exceeding abundant with faith and love."},
       {46, "1 Corinthians", 13, 13, "And now abideth faith, hope, charity."},
       {43, "John", 3, 16, "For God so loved the world, that he gave his only begotten Son."},
   });
@@ -149,24 +155,27 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
     return fenk::ConvertWStringToFENK(Session(), text, language, 0);
   };
   context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-  for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context, {})) {
+  for (const auto& [name, bytes] :
+       samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context, {})) {
     research->Put("RESEARCH", name, bytes);
   }
   {
     sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
         new ure::CResearchConfiguration(Session(), true, false));
-    ASSERT_TRUE(configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+    ASSERT_TRUE(configuration->Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
     sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
         new ureapputil::CCachedResearchObjectsProvider(configuration, u"test"));
     const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
     ASSERT_NE(library.Get(), nullptr);
 
-    const platform::WindowHandle top = platform::CreateWindowEx(
-        0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 600, platform::kNoWindow, 0, 0, nullptr);
+    const platform::WindowHandle top =
+        platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 420, 600,
+                                 platform::kNoWindow, 0, 0, nullptr);
     {
       appframework::ext::win32::CWin32Composite composite;
-      composite.Create(top, sggui::CRect{0, 0, 420, 600}, false, false, platform::kWsChild | platform::kWsVisible, 0,
-                       0, false);
+      composite.Create(top, sggui::CRect{0, 0, 420, 600}, false, false,
+                       platform::kWsChild | platform::kWsVisible, 0, 0, false);
       CCountingView view;
       view.GetSearchBar().SetHistoryKey(u"SOFTWARE\\Quillan\\DisplayTest\\ResearchAreaView");
       view.SetResearchObjects(objects);
@@ -184,7 +193,8 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
       platform::SendMessage(field, platform::kWmKeyDown, controls::kVkReturn, 0);
       appframework::CDisplay::GetDefault()->DispatchPending();
 
-      const fenk::CFENKString query = fenk::WStringToFENK(u"faith AND love", library->GetLanguage(), 1);
+      const fenk::CFENKString query =
+          fenk::WStringToFENK(u"faith AND love", library->GetLanguage(), 1);
       EXPECT_EQ(view.GetCurrentQuery(), query);
       const int32_t engine = EngineCount(*library, query);
       std::printf("engine count for \"faith AND love\": %d\n", engine);
@@ -213,7 +223,8 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
       EXPECT_EQ(count, engine);
 
       const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(top);
-      std::printf("search bar screenshot: %s\n", testsupport::SaveSurface("searchbar_faith_and_love", picture).c_str());
+      std::printf("search bar screenshot: %s\n",
+                  testsupport::SaveSurface("searchbar_faith_and_love", picture).c_str());
 
       // The other tab: the documents that have both words, ranked, in the
       // most-occurrence list; the group counts the ranked search's hits.
@@ -227,7 +238,8 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
       }
       EXPECT_EQ(rankedCount, engine);
       const platform::Image ranked = testsupport::ReadDisplayedWindowWhenPainted(top);
-      std::printf("ranked screenshot: %s\n", testsupport::SaveSurface("searchbar_faith_and_love_ranked", ranked).c_str());
+      std::printf("ranked screenshot: %s\n",
+                  testsupport::SaveSurface("searchbar_faith_and_love_ranked", ranked).c_str());
       view.Dispose();
     }
     platform::DestroyWindow(top);
@@ -249,12 +261,15 @@ TEST(SampleBibleIndex, TheSampleToolsWriteTheTextIndexBesideTheProgram) {
   ASSERT_EQ(RunTool({SG_WRITE_SAMPLE_UNIT}), 0);
   const std::filesystem::path source = user.Folder().Native("source");
   std::filesystem::create_directories(source);
-  std::ofstream(source / "KJV.txt") << "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
-                                       "$$$Galatians 5:6\nbut faith which worketh by love.\n"
-                                       "$$$John 1:1\nIn the beginning was the Word.\n";
+  std::ofstream(source / "KJV.txt")
+      << "$$$Genesis 1:1\nIn the beginning God created the heaven and the earth.\n"
+         "$$$Galatians 5:6\nbut faith which worketh by love.\n"
+         "$$$John 1:1\nIn the beginning was the Word.\n";
   const std::filesystem::path program = user.Folder().Native("program");
   std::filesystem::create_directories(program);
-  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--partial", "--bible-index", program.string()}), 0);
+  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--partial",
+                     "--bible-index", program.string()}),
+            0);
   const std::filesystem::path index = program / "BIBLEINDEX_ENG";
   ASSERT_TRUE(std::filesystem::exists(index / "postings"));
   ASSERT_TRUE(std::filesystem::exists(index / "rank"));
@@ -287,8 +302,8 @@ TEST(SampleBibleIndex, TheBuilderRefusesAnExportCutShortAndKeepsWhatThereWas) {
   const std::filesystem::path program = user.Folder().Native("program");
   const std::filesystem::path library = user.Folder().Native("library");
   std::filesystem::create_directories(program);
-  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--partial", "--bible-index",
-                     program.string(), library.string()}),
+  ASSERT_EQ(RunTool({SG_BUILD_SAMPLE_LIBRARY, "--source", source.string(), "--partial",
+                     "--bible-index", program.string(), library.string()}),
             0);
   const std::string postings = FileBytes(program / "BIBLEINDEX_ENG" / "postings");
   const std::string publication = FileBytes(library / "Sample" / "KJV.PUB");
@@ -304,7 +319,8 @@ TEST(SampleBibleIndex, TheBuilderRefusesAnExportCutShortAndKeepsWhatThereWas) {
     std::ofstream(source / "KJV.txt", std::ios::trunc) << each.text;
     std::vector<std::string> arguments{SG_BUILD_SAMPLE_LIBRARY, "--source", source.string()};
     if (each.partial) arguments.push_back("--partial");
-    for (const std::string& more : {std::string("--bible-index"), program.string(), library.string()}) {
+    for (const std::string& more :
+         {std::string("--bible-index"), program.string(), library.string()}) {
       arguments.push_back(more);
     }
     EXPECT_EQ(RunTool(arguments), 1);

@@ -24,12 +24,14 @@ class CFakeOccurrences : public ureapputil::ILibraryViewOccurrenceSupplier {
   std::map<std::pair<int32_t, int32_t>, Ranges> hits;
 
   // --- occurrences ---
-  bool RunRestrictedSearch(sgutil::TMngPointer<ure::ISearchStrategy>, int32_t, sgutil::TMngPointer<ure::IQueryCondition>,
+  bool RunRestrictedSearch(sgutil::TMngPointer<ure::ISearchStrategy>, int32_t,
+                           sgutil::TMngPointer<ure::IQueryCondition>,
                            sgutil::TMngPointer<ure::ISearchCancelledCallback>,
                            sgutil::TMngPointer<ure::IDataFilter>) override {
     return false;
   }
-  bool RunSearch(sgutil::TMngPointer<ure::ISearchStrategy>, int32_t, sgutil::TMngPointer<ure::IQueryCondition>,
+  bool RunSearch(sgutil::TMngPointer<ure::ISearchStrategy>, int32_t,
+                 sgutil::TMngPointer<ure::IQueryCondition>,
                  sgutil::TMngPointer<ure::ISearchCancelledCallback>) override {
     return false;
   }
@@ -91,8 +93,12 @@ class CFakeOccurrences : public ureapputil::ILibraryViewOccurrenceSupplier {
   fenk::CFENKString GetGroupName(int32_t index) override { return tree.GetGroupName(index); }
   fenk::CFENKString GetRowGroupName(int32_t row) override { return tree.GetRowGroupName(row); }
   bool GetYearWidth(int32_t& width) override { return tree.GetYearWidth(width); }
-  bool GetLocation(int32_t& width, int32_t first, int32_t last) override { return tree.GetLocation(width, first, last); }
-  bool GetSectionRowTitle(int32_t row, fenk::CFENKString& title) override { return tree.GetSectionRowTitle(row, title); }
+  bool GetLocation(int32_t& width, int32_t first, int32_t last) override {
+    return tree.GetLocation(width, first, last);
+  }
+  bool GetSectionRowTitle(int32_t row, fenk::CFENKString& title) override {
+    return tree.GetSectionRowTitle(row, title);
+  }
   bool GetPublicationRowInfo(int32_t row, ure::CPublicationReference& publication, int32_t& year,
                              fenk::CFENKString& title) override {
     return tree.GetPublicationRowInfo(row, publication, year, title);
@@ -107,11 +113,14 @@ class CFakeOccurrences : public ureapputil::ILibraryViewOccurrenceSupplier {
   }
   void SetRowMarked(int32_t row, bool marked) override { tree.SetRowMarked(row, marked); }
   bool IsRowMarked(int32_t row) override { return tree.IsRowMarked(row); }
-  bool GetLastMarkedRow(int32_t& item, int32_t& row) override { return tree.GetLastMarkedRow(item, row); }
+  bool GetLastMarkedRow(int32_t& item, int32_t& row) override {
+    return tree.GetLastMarkedRow(item, row);
+  }
   bool FindDocumentRow(const ure::CDocumentReference& document, int32_t& row) override {
     return tree.FindDocumentRow(document, row);
   }
-  bool LocateDocument(const ure::CDocumentReference& document, int32_t& item, int32_t& row) override {
+  bool LocateDocument(const ure::CDocumentReference& document, int32_t& item,
+                      int32_t& row) override {
     return tree.LocateDocument(document, item, row);
   }
   bool GoToNextDocumentRow(int32_t& row) override { return tree.GoToNextDocumentRow(row); }

@@ -82,10 +82,10 @@ class SearchRunTest : public testenvironment::RegistrySandboxTest {
     appframework::preferencetest::RegisterTestProduct();
     m_standard.Unit().WriteStandardBibleFiles();
     fenksystem::StartConversionTables(m_standard, fenkunit::LatinConversionTables());
-    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0,
-                                     0, nullptr);
-    m_composite.Create(m_top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible,
-                       0, 0, false);
+    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600,
+                                     platform::kNoWindow, 0, 0, nullptr);
+    m_composite.Create(m_top, sggui::CRect{0, 0, 300, 500}, false, false,
+                       platform::kWsChild | platform::kWsVisible, 0, 0, false);
   }
   ~SearchRunTest() override {
     m_view.reset();
@@ -97,11 +97,12 @@ class SearchRunTest : public testenvironment::RegistrySandboxTest {
   CSearchView& Start() {
     m_view = std::make_unique<CSearchView>();
     m_view->GetSearchBar().SetHistoryKey(kHistoryKey);
-    m_view->GetSearchBar().SetWordListRunner([this](const fenk::CFENKString& query, fenk::CFENKString& chosen) {
-      wordLists.push_back(query);
-      chosen = wordListAnswer;
-      return !wordListAnswer.empty();
-    });
+    m_view->GetSearchBar().SetWordListRunner(
+        [this](const fenk::CFENKString& query, fenk::CFENKString& chosen) {
+          wordLists.push_back(query);
+          chosen = wordListAnswer;
+          return !wordListAnswer.empty();
+        });
     m_view->SetResearchObjects(m_objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
     m_view->CreatePartControl(&m_composite);
     return *m_view;
@@ -224,7 +225,8 @@ TEST_F(SearchRunTest, AQueryThatIsABibleCitationShowsTheCitations) {
 // id.
 class CWalkLibrary : public searchrunfakes::CLiebeLibrary {
  public:
-  bool FindDocument(uint16_t language, uint32_t documentId, ure::CDocumentReference& reference) override {
+  bool FindDocument(uint16_t language, uint32_t documentId,
+                    ure::CDocumentReference& reference) override {
     if (language != 0 || documentId != 501) return false;
     reference = ure::CDocumentReference(501, 0);
     return true;
@@ -239,13 +241,15 @@ class CWalkObjects : public CSearchObjects {
     liebe.Reset(new CWalkLibrary);
     for (uint32_t book = 1; book <= 66; ++book) bible->books.push_back(book);
     bible->symbol = u"BI";
-    bible->documents[0].Reset(new compositefixtures::CMemoryDocument(Codes("#16unto the woman he said")));
+    bible->documents[0].Reset(
+        new compositefixtures::CMemoryDocument(Codes("#16unto the woman he said")));
     bible->documentIds[0] = 501;
     collection->Add(0, 501, 0, bible->documents[0]);
     bible->script = {{fenk::CBibleCitation(1, 3, 16), {{{0, 0, 50, 0, 6}}}}};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
-  sgutil::TMngPointer<compositefixtures::CFakeBibleWalk> bible{new compositefixtures::CFakeBibleWalk};
+  sgutil::TMngPointer<compositefixtures::CFakeBibleWalk> bible{
+      new compositefixtures::CFakeBibleWalk};
 };
 
 // A query that is a Bible citation shows the Bible-citations browser with
@@ -253,7 +257,8 @@ class CWalkObjects : public CSearchObjects {
 TEST_F(SearchRunTest, ACitationQueryLoadsTheCitationsBrowserWithItsDocument) {
   // Composing asks for the scripts' default fonts: none here, the
   // browser's defaults then.
-  fenkunit::ServeFontResources(m_standard.System().GetSession(), std::make_shared<fenkunit::CScriptDefaultFontTables>(),
+  fenkunit::ServeFontResources(m_standard.System().GetSession(),
+                               std::make_shared<fenkunit::CScriptDefaultFontTables>(),
                                std::make_shared<fenkunit::CGlyphFontFiles>());
   fenk::CDefaultFontScriptMap::Reset();
   m_objects.Reset(new CWalkObjects);
@@ -269,7 +274,8 @@ TEST_F(SearchRunTest, ACitationQueryLoadsTheCitationsBrowserWithItsDocument) {
   ASSERT_NE(document->GetProperties(), nullptr);
   EXPECT_EQ(document->GetProperties()->GetTitle(), fenk::UnicodeToFENK(u"Bibelstellen", 0, 1));
   std::u16string text(document->GetTextLength() / 2, u'\0');
-  text.resize(document->ReadText(text.data(), static_cast<uint32_t>(text.size()), document->GetStartPosition()));
+  text.resize(document->ReadText(text.data(), static_cast<uint32_t>(text.size()),
+                                 document->GetStartPosition()));
   EXPECT_NE(text.find(Codes("woman")), std::u16string::npos);
   EXPECT_TRUE(browser.IsOpenLinkOnSelection());
 }
@@ -279,7 +285,8 @@ TEST_F(SearchRunTest, ACitationQueryLoadsTheCitationsBrowserWithItsDocument) {
 // and stays so once the messages waiting are handled and the user clicks
 // into the citations.
 TEST_F(SearchRunTest, ACitationWithWordHitsKeepsTheCitationsGroupChosen) {
-  fenkunit::ServeFontResources(m_standard.System().GetSession(), std::make_shared<fenkunit::CScriptDefaultFontTables>(),
+  fenkunit::ServeFontResources(m_standard.System().GetSession(),
+                               std::make_shared<fenkunit::CScriptDefaultFontTables>(),
                                std::make_shared<fenkunit::CGlyphFontFiles>());
   fenk::CDefaultFontScriptMap::Reset();
   const auto pump = [] {
@@ -335,7 +342,8 @@ TEST_F(SearchRunTest, ACitationWithWordHitsKeepsTheCitationsGroupChosen) {
 TEST_F(SearchRunTest, AGroupCanBeChosenWhenItHasResults) {
   CSearchView& view = Start();
   view.SearchText(Codes("Ge 3") + fenkunit::kLatinColon + Codes("16"));
-  const std::pair<int32_t, bool> cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {9, false}};
+  const std::pair<int32_t, bool> cases[] = {{0, true},  {1, true}, {2, false},
+                                            {3, false}, {4, true}, {9, false}};
   for (const auto& [group, available] : cases) {
     SCOPED_TRACE(group);
     EXPECT_EQ(view.IsResultGroupAvailable(group), available);
@@ -358,7 +366,8 @@ TEST_F(SearchRunTest, TheHistoryComesBackAfterARestartInEitherStoredFormAndKeeps
   CSearchView& first = Start();
   EXPECT_EQ(History(), std::vector<std::u16string>{u"liebe"});
   EXPECT_TRUE(first.HasSearchHistory());
-  for (char c = 'a'; c < 'a' + 13; ++c) first.GetSearchBar().AddToHistory(Codes(std::string("wort") + c));
+  for (char c = 'a'; c < 'a' + 13; ++c)
+    first.GetSearchBar().AddToHistory(Codes(std::string("wort") + c));
   ASSERT_EQ(History().size(), 12u);
   EXPECT_EQ(History().front(), u"wortm");
   EXPECT_EQ(History().back(), u"wortb");
@@ -422,11 +431,10 @@ TEST_F(SearchRunTest, TheWordListReplacesThePartItWasOpenedOn) {
     std::string part, result;
   };
   const SCase cases[] = {
-      {"", 0, 0, "", "liebe"},            // an empty query has no last code
-      {"", 5, 9, "", "liebe"},
-      {"a xx b", 2, 4, "xx", "a liebe b"},
-      {"a xx", 2, 99, "xx", "a liebe"},   // an end past the query is cut
-      {"abc", 7, 9, "c", "abliebe"},      // a start past it moves to the last code
+      {"", 0, 0, "", "liebe"},  // an empty query has no last code
+      {"", 5, 9, "", "liebe"},          {"a xx b", 2, 4, "xx", "a liebe b"},
+      {"a xx", 2, 99, "xx", "a liebe"},  // an end past the query is cut
+      {"abc", 7, 9, "c", "abliebe"},     // a start past it moves to the last code
       {"abc", -3, 1, "a", "liebebc"},
   };
   CSearchView& view = Start();
@@ -489,7 +497,8 @@ TEST_F(SearchRunTest, TheViewHearsWhenTheBarsFieldOrButtonLosesTheFocus) {
   CSearchView& view = Start();
   CSearchBarCtrl& bar = view.GetSearchBar();
   const platform::WindowHandle list = view.GetPublicationList().GetHandle();
-  for (const platform::WindowHandle window : {bar.GetCombo().GetHandle(), bar.GetButton().GetHandle()}) {
+  for (const platform::WindowHandle window :
+       {bar.GetCombo().GetHandle(), bar.GetButton().GetHandle()}) {
     SCOPED_TRACE(window == bar.GetCombo().GetHandle() ? "field" : "button");
     platform::SetFocus(list);
     platform::SetFocus(window);
@@ -540,7 +549,8 @@ TEST_F(SearchRunTest, ClearingTheHistoryHidesTheResultGroupsAgain) {
   EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 4);
   for (const SResultGroup& group : view.ResultGroups().GetGroups()) {
     SCOPED_TRACE(group.key);
-    EXPECT_EQ(group.state, group.key == 4 ? CPublicationGroupsCtrl::kNormal : CPublicationGroupsCtrl::kDisabled);
+    EXPECT_EQ(group.state,
+              group.key == 4 ? CPublicationGroupsCtrl::kNormal : CPublicationGroupsCtrl::kDisabled);
     EXPECT_TRUE(group.description.empty());
     EXPECT_EQ(group.count, group.key == 4 ? 1 : 0);
   }
@@ -620,8 +630,10 @@ TEST_F(SearchRunTest, WithoutWrittenCitationsTheBibleTextIndexGivesTheVerses) {
   postings["faith"][5] = {0};
   postings["faith"][0] = {2};
   postings["hope"][3] = {1};
-  bibleindexwriter::WriteFile((index / "postings").string(), bibleindexwriter::WritePostings(postings));
-  bibleindexwriter::WriteFile((index / "rank").string(), bibleindexwriter::WriteRank({5, 3, 0, 1, 2, 4}));
+  bibleindexwriter::WriteFile((index / "postings").string(),
+                              bibleindexwriter::WritePostings(postings));
+  bibleindexwriter::WriteFile((index / "rank").string(),
+                              bibleindexwriter::WriteRank({5, 3, 0, 1, 2, 4}));
 
   view.SearchText(Codes("faith"));
   const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
@@ -677,7 +689,8 @@ class CVerseTopicObjects : public CSearchObjects {
   }
   static std::vector<std::vector<int32_t>> CitedPlace() {
     const fenkapputil::CBibleVerseTable& table = fenkapputil::CBibleVerseTable::GetInstance();
-    return {{ureapputil::CLookupHit::kVersePlace, 0, 0, 10, static_cast<int32_t>(table.GetVerseNumber(1, 3, 16))}};
+    return {{ureapputil::CLookupHit::kVersePlace, 0, 0, 10,
+             static_cast<int32_t>(table.GetVerseNumber(1, 3, 16))}};
   }
 };
 
@@ -709,7 +722,8 @@ class SelectionSearchTest : public SearchRunTest {
   class CIndex : public compositefixtures::CMemoryIndex {
    public:
     using CMemoryIndex::CMemoryIndex;
-    void GetBibleCitationsAt(int32_t position, std::vector<ure::CDocumentIndexBibleCitation>& citations) override {
+    void GetBibleCitationsAt(int32_t position,
+                             std::vector<ure::CDocumentIndexBibleCitation>& citations) override {
       GetBibleCitations(position, position + 1, citations);
     }
     bool HasChapters() override { return false; }
@@ -723,10 +737,13 @@ class SelectionSearchTest : public SearchRunTest {
     data.bibleGroups.emplace_back(Byte(12), 4, fenk::CBibleCitation(1, 3, 16));
     m_index.Reset(new CIndex(data));
     m_document.Reset(new fenk::CBrowserDocument(
-        sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(Codes(kText))), 0, 0));
+        sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(Codes(kText))),
+        0, 0));
   }
   static int32_t Byte(int32_t code) { return 2 * code; }
-  sgutil::TMngPointer<ure::IDocumentIndex> Index() { return m_index.DynamicCast<ure::IDocumentIndex>(); }
+  sgutil::TMngPointer<ure::IDocumentIndex> Index() {
+    return m_index.DynamicCast<ure::IDocumentIndex>();
+  }
   fenk::CFENKString Phrase(const std::string& text) {
     return fenk::CFENKString(u"\u0871") + Codes(text) + fenk::CFENKString(u"\u0872");
   }
@@ -744,7 +761,8 @@ TEST_F(SelectionSearchTest, ARangeIsSearchedAsAPhraseWithTheCitationsItHolds) {
   EXPECT_EQ(view.GetCurrentQuery(), Phrase("liebe"));
   EXPECT_EQ(Group(0).count, 7);
   EXPECT_EQ(view.ResultGroups().GetSelectedKey(), 0);
-  EXPECT_EQ(view.GetSearchBar().GetSearchText(), view.GetSearchBar().ToDisplayText(view.SelectionSearchMarker(false)));
+  EXPECT_EQ(view.GetSearchBar().GetSearchText(),
+            view.GetSearchBar().ToDisplayText(view.SelectionSearchMarker(false)));
   EXPECT_TRUE(History().empty());
   EXPECT_TRUE(view.GetCitations().GetCitations().empty());
 
@@ -823,7 +841,8 @@ TEST_F(SelectionSearchTest, APositionSearchesTheCitationOrTheWordThere) {
 TEST_F(SelectionSearchTest, APartShownOfADocumentIsReadAtItsOwnPositions) {
   CSearchView& view = Start();
   const sgutil::TMngPointer<fenk::CBrowserDocument> part(new fenk::CBrowserDocument(
-      sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(Codes(kText))), Byte(9), 0));
+      sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(Codes(kText))),
+      Byte(9), 0));
   view.SearchDocumentSelection(*part, {}, Byte(9), Byte(14), 2);
   EXPECT_EQ(view.GetCurrentQuery(), Phrase("cd xy"));
   view.SearchDocumentSelection(*part, {}, Byte(10), Byte(10), 2);
@@ -837,7 +856,8 @@ TEST_F(SelectionSearchTest, APartShownOfADocumentIsReadAtItsOwnPositions) {
 // without a document editor the bar is emptied.
 TEST_F(SelectionSearchTest, TheMarkerSearchesTheActiveEditorsSelection) {
   CSearchView& view = Start();
-  const std::u16string marker = view.GetSearchBar().ToDisplayText(view.SelectionSearchMarker(false));
+  const std::u16string marker =
+      view.GetSearchBar().ToDisplayText(view.SelectionSearchMarker(false));
   ASSERT_FALSE(marker.empty());
   Enter(marker);
   EXPECT_TRUE(view.GetSearchBar().GetSearchText().empty());
@@ -883,10 +903,11 @@ TEST_F(SearchRunTest, AChosenCategoryLimitsTheRankedHits) {
   ASSERT_EQ(bar.GetEntryCount(), 2);
   const auto choose = [&](int32_t entry) {
     bar.GetCombo().SetCurSel(entry);
-    platform::SendMessage(bar.GetHandle(), platform::kWmCommand,
-                          static_cast<platform::WParam>(CMostOccurrencesNavigationToolBar::kComboId) |
-                              (static_cast<platform::WParam>(controls::kCbnCloseUp) << 16),
-                          0);
+    platform::SendMessage(
+        bar.GetHandle(), platform::kWmCommand,
+        static_cast<platform::WParam>(CMostOccurrencesNavigationToolBar::kComboId) |
+            (static_cast<platform::WParam>(controls::kCbnCloseUp) << 16),
+        0);
   };
   choose(1);
   EXPECT_EQ(m_objects->liebe->librarian.filterPublications, std::vector<int32_t>{0});
@@ -980,8 +1001,9 @@ TEST_F(SearchRunTest, TheButtonsArrowOpensTheMenuOfTheBarsActions) {
 // menu has gone, the site has forgotten it.
 TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithTheViewsSiteWhileItShows) {
   CSearchView& view = Start();
-  const sgutil::TMngPointer<appframework::internal::CViewSite> site(new appframework::internal::CViewSite(
-      nullptr, nullptr, nullptr, u"ResearchAreaView", u"", u"Research Area", u"p", {}));
+  const sgutil::TMngPointer<appframework::internal::CViewSite> site(
+      new appframework::internal::CViewSite(nullptr, nullptr, nullptr, u"ResearchAreaView", u"",
+                                            u"Research Area", u"p", {}));
   view.Init(site.DynamicCast<appframework::IViewSite>(), nullptr);
   CSearchBarCtrl& bar = view.GetSearchBar();
   appframework::ISelectionProvider* provider = nullptr;
@@ -1003,8 +1025,10 @@ TEST_F(SearchRunTest, TheBarsMenuIsRegisteredWithTheViewsSiteWhileItShows) {
   ASSERT_FALSE(menu->GetItems().empty());
   EXPECT_TRUE(menu->GetItems().back()->IsGroupMarker());
   EXPECT_EQ(menu->GetItems().back()->GetId(), u"additions");
-  menu->AppendToGroup(u"additions", appframework::ContributionItemPtr(new appframework::CActionContributionItem(
-                                        sgutil::TMngPointer<appframework::IAction>(new appframework::CAction(u"&Mehr")))));
+  menu->AppendToGroup(
+      u"additions",
+      appframework::ContributionItemPtr(new appframework::CActionContributionItem(
+          sgutil::TMngPointer<appframework::IAction>(new appframework::CAction(u"&Mehr")))));
   const platform::MenuHandle popup = menu->GetMenu(bar.GetHandle());
   menu->Update(true);
   ASSERT_EQ(platform::GetMenuItemCount(popup), 8);
@@ -1059,7 +1083,8 @@ TEST_F(SearchRunTest, TheBarsLabelTipDescriptionAndLayoutAfterASettingsChange) {
   CSearchView& view = Start();
   CSearchBarCtrl& bar = view.GetSearchBar();
   ASSERT_NE(bar.GetLabel(), platform::kNoWindow);
-  EXPECT_EQ(platform::GetWindowLongPtr(bar.GetLabel(), platform::kGwlpId), CSearchBarCtrl::kLabelId);
+  EXPECT_EQ(platform::GetWindowLongPtr(bar.GetLabel(), platform::kGwlpId),
+            CSearchBarCtrl::kLabelId);
   EXPECT_FALSE(platform::IsWindowVisible(bar.GetLabel()));
   EXPECT_EQ(platform::GetWindowText(bar.GetLabel()), u"Suchen");
   EXPECT_EQ(bar.GetToolTip().GetToolCount(), 1u);
@@ -1072,8 +1097,8 @@ TEST_F(SearchRunTest, TheBarsLabelTipDescriptionAndLayoutAfterASettingsChange) {
 
   platform::Rect before{};
   platform::GetWindowRect(bar.GetButton().GetHandle(), before);
-  platform::MoveWindow(bar.GetButton().GetHandle(), 0, 0, before.right - before.left, before.bottom - before.top,
-                       false);
+  platform::MoveWindow(bar.GetButton().GetHandle(), 0, 0, before.right - before.left,
+                       before.bottom - before.top, false);
   platform::SendMessage(bar.GetHandle(), platform::kWmSettingChange, 0, 0);
   platform::Rect after{};
   platform::GetWindowRect(bar.GetButton().GetHandle(), after);
@@ -1104,7 +1129,8 @@ TEST_F(SearchRunTest, TheBarIsPaintedAtOnceInANewFont) {
 // twelve, a parse range inside its query, at most one beep a search.
 TEST_F(SearchRunTest, RandomTypedTextsSearchSafely) {
   searchrunfakes::CTypingFixture fixture;
-  std::vector<std::string> inputs = {std::string("\0\0", 2), std::string(" \0q\0", 4), std::string(200, '\x07')};
+  std::vector<std::string> inputs = {std::string("\0\0", 2), std::string(" \0q\0", 4),
+                                     std::string(200, '\x07')};
   std::mt19937 random(122);
   for (int i = 0; i < 150; ++i) {
     std::string input(random() % 60, '\0');

@@ -1,11 +1,10 @@
 #pragma once
 // The research area's search run over a small fixture: a library of two
 // publications where the word "liebe" has five hits in the first (A, of
-// the category "Bibeln") and two in the second (B), a parser that takes every query but those with a
-// "q", the Bible fake of the query tests, and a view that counts its beeps
-// instead of sounding them. CTypingFixture runs typed texts through the
-// search bar into the search (the fuzz target's body). The FENK system
-// with the Bible data and the Latin conversion tables must be up.
+// the category "Bibeln") and two in the second (B), a parser that takes every query but those with
+// a "q", the Bible fake of the query tests, and a view that counts its beeps instead of sounding
+// them. CTypingFixture runs typed texts through the search bar into the search (the fuzz target's
+// body). The FENK system with the Bible data and the Latin conversion tables must be up.
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +36,9 @@ using ureapputil_viewfakes::CFakeProvider;
 using ureapputil_viewfakes::CFakeTOCPublication;
 using ureapputil_viewfakes::SFakeCard;
 
-inline fenk::CFENKString Codes(const std::string& ascii) { return fenk::CFENKString(fenkunit::LatinCodes(ascii)); }
+inline fenk::CFENKString Codes(const std::string& ascii) {
+  return fenk::CFENKString(fenkunit::LatinCodes(ascii));
+}
 
 class CTextCondition : public ure::IQueryCondition {
  public:
@@ -54,13 +55,14 @@ class CWordParser : public ure::IConditionClauseParser {
  public:
   fenk::CFENKString NormalizeQuery(const fenk::CFENKString& query) override { return query; }
   bool Parse(const fenk::CFENKString& query, ure::ISearchCancelledCallback& callback,
-             sgutil::TMngPointer<ure::IQueryCondition>& condition, IParserAssistant& assistant) override {
+             sgutil::TMngPointer<ure::IQueryCondition>& condition,
+             IParserAssistant& assistant) override {
     int32_t position = 0, length = 0;
     return TryParse(query, callback, condition, position, length, assistant);
   }
   bool TryParse(const fenk::CFENKString& query, ure::ISearchCancelledCallback&,
-                sgutil::TMngPointer<ure::IQueryCondition>& condition, int32_t& position, int32_t& length,
-                IParserAssistant&) override {
+                sgutil::TMngPointer<ure::IQueryCondition>& condition, int32_t& position,
+                int32_t& length, IParserAssistant&) override {
     const size_t bracket = query.find(Codes("q"));
     if (bracket != fenk::CFENKString::npos) {
       position = static_cast<int32_t>(bracket);
@@ -90,14 +92,18 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
     publications[0] = {{0, 5}};
     publications[1] = {{0, 2}};
   }
-  ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy&) override { return m_parser; }
+  ure::IConditionClauseParser& GetConditionClauseParser(ure::ISearchStrategy&) override {
+    return m_parser;
+  }
   // Limited to a filter: the ranked rows of the publications it holds.
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
                 const sgutil::TMngPointer<ure::IQueryCondition>& query, ure::IDataFilter& filter,
-                sgutil::TMngPointer<ure::IResultSet>& result, ure::ISearchCancelledCallback* callback) override {
+                sgutil::TMngPointer<ure::IResultSet>& result,
+                ure::ISearchCancelledCallback* callback) override {
     ++filteredSearches;
     filterPublications.clear();
-    for (uint32_t i = 0; i < filter.GetPublicationCount(); ++i) filterPublications.push_back(filter.GetPublication(i));
+    for (uint32_t i = 0; i < filter.GetPublicationCount(); ++i)
+      filterPublications.push_back(filter.GetPublication(i));
     if (settings.resultKind == 7 && Finds(query)) {
       std::vector<std::vector<int32_t>> rows;
       if (filter.HasPublication(0)) rows.push_back({0, 0, 5, 0, 0, 0, 0, 0});
@@ -109,7 +115,8 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
     return Evaluate(settings, strategy, query, result, callback);
   }
   bool Evaluate(const ure::CSearchSettings& settings, ure::ISearchStrategy& strategy,
-                const sgutil::TMngPointer<ure::IQueryCondition>& query, sgutil::TMngPointer<ure::IResultSet>& result,
+                const sgutil::TMngPointer<ure::IQueryCondition>& query,
+                sgutil::TMngPointer<ure::IResultSet>& result,
                 ure::ISearchCancelledCallback* callback) override {
     ++searches;
     if (!Finds(query)) {
@@ -118,17 +125,19 @@ class CLiebeLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibrarian 
     }
     if (settings.resultKind == 7) {
       // The ranked rows: publication, document, hits.
-      result.Reset(new ureapputil_occurrencefakes::CFakeResultSet({{0, 0, 5, 0, 0, 0, 0, 0}, {1, 0, 2, 0, 0, 0, 0, 0}}));
+      result.Reset(new ureapputil_occurrencefakes::CFakeResultSet(
+          {{0, 0, 5, 0, 0, 0, 0, 0}, {1, 0, 2, 0, 0, 0, 0, 0}}));
       return true;
     }
     return CFakeSearchLibrarian::Evaluate(settings, strategy, query, result, callback);
   }
-  bool ExtractCitations(const char16_t*, const char16_t*, std::vector<ure::CPublicationCitationInfo>&, bool&,
-                        int32_t&, int32_t&) override {
+  bool ExtractCitations(const char16_t*, const char16_t*,
+                        std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
+                        int32_t&) override {
     return false;
   }
-  bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
-                        int32_t&) override {
+  bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&,
+                        bool&, int32_t&, int32_t&) override {
     return false;
   }
   // The ranked list's citation of a row.
@@ -159,7 +168,8 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
   // The view's items: these publications, in order.
   void ShowInView(const std::vector<int32_t>& publications) {
     m_view.Reset(new CFakeLibraryView(this));
-    for (const int32_t publication : publications) m_view->Add(-1, new CFakeItemInfo(0, publication));
+    for (const int32_t publication : publications)
+      m_view->Add(-1, new CFakeItemInfo(0, publication));
     m_view->Done();
   }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
@@ -191,11 +201,16 @@ class CLiebeLibrary : public ureapputil_viewfakes::CFakeViewLibrary {
 class CSearchObjects : public ureappframework::content_fakes::CObjects {
  public:
   CSearchObjects() {
-    provider->publications[0] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
-    provider->publications[1] = sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
+    provider->publications[0] =
+        sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
+    provider->publications[1] =
+        sgutil::TMngPointer<ure::IPublication>(new CFakeTOCPublication(1, {}));
   }
-  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return liebe.DynamicCast<ure::ILibrary>(); }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::ILibrary> GetLibrary() override {
+    return liebe.DynamicCast<ure::ILibrary>();
+  }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
     return provider.DynamicCast<ure::IPublicationCollectionObjectsProvider>();
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
@@ -245,15 +260,16 @@ class CSearchView : public CResearchAreaView {
 class CTypingFixture {
  public:
   CTypingFixture() {
-    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600, platform::kNoWindow, 0,
-                                     0, nullptr);
-    m_composite.Create(m_top, sggui::CRect{0, 0, 300, 500}, false, false, platform::kWsChild | platform::kWsVisible,
-                       0, 0, false);
+    m_top = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 400, 600,
+                                     platform::kNoWindow, 0, 0, nullptr);
+    m_composite.Create(m_top, sggui::CRect{0, 0, 300, 500}, false, false,
+                       platform::kWsChild | platform::kWsVisible, 0, 0, false);
     m_view.GetSearchBar().SetHistoryKey(u"SOFTWARE\\Quillan\\Typing\\ResearchAreaView");
-    m_view.GetSearchBar().SetWordListRunner([](const fenk::CFENKString&, fenk::CFENKString& chosen) {
-      chosen = Codes("liebe");
-      return true;
-    });
+    m_view.GetSearchBar().SetWordListRunner(
+        [](const fenk::CFENKString&, fenk::CFENKString& chosen) {
+          chosen = Codes("liebe");
+          return true;
+        });
     m_view.SetResearchObjects(m_objects.DynamicCast<ureapputil::IResearchObjectsProvider>());
     m_view.CreatePartControl(&m_composite);
   }
@@ -286,7 +302,8 @@ class CTypingFixture {
         enter();
         continue;
       }
-      text.push_back(unit < 0x100 ? kAlphabet[unit % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)] : unit);
+      text.push_back(unit < 0x100 ? kAlphabet[unit % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)]
+                                  : unit);
     }
     enter();
     return 0;

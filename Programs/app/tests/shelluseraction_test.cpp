@@ -58,10 +58,18 @@ TEST(ShellUserAction, MacrosAreFilledInsideTheirArgumentsAndNeverMakeNewOnes) {
     std::vector<std::u16string> arguments;
   };
   const SRow rows[] = {
-      {u"/usr/bin/touch", u"/tmp/ua-$(CurTextStartPos)-$(CurTextEndPos)", false, u"/usr/bin/touch", {u"/tmp/ua-5-14"}},
+      {u"/usr/bin/touch",
+       u"/tmp/ua-$(CurTextStartPos)-$(CurTextEndPos)",
+       false,
+       u"/usr/bin/touch",
+       {u"/tmp/ua-5-14"}},
       // The text's quotes, blank and "$1" stay inside the one argument.
       {u"p", u"$(CurText)", false, u"p", {u"a\" \"b $1"}},
-      {u"p", u"--find=$(CurText) \"doc $(DocId)\" last", false, u"p", {u"--find=a\" \"b $1", u"doc 1234", u"last"}},
+      {u"p",
+       u"--find=$(CurText) \"doc $(DocId)\" last",
+       false,
+       u"p",
+       {u"--find=a\" \"b $1", u"doc 1234", u"last"}},
       // No parameters give no arguments, not an empty one.
       {u"p", u"", false, u"p", {}},
       {u"/docs/$(DocId).pdf", u"", false, u"/docs/1234.pdf", {}},
@@ -70,7 +78,8 @@ TEST(ShellUserAction, MacrosAreFilledInsideTheirArgumentsAndNeverMakeNewOnes) {
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(platform::ToUtf8(row.parameters));
-    const SUserActionStart start = FillShellUserAction(row.target, row.parameters, From(kSelection));
+    const SUserActionStart start =
+        FillShellUserAction(row.target, row.parameters, From(kSelection));
     EXPECT_EQ(start.cancelled, row.cancelled);
     EXPECT_EQ(start.target, row.filledTarget);
     EXPECT_EQ(start.arguments, row.arguments);
@@ -78,7 +87,8 @@ TEST(ShellUserAction, MacrosAreFilledInsideTheirArgumentsAndNeverMakeNewOnes) {
 }
 
 TEST(ShellUserAction, AValueIsPutInLiterallyAndOnlyOnce) {
-  const Values values{{EUserActionMacro::kCurText, u"$(DocId) \\1 $& $(CurText)"}, {EUserActionMacro::kDocId, u"7"}};
+  const Values values{{EUserActionMacro::kCurText, u"$(DocId) \\1 $& $(CurText)"},
+                      {EUserActionMacro::kDocId, u"7"}};
   const SUserActionStart start = FillShellUserAction(u"p", u"$(CurText)", From(values));
   ASSERT_FALSE(start.cancelled);
   EXPECT_EQ(start.arguments, (std::vector<std::u16string>{u"$(DocId) \\1 $& $(CurText)"}));
@@ -91,7 +101,8 @@ TEST(ShellUserAction, AMacroUsedWithoutValueCancelsAndUnusedOnesAreNotAskedFor) 
     return macro == EUserActionMacro::kDocId ? std::u16string() : std::u16string(u"x");
   };
   EXPECT_TRUE(FillShellUserAction(u"p", u"$(CurTextEndPos) $(DocId)", values).cancelled);
-  EXPECT_EQ(asked, (std::vector<EUserActionMacro>{EUserActionMacro::kCurTextEndPos, EUserActionMacro::kDocId}));
+  EXPECT_EQ(asked, (std::vector<EUserActionMacro>{EUserActionMacro::kCurTextEndPos,
+                                                  EUserActionMacro::kDocId}));
   asked.clear();
   // Without macros nothing is asked: it runs with no document open.
   EXPECT_FALSE(FillShellUserAction(u"p", u"plain", values).cancelled);
@@ -100,8 +111,9 @@ TEST(ShellUserAction, AMacroUsedWithoutValueCancelsAndUnusedOnesAreNotAskedFor) 
 }
 
 TEST(ShellUserAction, AWebAddressGetsItsValuesPercentEncoded) {
-  EXPECT_EQ(FillUrlUserAction(u"http://h/?q=$(CurText)", From({{EUserActionMacro::kCurText, u"a b"}})),
-            u"http://h/?q=a%20b");
+  EXPECT_EQ(
+      FillUrlUserAction(u"http://h/?q=$(CurText)", From({{EUserActionMacro::kCurText, u"a b"}})),
+      u"http://h/?q=a%20b");
   EXPECT_EQ(FillUrlUserAction(u"http://h/?q=$(CurText)&n=$(CurTextStartPos)", From(kSelection)),
             u"http://h/?q=a%22%20%22b%20%241&n=5");
   EXPECT_EQ(PercentEncode(u"Gen 1:1 & Söhne"), u"Gen%201%3A1%20%26%20S%C3%B6hne");
@@ -112,8 +124,8 @@ TEST(ShellUserAction, AWebAddressGetsItsValuesPercentEncoded) {
 // it is told to start for real.
 class CScriptedUserAction : public CShellUserAction {
  public:
-  CScriptedUserAction(const std::u16string& verb, const std::u16string& target, const std::u16string& parameters,
-                      Values values, bool startForReal)
+  CScriptedUserAction(const std::u16string& verb, const std::u16string& target,
+                      const std::u16string& parameters, Values values, bool startForReal)
       : CShellUserAction(verb, u"sglib", u"u1", u"Mark", target, parameters),
         m_values(std::move(values)),
         m_startForReal(startForReal) {}
@@ -149,8 +161,8 @@ TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
   if (!std::filesystem::exists("/usr/bin/touch")) GTEST_SKIP() << "no /usr/bin/touch here";
   const testenvironment::CTemporaryFolder sandbox;
   const std::u16string folder = platform::FromUtf8(sandbox.Root().string());
-  CScriptedUserAction mark(u"shell", u"/usr/bin/touch", folder + u"/ua-$(CurTextStartPos)-$(CurTextEndPos)", kSelection,
-                           true);
+  CScriptedUserAction mark(u"shell", u"/usr/bin/touch",
+                           folder + u"/ua-$(CurTextStartPos)-$(CurTextEndPos)", kSelection, true);
   EXPECT_EQ(mark.GetId(), u"u1");
   EXPECT_EQ(mark.GetActionDefinitionId(), u"u1");
   EXPECT_EQ(mark.GetText(), u"Mark");
@@ -161,7 +173,8 @@ TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
   // first argument names.
   const std::filesystem::path report = sandbox.Native("report");
   CScriptedUserAction probe(u"shell", platform::FromUtf8(SG_SYNC_APP_PROBE),
-                            u"\"" + platform::FromUtf8(report.string()) + u"\" $(CurText)", kSelection, true);
+                            u"\"" + platform::FromUtf8(report.string()) + u"\" $(CurText)",
+                            kSelection, true);
   probe.Run();
   ASSERT_TRUE(WaitForFile(report));
   std::ifstream in(report);
@@ -176,21 +189,25 @@ TEST(ShellUserAction, TheProgramGetsEachArgumentAsItIs) {
 
 TEST(ShellUserAction, AStartThatFailsIsWrittenDown) {
   // A zero character in the line keeps the program from starting.
-  CScriptedUserAction broken(u"shell", u"/usr/bin/true" + std::u16string(1, u'\0') + u"x", u"", {}, true);
+  CScriptedUserAction broken(u"shell", u"/usr/bin/true" + std::u16string(1, u'\0') + u"x", u"", {},
+                             true);
   testing::internal::CaptureStderr();
   broken.Run();
   const std::string written = testing::internal::GetCapturedStderr();
   EXPECT_EQ(broken.started.size(), 1u);
-  EXPECT_NE(written.find("The command Mark cannot be started (error 87)."), std::string::npos) << written;
+  EXPECT_NE(written.find("The command Mark cannot be started (error 87)."), std::string::npos)
+      << written;
 }
 
 TEST(ShellUserAction, VerbsDecideWhatRuns) {
-  CScriptedUserAction url(u"url", u"http://h/?q=$(CurText)", u"", {{EUserActionMacro::kCurText, u"a b"}}, false);
+  CScriptedUserAction url(u"url", u"http://h/?q=$(CurText)", u"",
+                          {{EUserActionMacro::kCurText, u"a b"}}, false);
   url.Run();
   EXPECT_EQ(url.opened, (std::vector<std::u16string>{u"http://h/?q=a%20b"}));
   EXPECT_TRUE(url.started.empty());
 
-  CScriptedUserAction withoutSelection(u"shell", u"/usr/bin/touch", u"/x/ua-$(CurTextStartPos)", {}, false);
+  CScriptedUserAction withoutSelection(u"shell", u"/usr/bin/touch", u"/x/ua-$(CurTextStartPos)", {},
+                                       false);
   withoutSelection.Run();
   EXPECT_TRUE(withoutSelection.started.empty());
 
@@ -212,7 +229,8 @@ class CRecordingUserAction : public CShellUserAction {
 };
 
 TEST(ShellUserAction, WithoutAnEditorAMacroCommandDoesNothing) {
-  CRecordingUserAction mark(u"shell", u"sglib", u"u1", u"Mark", u"/usr/bin/touch", u"/x/ua-$(CurTextStartPos)");
+  CRecordingUserAction mark(u"shell", u"sglib", u"u1", u"Mark", u"/usr/bin/touch",
+                            u"/x/ua-$(CurTextStartPos)");
   mark.Run();
   EXPECT_EQ(mark.starts, 0);
   CRecordingUserAction plain(u"shell", u"sglib", u"u2", u"Plain", u"/usr/bin/true", u"");
@@ -240,9 +258,11 @@ class CTextEditor : public appframework::partfakes::CFakeEditorPart {
  public:
   explicit CTextEditor(const std::u16string& text)
       : CFakeEditorPart(u"editor"),
-        model(sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(
-                  sgutil::TMngPointer<fenk::IDocument>(new fenkdocument::CTextDocument(Codes(text))), 0, 0)),
-              {}) {}
+        model(
+            sgutil::TMngPointer<fenk::IBrowserDocument>(new fenk::CBrowserDocument(
+                sgutil::TMngPointer<fenk::IDocument>(new fenkdocument::CTextDocument(Codes(text))),
+                0, 0)),
+            {}) {}
   void* GetAdapter(const std::type_info& type) override {
     if (type == typeid(fenk::IBrowserView)) return static_cast<fenk::IBrowserView*>(&view);
     if (type == typeid(fenk::IBrowserModel)) return static_cast<fenk::IBrowserModel*>(&model);
@@ -312,14 +332,10 @@ TEST_F(ShellUserActionValues, TheSelectionOfTheActiveEditorGivesTextAndPlaces) {
   // Places count bytes, two a code. An end of -1 is no end: the other one
   // alone is a caret, and without both there is no selection at all.
   const SRow rows[] = {
-      {16, 6, u"Jerus", u"6", u"16"},
-      {6, 16, u"Jerus", u"6", u"16"},
-      {10, 10, u"Jerusalem", u"10", u"10"},
-      {-1, 10, u"Jerusalem", u"10", u"10"},
-      {10, -1, u"Jerusalem", u"10", u"10"},
-      {6, 1000, u"Jerusalem wohnen", u"6", u"1000"},
-      {1000, 2000, u"", u"1000", u"2000"},
-      {-1, -1, u"", u"", u""},
+      {16, 6, u"Jerus", u"6", u"16"},       {6, 16, u"Jerus", u"6", u"16"},
+      {10, 10, u"Jerusalem", u"10", u"10"}, {-1, 10, u"Jerusalem", u"10", u"10"},
+      {10, -1, u"Jerusalem", u"10", u"10"}, {6, 1000, u"Jerusalem wohnen", u"6", u"1000"},
+      {1000, 2000, u"", u"1000", u"2000"},  {-1, -1, u"", u"", u""},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(std::to_string(row.anchor) + " " + std::to_string(row.caret));

@@ -16,8 +16,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,11 +26,12 @@
 #include "app/shell/runningapplication.h"
 #include "app/startup/applicationedition.h"
 #include "app/startup/applicationfeatures.h"
-#include "appframework/widgets/resourcebundle.h"
 #include "appframework/dialogs/messagebox.h"
+#include "appframework/widgets/resourcebundle.h"
 #include "featuresfile.h"
 #include "fenkbase/system/fenksystem.h"
 #include "guiwindow/testdisplay.h"
+#include "librarystubs.h"
 #include "platform/graphics/image.h"
 #include "platform/system/utf.h"
 #include "platform/windows/messagebox.h"
@@ -45,7 +46,6 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "speechfakes/fakevoice.h"
 #include "surfacecheck/surfacecheck.h"
-#include "librarystubs.h"
 #include "ure/multimedia/compositemultimediamanager.h"
 #include "ure/multimedia/multimediamanagercollection.h"
 #include "ureappframework/browser/researcheditorinputs.h"
@@ -92,7 +92,8 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
   ~CFakeAppObject() override {
     // The shut-down first: the window's end must not end another loop.
     ExitInstance();
-    if (window != platform::kNoWindow && platform::IsWindow(window)) platform::DestroyWindow(window);
+    if (window != platform::kNoWindow && platform::IsWindow(window))
+      platform::DestroyWindow(window);
   }
 
  protected:
@@ -110,7 +111,8 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
   bool splashSeen = false;
 
  protected:
-  void ShowNotification(const std::u16string& text, const std::u16string& caption, uint32_t) override {
+  void ShowNotification(const std::u16string& text, const std::u16string& caption,
+                        uint32_t) override {
     notifications.push_back(caption + u"|" + text);
   }
   bool StartNewInstance(const std::u16string& arguments) override {
@@ -123,8 +125,8 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
   void OpenSession(const std::u16string& id) override {
     log.push_back("session " + platform::ToUtf8(id));
     if (fault == EFault::kSessionOpen) {
-      throw fenk::CFENKSystemSessionUnavailableException(u"The specified FENK session is not available.",
-                                                         u"test", 1);
+      throw fenk::CFENKSystemSessionUnavailableException(
+          u"The specified FENK session is not available.", u"test", 1);
     }
   }
   void CloseSession() override { log.push_back("close session"); }
@@ -139,7 +141,9 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
     return fault != EFault::kConfiguration && (name == u"Default" || name == u"Other");
   }
   std::u16string GetDefaultConfigurationName() override { return u"Default"; }
-  void OpenConfiguration(const std::u16string& name) override { log.push_back("configuration " + platform::ToUtf8(name)); }
+  void OpenConfiguration(const std::u16string& name) override {
+    log.push_back("configuration " + platform::ToUtf8(name));
+  }
   uint32_t GetLibraryCount() override { return static_cast<uint32_t>(libraries.size()); }
   std::u16string GetLibrarySymbol(uint32_t index) override { return libraries.at(index); }
   void OpenLibrary(uint32_t index) override {
@@ -227,8 +231,8 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
   int32_t CreateWorkbench() override {
     log.push_back("workbench");
     if (fault == EFault::kWorkbench) return 1;
-    window = platform::CreateWindowEx(0, u"Static", u"Workbench", platform::kWsOverlapped, 0, 0, 100, 100,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    window = platform::CreateWindowEx(0, u"Static", u"Workbench", platform::kWsOverlapped, 0, 0,
+                                      100, 100, platform::kNoWindow, 0, 0, nullptr);
     return 0;
   }
   platform::WindowHandle FindMainWindow() override { return window; }
@@ -260,7 +264,9 @@ class CFakeAppObject : public CSorrelgateLibraryApp {
   std::function<void()> printHelp;
 
  protected:
-  void OpenFavoritesFile(const std::u16string& path) override { log.push_back("open " + platform::ToUtf8(path)); }
+  void OpenFavoritesFile(const std::u16string& path) override {
+    log.push_back("open " + platform::ToUtf8(path));
+  }
   void OpenFirstDocuments() override {
     log.push_back("first documents");
     if (inLoop) inLoop();
@@ -303,7 +309,8 @@ TEST_F(SorrelgateLibraryApp, StartsInOrderAndShutsDownOnce) {
   EXPECT_EQ(m_app.waveOutAsked, 1);
   EXPECT_EQ(m_app.GetWaveOutDevice(), nullptr);
   EXPECT_EQ(Joined(m_app.log),
-            "session , engine, configuration Default, library 1, research objects, plug-ins, workbench, printer, "
+            "session , engine, configuration Default, library 1, research objects, plug-ins, "
+            "workbench, printer, "
             "help printing off, first documents, shut workbench, close session");
   EXPECT_TRUE(m_app.IsInitialised());
   EXPECT_TRUE(m_app.boxes.empty());
@@ -363,9 +370,10 @@ TEST_F(SorrelgateLibraryApp, EachFailingStepShowsItsBoxAndEnds) {
     EXPECT_EQ(app.Main(c.arguments), 1);
     ASSERT_EQ(app.boxes.size(), 1u);
     // A failure with a cause of its own names it below the fixed sentence.
-    const std::u16string cause = c.fault == EFault::kSessionOpen ? u"\n\nThe specified FENK session is not available."
-                                 : c.fault == EFault::kEngine    ? u"\n\nno engine"
-                                                                 : u"";
+    const std::u16string cause = c.fault == EFault::kSessionOpen
+                                     ? u"\n\nThe specified FENK session is not available."
+                                 : c.fault == EFault::kEngine ? u"\n\nno engine"
+                                                              : u"";
     EXPECT_EQ(app.boxes[0], Box(0, CSorrelgateLibraryApp::LoadText(c.box) + cause));
     EXPECT_FALSE(app.IsInitialised());
     EXPECT_EQ(Joined(app.log), std::string(c.steps) + "shut workbench, close session");
@@ -377,7 +385,8 @@ TEST_F(SorrelgateLibraryApp, WithTheDetailKeysTheBoxShowsTheDetail) {
   m_app.fault = EFault::kEngine;
   EXPECT_EQ(m_app.Main({u"/RsConfig", u"Missing"}), 1);
   ASSERT_EQ(m_app.boxes.size(), 1u);
-  EXPECT_EQ(m_app.boxes[0], Box(0, u"The initialization of the research system failed.\n\nno engine"));
+  EXPECT_EQ(m_app.boxes[0],
+            Box(0, u"The initialization of the research system failed.\n\nno engine"));
 }
 
 TEST_F(SorrelgateLibraryApp, AMissingConfigurationFallsBackToTheDefault) {
@@ -388,8 +397,9 @@ TEST_F(SorrelgateLibraryApp, AMissingConfigurationFallsBackToTheDefault) {
     ASSERT_TRUE(app.InitInstanceWith({u"/RsConfig", u"Missing"}));
     EXPECT_EQ(app.GetConfigurationName(), u"Default");
     const std::vector<std::u16string> detailBox = {
-        Box(0, u"The specified research configuration, Missing, could not be located.\n"
-               u"The default research configuration will be used instead.")};
+        Box(0,
+            u"The specified research configuration, Missing, could not be located.\n"
+            u"The default research configuration will be used instead.")};
     EXPECT_EQ(app.boxes, detail ? detailBox : std::vector<std::u16string>{});
     app.ExitInstance();
   }
@@ -399,7 +409,8 @@ TEST_F(SorrelgateLibraryApp, TheLibraryIsChosenBySymbolElseTheFirst) {
   struct SCase {
     std::vector<std::u16string> arguments;
     uint32_t library;
-  } cases[] = {{{}, 1}, {{u"/lib", u"sgx-other"}, 0}, {{u"-LIB", u"sgx-none"}, 0}, {{u"/Lib", u""}, 0}};
+  } cases[] = {
+      {{}, 1}, {{u"/lib", u"sgx-other"}, 0}, {{u"-LIB", u"sgx-none"}, 0}, {{u"/Lib", u""}, 0}};
   for (const SCase& c : cases) {
     CFakeApp app;
     ASSERT_TRUE(app.InitInstanceWith(c.arguments));
@@ -421,23 +432,28 @@ TEST_F(SorrelgateLibraryApp, TheLibraryIsChosenBySymbolElseTheFirst) {
   none.fault = EFault::kLibrary;
   ASSERT_TRUE(none.InitInstanceWith({}));
   EXPECT_EQ(Joined(none.log),
-            "session , engine, configuration Default, library 1, library 0, research objects, plug-ins, workbench, "
+            "session , engine, configuration Default, library 1, library 0, research objects, "
+            "plug-ins, workbench, "
             "printer, help printing off");
-  EXPECT_EQ(none.boxes, std::vector<std::u16string>{Box(0, u"Quillan opens without a library: these files could not "
-                                                           u"be read:\n\nsgx-sglib: removed\nsgx-other: removed")});
+  EXPECT_EQ(none.boxes, std::vector<std::u16string>{
+                            Box(0,
+                                u"Quillan opens without a library: these files could not "
+                                u"be read:\n\nsgx-sglib: removed\nsgx-other: removed")});
   EXPECT_EQ(none.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
   none.ExitInstance();
   // A configuration that names no library at all has nothing to open.
   CFakeApp empty;
   empty.libraries.clear();
   EXPECT_FALSE(empty.InitInstanceWith({}));
-  EXPECT_EQ(empty.boxes, std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsDataUnavailable)});
+  EXPECT_EQ(empty.boxes,
+            std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsDataUnavailable)});
 }
 
 TEST_F(SorrelgateLibraryApp, AShutdownMessageShowsItsBoxAndNothingElse) {
   EXPECT_EQ(m_app.Main({u"/shutdownmsg", u"Hello"}), 0);
-  EXPECT_EQ(m_app.boxes, std::vector<std::u16string>{CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle) +
-                                                     u" Shutdown|Hello"});
+  EXPECT_EQ(m_app.boxes, std::vector<std::u16string>{
+                             CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle) +
+                             u" Shutdown|Hello"});
   EXPECT_EQ(Joined(m_app.log), "shut workbench, close session");
 }
 
@@ -453,7 +469,8 @@ TEST_F(SorrelgateLibraryApp, SessionIds) {
   named.ExitInstance();
   CFakeApp empty;
   EXPECT_FALSE(empty.InitInstanceWith({u"/Session"}));
-  EXPECT_EQ(empty.boxes, std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsInvalidSession)});
+  EXPECT_EQ(empty.boxes,
+            std::vector<std::u16string>{Box(CSorrelgateLibraryApp::kIdsInvalidSession)});
 }
 
 // A settings set starts as a copy of the default set; a name that would
@@ -474,14 +491,15 @@ TEST_F(SorrelgateLibraryApp, SettingsSets) {
   EXPECT_EQ(size, u"12");
   m_app.ExitInstance();
 
-  for (const std::u16string& name :
-       std::vector<std::u16string>{u"_Default\\sgx-sglib\\x", u"..", u"a/b", std::u16string(65, u'n')}) {
+  for (const std::u16string& name : std::vector<std::u16string>{u"_Default\\sgx-sglib\\x", u"..",
+                                                                u"a/b", std::u16string(65, u'n')}) {
     SCOPED_TRACE(platform::ToUtf8(name));
     CFakeApp app;
     ASSERT_TRUE(app.InitInstanceWith({u"/AppSettingsName", name}));
     EXPECT_EQ(app.GetSettingsKey(), u"X\\_Default\\sgx-sglib");
     EXPECT_TRUE(app.GetCascade());
-    EXPECT_FALSE(sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, base + u"_Default\\sgx-sglib\\x"));
+    EXPECT_FALSE(
+        sgutil::CRegistry::KeyExists(sgutil::kRegistryUser, base + u"_Default\\sgx-sglib\\x"));
     app.ExitInstance();
   }
 }
@@ -489,7 +507,8 @@ TEST_F(SorrelgateLibraryApp, SettingsSets) {
 TEST(SettingsTree, ACopyIntoItselfIsRefused) {
   testenvironment::CRegistrySandbox sandbox;
   {
-    sgutil::CRegistry key(sgutil::kRegistryUser, u"SOFTWARE\\A\\B", sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    sgutil::CRegistry key(sgutil::kRegistryUser, u"SOFTWARE\\A\\B",
+                          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
     key.SetStringValue(u"v", u"1");
   }
   EXPECT_FALSE(CopySettingsTree(u"SOFTWARE\\A", u"SOFTWARE\\A\\B\\C"));
@@ -507,13 +526,17 @@ TEST_F(SorrelgateLibraryApp, FeaturesFile) {
     std::string bytes;
     bool on;
   } cases[] = {
-      {FeaturesFile(u"<Features><Feature name=\"readSelectionToAudioFile\" available=\"true\"/></Features>"), false},
-      {"readSelectionToAudioFile=true\n", false},
-      {FeaturesFile(u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
-                    u"<Other/></FeaturesConfig>"),
+      {FeaturesFile(
+           u"<Features><Feature name=\"readSelectionToAudioFile\" available=\"true\"/></Features>"),
        false},
-      {FeaturesFile(u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
-                    u"</FeaturesConfig>"),
+      {"readSelectionToAudioFile=true\n", false},
+      {FeaturesFile(
+           u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
+           u"<Other/></FeaturesConfig>"),
+       false},
+      {FeaturesFile(
+           u"<FeaturesConfig><Feature name=\"readSelectionToAudioFile\" available=\"true\"/>"
+           u"</FeaturesConfig>"),
        true},
   };
   for (const SCase& c : cases) {
@@ -533,8 +556,8 @@ TEST_F(SorrelgateLibraryApp, AMaintenanceStopAtStartUpHandsOverToANewInstance) {
   m_app.maintenance = true;
   EXPECT_EQ(m_app.Main({}), 0);
   EXPECT_EQ(m_app.newInstances,
-            std::vector<std::u16string>{
-                u"/shutdownmsg \"Due to maintenance on the research data, Sorrelgate Library is unavailable.\""});
+            std::vector<std::u16string>{u"/shutdownmsg \"Due to maintenance on the research data, "
+                                        u"Sorrelgate Library is unavailable.\""});
   EXPECT_TRUE(m_app.boxes.empty());
   EXPECT_EQ(m_app.log.back(), "close session");
 }
@@ -547,8 +570,8 @@ TEST_F(SorrelgateLibraryApp, AMaintenanceStopWhileRunningClosesTheWindow) {
   m_app.inLoop = [this] { m_app.maintenance = true; };
   EXPECT_EQ(m_app.Main({}), 0);
   EXPECT_EQ(m_app.newInstances,
-            std::vector<std::u16string>{
-                u"/shutdownmsg \"Due to maintenance on the research data, Sorrelgate Library was shut down.\""});
+            std::vector<std::u16string>{u"/shutdownmsg \"Due to maintenance on the research data, "
+                                        u"Sorrelgate Library was shut down.\""});
   EXPECT_FALSE(platform::IsWindow(m_app.window));
   EXPECT_EQ(m_app.log.back(), "close session");
 }
@@ -577,35 +600,44 @@ TEST_F(SorrelgateLibraryApp, TheStopWaitsForAModalLoop) {
 // A FENK maintenance notification from another thread, during start-up:
 // start-up ends through the shut-down, and one new instance tells why.
 TEST_F(SorrelgateLibraryApp, AFENKStopFromAnotherThreadDuringStartUp) {
-  const sgutil::CSession session = *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
+  const sgutil::CSession session =
+      *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
   m_app.duringLibrary = [&] {
     std::thread notifier([&] {
-      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
-      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
+      m_app.OnMessage(
+          fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
+      m_app.OnMessage(
+          fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
     });
     notifier.join();
   };
   EXPECT_EQ(m_app.Main({}), 0);
   const std::u16string title = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsTitle);
-  EXPECT_EQ(m_app.newInstances,
-            std::vector<std::u16string>{u"/shutdownmsg \"Due to maintenance on the FENK system files, " + title +
-                                        u" is unavailable.\""});
+  EXPECT_EQ(
+      m_app.newInstances,
+      std::vector<std::u16string>{u"/shutdownmsg \"Due to maintenance on the FENK system files, " +
+                                  title + u" is unavailable.\""});
   EXPECT_FALSE(m_app.IsInitialised());
-  EXPECT_EQ(Joined(m_app.log), "session , engine, configuration Default, library 1, shut workbench, close session");
+  EXPECT_EQ(Joined(m_app.log),
+            "session , engine, configuration Default, library 1, shut workbench, close session");
   EXPECT_EQ(m_app.log.back(), "close session");
 }
 
 // In the loop: warnings and information show their boxes without stopping
 // anything; a stop closes the window.
 TEST_F(SorrelgateLibraryApp, FENKNotificationsFromAnotherThreadInTheLoop) {
-  const sgutil::CSession session = *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
+  const sgutil::CSession session =
+      *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
   m_app.closeInLoop = false;
   m_app.inLoop = [&] {
     std::thread notifier([&] {
-      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kNotificationText, u"Hi"));
-      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kSessionNoLongerValid, u"Old"));
+      m_app.OnMessage(
+          fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kNotificationText, u"Hi"));
+      m_app.OnMessage(fenk::CFENKSystemMessage(
+          session, fenk::CFENKSystemMessage::kSessionNoLongerValid, u"Old"));
       m_app.OnMessage(fenk::CFENKSystemMessage(session, 7, u"ignored"));
-      m_app.OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
+      m_app.OnMessage(
+          fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kBlockedForMaintenance, u""));
     });
     notifier.join();
   };
@@ -628,8 +660,10 @@ TEST_F(SorrelgateLibraryApp, AFailureEscapingTheLoopEndsTheProcess) {
       {[] { throw sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1); }, false,
        Box(CSorrelgateLibraryApp::kIdsDataUnavailable)},
       {[] { throw sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1); }, true,
-       Box(0, sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1).sgutil::CException::GetMessage())},
-      {[] { throw sgutil::CException(u"other", u"test", 1); }, false, Box(CSorrelgateLibraryApp::kIdsProblem)},
+       Box(0, sgdas::CFileStorageNotAvailableException(u"medium removed", u"test", 1)
+                  .sgutil::CException::GetMessage())},
+      {[] { throw sgutil::CException(u"other", u"test", 1); }, false,
+       Box(CSorrelgateLibraryApp::kIdsProblem)},
       {[] { throw std::runtime_error("plain"); }, false, Box(CSorrelgateLibraryApp::kIdsProblem)},
   };
   for (const SCase& c : cases) {
@@ -638,7 +672,8 @@ TEST_F(SorrelgateLibraryApp, AFailureEscapingTheLoopEndsTheProcess) {
     ASSERT_TRUE(app.InitInstanceWith({}));
     app.detailKeys = c.detail;
     app.inLoop = c.fail;
-    EXPECT_THAT([&] { app.Run(); }, testing::Throws<SProcessEnded>(testing::Field(&SProcessEnded::code, 1)));
+    EXPECT_THAT([&] { app.Run(); },
+                testing::Throws<SProcessEnded>(testing::Field(&SProcessEnded::code, 1)));
     EXPECT_EQ(app.boxes, std::vector<std::u16string>{c.box});
     EXPECT_EQ(app.log.back(), "first documents");
   }
@@ -663,12 +698,14 @@ TEST_F(SorrelgateLibraryApp, NotificationsDuringTheShutDownAreDropped) {
   ASSERT_TRUE(app->InitInstanceWith({}));
   const auto facade = app->GetFacade().Lock();
   ASSERT_NE(facade.Get(), nullptr);
-  const sgutil::CSession session = *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
+  const sgutil::CSession session =
+      *sgutil::CSessionManager::GetInstance().GetSession(u"ApplicationTest");
   std::atomic<bool> stop{false};
   std::atomic<int> sent{0};
   std::thread notifier([&] {
     while (!stop.load()) {
-      facade->OnMessage(fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kNotificationText, u"x"));
+      facade->OnMessage(
+          fenk::CFENKSystemMessage(session, fenk::CFENKSystemMessage::kNotificationText, u"x"));
       ++sent;
     }
   });
@@ -691,7 +728,8 @@ TEST_F(SorrelgateLibraryApp, NotificationsDuringTheShutDownAreDropped) {
 // extension, the launcher's registration is started once, and the start-up
 // help switch goes off.
 TEST_F(SorrelgateLibraryApp, AFirstStartCarriesFavoritesOverAndRegistersTheFileType) {
-  const std::filesystem::path old = m_user.DataHome() / "Sorrelgate" / "Sorrelgate Library 2010" / "X" / "Favoriten";
+  const std::filesystem::path old =
+      m_user.DataHome() / "Sorrelgate" / "Sorrelgate Library 2010" / "X" / "Favoriten";
   std::filesystem::create_directories(old / "sub");
   std::ofstream(old / "a.slfX") << "A";
   std::ofstream(old / "sub" / "b.SLFX") << "B";
@@ -708,10 +746,12 @@ TEST_F(SorrelgateLibraryApp, AFirstStartCarriesFavoritesOverAndRegistersTheFileT
         return true;
       });
   EXPECT_EQ(m_app.Main({u"-LIB", u"sgx-sglib"}), 0);
-  const std::filesystem::path current = m_user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
+  const std::filesystem::path current =
+      m_user.DataHome() / "Sorrelgate" / "Research Favorites" / "English";
   EXPECT_TRUE(std::filesystem::is_regular_file(current / "a.sgfav"));
   EXPECT_TRUE(std::filesystem::is_regular_file(current / "sub" / "b.sgfav"));
-  EXPECT_EQ(starts, std::vector<std::u16string>{m_user.Folder().Windows("build/launcher/tessary") + u" /register"});
+  EXPECT_EQ(starts, std::vector<std::u16string>{m_user.Folder().Windows("build/launcher/tessary") +
+                                                u" /register"});
   EXPECT_NE(Joined(m_app.log).find("workbench, printer, help printing off"), std::string::npos);
 }
 
@@ -743,10 +783,13 @@ TEST(SorrelgateLibraryAppFile, AFileOnTheCommandLineOpensAfterTheFirstDocuments)
     const char* opened;
   } cases[] = {
       {{u"/home/u/a.sgfav"},
-       "workbench, printer, help printing off, first documents, open /home/u/a.sgfav, shut workbench"},
+       "workbench, printer, help printing off, first documents, open /home/u/a.sgfav, shut "
+       "workbench"},
       {{u"-Lib", u"sgx-sglib", u"/home/u/b c.sgfav"},
-       "workbench, printer, help printing off, first documents, open /home/u/b c.sgfav, shut workbench"},
-      {{u"-Features", u"/home/u/a.sgfav"}, "workbench, printer, help printing off, first documents, shut workbench"},
+       "workbench, printer, help printing off, first documents, open /home/u/b c.sgfav, shut "
+       "workbench"},
+      {{u"-Features", u"/home/u/a.sgfav"},
+       "workbench, printer, help printing off, first documents, shut workbench"},
       {{}, "workbench, printer, help printing off, first documents, shut workbench"},
   };
   for (const SCase& c : cases) {
@@ -977,9 +1020,12 @@ TEST_F(SorrelgateLibraryApp, TheVoiceSettingsAreNeverSpokenSynchronously) {
   std::vector<sgctls::accessibility::testkit::SFakeEngine::SRequest> atStart;
   m_app.inLoop = [&] { atStart = m_app.engine->requests; };
   EXPECT_EQ(m_app.Main({}), 0);
-  const std::u16string greeting = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
-  const std::u16string farewell = CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
-  EXPECT_EQ(m_app.Spoken(), (std::vector<std::u16string>{settings + greeting, settings + farewell}));
+  const std::u16string greeting =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsGreeting);
+  const std::u16string farewell =
+      CSorrelgateLibraryApp::LoadText(CSorrelgateLibraryApp::kIdsFarewell);
+  EXPECT_EQ(m_app.Spoken(),
+            (std::vector<std::u16string>{settings + greeting, settings + farewell}));
   ASSERT_FALSE(atStart.empty());
   for (const auto& request : m_app.engine->requests) {
     EXPECT_NE(request.flags & platform::kSpeakAsync, 0u) << platform::ToUtf8(request.text);
@@ -1277,7 +1323,8 @@ namespace {
 // the table lacks (the read-aloud texts) still has the framework's text.
 TEST_F(SorrelgateLibraryApp, StartUpRegistersTheFrameworkTextsOfTheTable) {
   ASSERT_TRUE(m_app.InitInstanceWith({}));
-  const auto bundle = appframework::ext::CResourceBundle::GetBundle(CUREAppFrameworkResourceBundle::kId);
+  const auto bundle =
+      appframework::ext::CResourceBundle::GetBundle(CUREAppFrameworkResourceBundle::kId);
   EXPECT_NE(dynamic_cast<CUREAppFrameworkResourceBundle*>(bundle.Get()), nullptr);
   // A key only the table has.
   const std::u16string question = CSorrelgateLibraryApp::LoadText(32064);
@@ -1297,8 +1344,8 @@ TEST_F(SorrelgateLibraryApp, StartUpRegistersTheFrameworkTextsOfTheTable) {
 // idle again, not under the nested loop.
 std::function<void()> g_nestedLoop;
 
-platform::LResult NestedLoopProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                      platform::LParam lParam) {
+platform::LResult NestedLoopProcedure(platform::WindowHandle window, uint32_t message,
+                                      platform::WParam wParam, platform::LParam lParam) {
   if (message == platform::kWmUser && g_nestedLoop) {
     g_nestedLoop();
     return 0;
@@ -1313,8 +1360,9 @@ TEST_F(SorrelgateLibraryApp, TheStopWaitsForALoopNestedInTheMainLoop) {
   windowClass.procedure = &NestedLoopProcedure;
   windowClass.className = u"QuillanTestNestedLoop";
   platform::RegisterClass(windowClass);
-  const platform::WindowHandle helper = platform::CreateWindowEx(
-      0, u"QuillanTestNestedLoop", u"", platform::kWsPopup, 0, 0, 0, 0, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle helper =
+      platform::CreateWindowEx(0, u"QuillanTestNestedLoop", u"", platform::kWsPopup, 0, 0, 0, 0,
+                               platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(helper, platform::kNoWindow);
   bool keptUnderNestedLoop = false;
   std::size_t instancesInNestedLoop = 0;
@@ -1362,13 +1410,14 @@ class CLibraryWithMultimedia : public stubs::CStubLibrary {
 TEST(LibraryMultimedia, TheLibrarysManagerJoinsTheCollectionOncePerName) {
   const fenk::CFENKString library(u"sgx-sglib");
   ure::CRegisterOnlyMultimediaManagerCollection collection(fenk::CFENKString(u"Multimedia"),
-                                                          fenk::CFENKString(u"mm"));
+                                                           fenk::CFENKString(u"mm"));
   CLibraryWithMultimedia none;
   EXPECT_FALSE(AddLibraryMultimediaManager(collection, none, library));
   EXPECT_EQ(collection.GetCount(), 0u);
 
   CLibraryWithMultimedia own;
-  own.manager.Reset(new ure::CCompositeMultimediaManager(0, fenk::CFENKString(u"sglib-mm"), {}, 0, 0));
+  own.manager.Reset(
+      new ure::CCompositeMultimediaManager(0, fenk::CFENKString(u"sglib-mm"), {}, 0, 0));
   EXPECT_TRUE(AddLibraryMultimediaManager(collection, own, library));
   ASSERT_EQ(collection.GetCount(), 1u);
   EXPECT_EQ(collection.GetMultimediaManager(0).Get(), own.manager.Get());
@@ -1395,9 +1444,12 @@ TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
     const char* steps;
     bool box;
   } cases[] = {
-      {"printed", true, true, true, 0, "workbench, printer, help printing, help printing off, ", false},
-      {"printer error", true, true, true, 1, "workbench, printer, help printing, help printing off, ", true},
-      {"other failure", true, true, true, 2, "workbench, printer, help printing, help printing off, ", true},
+      {"printed", true, true, true, 0, "workbench, printer, help printing, help printing off, ",
+       false},
+      {"printer error", true, true, true, 1,
+       "workbench, printer, help printing, help printing off, ", true},
+      {"other failure", true, true, true, 2,
+       "workbench, printer, help printing, help printing off, ", true},
       {"no printer", true, false, true, 0, "workbench, printer, help printing off, ", false},
       {"switched off", false, true, true, 0, "workbench, printer, ", false},
       // The switch stays for a program that will print the document.
@@ -1427,7 +1479,8 @@ TEST(StartUpHelp, IsOfferedOnceAndCannotEndStartUp) {
     }
     ASSERT_EQ(app.boxes.size(), c.box ? 1u : 0u);
     if (c.throws == 1) {
-      EXPECT_EQ(app.boxes[0].rfind(Box(0, u"The printer is out of paper."), 0), 0u) << platform::ToUtf8(app.boxes[0]);
+      EXPECT_EQ(app.boxes[0].rfind(Box(0, u"The printer is out of paper."), 0), 0u)
+          << platform::ToUtf8(app.boxes[0]);
     }
     app.ExitInstance();
   }

@@ -5,9 +5,8 @@
 
 #include "app/synchronization/startsyncsessiondlg.h"
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,14 +46,20 @@ class CDrivenDialog : public CStartSyncSessionDlg {
   CDrivenDialog() : CStartSyncSessionDlg(platform::kNoWindow) {}
   ~CDrivenDialog() override { DestroyControl(); }
   void Start() { OnOK(); }
-  bool StartForReal(const SApplication& application) { return CStartSyncSessionDlg::StartApplication(application); }
-  bool IsStartEnabled() const { return platform::IsWindowEnabled(GetDlgItem(sgctls::controls::kIdOk)); }
+  bool StartForReal(const SApplication& application) {
+    return CStartSyncSessionDlg::StartApplication(application);
+  }
+  bool IsStartEnabled() const {
+    return platform::IsWindowEnabled(GetDlgItem(sgctls::controls::kIdOk));
+  }
 
   std::function<uint32_t()> listeners;
   std::function<bool(const SApplication&)> starter;
 
  protected:
-  uint32_t CountListeners() override { return listeners ? listeners() : CStartSyncSessionDlg::CountListeners(); }
+  uint32_t CountListeners() override {
+    return listeners ? listeners() : CStartSyncSessionDlg::CountListeners();
+  }
   bool StartApplication(const SApplication& application) override {
     return starter ? starter(application) : CStartSyncSessionDlg::StartApplication(application);
   }
@@ -90,9 +95,10 @@ class StartSyncSessionDlgTest : public ::testing::Test {
   };
 
   static void Register(int compartment, const std::u16string& name, const SRegistration& r) {
-    sgutil::CProfile key(compartment,
-                         sgutil::CProfile::CombineKeyPath(CStartSyncSessionDlg::kRegisteredAppsKey, name),
-                         sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    sgutil::CProfile key(
+        compartment,
+        sgutil::CProfile::CombineKeyPath(CStartSyncSessionDlg::kRegisteredAppsKey, name),
+        sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
     key.SetStringValue(u"Path", r.path);
     if (!r.startIn.empty()) key.SetStringValue(u"StartIn", r.startIn);
     if (r.hasParameters) key.SetStringValue(u"Parameters", r.parameters);
@@ -100,7 +106,8 @@ class StartSyncSessionDlgTest : public ::testing::Test {
   }
   // A registration of the probe under its display name.
   void RegisterProbe(const std::u16string& name, const std::u16string& parameters = u"") {
-    Register(sgutil::kRegistryUser, name, {Probe(), u"", parameters, name, !parameters.empty(), true});
+    Register(sgutil::kRegistryUser, name,
+             {Probe(), u"", parameters, name, !parameters.empty(), true});
   }
   static std::u16string Probe() { return platform::FromNativePath(SG_SYNC_APP_PROBE); }
 
@@ -116,9 +123,10 @@ class StartSyncSessionDlgTest : public ::testing::Test {
   }
   static std::u16string Remembered(const char16_t* entry) {
     std::u16string text;
-    if (sgutil::CProfile::KeyExists(sgutil::kRegistryUser,
-                                    sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(),
-                                                                     CStartSyncSessionDlg::kSection))) {
+    if (sgutil::CProfile::KeyExists(
+            sgutil::kRegistryUser,
+            sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(),
+                                             CStartSyncSessionDlg::kSection))) {
       Choices(sgutil::kRegistryRead).GetStringValue(entry, text);
     }
     return text;
@@ -126,7 +134,8 @@ class StartSyncSessionDlgTest : public ::testing::Test {
 
   static void ForgetRegistrationsAndChoices() {
     const int flags = sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate;
-    sgutil::CProfile(sgutil::kRegistryUser, u"Software\\Sorrelgate\\FENK\\System\\Synchronization", flags)
+    sgutil::CProfile(sgutil::kRegistryUser, u"Software\\Sorrelgate\\FENK\\System\\Synchronization",
+                     flags)
         .Delete(u"Registered Apps");
     sgutil::CProfile(sgutil::kRegistryUser, sgappshare::GetApplicationProfileKey(), flags)
         .Delete(CStartSyncSessionDlg::kSection);
@@ -134,7 +143,8 @@ class StartSyncSessionDlgTest : public ::testing::Test {
 
   static std::vector<bool> Ticks(const CStartSyncSessionDlg& dialog) {
     std::vector<bool> ticks;
-    for (int32_t row = 0; row < dialog.GetRowCount(); ++row) ticks.push_back(dialog.IsRowTicked(row));
+    for (int32_t row = 0; row < dialog.GetRowCount(); ++row)
+      ticks.push_back(dialog.IsRowTicked(row));
     return ticks;
   }
 
@@ -190,7 +200,8 @@ TEST_F(StartSyncSessionDlgTest, TickingAndClearingRowsTurnsStartenOnAndOff) {
   dialog.SetRowTicked(1, false);
   EXPECT_FALSE(dialog.IsStartEnabled());
   // Space on the focused row, as the keyboard ticks it.
-  const platform::WindowHandle list = testsupport::dialogtest::Child(dialog.GetHandle(), CStartSyncSessionDlg::kListId);
+  const platform::WindowHandle list =
+      testsupport::dialogtest::Child(dialog.GetHandle(), CStartSyncSessionDlg::kListId);
   ASSERT_NE(list, platform::kNoWindow);
   platform::SendMessage(list, platform::kWmKeyDown, sgctls::controls::kVkDown, 0);
   platform::SendMessage(list, platform::kWmKeyDown, sgctls::controls::kVkSpace, 0);
@@ -198,7 +209,8 @@ TEST_F(StartSyncSessionDlgTest, TickingAndClearingRowsTurnsStartenOnAndOff) {
   EXPECT_TRUE(dialog.IsStartEnabled());
 }
 
-TEST_F(StartSyncSessionDlgTest, UserRegistrationsComeFirstAndRowsAreNamedByTheirRegistrationOrDesktop) {
+TEST_F(StartSyncSessionDlgTest,
+       UserRegistrationsComeFirstAndRowsAreNamedByTheirRegistrationOrDesktop) {
   const std::u16string missing = sandbox.Folder().Windows("no-such-program");
   // Shared name: the user's wins while its program exists, else the
   // machine's is listed.
@@ -215,16 +227,18 @@ TEST_F(StartSyncSessionDlgTest, UserRegistrationsComeFirstAndRowsAreNamedByTheir
     CDrivenDialog dialog;
     ASSERT_TRUE(dialog.Create(platform::kNoWindow));
     std::vector<std::u16string> texts;
-    for (int32_t row = 0; row < dialog.GetRowCount(); ++row) texts.push_back(dialog.GetRowText(row));
-    EXPECT_EQ(texts, (std::vector<std::u16string>{u"User's", u"", u"Machine's kept", u"syncappprobe"}));
+    for (int32_t row = 0; row < dialog.GetRowCount(); ++row)
+      texts.push_back(dialog.GetRowText(row));
+    EXPECT_EQ(texts,
+              (std::vector<std::u16string>{u"User's", u"", u"Machine's kept", u"syncappprobe"}));
     ASSERT_EQ(dialog.GetApplications().size(), 4u);
     EXPECT_EQ(dialog.GetApplications()[0].keyName, u"Shared");
   }
   const fs::path probe = SG_SYNC_APP_PROBE;
   sandbox.Folder().Put("home/.local/share/applications/probe.desktop",
                        "[Desktop Action other]\nName=Wrong\nExec=" + probe.string() +
-                           "\n\n[Desktop Entry]\nType=Application\nName=Probe Reader\nExec=\"" + probe.string() +
-                           "\" --sync %f\n");
+                           "\n\n[Desktop Entry]\nType=Application\nName=Probe Reader\nExec=\"" +
+                           probe.string() + "\" --sync %f\n");
   CDrivenDialog dialog;
   ASSERT_TRUE(dialog.Create(platform::kNoWindow));
   ASSERT_EQ(dialog.GetRowCount(), 4);
@@ -240,8 +254,10 @@ TEST_F(StartSyncSessionDlgTest, StartenStartsTheTickedProgramsInTheirFoldersAndR
   Register(sgutil::kRegistryUser, u"B", {Probe(), u"", u"", u"B", false, true});
   // A command line past the platform's limit starts nothing.
   Register(sgutil::kRegistryUser, u"C",
-           {Probe(), u"", U16(Output("c").string()) + u" " + std::u16string(40000, u'x'), u"C", true, true});
-  Register(sgutil::kRegistryUser, u"D", {Probe(), u"", U16(Output("d").string()), u"D", true, true});
+           {Probe(), u"", U16(Output("c").string()) + u" " + std::u16string(40000, u'x'), u"C",
+            true, true});
+  Register(sgutil::kRegistryUser, u"D",
+           {Probe(), u"", U16(Output("d").string()), u"D", true, true});
   std::vector<std::u16string> started;
   CDrivenDialog dialog;
   int calls = 0;
@@ -356,7 +372,8 @@ class CRecordingWindow : public sgctls::controls::CControl {
   int paints = 0;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == kHello) ++hellos;
     if (message == platform::kWmPaint) ++paints;
     return CControl::WindowProc(message, wParam, lParam);
@@ -365,7 +382,8 @@ class CRecordingWindow : public sgctls::controls::CControl {
 
 TEST_F(StartSyncSessionDlgTest, TheWaitServesProgramsThatSendBeforeTheyListenAndKeepsPainting) {
   CRecordingWindow owner;
-  ASSERT_TRUE(owner.CreateControl(0, platform::kWsVisible, {0, 0, 200, 100}, platform::kNoWindow, 0));
+  ASSERT_TRUE(
+      owner.CreateControl(0, platform::kWsVisible, {0, 0, 200, 100}, platform::kNoWindow, 0));
   testsupport::PumpUntil([&] { return owner.paints > 0; });
   RegisterProbe(u"A");
   std::atomic<bool> listening{false};
@@ -392,7 +410,8 @@ TEST_F(StartSyncSessionDlgTest, TheWaitServesProgramsThatSendBeforeTheyListenAnd
   // here, so that the test fails rather than waits for the program forever.
   Await([&] { return listening.load(); });
   program.join();
-  EXPECT_TRUE(dialog.ListenersArrived()) << "the wait ran out: the program's message was not served";
+  EXPECT_TRUE(dialog.ListenersArrived())
+      << "the wait ran out: the program's message was not served";
   EXPECT_EQ(owner.hellos, 1);
   EXPECT_GT(owner.paints, paintsBefore);
 }
@@ -405,7 +424,8 @@ class CUnpaintedWindow : public sgctls::controls::CControl {
   int paints = 0;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message != platform::kWmPaint) return CControl::WindowProc(message, wParam, lParam);
     if (++paints >= kPaintsUntilValid) platform::ValidateRect(GetHandle(), nullptr);
     return 0;
@@ -414,7 +434,8 @@ class CUnpaintedWindow : public sgctls::controls::CControl {
 
 TEST_F(StartSyncSessionDlgTest, AWindowThatStaysInvalidDoesNotHoldTheWaitInItsPaints) {
   CUnpaintedWindow window;
-  ASSERT_TRUE(window.CreateControl(0, platform::kWsVisible, {0, 0, 200, 100}, platform::kNoWindow, 0));
+  ASSERT_TRUE(
+      window.CreateControl(0, platform::kWsVisible, {0, 0, 200, 100}, platform::kNoWindow, 0));
   platform::InvalidateRect(window.GetHandle(), nullptr, true);
   RegisterProbe(u"A");
   CDrivenDialog dialog;
@@ -437,14 +458,16 @@ TEST(StartSyncSessionDlgDisplay, TheDialogOnTheDisplay) {
   CUserSandbox sandbox;
   sgappshare::SetApplicationProfile(kProfileKey, kProfileName);
   for (const char16_t* name : {u"Quillan", u"Notizbuch", u"Bibelatlas"}) {
-    sgutil::CProfile key(sgutil::kRegistryUser,
-                         sgutil::CProfile::CombineKeyPath(CStartSyncSessionDlg::kRegisteredAppsKey, name),
-                         sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    sgutil::CProfile key(
+        sgutil::kRegistryUser,
+        sgutil::CProfile::CombineKeyPath(CStartSyncSessionDlg::kRegisteredAppsKey, name),
+        sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate);
     key.SetStringValue(u"Path", U16(SG_SYNC_APP_PROBE));
     key.SetStringValue(u"DisplayName", name);
   }
   sgutil::CProfile(sgutil::kRegistryUser,
-                   sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(), CStartSyncSessionDlg::kSection),
+                   sgutil::CProfile::CombineKeyPath(sgappshare::GetApplicationProfileKey(),
+                                                    CStartSyncSessionDlg::kSection),
                    sgutil::kRegistryRead | sgutil::kRegistryWrite | sgutil::kRegistryCreate)
       .SetStringValue(CStartSyncSessionDlg::kLastSyncApps, u"1,");
   CDrivenDialog dialog;

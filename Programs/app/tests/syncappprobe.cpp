@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   char cwd[4096];
   text += getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?";
   text += '\n';
-  for (std::size_t i = 0; i < descriptors.size(); ++i) text += (i > 0 ? " " : "") + std::to_string(descriptors[i]);
+  for (std::size_t i = 0; i < descriptors.size(); ++i)
+    text += (i > 0 ? " " : "") + std::to_string(descriptors[i]);
   text += '\n';
   for (int i = 2; i < argc; ++i) text += std::string(argv[i]) + '\n';
   const std::string temporary = std::string(argv[1]) + ".part";

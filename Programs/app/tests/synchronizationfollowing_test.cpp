@@ -2,6 +2,8 @@
 // the editor it opens the place in, the report of a place this library
 // lacks, and when the window comes to the front.
 
+#include "app/synchronization/synchronizationfollowing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "app/shell/applicationworkbenchwindowadvisor.h"
-#include "app/synchronization/synchronizationfollowing.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/windows/screen.h"
@@ -27,7 +28,8 @@ TEST(SynchronizationFollowing, TheFailureTextFillsItsFieldsInOnePass) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   const sgutil::TMngPointer<ureapputil::ISynchronizable> from(
       new ureappshare::CWin32MessagePostingSynchronizable(platform::kNoWindow));
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent(from));
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(
+      new ureapputil::CSynchronizationEvent(from));
   event->SetValue6(1);
   event->SetLanguage(0);
   event->SetDescription(fenk::UnicodeToFENK(u"%t 100%", 0xFFFF, 0));
@@ -60,10 +62,11 @@ TEST(SynchronizationFollowing, TheWindowComesForwardOnlyWhenTheUserWantsAndFewFo
       {"sent on automatically", true, true, 2, false},
       {"not wanted", false, false, 2, false},
   };
-  const platform::WindowHandle main = platform::CreateWindowEx(0, u"Static", u"Main", platform::kWsPopup, 0, 0, 10, 10,
-                                                               platform::kNoWindow, 0, 0, nullptr);
-  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 20, 0, 10,
-                                                                10, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle main = platform::CreateWindowEx(
+      0, u"Static", u"Main", platform::kWsPopup, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle other =
+      platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 20, 0, 10, 10,
+                               platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(main, platform::kNoWindow);
   ASSERT_NE(other, platform::kNoWindow);
   platform::ShowWindow(main, platform::kSwShow);
@@ -71,7 +74,8 @@ TEST(SynchronizationFollowing, TheWindowComesForwardOnlyWhenTheUserWantsAndFewFo
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::SetForegroundWindow(other);
-    CApplicationWorkbenchWindowAdvisor::ShowFollowedPlace(main, c.bringToFront, c.automatic, c.listeners);
+    CApplicationWorkbenchWindowAdvisor::ShowFollowedPlace(main, c.bringToFront, c.automatic,
+                                                          c.listeners);
     EXPECT_EQ(platform::GetForegroundWindow(), c.front ? main : other);
   }
   platform::DestroyWindow(other);
@@ -82,7 +86,8 @@ TEST(SynchronizationFollowing, TheWindowComesForwardOnlyWhenTheUserWantsAndFewFo
 // event opens its place in the document editor.
 TEST(SynchronizationFollowing, AnItemOpensInItsViewerAndOtherPlacesInTheDocumentEditor) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
-  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(new sync_target_fuzzing::CSyncObjects);
+  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(
+      new sync_target_fuzzing::CSyncObjects);
   auto* library = new sync_target_fuzzing::CMediaIdLibrary;
   objects->library.Reset(library);
   library->own->data->items = {{u"sound", 0, 0}, {u"picture", 1, 0}, {u"page", 3, 1}};
@@ -124,7 +129,8 @@ TEST(SynchronizationFollowing, AnItemOpensInItsViewerAndOtherPlacesInTheDocument
   verse.SetVerse(16);
   const SFollowedPlace place = FindFollowedPlace(verse, true, true, objects, u"document");
   EXPECT_EQ(place.editorId, u"document");
-  EXPECT_NE(dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(place.input.Get()),
+  EXPECT_NE(dynamic_cast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput*>(
+                place.input.Get()),
             nullptr);
 }
 

@@ -3,7 +3,6 @@
 // active editor.
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -52,7 +51,9 @@ platform::Image DrawnPane(CSynchronizeContributionItem& item) {
   return context.surface;
 }
 
-uint32_t Rgb(const platform::Image& image, uint32_t x, uint32_t y) { return image.At(x, y) & 0xFFFFFF; }
+uint32_t Rgb(const platform::Image& image, uint32_t x, uint32_t y) {
+  return image.At(x, y) & 0xFFFFFF;
+}
 
 class SynchronizeContributionItemTest : public FacadeTest {};
 
@@ -77,7 +78,8 @@ TEST_F(SynchronizeContributionItemTest, ThePaneShowsReceivingAndSendingAsTheSett
   EXPECT_EQ(item.GetId(), u"Synchronize");
   EXPECT_EQ(item.GetPaneWidth(nullptr), 50);
   for (const SRow& row : rows) {
-    SCOPED_TRACE(std::string(row.accept ? "accept" : "no accept") + (row.automatic ? ", automatic" : ""));
+    SCOPED_TRACE(std::string(row.accept ? "accept" : "no accept") +
+                 (row.automatic ? ", automatic" : ""));
     facade.SetSynchAccept(row.accept);
     facade.SetSynchAutomatic(row.automatic);
     const platform::Image pane = DrawnPane(item);
@@ -95,7 +97,8 @@ TEST_F(SynchronizeContributionItemTest, ThePointerFramesTheIconAndAClickOpensThe
     return 1;
   });
   // The frame's lower edge below the icon's transparent corner.
-  const uint32_t shadow = sgctls::controls::GetControlColor(sgctls::controls::kColorBtnShadow) & 0xFFFFFF;
+  const uint32_t shadow =
+      sgctls::controls::GetControlColor(sgctls::controls::kColorBtnShadow) & 0xFFFFFF;
   EXPECT_NE(Rgb(DrawnPane(item), 13, 13), shadow);
   item.OnMouseMove(nullptr, 0, 10, 5);
   EXPECT_TRUE(item.IsHighlighted());
@@ -105,7 +108,8 @@ TEST_F(SynchronizeContributionItemTest, ThePointerFramesTheIconAndAClickOpensThe
 
   item.OnContextMenu(nullptr, platform::kNoWindow, 300, 700);
   item.OnContextMenu(nullptr, platform::kNoWindow, -5, 10);
-  EXPECT_EQ(menus, (std::vector<std::pair<int, uint32_t>>{{0, (700u << 16) | 300u}, {0, (10u << 16) | 0xFFFBu}}));
+  EXPECT_EQ(menus, (std::vector<std::pair<int, uint32_t>>{{0, (700u << 16) | 300u},
+                                                          {0, (10u << 16) | 0xFFFBu}}));
 }
 
 TEST_F(SynchronizeContributionItemTest, SynchronizationChangesUpdateTheStatusLineUntilDisposed) {
@@ -154,13 +158,17 @@ TEST_F(SynchronizeContributionItemTest, TheStatusLineWithThePaneOnTheDisplay) {
 class CActionBars : public appframework::IActionBars2 {
  public:
   void ClearGlobalActionHandlers() override { handler = {}; }
-  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(const std::u16string& id) override {
+  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(
+      const std::u16string& id) override {
     return id == u"Synchronize" ? handler : sgutil::TMngPointer<appframework::IAction>();
   }
   sgutil::TMngPointer<appframework::IMenuManager> GetMenuManager() override { return {}; }
-  sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override { return {}; }
+  sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override {
+    return {};
+  }
   sgutil::TMngPointer<appframework::IToolBarManager> GetToolBarManager() override { return {}; }
-  void SetGlobalActionHandler(const std::u16string&, const sgutil::TMngPointer<appframework::IAction>& h) override {
+  void SetGlobalActionHandler(const std::u16string&,
+                              const sgutil::TMngPointer<appframework::IAction>& h) override {
     handler = h;
   }
   void UpdateActionBars() override {}
@@ -177,17 +185,22 @@ class CEditorSite : public appframework::IEditorSite {
   appframework::IWorkbenchWindow* GetWorkbenchWindow() override { return nullptr; }
   void SetSelectionProvider(appframework::ISelectionProvider*) override {}
   std::u16string GetId() override { return {}; }
-  sgutil::TMngPointer<appframework::IKeyBindingService> GetKeyBindingService() override { return {}; }
+  sgutil::TMngPointer<appframework::IKeyBindingService> GetKeyBindingService() override {
+    return {};
+  }
   std::u16string GetPluginId() override { return {}; }
   std::u16string GetRegisteredName() override { return {}; }
-  void RegisterContextMenu(const std::u16string&, appframework::IMenuManager*, appframework::ISelectionProvider*) override {}
-  void RegisterContextMenu(appframework::IMenuManager*, appframework::ISelectionProvider*) override {}
+  void RegisterContextMenu(const std::u16string&, appframework::IMenuManager*,
+                           appframework::ISelectionProvider*) override {}
+  void RegisterContextMenu(appframework::IMenuManager*,
+                           appframework::ISelectionProvider*) override {}
   void UnregisterContextMenu(appframework::IMenuManager*) override {}
   sgutil::TMngPointer<appframework::IActionBars2> GetActionBars() override { return bars; }
   sgutil::TMngPointer<appframework::IActionBars2> bars;
 };
 
-class CEditor : public appframework::IEditorPart, public ureappframework::IResearchSynchronizationSource {
+class CEditor : public appframework::IEditorPart,
+                public ureappframework::IResearchSynchronizationSource {
  public:
   void* GetAdapter(const std::type_info& type) override {
     if (type == typeid(ureappframework::IResearchSynchronizationSource) && synchronizes) {
@@ -239,10 +252,13 @@ class CWindow : public appframework::IWorkbenchWindow {
   appframework::ext::win32::CWin32Shell* GetShell() override { return nullptr; }
   appframework::IWorkbench* GetWorkbench() override { return nullptr; }
   bool IsApplicationMenu(const std::u16string&) override { return false; }
-  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(const std::u16string&, appframework::IAdaptable*) override {
+  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(const std::u16string&,
+                                                             appframework::IAdaptable*) override {
     return {};
   }
-  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(appframework::IAdaptable*) override { return {}; }
+  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(appframework::IAdaptable*) override {
+    return {};
+  }
   void Run(bool, bool, const sgutil::TMngPointer<appframework::IRunnableWithProgress>&) override {}
   void SetActivePage(const sgutil::TMngPointer<appframework::IWorkbenchPage>&) override {}
   sgutil::TMngPointer<appframework::IWorkbenchPage> page;
@@ -253,7 +269,9 @@ class CWindowSynchronizeAction : public CSynchronizeAction {
   sgutil::TMngPointer<appframework::IWorkbenchWindow> window;
 
  protected:
-  sgutil::TMngPointer<appframework::IWorkbenchWindow> GetActiveWindow() const override { return window; }
+  sgutil::TMngPointer<appframework::IWorkbenchWindow> GetActiveWindow() const override {
+    return window;
+  }
 };
 
 TEST(SynchronizeAction, FollowsTheActiveEditorsHandlerAndAsksItsSourceToPublish) {
@@ -275,7 +293,8 @@ TEST(SynchronizeAction, FollowsTheActiveEditorsHandlerAndAsksItsSourceToPublish)
   EXPECT_FALSE(action.IsEnabled());
   page->editor = sgutil::TMngPointer<appframework::IEditorPart>(editor);
   EXPECT_FALSE(action.IsEnabled());
-  const sgutil::TMngPointer<appframework::IAction> handler(new appframework::CAction(u"Synchronisieren"));
+  const sgutil::TMngPointer<appframework::IAction> handler(
+      new appframework::CAction(u"Synchronisieren"));
   bars->handler = handler;
   EXPECT_TRUE(action.IsEnabled());
   handler->SetEnabled(false);

@@ -23,8 +23,8 @@ TEST(TestDisplayPump, GivesUpAtItsLimitWhileATimerKeepsTheQueueBusy) {
   const uintptr_t timer = platform::SetTimer(platform::kNoWindow, 0, 1, nullptr);
   ASSERT_NE(timer, 0u);
   int looks = 0;
-  EXPECT_FALSE(testsupport::PumpUntil([&looks] { return ++looks < 0; },
-                                      std::chrono::milliseconds(300)));
+  EXPECT_FALSE(
+      testsupport::PumpUntil([&looks] { return ++looks < 0; }, std::chrono::milliseconds(300)));
   // The condition was looked at. How many of the timer's messages arrived
   // within the limit depends on how busy the machine is, so it is not
   // counted.
@@ -41,7 +41,8 @@ TEST(TestDisplay, WithoutADisplayTestsSkipButInCIFail) {
     SEnvironment() {
       for (const char* name : {"CI", "SG_TEST_DISPLAY"}) {
         const char* value = std::getenv(name);
-        saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        saved.emplace_back(name,
+                           value != nullptr ? std::optional<std::string>(value) : std::nullopt);
       }
       unsetenv("SG_TEST_DISPLAY");
     }

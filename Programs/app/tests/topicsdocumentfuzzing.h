@@ -75,7 +75,9 @@ class CFuzzData : public ure::IMultimediaData {
     next = index + 1;
     return next < items.size();
   }
-  int32_t FindItemById(uint32_t id) override { return id < items.size() ? static_cast<int32_t>(id) : -1; }
+  int32_t FindItemById(uint32_t id) override {
+    return id < items.size() ? static_cast<int32_t>(id) : -1;
+  }
 };
 
 class CFuzzManager : public ure::IMultimediaManager {
@@ -107,19 +109,24 @@ class CFuzzObjects : public ureappframework::content_fakes::CObjects {
 class CCountingHandler : public ureappframework::IResearchDocumentOpenHandler {
  public:
   bool IsAccessibleMode() override { return false; }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&, int32_t, int32_t,
-                             bool) override {
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&, int32_t,
+                             int32_t, bool) override {
     ++opened;
   }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&) override { ++opened; }
-  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t, int32_t) override {
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&) override {
+    ++opened;
+  }
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t,
+                      int32_t) override {
     ++opened;
   }
   void OpenImageMapLink(const ObjectsPointer&, const ureapputil::CMultimediaMapLinkInfo&,
                         const ManagerPointer&) override {}
   void PlayAudioItem(const ManagerPointer&, int32_t) override { ++opened; }
   void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
-  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override { ++opened; }
+  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override {
+    ++opened;
+  }
   void OpenUrlInput(const std::u16string&, const std::u16string&) override { ++opened; }
   void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>&,
                                   const ure::CPublicationCitationInfo&) override {}
@@ -142,10 +149,12 @@ class CFuzzTopicsProvider : public CTopicsDataFieldProvider {
 // Every other publication is missing.
 class CFuzzLibrary : public ureappframework::content_fakes::CLanguageLibrary {
  public:
-  CFuzzLibrary() : librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
+  CFuzzLibrary()
+      : librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
     librarian.resolve = [](const ure::CPublicationCitationInfo& citation,
                            std::vector<ure::CDocumentTextReference>& references) {
-      for (int32_t i = 0; i < citation.GetIdentifier() % 40; ++i) references.emplace_back(i, i % 3 - 1, -1, -1);
+      for (int32_t i = 0; i < citation.GetIdentifier() % 40; ++i)
+        references.emplace_back(i, i % 3 - 1, -1, -1);
       return true;
     };
   }
@@ -208,7 +217,8 @@ inline bool FuzzTopicsDocument(const uint8_t* data, size_t size) {
 
   const fenk::CFENKString text(u"\u0805");
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> provider(objects);
-  CFuzzTopicsProvider topicsProvider(nullptr, platform::kNoWindow, &topics, nullptr, provider, &text, 0, {});
+  CFuzzTopicsProvider topicsProvider(nullptr, platform::kNoWindow, &topics, nullptr, provider,
+                                     &text, 0, {});
   CFuzzBuilder topicsDocument;
   try {
     topicsProvider.ProvideDataField(resultdocument::BodyFieldName(), *topicsDocument.builder);

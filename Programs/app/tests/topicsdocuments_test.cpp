@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/internal/resultdocumenttext.h"
 #include "app/documents/linkstyleinfo.h"
 #include "app/documents/referencesdatafieldprovider.h"
-#include "app/tests/facadefixture.h"
 #include "app/documents/topicsdatafieldprovider.h"
+#include "app/internal/resultdocumenttext.h"
+#include "app/tests/facadefixture.h"
 #include "app/tests/topicsdocumentfuzzing.h"
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
@@ -24,8 +24,8 @@
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/conversiontables.h"
-#include "queryfakes/queryfakes.h"
 #include "platform/windows/systemmetrics.h"
+#include "queryfakes/queryfakes.h"
 #include "sgmmutil/waveoutdevice.h"
 #include "sgutil/files/fileurl.h"
 #include "sgutil/resources/applicationresources.h"
@@ -56,11 +56,12 @@ class CComposition {
   }
   fenk::CFENKString Text() {
     builder->WriteTableOfContents();
-    TMngPointer<ure::IResearchConfiguration> configuration(new compositefixtures::CFakeResearchConfiguration);
+    TMngPointer<ure::IResearchConfiguration> configuration(
+        new compositefixtures::CFakeResearchConfiguration);
     TMngPointer<fenk::IDocument> document;
     TMngPointer<ure::IDocumentIndex> index;
-    ureappframework::OpenCompositeIndexedDocument(configuration, m_stream, ure::CResearchDocumentProperties(),
-                                                  document, index, nullptr);
+    ureappframework::OpenCompositeIndexedDocument(
+        configuration, m_stream, ure::CResearchDocumentProperties(), document, index, nullptr);
     if (document == nullptr) return {};
     fenk::CFENKString text(document->GetTextLength() / 2, u'\0');
     text.resize(document->ReadText(text.data(), static_cast<uint32_t>(text.size()), 0));
@@ -89,7 +90,8 @@ class TopicsDocuments : public ::testing::Test {
 // A library whose publications are all missing; counts the fetches.
 class CMissingPublicationsLibrary : public ureappframework::content_fakes::CLanguageLibrary {
  public:
-  CMissingPublicationsLibrary() : librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
+  CMissingPublicationsLibrary()
+      : librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   void GetPublication(TMngPointer<ure::IPublication>&, uint32_t) override {
     ++fetched;
@@ -150,7 +152,8 @@ TEST_F(TopicsDocuments, AMissingPublicationIsAskedForOncePerReferenceHoweverMany
   const fenk::CFENKString body = composition.Text();
   const fenk::CFENKString first = resultdocument::Heading(references[0].text);
   EXPECT_EQ(lines[0], static_cast<int32_t>(first.size() * 2));
-  EXPECT_EQ(body, first + resultdocument::Heading(references[1].text) + resultdocument::Heading(references[2].text));
+  EXPECT_EQ(body, first + resultdocument::Heading(references[1].text) +
+                      resultdocument::Heading(references[2].text));
 }
 
 // --- topics ------------------------------------------------------------------
@@ -218,11 +221,11 @@ class CMediaObjects : public ureappframework::content_fakes::CObjects {
 class CRecordingHandler : public ureappframework::IResearchDocumentOpenHandler {
  public:
   bool IsAccessibleMode() override { return false; }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&, int32_t, int32_t,
-                             bool) override {}
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&, int32_t,
+                             int32_t, bool) override {}
   void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference&) override {}
-  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&, int32_t item,
-                      int32_t) override {
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string&, const std::u16string&,
+                      int32_t item, int32_t) override {
     opened.push_back(u"collection " + std::u16string(1, static_cast<char16_t>(u'0' + item)));
   }
   void OpenImageMapLink(const ObjectsPointer&, const ureapputil::CMultimediaMapLinkInfo&,
@@ -231,11 +234,15 @@ class CRecordingHandler : public ureappframework::IResearchDocumentOpenHandler {
     opened.push_back(u"play " + std::u16string(1, static_cast<char16_t>(u'0' + item)));
   }
   void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override {}
-  void OpenUrlInput(const ObjectsPointer&, const std::u16string& url, const std::u16string&) override {
+  void OpenUrlInput(const ObjectsPointer&, const std::u16string& url,
+                    const std::u16string&) override {
     opened.push_back(url);
   }
-  void OpenUrlInput(const std::u16string& url, const std::u16string&) override { opened.push_back(url); }
-  void ReportCitationNotAvailable(const TMngPointer<ure::ILibrary>&, const ure::CPublicationCitationInfo&) override {}
+  void OpenUrlInput(const std::u16string& url, const std::u16string&) override {
+    opened.push_back(url);
+  }
+  void ReportCitationNotAvailable(const TMngPointer<ure::ILibrary>&,
+                                  const ure::CPublicationCitationInfo&) override {}
   void ReportPublicationNotAvailable(uint16_t, const std::u16string&) override {}
   std::vector<std::u16string> opened;
 };
@@ -265,7 +272,8 @@ class CBrowserListener : public fenk::ITextLinkEventListener {
   std::vector<int32_t> selected;
 };
 
-ureapputil::CLookupItem Topic(const std::u16string& heading, std::vector<ureapputil::CLookupHit> hits) {
+ureapputil::CLookupItem Topic(const std::u16string& heading,
+                              std::vector<ureapputil::CLookupHit> hits) {
   ureapputil::CLookupItem item;
   item.keyText = fenk::WStringToFENK(heading, 0, 1);
   item.displayText = item.keyText;
@@ -277,7 +285,8 @@ TEST_F(TopicsDocuments, AQueryWithoutTopicsGetsTheSentenceAndTheQueryAlone) {
   TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CMediaObjects);
   const ureapputil::CLookupItemList none;
   const fenk::CFENKString query = fenk::WStringToFENK(u"liebe", 0, 1);
-  CTopicsDataFieldProvider provider(nullptr, platform::kNoWindow, &none, nullptr, objects, &query, 0, {});
+  CTopicsDataFieldProvider provider(nullptr, platform::kNoWindow, &none, nullptr, objects, &query,
+                                    0, {});
   CComposition composition;
   provider.ProvideDataField(resultdocument::BodyFieldName(), *composition.builder);
   EXPECT_TRUE(provider.GetEntryPositions().empty());
@@ -290,14 +299,16 @@ TEST_F(TopicsDocuments, MultimediaHitsLinkTheirTitlesAndHitsOfUnknownSetsOrKinds
   ureapputil::CLookupItemList topics;
   ureapputil::CLookupHit unknownKind = ureapputil::CLookupHit::Multimedia(0, 0, -1, -1);
   unknownKind.kind = 3;
-  topics.push_back(Topic(u"Musik", {ureapputil::CLookupHit::Multimedia(0, 0, -1, -1),
-                                    // A set the library does not have, and an item past the set's.
-                                    ureapputil::CLookupHit::Multimedia(99, 0, -1, -1),
-                                    ureapputil::CLookupHit::Multimedia(0, 5, -1, -1), unknownKind}));
+  topics.push_back(
+      Topic(u"Musik", {ureapputil::CLookupHit::Multimedia(0, 0, -1, -1),
+                       // A set the library does not have, and an item past the set's.
+                       ureapputil::CLookupHit::Multimedia(99, 0, -1, -1),
+                       ureapputil::CLookupHit::Multimedia(0, 5, -1, -1), unknownKind}));
   topics.push_back(Topic(u"Heft", {ureapputil::CLookupHit::Multimedia(0, 1, -1, -1)}));
   const fenk::CFENKString text;
   CBrowserListener browser;
-  CRecordingTopicsProvider provider(&browser, platform::kNoWindow, &topics, nullptr, objects, &text, 0, {});
+  CRecordingTopicsProvider provider(&browser, platform::kNoWindow, &topics, nullptr, objects, &text,
+                                    0, {});
   CComposition composition;
   provider.ProvideDataField(resultdocument::BodyFieldName(), *composition.builder);
 
@@ -306,7 +317,8 @@ TEST_F(TopicsDocuments, MultimediaHitsLinkTheirTitlesAndHitsOfUnknownSetsOrKinds
   EXPECT_EQ(composition.Text(), musik + u"Ton\uFB68" + heft + u"Heft\uFB68");
   const int32_t audio = static_cast<int32_t>(musik.size() * 2);
   const int32_t file = static_cast<int32_t>((musik.size() + 4 + heft.size()) * 2);
-  const std::vector<CTopicsDataFieldProvider::SEntryPosition> entries = provider.GetEntryPositions();
+  const std::vector<CTopicsDataFieldProvider::SEntryPosition> entries =
+      provider.GetEntryPositions();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].position, audio);
   EXPECT_EQ(entries[0].kind, 1);
@@ -329,7 +341,8 @@ TEST_F(TopicsDocuments, MultimediaHitsLinkTheirTitlesAndHitsOfUnknownSetsOrKinds
   EXPECT_EQ(browser.selected, std::vector<int32_t>{CTopicsDataFieldProvider::kAudioLink});
   EXPECT_EQ(provider.handler->opened, std::vector<std::u16string>{u"play 0"});
   links.clear();
-  provider.GetLinksOverlappingRange(static_cast<uint32_t>(audio), static_cast<uint32_t>(audio) + 2, links);
+  provider.GetLinksOverlappingRange(static_cast<uint32_t>(audio), static_cast<uint32_t>(audio) + 2,
+                                    links);
   ASSERT_EQ(links.size(), 1u);
   EXPECT_EQ(links[0].GetFlag(), 1);
 
@@ -361,7 +374,8 @@ TEST_F(TopicsDocuments, AudioPlaysOnTheViewsDeviceAfterEveryComposition) {
     device.Reset();
   }
   for (int composition = 0; composition < 5; ++composition) {
-    CRecordingTopicsProvider provider(nullptr, platform::kNoWindow, &topics, nullptr, objects, &text, 0, device);
+    CRecordingTopicsProvider provider(nullptr, platform::kNoWindow, &topics, nullptr, objects,
+                                      &text, 0, device);
     CComposition document;
     provider.ProvideDataField(resultdocument::BodyFieldName(), *document.builder);
     std::vector<fenk::CTextLink> links;
@@ -377,9 +391,10 @@ TEST_F(TopicsDocuments, AudioPlaysOnTheViewsDeviceAfterEveryComposition) {
 class CTemporaryFile {
  public:
   CTemporaryFile() {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("topicsdocuments-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
+    m_folder =
+        std::filesystem::temp_directory_path() /
+        ("topicsdocuments-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(m_folder);
     std::ofstream(m_folder / "a.pdf") << "%PDF-1.4\n";
   }
@@ -412,15 +427,30 @@ TEST(TopicsDocumentAddresses, ADocumentFileOpensWithTheViewersParametersAndItsRe
   };
   const std::u16string pdf = file.Path();
   const std::vector<SCase> cases = {
-      {"destination and page", file.Url(), 3, {true, u"x", 3, {}}, pdf + u"#toolbar=0&navpanes=0&nameddest=x&page=3"},
+      {"destination and page",
+       file.Url(),
+       3,
+       {true, u"x", 3, {}},
+       pdf + u"#toolbar=0&navpanes=0&nameddest=x&page=3"},
       {"page alone", file.Url(), 3, {true, u"", 12, {}}, pdf + u"#toolbar=0&navpanes=0&page=12"},
-      {"destination alone", file.Url(), 3, {true, u"x", 0, {}}, pdf + u"#toolbar=0&navpanes=0&nameddest=x"},
+      {"destination alone",
+       file.Url(),
+       3,
+       {true, u"x", 0, {}},
+       pdf + u"#toolbar=0&navpanes=0&nameddest=x"},
       {"a record of neither", file.Url(), 3, {true, u"", 0, {}}, pdf + u"#toolbar=0&navpanes=0&"},
       {"an item of type 2", file.Url(), 2, {true, u"x", 3, {}}, pdf + u"#toolbar=0&navpanes=0"},
       {"no record", file.Url(), 3, {}, pdf + u"#toolbar=0&navpanes=0"},
       {"a query after the name", file.Url() + u"?x", 2, {}, pdf + u"#toolbar=0&navpanes=0"},
-      {"a query within the last characters", file.Url() + u"?abcdef", 2, {}, pdf + u"#toolbar=0&navpanes=0"},
-      {"a file that is not there", u"file:///nowhere/b.pdf?x", 3, {true, u"x", 3, {}},
+      {"a query within the last characters",
+       file.Url() + u"?abcdef",
+       2,
+       {},
+       pdf + u"#toolbar=0&navpanes=0"},
+      {"a file that is not there",
+       u"file:///nowhere/b.pdf?x",
+       3,
+       {true, u"x", 3, {}},
        sgutil::FileUrlToPath(u"/nowhere/b.pdf")},
       {"another scheme", u"mmlink://a.pdf", 3, {true, u"x", 3, {}}, u""},
   };
@@ -439,9 +469,12 @@ TEST_F(LinkColours, StateFourShowsInTheTextColourAndTheFlagMattersOnlyInAccessib
   CLinkStyleInfo highContrast(true);
   const sggui::CLinkColors normal = usual.GetLinkColors(0);
   const sggui::CLinkColors four = usual.GetLinkColors(4);
-  EXPECT_EQ(normal.GetNormal().GetForeground(), highContrast.GetLinkColors(0).GetNormal().GetForeground());
-  EXPECT_EQ(normal.GetHovered().GetForeground(), highContrast.GetLinkColors(0).GetHovered().GetForeground());
-  EXPECT_EQ(normal.GetFlagged().GetForeground(), highContrast.GetLinkColors(0).GetFlagged().GetForeground());
+  EXPECT_EQ(normal.GetNormal().GetForeground(),
+            highContrast.GetLinkColors(0).GetNormal().GetForeground());
+  EXPECT_EQ(normal.GetHovered().GetForeground(),
+            highContrast.GetLinkColors(0).GetHovered().GetForeground());
+  EXPECT_EQ(normal.GetFlagged().GetForeground(),
+            highContrast.GetLinkColors(0).GetFlagged().GetForeground());
   // State 4 differs only in the colour of a link not yet followed.
   EXPECT_EQ(four.GetHovered().GetForeground(), normal.GetHovered().GetForeground());
   EXPECT_EQ(four.GetFlagged().GetForeground(), normal.GetFlagged().GetForeground());

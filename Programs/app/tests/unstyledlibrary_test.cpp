@@ -24,8 +24,8 @@ namespace {
 class CCountingPrinting : public fenkappshare::IFENKDocumentPrinting {
  public:
   explicit CCountingPrinting(int& printed) : m_printed(printed) {}
-  void Print(IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup, const fenkappshare::CPrintTexts&,
-             uint32_t, uint32_t) override {
+  void Print(IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
+             const fenkappshare::CPrintTexts&, uint32_t, uint32_t) override {
     sgutil::TMngPointer<fenk::IBrowserModel> model;
     sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
     sgutil::TMngPointer<fenk::IFontScriptMap> fonts;
@@ -35,11 +35,14 @@ class CCountingPrinting : public fenkappshare::IFENKDocumentPrinting {
     provider.GetPrintContext(setup, model, styles, fonts, title, band, size);
     if (model != nullptr && styles != nullptr) ++m_printed;
   }
-  void PrintDirect(IContextProvider&, const fenkappshare::CPrintPageSetup&, const fenkappshare::CPrintTexts&, uint32_t,
-                   uint32_t) override {}
-  bool PageSetup(fenkappshare::CPrintPageSetup&, const fenkappshare::CPrintTexts&) override { return false; }
-  bool PrintPreview(int32_t, IContextProvider&, const fenkappshare::CPrintPageSetup&, const fenkappshare::CPrintTexts&,
-                    const sggui::CRect&, uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+  void PrintDirect(IContextProvider&, const fenkappshare::CPrintPageSetup&,
+                   const fenkappshare::CPrintTexts&, uint32_t, uint32_t) override {}
+  bool PageSetup(fenkappshare::CPrintPageSetup&, const fenkappshare::CPrintTexts&) override {
+    return false;
+  }
+  bool PrintPreview(int32_t, IContextProvider&, const fenkappshare::CPrintPageSetup&,
+                    const fenkappshare::CPrintTexts&, const sggui::CRect&, uint32_t, int32_t,
+                    int32_t, int32_t, int32_t, int32_t, int32_t,
                     fenkappshare::CPrintPageSetup&) override {
     return false;
   }

@@ -29,7 +29,6 @@
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "queryfakes/queryfakes.h"
-#include "wordlistfakes.h"
 #include "samplelibrary/librarybuilder.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
@@ -47,27 +46,29 @@
 #include "ure/search/iwordset.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
+#include "wordlistfakes.h"
 
 namespace wordlistdlg_test {
 namespace {
 
 namespace controls = sgctls::controls;
 
+using wordlistfakes::Codes;
 using wordlistfakes::CWords;
 using wordlistfakes::CWordsLibrarian;
-using wordlistfakes::Codes;
 using wordlistfakes::Generated;
 
 // Says a word needs quotation marks when it holds a blank.
 class CBlankQuotingParser : public ure::IConditionClauseParser {
  public:
   fenk::CFENKString NormalizeQuery(const fenk::CFENKString& query) override { return query; }
-  bool Parse(const fenk::CFENKString&, ure::ISearchCancelledCallback&, sgutil::TMngPointer<ure::IQueryCondition>&,
-             IParserAssistant&) override {
+  bool Parse(const fenk::CFENKString&, ure::ISearchCancelledCallback&,
+             sgutil::TMngPointer<ure::IQueryCondition>&, IParserAssistant&) override {
     return false;
   }
-  bool TryParse(const fenk::CFENKString&, ure::ISearchCancelledCallback&, sgutil::TMngPointer<ure::IQueryCondition>&,
-                int32_t&, int32_t&, IParserAssistant&) override {
+  bool TryParse(const fenk::CFENKString&, ure::ISearchCancelledCallback&,
+                sgutil::TMngPointer<ure::IQueryCondition>&, int32_t&, int32_t&,
+                IParserAssistant&) override {
     return false;
   }
   bool IsValid(const fenk::CFENKString&, ure::ISearchCancelledCallback&, int32_t&, int32_t&,
@@ -115,12 +116,9 @@ TEST_F(WordList, TypedNumbersAndWordsSelectOnlyWordsOfTheSet) {
     int32_t typedNumber;
   };
   const std::vector<SCase> cases = {
-      {u"*12", {12}, 12},
-      {u"*" + std::u16string(25, u'9'), {}, -1},
-      {u"*200005", {}, -1},
-      {u"*199999", {199999}, 199999},
-      {u"w0000500", {500}, -1},
-      {u"zzzz", {199999}, -1},
+      {u"*12", {12}, 12},       {u"*" + std::u16string(25, u'9'), {}, -1},
+      {u"*200005", {}, -1},     {u"*199999", {199999}, 199999},
+      {u"w0000500", {500}, -1}, {u"zzzz", {199999}, -1},
       {u"*", {0}, -1},
   };
   std::vector<std::vector<int32_t>> selected;
@@ -139,11 +137,13 @@ TEST_F(WordList, TypedNumbersAndWordsSelectOnlyWordsOfTheSet) {
       tops.push_back(dialog.GetList()->GetTopIndex());
     }
     platform::UpdateWindow(dialog.GetList()->GetHandle());
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(), controls::kIdCancel);
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
-  EXPECT_EQ(initial, std::vector<int32_t>{0}) << "an empty text opens at the words beginning with \"a\"";
+  EXPECT_EQ(initial, std::vector<int32_t>{0})
+      << "an empty text opens at the words beginning with \"a\"";
   ASSERT_EQ(selected.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     SCase each = cases[i];
@@ -196,12 +196,14 @@ TEST_F(WordList, ChosenWordsBecomeTheQueryQuotedWhereNeeded) {
     shownLost = buffer;
     // OK with nothing selected keeps the dialog open.
     list.SetItemState(-1, 0, controls::kLvisSelected);
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdOk), 0);
     okWithNothing = dialog.IsEnded();
     list.SetItemState(0, controls::kLvisSelected, controls::kLvisSelected);
     list.SetItemState(2, controls::kLvisSelected, controls::kLvisSelected);
     list.SetItemState(3, controls::kLvisSelected, controls::kLvisSelected);
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdOk), 0);
   });
   ASSERT_EQ(dialog.DoModal(), controls::kIdOk);
   ASSERT_GE(shownLost.size(), 2u);
@@ -227,16 +229,19 @@ TEST_F(WordList, ACancelDuringTheBuildCancelsAndASecondEnterIsIgnored) {
   ASSERT_TRUE(display.Open());
   CWords words(1000);
   CWordsLibrarian librarian(words);
-  for (const uint32_t interruption : {static_cast<uint32_t>(controls::kIdCancel),
-                                      static_cast<uint32_t>(controls::kIdOk)}) {
+  for (const uint32_t interruption :
+       {static_cast<uint32_t>(controls::kIdCancel), static_cast<uint32_t>(controls::kIdOk)}) {
     SCOPED_TRACE(interruption == controls::kIdCancel ? "cancel" : "enter");
     CWordListDlg dialog(librarian, 0, Codes(u"w0000100"), false, nullptr, platform::kNoWindow);
     const testsupport::CWindowDriver driver(u"Wortliste", [&](platform::WindowHandle window) {
       sgctls::CSGVirtualListCtrl& list = *dialog.GetList();
       list.SetItemState(-1, 0, controls::kLvisSelected);
-      for (int32_t row = 100; row < 600; ++row) list.SetItemState(row, controls::kLvisSelected, controls::kLvisSelected);
-      platform::PostMessage(window, platform::kWmCommand, static_cast<platform::WParam>(interruption), 0);
-      platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+      for (int32_t row = 100; row < 600; ++row)
+        list.SetItemState(row, controls::kLvisSelected, controls::kLvisSelected);
+      platform::PostMessage(window, platform::kWmCommand,
+                            static_cast<platform::WParam>(interruption), 0);
+      platform::SendMessage(window, platform::kWmCommand,
+                            static_cast<platform::WParam>(controls::kIdOk), 0);
     });
     const intptr_t result = dialog.DoModal();
     ASSERT_TRUE(testsupport::CWindowDriver::Seen());
@@ -258,8 +263,8 @@ TEST_F(WordList, ACancelDuringTheBuildCancelsAndASecondEnterIsIgnored) {
 // The fuzz target's body over chosen and random typing, without a display:
 // nothing outside the 1,000 words is selected, scrolled to or read.
 TEST_F(WordList, RandomTypingStaysWithinTheSet) {
-  std::vector<std::string> inputs = {"*" + std::string(25, '9'), std::string("zzzz"), std::string("*1005"),
-                                     std::string("*\0*0\0w\0 ", 8)};
+  std::vector<std::string> inputs = {"*" + std::string(25, '9'), std::string("zzzz"),
+                                     std::string("*1005"), std::string("*\0*0\0w\0 ", 8)};
   std::mt19937 random(121);
   for (int i = 0; i < 200; ++i) {
     std::string input(random() % 40, '\0');
@@ -267,7 +272,9 @@ TEST_F(WordList, RandomTypingStaysWithinTheSet) {
     inputs.push_back(input);
   }
   for (const std::string& input : inputs) {
-    EXPECT_EQ(wordlistfakes::RunWordListTyping(reinterpret_cast<const uint8_t*>(input.data()), input.size()), 0);
+    EXPECT_EQ(wordlistfakes::RunWordListTyping(reinterpret_cast<const uint8_t*>(input.data()),
+                                               input.size()),
+              0);
   }
 }
 
@@ -279,8 +286,9 @@ TEST_F(WordList, TheLibrarysWordsAreShownAndChosen) {
   ASSERT_TRUE(display.Open());
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   samplelibrary::CVerseList kjv(
-      {{1, "Genesis", 29, 20, "And Jacob served seven years for Rachel; and they seemed unto him but a few days, "
-                              "for the love he had to her."},
+      {{1, "Genesis", 29, 20,
+        "And Jacob served seven years for Rachel; and they seemed unto him but a few days, "
+        "for the love he had to her."},
        {43, "John", 3, 16, "For God so loved the world, that he gave his only begotten Son."},
        {50, "Philippians", 4, 8, "Whatsoever things are lovely, think on these things."}});
   {
@@ -301,7 +309,8 @@ TEST_F(WordList, TheLibrarysWordsAreShownAndChosen) {
       edit->TypeText(u"lov");
       selected = SelectedRows(*dialog.GetList());
       picture = testsupport::ReadDisplayedWindowWhenPainted(window);
-      platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+      platform::SendMessage(window, platform::kWmCommand,
+                            static_cast<platform::WParam>(controls::kIdOk), 0);
     });
     ASSERT_EQ(dialog.DoModal(), controls::kIdOk);
     const std::string path = testsupport::SaveSurface("wordlist_lov", picture);
@@ -329,7 +338,8 @@ TEST_F(WordList, TheSearchBarsListSelectsAWordByItsNumber) {
     ASSERT_NE(library, nullptr);
     ure::IWordSet& words = library->GetLibrarian()->GetVisibleWordSet();
     bool exact = false;
-    const uint32_t position = words.Find(fenk::ConvertWStringToFENK(Session(), u"loved", 0, 0), exact).GetPosition();
+    const uint32_t position =
+        words.Find(fenk::ConvertWStringToFENK(Session(), u"loved", 0, 0), exact).GetPosition();
     ASSERT_TRUE(exact);
     const std::string number = std::to_string(words.GetWordNumber(position));
     CSearchBarCtrl bar;
@@ -343,7 +353,8 @@ TEST_F(WordList, TheSearchBarsListSelectsAWordByItsNumber) {
       edit->SetText(u"");
       edit->TypeText(u"#" + std::u16string(number.begin(), number.end()));
       selected = SelectedRows(*dialog->GetList());
-      platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+      platform::SendMessage(window, platform::kWmCommand,
+                            static_cast<platform::WParam>(controls::kIdOk), 0);
     });
     fenk::CFENKString chosen;
     ASSERT_TRUE(bar.RunWordList({}, chosen));

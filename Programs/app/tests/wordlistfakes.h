@@ -15,14 +15,16 @@
 
 #include "app/search/wordlistdlg.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/windows/screen.h"
 #include "queryfakes/queryfakes.h"
 #include "sgctls/controls/edit.h"
-#include "platform/windows/screen.h"
 #include "ure/search/iwordset.h"
 
 namespace wordlistfakes {
 
-inline fenk::CFENKString Codes(const std::u16string& text) { return fenk::WStringToFENK(text, 0, 0); }
+inline fenk::CFENKString Codes(const std::u16string& text) {
+  return fenk::WStringToFENK(text, 0, 0);
+}
 
 inline std::u16string Generated(uint32_t position) {
   char buffer[16];
@@ -60,8 +62,12 @@ class CWords : public ure::IWordSet {
     ++finds;
     return CIterator(*this, low);
   }
-  CIterator FindWordNumber(uint32_t number) override { return CIterator(*this, std::min(number, m_count)); }
-  bool FindCleaned(const fenk::CFENKString&, ure::IEntryCleaner&, uint32_t&) override { return false; }
+  CIterator FindWordNumber(uint32_t number) override {
+    return CIterator(*this, std::min(number, m_count));
+  }
+  bool FindCleaned(const fenk::CFENKString&, ure::IEntryCleaner&, uint32_t&) override {
+    return false;
+  }
   bool FindPosition(const fenk::CFENKString&, uint32_t&) override { return false; }
   uint32_t GetWordValue(const CIterator& word) override {
     Check(word.GetPosition());
@@ -85,7 +91,9 @@ class CWords : public ure::IWordSet {
   int32_t finds = 0;
 
  private:
-  std::u16string Word(uint32_t position) const { return m_words.empty() ? Generated(position) : m_words[position]; }
+  std::u16string Word(uint32_t position) const {
+    return m_words.empty() ? Generated(position) : m_words[position];
+  }
   void Check(uint32_t position) {
     if (position >= m_count) ++outside;
   }
@@ -98,7 +106,8 @@ class CWords : public ure::IWordSet {
 class CWordsLibrarian : public queryfakes::CScriptedLibrarian {
  public:
   explicit CWordsLibrarian(CWords& words)
-      : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }), m_words(words) {}
+      : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }),
+        m_words(words) {}
   ure::IWordSet& GetVisibleWordSet() override { return m_words; }
   bool GetVisibleWordNumber(uint32_t number, uint32_t& visible) override {
     if (number >= m_words.GetCount()) return false;
@@ -110,7 +119,6 @@ class CWordsLibrarian : public queryfakes::CScriptedLibrarian {
  private:
   CWords& m_words;
 };
-
 
 // Types each text of the input (texts split at byte 0, bytes mapped onto
 // the prefix "*", digits, letters and a blank, so that word numbers of any
@@ -145,8 +153,9 @@ inline int RunWordListTyping(const uint8_t* data, size_t size) {
       type();
       continue;
     }
-    text.push_back(data[i] < 0x80 ? kAlphabet[data[i] % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)]
-                                  : static_cast<char16_t>(data[i]));
+    text.push_back(data[i] < 0x80
+                       ? kAlphabet[data[i] % (sizeof kAlphabet / sizeof kAlphabet[0] - 1)]
+                       : static_cast<char16_t>(data[i]));
   }
   type();
   dialog.DestroyControl();

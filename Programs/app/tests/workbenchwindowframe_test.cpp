@@ -63,7 +63,8 @@ constexpr char16_t kName[] = u"Sorrelgate Library";
 
 ureappshare::CSynchronizer::SOptions OwnNames() {
   static int serial = 0;
-  const std::string tail = "sg-test-window-frame-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  const std::string tail =
+      "sg-test-window-frame-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   ureappshare::CSynchronizer::SOptions options;
   options.blockName = platform::FromUtf8(tail);
   options.mutexName = platform::FromUtf8(tail + "-mutex");
@@ -72,8 +73,9 @@ ureappshare::CSynchronizer::SOptions OwnNames() {
 
 class CFrameWindowAdvisor : public CApplicationWorkbenchWindowAdvisor {
  public:
-  CFrameWindowAdvisor(const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
-                      ureappshare::CSynchronizer& synchronizer)
+  CFrameWindowAdvisor(
+      const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer,
+      ureappshare::CSynchronizer& synchronizer)
       : CApplicationWorkbenchWindowAdvisor(configurer, {}, kName), m_synchronizer(synchronizer) {}
 
  protected:
@@ -109,7 +111,8 @@ class CFrameWorkbenchAdvisor : public CApplicationWorkbenchAdvisor {
       : CApplicationWorkbenchAdvisor(kName), m_synchronizer(synchronizer) {}
   sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor> CreateWorkbenchWindowAdvisor(
       const sgutil::TMngPointer<appframework::IWorkbenchWindowConfigurer>& configurer) override {
-    return sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor>(new CFrameWindowAdvisor(configurer, m_synchronizer));
+    return sgutil::TMngPointer<appframework::CWorkbenchWindowAdvisor>(
+        new CFrameWindowAdvisor(configurer, m_synchronizer));
   }
   // Notes whether the frame was on screen before its page was made.
   void WindowFrameMade(appframework::IWorkbenchWindow* window) override {
@@ -132,13 +135,15 @@ class WorkbenchWindowFrame : public apptest::FacadeTest {
   virtual bool OpenDisplay() { return true; }
   void SetUp() override {
     if (!OpenDisplay()) return;
-    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011", u"E\\_Default\\SAMPLE");
+    sgappshare::SetApplicationProfile(u"Sorrelgate\\FENK\\Sorrelgate Library 2011",
+                                      u"E\\_Default\\SAMPLE");
     RegisterApplicationExtensions();
     infobarplugin::EnumerateInfoBarPlugin();
     if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
     advisor = sgutil::TMngPointer<CFrameWorkbenchAdvisor>(new CFrameWorkbenchAdvisor(synchronizer));
-    ASSERT_EQ(appframework::CPlatformUI::CreateWorkbench(appframework::CDisplay::GetDefault(),
-                                                         sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor)),
+    ASSERT_EQ(appframework::CPlatformUI::CreateWorkbench(
+                  appframework::CDisplay::GetDefault(),
+                  sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor)),
               0);
     window = appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
     ASSERT_NE(window.Get(), nullptr);
@@ -156,7 +161,8 @@ class WorkbenchWindowFrame : public apptest::FacadeTest {
     ureappframework::CSynchronizationManager::GetInstance().Resume();
     if (advisor.Get() != nullptr && appframework::CPlatformUI::GetWorkbench().Get() != nullptr) {
       window = {};
-      appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
+      appframework::CPlatformUI::Shutdown(
+          sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
     }
     appframework::CPlatformUI::ReleaseForNextTest();
   }
@@ -168,18 +174,23 @@ class WorkbenchWindowFrame : public apptest::FacadeTest {
     }
   }
   // The frame's filter, as the message loop calls it before translating.
-  bool Filter(uint32_t message, platform::WParam wParam, platform::WindowHandle to = platform::kNoWindow) {
-    return shell->PreTranslateMessage({to == platform::kNoWindow ? shell->GetHandle() : to, message, wParam, 0, 0});
+  bool Filter(uint32_t message, platform::WParam wParam,
+              platform::WindowHandle to = platform::kNoWindow) {
+    return shell->PreTranslateMessage(
+        {to == platform::kNoWindow ? shell->GetHandle() : to, message, wParam, 0, 0});
   }
-  bool Hook(uint32_t message, platform::WParam wParam, platform::LParam lParam, platform::LResult& result) {
-    return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(shell->GetHookData(), shell->GetHandle(), message,
-                                                                 wParam, lParam, &result);
+  bool Hook(uint32_t message, platform::WParam wParam, platform::LParam lParam,
+            platform::LResult& result) {
+    return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(
+        shell->GetHookData(), shell->GetHandle(), message, wParam, lParam, &result);
   }
   sgctls::controls::CMenuBar* MenuBar() {
     for (platform::WindowHandle child = platform::GetWindow(shell->GetHandle(), platform::kGwChild);
          child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
-      if (platform::GetWindowLongPtr(child, platform::kGwlpId) == appframework::internal::win32::kMenuBarId) {
-        return dynamic_cast<sgctls::controls::CMenuBar*>(sgctls::controls::CControl::FromHandle(child));
+      if (platform::GetWindowLongPtr(child, platform::kGwlpId) ==
+          appframework::internal::win32::kMenuBarId) {
+        return dynamic_cast<sgctls::controls::CMenuBar*>(
+            sgctls::controls::CControl::FromHandle(child));
       }
     }
     return nullptr;
@@ -226,8 +237,8 @@ TEST_F(WorkbenchWindowFrame, TheMenuBarShowsTheMainMenuAboveTheRestAndTakesItsKe
   EXPECT_FALSE(bar->IsInMenuMode());
   EXPECT_FALSE(bar->PreTranslateMessage({shell->GetHandle(), platform::kWmSysKeyDown, 0x25, 0, 0}));
   // Keys of another top-level window are not the bar's.
-  const platform::WindowHandle other =
-      platform::CreateWindowEx(0, u"Static", u"other", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle other = platform::CreateWindowEx(
+      0, u"Static", u"other", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
   EXPECT_FALSE(Filter(platform::kWmKeyDown, 0x79, other));
   EXPECT_FALSE(bar->IsInMenuMode());
   platform::DestroyWindow(other);
@@ -248,7 +259,8 @@ TEST_F(WorkbenchWindowFrame, TheBarsAndThePageLieOneBelowTheOtherBeforeTheWindow
       platform::GetWindowRect(child, rect);
       platform::Point origin{0, 0};
       platform::ClientToScreen(shell->GetHandle(), origin);
-      return platform::Rect{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+      return platform::Rect{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x,
+                            rect.bottom - origin.y};
     }
     ADD_FAILURE() << "no child " << id;
     return platform::Rect{};
@@ -276,7 +288,8 @@ TEST_F(WorkbenchWindowFrame, APopUpOfTheMainMenuGreysTheCommandsNoActionRuns) {
   // Everything enabled first, as the menu is loaded.
   const int32_t count = platform::GetMenuItemCount(edit);
   for (int32_t i = 0; i < count; ++i) platform::EnableMenuItem(edit, i, 0);
-  platform::SendMessage(shell->GetHandle(), sgctls::controls::kWmInitMenuPopup, static_cast<platform::WParam>(edit), 0);
+  platform::SendMessage(shell->GetHandle(), sgctls::controls::kWmInitMenuPopup,
+                        static_cast<platform::WParam>(edit), 0);
   int greyed = 0;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t state = platform::GetMenuState(edit, i);
@@ -297,7 +310,8 @@ TEST_F(WorkbenchWindowFrame, APopUpOfTheMainMenuGreysTheCommandsNoActionRuns) {
 TEST_F(WorkbenchWindowFrame, TheHookTakesMenuCommandsOnlyAndLeavesActivationToTheFrame) {
   platform::LResult result = 7;
   // A control's notification (high word 2) is not a command of the menu.
-  EXPECT_FALSE(Hook(platform::kWmCommand, (platform::WParam{2} << 16) | kCommandFocusSearchBar, 0, result));
+  EXPECT_FALSE(
+      Hook(platform::kWmCommand, (platform::WParam{2} << 16) | kCommandFocusSearchBar, 0, result));
   EXPECT_EQ(result, 7);
   // The search bar's command goes to the research area view.
   EXPECT_TRUE(Hook(platform::kWmCommand, kCommandFocusSearchBar, 0, result));
@@ -306,9 +320,8 @@ TEST_F(WorkbenchWindowFrame, TheHookTakesMenuCommandsOnlyAndLeavesActivationToTh
   EXPECT_FALSE(Hook(platform::kWmActivateApp, 1, 0, result));
   EXPECT_FALSE(Hook(platform::kWmActivateApp, 0, 0, result));
   // Another advisor's context names nothing.
-  EXPECT_FALSE(CApplicationWorkbenchWindowAdvisor::WindowMessageHook(0xFFFFFFFF, shell->GetHandle(),
-                                                                     platform::kWmCommand, kCommandFocusSearchBar, 0,
-                                                                     &result));
+  EXPECT_FALSE(CApplicationWorkbenchWindowAdvisor::WindowMessageHook(
+      0xFFFFFFFF, shell->GetHandle(), platform::kWmCommand, kCommandFocusSearchBar, 0, &result));
 }
 
 TEST_F(WorkbenchWindowFrame, EscapeHidesTheInfoBarAndStillReachesTheControl) {
@@ -331,7 +344,8 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
   EXPECT_EQ(synchronizer.GetListenerCount(), 1u) << "registered when the window opened";
   // A place of another library, published by no window of this process.
   const auto publish = [&](bool automatic) {
-    sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent({}));
+    sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(
+        new ureapputil::CSynchronizationEvent({}));
     event->SetValue1(-1);
     event->SetValue6(43);
     event->SetChapter(3);
@@ -374,21 +388,23 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
       continue;
     }
     ASSERT_TRUE(testsupport::PumpUntil([&] { return message() != u"earlier"; })) << "no report";
-    EXPECT_EQ(message().rfind(u"Synchronisation fehlgeschlagen f\u00FCr: [] ", 0), 0u) << platform::ToUtf8(message());
+    EXPECT_EQ(message().rfind(u"Synchronisation fehlgeschlagen f\u00FCr: [] ", 0), 0u)
+        << platform::ToUtf8(message());
     // The description is shown as it came, placeholders and all.
     EXPECT_NE(message().find(u"50%t - "), std::u16string::npos) << platform::ToUtf8(message());
   }
   // A message from the window itself is ignored, whatever it names.
   SetInfoBarMessage(u"earlier");
-  const uint32_t own = ureappshare::CWin32MessagePostingSynchronizable(shell->GetHandle()).GetToken();
+  const uint32_t own =
+      ureappshare::CWin32MessagePostingSynchronizable(shell->GetHandle()).GetToken();
   platform::LResult result = 7;
   EXPECT_TRUE(Hook(ureappshare::GetSynchronizeMessage(), own, 1, result));
   EXPECT_EQ(result, 0);
   EXPECT_EQ(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
   // One from another window of the program is followed like any other
   // instance's: the place is not in this library, so it is reported.
-  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1,
-                                                                1, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle other = platform::CreateWindowEx(
+      0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1, 1, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(other, platform::kNoWindow);
   ASSERT_TRUE(publish(false));
   const int32_t sequence = synchronizer.ReadEvent()->GetSequenceNumber();
@@ -399,17 +415,18 @@ TEST_F(WorkbenchWindowFrame, TheWindowFollowsPublishedPlacesWhileItLives) {
   EXPECT_NE(platform::ToUtf8(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage()), "earlier");
   platform::DestroyWindow(other);
 
-  appframework::CPlatformUI::Shutdown(sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
+  appframework::CPlatformUI::Shutdown(
+      sgutil::TMngPointer<appframework::CWorkbenchAdvisor>(advisor));
   window = {};
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u) << "it leaves with its window";
 }
-
 
 // A place of another library published by no window of this process; the
 // test's function fills in what it names.
 bool PublishPlace(ureappshare::CSynchronizer& synchronizer,
                   const std::function<void(ureapputil::CSynchronizationEvent&)>& fill = {}) {
-  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent({}));
+  sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(
+      new ureapputil::CSynchronizationEvent({}));
   event->SetValue1(-1);
   event->SetValue6(43);
   event->SetChapter(3);
@@ -437,7 +454,8 @@ TEST_F(WorkbenchWindowFrame, AFollowingThatFailsIsReportedAndLaterPlacesAreFollo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CFrameWindowAdvisor::s_makePlace = [&](const ureapputil::CSynchronizationEvent&) -> SFollowedPlace {
+    CFrameWindowAdvisor::s_makePlace =
+        [&](const ureapputil::CSynchronizationEvent&) -> SFollowedPlace {
       c.fail();
       return {};
     };
@@ -446,11 +464,14 @@ TEST_F(WorkbenchWindowFrame, AFollowingThatFailsIsReportedAndLaterPlacesAreFollo
     ASSERT_TRUE(PublishPlace(synchronizer));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; })) << "no report";
     EXPECT_EQ(InfoBarText().rfind(kFailurePrefix, 0), 0u) << platform::ToUtf8(InfoBarText());
-    EXPECT_NE(InfoBarText().find(u"John 3:16"), std::u16string::npos) << platform::ToUtf8(InfoBarText());
+    EXPECT_NE(InfoBarText().find(u"John 3:16"), std::u16string::npos)
+        << platform::ToUtf8(InfoBarText());
     // Nothing stays held back: this instance publishes its own places
     // again, and follows the next one.
     EXPECT_FALSE(manager.IsSuspended());
-    CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+    CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) {
+      return SFollowedPlace{};
+    };
     SetInfoBarMessage(u"earlier");
     ASSERT_TRUE(PublishPlace(synchronizer));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; })) << "no report";
@@ -489,10 +510,11 @@ TEST_F(WorkbenchWindowFrame, APictureOrPageAnotherInstanceShowsOpensInTheEditorI
   auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
   for (const char16_t* id : {kFollowedImageEditorId, kFollowedHTMLEditorId}) {
     if (parts->GetName(id).empty()) {
-      parts->RegisterPart(id, u"Viewer", u"",
-                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                              new appframework::ext::TDynamicInstantiatorImpl<CShowingEditor,
-                                                                              appframework::IWorkbenchPart>()));
+      parts->RegisterPart(
+          id, u"Viewer", u"",
+          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+              new appframework::ext::TDynamicInstantiatorImpl<CShowingEditor,
+                                                              appframework::IWorkbenchPart>()));
     }
   }
   // Which item is which kind is the input's finding (tested with it); the
@@ -507,8 +529,8 @@ TEST_F(WorkbenchWindowFrame, APictureOrPageAnotherInstanceShowsOpensInTheEditorI
   };
   const auto page = window->GetActivePage();
   ASSERT_NE(page.Get(), nullptr);
-  for (const auto& [item, editorId] :
-       std::vector<std::pair<int32_t, std::u16string>>{{1, kFollowedImageEditorId}, {2, kFollowedHTMLEditorId}}) {
+  for (const auto& [item, editorId] : std::vector<std::pair<int32_t, std::u16string>>{
+           {1, kFollowedImageEditorId}, {2, kFollowedHTMLEditorId}}) {
     SCOPED_TRACE(item);
     SetInfoBarMessage(u"earlier");
     const int followed = CFrameWindowAdvisor::s_followed;
@@ -516,21 +538,26 @@ TEST_F(WorkbenchWindowFrame, APictureOrPageAnotherInstanceShowsOpensInTheEditorI
       event.SetValue6(-1);
       event.SetItemId(item);
     }));
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return CFrameWindowAdvisor::s_followed != followed; }));
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return CFrameWindowAdvisor::s_followed != followed; }));
     Pump();
     EXPECT_EQ(platform::ToUtf8(InfoBarText()), "earlier") << "not reported as missing";
     const auto editor = page->GetActiveEditor();
     ASSERT_NE(editor.Get(), nullptr);
     EXPECT_EQ(editor->GetSite()->GetId(), editorId);
-    const auto* input = dynamic_cast<ureappframework::CMultimediaEditorInput*>(editor->GetEditorInput().Get());
+    const auto* input =
+        dynamic_cast<ureappframework::CMultimediaEditorInput*>(editor->GetEditorInput().Get());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->GetItem(), item);
   }
 }
 
-TEST_F(WorkbenchWindowFrame, APlacePublishedWhileStartUpHoldsSynchronizationBackIsFollowedAfterwards) {
+TEST_F(WorkbenchWindowFrame,
+       APlacePublishedWhileStartUpHoldsSynchronizationBackIsFollowedAfterwards) {
   facade.SetSynchAccept(true);
-  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) {
+    return SFollowedPlace{};
+  };
   auto& manager = ureappframework::CSynchronizationManager::GetInstance();
   manager.Suspend();
   SetInfoBarMessage(u"earlier");
@@ -540,7 +567,8 @@ TEST_F(WorkbenchWindowFrame, APlacePublishedWhileStartUpHoldsSynchronizationBack
   EXPECT_EQ(CFrameWindowAdvisor::s_followed, followed) << "followed while held back";
   manager.Resume();
   CApplicationWorkbenchWindowAdvisor::FollowHeldSynchronizations();
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; })) << "the request was lost";
+  ASSERT_TRUE(testsupport::PumpUntil([&] { return InfoBarText() != u"earlier"; }))
+      << "the request was lost";
   EXPECT_EQ(CFrameWindowAdvisor::s_followed - followed, 1);
   EXPECT_EQ(InfoBarText().rfind(kFailurePrefix, 0), 0u) << platform::ToUtf8(InfoBarText());
   // Held once, followed once.
@@ -558,7 +586,8 @@ TEST_F(WorkbenchWindowFrame, APlacePublishedWhileAnotherIsFollowedIsFollowedOnce
   // progress does); the second place arrives meanwhile.
   CFrameWindowAdvisor::s_makePlace = [&](const ureapputil::CSynchronizationEvent&) {
     if (++calls == 1) {
-      EXPECT_TRUE(PublishPlace(synchronizer, [](ureapputil::CSynchronizationEvent& event) { event.SetVerse(17); }));
+      EXPECT_TRUE(PublishPlace(
+          synchronizer, [](ureapputil::CSynchronizationEvent& event) { event.SetVerse(17); }));
       Pump();
       nestedWhileFollowing = calls > 1;
     }
@@ -576,7 +605,9 @@ TEST_F(WorkbenchWindowFrame, APlacePublishedWhileAnotherIsFollowedIsFollowedOnce
 
 TEST_F(WorkbenchWindowFrame, APlacePublishedUnderAModalDialogIsNotFollowed) {
   facade.SetSynchAccept(true);
-  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) {
+    return SFollowedPlace{};
+  };
   // A modal dialog disables the window it runs over.
   platform::EnableWindow(shell->GetHandle(), false);
   SetInfoBarMessage(u"earlier");
@@ -593,10 +624,12 @@ TEST_F(WorkbenchWindowFrame, APlacePublishedUnderAModalDialogIsNotFollowed) {
 }
 
 TEST_F(WorkbenchWindowFrame, APublicationAsksTheStartDialogAsTheListenersAndKeysSay) {
-  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) { return SFollowedPlace{}; };
+  CFrameWindowAdvisor::s_makePlace = [](const ureapputil::CSynchronizationEvent&) {
+    return SFollowedPlace{};
+  };
   // Another window of the program listens beside this one.
-  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1,
-                                                                1, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle other = platform::CreateWindowEx(
+      0, u"Static", u"Other", platform::kWsPopup, 0, 0, 1, 1, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(other, platform::kNoWindow);
   const sgutil::TMngPointer<ureapputil::ISynchronizable> second(
       new ureappshare::CWin32MessagePostingSynchronizable(other));
@@ -638,13 +671,15 @@ TEST_F(WorkbenchWindowFrame, APublicationAsksTheStartDialogAsTheListenersAndKeys
 // The user's key in the first menu shown; Escape in any later one, so that
 // a menu without the entry closes all the same.
 char16_t g_menuKey = 0;
-bool TypeIntoTheMenu(uint32_t data, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                     platform::LParam lParam, platform::LResult* result) {
+bool TypeIntoTheMenu(uint32_t data, platform::WindowHandle window, uint32_t message,
+                     platform::WParam wParam, platform::LParam lParam, platform::LResult* result) {
   if (message == sgctls::controls::kWmEnterIdle) {
-    platform::PostMessage(window, platform::kWmKeyDown, g_menuKey != 0 ? g_menuKey : sgctls::controls::kVkEscape, 0);
+    platform::PostMessage(window, platform::kWmKeyDown,
+                          g_menuKey != 0 ? g_menuKey : sgctls::controls::kVkEscape, 0);
     g_menuKey = 0;
   }
-  return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(data, window, message, wParam, lParam, result);
+  return CApplicationWorkbenchWindowAdvisor::WindowMessageHook(data, window, message, wParam,
+                                                               lParam, result);
 }
 
 // An extension registered for the search bar's menu adds its entry there,
@@ -663,8 +698,12 @@ TEST_F(WorkbenchWindowFrame, AnExtensionsEntryShowsInTheSearchBarsMenu) {
         new appframework::ext::CPopupMenuRegistry::CEntry());
     entry->id = u"t.searchbar.contribution";
     entry->targetId = CSearchBarCtrl::kContextMenuName;
-    entry->actionContributions = {{u"t.look", u"&Nachschlagen", u"t.command.look", u"additions",
-                                   sgutil::TMngPointer<appframework::IEditorActionDelegate>(look), {}}};
+    entry->actionContributions = {{u"t.look",
+                                   u"&Nachschlagen",
+                                   u"t.command.look",
+                                   u"additions",
+                                   sgutil::TMngPointer<appframework::IEditorActionDelegate>(look),
+                                   {}}};
     appframework::ext::CPopupMenuRegistry::GetInstance()->RegisterEntry(entry);
     return true;
   }();
@@ -721,9 +760,13 @@ TEST_F(WorkbenchWindowFrameOnDisplay, TheMenuBarRunsAlongTheTopAboveTheToolBar) 
   platform::Rect frame{};
   platform::GetWindowRect(shell->GetHandle(), frame);
   bool ink = false;
-  for (int32_t y = topLeft.y - frame.top; y < topLeft.y - frame.top + (first.bottom - first.top); ++y) {
-    for (int32_t x = topLeft.x - frame.left; x < topLeft.x - frame.left + (first.right - first.left); ++x) {
-      if (x < 0 || y < 0 || x >= static_cast<int32_t>(shown.width) || y >= static_cast<int32_t>(shown.height)) continue;
+  for (int32_t y = topLeft.y - frame.top; y < topLeft.y - frame.top + (first.bottom - first.top);
+       ++y) {
+    for (int32_t x = topLeft.x - frame.left;
+         x < topLeft.x - frame.left + (first.right - first.left); ++x) {
+      if (x < 0 || y < 0 || x >= static_cast<int32_t>(shown.width) ||
+          y >= static_cast<int32_t>(shown.height))
+        continue;
       const uint32_t pixel = shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
       ink = ink || (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) < 200;
     }

@@ -18,8 +18,8 @@ TEST(FavoritesHeader, ReadsTheFieldsOfAWholeHeaderOnly) {
   CLowLevelFavoriteFile file;
   uint16_t language = 0;
   int32_t values[3] = {};
-  ASSERT_TRUE(file.ReadHeader(folder.Windows("fav.sgfav"), language, values[0], values[1],
-                              values[2]));
+  ASSERT_TRUE(
+      file.ReadHeader(folder.Windows("fav.sgfav"), language, values[0], values[1], values[2]));
   EXPECT_EQ(language, 0x0148);
   EXPECT_EQ(values[0], -1);
   EXPECT_EQ(values[1], 1);

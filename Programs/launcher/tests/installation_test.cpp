@@ -30,11 +30,19 @@ TEST(CompareDottedVersions, ComparesPartByPartAsNumbers) {
     int result;
   };
   const Case cases[] = {
-      {u"3.1", u"3.10", -1},  {u"3.10", u"3.1", 1},  {u"3.1", u"3.1.0", -1},
-      {u"3.1.0", u"3.1", 1},  {u"3.1", u"3.1", 0},   {u"3..1", u"3.1", 0},
-      {u"x.2", u"0.2", 0},    {u"2", u"10", -1},     {u"", u"", 0},
-      {u"", u"0", 0},         {u"1.99999999999", u"1.0", 0},  // out of range reads as 0
-      {u"4.0", u"3.9.9", 1},  {u".5", u"3.1", -1},  // an empty first part reads as 0
+      {u"3.1", u"3.10", -1},
+      {u"3.10", u"3.1", 1},
+      {u"3.1", u"3.1.0", -1},
+      {u"3.1.0", u"3.1", 1},
+      {u"3.1", u"3.1", 0},
+      {u"3..1", u"3.1", 0},
+      {u"x.2", u"0.2", 0},
+      {u"2", u"10", -1},
+      {u"", u"", 0},
+      {u"", u"0", 0},
+      {u"1.99999999999", u"1.0", 0},  // out of range reads as 0
+      {u"4.0", u"3.9.9", 1},
+      {u".5", u"3.1", -1},  // an empty first part reads as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.a + u" vs " + c.b));
@@ -110,18 +118,28 @@ TEST_F(LocateMainProgramTest, EditionOfTheHighestYearAndItsWorkingDirectory) {
   const Case cases[] = {
       {"2010 beats 2008, platform folder of its version",
        {{u"Quillan2008", Folder("e2008")}, {u"Quillan2010", edition2010}},
-       edition2010, Folder("platform712")},
+       edition2010,
+       Folder("platform712")},
       {"a default value beside it",
        {{u"", Folder("default")}, {u"Quillan2010", edition2010}},
-       edition2010, Folder("platform712")},
+       edition2010,
+       Folder("platform712")},
       {"2009 without a version, so without its platform's key, in its own folder",
-       {{u"Quillan2009", Folder("e2009")}}, Folder("e2009"), Folder("e2009")},
-      {"up to 2008 works in the common folder", {{u"Quillan2008", Folder("e2008")}},
-       Folder("e2008"), Folder("common")},
-      {"from 2011 in its own folder", {{u"Quillan2011", Folder("e2011")}},
-       Folder("e2011"), Folder("e2011")},
-      {"the first of one year", {{u"Quillan2012", Folder("a")}, {u"Quillan02012", Folder("b")}},
-       Folder("a"), Folder("a")},
+       {{u"Quillan2009", Folder("e2009")}},
+       Folder("e2009"),
+       Folder("e2009")},
+      {"up to 2008 works in the common folder",
+       {{u"Quillan2008", Folder("e2008")}},
+       Folder("e2008"),
+       Folder("common")},
+      {"from 2011 in its own folder",
+       {{u"Quillan2011", Folder("e2011")}},
+       Folder("e2011"),
+       Folder("e2011")},
+      {"the first of one year",
+       {{u"Quillan2012", Folder("a")}, {u"Quillan02012", Folder("b")}},
+       Folder("a"),
+       Folder("a")},
   };
   int symbol = 0;
   for (const Case& c : cases) {

@@ -55,7 +55,9 @@ class MultiplePages : public ::testing::Test {
     for (int32_t row = 1; row <= 2; ++row) {
       for (int32_t column = 1; column <= 3; ++column) {
         const platform::Point centre = CellCentre(row, column);
-        lit += (shown.At(uint32_t(centre.x - 10), uint32_t(centre.y - 10)) & 0xFFFFFF) == kLit ? '#' : '.';
+        lit += (shown.At(uint32_t(centre.x - 10), uint32_t(centre.y - 10)) & 0xFFFFFF) == kLit
+                   ? '#'
+                   : '.';
       }
     }
     return lit;
@@ -79,10 +81,10 @@ TEST_F(MultiplePages, HoveringLightsTheCellsUpToTheMouseAndNamesTheChoice) {
   } rows[] = {
       {CellCentre(2, 3), u"2 x 3 Pages", "######"},
       {CellCentre(1, 2), u"1 x 2 Pages", "##...."},
-      {{4 + 22 + 2, 15}, u"1 x 1 Pages", "#....."},      // between the first two cells of a row
+      {{4 + 22 + 2, 15}, u"1 x 1 Pages", "#....."},          // between the first two cells of a row
       {{4 + 22 + 2, 4 + 22 + 2}, u"1 x 1 Pages", "#....."},  // and below them, between the rows
-      {{4 + 2 * kPitch + 23, 15}, u"Cancel", "......"},  // right of the last column
-      {{5, 4 + 2 * kPitch + 1}, u"Cancel", "......"},    // below the grid
+      {{4 + 2 * kPitch + 23, 15}, u"Cancel", "......"},      // right of the last column
+      {{5, 4 + 2 * kPitch + 1}, u"Cancel", "......"},        // below the grid
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.point.x << "," << row.point.y);
@@ -137,7 +139,8 @@ TEST(MultiplePagesFormat, OnlyTheFirstTwoIntegersAreFilledIn) {
   CMultiplePagesSelection selection(std::nullopt, u"%s %d of %d%% %d", u"None");
   ASSERT_TRUE(selection.Create(platform::kNoWindow));
   platform::SendMessage(selection.GetHandle(), platform::kWmMouseMove, 0, At(CellCentre(1, 3)));
-  EXPECT_EQ(platform::GetWindowText(selection.GetDlgItem(CMultiplePagesSelection::kLabel)), u"%s 1 of 3% %d");
+  EXPECT_EQ(platform::GetWindowText(selection.GetDlgItem(CMultiplePagesSelection::kLabel)),
+            u"%s 1 of 3% %d");
   selection.DestroyControl();
   platform::ReleaseCapture();
 }

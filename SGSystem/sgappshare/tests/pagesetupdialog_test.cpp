@@ -3,8 +3,6 @@
 
 #include "sgappshare/pagesetupdialog.h"
 
-#include "sgappshare/defaultprintersettings.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "guiwindow/dialogdriving.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/screen.h"
+#include "sgappshare/defaultprintersettings.h"
 #include "sgctls/controls/dialog.h"
 #include "sggui/nativewindow/win32graphics.h"
 
@@ -32,10 +31,10 @@ TEST(PageSetupDialog, TheMarginCheckAcceptsTheWholeWidthAndFocusesTheOffendingEd
   const Case cases[] = {
       {0, 3000, 0, 3000, 0},
       {0, 3000, 0, 3000.1, Dialog::kRightEdit},
-      {0, 3000.1, 0, 3000, Dialog::kLeftEdit},      // left > right
-      {0, 6500, 0, 7000, Dialog::kLeftEdit},        // left alone is too wide
+      {0, 3000.1, 0, 3000, Dialog::kLeftEdit},  // left > right
+      {0, 6500, 0, 7000, Dialog::kLeftEdit},    // left alone is too wide
       {4000, 0, 4000, 0, 0},
-      {4000.1, 0, 4000, 0, Dialog::kTopEdit},       // bottom < top
+      {4000.1, 0, 4000, 0, Dialog::kTopEdit},  // bottom < top
       {3000, 0, 5500, 0, Dialog::kBottomEdit},
       {4000.1, 3000.1, 4000, 3000, Dialog::kTopEdit},  // both: the height rule wins
   };
@@ -64,7 +63,8 @@ TEST(PageSetupDialog, ValuesComeBackThroughTheRecordAndTheCheckUsesThePrintersPa
   EXPECT_TRUE(dialog.HasColumnLine());
   EXPECT_EQ(dialog.CheckMargins(), 0);
   // Landscape A4 is 11.69 inches wide: six inches each side do not fit.
-  dialog.SetValues(platform::kPaperA4, 0, 6 * 723, 0, 6 * 723, platform::kOrientationLandscape, 3, 0);
+  dialog.SetValues(platform::kPaperA4, 0, 6 * 723, 0, 6 * 723, platform::kOrientationLandscape, 3,
+                   0);
   EXPECT_EQ(dialog.CheckMargins(), Dialog::kRightEdit);
   EXPECT_EQ(dialog.GetColumns(), 3u);
   EXPECT_FALSE(dialog.HasColumnLine());
@@ -91,12 +91,14 @@ class CDrivenPageSetupDialog : public CEnglishPageSetupDialog {
 
  protected:
   void OnInitDialog(platform::WindowHandle dialog) override {
-    lineEnabledAtStart = platform::IsWindowEnabled(testsupport::dialogtest::Child(dialog, kColumnLineCheck));
+    lineEnabledAtStart =
+        platform::IsWindowEnabled(testsupport::dialogtest::Child(dialog, kColumnLineCheck));
     drive(dialog);
   }
   void ShowMarginError(platform::WindowHandle dialog) override {
     ++errors;
-    lineEnabledAtError = platform::IsWindowEnabled(testsupport::dialogtest::Child(dialog, kColumnLineCheck));
+    lineEnabledAtError =
+        platform::IsWindowEnabled(testsupport::dialogtest::Child(dialog, kColumnLineCheck));
     testsupport::dialogtest::PostRetype(testsupport::dialogtest::Child(dialog, kLeftEdit), u"1.5");
     testsupport::dialogtest::PostKey(dialog, sgctls::controls::kVkReturn);
   }
@@ -106,13 +108,16 @@ TEST(PageSetupDialog, TheWindowTakesColumnsAndMarginsAndStaysOpenUntilTheyFit) {
   platform::PrinterSettings settings;
   settings.outputFile = "/nonexistent/unused.pdf";
   CDrivenPageSetupDialog dialog(settings);
-  dialog.SetValues(platform::kPaperLetter, 723, 723, 723, 723, platform::kOrientationPortrait, 1, 0);
+  dialog.SetValues(platform::kPaperLetter, 723, 723, 723, 723, platform::kOrientationPortrait, 1,
+                   0);
   dialog.drive = [](platform::WindowHandle window) {
     using testsupport::dialogtest::Child;
     testsupport::dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"5");  // not taken
     testsupport::dialogtest::PostRetype(Child(window, Dialog::kColumnsEdit), u"3");
-    testsupport::dialogtest::PostKey(Child(window, Dialog::kColumnLineCheck), sgctls::controls::kVkSpace);
-    testsupport::dialogtest::PostRetype(Child(window, Dialog::kLeftEdit), u"5");  // 5 + 4 inches: wider than letter
+    testsupport::dialogtest::PostKey(Child(window, Dialog::kColumnLineCheck),
+                                     sgctls::controls::kVkSpace);
+    testsupport::dialogtest::PostRetype(Child(window, Dialog::kLeftEdit),
+                                        u"5");  // 5 + 4 inches: wider than letter
     testsupport::dialogtest::PostRetype(Child(window, Dialog::kRightEdit), u"4");
     testsupport::dialogtest::PostKey(window, sgctls::controls::kVkReturn);
   };
@@ -153,13 +158,15 @@ TEST(PageSetupDialog, SampleColumnsShareTheWidthAndTheLinesDrawBetweenThem) {
   platform::DeviceContext context(120, 60);
   sggui::win32::CWin32Graphics graphics(&context);
   Dialog::DrawSamplePage(graphics, {10, 5, 101, 40}, 3, true);
-  auto dark = [&](int32_t x, int32_t y) { return (context.surface.At(uint32_t(x), uint32_t(y)) & 0xFF) < 0x80; };
-  EXPECT_FALSE(dark(10, 5));   // the first line is indented
+  auto dark = [&](int32_t x, int32_t y) {
+    return (context.surface.At(uint32_t(x), uint32_t(y)) & 0xFF) < 0x80;
+  };
+  EXPECT_FALSE(dark(10, 5));  // the first line is indented
   EXPECT_TRUE(dark(14, 5));
-  EXPECT_TRUE(dark(40, 8));    // the second line runs to the column's end
-  EXPECT_FALSE(dark(42, 8));   // the gap
-  EXPECT_TRUE(dark(43, 20));   // the line between the first two columns
-  EXPECT_TRUE(dark(14, 30));   // the ninth line: after the eighth, one pixel more
+  EXPECT_TRUE(dark(40, 8));   // the second line runs to the column's end
+  EXPECT_FALSE(dark(42, 8));  // the gap
+  EXPECT_TRUE(dark(43, 20));  // the line between the first two columns
+  EXPECT_TRUE(dark(14, 30));  // the ninth line: after the eighth, one pixel more
   EXPECT_FALSE(dark(14, 29));
 }
 

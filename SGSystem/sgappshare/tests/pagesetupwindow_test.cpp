@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "guiwindow/dialogdriving.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
@@ -17,7 +18,6 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "surfacecheck/surfacecheck.h"
-#include "guiwindow/dialogdriving.h"
 
 namespace sgappshare {
 namespace {
@@ -66,18 +66,21 @@ TEST(PageSetupWindow, KeysSetColumnsLineAndMarginsAndABadMarginKeepsTheWindowOpe
     platform::PostMessage(columns, controls::kEmSetSel, 0, -1);
     platform::PostMessage(columns, platform::kWmChar, u'7', 0);
     PostKey(Child(window, CCustomPageSetupDialog::kColumnLineCheck), controls::kVkSpace);
-    PostKey(Child(window, CCustomPageSetupDialog::kPaperCombo), controls::kVkDown);        // legal
-    PostKey(Child(window, CCustomPageSetupDialog::kOrientationCombo), controls::kVkDown);  // landscape
+    PostKey(Child(window, CCustomPageSetupDialog::kPaperCombo), controls::kVkDown);  // legal
+    PostKey(Child(window, CCustomPageSetupDialog::kOrientationCombo),
+            controls::kVkDown);  // landscape
     // Fourteen inches on the left and one on the right do not fit the
     // fourteen of landscape legal paper.
     PostRetype(Child(window, CCustomPageSetupDialog::kLeftEdit), u"14x");
     PostKey(window, controls::kVkReturn);
   };
   dialog.onError = [&](platform::WindowHandle window) {
-    lineEnabledAfterSteps = platform::IsWindowEnabled(Child(window, CCustomPageSetupDialog::kColumnLineCheck));
+    lineEnabledAfterSteps =
+        platform::IsWindowEnabled(Child(window, CCustomPageSetupDialog::kColumnLineCheck));
     // The left edit gets the focus with its text selected: typing replaces it.
     const platform::WindowHandle left = Child(window, CCustomPageSetupDialog::kLeftEdit);
-    for (const char16_t unit : std::u16string(u"0.5")) platform::PostMessage(left, platform::kWmChar, unit, 0);
+    for (const char16_t unit : std::u16string(u"0.5"))
+      platform::PostMessage(left, platform::kWmChar, unit, 0);
     PostKey(window, controls::kVkReturn);
   };
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
@@ -124,11 +127,12 @@ TEST(PageSetupWindow, ShowsOnTheDisplay) {
     PostKey(Child(window, CCustomPageSetupDialog::kColumnLineCheck), controls::kVkSpace);
     // A thread timer is the last thing retrieval hands out: the window has
     // painted by then.
-    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-      platform::KillTimer(platform::kNoWindow, id);
-      s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
-      PostKey(s_window, controls::kVkEscape);
-    });
+    platform::SetTimer(platform::kNoWindow, 0, 10,
+                       [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+                         platform::KillTimer(platform::kNoWindow, id);
+                         s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
+                         PostKey(s_window, controls::kVkEscape);
+                       });
   };
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   testsupport::SaveSurface("page-setup-on-display", s_picture);

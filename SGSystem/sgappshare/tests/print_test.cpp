@@ -169,7 +169,7 @@ TEST(Print, PageOrderOfCopiesCollationBackSidesAndRanges) {
       {2, 3, 1, 0, 1, 2, {1, 2, 1, 2, 1, 2}, 2},
       {3, 2, 0, 1, 1, -1, {1, 2, 1, 2, 3, 0, 3, 0}, 3},
       {3, 1, 1, 0, 0, 9, {1, 2, 3}, 3},  // a start below 1 counts as 1
-      {2, 0, 0, 0, 1, -1, {1, 2}, 2},     // and so do copies
+      {2, 0, 0, 0, 1, -1, {1, 2}, 2},    // and so do copies
       {2, -2, 1, 0, 1, -1, {1, 2}, 2},
       {3, 1, 1, 0, 2, -1, {2, 3}, 2},
       {3, 1, 1, 0, 5, -1, {}, -1},  // past the end: an empty job
@@ -236,12 +236,12 @@ class FailingHandler : public FooterHandler {
  public:
   FailingHandler(int32_t pages, Sides* sides, bool beginFails)
       : FooterHandler(pages, sides), m_beginFails(beginFails) {}
-  void BeginPrinting(sggui::IGraphics& graphics, int32_t& count, int32_t& current, double width, double height,
-                     double top, double left, double bottom, double right, int32_t duplex,
-                     int32_t shortEdge) override {
+  void BeginPrinting(sggui::IGraphics& graphics, int32_t& count, int32_t& current, double width,
+                     double height, double top, double left, double bottom, double right,
+                     int32_t duplex, int32_t shortEdge) override {
     if (m_beginFails) throw std::runtime_error("no layout");
-    FooterHandler::BeginPrinting(graphics, count, current, width, height, top, left, bottom, right, duplex,
-                                 shortEdge);
+    FooterHandler::BeginPrinting(graphics, count, current, width, height, top, left, bottom, right,
+                                 duplex, shortEdge);
   }
   void PrintPage(sggui::IGraphics& graphics, int32_t page) override {
     if (page == 2) throw std::runtime_error("no page 2");
@@ -303,8 +303,9 @@ TEST(Print, TheMinimumTimeWaitsIdleAfterTheJobAndACancelInItOnlyEndsTheWait) {
   int checksAfterPages = 0;  // the first is the one before the job ends
   holding.cancelWhen = [&] { return holding.started.size() == 2 && ++checksAfterPages > 1; };
   const uint32_t held = platform::TickCount();
-  EXPECT_EQ(CPrint::Print(finishedGraphics, twoPages, holding, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 4),
-            CPrint::EResult::kPrinted);
+  EXPECT_EQ(
+      CPrint::Print(finishedGraphics, twoPages, holding, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 4),
+      CPrint::EResult::kPrinted);
   EXPECT_LT(platform::TickCount() - held, 4000u);
   EXPECT_EQ(kept, (Sides{1, 2}));
   EXPECT_EQ(finished.ends, 1);
@@ -320,7 +321,8 @@ TEST(Print, TheMinimumTimeWaitsIdleAfterTheJobAndACancelInItOnlyEndsTheWait) {
   FooterHandler again(2, &more);
   Listener cancelling;
   cancelling.cancelAfterPages = 2;
-  EXPECT_EQ(CPrint::Print(cancelledGraphics, again, cancelling, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1, nullptr, 4),
+  EXPECT_EQ(CPrint::Print(cancelledGraphics, again, cancelling, 0, 0, 0, 0, 0, 0, 1, -1, 1, 1,
+                          nullptr, 4),
             CPrint::EResult::kCancelled);
   EXPECT_EQ(more, (Sides{1, 2}));
   EXPECT_EQ(cancelled.aborts, 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "guiwindow/dialogdriving.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/devicecontext.h"
 #include "platform/windows/messagequeue.h"
@@ -18,7 +19,6 @@
 #include "sgctls/controls/dialog.h"
 #include "sgctls/controls/edit.h"
 #include "sgctls/controls/simplecontrols.h"
-#include "guiwindow/dialogdriving.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace sgappshare {
@@ -46,7 +46,8 @@ class CDrivenPrintDialog : public CCustomPrintDialog {
   void OnInitDialog(platform::WindowHandle dialog) override {
     pageEditsEnabledAtStart = platform::IsWindowEnabled(Child(dialog, kFromEdit)) ||
                               platform::IsWindowEnabled(Child(dialog, kToEdit));
-    collateAtStart = platform::SendMessage(Child(dialog, kCollateCheck), controls::kBmGetCheck, 0, 0) != 0;
+    collateAtStart =
+        platform::SendMessage(Child(dialog, kCollateCheck), controls::kBmGetCheck, 0, 0) != 0;
     if (drive) drive(dialog);
   }
   std::vector<std::string> ListPrinters() const override { return {"office", "lab"}; }
@@ -115,8 +116,8 @@ TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothi
     PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
     PostRetype(Child(window, D::kFromEdit), u"5");
     PostRetype(Child(window, D::kToEdit), u"2");
-    PostKey(window, controls::kVkReturn);                    // refused
-    PostRetype(Child(window, D::kToEdit), u"");              // no last page: to the end
+    PostKey(window, controls::kVkReturn);                      // refused
+    PostRetype(Child(window, D::kToEdit), u"");                // no last page: to the end
     PostKey(Child(window, D::kAllRadio), controls::kVkSpace);  // and back to all pages
     PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
     PostKey(window, controls::kVkReturn);
@@ -125,8 +126,8 @@ TEST(PrintDialog, ALastPageBeforeTheFirstKeepsTheWindowOpenAndCancelChangesNothi
   EXPECT_EQ(dialog.GetFromPage(), 5);
   EXPECT_EQ(dialog.GetToPage(), -1);
   EXPECT_EQ(dialog.refusals,
-            (std::vector<std::u16string>{
-                u"The last page must not come before the first page (5), or be empty to print to the end."}));
+            (std::vector<std::u16string>{u"The last page must not come before the first page (5), "
+                                         u"or be empty to print to the end."}));
 
   CDrivenPrintDialog cancelled(OnLab());
   cancelled.drive = [](platform::WindowHandle window) {
@@ -145,7 +146,8 @@ TEST(PrintDialog, TheSelectionChoiceAndThePageLimits) {
     D::ERange range;
     bool selectionEnabled;
   };
-  for (const Case c : {Case{true, D::ERange::kSelection, true}, Case{false, D::ERange::kAll, false}}) {
+  for (const Case c :
+       {Case{true, D::ERange::kSelection, true}, Case{false, D::ERange::kAll, false}}) {
     SCOPED_TRACE(c.offered);
     static bool s_selectionEnabled = false;
     CDrivenPrintDialog dialog(OnLab());
@@ -181,8 +183,9 @@ TEST(PrintDialog, TheSelectionChoiceAndThePageLimits) {
   EXPECT_EQ(limited.GetToPage(), 3);
   // Each refusal says why, and the field it names is the one selected.
   EXPECT_EQ(limited.refusals,
-            (std::vector<std::u16string>{u"The first page must be a page from 1 to 4.",
-                                         u"The last page must be a page from 2 to 4, or empty to print to the end."}));
+            (std::vector<std::u16string>{
+                u"The first page must be a page from 1 to 4.",
+                u"The last page must be a page from 2 to 4, or empty to print to the end."}));
   EXPECT_EQ(limited.refusedFields, (std::vector<int32_t>{D::kFromEdit, D::kToEdit}));
 }
 
@@ -196,14 +199,15 @@ TEST(PrintDialog, TheFilePrinterWritesThePdfFileTheUserNames) {
     const platform::WindowHandle file = Child(window, D::kFileEdit);
     s_fileEditAtStart = platform::IsWindowEnabled(file);
     PostKey(Child(window, D::kPrinterCombo), controls::kVkDown);  // from "lab" to the file
-    PostKey(window, controls::kVkReturn);                          // refused: no file named
+    PostKey(window, controls::kVkReturn);                         // refused: no file named
     PostRetype(file, u"/tmp/Psalms.pdf");
     PostKey(window, controls::kVkReturn);
   };
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
   EXPECT_FALSE(s_fileEditAtStart);
-  EXPECT_EQ(dialog.refusals,
-            (std::vector<std::u16string>{u"The file printer needs the name of the PDF file to write."}));
+  EXPECT_EQ(
+      dialog.refusals,
+      (std::vector<std::u16string>{u"The file printer needs the name of the PDF file to write."}));
   // The refused field is the file's, open for input once the file printer
   // was chosen.
   EXPECT_EQ(dialog.refusedFields, (std::vector<int32_t>{D::kFileEdit}));
@@ -241,11 +245,12 @@ TEST(PrintDialog, ShowsOnTheDisplay) {
     PostKey(Child(window, D::kPagesRadio), controls::kVkSpace);
     // A thread timer is the last thing retrieval hands out: the window has
     // painted by then.
-    platform::SetTimer(platform::kNoWindow, 0, 10, [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
-      platform::KillTimer(platform::kNoWindow, id);
-      s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
-      PostKey(s_window, controls::kVkEscape);
-    });
+    platform::SetTimer(platform::kNoWindow, 0, 10,
+                       [](platform::WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+                         platform::KillTimer(platform::kNoWindow, id);
+                         s_picture = testsupport::ReadDisplayedWindowWhenPainted(s_window);
+                         PostKey(s_window, controls::kVkEscape);
+                       });
   };
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   testsupport::SaveSurface("print-dialog-on-display", s_picture);

@@ -46,9 +46,11 @@ TEST(PrintProgressDlg, CaptionsAndBarFollowThePages) {
     const char16_t* format;
     const char16_t* caption;
   };
-  for (const Case& c : {Case{u"Seite %d von %d", u"Seite 1 von 3"}, Case{u"%s of %d", u"Printing... page 1 of 3"},
-                        Case{u"%d%% %d %d", u"Printing... page 1 of 3"}, Case{u"100%% %d/%d", u"100% 1/3"}}) {
-    EXPECT_EQ(CPrintProgressDlg::FormatCaption(c.format, 1, 3), c.caption) << std::string(c.caption, c.caption + 5);
+  for (const Case& c :
+       {Case{u"Seite %d von %d", u"Seite 1 von 3"}, Case{u"%s of %d", u"Printing... page 1 of 3"},
+        Case{u"%d%% %d %d", u"Printing... page 1 of 3"}, Case{u"100%% %d/%d", u"100% 1/3"}}) {
+    EXPECT_EQ(CPrintProgressDlg::FormatCaption(c.format, 1, 3), c.caption)
+        << std::string(c.caption, c.caption + 5);
   }
 }
 
@@ -61,8 +63,10 @@ TEST(PrintProgressDlg, CancelOnlySetsTheFlagAndADisabledParentStaysDisabled) {
     ASSERT_TRUE(dialog.Create());
     EXPECT_FALSE(dialog.IsCancelled());
     const platform::WindowHandle cancel = dialog.GetDlgItem(sgctls::controls::kIdCancel);
-    platform::PostMessage(cancel, platform::kWmLButtonDown, 1, sgctls::controls::LParamFromPoint({3, 3}));
-    platform::PostMessage(cancel, platform::kWmLButtonUp, 0, sgctls::controls::LParamFromPoint({3, 3}));
+    platform::PostMessage(cancel, platform::kWmLButtonDown, 1,
+                          sgctls::controls::LParamFromPoint({3, 3}));
+    platform::PostMessage(cancel, platform::kWmLButtonUp, 0,
+                          sgctls::controls::LParamFromPoint({3, 3}));
     EXPECT_TRUE(dialog.IsCancelled());
     EXPECT_TRUE(dialog.IsCancelled());
     EXPECT_TRUE(platform::IsWindow(dialog.GetHandle()));
@@ -89,7 +93,8 @@ TEST(PrintProgressDlg, OpensCentredOverTheParentAndInsideTheWorkArea) {
 
   // A parent half off the screen: the dialog opens on it.
   CControl owner;
-  ASSERT_TRUE(owner.CreateControl(0, platform::kWsPopup, {-380, -280, 20, 20}, platform::kNoWindow, 0));
+  ASSERT_TRUE(
+      owner.CreateControl(0, platform::kWsPopup, {-380, -280, 20, 20}, platform::kNoWindow, 0));
   {
     CEnglishPrintProgressDlg dialog(owner.GetHandle());
     ASSERT_TRUE(dialog.Create());

@@ -42,7 +42,7 @@ TEST(SGBitmapTest, ResourcesGetTheirOwnPaletteOrTheColourCube) {
   ASSERT_TRUE(bitmap.LoadFromResource(Dib(true24)));
   ASSERT_EQ(bitmap.GetPalette().size(), 256u);
   EXPECT_EQ(bitmap.GetPalette()[0], 0x000000u);
-  EXPECT_EQ(bitmap.GetPalette()[1], 0x200000u);    // red changes fastest
+  EXPECT_EQ(bitmap.GetPalette()[1], 0x200000u);  // red changes fastest
   EXPECT_EQ(bitmap.GetPalette()[8], 0x002000u);
   EXPECT_EQ(bitmap.GetPalette()[64], 0x000040u);
   EXPECT_EQ(bitmap.GetPalette()[255], 0xE0E0C0u);

@@ -31,14 +31,16 @@ constexpr uint32_t kRed = 0xC00000;
 class Owner : public controls::CControl {
  public:
   Owner() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 240, 130}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 240, 130},
+                  platform::kNoWindow, 0);
   }
   std::function<void(platform::WindowHandle)> onMenuIdle;
 
  protected:
   platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
                                platform::LParam lParam) override {
-    if (message == controls::kWmEnterIdle && onMenuIdle) onMenuIdle(static_cast<platform::WindowHandle>(lParam));
+    if (message == controls::kWmEnterIdle && onMenuIdle)
+      onMenuIdle(static_cast<platform::WindowHandle>(lParam));
     return CControl::WindowProc(message, wParam, lParam);
   }
 };
@@ -97,11 +99,12 @@ platform::LResult Measure(platform::WindowHandle owner, const Menu& menu, int32_
                           controls::MeasureItemStruct& measure) {
   measure.itemId = platform::GetMenuItemID(menu.menu, position);
   measure.itemData = platform::GetMenuItemData(menu.menu, position);
-  return platform::SendMessage(owner, platform::kWmMeasureItem, 0, reinterpret_cast<platform::LParam>(&measure));
+  return platform::SendMessage(owner, platform::kWmMeasureItem, 0,
+                               reinterpret_cast<platform::LParam>(&measure));
 }
 
-platform::Image Draw(platform::WindowHandle owner, const Menu& menu, int32_t position, uint32_t state,
-                     int32_t width = 160, int32_t height = 22) {
+platform::Image Draw(platform::WindowHandle owner, const Menu& menu, int32_t position,
+                     uint32_t state, int32_t width = 160, int32_t height = 22) {
   platform::DeviceContext context(width, height);
   controls::DrawItemStruct draw;
   draw.itemId = platform::GetMenuItemID(menu.menu, position);
@@ -109,7 +112,9 @@ platform::Image Draw(platform::WindowHandle owner, const Menu& menu, int32_t pos
   draw.itemState = state;
   draw.context = &context;
   draw.rect = {0, 0, width, height};
-  EXPECT_EQ(platform::SendMessage(owner, platform::kWmDrawItem, 0, reinterpret_cast<platform::LParam>(&draw)), 1);
+  EXPECT_EQ(platform::SendMessage(owner, platform::kWmDrawItem, 0,
+                                  reinterpret_cast<platform::LParam>(&draw)),
+            1);
   return context.surface;
 }
 
@@ -229,7 +234,8 @@ TEST(SGBitmapMenuController, AnswersMnemonicsWithTheLowestItem) {
   const platform::MenuHandle longMenu = platform::CreatePopupMenu();
   platform::AppendMenu(longMenu, platform::kMfString, kPrint, std::u16string(257, u'x') + u"&Yes");
   platform::AppendMenu(longMenu, platform::kMfString, kPaste, std::u16string(258, u'x') + u"&No");
-  platform::SendMessage(owner.GetHandle(), controls::kWmInitMenuPopup, static_cast<platform::WParam>(longMenu), 0);
+  platform::SendMessage(owner.GetHandle(), controls::kWmInitMenuPopup,
+                        static_cast<platform::WParam>(longMenu), 0);
   EXPECT_EQ(platform::SendMessage(owner.GetHandle(), controls::kWmMenuChar, u'y',
                                   static_cast<platform::LParam>(longMenu)),
             (controls::kMncExecute << 16) | 0);
@@ -288,7 +294,8 @@ TEST(SGBitmapMenuController, DrawsImagesChecksAndTextInBothLooks) {
   Owner owner;
   Menu menu;
   const uint32_t highlight = controls::GetControlColor(controls::kColorHighlight);
-  const uint32_t highlightRgb = ((highlight & 0xFF) << 16) | (highlight & 0xFF00) | (highlight >> 16);
+  const uint32_t highlightRgb =
+      ((highlight & 0xFF) << 16) | (highlight & 0xFF00) | (highlight >> 16);
   {
     CSGBitmapMenuController controller(1252);
     ASSERT_TRUE(controller.AttachToolBar(owner.GetHandle(), kToolBar, kHighColour));
@@ -320,7 +327,8 @@ TEST(SGBitmapMenuController, DrawsImagesChecksAndTextInBothLooks) {
   EXPECT_EQ(print.At(5 + 8, 3 + 8) & 0xFFFFFF, kRed) << "at the image margin";
   const platform::Image check = Draw(owner.GetHandle(), flatMenu, 2, controls::kOdsChecked);
   testsupport::SaveSurface("bitmap-menu-flat-check", check);
-  EXPECT_GT(CountColour(check, controls::GetControlColor(controls::kColorMenuText)), 10) << "a tick";
+  EXPECT_GT(CountColour(check, controls::GetControlColor(controls::kColorMenuText)), 10)
+      << "a tick";
 }
 
 TEST(SGBitmapMenuController, ASettingChangeSwitchesTheLookOfTheNextDrawing) {
@@ -353,7 +361,8 @@ TEST(SGBitmapMenuController, AWindowMenuShowsConvertedItemsAndTakesTheirMnemonic
     platform::PostMessage(popup, platform::kWmKeyDown, 'P', 0);
     platform::PostMessage(popup, platform::kWmKeyDown, controls::kVkEscape, 0);
   };
-  EXPECT_EQ(controls::TrackMenu(menu.menu, controls::kTpmReturnCmd, {60, 50}, owner.GetHandle()), 0u)
+  EXPECT_EQ(controls::TrackMenu(menu.menu, controls::kTpmReturnCmd, {60, 50}, owner.GetHandle()),
+            0u)
       << "P names greyed Paste, the lower of Print and Paste: nothing is chosen";
   EXPECT_EQ(CountColour(shown, kRed), 100) << "Print's image";
   shown = {};
@@ -362,7 +371,8 @@ TEST(SGBitmapMenuController, AWindowMenuShowsConvertedItemsAndTakesTheirMnemonic
     shown = platform::CaptureWindow(popup);
     platform::PostMessage(popup, platform::kWmKeyDown, 'C', 0);
   };
-  EXPECT_EQ(controls::TrackMenu(menu.menu, controls::kTpmReturnCmd, {60, 50}, owner.GetHandle()), kCheck);
+  EXPECT_EQ(controls::TrackMenu(menu.menu, controls::kTpmReturnCmd, {60, 50}, owner.GetHandle()),
+            kCheck);
 }
 
 TEST(SGBitmapMenuControllerDisplay, ShowsABitmapMenuOnTheDisplay) {
@@ -386,7 +396,8 @@ TEST(SGBitmapMenuControllerDisplay, ShowsABitmapMenuOnTheDisplay) {
     // C typed: Check, chosen through the controller's mnemonic answer.
     platform::PostMessage(popup, platform::kWmKeyDown, 'C', 0);
   };
-  EXPECT_EQ(controls::TrackMenu(menu.menu, controls::kTpmReturnCmd, {60, 50}, owner.GetHandle()), kCheck);
+  EXPECT_EQ(controls::TrackMenu(menu.menu, controls::kTpmReturnCmd, {60, 50}, owner.GetHandle()),
+            kCheck);
   EXPECT_TRUE(seen);
 }
 

@@ -90,7 +90,8 @@ TEST(SharedServicesTest, FoldersKeyPathMutexAndTime) {
 
 TEST(SharedServicesTest, ListSelectionHelpersWorkThroughTheListMessages) {
   sgctls::controls::CControl parent;
-  ASSERT_TRUE(parent.CreateControl(0, platform::kWsPopup, {0, 0, 200, 200}, platform::kNoWindow, 0));
+  ASSERT_TRUE(
+      parent.CreateControl(0, platform::kWsPopup, {0, 0, 200, 200}, platform::kNoWindow, 0));
   sgctls::controls::CListView list;
   ASSERT_TRUE(list.Create(platform::kWsVisible, {0, 0, 200, 200}, parent.GetHandle(), 5));
   list.SetItemCount(8);

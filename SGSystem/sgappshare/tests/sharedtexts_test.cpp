@@ -40,11 +40,13 @@ TEST(SharedTexts, EveryTextComesInEnglishAndGermanAndFollowsTheInterface) {
   CResourceLanguage german(0x0407);
   EXPECT_EQ(SharedText(kTextPrint), u"Drucken");
   EXPECT_EQ(SharedText(kTextPaperSetup), u"Seite einrichten");
-  EXPECT_EQ(SharedText(kTextFirstPageInRange, {u"2", u"14"}), u"Die erste Seite muss eine Seite von 2 bis 14 sein.");
+  EXPECT_EQ(SharedText(kTextFirstPageInRange, {u"2", u"14"}),
+            u"Die erste Seite muss eine Seite von 2 bis 14 sein.");
   CResourceLanguage english(sgutil::kLanguageEnglish);
   EXPECT_EQ(SharedText(kTextPrint), u"Print");
-  EXPECT_EQ(SharedText(kTextLastPageAfterFirst, {u"7"}),
-            u"The last page must not come before the first page (7), or be empty to print to the end.");
+  EXPECT_EQ(
+      SharedText(kTextLastPageAfterFirst, {u"7"}),
+      u"The last page must not come before the first page (7), or be empty to print to the end.");
 }
 
 }  // namespace sharedtexts_test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <string_view>
 
 #include "launcherwriters/launcherwriters.h"
@@ -40,8 +39,7 @@ TEST(VersionInfoTest, FilesWithoutStringsGiveEmptyTexts) {
 class VersionStringsFile : public ::testing::Test {
  protected:
   CVersionInfo Read(std::string_view description) {
-    const std::string bytes =
-        launcherwriters::ElfWithProgramNote(2, std::string(description));
+    const std::string bytes = launcherwriters::ElfWithProgramNote(2, std::string(description));
     std::ofstream(m_folder.Native("program"), std::ios::binary) << bytes;
     return CVersionInfo(m_folder.Native("program").u16string());
   }
@@ -56,11 +54,8 @@ TEST_F(VersionStringsFile, ProductVersionsAreCutAtPeriodsOrCommas) {
     std::u16string build;
   };
   const Row rows[] = {
-      {"2.4.0.1", u"2.4", u"1"},
-      {"2, 4, 0, 17", u"2.4", u"17"},
-      {"3", u"3.", u""},
-      {"10.2.7", u"10.2", u""},
-      {" 1 . 5 .0.99.4", u"1.5", u"99"},
+      {"2.4.0.1", u"2.4", u"1"}, {"2, 4, 0, 17", u"2.4", u"17"},    {"3", u"3.", u""},
+      {"10.2.7", u"10.2", u""},  {" 1 . 5 .0.99.4", u"1.5", u"99"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.version);

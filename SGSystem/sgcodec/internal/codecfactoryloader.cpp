@@ -6,9 +6,9 @@
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/sgcodec.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/messages/moduleprotocol.h"
-#include "sgutil/core/platforminfo.h"
 #include "sgutil/messages/trace.h"
 
 namespace sgcodec::internal {

@@ -8,8 +8,8 @@
 #include "sgcodec/icodeccompressor.h"
 #include "sgcodec/icodeccontext.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/stream.h"
 

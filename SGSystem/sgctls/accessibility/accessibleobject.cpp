@@ -99,7 +99,8 @@ class CControlObject : public IAccessibleObject {
 }  // namespace
 
 std::shared_ptr<IAccessibleObject> CreateStdAccessibleObject(platform::WindowHandle window) {
-  if (window == platform::kNoWindow || controls::CControl::FromHandle(window) == nullptr) return nullptr;
+  if (window == platform::kNoWindow || controls::CControl::FromHandle(window) == nullptr)
+    return nullptr;
   return std::make_shared<CControlObject>(window);
 }
 
@@ -122,9 +123,8 @@ HRESULT AccessibleObjectFromWindow(platform::WindowHandle window, int32_t object
   return E_FAIL;
 }
 
-HRESULT AccessibleObjectFromEvent(platform::WindowHandle window, int32_t objectId,
-                                  int32_t childId, std::shared_ptr<IAccessibleObject>& object,
-                                  int32_t& child) {
+HRESULT AccessibleObjectFromEvent(platform::WindowHandle window, int32_t objectId, int32_t childId,
+                                  std::shared_ptr<IAccessibleObject>& object, int32_t& child) {
   child = 0;
   const HRESULT result = AccessibleObjectFromWindow(window, objectId, object);
   if (result == S_OK) child = childId;

@@ -22,8 +22,7 @@ std::shared_ptr<IAccessibleObject> CreateStdAccessibleObject(platform::WindowHan
 HRESULT AccessibleObjectFromWindow(platform::WindowHandle window, int32_t objectId,
                                    std::shared_ptr<IAccessibleObject>& object);
 // The object an event names: the part's object, and the event's child.
-HRESULT AccessibleObjectFromEvent(platform::WindowHandle window, int32_t objectId,
-                                  int32_t childId, std::shared_ptr<IAccessibleObject>& object,
-                                  int32_t& child);
+HRESULT AccessibleObjectFromEvent(platform::WindowHandle window, int32_t objectId, int32_t childId,
+                                  std::shared_ptr<IAccessibleObject>& object, int32_t& child);
 
 }  // namespace sgctls::accessibility

@@ -299,8 +299,8 @@ void CTextToSpeech::Deliver(const platform::SpeechEvent& event) {
       break;
     case platform::SpeechEventKind::kBookmark:
       if (!IsEngineBookmark(event.bookmarkValue, event.bookmarkName)) {
-        const int32_t value = static_cast<int32_t>(
-            std::clamp<int64_t>(event.bookmarkValue, INT32_MIN, INT32_MAX));
+        const int32_t value =
+            static_cast<int32_t>(std::clamp<int64_t>(event.bookmarkValue, INT32_MIN, INT32_MAX));
         state->BookmarkReached(value, event.bookmarkName);
       }
       break;

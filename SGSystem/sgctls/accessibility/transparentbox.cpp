@@ -71,17 +71,18 @@ uint8_t CTransparentBox::AlphaOfPercent(int32_t percent) {
 }
 
 platform::LResult CTransparentBox::WindowProcedure(platform::WindowHandle window, uint32_t message,
-                                                   platform::WParam wParam, platform::LParam lParam) {
+                                                   platform::WParam wParam,
+                                                   platform::LParam lParam) {
   if (message == platform::kWmSize) {
     platform::Rect client;
     platform::GetClientRect(window, client);
     const platform::Rect inner{client.left + kFrameWidth, client.top + kFrameWidth,
                                client.right - kFrameWidth, client.bottom - kFrameWidth};
-    const platform::Region frame = inner.left < inner.right && inner.top < inner.bottom
-                                       ? platform::Region::Combine(platform::Region(client),
-                                                                   platform::Region(inner),
-                                                                   platform::Region::kDiff)
-                                       : platform::Region(client);
+    const platform::Region frame =
+        inner.left < inner.right && inner.top < inner.bottom
+            ? platform::Region::Combine(platform::Region(client), platform::Region(inner),
+                                        platform::Region::kDiff)
+            : platform::Region(client);
     if (!frame.IsEmpty()) platform::SetWindowRgn(window, &frame, true);
   } else if (message == platform::kWmPaint) {
     platform::PaintStruct paint;

@@ -115,7 +115,8 @@ void DrawTextLine(platform::DeviceContext& context, const platform::Rect& rect,
 // the caret (with shift the anchor stays), Backspace and Delete widen an
 // empty selection by the unit before or after the caret. True when the key
 // is one of them; remove is then set when the selection is to be deleted.
-bool TextFieldKey(int32_t key, int32_t length, bool shift, int32_t& anchor, int32_t& caret, bool& remove);
+bool TextFieldKey(int32_t key, int32_t length, bool shift, int32_t& anchor, int32_t& caret,
+                  bool& remove);
 
 class CControl {
  public:
@@ -173,7 +174,8 @@ class CControl {
   // WM_*BUTTON*, WM_MOUSEMOVE and WM_MOUSEWHEEL (point in client
   // coordinates; for the wheel, delta in the high word of keys). A second
   // quick click comes as WM_*BUTTONDBLCLK instead of WM_*BUTTONDOWN.
-  virtual void OnMouse(uint32_t /*message*/, platform::Point /*point*/, platform::WParam /*keys*/) {}
+  virtual void OnMouse(uint32_t /*message*/, platform::Point /*point*/, platform::WParam /*keys*/) {
+  }
   virtual void OnTimer(uintptr_t /*id*/) {}
   virtual void OnSetFocus() {}
   virtual void OnKillFocus() {}

@@ -51,7 +51,8 @@ void FitLabels(SDialogTemplate& dialogTemplate) {
     if (grow <= 0) continue;
     const int32_t oldRight = item.rect.right;
     for (SDialogItem& other : items) {
-      if (&other == &item || other.rect.left < oldRight || !OnSameRow(other.rect, item.rect)) continue;
+      if (&other == &item || other.rect.left < oldRight || !OnSameRow(other.rect, item.rect))
+        continue;
       other.rect.left += grow;
       other.rect.right += grow;
     }
@@ -136,11 +137,13 @@ bool CDialog::CreateItems() {
                          item.kind != EDialogItemKind::kProgressBar;
     if (tabStop) style |= platform::kWsTabStop;
     if (!control->CreateControl(0, style, item.rect, GetHandle(), item.id, item.text)) return false;
-    if (item.kind == EDialogItemKind::kDefaultButton) static_cast<CButton*>(control.get())->SetDefault(true);
+    if (item.kind == EDialogItemKind::kDefaultButton)
+      static_cast<CButton*>(control.get())->SetDefault(true);
     if (item.kind == EDialogItemKind::kUpDown && previousEdit != nullptr) {
       static_cast<CUpDown*>(control.get())->SetBuddy(previousEdit->GetHandle());
     }
-    previousEdit = item.kind == EDialogItemKind::kEdit ? static_cast<const CEdit*>(control.get()) : nullptr;
+    previousEdit =
+        item.kind == EDialogItemKind::kEdit ? static_cast<const CEdit*>(control.get()) : nullptr;
     if (item.id == 0 || m_items.contains(item.id)) {
       m_anonymous.push_back(std::move(control));
     } else {
@@ -152,8 +155,7 @@ bool CDialog::CreateItems() {
 
 intptr_t CDialog::DoModal(platform::WindowHandle parent) {
   if (!Create(parent)) return -1;
-  const bool ownerWasEnabled =
-      parent != platform::kNoWindow && platform::IsWindowEnabled(parent);
+  const bool ownerWasEnabled = parent != platform::kNoWindow && platform::IsWindowEnabled(parent);
   if (ownerWasEnabled) platform::EnableWindow(parent, false);
   // However the loop ends, by an exception of a handler too, the owner takes
   // input again and the dialog's window goes: a disabled owner would stay so
@@ -220,7 +222,8 @@ void CDialog::CheckRadioButton(int32_t id) {
   if (found == items.end()) return;
   auto first = found;
   while (first != items.begin() && std::prev(first)->kind == EDialogItemKind::kRadioButton) --first;
-  for (auto item = first; item != items.end() && item->kind == EDialogItemKind::kRadioButton; ++item) {
+  for (auto item = first; item != items.end() && item->kind == EDialogItemKind::kRadioButton;
+       ++item) {
     if (auto* radio = dynamic_cast<CRadioButton*>(GetItem(item->id))) {
       radio->SetCheck(item->id == id ? kBstChecked : kBstUnchecked);
     }
@@ -248,7 +251,8 @@ platform::LResult CDialog::WindowProc(uint32_t message, platform::WParam wParam,
           dynamic_cast<CRadioButton*>(GetItem(static_cast<int32_t>(wParam & 0xFFFF))) != nullptr) {
         CheckRadioButton(static_cast<int32_t>(wParam & 0xFFFF));
       }
-      OnCommand(static_cast<int32_t>(wParam & 0xFFFF), static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
+      OnCommand(static_cast<int32_t>(wParam & 0xFFFF),
+                static_cast<uint32_t>((wParam >> 16) & 0xFFFF));
       return 0;
     case platform::kWmNotify:
       return OnNotify(*reinterpret_cast<NmHdr*>(lParam));

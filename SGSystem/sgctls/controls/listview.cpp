@@ -318,7 +318,8 @@ bool CListView::OnChar(char16_t unit) {
   m_typed.push_back(unit);
   // The same letter typed again walks the rows that start with it, however
   // quickly it was typed.
-  const bool repeated = std::all_of(m_typed.begin(), m_typed.end(), [&](char16_t each) { return each == unit; });
+  const bool repeated =
+      std::all_of(m_typed.begin(), m_typed.end(), [&](char16_t each) { return each == unit; });
   const std::u16string typed = repeated ? std::u16string(1, unit) : m_typed;
   NmLvFindItem request;
   request.hdr.code = kLvnOdFindItemW;
@@ -376,10 +377,10 @@ void CListView::OnMouse(uint32_t message, platform::Point point, platform::WPara
       const int32_t delta = static_cast<int16_t>((keys >> 16) & 0xFFFF);
       if (delta == 0) break;
       const uint32_t lines = platform::GetWheelScrollLines();
-      const int32_t notches = delta / platform::kWheelDelta != 0 ? delta / platform::kWheelDelta
-                                                                 : (delta > 0 ? 1 : -1);
-      const int32_t step = lines == platform::kWheelPageScroll ? GetCountPerPage()
-                                                               : static_cast<int32_t>(lines);
+      const int32_t notches =
+          delta / platform::kWheelDelta != 0 ? delta / platform::kWheelDelta : (delta > 0 ? 1 : -1);
+      const int32_t step =
+          lines == platform::kWheelPageScroll ? GetCountPerPage() : static_cast<int32_t>(lines);
       ScrollTo(m_top - notches * step);
       break;
     }
@@ -405,8 +406,8 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     const bool arrow = static_cast<int32_t>(c) == m_sortColumn && column.width > 24;
     const int32_t titleRight = cell.right - (arrow ? 18 : 4);
     DrawTextLine(context, {cell.left + 4, 0, titleRight, header}, column.title,
-                 GetControlColor(kColorBtnText), column.right ? ETextAlign::kRight : ETextAlign::kLeft,
-                 true);
+                 GetControlColor(kColorBtnText),
+                 column.right ? ETextAlign::kRight : ETextAlign::kLeft, true);
     if (arrow) {
       // A small filled triangle right of the title, its point up when the
       // column sorts ascending.
@@ -460,7 +461,8 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
       GetCell(item);
       int32_t textLeft = left + 4;
       if (c == 0 && checkBoxes) {
-        const platform::Rect box{2, top + (rowHeight - 12) / 2, 14, top + (rowHeight - 12) / 2 + 12};
+        const platform::Rect box{2, top + (rowHeight - 12) / 2, 14,
+                                 top + (rowHeight - 12) / 2 + 12};
         FillSolid(context, box, GetControlColor(kColorWindow));
         FrameRect(context, box, GetControlColor(kColorWindowText));
         if (((item.state & kLvisStateImageMask) >> 12) == 2) {
@@ -478,9 +480,11 @@ void CListView::OnPaint(platform::DeviceContext& context, const platform::Rect& 
         textLeft += kSmallImageSize + 2;
       }
       const std::u16string_view text(item.text != nullptr ? item.text : u"");
-      DrawTextLine(context, {textLeft, top, left + columns[c].width - (columns[c].right ? 6 : 2), top + rowHeight},
-                   text.substr(0, text.find(u'\0')), textColor,
-                   columns[c].right ? ETextAlign::kRight : ETextAlign::kLeft, true);
+      DrawTextLine(
+          context,
+          {textLeft, top, left + columns[c].width - (columns[c].right ? 6 : 2), top + rowHeight},
+          text.substr(0, text.find(u'\0')), textColor,
+          columns[c].right ? ETextAlign::kRight : ETextAlign::kLeft, true);
       left += columns[c].width;
     }
     if (focused && row == m_focus) {
@@ -532,8 +536,9 @@ platform::LResult CListView::WindowProc(uint32_t message, platform::WParam wPara
     case kLvmGetExtendedListViewStyle:
       return m_extendedStyle;
     case kLvmGetSelectionMark:
-      return m_focus >= 0 && m_focus < m_count && GetItemState(m_focus, kLvisSelected) != 0 ? m_focus
-                                                                                          : -1;
+      return m_focus >= 0 && m_focus < m_count && GetItemState(m_focus, kLvisSelected) != 0
+                 ? m_focus
+                 : -1;
     case kLvmGetItemTextW: {
       auto* asked = reinterpret_cast<LvItem*>(lParam);
       const auto row = static_cast<int32_t>(wParam);

@@ -15,7 +15,8 @@ constexpr platform::WParam kMenuBarVkMenu = 0x12;
 constexpr platform::WParam kMenuBarVkF10 = 0x79;
 
 char16_t MenuBarUpper(char16_t character) {
-  return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A') : character;
+  return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A')
+                                                : character;
 }
 
 // The letter after the first single ampersand, in upper case; 0 for none.
@@ -69,7 +70,8 @@ platform::Rect CMenuBar::GetItemRect(int32_t index) const {
   context.SelectFont(GetFont());
   int32_t left = 0;
   for (int32_t i = 0;; ++i) {
-    const int32_t width = MeasureMnemonicText(context, platform::GetMenuString(menu, i)).x + 2 * kItemPadding;
+    const int32_t width =
+        MeasureMnemonicText(context, platform::GetMenuString(menu, i)).x + 2 * kItemPadding;
     if (i == index) return {left, 0, left + width, client.bottom};
     left += width;
   }
@@ -109,7 +111,8 @@ void CMenuBar::PostChoice(platform::MenuHandle menu, int32_t position) const {
     platform::PostMessage(frame, platform::kWmMenuCommand, static_cast<platform::WParam>(position),
                           static_cast<platform::LParam>(menu));
   } else {
-    platform::PostMessage(frame, platform::kWmCommand, platform::GetMenuItemID(menu, position) & 0xFFFF, 0);
+    platform::PostMessage(frame, platform::kWmCommand,
+                          platform::GetMenuItemID(menu, position) & 0xFFFF, 0);
   }
 }
 
@@ -129,8 +132,8 @@ void CMenuBar::OpenItem(int32_t index) {
     const int32_t current = next;
     next = -1;
     const platform::MenuHandle menu = GetMenu();
-    if (current >= GetItemCount() ||
-        (platform::GetMenuState(menu, current) & (platform::kMfGrayed | platform::kMfDisabled)) != 0) {
+    if (current >= GetItemCount() || (platform::GetMenuState(menu, current) &
+                                      (platform::kMfGrayed | platform::kMfDisabled)) != 0) {
       break;
     }
     const platform::MenuHandle popup = platform::GetSubMenu(menu, current);
@@ -158,7 +161,8 @@ void CMenuBar::OpenItem(int32_t index) {
   if (!platform::IsWindow(self)) return;
   m_tracking = false;
   LeaveMenuMode();
-  if (choice.menu != platform::kNoMenu && choice.position >= 0) PostChoice(choice.menu, choice.position);
+  if (choice.menu != platform::kNoMenu && choice.position >= 0)
+    PostChoice(choice.menu, choice.position);
 }
 
 bool CMenuBar::PreTranslateMessage(const platform::Message& message) {
@@ -212,13 +216,21 @@ bool CMenuBar::PreTranslateMessage(const platform::Message& message) {
         return false;
       }
       switch (key) {
-        case kVkLeft: SetHot((m_hot + count - 1) % count); return true;
-        case kVkRight: SetHot((m_hot + 1) % count); return true;
+        case kVkLeft:
+          SetHot((m_hot + count - 1) % count);
+          return true;
+        case kVkRight:
+          SetHot((m_hot + 1) % count);
+          return true;
         case kVkDown:
         case kVkUp:
-        case kVkReturn: OpenItem(m_hot); return true;
+        case kVkReturn:
+          OpenItem(m_hot);
+          return true;
         case kVkEscape:
-        case kMenuBarVkF10: LeaveMenuMode(); return true;
+        case kMenuBarVkF10:
+          LeaveMenuMode();
+          return true;
         default:
           if (const int32_t item = FindMnemonic(MenuBarKeyCharacter(key)); item >= 0) {
             OpenItem(item);
@@ -238,7 +250,8 @@ bool CMenuBar::PreTranslateMessage(const platform::Message& message) {
   }
 }
 
-platform::LResult CMenuBar::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CMenuBar::WindowProc(uint32_t message, platform::WParam wParam,
+                                       platform::LParam lParam) {
   if (message == platform::kWmMouseLeave) {
     if (!m_menuMode && !m_tracking) SetHot(-1);
     return 0;
@@ -264,7 +277,8 @@ void CMenuBar::OnPaint(platform::DeviceContext& context, const platform::Rect& c
   const platform::MenuHandle menu = GetMenu();
   for (int32_t i = 0; i < GetItemCount(); ++i) {
     const platform::Rect rect = GetItemRect(i);
-    const bool grey = (platform::GetMenuState(menu, i) & (platform::kMfGrayed | platform::kMfDisabled)) != 0;
+    const bool grey =
+        (platform::GetMenuState(menu, i) & (platform::kMfGrayed | platform::kMfDisabled)) != 0;
     uint32_t color = GetControlColor(grey ? kColorGrayText : kColorMenuText);
     if (i == m_hot && !grey) {
       FillSolid(context, rect, GetControlColor(kColorHighlight));

@@ -8,10 +8,9 @@
 // pop-up in its place. The frame hears WM_INITMENU as the bar is used,
 // WM_INITMENUPOPUP and WM_MENUSELECT while a pop-up is shown, and the
 // choice as WM_MENUCOMMAND (position, menu) when the frame's menu has
-// platform::kMnsNotifyByPos, else as WM_COMMAND with the entry's id. An entry of the bar that opens no pop-up is chosen
-// at once. Keys reach the bar through PreTranslateMessage, which the
-// frame's message loop calls. Lifetime as CControl. User-interface thread
-// only.
+// platform::kMnsNotifyByPos, else as WM_COMMAND with the entry's id. An entry of the bar that opens
+// no pop-up is chosen at once. Keys reach the bar through PreTranslateMessage, which the frame's
+// message loop calls. Lifetime as CControl. User-interface thread only.
 
 #include <cstdint>
 
@@ -57,7 +56,8 @@ class CMenuBar : public CControl {
  protected:
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   void SetHot(int32_t index);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/windows/menu.h"
 #include "platform/windows/display.h"
+#include "platform/windows/menu.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -70,7 +70,7 @@ class CMenuObject : public accessibility::IAccessibleObject {
     role = 0;
     const MenuEntry* entry = nullptr;
     if (!Find(childId, entry)) return accessibility::E_INVALIDARG;
-    role = entry == nullptr ? kRoleMenuPopup
+    role = entry == nullptr      ? kRoleMenuPopup
            : IsSeparator(*entry) ? kRoleSeparator
                                  : accessibility::kRoleMenuItem;
     return accessibility::S_OK;
@@ -80,7 +80,8 @@ class CMenuObject : public accessibility::IAccessibleObject {
     const MenuEntry* entry = nullptr;
     if (!Find(childId, entry)) return accessibility::E_INVALIDARG;
     if (entry != nullptr) {
-      if ((entry->flags & (kMfGrayed | kMfDisabled)) != 0) state |= accessibility::kStateUnavailable;
+      if ((entry->flags & (kMfGrayed | kMfDisabled)) != 0)
+        state |= accessibility::kStateUnavailable;
       if ((entry->flags & kMfChecked) != 0) state |= accessibility::kStateChecked;
     }
     return accessibility::S_OK;
@@ -145,7 +146,10 @@ class CPopupMenuWindow : public CControl {
  public:
   CPopupMenuWindow(CMenuCascade& cascade, std::span<const MenuEntry> entries,
                    IMenuItemPainter* painter, platform::WindowHandle owner)
-      : m_cascade(cascade), m_entries(entries), m_painter(painter), m_owner(owner),
+      : m_cascade(cascade),
+        m_entries(entries),
+        m_painter(painter),
+        m_owner(owner),
         m_object(entries) {}
 
   // The size of the window around the measured items.
@@ -185,8 +189,9 @@ class CPopupMenuWindow : public CControl {
   int32_t GetSelected() const { return m_selected; }
   // The top of the entry in the window's client area.
   int32_t GetItemTop(int32_t item) const {
-    return item >= 0 && static_cast<size_t>(item) < m_tops.size() ? m_tops[static_cast<size_t>(item)]
-                                                                     : kBorder;
+    return item >= 0 && static_cast<size_t>(item) < m_tops.size()
+               ? m_tops[static_cast<size_t>(item)]
+               : kBorder;
   }
   int32_t ItemAt(int32_t y) const {
     for (size_t i = 0; i + 1 < m_tops.size(); ++i) {
@@ -203,9 +208,10 @@ class CPopupMenuWindow : public CControl {
     if (item < 0 || IsSeparator(m_entries[static_cast<size_t>(item)])) return;
     const MenuEntry& entry = m_entries[static_cast<size_t>(item)];
     if (m_owner != platform::kNoWindow) {
-      platform::SendMessage(m_owner, kWmMenuSelect,
-                            MakeCommandWParam(static_cast<int32_t>(entry.id & 0xFFFF), entry.flags & 0xFFFF),
-                            static_cast<platform::LParam>(GetHandle()));
+      platform::SendMessage(
+          m_owner, kWmMenuSelect,
+          MakeCommandWParam(static_cast<int32_t>(entry.id & 0xFFFF), entry.flags & 0xFFFF),
+          static_cast<platform::LParam>(GetHandle()));
     }
     platform::NotifyWinEvent(platform::kEventObjectFocus, GetHandle(), platform::kObjIdMenu,
                              item + 1);
@@ -272,14 +278,15 @@ class CPopupMenuWindow : public CControl {
           // A small triangle pointing right at the far end.
           const int32_t x = rect.right - 10;
           const int32_t y = (rect.top + rect.bottom) / 2;
-          for (int32_t i = 0; i < 4; ++i) FillSolid(context, {x + i, y - 3 + i, x + i + 1, y + 4 - i}, color);
+          for (int32_t i = 0; i < 4; ++i)
+            FillSolid(context, {x + i, y - 3 + i, x + i + 1, y + 4 - i}, color);
         }
         const auto [label, shortcut] = SplitShortcut(entry.text);
-        DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom}, label, color,
-                         ETextAlign::kLeft);
+        DrawMnemonicText(context, {rect.left + 20, rect.top, rect.right - 4, rect.bottom}, label,
+                         color, ETextAlign::kLeft);
         if (!shortcut.empty()) {
-          DrawTextLine(context, {rect.left + 20, rect.top, rect.right - 8, rect.bottom}, shortcut, color,
-                       ETextAlign::kRight, false);
+          DrawTextLine(context, {rect.left + 20, rect.top, rect.right - 8, rect.bottom}, shortcut,
+                       color, ETextAlign::kRight, false);
         }
       }
     }
@@ -305,10 +312,12 @@ class CMenuCascade {
  public:
   // Entries and painter of the sub-menu that an entry of a level opens;
   // false when it opens nothing. The entries live until tracking ends.
-  using Opener = std::function<bool(size_t level, int32_t position,
-                                    std::span<const MenuEntry>& entries, IMenuItemPainter*& painter)>;
+  using Opener =
+      std::function<bool(size_t level, int32_t position, std::span<const MenuEntry>& entries,
+                         IMenuItemPainter*& painter)>;
 
-  CMenuCascade(uint32_t flags, platform::WindowHandle owner, Opener opener, SMenuBarLink* bar = nullptr)
+  CMenuCascade(uint32_t flags, platform::WindowHandle owner, Opener opener,
+               SMenuBarLink* bar = nullptr)
       : m_flags(flags),
         m_owner(owner),
         m_opener(std::move(opener)),
@@ -405,7 +414,8 @@ class CMenuCascade {
       case platform::kWmMouseMove:
         if (inside) {
           Hover(level, item);
-        } else if (const int32_t entry = BarEntryAt(screen); entry >= 0 && entry != m_bar->current) {
+        } else if (const int32_t entry = BarEntryAt(screen);
+                   entry >= 0 && entry != m_bar->current) {
           m_bar->next = entry;
           Finish(0, -1);
         } else if ((keys & kMkLButton) != 0 && !m_levels.empty()) {
@@ -431,7 +441,8 @@ class CMenuCascade {
         if (!rightChooses) break;
         [[fallthrough]];
       case platform::kWmLButtonUp:
-        if (inside && item >= 0 && IsCommand(m_levels[level]->GetEntries()[static_cast<size_t>(item)])) {
+        if (inside && item >= 0 &&
+            IsCommand(m_levels[level]->GetEntries()[static_cast<size_t>(item)])) {
           Finish(level, item);
         }
         break;
@@ -455,7 +466,8 @@ class CMenuCascade {
   bool Open(std::span<const MenuEntry> entries, IMenuItemPainter* painter, platform::Point at,
             bool toTheLeft, int32_t leftEdge) {
     auto window = std::make_unique<CPopupMenuWindow>(*this, entries, painter, m_owner);
-    const uint32_t exStyle = platform::kWsExNoActivate | (m_mirrored ? platform::kWsExLayoutRtl : 0);
+    const uint32_t exStyle =
+        platform::kWsExNoActivate | (m_mirrored ? platform::kWsExLayoutRtl : 0);
     if (!window->CreateControl(exStyle, platform::kWsPopup, {0, 0, 1, 1}, m_owner, 0)) {
       return false;
     }
@@ -506,7 +518,8 @@ class CMenuCascade {
     platform::Rect parent;
     platform::GetWindowRect(m_levels[level]->GetHandle(), parent);
     const bool toTheLeft = ((m_flags & kTpmRightAlign) != 0) != m_mirrored;
-    const platform::Point at{parent.right, parent.top + m_levels[level]->GetItemTop(item) - kBorder};
+    const platform::Point at{parent.right,
+                             parent.top + m_levels[level]->GetItemTop(item) - kBorder};
     if (!Open(entries, painter, at, toTheLeft, parent.left)) return;
     m_openedFrom[level] = item;
     if (selectFirst) m_levels.back()->Step(true);
@@ -538,7 +551,8 @@ class CMenuCascade {
   bool Hit(platform::Point screen, size_t& level, int32_t& item) const {
     for (size_t i = m_levels.size(); i-- > 0;) {
       platform::Rect rect;
-      if (!platform::GetWindowRect(m_levels[i]->GetHandle(), rect) || !RectContains(rect, screen)) continue;
+      if (!platform::GetWindowRect(m_levels[i]->GetHandle(), rect) || !RectContains(rect, screen))
+        continue;
       level = i;
       platform::Point client = screen;
       platform::ScreenToClient(m_levels[i]->GetHandle(), client);
@@ -652,11 +666,14 @@ uint32_t TrackCascade(std::span<const MenuEntry> entries, uint32_t flags, platfo
   shown = true;
   const platform::WindowHandle window = menu.GetFirstWindow();
   platform::SetCapture(window);
-  RunPopupLoop(window, owner, kMsgfMenu, [&] {
-    // The capture may go to another window; a click then closes the menu.
-    if (!menu.Done() && platform::GetCapture() != window) menu.Finish(0, -1);
-    return menu.Done();
-  }, [&](int32_t key) { menu.Key(key); });
+  RunPopupLoop(
+      window, owner, kMsgfMenu,
+      [&] {
+        // The capture may go to another window; a click then closes the menu.
+        if (!menu.Done() && platform::GetCapture() != window) menu.Finish(0, -1);
+        return menu.Done();
+      },
+      [&](int32_t key) { menu.Key(key); });
   if (platform::GetCapture() == window) platform::ReleaseCapture();
   chosenPosition = menu.GetChosenPosition();
   chosenLevel = menu.GetChosenLevel();
@@ -665,14 +682,16 @@ uint32_t TrackCascade(std::span<const MenuEntry> entries, uint32_t flags, platfo
 }
 
 // Tells the owner that the menu closed, then answers as TrackPopupMenu.
-uint32_t EndTracking(uint32_t flags, platform::WindowHandle owner, uint32_t chosen, int32_t position) {
+uint32_t EndTracking(uint32_t flags, platform::WindowHandle owner, uint32_t chosen,
+                     int32_t position) {
   if (owner != platform::kNoWindow && platform::IsWindow(owner)) {
     platform::SendMessage(owner, kWmMenuSelect, 0xFFFFFFFF, 0);
     platform::SendMessage(owner, kWmExitMenuLoop, 1, 0);
   }
   if ((flags & kTpmReturnCmd) != 0) return chosen;
   if (position >= 0 && chosen != 0 && owner != platform::kNoWindow) {
-    platform::PostMessage(owner, platform::kWmCommand, MakeCommandWParam(static_cast<int32_t>(chosen), 0), 0);
+    platform::PostMessage(owner, platform::kWmCommand,
+                          MakeCommandWParam(static_cast<int32_t>(chosen), 0), 0);
   }
   return position >= 0 && chosen != 0 ? 1 : 0;
 }
@@ -725,7 +744,8 @@ class CWindowMenuForwarder : public IMenuItemPainter {
     if ((flags & kMfGrayed) != 0) draw.itemState |= kOdsGrayed;
     if ((flags & kMfDisabled) != 0) draw.itemState |= kOdsDisabled;
     if ((flags & kMfChecked) != 0) draw.itemState |= kOdsChecked;
-    platform::SendMessage(m_owner, platform::kWmDrawItem, 0, reinterpret_cast<platform::LParam>(&draw));
+    platform::SendMessage(m_owner, platform::kWmDrawItem, 0,
+                          reinterpret_cast<platform::LParam>(&draw));
   }
   platform::MenuHandle GetMenu() const override { return m_menu; }
   int32_t MenuChar(char16_t character) override {
@@ -824,7 +844,8 @@ uint32_t TrackMenu(platform::MenuHandle menu, uint32_t flags, platform::Point sc
   int32_t position = -1;
   bool shown = false;
   const uint32_t trackFlags = byPosition ? flags | kTpmReturnCmd : flags;
-  IMenuItemPainter* painter = owner != platform::kNoWindow ? read.front()->forwarder.get() : nullptr;
+  IMenuItemPainter* painter =
+      owner != platform::kNoWindow ? read.front()->forwarder.get() : nullptr;
   const uint32_t chosen = TrackCascade(read.front()->entries, trackFlags, screen, owner, painter,
                                        opener, level, position, shown, bar);
   const platform::MenuHandle chosenMenu =

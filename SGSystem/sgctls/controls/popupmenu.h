@@ -92,9 +92,9 @@ class IMenuItemPainter {
 
 // Shows the entries with their top left corner (top right with
 // kTpmRightAlign; the bottom corner with kTpmBottomAlign) at the screen
-// point and waits for a choice. With kTpmReturnCmd answers the chosen entry's identifier, 0 when the menu was
-// closed without one (Esc, a click elsewhere, an empty menu); without it
-// posts the choice to the owner as WM_COMMAND and answers 1 (0 for none). A greyed or disabled entry or a
+// point and waits for a choice. With kTpmReturnCmd answers the chosen entry's identifier, 0 when
+// the menu was closed without one (Esc, a click elsewhere, an empty menu); without it posts the
+// choice to the owner as WM_COMMAND and answers 1 (0 for none). A greyed or disabled entry or a
 // separator is never chosen, nor a pop-up entry (only TrackMenu opens
 // sub-menus). The right button chooses too with
 // kTpmRightButton. Without a painter, owner-drawn entries draw as text.

@@ -45,7 +45,8 @@ bool CReBar::InsertBand(platform::WindowHandle band, uint32_t bandStyle) {
       platform::GetParent(band) != GetHandle()) {
     return false;
   }
-  if (std::any_of(m_bands.begin(), m_bands.end(), [&](const SBand& each) { return each.window == band; })) {
+  if (std::any_of(m_bands.begin(), m_bands.end(),
+                  [&](const SBand& each) { return each.window == band; })) {
     return false;
   }
   m_fill = false;
@@ -68,7 +69,8 @@ bool CReBar::ShowBand(int32_t index, bool show) {
   SBand& band = m_bands[static_cast<size_t>(index)];
   band.hidden = !show;
   if (show && platform::IsWindow(band.window)) band.height = ReBarBandHeight(band.window);
-  if (platform::IsWindow(band.window)) platform::ShowWindow(band.window, show ? platform::kSwShow : platform::kSwHide);
+  if (platform::IsWindow(band.window))
+    platform::ShowWindow(band.window, show ? platform::kSwShow : platform::kSwHide);
   PlaceBands();
   Invalidate();
   return true;
@@ -79,7 +81,8 @@ bool CReBar::IsBandShown(int32_t index) const {
 }
 
 platform::WindowHandle CReBar::GetBandWindow(int32_t index) const {
-  return index < 0 || index >= GetBandCount() ? platform::kNoWindow : m_bands[static_cast<size_t>(index)].window;
+  return index < 0 || index >= GetBandCount() ? platform::kNoWindow
+                                              : m_bands[static_cast<size_t>(index)].window;
 }
 
 uint32_t CReBar::GetBandStyle(int32_t index) const {
@@ -105,7 +108,8 @@ void CReBar::PlaceBands() {
   for (const SBand& band : m_bands) {
     if (band.hidden || !platform::IsWindow(band.window)) continue;
     const int32_t left = (band.style & kRbbsNoGripper) != 0 ? 0 : kGripperWidth;
-    platform::MoveWindow(band.window, left, top, std::max(client.right - left, 0), band.height, true);
+    platform::MoveWindow(band.window, left, top, std::max(client.right - left, 0), band.height,
+                         true);
     top += band.height;
   }
 }

@@ -30,7 +30,9 @@ class CReBar : public CControl {
   // every band there was. False for any other window.
   bool AddBar(platform::WindowHandle band);
   // The first band; kNoWindow when there is none.
-  platform::WindowHandle GetBand() const { return m_bands.empty() ? platform::kNoWindow : m_bands.front().window; }
+  platform::WindowHandle GetBand() const {
+    return m_bands.empty() ? platform::kNoWindow : m_bands.front().window;
+  }
 
   // Appends a band (a child window of the bar) as the last row. False for
   // any other window or one that is a band already.

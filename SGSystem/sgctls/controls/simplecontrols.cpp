@@ -107,7 +107,8 @@ bool CCheckBox::OnKeyDown(int32_t key) {
   return CButton::OnKeyDown(key);
 }
 
-platform::LResult CCheckBox::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CCheckBox::WindowProc(uint32_t message, platform::WParam wParam,
+                                        platform::LParam lParam) {
   if (message == kBmGetCheck) return m_check;
   if (message == kBmSetCheck) {
     SetCheck(static_cast<int32_t>(wParam));
@@ -134,8 +135,11 @@ void CCheckBox::OnPaint(platform::DeviceContext& context, const platform::Rect& 
     }
   }
   const platform::Rect label{box.right + 4, client.top, client.right, client.bottom};
-  DrawMnemonicText(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
-  if (platform::GetFocus() == GetHandle()) FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
+  DrawMnemonicText(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft,
+                   true);
+  if (platform::GetFocus() == GetHandle())
+    FrameRect(context, {label.left - 1, client.top, client.right, client.bottom},
+              GetControlColor(kColorBtnShadow));
 }
 
 bool CRadioButton::OnCommandReflect(uint32_t code) {
@@ -157,16 +161,19 @@ void CRadioButton::OnPaint(platform::DeviceContext& context, const platform::Rec
     const int32_t right = client.left + kMark - kInset[row];
     FillSolid(context, {left, y, right, y + 1}, GetControlColor(kColorBtnShadow));
     if (row > 0 && row < kMark - 1) {
-      FillSolid(context, {left + 1, y, right - 1, y + 1}, GetControlColor(enabled ? kColorWindow : kColorBtnFace));
+      FillSolid(context, {left + 1, y, right - 1, y + 1},
+                GetControlColor(enabled ? kColorWindow : kColorBtnFace));
     }
   }
   if (GetCheck() == kBstChecked) {
     FillSolid(context, {client.left + 4, top + 4, client.left + kMark - 4, top + kMark - 4}, ink);
   }
   const platform::Rect label{client.left + kMark + 4, client.top, client.right, client.bottom};
-  DrawMnemonicText(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft, true);
+  DrawMnemonicText(context, label, platform::GetWindowText(GetHandle()), ink, ETextAlign::kLeft,
+                   true);
   if (platform::GetFocus() == GetHandle()) {
-    FrameRect(context, {label.left - 1, client.top, client.right, client.bottom}, GetControlColor(kColorBtnShadow));
+    FrameRect(context, {label.left - 1, client.top, client.right, client.bottom},
+              GetControlColor(kColorBtnShadow));
   }
 }
 

@@ -24,7 +24,8 @@ bool CStatusBar::Create(platform::WindowHandle parent, uint32_t style, int32_t i
 bool CStatusBar::SetParts(std::span<const int32_t> rightEdges) {
   if (GetHandle() == platform::kNoWindow) return false;
   const size_t count = std::min(rightEdges.size(), kMaxStatusParts);
-  std::vector<int32_t> edges(rightEdges.begin(), rightEdges.begin() + static_cast<std::ptrdiff_t>(count));
+  std::vector<int32_t> edges(rightEdges.begin(),
+                             rightEdges.begin() + static_cast<std::ptrdiff_t>(count));
   if (edges.empty()) edges.push_back(-1);
   m_edges = std::move(edges);
   // Texts stay with their parts; new parts start empty.
@@ -84,7 +85,8 @@ int32_t CStatusBar::MeasureText(std::u16string_view text) const {
 }
 
 void CStatusBar::DrawPart(DrawItemStruct& record) {
-  platform::SendMessage(GetParentWindow(), platform::kWmDrawItem, static_cast<platform::WParam>(record.ctlId),
+  platform::SendMessage(GetParentWindow(), platform::kWmDrawItem,
+                        static_cast<platform::WParam>(record.ctlId),
                         reinterpret_cast<platform::LParam>(&record));
 }
 
@@ -112,10 +114,14 @@ void CStatusBar::OnPaint(platform::DeviceContext& context, const platform::Rect&
     const std::u16string_view whole(text);
     const std::u16string_view left = whole.substr(0, first);
     const std::u16string_view centre =
-        first == std::u16string::npos ? std::u16string_view() : whole.substr(first + 1, second == std::u16string::npos ? std::u16string::npos : second - first - 1);
-    const std::u16string_view right = second == std::u16string::npos ? std::u16string_view() : whole.substr(second + 1);
-    const platform::Rect textRect{inside.left + kStatusTextInset - 2, inside.top, inside.right - kStatusTextInset + 2,
-                                  inside.bottom};
+        first == std::u16string::npos
+            ? std::u16string_view()
+            : whole.substr(first + 1, second == std::u16string::npos ? std::u16string::npos
+                                                                     : second - first - 1);
+    const std::u16string_view right =
+        second == std::u16string::npos ? std::u16string_view() : whole.substr(second + 1);
+    const platform::Rect textRect{inside.left + kStatusTextInset - 2, inside.top,
+                                  inside.right - kStatusTextInset + 2, inside.bottom};
     const uint32_t color = GetControlColor(kColorBtnText);
     DrawTextLine(context, textRect, left, color, ETextAlign::kLeft, false);
     DrawTextLine(context, textRect, centre, color, ETextAlign::kCenter, false);

@@ -21,14 +21,16 @@ constexpr uint32_t kToolTipText = 0x00000000;
 CToolTipCtrl::~CToolTipCtrl() = default;
 
 bool CToolTipCtrl::Create(platform::WindowHandle owner, uint32_t style) {
-  if (!CreateControl(platform::kWsExNoActivate, platform::kWsPopup | style, {0, 0, 1, 1}, owner, 0)) return false;
+  if (!CreateControl(platform::kWsExNoActivate, platform::kWsPopup | style, {0, 0, 1, 1}, owner, 0))
+    return false;
   m_owner = owner;
   platform::SetWindowRole(GetHandle(), platform::WindowRole::kToolTip);
   return true;
 }
 
 CToolTipCtrl::STool* CToolTipCtrl::FindTool(uint32_t id) {
-  const auto found = std::find_if(m_tools.begin(), m_tools.end(), [id](const STool& tool) { return tool.id == id; });
+  const auto found = std::find_if(m_tools.begin(), m_tools.end(),
+                                  [id](const STool& tool) { return tool.id == id; });
   return found == m_tools.end() ? nullptr : &*found;
 }
 
@@ -45,7 +47,8 @@ bool CToolTipCtrl::AddTool(uint32_t id, const char16_t* text) {
 
 void CToolTipCtrl::DelTool(uint32_t id) {
   if (m_active && m_activeId == id) Hide();
-  m_tools.erase(std::remove_if(m_tools.begin(), m_tools.end(), [id](const STool& tool) { return tool.id == id; }),
+  m_tools.erase(std::remove_if(m_tools.begin(), m_tools.end(),
+                               [id](const STool& tool) { return tool.id == id; }),
                 m_tools.end());
 }
 
@@ -127,7 +130,8 @@ void CToolTipCtrl::OnPaint(platform::DeviceContext& context, const platform::Rec
   FillSolid(context, client, kToolTipBackground);
   FrameRect(context, client, kToolTipText);
   context.SelectFont(GetFont());
-  const platform::Rect text{client.left + kToolTipMargin, client.top, client.right - kToolTipMargin, client.bottom};
+  const platform::Rect text{client.left + kToolTipMargin, client.top, client.right - kToolTipMargin,
+                            client.bottom};
   DrawTextLine(context, text, m_shownText, kToolTipText, ETextAlign::kLeft, true);
 }
 

@@ -293,8 +293,8 @@ void CTreeCtrl::OnMouse(uint32_t message, platform::Point point, platform::WPara
     // the list view's does; unanswered, the request goes on to the parent.
     platform::Point screen = point;
     platform::ClientToScreen(GetHandle(), screen);
-    platform::SendMessage(GetHandle(), platform::kWmContextMenu, static_cast<platform::WParam>(GetHandle()),
-                          LParamFromPoint(screen));
+    platform::SendMessage(GetHandle(), platform::kWmContextMenu,
+                          static_cast<platform::WParam>(GetHandle()), LParamFromPoint(screen));
   }
 }
 
@@ -308,7 +308,7 @@ bool CTreeCtrl::OnKeyDown(int32_t key) {
       SelectItem(at == shown.end() || at == shown.begin() ? shown.front().item : (at - 1)->item);
       return true;
     case kVkDown:
-      SelectItem(at == shown.end() ? shown.front().item
+      SelectItem(at == shown.end()       ? shown.front().item
                  : at + 1 == shown.end() ? at->item
                                          : (at + 1)->item);
       return true;

@@ -86,10 +86,12 @@ void CUpDown::Step(int32_t direction) {
   SetPos(static_cast<int32_t>(next));
 }
 
-platform::LResult CUpDown::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CUpDown::WindowProc(uint32_t message, platform::WParam wParam,
+                                      platform::LParam lParam) {
   switch (message) {
     case kUdmSetRange:
-      SetRange(static_cast<int16_t>((lParam >> 16) & 0xFFFF), static_cast<int16_t>(lParam & 0xFFFF));
+      SetRange(static_cast<int16_t>((lParam >> 16) & 0xFFFF),
+               static_cast<int16_t>(lParam & 0xFFFF));
       return 0;
     case kUdmGetRange:
       return static_cast<platform::LResult>((static_cast<uint32_t>(m_high) & 0xFFFF) |
@@ -104,7 +106,8 @@ platform::LResult CUpDown::WindowProc(uint32_t message, platform::WParam wParam,
     case kUdmGetPos: {
       bool error = false;
       const int32_t position = GetPos(&error);
-      return static_cast<platform::LResult>((static_cast<uint32_t>(position) & 0xFFFF) | (error ? 0x10000u : 0u));
+      return static_cast<platform::LResult>((static_cast<uint32_t>(position) & 0xFFFF) |
+                                            (error ? 0x10000u : 0u));
     }
     case kUdmGetPos32: {
       bool error = false;

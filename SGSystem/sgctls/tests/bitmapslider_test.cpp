@@ -101,8 +101,8 @@ TEST(BitmapSliderTest, ClickAwayFromTheThumbJumpsThenReportsTheEnd) {
   f.Mouse(platform::kWmLButtonDown, {105, 10});
   EXPECT_EQ(f.slider.GetPos(), 100);
   f.Mouse(platform::kWmLButtonUp, {105, 10});
-  EXPECT_EQ(f.owner.Posted(), (std::vector<std::pair<uint32_t, int32_t>>{
-                                  {kSliderMoving, 100}, {kSliderMoved, 100}}));
+  EXPECT_EQ(f.owner.Posted(),
+            (std::vector<std::pair<uint32_t, int32_t>>{{kSliderMoving, 100}, {kSliderMoved, 100}}));
 
   // A grab near the centre keeps its distance to it.
   f.Mouse(platform::kWmLButtonDown, {108, 10});
@@ -119,10 +119,10 @@ TEST(BitmapSliderTest, KeysMoveAndReportEvenWithoutChange) {
     int32_t key;
     int32_t position;
   };
-  for (const Case c : {Case{controls::kVkEnd, 200}, Case{controls::kVkEnd, 200},
-                       Case{controls::kVkPrior, 180}, Case{controls::kVkLeft, 179},
-                       Case{controls::kVkDown, 180}, Case{controls::kVkHome, 0},
-                       Case{controls::kVkHome, 0}, Case{controls::kVkUp, 0}}) {
+  for (const Case c :
+       {Case{controls::kVkEnd, 200}, Case{controls::kVkEnd, 200}, Case{controls::kVkPrior, 180},
+        Case{controls::kVkLeft, 179}, Case{controls::kVkDown, 180}, Case{controls::kVkHome, 0},
+        Case{controls::kVkHome, 0}, Case{controls::kVkUp, 0}}) {
     platform::SendMessage(f.slider.GetHandle(), platform::kWmKeyDown,
                           static_cast<platform::WParam>(c.key), 0);
     EXPECT_EQ(f.owner.Posted(),

@@ -68,13 +68,11 @@ TEST(ColorBtnTest, ArrowKeysWrapAroundTheGrid) {
     int32_t key;
     int32_t to;
   };
-  for (const Case c : {Case{true, 5100, controls::kVkLeft, 5119},
-                       Case{true, 5119, controls::kVkRight, 5100},
-                       Case{true, 5101, controls::kVkUp, 5117},
-                       Case{true, 5117, controls::kVkDown, 5101},
-                       Case{true, 5105, controls::kVkUp, 5101},
-                       Case{false, 5100, controls::kVkUp, 5112},
-                       Case{false, 5115, controls::kVkDown, 5103}}) {
+  for (const Case c :
+       {Case{true, 5100, controls::kVkLeft, 5119}, Case{true, 5119, controls::kVkRight, 5100},
+        Case{true, 5101, controls::kVkUp, 5117}, Case{true, 5117, controls::kVkDown, 5101},
+        Case{true, 5105, controls::kVkUp, 5101}, Case{false, 5100, controls::kVkUp, 5112},
+        Case{false, 5115, controls::kVkDown, 5103}}) {
     const CSGColorBtnDlg popup(c.twenty, 15);
     EXPECT_EQ(popup.CellAfterKey(c.from, c.key), c.to) << c.from << " key " << c.key;
   }
@@ -86,10 +84,9 @@ TEST(ColorBtnTest, PopupStaysInsideTheWorkArea) {
     platform::Rect button;
     platform::Point place;
   };
-  for (const Case& c : {Case{{100, 100, 160, 122}, {100, 122}},
-                        Case{{100, 560, 160, 582}, {100, 560 - 92}},
-                        Case{{760, 100, 820, 122}, {800 - 78, 122}},
-                        Case{{-20, 100, 40, 122}, {0, 122}}}) {
+  for (const Case& c :
+       {Case{{100, 100, 160, 122}, {100, 122}}, Case{{100, 560, 160, 582}, {100, 560 - 92}},
+        Case{{760, 100, 820, 122}, {800 - 78, 122}}, Case{{-20, 100, 40, 122}, {0, 122}}}) {
     const platform::Point place = CSGColorBtnDlg::Place(c.button, {78, 92}, work);
     EXPECT_EQ(place.x, c.place.x);
     EXPECT_EQ(place.y, c.place.y);
@@ -130,8 +127,9 @@ TEST(ColorBtnTest, PickNotifiesAndCancelDoesNot) {
   EXPECT_EQ(f.owner.changes.size(), 2u);
   testsupport::SaveSurface("colorbtn-popup", grid);
   const platform::Rect cell = f.button.GetPopup().GetCellRect(5100 + 12);
-  EXPECT_EQ(grid.At(static_cast<uint32_t>(cell.left + 8), static_cast<uint32_t>(cell.top + 8)) & 0xFFFFFF,
-            sggui::CColor(12).GetValue());
+  EXPECT_EQ(
+      grid.At(static_cast<uint32_t>(cell.left + 8), static_cast<uint32_t>(cell.top + 8)) & 0xFFFFFF,
+      sggui::CColor(12).GetValue());
 }
 
 TEST(ColorBtnTest, SwatchShowsTheColourAndABadIndexAsWhite) {

@@ -51,7 +51,8 @@ struct Fixture {
     const int32_t height = const_cast<CColumnTreeWnd&>(tree).GetTreeCtrl().GetItemHeight();
     for (int32_t y = row * height + 2; y < (row + 1) * height - 2; ++y) {
       for (int32_t x = left; x < right; ++x) {
-        if ((shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFF) < 0x80) return true;
+        if ((shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFF) < 0x80)
+          return true;
       }
     }
     return false;

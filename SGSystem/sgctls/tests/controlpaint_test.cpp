@@ -39,7 +39,8 @@ struct SFound {
 
 class Painted : public controls::CControl {
  public:
-  Painted(const platform::Rect& at, std::function<void(platform::DeviceContext&, const platform::Rect&)> paint,
+  Painted(const platform::Rect& at,
+          std::function<void(platform::DeviceContext&, const platform::Rect&)> paint,
           bool inPlace = false)
       : m_paint(std::move(paint)) {
     SetPaintsInPlace(inPlace);
@@ -57,7 +58,8 @@ class Painted : public controls::CControl {
     seen.viewportOrg = context.GetViewportOrg();
     context.GetClipBox(seen.clipBox);
     seen.font = context.GetFont().get();
-    seen.corner = context.surface.At(static_cast<uint32_t>(client.right - 1), static_cast<uint32_t>(client.bottom - 1));
+    seen.corner = context.surface.At(static_cast<uint32_t>(client.right - 1),
+                                     static_cast<uint32_t>(client.bottom - 1));
     found.push_back(seen);
     if (m_paint) m_paint(context, client);
   }
@@ -77,10 +79,12 @@ size_t CountOther(const controls::CControl& control, uint32_t color) {
   const platform::Image shown = platform::CaptureWindow(control.GetHandle());
   platform::Rect client;
   platform::GetClientRect(control.GetHandle(), client);
-  const uint32_t pixel = 0xFF000000u | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+  const uint32_t pixel =
+      0xFF000000u | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
   size_t other = 0;
   for (int32_t y = 0; y < client.bottom; ++y) {
-    for (int32_t x = 0; x < client.right; ++x) other += shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != pixel;
+    for (int32_t x = 0; x < client.right; ++x)
+      other += shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) != pixel;
   }
   return other;
 }
@@ -125,20 +129,25 @@ TEST(ControlPaint, EveryPaintStartsOnWhiteInAFreshStateWithTheControlsFont) {
 
 TEST(ControlPaint, APaintInsideAnotherPaintDrawsInABufferOfItsOwn) {
   Painted inner({0, 0, 50, 50}, [](platform::DeviceContext& context, const platform::Rect& client) {
-    context.FillRect({0, 0, client.right / 2, client.bottom}, platform::Brush{platform::kBsSolid, kGreen, 0});
+    context.FillRect({0, 0, client.right / 2, client.bottom},
+                     platform::Brush{platform::kBsSolid, kGreen, 0});
   });
-  Painted outer({0, 0, 80, 60}, [&inner](platform::DeviceContext& context, const platform::Rect& client) {
-    context.FillRect({0, 0, client.right / 2, client.bottom}, platform::Brush{platform::kBsSolid, kBlue, 0});
-    Repaint(inner);
-    context.FillRect({client.right / 2, 0, client.right, client.bottom}, platform::Brush{platform::kBsSolid, kBlue, 0});
-  });
+  Painted outer({0, 0, 80, 60},
+                [&inner](platform::DeviceContext& context, const platform::Rect& client) {
+                  context.FillRect({0, 0, client.right / 2, client.bottom},
+                                   platform::Brush{platform::kBsSolid, kBlue, 0});
+                  Repaint(inner);
+                  context.FillRect({client.right / 2, 0, client.right, client.bottom},
+                                   platform::Brush{platform::kBsSolid, kBlue, 0});
+                });
   Repaint(outer);
   ASSERT_EQ(inner.found.size(), 1u);
   EXPECT_EQ(inner.found.front().corner, 0xFFFFFFFFu) << "the inner paint starts on white";
   EXPECT_EQ(CountOther(outer, kBlue), 0u);
   platform::Rect client;
   platform::GetClientRect(inner.GetHandle(), client);
-  EXPECT_EQ(CountOther(inner, kGreen), static_cast<size_t>((client.right - client.right / 2) * client.bottom))
+  EXPECT_EQ(CountOther(inner, kGreen),
+            static_cast<size_t>((client.right - client.right / 2) * client.bottom))
       << "the inner window's right half stays white";
 }
 
@@ -161,7 +170,8 @@ TEST(ControlPaint, AControlPaintingInPlaceDrawsOnlyTheAreaToPaintInItsWindow) {
   platform::InvalidateRect(ground.GetHandle(), &part, false);
   platform::UpdateWindow(ground.GetHandle());
   ASSERT_EQ(ground.found.size(), 2u);
-  EXPECT_EQ(ground.found.back().corner, 0xFF00FF00u) << "what the window showed, not a fresh buffer's white";
+  EXPECT_EQ(ground.found.back().corner, 0xFF00FF00u)
+      << "what the window showed, not a fresh buffer's white";
   EXPECT_EQ(ground.found.back().clipBox, part);
   EXPECT_EQ(CountOther(ground, kGreen), size_t{60} * 40) << "only the area to paint turned blue";
   EXPECT_EQ(CountOther(ground, kBlue), size_t{120} * 80 - size_t{60} * 40);

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "guiwindow/testdisplay.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/bitmapslider.h"
-#include "platform/graphics/devicecontext.h"
-#include "platform/graphics/font.h"
 #include "sgctls/colorbtn.h"
 #include "sgctls/columntree.h"
 #include "sgctls/controls/edit.h"
@@ -47,7 +47,8 @@ class Rows : public IVirtualListSupplier {
   void CacheHint(int32_t, int32_t) override {}
   void GetDispInfo(controls::LvItem& item) override {
     const std::string text = "row " + std::to_string(item.item);
-    controls::CopyCellText(item, m_text.empty() ? std::u16string(text.begin(), text.end()) : m_text);
+    controls::CopyCellText(item,
+                           m_text.empty() ? std::u16string(text.begin(), text.end()) : m_text);
   }
   int32_t FindItem(int32_t, const controls::LvFindInfo&) override { return -1; }
   int32_t GetItemCount() override { return 1000; }
@@ -97,7 +98,8 @@ void ClickAt(int32_t x, int32_t y) {
 int32_t InkIn(const platform::Image& picture, const platform::Rect& area) {
   int32_t ink = 0;
   for (int32_t y = std::max(area.top, 0); y < std::min<int32_t>(area.bottom, picture.height); ++y) {
-    for (int32_t x = std::max(area.left, 0); x < std::min<int32_t>(area.right, picture.width); ++x) {
+    for (int32_t x = std::max(area.left, 0); x < std::min<int32_t>(area.right, picture.width);
+         ++x) {
       const uint32_t pixel = picture.pixels[size_t(y) * picture.width + size_t(x)];
       if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++ink;
     }
@@ -113,7 +115,8 @@ void Show(const std::string& name, platform::WindowHandle window,
           const std::vector<platform::Rect>& inkAreas) {
   const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(window);
   testsupport::SaveSurface(name, shown);
-  EXPECT_TRUE(testsupport::SurfacesEqual(name + "-composed", shown, platform::CaptureWindow(window)));
+  EXPECT_TRUE(
+      testsupport::SurfacesEqual(name + "-composed", shown, platform::CaptureWindow(window)));
   for (const platform::Rect& area : inkAreas) {
     SCOPED_TRACE(name + " at " + std::to_string(area.left) + "," + std::to_string(area.top));
     EXPECT_GT(InkIn(shown, area), 10);
@@ -130,7 +133,8 @@ struct SInk {
 };
 
 int32_t Luminance(uint32_t pixel) {
-  return int32_t((pixel >> 16) & 0xFF) * 3 + int32_t((pixel >> 8) & 0xFF) * 6 + int32_t(pixel & 0xFF);
+  return int32_t((pixel >> 16) & 0xFF) * 3 + int32_t((pixel >> 8) & 0xFF) * 6 +
+         int32_t(pixel & 0xFF);
 }
 
 SInk InkOf(const platform::Image& picture, platform::Rect area) {
@@ -159,7 +163,8 @@ SInk InkOf(const platform::Image& picture, platform::Rect area) {
 
 // The text drawn in the font as the drawing context lays it out, cut to
 // its ink.
-SInk WordAsDrawn(const std::shared_ptr<const platform::Font>& font, std::u16string_view text, uint32_t options) {
+SInk WordAsDrawn(const std::shared_ptr<const platform::Font>& font, std::u16string_view text,
+                 uint32_t options) {
   platform::DeviceContext context(200, 40);
   context.SelectFont(font);
   context.SetBkMode(platform::kTransparent);
@@ -191,7 +196,8 @@ double BestMismatch(const SInk& area, const SInk& word) {
     for (int32_t dx = 0; dx + word.width <= area.width; ++dx) {
       int32_t differing = 0;
       for (int32_t y = 0; y < word.height && differing < best; ++y) {
-        for (int32_t x = 0; x < word.width; ++x) differing += word.At(x, y) != area.At(dx + x, dy + y);
+        for (int32_t x = 0; x < word.width; ++x)
+          differing += word.At(x, y) != area.At(dx + x, dy + y);
       }
       best = std::min(best, differing);
     }
@@ -209,8 +215,10 @@ double MismatchOfText(const platform::Image& picture, const platform::Rect& area
 
 // The area of the picture shows the right-to-left word in the font in its
 // reading order, and not its letters left to right in the order stored.
-void ExpectReadsRightToLeft(const std::string& name, const platform::Image& picture, const platform::Rect& area,
-                            const std::shared_ptr<const platform::Font>& font, std::u16string_view word) {
+void ExpectReadsRightToLeft(const std::string& name, const platform::Image& picture,
+                            const platform::Rect& area,
+                            const std::shared_ptr<const platform::Font>& font,
+                            std::u16string_view word) {
   SCOPED_TRACE(name);
   ASSERT_NE(font, nullptr);
   const double laidOut = MismatchOfText(picture, area, font, word);
@@ -261,9 +269,11 @@ TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
   platform::Rect row;
   ASSERT_TRUE(list.GetItemRect(3, row, controls::kLvirBounds));
   ClickAt(kLeft + 20, kTop + row.top + 3);
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return list.GetNextItem(-1, controls::kLvniSelected) == 3; }));
+  ASSERT_TRUE(
+      testsupport::PumpUntil([&] { return list.GetNextItem(-1, controls::kLvniSelected) == 3; }));
   PressKey(kKeySymbolEnd);
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return list.GetNextItem(-1, controls::kLvniSelected) == 999; }));
+  ASSERT_TRUE(
+      testsupport::PumpUntil([&] { return list.GetNextItem(-1, controls::kLvniSelected) == 999; }));
   EXPECT_EQ(list.GetTopIndex(), 1000 - list.GetCountPerPage());
 
   // Typing into the combo completes from its history; Enter commits.
@@ -274,7 +284,8 @@ TEST(ControlsDisplay, ListComboAndProgressDialogAnswerKeysAndClicks) {
   PressKey(kKeySymbolReturn);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return window.commits == 1; }));
   // The first rows' text in the list, the committed entry in the combo.
-  Show("controls-on-display", window.GetHandle(), {{0, row.top, 200, row.bottom}, {220, 10, 400, 32}});
+  Show("controls-on-display", window.GetHandle(),
+       {{0, row.top, 200, row.bottom}, {220, 10, 400, 32}});
 
   // The progress dialog: a click on Cancel is seen by IsCancelled.
   controls::SDialogTemplate dialogTemplate;
@@ -318,8 +329,7 @@ TEST(ControlsDisplay, TwoQuickClicksOnTheSplitterAreADoubleClick) {
   ClickAt(kLeft + 50, kTop + 101);
   ClickAt(kLeft + 50, kTop + 101);
   ASSERT_TRUE(testsupport::PumpUntil([&] { return window.splitterCodes.size() >= 2; }));
-  EXPECT_EQ(window.splitterCodes,
-            (std::vector<uint32_t>{kSplitterMoved, kSplitterDoubleClicked}));
+  EXPECT_EQ(window.splitterCodes, (std::vector<uint32_t>{kSplitterMoved, kSplitterDoubleClicked}));
 }
 
 class TabListener : public CDocumentTabCtrl::IEventListener {
@@ -396,7 +406,8 @@ TEST(ControlsDisplay, ButtonsTabsSliderFontsAndAMenuOnTheDisplay) {
   playList.GetTreeCtrl().InsertItem(u"Psalm 23\t3:10\tAudio", psalms);
   playList.GetTreeCtrl().Expand(psalms, controls::ETreeExpand::kExpand);
   // Both rows, each with its title and length.
-  Show("column-tree-on-display", treeWindow.GetHandle(), {{0, 0, 110, 18}, {0, 18, 110, 36}, {110, 0, 190, 36}});
+  Show("column-tree-on-display", treeWindow.GetHandle(),
+       {{0, 0, 110, 18}, {0, 18, 110, 36}, {110, 0, 190, 36}});
 
   // A drag of the slider's thumb to the middle of its track.
   const int32_t centre = slider.PositionToPixel(400);
@@ -464,7 +475,8 @@ TEST(ControlsDisplay, RightToLeftWordsReadRightToLeftInTabsListsMenusAndEdits) {
   ASSERT_TRUE(list.GetItemRect(0, row, controls::kLvirBounds));
   ExpectReadsRightToLeft("list row", shown, {0, 40 + row.top, 200, 40 + row.bottom},
                          controls::GetDefaultControlFont(), kWord);
-  ExpectReadsRightToLeft("edit", shown, {220, 40, 400, 64}, controls::GetDefaultControlFont(), kWord);
+  ExpectReadsRightToLeft("edit", shown, {220, 40, 400, 64}, controls::GetDefaultControlFont(),
+                         kWord);
 
   // In the edit, Right moves the caret one letter to the right on the
   // screen: back through the word's letters, from its end (on the left).
@@ -481,7 +493,8 @@ TEST(ControlsDisplay, RightToLeftWordsReadRightToLeftInTabsListsMenusAndEdits) {
     ASSERT_EQ(columns.size(), 1u) << "step " << step;
     carets.push_back(columns[0]);
     PressKey(kKeySymbolRight);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return edit.GetCaret() == 4 - step; })) << "step " << step;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return edit.GetCaret() == 4 - step; }))
+        << "step " << step;
   }
   EXPECT_LT(carets[0], carets[1]);
   EXPECT_LT(carets[1], carets[2]);
@@ -496,15 +509,16 @@ TEST(ControlsDisplay, RightToLeftWordsReadRightToLeftInTabsListsMenusAndEdits) {
     clicked = true;
     const platform::Image picture = testsupport::ReadDisplayedWindowWhenPainted(popup);
     testsupport::SaveSurface("right-to-left-menu-on-display", picture);
-    ExpectReadsRightToLeft("menu item", picture, {0, 0, int32_t(picture.width), int32_t(picture.height) / 2},
+    ExpectReadsRightToLeft("menu item", picture,
+                           {0, 0, int32_t(picture.width), int32_t(picture.height) / 2},
                            controls::GetDefaultControlFont(), kWord);
     platform::Rect rect;
     platform::GetWindowRect(popup, rect);
     ClickAt(rect.left + 30, rect.top + 10);
   };
-  EXPECT_EQ(menu.Track(controls::kTpmReturnCmd, {kLeft + 50, kTop + 50}, window.GetHandle()), 0x3000u);
+  EXPECT_EQ(menu.Track(controls::kTpmReturnCmd, {kLeft + 50, kTop + 50}, window.GetHandle()),
+            0x3000u);
 }
-
 
 }  // namespace controlsdisplay_test
 }  // namespace sgctls

@@ -42,7 +42,8 @@ class CFactory : public sggui::IFlavoredDataProviderFactory {
   sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override {
     ++made;
     if (units) return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new CUnitsProvider(text));
-    if (text.empty()) return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new CEmptyProvider());
+    if (text.empty())
+      return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new CEmptyProvider());
     return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new sggui::CStringDataProvider(text));
   }
   std::string text;

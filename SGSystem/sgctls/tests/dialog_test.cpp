@@ -45,8 +45,9 @@ TEST(DialogTest, ModalDialogEndsWithTheButtonClickedAndEnablesItsOwnerAgain) {
     int32_t key;
     intptr_t expected;
   };
-  for (const Case& c : {Case{"ok click", kIdOk, 0, kIdOk}, Case{"cancel click", kIdCancel, 0, kIdCancel},
-                        Case{"escape", 0, kVkEscape, kIdCancel}, Case{"enter", 0, kVkReturn, kIdOk}}) {
+  for (const Case& c :
+       {Case{"ok click", kIdOk, 0, kIdOk}, Case{"cancel click", kIdCancel, 0, kIdCancel},
+        Case{"escape", 0, kVkEscape, kIdCancel}, Case{"enter", 0, kVkReturn, kIdOk}}) {
     SCOPED_TRACE(c.what);
     struct Probe : CDialog {
       using CDialog::CDialog;
@@ -120,7 +121,8 @@ platform::Rect RectOf(const CDialog& dialog, int32_t id) {
   platform::GetWindowRect(dialog.GetDlgItem(id), rect);
   platform::Rect frame;
   platform::GetWindowRect(dialog.GetHandle(), frame);
-  return {rect.left - frame.left, rect.top - frame.top, rect.right - frame.left, rect.bottom - frame.top};
+  return {rect.left - frame.left, rect.top - frame.top, rect.right - frame.left,
+          rect.bottom - frame.top};
 }
 
 int32_t TextWidth(const std::u16string& text) {
@@ -180,8 +182,8 @@ TEST(DialogTest, ControlTextsShowTheirMnemonicUnderlinedInsteadOfTheAmpersand) {
   };
   const auto picture = [](const Case& c, const std::u16string& text) {
     std::unique_ptr<CControl> control = c.make();
-    EXPECT_TRUE(control->CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 160, 24},
-                                       platform::kNoWindow, 0, text));
+    EXPECT_TRUE(control->CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                       {0, 0, 160, 24}, platform::kNoWindow, 0, text));
     platform::UpdateWindow(control->GetHandle());
     return platform::CaptureWindow(control->GetHandle());
   };
@@ -205,7 +207,8 @@ TEST(DialogTest, ControlTextsShowTheirMnemonicUnderlinedInsteadOfTheAmpersand) {
       if (differs) rows.push_back(y);
     }
     ASSERT_EQ(rows.size(), 1U) << "only the underline differs";
-    EXPECT_LT(last - first + 1, static_cast<uint32_t>(TextWidth(u"Su"))) << "the underline is under one letter";
+    EXPECT_LT(last - first + 1, static_cast<uint32_t>(TextWidth(u"Su")))
+        << "the underline is under one letter";
   }
 }
 

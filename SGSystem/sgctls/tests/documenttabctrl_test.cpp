@@ -42,7 +42,9 @@ class Listener : public CDocumentTabCtrl::IEventListener {
   std::vector<std::string> events;
   bool consent = true;
   bool closable = true;
-  void ItemSelected(int32_t index) override { events.push_back("selected " + std::to_string(index)); }
+  void ItemSelected(int32_t index) override {
+    events.push_back("selected " + std::to_string(index));
+  }
   void CurrentItemClicked(int32_t index) override {
     events.push_back("clicked " + std::to_string(index));
   }
@@ -95,9 +97,7 @@ TEST(DocumentTabCtrlTest, LaysOutEqualTabsThatFit) {
     std::vector<std::pair<int32_t, int32_t>> tabs;
   };
   for (const Case& c : {Case{300, 3, {{2, 82}, {83, 163}, {164, 244}}},
-                        Case{200, 5, {{2, 73}, {74, 145}}},
-                        Case{300, 0, {}},
-                        Case{30, 3, {}}}) {
+                        Case{200, 5, {{2, 73}, {74, 145}}}, Case{300, 0, {}}, Case{30, 3, {}}}) {
     Fixture f(c.width, c.items);
     std::vector<std::pair<int32_t, int32_t>> got;
     for (const platform::Rect& rect : f.tabs.GetTabRects()) {
@@ -121,8 +121,7 @@ TEST(DocumentTabCtrlTest, LaysOutEqualTabsThatFit) {
 TEST(DocumentTabCtrlTest, SelectingReportsLeavingOnceAndSelectedTwice) {
   Fixture f(300, 3);
   f.Click(platform::kWmLButtonDown, platform::kWmLButtonUp, {100, 10});
-  EXPECT_EQ(f.listener.events,
-            (std::vector<std::string>{"leaving 0", "selected 1", "selected 1"}));
+  EXPECT_EQ(f.listener.events, (std::vector<std::string>{"leaving 0", "selected 1", "selected 1"}));
   f.listener.events.clear();
   f.Click(platform::kWmLButtonDown, platform::kWmLButtonUp, {100, 10});
   EXPECT_EQ(f.listener.events, std::vector<std::string>{"clicked 1"});
@@ -193,8 +192,7 @@ TEST(DocumentTabCtrlTest, DrawsTabsAndButtons) {
 // The image-list menu, in a real pop-up that a synthetic click chooses from.
 TEST(ImageListMenuTest, ClickChoosesAndReturnsTheCommand) {
   Owner owner;
-  const CDocumentTabCtrl::ImageList images{
-      {4, 4, std::vector<uint32_t>(16, 0xFF00FF00)}};
+  const CDocumentTabCtrl::ImageList images{{4, 4, std::vector<uint32_t>(16, 0xFF00FF00)}};
   for (const bool flat : {false, true}) {
     CDocumentTabCtrl::CImageListMenu menu(flat);
     menu.AppendItem(0, 0x3000, u"Bread && Butter", &images, 0);

@@ -92,8 +92,10 @@ TEST(FontComboBoxTest, ListsInstalledFamiliesInTheirOwnFaces) {
                            request.faceName, 0, controls::ETextAlign::kLeft, true);
     for (int32_t y = 0; y < rowHeight; ++y) {
       for (int32_t x = 3; x < 100; ++x) {
-        const uint32_t got = shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(1 + row * rowHeight + y));
-        const uint32_t want = expected.surface.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        const uint32_t got =
+            shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(1 + row * rowHeight + y));
+        const uint32_t want =
+            expected.surface.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
         if ((got & 0xFFFFFF) != (want & 0xFFFFFF)) ++differing;
       }
     }

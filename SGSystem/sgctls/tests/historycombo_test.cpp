@@ -22,7 +22,8 @@ const std::u16string kKey = u"Software\\Quillan\\Search";
 class CommitCounter : public CControl {
  public:
   CommitCounter() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 200}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 200},
+                  platform::kNoWindow, 0);
   }
   int commits = 0;
   int enters = 0;
@@ -119,8 +120,8 @@ TEST_F(HistoryComboRegistryTest, SavedHistoryLoadsBackWithItsData) {
 }
 
 TEST(HistoryValueTest, ReadsOlderFormsAndStopsCleanlyAtDamage) {
-  const std::vector<uint8_t> good = internal::WriteHistoryValue(
-      {{u"ab", {5}}, {u"cd", {}}, {u"ef", {1, 2}}});
+  const std::vector<uint8_t> good =
+      internal::WriteHistoryValue({{u"ab", {5}}, {u"cd", {}}, {u"ef", {1, 2}}});
   struct Case {
     const char* what;
     std::vector<uint8_t> value;
@@ -133,11 +134,18 @@ TEST(HistoryValueTest, ReadsOlderFormsAndStopsCleanlyAtDamage) {
       {"count 0", {0, 0, 0, 0}, 12, {}, false},
       {"kind 0", {1, 0, 0, 0, 2, 0, 0, 'h', 'i', 1, 0, 0, 0, 4}, 12, {{u"hi", {4}}}, false},
       {"no kind byte", {1, 0, 0, 0, 2, 0, 'h', 'i', 0, 0, 0, 0}, 12, {{u"hi", {}}}, false},
-      {"8-bit text in the ANSI page", {1, 0, 0, 0, 1, 0, 0, 0xE9, 0, 0, 0, 0}, 12, {{u"\u00e9", {}}}, false},
+      {"8-bit text in the ANSI page",
+       {1, 0, 0, 0, 1, 0, 0, 0xE9, 0, 0, 0, 0},
+       12,
+       {{u"\u00e9", {}}},
+       false},
       {"cut inside the second entry", cutInSecond, 12, {{u"ab", {5}}}, true},
       {"more than the capacity", good, 2, {{u"ab", {5}}, {u"cd", {}}}, true},
-      {"huge count", {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 12,
-       {{u"a", {}}, {u"", {}}}, true},
+      {"huge count",
+       {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       12,
+       {{u"a", {}}, {u"", {}}},
+       true},
       {"huge data length", {1, 0, 0, 0, 1, 0, 1, 'a', 0, 0xF0, 0xFF, 0xFF, 0x0F}, 12, {}, true},
       {"huge text length", {1, 0, 0, 0, 0xFF, 0xFF, 1, 'a', 0}, 12, {}, true},
   };

@@ -50,7 +50,10 @@ class CountingSupplier : public IVirtualListSupplier {
 // A parent that records what its controls tell it.
 class RecordingParent : public CControl {
  public:
-  RecordingParent() { CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 300}, platform::kNoWindow, 0); }
+  RecordingParent() {
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 300},
+                  platform::kNoWindow, 0);
+  }
   std::vector<int32_t> notifications;
   std::vector<int32_t> columns;  // of each notification; -1 but for header clicks
   std::vector<int32_t> changedRows;
@@ -128,8 +131,8 @@ TEST(VirtualListTest, CellTextsAndTheSelectionMarkAreAnsweredToMessagesWithinBou
   const struct {
     int32_t row, column, size;
     std::u16string expected;
-  } cases[] = {{1, 0, 16, u"row 1"}, {1, 0, 4, u"row"}, {-1, 0, 16, u""}, {3, 0, 16, u""},
-               {0, 1, 16, u""}, {0, -1, 16, u""}};
+  } cases[] = {{1, 0, 16, u"row 1"}, {1, 0, 4, u"row"}, {-1, 0, 16, u""},
+               {3, 0, 16, u""},      {0, 1, 16, u""},   {0, -1, 16, u""}};
   for (const auto& each : cases) {
     std::u16string buffer(static_cast<size_t>(each.size), u'x');
     controls::LvItem item;
@@ -144,7 +147,8 @@ TEST(VirtualListTest, CellTextsAndTheSelectionMarkAreAnsweredToMessagesWithinBou
   }
   controls::LvItem empty;  // no buffer
   EXPECT_EQ(platform::SendMessage(window, controls::kLvmGetItemTextW, 0,
-                                  reinterpret_cast<platform::LParam>(&empty)), 0);
+                                  reinterpret_cast<platform::LParam>(&empty)),
+            0);
 }
 
 TEST(VirtualListTest, KeysMoveTheSelectionAndTypedLettersAskTheSupplier) {
@@ -159,10 +163,10 @@ TEST(VirtualListTest, KeysMoveTheSelectionAndTypedLettersAskTheSupplier) {
     int32_t key;
     int32_t expected;
   };
-  for (const Case& c : {Case{controls::kVkDown, 0}, Case{controls::kVkDown, 1},
-                        Case{controls::kVkNext, perPage}, Case{controls::kVkUp, perPage - 1},
-                        Case{controls::kVkPrior, 0}, Case{controls::kVkUp, 0},
-                        Case{controls::kVkEnd, 99}, Case{controls::kVkHome, 0}}) {
+  for (const Case& c :
+       {Case{controls::kVkDown, 0}, Case{controls::kVkDown, 1}, Case{controls::kVkNext, perPage},
+        Case{controls::kVkUp, perPage - 1}, Case{controls::kVkPrior, 0}, Case{controls::kVkUp, 0},
+        Case{controls::kVkEnd, 99}, Case{controls::kVkHome, 0}}) {
     SCOPED_TRACE(c.key);
     platform::SendMessage(list.GetHandle(), platform::kWmKeyDown, static_cast<uint32_t>(c.key), 0);
     EXPECT_EQ(list.GetNextItem(-1, controls::kLvniSelected), c.expected);

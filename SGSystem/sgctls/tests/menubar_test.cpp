@@ -41,7 +41,9 @@ class MenuBarTest : public ::testing::Test {
     platform::DestroyWindow(frame);
     platform::DestroyMenu(menu);
   }
-  bool Key(uint32_t message, platform::WParam key) { return bar.PreTranslateMessage({frame, message, key, 0, 0}); }
+  bool Key(uint32_t message, platform::WParam key) {
+    return bar.PreTranslateMessage({frame, message, key, 0, 0});
+  }
 
   platform::WindowHandle frame = platform::kNoWindow;
   platform::MenuHandle menu = platform::kNoMenu;
@@ -109,19 +111,22 @@ TEST_F(MenuBarTest, OnlyLetterAndDigitKeysAreMnemonicsAndMenuModeEndsByF10OrACli
   EXPECT_TRUE(Key(platform::kWmSysKeyDown, 'T'));
   platform::Message posted;
   bool command = false;
-  while (platform::PeekMessage(posted, frame, platform::kWmCommand, platform::kWmCommand, platform::kPmRemove)) {
+  while (platform::PeekMessage(posted, frame, platform::kWmCommand, platform::kWmCommand,
+                               platform::kPmRemove)) {
     command = command || (posted.message == platform::kWmCommand && posted.wParam == 200);
   }
   EXPECT_TRUE(command);
 }
-
 
 // A frame that records what its menu bar tells it and, each time a pop-up
 // of the bar waits for input, runs the next step of a script with the
 // pop-up's window.
 class CScriptedFrame : public CControl {
  public:
-  CScriptedFrame() { CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 400, 300}, platform::kNoWindow, 0); }
+  CScriptedFrame() {
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 400, 300},
+                  platform::kNoWindow, 0);
+  }
   std::vector<std::function<void(platform::WindowHandle popup)>> steps;
   size_t step = 0;
   // (message, wParam) of WM_INITMENU and WM_INITMENUPOPUP, in order.
@@ -129,7 +134,8 @@ class CScriptedFrame : public CControl {
   std::vector<platform::WParam> commands;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == kWmEnterIdle) {
       // A script that ran out closes what is open.
       if (step < steps.size()) {
@@ -173,7 +179,9 @@ class MenuBarTrackingTest : public ::testing::Test {
     platform::ScreenToClient(popup, point);
     platform::PostMessage(popup, message, 0, LParamFromPoint(point));
   }
-  void Key(platform::WParam key) { platform::PostMessage(frame.GetHandle(), platform::kWmKeyDown, key, 0); }
+  void Key(platform::WParam key) {
+    platform::PostMessage(frame.GetHandle(), platform::kWmKeyDown, key, 0);
+  }
   // The popups the frame was told of, by their place in the bar; -1 for
   // WM_INITMENU.
   std::vector<int32_t> Shown() const {
@@ -184,7 +192,8 @@ class MenuBarTrackingTest : public ::testing::Test {
         continue;
       }
       for (size_t i = 0; i < popups.size(); ++i) {
-        if (wParam == static_cast<platform::WParam>(popups[i])) shown.push_back(static_cast<int32_t>(i));
+        if (wParam == static_cast<platform::WParam>(popups[i]))
+          shown.push_back(static_cast<int32_t>(i));
       }
     }
     return shown;
@@ -212,14 +221,20 @@ TEST_F(MenuBarTrackingTest, AnotherEntryOpensInPlaceOfTheShownPopUpByPointerOrAr
     std::vector<int32_t> shown;  // -1: WM_INITMENU
   };
   const auto over = [this](int32_t entry) {
-    return Step([this, entry](platform::WindowHandle popup) { PointerOverEntry(popup, entry, platform::kWmMouseMove); });
+    return Step([this, entry](platform::WindowHandle popup) {
+      PointerOverEntry(popup, entry, platform::kWmMouseMove);
+    });
   };
-  const auto key = [this](platform::WParam virtualKey) { return Step([this, virtualKey](platform::WindowHandle) { Key(virtualKey); }); };
+  const auto key = [this](platform::WParam virtualKey) {
+    return Step([this, virtualKey](platform::WindowHandle) { Key(virtualKey); });
+  };
   const SCase cases[] = {
       {"the pointer moves on to Help", 0, {over(2)}, {-1, 0, 2}},
       {"the pointer stays on File", 0, {over(0)}, {-1, 0}},
-      {"Right past the end of File's pop-up, then Left twice", 0,
-       {key(kVkDown), key(kVkRight), key(kVkLeft), key(kVkLeft)}, {-1, 0, 1, 0, 2}},
+      {"Right past the end of File's pop-up, then Left twice",
+       0,
+       {key(kVkDown), key(kVkRight), key(kVkLeft), key(kVkLeft)},
+       {-1, 0, 1, 0, 2}},
       {"Escape closes", 1, {key(kVkEscape)}, {-1, 1}},
   };
   for (const SCase& test : cases) {
@@ -237,12 +252,16 @@ TEST_F(MenuBarTrackingTest, AnotherEntryOpensInPlaceOfTheShownPopUpByPointerOrAr
   // A click on the entry whose pop-up is shown closes it; on another entry
   // it opens that one.
   frame.told.clear();
-  frame.steps = {[this](platform::WindowHandle popup) { PointerOverEntry(popup, 0, platform::kWmLButtonDown); }};
+  frame.steps = {[this](platform::WindowHandle popup) {
+    PointerOverEntry(popup, 0, platform::kWmLButtonDown);
+  }};
   frame.step = 0;
   bar.OpenItem(0);
   EXPECT_EQ(Shown(), (std::vector<int32_t>{-1, 0}));
   frame.told.clear();
-  frame.steps = {[this](platform::WindowHandle popup) { PointerOverEntry(popup, 1, platform::kWmLButtonDown); }};
+  frame.steps = {[this](platform::WindowHandle popup) {
+    PointerOverEntry(popup, 1, platform::kWmLButtonDown);
+  }};
   frame.step = 0;
   bar.OpenItem(0);
   EXPECT_EQ(Shown(), (std::vector<int32_t>{-1, 0, 1}));
@@ -269,8 +288,10 @@ TEST_F(MenuBarTrackingTest, WithCtrlHeldAltAndALetterIsAShortcutNotAMnemonic) {
   // and releasing Alt afterwards does not select the bar.
   platform::SetKeyDown(platform::kVkControl, true);
   EXPECT_FALSE(bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 0x12, 0, 0}));
-  const bool taken = bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 'F', 0, 0});
-  const bool released = bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyUp, 0x12, 0, 0});
+  const bool taken =
+      bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 'F', 0, 0});
+  const bool released =
+      bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyUp, 0x12, 0, 0});
   platform::SetKeyDown(platform::kVkControl, false);
   EXPECT_FALSE(taken);
   EXPECT_FALSE(released);
@@ -280,7 +301,6 @@ TEST_F(MenuBarTrackingTest, WithCtrlHeldAltAndALetterIsAShortcutNotAMnemonic) {
   EXPECT_TRUE(bar.PreTranslateMessage({frame.GetHandle(), platform::kWmSysKeyDown, 'F', 0, 0}));
   EXPECT_EQ(Shown(), (std::vector<int32_t>{-1, 0}));
 }
-
 
 // What the screen shows inside the rectangle (screen coordinates).
 platform::Image Crop(const platform::Image& screen, const platform::Rect& rect) {
@@ -300,10 +320,15 @@ platform::Image Crop(const platform::Image& screen, const platform::Rect& rect) 
 // Whether a pixel of the colour (a control colour, blue in the high byte)
 // lies in the rectangle of the picture (red in the high byte).
 bool HasColor(const platform::Image& image, const platform::Rect& rect, uint32_t controlColor) {
-  const uint32_t color = ((controlColor & 0xFF) << 16) | (controlColor & 0xFF00) | ((controlColor >> 16) & 0xFF);
-  for (int32_t y = std::max(rect.top, 0); y < rect.bottom && y < static_cast<int32_t>(image.height); ++y) {
-    for (int32_t x = std::max(rect.left, 0); x < rect.right && x < static_cast<int32_t>(image.width); ++x) {
-      if ((image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF) == (color & 0xFFFFFF)) return true;
+  const uint32_t color =
+      ((controlColor & 0xFF) << 16) | (controlColor & 0xFF00) | ((controlColor >> 16) & 0xFF);
+  for (int32_t y = std::max(rect.top, 0); y < rect.bottom && y < static_cast<int32_t>(image.height);
+       ++y) {
+    for (int32_t x = std::max(rect.left, 0);
+         x < rect.right && x < static_cast<int32_t>(image.width); ++x) {
+      if ((image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) & 0xFFFFFF) ==
+          (color & 0xFFFFFF))
+        return true;
     }
   }
   return false;
@@ -381,7 +406,8 @@ TEST(MenuBarDisplayTest, APopUpOpensBelowItsEntryAndFollowsThePointerOntoAnother
   };
   EXPECT_TRUE(HasColor(picture, inPicture(edit), GetControlColor(kColorHighlight)));
   EXPECT_TRUE(HasColor(picture, inPicture(editPopup), GetControlColor(kColorGrayText)));
-  EXPECT_TRUE(HasColor(picture, inPicture({help.right, help.top, 500, help.bottom}), GetControlColor(kColorBtnFace)));
+  EXPECT_TRUE(HasColor(picture, inPicture({help.right, help.top, 500, help.bottom}),
+                       GetControlColor(kColorBtnFace)));
   EXPECT_EQ(frame.commands.size(), 0u);
   bar.DestroyControl();
   platform::SetMenu(frame.GetHandle(), platform::kNoMenu);

@@ -8,8 +8,8 @@
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
 #include "platform/windows/menu.h"
-#include "platform/windows/screen.h"
 #include "platform/windows/messagequeue.h"
+#include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 
@@ -20,7 +20,8 @@ namespace {
 class CKeyTypingOwner : public CControl {
  public:
   CKeyTypingOwner() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 240, 130}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 240, 130},
+                  platform::kNoWindow, 0);
   }
   std::vector<int32_t> keys;
   std::vector<std::pair<platform::WParam, platform::LParam>> menuCommands;
@@ -44,7 +45,8 @@ class CKeyTypingOwner : public CControl {
     if (message == kWmEnterIdle && onIdle) {
       onIdle(static_cast<platform::WindowHandle>(lParam));
     } else if (message == kWmEnterIdle && !keys.empty()) {
-      for (const int32_t key : keys) platform::PostMessage(GetHandle(), platform::kWmKeyDown, key, 0);
+      for (const int32_t key : keys)
+        platform::PostMessage(GetHandle(), platform::kWmKeyDown, key, 0);
       keys.clear();
     } else if (message == kWmEnterIdle && escapeWhenIdle) {
       platform::PostMessage(GetHandle(), platform::kWmKeyDown, kVkEscape, 0);
@@ -146,7 +148,9 @@ TEST(PopupMenuTest, SubMenusOpenAndCloseWithTheKeysAndReportTheMenuThatHoldsTheC
     SMenuChoice choice;
     EXPECT_EQ(TrackMenu(menu.top, kTpmReturnCmd, {60, 50}, owner.GetHandle(), &choice), test.id);
     EXPECT_EQ(choice.position, test.position);
-    EXPECT_EQ(choice.menu, test.position < 0 ? platform::kNoMenu : test.inSub ? menu.sub : menu.top);
+    EXPECT_EQ(choice.menu, test.position < 0 ? platform::kNoMenu
+                           : test.inSub      ? menu.sub
+                                             : menu.top);
   }
 
   // The owner hears of the sub-menu before it shows, with the position of
@@ -212,7 +216,8 @@ TEST(PopupMenuTest, ASubMenuOpensOnTheSideThereIsRoomFor) {
     SCOPED_TRACE(test.what);
     CKeyTypingOwner owner;
     if (test.mirrored) {
-      platform::SetWindowLongPtr(owner.GetHandle(), platform::kGwlExStyle, platform::kWsExLayoutRtl);
+      platform::SetWindowLongPtr(owner.GetHandle(), platform::kGwlExStyle,
+                                 platform::kWsExLayoutRtl);
     }
     bool menuMirrored = false;
     SNestedMenu menu;

@@ -22,9 +22,10 @@ controls::SDialogTemplate ProgressTemplate() {
   controls::SDialogTemplate result;
   result.width = 240;
   result.height = 100;
-  result.items = {{controls::EDialogItemKind::kStaticText, kMessageId, {8, 8, 232, 24}, u""},
-                  {controls::EDialogItemKind::kProgressBar, kProgressId, {8, 30, 232, 46}, u""},
-                  {controls::EDialogItemKind::kButton, controls::kIdCancel, {90, 60, 150, 84}, u"Cancel"}};
+  result.items = {
+      {controls::EDialogItemKind::kStaticText, kMessageId, {8, 8, 232, 24}, u""},
+      {controls::EDialogItemKind::kProgressBar, kProgressId, {8, 30, 232, 46}, u""},
+      {controls::EDialogItemKind::kButton, controls::kIdCancel, {90, 60, 150, 84}, u"Cancel"}};
   return result;
 }
 
@@ -33,7 +34,8 @@ struct Owner {
   Owner() { window.CreateControl(0, platform::kWsPopup, {0, 0, 400, 300}, platform::kNoWindow, 0); }
 };
 
-TEST(BusyGradientBarTest, SweepsBackAndForthWithinItsWidthAndDrawsTheReflectionAfterTheFirstBounce) {
+TEST(BusyGradientBarTest,
+     SweepsBackAndForthWithinItsWidthAndDrawsTheReflectionAfterTheFirstBounce) {
   Owner owner;
   for (const int32_t steps : {10, 0, 1000}) {
     SCOPED_TRACE(steps);
@@ -128,13 +130,15 @@ TEST(ProgressDialogTest, CancelClickIsSeenByIsCancelledAndOwnersGetTheirStatesBa
     const platform::WindowHandle cancel = dialog.GetDlgItem(controls::kIdCancel);
     platform::PostMessage(cancel, platform::kWmLButtonDown, 1, controls::LParamFromPoint({3, 3}));
     platform::PostMessage(cancel, platform::kWmLButtonUp, 0, controls::LParamFromPoint({3, 3}));
-    for (int i = 0; i < 20; ++i) platform::PostMessage(owner.window.GetHandle(), platform::kWmNull, 0, 0);
+    for (int i = 0; i < 20; ++i)
+      platform::PostMessage(owner.window.GetHandle(), platform::kWmNull, 0, 0);
     EXPECT_TRUE(dialog.IsCancelled());
     EXPECT_TRUE(platform::IsWindow(dialog.GetHandle()));
   }
   EXPECT_TRUE(platform::IsWindowEnabled(owner.window.GetHandle()));
   EXPECT_FALSE(platform::IsWindowEnabled(child.GetHandle()));
-  EXPECT_EQ(platform::GetForegroundWindow(), owner.window.GetHandle()) << "the frame comes to the front";
+  EXPECT_EQ(platform::GetForegroundWindow(), owner.window.GetHandle())
+      << "the frame comes to the front";
   platform::Message message;
   while (platform::PeekMessage(message, platform::kNoWindow, 0, 0, platform::kPmRemove)) {
     platform::DispatchMessage(message);

@@ -17,7 +17,8 @@ using controls::LParamFromPoint;
 class Parent : public controls::CControl {
  public:
   Parent() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 300}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 300},
+                  platform::kNoWindow, 0);
   }
   struct Record {
     int32_t code;
@@ -87,7 +88,8 @@ TEST(PublicationGroupsTest, ClicksSelectEntriesButNotSeparators) {
   const platform::Point inside = f.Middle(2);
   EXPECT_EQ(shown.At(150, static_cast<uint32_t>(inside.y)) & 0xFFFFFF, 0x0A246Au);
   EXPECT_NE(shown.At(150, static_cast<uint32_t>(f.Middle(0).y)) & 0xFFFFFF, 0x0A246Au);
-  EXPECT_NE(shown.At(40, static_cast<uint32_t>(inside.y)), shown.At(40, static_cast<uint32_t>(f.Middle(0).y)));
+  EXPECT_NE(shown.At(40, static_cast<uint32_t>(inside.y)),
+            shown.At(40, static_cast<uint32_t>(f.Middle(0).y)));
 }
 
 TEST(PublicationGroupsTest, ArrowKeysMoveTheHotEntryAcrossSeparatorsAndWrap) {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "speechfakes/fakevoice.h"
 #include "platform/processes/thread.h"
 #include "platform/system/lasterror.h"
 #include "platform/windows/menu.h"
@@ -26,6 +25,7 @@
 #include "sgctls/controls/simplecontrols.h"
 #include "sgctls/documenttabctrl.h"
 #include "sgctls/virtuallistctrl.h"
+#include "speechfakes/fakevoice.h"
 
 namespace sgctls::accessibility {
 namespace {
@@ -78,8 +78,8 @@ class ScreenReaderTest : public ::testing::Test {
 
   platform::WindowHandle Make(const char16_t* kind, const char16_t* text, uint32_t style,
                               platform::WindowHandle parent, int32_t y = 0) {
-    const platform::WindowHandle window = platform::CreateWindowEx(
-        0, kind, text, style, 10, y, 200, 20, parent, 0, 0, nullptr);
+    const platform::WindowHandle window =
+        platform::CreateWindowEx(0, kind, text, style, 10, y, 200, 20, parent, 0, 0, nullptr);
     EXPECT_NE(window, platform::kNoWindow);
     if (parent == platform::kNoWindow) m_windows.push_back(window);
     return window;
@@ -87,7 +87,8 @@ class ScreenReaderTest : public ::testing::Test {
 
   // A dialog with a labelled name field and an "Accept" check box.
   void MakeDialog() {
-    m_dialog = Make(u"#32770", u"Terms", platform::kWsVisible | platform::kWsPopup, platform::kNoWindow);
+    m_dialog =
+        Make(u"#32770", u"Terms", platform::kWsVisible | platform::kWsPopup, platform::kNoWindow);
     Make(u"Static", u"&Name:", platform::kWsVisible | platform::kWsChild, m_dialog, 0);
     m_edit = Make(u"Edit", u"", kStop, m_dialog, 30);
     m_check = Make(u"Button", u"&Accept", kStop | kCheckBox, m_dialog, 60);
@@ -95,8 +96,8 @@ class ScreenReaderTest : public ::testing::Test {
 
   void Tab() {
     platform::SetKeyDown(platform::kVkTab, true);
-    platform::IsDialogMessage(
-        m_dialog, {platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
+    platform::IsDialogMessage(m_dialog,
+                              {platform::GetFocus(), platform::kWmKeyDown, platform::kVkTab, 0, 0});
     platform::SetKeyDown(platform::kVkTab, false);
   }
 
@@ -181,8 +182,9 @@ TEST_F(ScreenReaderTest, DialogsAreAnnouncedByWhatTheyHold) {
 TEST_F(ScreenReaderTest, KeysTypedIntoAnEditFieldAreSaidOrSpelled) {
   MakeDialog();
   ASSERT_TRUE(StartScreenReader());
-  for (const auto& [message, key] : {std::pair{platform::kWmKeyDown, 0x25}, std::pair{platform::kWmChar, 8},
-                                     std::pair{platform::kWmChar, int('<')}}) {
+  for (const auto& [message, key] :
+       {std::pair{platform::kWmKeyDown, 0x25}, std::pair{platform::kWmChar, 8},
+        std::pair{platform::kWmChar, int('<')}}) {
     platform::PostMessage(m_edit, message, static_cast<platform::WParam>(key), 0);
   }
   platform::Message message;
@@ -193,7 +195,8 @@ TEST_F(ScreenReaderTest, KeysTypedIntoAnEditFieldAreSaidOrSpelled) {
   ASSERT_EQ(spoken.size(), 3u);
   EXPECT_EQ(spoken[0], u"left");
   EXPECT_EQ(spoken[1], u"backspace");
-  EXPECT_NE(spoken[2].find(u"spell>&lt;<"), std::u16string::npos) << std::string(spoken[2].begin(), spoken[2].end());
+  EXPECT_NE(spoken[2].find(u"spell>&lt;<"), std::u16string::npos)
+      << std::string(spoken[2].begin(), spoken[2].end());
 }
 
 TEST_F(ScreenReaderTest, TheHighlightBoxFollowsTheCaretAndOutlivesABriefHiding) {
@@ -260,7 +263,8 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
           platform::SetLastError(5);
           return {};
         }
-        installed.push_back(platform::SetWindowsHookEx(kind, procedure, 0, platform::CurrentThreadId()));
+        installed.push_back(
+            platform::SetWindowsHookEx(kind, procedure, 0, platform::CurrentThreadId()));
         return installed.back();
       });
   EXPECT_FALSE(StartScreenReader());
@@ -268,7 +272,7 @@ TEST_F(ScreenReaderTest, AHookThatCannotBeInstalledLeavesNothingOfTheReader) {
   EXPECT_FALSE(IsScreenReaderActive());
   EXPECT_EQ(CWin32ScreenReaderImpl::GetHighlightBox(), nullptr);
   ASSERT_EQ(installed.size(), 1u);
-  EXPECT_FALSE(platform::UnhookWindowsHookEx(installed[0]));  // removed already
+  EXPECT_FALSE(platform::UnhookWindowsHookEx(installed[0]));                    // removed already
   EXPECT_EQ(ApplySpeechSettings(u"<tts:rate absspeed=\"2\"/>"), E_INVALIDARG);  // no speaker
 
   CWin32ScreenReaderImpl::SetHookInstaller(nullptr);
@@ -392,22 +396,25 @@ struct SFakeSelection {
 };
 SFakeSelection g_selection;
 
-
 platform::LResult SelectionProcedure(platform::WindowHandle window, uint32_t message,
                                      platform::WParam wParam, platform::LParam lParam) {
-  const auto text = [&](size_t index) -> const std::u16string& { return g_selection.texts.at(index); };
+  const auto text = [&](size_t index) -> const std::u16string& {
+    return g_selection.texts.at(index);
+  };
   switch (message) {
     case 0x0188:  // the list box's selection
     case 0x132F:  // the tab control's focused tab
       return g_selection.selected;
-    case 0x018A: return static_cast<platform::LResult>(text(wParam).size());
+    case 0x018A:
+      return static_cast<platform::LResult>(text(wParam).size());
     case 0x0189: {
       auto* buffer = reinterpret_cast<char16_t*>(lParam);
       std::copy(text(wParam).begin(), text(wParam).end(), buffer);
       buffer[text(wParam).size()] = 0;
       return static_cast<platform::LResult>(text(wParam).size());
     }
-    case 0x1304: return static_cast<platform::LResult>(g_selection.texts.size());
+    case 0x1304:
+      return static_cast<platform::LResult>(g_selection.texts.size());
     case 0x133C: {
       auto* item = reinterpret_cast<STabItem*>(lParam);
       const std::u16string& tab = text(wParam);
@@ -418,7 +425,8 @@ platform::LResult SelectionProcedure(platform::WindowHandle window, uint32_t mes
     }
     default:
       if (message == platform::RegisterWindowMessage(kCheckListBoxGetCheckName)) {
-        return wParam == static_cast<platform::WParam>(g_selection.selected) ? g_selection.check : -1;
+        return wParam == static_cast<platform::WParam>(g_selection.selected) ? g_selection.check
+                                                                             : -1;
       }
       return platform::DefWindowProc(window, message, wParam, lParam);
   }
@@ -437,15 +445,18 @@ TEST_F(ScreenReaderTest, ListBoxAndTabSelectionsAreSpokenFromTheirNotifications)
   platform::SetFocus(m_edit);
   ASSERT_TRUE(StartScreenReader());
   constexpr platform::WParam kSelChange = platform::WParam{1} << 16;
-  platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange, static_cast<platform::LParam>(books));
+  platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange,
+                        static_cast<platform::LParam>(books));
   EXPECT_EQ(Spoken().back(), u"Exodus");
   // A check list box's entry changes its check state.
   constexpr platform::WParam kCheckChange = platform::WParam{kClbnChkChange} << 16;
-  for (const auto& [check, said] : {std::pair<platform::LResult, const char16_t*>{1, u" checked. Exodus"},
-                                    {0, u" not checked. Exodus"},
-                                    {2, u" indeterminate. Exodus"}}) {
+  for (const auto& [check, said] :
+       {std::pair<platform::LResult, const char16_t*>{1, u" checked. Exodus"},
+        {0, u" not checked. Exodus"},
+        {2, u" indeterminate. Exodus"}}) {
     g_selection.check = check;
-    platform::SendMessage(m_dialog, platform::kWmCommand, kCheckChange, static_cast<platform::LParam>(books));
+    platform::SendMessage(m_dialog, platform::kWmCommand, kCheckChange,
+                          static_cast<platform::LParam>(books));
     EXPECT_EQ(Spoken().back(), said);
   }
   controls::NmHdr header{tabs, 5, -551};
@@ -455,7 +466,8 @@ TEST_F(ScreenReaderTest, ListBoxAndTabSelectionsAreSpokenFromTheirNotifications)
   platform::SetFocus(tabs);
   EXPECT_EQ(Spoken().back(), u"Exodus tab, 2 of 3");
   g_selection.selected = -1;  // nothing selected, no tab focused
-  platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange, static_cast<platform::LParam>(books));
+  platform::SendMessage(m_dialog, platform::kWmCommand, kSelChange,
+                        static_cast<platform::LParam>(books));
   platform::SendMessage(m_dialog, 0x004E, 5, reinterpret_cast<platform::LParam>(&header));
   ReadFocusedControl();
   EXPECT_EQ(Spoken().back(), u" tab control");
@@ -504,7 +516,8 @@ CFakeMenuObject g_menuObject;
 
 platform::LResult MenuProcedure(platform::WindowHandle window, uint32_t message,
                                 platform::WParam wParam, platform::LParam lParam) {
-  if (message == kWmGetObject && (lParam == platform::kObjIdMenu || lParam == platform::kObjIdSysMenu)) {
+  if (message == kWmGetObject &&
+      (lParam == platform::kObjIdMenu || lParam == platform::kObjIdSysMenu)) {
     return reinterpret_cast<platform::LResult>(static_cast<IAccessibleObject*>(&g_menuObject));
   }
   return platform::DefWindowProc(window, message, wParam, lParam);
@@ -589,7 +602,8 @@ TEST_F(ScreenReaderTest, OurPopupMenuIsSpokenAsTheHighlightMovesAndAsItCloses) {
   platform::RegisterClass(windowClass);
   MakeDialog();
   const platform::WindowHandle owner =
-      Make(u"ScreenReaderTestMenuOwner", u"", platform::kWsVisible | platform::kWsPopup, platform::kNoWindow);
+      Make(u"ScreenReaderTestMenuOwner", u"", platform::kWsVisible | platform::kWsPopup,
+           platform::kNoWindow);
   const std::vector<controls::MenuEntry> entries{{1, 0, u"&Open\tCtrl+O"},
                                                  {0, platform::kMfSeparator, u""},
                                                  {2, controls::kMfGrayed, u"&Save"},
@@ -599,7 +613,8 @@ TEST_F(ScreenReaderTest, OurPopupMenuIsSpokenAsTheHighlightMovesAndAsItCloses) {
   const auto keys = [&](std::vector<std::vector<int32_t>> batches) {
     g_menuOwner.onIdle = [owner, batches, step = size_t{0}]() mutable {
       if (step >= batches.size()) return;
-      for (const int32_t key : batches[step]) platform::PostMessage(owner, platform::kWmKeyDown, key, 0);
+      for (const int32_t key : batches[step])
+        platform::PostMessage(owner, platform::kWmKeyDown, key, 0);
       ++step;
     };
   };
@@ -607,18 +622,21 @@ TEST_F(ScreenReaderTest, OurPopupMenuIsSpokenAsTheHighlightMovesAndAsItCloses) {
   ASSERT_TRUE(StartScreenReader());
   const size_t before = Spoken().size();
   keys({{controls::kVkDown, controls::kVkDown, controls::kVkDown}, {controls::kVkEscape}});
-  EXPECT_EQ(controls::TrackPopupMenu(entries, controls::kTpmReturnCmd, {50, 50}, owner, nullptr), 0u);
+  EXPECT_EQ(controls::TrackPopupMenu(entries, controls::kTpmReturnCmd, {50, 50}, owner, nullptr),
+            0u);
   const std::vector<std::u16string> spoken = Spoken();
-  EXPECT_EQ(std::vector<std::u16string>(spoken.begin() + static_cast<ptrdiff_t>(before), spoken.end()),
-            (std::vector<std::u16string>{u"context menu opened", u"Open. short cut: Ctrl+O. press: O",
-                                         u"disabled. Save. press: S",
-                                         u"checked. Wrap lines. press: W", u"menu closed"}));
+  EXPECT_EQ(
+      std::vector<std::u16string>(spoken.begin() + static_cast<ptrdiff_t>(before), spoken.end()),
+      (std::vector<std::u16string>{u"context menu opened", u"Open. short cut: Ctrl+O. press: O",
+                                   u"disabled. Save. press: S", u"checked. Wrap lines. press: W",
+                                   u"menu closed"}));
   // The owner heard of each item (identifier and flags) with the menu's
   // window, and of the closing with no menu.
   ASSERT_EQ(g_menuOwner.menuSelects.size(), 4u);
   EXPECT_EQ(g_menuOwner.menuSelects[2].first, controls::MakeCommandWParam(3, controls::kMfChecked));
   EXPECT_NE(g_menuOwner.menuSelects[2].second, 0);
-  EXPECT_EQ(g_menuOwner.menuSelects[3], (std::pair<platform::WParam, platform::LParam>{0xFFFFFFFF, 0}));
+  EXPECT_EQ(g_menuOwner.menuSelects[3],
+            (std::pair<platform::WParam, platform::LParam>{0xFFFFFFFF, 0}));
 
   // A command chosen with the keys, from an image-list menu; afterwards
   // the menu loop is over and typing is spoken again.
@@ -675,13 +693,17 @@ class CListChoosingTabs : public CDocumentTabCtrl {
 TEST_F(ScreenReaderTest, TheDocumentTabControlSaysItsTabAndPlace) {
   MakeDialog();
   CListChoosingTabs tabs;
-  ASSERT_TRUE(tabs.Create(platform::kWsVisible | platform::kWsTabStop, {0, 100, 300, 128}, m_dialog, 7));
-  for (const char16_t* text : {u"Romans", u"Acts", u"John"}) tabs.InsertItem(text, 0, nullptr, nullptr, -1);
+  ASSERT_TRUE(
+      tabs.Create(platform::kWsVisible | platform::kWsTabStop, {0, 100, 300, 128}, m_dialog, 7));
+  for (const char16_t* text : {u"Romans", u"Acts", u"John"})
+    tabs.InsertItem(text, 0, nullptr, nullptr, -1);
   platform::SetFocus(m_edit);
   ASSERT_TRUE(StartScreenReader());
   const auto click = [&](platform::Point point) {
-    platform::SendMessage(tabs.GetHandle(), platform::kWmLButtonDown, 0, controls::LParamFromPoint(point));
-    platform::SendMessage(tabs.GetHandle(), platform::kWmLButtonUp, 0, controls::LParamFromPoint(point));
+    platform::SendMessage(tabs.GetHandle(), platform::kWmLButtonDown, 0,
+                          controls::LParamFromPoint(point));
+    platform::SendMessage(tabs.GetHandle(), platform::kWmLButtonUp, 0,
+                          controls::LParamFromPoint(point));
   };
   click({100, 10});
   EXPECT_EQ(Spoken().back(), u"Acts tab, 2 of 3");
@@ -703,9 +725,13 @@ TEST_F(ScreenReaderTest, TheDocumentTabControlSaysItsTabAndPlace) {
   item.mask = kTcifText | kTcifImage;
   item.text = text;
   item.textMax = 4;
-  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 1, reinterpret_cast<platform::LParam>(&item)), 1);
+  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 1,
+                                  reinterpret_cast<platform::LParam>(&item)),
+            1);
   EXPECT_EQ(std::u16string(text), u"Joh");
-  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 3, reinterpret_cast<platform::LParam>(&item)), 0);
+  EXPECT_EQ(platform::SendMessage(tabs.GetHandle(), kTcmGetItemW, 3,
+                                  reinterpret_cast<platform::LParam>(&item)),
+            0);
   tabs.RemoveItem(0);
   tabs.RemoveItem(0);
   tabs.RemoveItem(0);

@@ -16,7 +16,8 @@ std::vector<uint8_t> Bytes(const std::string& data) { return {data.begin(), data
 
 // A strip of the size and depth, every pixel of colour (palette index 1 in
 // the paletted depths).
-std::vector<uint8_t> Strip(int32_t width, int32_t height, uint16_t bits, uint32_t color = 0x204080) {
+std::vector<uint8_t> Strip(int32_t width, int32_t height, uint16_t bits,
+                           uint32_t color = 0x204080) {
   mediawriters::SBmp bmp;
   bmp.width = width;
   bmp.height = height;
@@ -34,17 +35,24 @@ TEST(SGImageList, CutsAStripIntoSquareImagesOfSupportedDepths) {
     bool loads;
     int32_t count, imageWidth;
   } cases[] = {
-      {96, 16, 24, true, 6, 16}, {96, 16, 4, true, 6, 16},  {96, 16, 8, true, 6, 16},
-      {96, 16, 16, true, 6, 16}, {96, 16, 32, true, 6, 16}, {40, 16, 24, true, 2, 20},
-      {16, 16, 24, true, 1, 16}, {96, 16, 1, false, 0, 0},
+      {96, 16, 24, true, 6, 16},
+      {96, 16, 4, true, 6, 16},
+      {96, 16, 8, true, 6, 16},
+      {96, 16, 16, true, 6, 16},
+      {96, 16, 32, true, 6, 16},
+      {40, 16, 24, true, 2, 20},
+      {16, 16, 24, true, 1, 16},
+      {96, 16, 1, false, 0, 0},
       // Taller than wide: no square image fits (and no division by a
       // count of zero).
       {16, 32, 24, false, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits));
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                 std::to_string(c.bits));
     CSGImageList list;
-    EXPECT_EQ(list.CreateFromBmpData(Strip(c.width, c.height, c.bits), CSGImageList::kLookNormal), c.loads);
+    EXPECT_EQ(list.CreateFromBmpData(Strip(c.width, c.height, c.bits), CSGImageList::kLookNormal),
+              c.loads);
     EXPECT_EQ(list.GetImageCount(), c.count);
     EXPECT_EQ(list.GetImageSize().x, c.imageWidth);
     EXPECT_EQ(list.GetImageSize().y, c.loads ? c.height : 0);
@@ -98,7 +106,11 @@ TEST(SGImageList, SilverIsClearInSixteenBitBitmapsToo) {
     uint32_t silver, lighter;
   } cases[] = {
       {"5-5-5", 0, {}, 24u << 10 | 24u << 5 | 24u, 25u << 10 | 25u << 5 | 25u},
-      {"5-6-5", 3, {0xF800, 0x07E0, 0x001F, 0}, 24u << 11 | 48u << 5 | 24u, 24u << 11 | 49u << 5 | 24u},
+      {"5-6-5",
+       3,
+       {0xF800, 0x07E0, 0x001F, 0},
+       24u << 11 | 48u << 5 | 24u,
+       24u << 11 | 49u << 5 | 24u},
   };
   for (const Case& c : cases) {
     mediawriters::SBmp bmp;
@@ -109,7 +121,8 @@ TEST(SGImageList, SilverIsClearInSixteenBitBitmapsToo) {
     bmp.masks = c.masks;
     bmp.values = {c.silver, c.lighter};
     const std::vector<uint8_t> bytes = Bytes(mediawriters::WriteBmp(bmp));
-    for (int32_t look : {CSGImageList::kLookNormal, CSGImageList::kLookDisabled, CSGImageList::kLookHot}) {
+    for (int32_t look :
+         {CSGImageList::kLookNormal, CSGImageList::kLookDisabled, CSGImageList::kLookHot}) {
       SCOPED_TRACE(std::string(c.name) + " look " + std::to_string(look));
       CSGImageList list;
       ASSERT_TRUE(list.CreateFromBmpData(bytes, look));
@@ -151,7 +164,8 @@ TEST(ToolBarResource, ReadsItsWordsAndRefusesACountBeyondItsSize) {
   lying[7] = 0x03;
   EXPECT_FALSE(ReadToolBarResource(lying));
   // Image sizes of 0 or beyond 4096 pixels.
-  for (const auto& [at, value] : std::vector<std::pair<size_t, uint16_t>>{{2, 0}, {4, 0}, {2, 4097}, {4, 0xFFFF}}) {
+  for (const auto& [at, value] :
+       std::vector<std::pair<size_t, uint16_t>>{{2, 0}, {4, 0}, {2, 4097}, {4, 0xFFFF}}) {
     SCOPED_TRACE(std::to_string(at) + ": " + std::to_string(value));
     std::vector<uint8_t> sized = valid;
     sized[at] = static_cast<uint8_t>(value);

@@ -135,15 +135,17 @@ TEST(SGToolBar, LoadsButtonsAndImageListsFromTheResources) {
   // A change of the system colours builds the three lists anew from the
   // high-colour bitmap.
   ASSERT_TRUE(bar.LoadToolBar(100, 101));
-  const std::span<const uint8_t> original = *sgutil::FindApplicationResource(sgutil::kResourceBitmap, 101);
+  const std::span<const uint8_t> original =
+      *sgutil::FindApplicationResource(sgutil::kResourceBitmap, 101);
   const std::vector<uint8_t> kept(original.begin(), original.end());
   mediawriters::SBmp other;
   other.width = 32;
   other.height = 16;
   other.values.assign(32 * 16, 0x123456);
   const std::string otherBytes = mediawriters::WriteBmp(other);
-  sgutil::AddApplicationResource(sgutil::kResourceBitmap, 101,
-                                 {reinterpret_cast<const uint8_t*>(otherBytes.data()), otherBytes.size()});
+  sgutil::AddApplicationResource(
+      sgutil::kResourceBitmap, 101,
+      {reinterpret_cast<const uint8_t*>(otherBytes.data()), otherBytes.size()});
   platform::SendMessage(bar.GetHandle(), controls::kWmSysColorChange, 0, 0);
   sgutil::AddApplicationResource(sgutil::kResourceBitmap, 101, kept);
   EXPECT_EQ(bar.GetNormalImageList().GetImage(1).At(8, 8), 0xFF123456u);
@@ -190,12 +192,14 @@ TEST(SGToolBar, FitsLayoutsToTheirModes) {
   EXPECT_EQ(fixture.Wraps(), (std::vector<int32_t>{2})) << "without commit the buttons stay";
   // Docked: one row horizontally, one button per row vertically, and a
   // stretched bar spans its dock.
-  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit), sggui::CSize(138 + 4, 23 + 4));
+  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit),
+            sggui::CSize(138 + 4, 23 + 4));
   EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmVertDock | kLmCommit), sggui::CSize(23 + 4, 6 * 23 + 4));
   EXPECT_EQ(bar.CalcFixedLayout(true, true), sggui::CSize(32767, 23 + 4));
   // A fixed bar keeps its row breaks.
   bar.SetBarStyle(kCbrsSizeFixed);
-  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit), sggui::CSize(23 + 4, 6 * 23 + 4));
+  EXPECT_EQ(bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit),
+            sggui::CSize(23 + 4, 6 * 23 + 4));
 }
 
 TEST(SGToolBar, EmbeddedControlsKeepTheirPlaceOnTheirSeparator) {
@@ -208,9 +212,9 @@ TEST(SGToolBar, EmbeddedControlsKeepTheirPlaceOnTheirSeparator) {
   bar.CalcDynamicLayout(-1, kLmHorzDock | kLmHorz | kLmCommit);
   const platform::Rect before = bar.GetItemRect(4);
   controls::CControl field;
-  ASSERT_TRUE(field.CreateControl(0, platform::kWsChild | platform::kWsVisible,
-                                  {before.left + 2, before.top + 1, before.left + 58, before.top + 21},
-                                  bar.GetHandle(), 5));
+  ASSERT_TRUE(field.CreateControl(
+      0, platform::kWsChild | platform::kWsVisible,
+      {before.left + 2, before.top + 1, before.left + 58, before.top + 21}, bar.GetHandle(), 5));
   const sggui::CSize size = bar.CalcDynamicLayout(100 + 4, kLmHorz | kLmCommit);
   const platform::Rect after = bar.GetItemRect(4);
   ASSERT_NE(after, before) << "the rows changed";
@@ -270,11 +274,13 @@ class DropDownOwner : public Owner {
   std::unique_ptr<CSGToolBar> deleteWhenTold;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     const auto* header = reinterpret_cast<const controls::NmHdr*>(lParam);
     if (message == platform::kWmNotify && header != nullptr && header->code == kTbnDropDown) {
       const auto* notification = reinterpret_cast<const NmToolBar*>(lParam);
-      told.push_back({notification->command, notification->button, platform::CaptureWindow(header->from)});
+      told.push_back(
+          {notification->command, notification->button, platform::CaptureWindow(header->from)});
       deleteWhenTold.reset();
       return 0;
     }
@@ -318,8 +324,10 @@ TEST(SGToolBar, ADropDownButtonsArrowAsksForItsMenuWhileItsFaceSendsTheCommand) 
   const platform::Image& look = owner.told[0].look;
   testsupport::SaveSurface("toolbar-dropdown-arrow-pressed", look);
   const int32_t arrowLeft = button.right - kToolBarDropDownArrowWidth;
-  EXPECT_NE(look.At(arrowLeft + 3, button.top), look.At(arrowLeft + 3, button.bottom - 1)) << "the arrow is sunk";
-  EXPECT_EQ(look.At(button.left + 3, button.top), look.At(button.left + 3, button.bottom - 1)) << "the face is flat";
+  EXPECT_NE(look.At(arrowLeft + 3, button.top), look.At(arrowLeft + 3, button.bottom - 1))
+      << "the arrow is sunk";
+  EXPECT_EQ(look.At(button.left + 3, button.top), look.At(button.left + 3, button.bottom - 1))
+      << "the face is flat";
   // Released, the arrow is flat again.
   bar.Update();
   const platform::Image after = platform::CaptureWindow(bar.GetHandle());
@@ -361,7 +369,8 @@ TEST(SGToolBar, AWholeDropDownButtonAsksForItsMenuFromItsFaceToo) {
   const int32_t middle = (button.top + button.bottom) / 2;
   for (const int32_t x : {button.left + 4, button.right - 3}) {
     SCOPED_TRACE(x);
-    platform::SendMessage(bar.GetHandle(), platform::kWmLButtonDown, 0, LParamFromPoint({x, middle}));
+    platform::SendMessage(bar.GetHandle(), platform::kWmLButtonDown, 0,
+                          LParamFromPoint({x, middle}));
     platform::SendMessage(bar.GetHandle(), platform::kWmLButtonUp, 0, LParamFromPoint({x, middle}));
   }
   ASSERT_EQ(owner.told.size(), 2u);
@@ -369,7 +378,8 @@ TEST(SGToolBar, AWholeDropDownButtonAsksForItsMenuFromItsFaceToo) {
   EXPECT_TRUE(owner.commands.empty());
   const platform::Image& look = owner.told[0].look;
   testsupport::SaveSurface("toolbar-whole-dropdown-pressed", look);
-  EXPECT_NE(look.At(button.left + 3, button.top), look.At(button.left + 3, button.bottom - 1)) << "the face is sunk";
+  EXPECT_NE(look.At(button.left + 3, button.top), look.At(button.left + 3, button.bottom - 1))
+      << "the face is sunk";
 }
 
 TEST(SGToolBar, AParentMayDeleteTheToolBarWhileItIsToldOfTheArrow) {
@@ -434,7 +444,8 @@ TEST(SGNonCommandUpdatingToolBar, AnswersToolTipsFromTheCommandStrings) {
     wide.hdr.code = kTtnNeedTextW;
     std::fill(std::begin(wide.buffer), std::end(wide.buffer), u'#');
     EXPECT_EQ(platform::SendMessage(fixture.bar.GetHandle(), platform::kWmNotify, c.id,
-                                    reinterpret_cast<platform::LParam>(&wide)), 1);
+                                    reinterpret_cast<platform::LParam>(&wide)),
+              1);
     ASSERT_EQ(wide.text, wide.buffer);
     EXPECT_EQ(std::u16string(wide.text), c.wide);
     NmTtDispInfoA narrow;
@@ -506,7 +517,7 @@ TEST(SGToolBar, DrawsImagesInTheLooksOfTheirStates) {
   Fixture<> fixture;
   CSGToolBar& bar = fixture.bar;
   platform::MoveWindow(bar.GetHandle(), 0, 0, 120, 27, true);
-  bar.SetButtonState(1, 0);  // disabled
+  bar.SetButtonState(1, 0);                                       // disabled
   fixture.Mouse(platform::kWmMouseMove, fixture.Centre(kClose));  // hot
   bar.Update();
   const platform::Image shown = platform::CaptureWindow(bar.GetHandle());

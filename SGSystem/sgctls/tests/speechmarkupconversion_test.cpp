@@ -21,7 +21,8 @@ TEST(SpeechMarkupConversionTest, EachStepRewritesTheTextInPlace) {
       // Prefixes and say-as.
       {"say-as replaced by its sub value", ConvertSpeechMarkup,
        u"<tts:sayas sub=\"one two\">1 2</tts:sayas> three", u"one two three"},
-      {"say-as with single quotes", ConvertSpeechMarkup, u"<tts:sayas sub='x'>y</tts:sayas>z", u"xz"},
+      {"say-as with single quotes", ConvertSpeechMarkup, u"<tts:sayas sub='x'>y</tts:sayas>z",
+       u"xz"},
       {"a double quote as the last character does not count", ConvertSpeechMarkup,
        u"<tts:sayas sub='a'>b</tts:sayas>\"", u"a\""},
       {"say-as without its end runs to the end", ConvertSpeechMarkup,
@@ -39,7 +40,8 @@ TEST(SpeechMarkupConversionTest, EachStepRewritesTheTextInPlace) {
       {"emphasis loses its prefix", ConvertSpeechMarkup, u"a <tts:emph>b</tts:emph>",
        u"a <emph>b</emph>"},
       {"conversion stops at another tag", ConvertSpeechMarkup,
-       u"<tts:emph>a</tts:emph><b><tts:emph>c</tts:emph>", u"<emph>a</emph><b><tts:emph>c</tts:emph>"},
+       u"<tts:emph>a</tts:emph><b><tts:emph>c</tts:emph>",
+       u"<emph>a</emph><b><tts:emph>c</tts:emph>"},
       // Bookmarks and pronunciations.
       {"bookmark moved in front of a pronunciation", MoveBookmarksBeforePronunciations,
        u"<pron sym=\"a\"> <bookmark mark=\"1\"/>x</pron>",
@@ -50,7 +52,8 @@ TEST(SpeechMarkupConversionTest, EachStepRewritesTheTextInPlace) {
       {"nothing after the white space", MoveBookmarksBeforePronunciations, u"<pron sym=\"a\">  ",
        u"<pron sym=\"a\">  "},
       {"bookmark inside a pronunciation deleted", DeleteBookmarksInPronunciations,
-       u"<pron sym=\"a\">x <bookmark mark=\"1\"/>y<bookmark mark=\"2\"/></pron><bookmark mark=\"3\"/>",
+       u"<pron sym=\"a\">x <bookmark mark=\"1\"/>y<bookmark mark=\"2\"/></pron><bookmark "
+       u"mark=\"3\"/>",
        u"<pron sym=\"a\">x y</pron><bookmark mark=\"3\"/>"},
       {"self-closing pronunciation keeps a bookmark after it", DeleteBookmarksInPronunciations,
        u"<pron sym=\"a\"/>x<bookmark mark=\"1\"/>", u"<pron sym=\"a\"/>x<bookmark mark=\"1\"/>"},
@@ -60,10 +63,10 @@ TEST(SpeechMarkupConversionTest, EachStepRewritesTheTextInPlace) {
        u"<pron sym=\"a\">x<bookmark mark", u"<pron sym=\"a\">x<bookmark mark"},
       // Quotes and the simplifications.
       {"quotes between tags escaped, after the last tag kept", EscapeQuotesInText,
-       u"\"a\"<emph x=\"1\">\"b\"</emph>\"c\"", u"&quot;a&quot;<emph x=\"1\">&quot;b&quot;</emph>\"c\""},
+       u"\"a\"<emph x=\"1\">\"b\"</emph>\"c\"",
+       u"&quot;a&quot;<emph x=\"1\">&quot;b&quot;</emph>\"c\""},
       {"no quote, no change", EscapeQuotesInText, u"<emph>a</emph>", u"<emph>a</emph>"},
-      {"ampersand entities undone", UnescapeAmpersands, u"a &amp; b &amp;amp; c",
-       u"a & b &amp; c"},
+      {"ampersand entities undone", UnescapeAmpersands, u"a &amp; b &amp;amp; c", u"a & b &amp; c"},
       {"pronunciation markup removed", RemovePronunciationMarkup,
        u"<pron sym=\"a\">x</pron> <pron sym=\"b\"/>y <pron sym=\"c\">z", u"x y z"},
       {"pronunciation tag at the end", RemovePronunciationMarkup, u"a<pron sym=\"a\">", u"a"},

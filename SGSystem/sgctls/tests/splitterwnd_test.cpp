@@ -19,7 +19,8 @@ constexpr int32_t kBarId = 31;
 class Owner : public controls::CControl {
  public:
   Owner() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 200, 300}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 200, 300},
+                  platform::kNoWindow, 0);
   }
   std::vector<uint32_t> codes;
 

@@ -34,8 +34,9 @@ bool InkBetween(const platform::Image& image, int32_t from, int32_t to) {
 }
 
 TEST(StatusBarTest, TabsAlignTheTextAndOwnerDrawnPartsAreDrawnByTheOwner) {
-  const platform::WindowHandle frame = platform::CreateWindowEx(0, u"Static", u"frame", platform::kWsVisible, 0, 0,
-                                                                300, 100, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle frame =
+      platform::CreateWindowEx(0, u"Static", u"frame", platform::kWsVisible, 0, 0, 300, 100,
+                               platform::kNoWindow, 0, 0, nullptr);
   CRecordingStatusBar bar;
   ASSERT_TRUE(bar.Create(frame, platform::kWsVisible, 0xE801));
   platform::MoveWindow(bar.GetHandle(), 0, 0, 300, bar.GetIdealHeight(), true);

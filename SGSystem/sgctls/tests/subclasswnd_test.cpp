@@ -65,7 +65,9 @@ class Subclassing : public ::testing::Test {
     platform::SendMessage(m_window, platform::kWmUser, 0, 0);
     return g_heard;
   }
-  intptr_t Procedure() const { return platform::GetWindowLongPtr(m_window, platform::kGwlpWndProc); }
+  intptr_t Procedure() const {
+    return platform::GetWindowLongPtr(m_window, platform::kGwlpWndProc);
+  }
 
   platform::WindowHandle m_window = platform::kNoWindow;
 };
@@ -232,8 +234,9 @@ TEST(ControlUtilities, MenuSearchesAndWindowQueries) {
   platform::DestroyMenu(bar);
   EXPECT_FALSE(platform::IsMenu(deeper));
 
-  const platform::WindowHandle parent = platform::CreateWindowEx(
-      platform::kWsExLayoutRtl, u"Static", u"", 0, 50, 60, 100, 100, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle parent =
+      platform::CreateWindowEx(platform::kWsExLayoutRtl, u"Static", u"", 0, 50, 60, 100, 100,
+                               platform::kNoWindow, 0, 0, nullptr);
   const platform::WindowHandle child = platform::CreateWindowEx(
       0, u"Static", u"", platform::kWsChild, 5, 6, 10, 20, parent, 0, 0, nullptr);
   platform::Rect rect;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "speechfakes/fakevoice.h"
 #include "platform/windows/messagequeue.h"
+#include "speechfakes/fakevoice.h"
 #include "speechfakes/recordinglistener.h"
 
 namespace sgctls::accessibility {
@@ -93,7 +93,8 @@ TEST_F(TextToSpeechTest, BookmarksTheEngineMakesForItselfAreDropped) {
   m_engine->Emit(SpeechEventKind::kBookmark, 1, 0, u"m2");
   m_engine->Emit(SpeechEventKind::kBookmark, 1, int64_t{1} << 40, u"huge");
   PumpWaiting();
-  EXPECT_EQ(m_listener.Calls(), "requested bookmark(5,$five) bookmark(0,m2) bookmark(2147483647,huge)");
+  EXPECT_EQ(m_listener.Calls(),
+            "requested bookmark(5,$five) bookmark(0,m2) bookmark(2147483647,huge)");
 }
 
 TEST_F(TextToSpeechTest, MarkupIsConvertedForTheVoice) {
@@ -132,11 +133,20 @@ TEST_F(TextToSpeechTest, RefusedMarkupIsSimplifiedAndOfferedAgain) {
     HRESULT result;
   };
   const SCase cases[] = {
-      {"entities", u"&amp;", u"a &amp; <tts:emph>b</tts:emph>",
-       {u"a &amp; <emph>b</emph>", u"a & <emph>b</emph>"}, S_OK},
-      {"pronunciations", u"<pron", u"<tts:pron sym=\"x\">a</tts:pron> &amp;",
-       {u"<pron sym=\"x\">a</pron> &amp;", u"<pron sym=\"x\">a</pron> &", u"a &"}, S_OK},
-      {"nothing helps", u"<emph", u"<tts:emph>a</tts:emph>", {u"<emph>a</emph>", u"<emph>a</emph>"},
+      {"entities",
+       u"&amp;",
+       u"a &amp; <tts:emph>b</tts:emph>",
+       {u"a &amp; <emph>b</emph>", u"a & <emph>b</emph>"},
+       S_OK},
+      {"pronunciations",
+       u"<pron",
+       u"<tts:pron sym=\"x\">a</tts:pron> &amp;",
+       {u"<pron sym=\"x\">a</pron> &amp;", u"<pron sym=\"x\">a</pron> &", u"a &"},
+       S_OK},
+      {"nothing helps",
+       u"<emph",
+       u"<tts:emph>a</tts:emph>",
+       {u"<emph>a</emph>", u"<emph>a</emph>"},
        E_INVALIDARG},
   };
   for (const SCase& c : cases) {
@@ -247,7 +257,7 @@ TEST_F(TextToSpeechTest, ClosingAFileOutputPutsTheVoiceBackOnTheDevice) {
   ASSERT_EQ(speaker->SetOutputToTextFile(u"c.txt"), S_OK);
   EXPECT_EQ(speaker->CloseTextFile(), S_OK);
   EXPECT_EQ(m_engine->outputs, (std::vector<std::string>{"wave:a.wav", "wave:b.wav", "device",
-                                                          "text:c.txt", "device"}));
+                                                         "text:c.txt", "device"}));
 }
 
 TEST_F(TextToSpeechTest, RateAndPersistentMarkupGoToTheVoice) {
@@ -267,7 +277,7 @@ TEST_F(TextToSpeechTest, RateAndPersistentMarkupGoToTheVoice) {
   std::vector<std::u16string> handedOver;
   for (const auto& request : m_engine->requests) handedOver.push_back(request.text);
   EXPECT_EQ(handedOver, (std::vector<std::u16string>{u"<volume level=\"50\"/> ", u" ",
-                                                      u"<volume level=\"50\"/> "}));
+                                                     u"<volume level=\"50\"/> "}));
   EXPECT_EQ(m_engine->requests[0].flags, platform::kSpeakIsXml | platform::kSpeakPersistXml);
 }
 

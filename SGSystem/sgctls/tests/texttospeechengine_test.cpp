@@ -10,8 +10,8 @@
 
 #include "platform/system/utf.h"
 #include "platform/windows/messagequeue.h"
-#include "speechfakes/recordinglistener.h"
 #include "sgctls/accessibility/texttospeech.h"
+#include "speechfakes/recordinglistener.h"
 #include "testenvironment/scopedwaveoutsetting.h"
 #include "testenvironment/temporaryfolder.h"
 
@@ -83,9 +83,10 @@ TEST(TextToSpeechEngineTest, StopWhileSpeakingEndsAtOnceAndLeavesNoThread) {
   CTextToSpeech speaker(&listener);
   ASSERT_EQ(speaker.Initialize(), S_OK);
   const size_t threads = EntriesIn("/proc/self/task");
-  ASSERT_EQ(speaker.SpeakPlainText(u"A sentence long enough to be still playing when it is stopped, "
-                                   u"which it is, a moment after it started."),
-            S_OK);
+  ASSERT_EQ(
+      speaker.SpeakPlainText(u"A sentence long enough to be still playing when it is stopped, "
+                             u"which it is, a moment after it started."),
+      S_OK);
   PumpUntil(listener, "started");
   EXPECT_TRUE(speaker.IsSpeaking());
   EXPECT_EQ(speaker.Stop(), S_OK);

@@ -21,7 +21,8 @@ class CTipOwner : public CControl {
   uintptr_t askedId = 99;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmNotify) {
       auto* info = reinterpret_cast<SToolTipDispInfo*>(lParam);
       if (info->header.code == kTtnNeedTextW) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
 #include "platform/windows/screen.h"

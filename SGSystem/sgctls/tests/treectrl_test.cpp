@@ -16,7 +16,8 @@ namespace treectrl_test {
 class CSelectionOwner : public controls::CControl {
  public:
   CSelectionOwner() {
-    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 200}, platform::kNoWindow, 0);
+    CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 300, 200},
+                  platform::kNoWindow, 0);
   }
   std::vector<std::pair<controls::TreeItem, controls::TreeItem>> changes;
 
@@ -50,7 +51,8 @@ TEST(TreeCtrlTest, ItemsKeepTheirDataTheVisibleWalkFollowsExpansionAndSelectionC
 
   // Expanding each item shown, from the first, reaches every item.
   std::vector<controls::TreeItem> walked;
-  for (controls::TreeItem item = tree.GetFirstVisibleItem(); item != 0; item = tree.GetNextVisibleItem(item)) {
+  for (controls::TreeItem item = tree.GetFirstVisibleItem(); item != 0;
+       item = tree.GetNextVisibleItem(item)) {
     walked.push_back(item);
     tree.Expand(item, controls::ETreeExpand::kExpand);
   }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "sgdas/tests/modules/testcreators.h"
-#include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/sessions/sessionfileregistrar.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/memstreambuffer.h"
 #include "testenvironment/throwsat.h"
 
 namespace sgdas::tests {

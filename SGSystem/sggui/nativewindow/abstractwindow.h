@@ -227,7 +227,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     }
     int32_t bx = client.x - outer.left;
     const int32_t by = client.y - outer.top;
-    if ((platform::GetWindowLongPtr(m_hWnd, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0) {
+    if ((platform::GetWindowLongPtr(m_hWnd, platform::kGwlExStyle) & platform::kWsExLayoutRtl) !=
+        0) {
       // A mirrored client area's origin is its right edge.
       platform::Rect inside;
       platform::GetClientRect(m_hWnd, inside);
@@ -242,7 +243,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     if (m_hWnd == platform::kNoWindow || !platform::GetWindowRect(m_hWnd, outer)) return {};
     platform::Point corners[2] = {{outer.left, outer.top}, {outer.right, outer.bottom}};
     const platform::WindowHandle parent = platform::GetParent(m_hWnd);
-    if (parent != platform::kNoWindow) platform::MapWindowPoints(platform::kNoWindow, parent, corners, 2);
+    if (parent != platform::kNoWindow)
+      platform::MapWindowPoints(platform::kNoWindow, parent, corners, 2);
     return {corners[0].x, corners[0].y};
   }
   void SetLocation(const CPoint& location) override {
@@ -258,7 +260,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   }
   void SetSize(int32_t width, int32_t height) override {
     const CPoint at = GetLocation();
-    if (m_hWnd != platform::kNoWindow) platform::MoveWindow(m_hWnd, at.x, at.y, width, height, true);
+    if (m_hWnd != platform::kNoWindow)
+      platform::MoveWindow(m_hWnd, at.x, at.y, width, height, true);
   }
   void SetSize(const CSize& size) override { SetSize(size.cx, size.cy); }
   CRect GetBounds() const override {
@@ -517,7 +520,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     FireButton(&IMouseButtonListener::MenuButtonUp, modifiers, point);
   }
   void FireMouseMove(int32_t modifiers, const CPoint& point) override {
-    FireTo(m_motionListeners, [&](IMouseMotionListener* each) { each->MouseMove(modifiers, point); });
+    FireTo(m_motionListeners,
+           [&](IMouseMotionListener* each) { each->MouseMove(modifiers, point); });
   }
   void FireMouseEntered(int32_t modifiers, const CPoint& point) override {
     FireTo(m_motionListeners,
@@ -626,8 +630,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     if (m_verticalShown) {
       verticalX = m_rightToLeft ? 0 : client.right - data.verticalBarWidth;
       verticalHeight = size.cy - insets.top - insets.bottom;
-      platform::MoveWindow(m_verticalBar.m_bar, verticalX, 0, data.verticalBarWidth,
-                           verticalHeight, true);
+      platform::MoveWindow(m_verticalBar.m_bar, verticalX, 0, data.verticalBarWidth, verticalHeight,
+                           true);
     }
     if (m_horizontalShown) {
       const int32_t x = m_verticalShown && m_rightToLeft ? data.verticalBarWidth : 0;
@@ -676,7 +680,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     platform::Rect inside{};
     if (m_hWnd != platform::kNoWindow) platform::GetClientRect(m_hWnd, inside);
     if (m_verticalShown && m_rightToLeft) inside.left += s_classData().verticalBarWidth;
-    const bool within = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+    const bool within =
+        x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
     const int32_t modifiers = MouseModifiers(flags);
     if (m_mouseInside && !within) {
       m_mouseInside = false;
@@ -862,7 +867,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     if (TAbstractWindow* object = FromHandle(child)) {
       object->CheckHWND();
       bool handled = false;
-      const platform::LResult result = object->OnReflectedMessage(message, wParam, lParam, &handled);
+      const platform::LResult result =
+          object->OnReflectedMessage(message, wParam, lParam, &handled);
       if (handled) return result;
     }
     ClassData& data = s_classData();
@@ -878,7 +884,8 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
       }
     }
     const platform::LResult result =
-        previous != nullptr ? platform::CallWindowProc(previous, parent, message, wParam, lParam) : 0;
+        previous != nullptr ? platform::CallWindowProc(previous, parent, message, wParam, lParam)
+                            : 0;
     if (message == platform::kWmNcDestroy) {
       sgutil::CMutexLock lock(data.mutex);
       if (const auto found = data.parents.find(Key(parent)); found != data.parents.end()) {
@@ -974,8 +981,7 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     // A painter that disposed of the buffer's graphics leaves it unusable.
     const bool fits = m_backBuffer.Get() != nullptr &&
                       GetGraphicsHDC(m_backBuffer->GetGraphics()) != nullptr &&
-                      m_backBuffer->GetWidth() == size.cx &&
-                      m_backBuffer->GetHeight() == size.cy &&
+                      m_backBuffer->GetWidth() == size.cx && m_backBuffer->GetHeight() == size.cy &&
                       (!checkMirror || m_backBufferMirrored == mirrored);
     if (!fits) {
       m_backBuffer.Reset();

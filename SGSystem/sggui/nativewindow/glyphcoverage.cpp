@@ -28,8 +28,8 @@ std::shared_ptr<const platform::Font> MakeFont(const std::u16string& faceName, u
 }
 
 // A surface with the character drawn black on white at the origin.
-platform::Image Drawn(const std::shared_ptr<const platform::Font>& font, char16_t character, int32_t width,
-                      int32_t height) {
+platform::Image Drawn(const std::shared_ptr<const platform::Font>& font, char16_t character,
+                      int32_t width, int32_t height) {
   platform::DeviceContext context(width, height);
   context.SelectFont(font);
   context.SetBkMode(platform::kTransparent);
@@ -43,7 +43,8 @@ CGlyphCoverage::CGlyphCoverage(const std::u16string& faceName) {
   const std::u16string asked = faceName.substr(0, 31);
   m_font = MakeFont(asked, platform::kDefaultCharSet);
   if (m_font && !SameFaceName(m_font->GetFaceName(), faceName)) {
-    const auto charSet = static_cast<uint8_t>(sgutil::CodePageToCharSet(platform::ThreadAnsiCodePage()));
+    const auto charSet =
+        static_cast<uint8_t>(sgutil::CodePageToCharSet(platform::ThreadAnsiCodePage()));
     if (auto again = MakeFont(asked, charSet)) m_font = std::move(again);
   }
   if (m_font) {
@@ -100,7 +101,9 @@ uint16_t CGlyphCoverage::Render(char16_t character) const {
   if (width != defaultWidth) return character;
   const int32_t height = m_font->GetMetrics().height;
   if (width <= 0 || height <= 0) return 0;
-  return Drawn(m_font, character, width, height).pixels == Drawn(m_font, 0, width, height).pixels ? 0 : character;
+  return Drawn(m_font, character, width, height).pixels == Drawn(m_font, 0, width, height).pixels
+             ? 0
+             : character;
 }
 
 }  // namespace sggui::win32

@@ -15,7 +15,8 @@ CPrivateFontRegistry& GetPrivateFontRegistry() {
 }
 
 CPrivateFontRegistry::~CPrivateFontRegistry() {
-  const bool anyAdded = std::any_of(m_records.begin(), m_records.end(), [](const SRecord& r) { return r.added; });
+  const bool anyAdded =
+      std::any_of(m_records.begin(), m_records.end(), [](const SRecord& r) { return r.added; });
   if (anyAdded) platform::RemovePrivateFonts();
   for (const SRecord& record : m_records) {
     if (record.deleteOnRelease) platform::DeleteFile(record.path);

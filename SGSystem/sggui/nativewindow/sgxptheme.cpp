@@ -38,7 +38,8 @@ int32_t CSGXPTheme::GetThemeTextExtent(platform::DeviceContext*, int32_t, int32_
 
 bool CSGXPTheme::IsAppThemed() const { return false; }
 
-int32_t CSGXPTheme::SetWindowTheme(platform::WindowHandle, std::u16string_view, std::u16string_view) {
+int32_t CSGXPTheme::SetWindowTheme(platform::WindowHandle, std::u16string_view,
+                                   std::u16string_view) {
   return kThemeFailure;
 }
 

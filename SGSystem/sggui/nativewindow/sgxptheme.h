@@ -29,8 +29,8 @@ class CSGXPTheme {
   int32_t DrawThemeBackground(platform::DeviceContext* context, int32_t part, int32_t state,
                               const platform::Rect& rect, const platform::Rect* clip);
   int32_t DrawThemeText(platform::DeviceContext* context, int32_t part, int32_t state,
-                        std::u16string_view text, int32_t count, uint32_t flags,
-                        uint32_t moreFlags, const platform::Rect& rect);
+                        std::u16string_view text, int32_t count, uint32_t flags, uint32_t moreFlags,
+                        const platform::Rect& rect);
   int32_t GetThemeBackgroundExtent(platform::DeviceContext* context, int32_t part, int32_t state,
                                    const platform::Rect& content, platform::Rect& extent);
   int32_t GetThemeTextExtent(platform::DeviceContext* context, int32_t part, int32_t state,

@@ -7,7 +7,9 @@
 
 namespace sggui::win32 {
 
-bool CWin32DataFlavor::Equals(const IDataFlavor& other) const { return GetClipboardFormat(other) == m_format; }
+bool CWin32DataFlavor::Equals(const IDataFlavor& other) const {
+  return GetClipboardFormat(other) == m_format;
+}
 
 const CWin32DataFlavor& GetTextFlavor() {
   static const CWin32DataFlavor flavor(platform::kCfText);

@@ -36,13 +36,14 @@ int32_t RoundToInt(double value) {
 }
 
 int32_t Clamped(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // A rectangle's edges, the far ones held to the int range.
 platform::Rect Edges(const CRect& rect) {
-  return {rect.x, rect.y, Clamped(int64_t{rect.x} + rect.width), Clamped(int64_t{rect.y} + rect.height)};
+  return {rect.x, rect.y, Clamped(int64_t{rect.x} + rect.width),
+          Clamped(int64_t{rect.y} + rect.height)};
 }
 
 // The viewport and window extents of one axis for a scale factor, neither
@@ -65,12 +66,18 @@ void Extents(double factor, int32_t& viewport, int32_t& window) {
 
 int HatchOf(int32_t pattern) {
   switch (pattern) {
-    case 1: return platform::kHsCross;
-    case 2: return platform::kHsDiagCross;
-    case 3: return platform::kHsBDiagonal;
-    case 4: return platform::kHsFDiagonal;
-    case 5: return platform::kHsHorizontal;
-    default: return platform::kHsVertical;
+    case 1:
+      return platform::kHsCross;
+    case 2:
+      return platform::kHsDiagCross;
+    case 3:
+      return platform::kHsBDiagonal;
+    case 4:
+      return platform::kHsFDiagonal;
+    case 5:
+      return platform::kHsHorizontal;
+    default:
+      return platform::kHsVertical;
   }
 }
 
@@ -111,7 +118,8 @@ CWin32Graphics::CWin32Graphics(platform::WindowHandle window)
 
 CWin32Graphics::~CWin32Graphics() { Dispose(); }
 
-CWin32Graphics::CWin32Graphics(platform::DeviceContext* context) : m_context(context), m_reference(context) {
+CWin32Graphics::CWin32Graphics(platform::DeviceContext* context)
+    : m_context(context), m_reference(context) {
   if (m_context == nullptr) return;
   m_foreground = CColor::FromPlatformColor(m_context->GetTextColor());
   m_background = CColor::FromPlatformColor(m_context->GetBkColor());
@@ -149,7 +157,8 @@ void CWin32Graphics::SetClip(const CRect& clip) {
   platform::Rect device = Edges(clip);
   if ((m_context->GetLayout() & platform::kLayoutRtl) != 0) {
     const auto width = static_cast<int64_t>(m_context->surface.width);
-    device = {Clamped(width - device.right), device.top, Clamped(width - device.left), device.bottom};
+    device = {Clamped(width - device.right), device.top, Clamped(width - device.left),
+              device.bottom};
   }
   const platform::Region region(device);
   m_context->SelectClipRgn(&region);
@@ -181,7 +190,9 @@ void CWin32Graphics::SetOpaque(int32_t opaque) {
   if (opaque == 1) m_context->SetBkMode(platform::kOpaque);
 }
 
-void CWin32Graphics::DrawLine(const CPoint& from, const CPoint& to) { DrawLine(from.x, from.y, to.x, to.y); }
+void CWin32Graphics::DrawLine(const CPoint& from, const CPoint& to) {
+  DrawLine(from.x, from.y, to.x, to.y);
+}
 
 void CWin32Graphics::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   if (m_context == nullptr) return;
@@ -212,7 +223,8 @@ void CWin32Graphics::FillRectangle(const CRect& rect) {
   if (m_context == nullptr) return;
   const bool solid = m_brush.GetPattern() == 0;
   m_context->FillRect(Edges(rect), {solid ? platform::kBsSolid : platform::kBsHatched,
-                                    m_brush.GetColor().ToPlatformColor(), solid ? 0 : HatchOf(m_brush.GetPattern())});
+                                    m_brush.GetColor().ToPlatformColor(),
+                                    solid ? 0 : HatchOf(m_brush.GetPattern())});
 }
 
 void CWin32Graphics::FillSolidRectangle(const CRect& rect, const CColor& color) {
@@ -232,12 +244,15 @@ void CWin32Graphics::FillGradient(const CRect& rect) {
   // what the surface holds.
   platform::Rect box;
   if (m_context->GetClipBox(box) == platform::kNullRegion) return;
-  const auto first = static_cast<int32_t>(std::clamp<int64_t>(int64_t{box.top} - rect.y - 1, 0, rect.height));
-  const auto last = static_cast<int32_t>(std::clamp<int64_t>(int64_t{box.bottom} - rect.y + 1, 0, rect.height));
+  const auto first =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{box.top} - rect.y - 1, 0, rect.height));
+  const auto last =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{box.bottom} - rect.y + 1, 0, rect.height));
   for (int32_t row = first; row < last; ++row) {
     const auto shade = static_cast<int32_t>(int64_t{row} * 63 / rect.height);
     auto component = [&](uint8_t c) { return static_cast<uint8_t>(c - (c / 64) * shade); };
-    const CColor shaded(component(color.GetRed()), component(color.GetGreen()), component(color.GetBlue()));
+    const CColor shaded(component(color.GetRed()), component(color.GetGreen()),
+                        component(color.GetBlue()));
     const int32_t top = Clamped(int64_t{rect.y} + row);
     if (top == std::numeric_limits<int32_t>::max()) break;
     m_context->FillRect({rect.x, top, Clamped(int64_t{rect.x} + rect.width), top + 1},
@@ -251,10 +266,12 @@ void CWin32Graphics::InvertRectangle(const CRect& rect) {
 
 sgutil::TMngPointer<IImage> CWin32Graphics::CreateImage(const CSize& size) {
   const platform::DeviceContext screen = platform::GetScreenDeviceContext();
-  return sgutil::TMngPointer<IImage>(new CWin32Image(m_context != nullptr ? *m_context : screen, size));
+  return sgutil::TMngPointer<IImage>(
+      new CWin32Image(m_context != nullptr ? *m_context : screen, size));
 }
 
-void CWin32Graphics::DrawImage(const CRect& target, const IImage& image, const CPoint& source, int32_t mode) {
+void CWin32Graphics::DrawImage(const CRect& target, const IImage& image, const CPoint& source,
+                               int32_t mode) {
   const auto* graphics = dynamic_cast<const CWin32Graphics*>(&image.GetGraphics());
   if (graphics == nullptr) {
     throw CGraphicsMismatchedImageClassException(u"win32graphics", 688);
@@ -264,8 +281,9 @@ void CWin32Graphics::DrawImage(const CRect& target, const IImage& image, const C
   const auto* picture = dynamic_cast<const CWin32Image*>(&image);
   const platform::DeviceContext* from = picture != nullptr ? picture->GetHDC() : graphics->GetHDC();
   if (m_context == nullptr || from == nullptr) return;
-  static constexpr uint32_t kOperations[] = {platform::kSrcCopy, platform::kSrcAnd, platform::kSrcPaint,
-                                             platform::kSrcInvert, platform::kSrcErase};
+  static constexpr uint32_t kOperations[] = {platform::kSrcCopy, platform::kSrcAnd,
+                                             platform::kSrcPaint, platform::kSrcInvert,
+                                             platform::kSrcErase};
   const uint32_t rop = mode >= 0 && mode <= 4 ? kOperations[mode] : platform::kSrcCopy;
   m_context->BitBlt(target.x, target.y, target.width, target.height, from, source.x, source.y, rop);
 }
@@ -281,20 +299,36 @@ void CWin32Graphics::SetReferenceGraphics(const IGraphics& reference) {
   ReadResolutions();
 }
 
-double CWin32Graphics::PixelsToPointsX(int32_t pixels) const { return pixels * kPointsPerInch / m_resolutionX; }
-double CWin32Graphics::PixelsToPointsY(int32_t pixels) const { return pixels * kPointsPerInch / m_resolutionY; }
+double CWin32Graphics::PixelsToPointsX(int32_t pixels) const {
+  return pixels * kPointsPerInch / m_resolutionX;
+}
+double CWin32Graphics::PixelsToPointsY(int32_t pixels) const {
+  return pixels * kPointsPerInch / m_resolutionY;
+}
 int32_t CWin32Graphics::PointsToPixelsX(double points) const {
   return RoundToInt(points * m_resolutionX / kPointsPerInch);
 }
 int32_t CWin32Graphics::PointsToPixelsY(double points) const {
   return RoundToInt(points * m_resolutionY / kPointsPerInch);
 }
-double CWin32Graphics::PixelsToTwipsX(int32_t pixels) const { return pixels * kTwipsPerInch / m_resolutionX; }
-double CWin32Graphics::PixelsToTwipsY(int32_t pixels) const { return pixels * kTwipsPerInch / m_resolutionY; }
-int32_t CWin32Graphics::TwipsToPixelsX(double twips) const { return RoundToInt(twips * m_resolutionX / kTwipsPerInch); }
-int32_t CWin32Graphics::TwipsToPixelsY(double twips) const { return RoundToInt(twips * m_resolutionY / kTwipsPerInch); }
-double CWin32Graphics::SnapPointsX(double points) const { return PixelsToPointsX(PointsToPixelsX(points)); }
-double CWin32Graphics::SnapPointsY(double points) const { return PixelsToPointsY(PointsToPixelsY(points)); }
+double CWin32Graphics::PixelsToTwipsX(int32_t pixels) const {
+  return pixels * kTwipsPerInch / m_resolutionX;
+}
+double CWin32Graphics::PixelsToTwipsY(int32_t pixels) const {
+  return pixels * kTwipsPerInch / m_resolutionY;
+}
+int32_t CWin32Graphics::TwipsToPixelsX(double twips) const {
+  return RoundToInt(twips * m_resolutionX / kTwipsPerInch);
+}
+int32_t CWin32Graphics::TwipsToPixelsY(double twips) const {
+  return RoundToInt(twips * m_resolutionY / kTwipsPerInch);
+}
+double CWin32Graphics::SnapPointsX(double points) const {
+  return PixelsToPointsX(PointsToPixelsX(points));
+}
+double CWin32Graphics::SnapPointsY(double points) const {
+  return PixelsToPointsY(PointsToPixelsY(points));
+}
 
 void CWin32Graphics::Scale(double sx, double sy) {
   if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0) {
@@ -328,7 +362,8 @@ void CWin32Graphics::SetMirrored(bool mirrored) {
 CWin32Image::CWin32Image(const platform::DeviceContext& compatible, const CSize& size)
     : m_width(size.cx), m_height(size.cy) {
   try {
-    m_context = std::make_unique<platform::DeviceContext>(size.cx, size.cy, compatible.pixelsPerInchX);
+    m_context =
+        std::make_unique<platform::DeviceContext>(size.cx, size.cy, compatible.pixelsPerInchX);
   } catch (const std::bad_alloc&) {
     m_context.reset();
   }
@@ -344,7 +379,9 @@ CWin32Image::~CWin32Image() {
   m_graphics = sgutil::TMngPointer<IGraphics>();
 }
 
-platform::DeviceContext* GetGraphicsHDC(const IGraphics& graphics) { return Win32Of(graphics, 856).GetHDC(); }
+platform::DeviceContext* GetGraphicsHDC(const IGraphics& graphics) {
+  return Win32Of(graphics, 856).GetHDC();
+}
 
 platform::DeviceContext* GetGraphicsReferenceHDC(const IGraphics& graphics) {
   return Win32Of(graphics, 877).GetReferenceHDC();
@@ -352,10 +389,14 @@ platform::DeviceContext* GetGraphicsReferenceHDC(const IGraphics& graphics) {
 
 CColor GetSystemColor(int32_t kind) {
   switch (kind) {
-    case 0: return CColor::FromPlatformColor(platform::GetSysColor(platform::kColorWindowText));
-    case 1: return CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnShadow));
-    case 2: return CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnFace));
-    default: return CColor(kStockBlack);
+    case 0:
+      return CColor::FromPlatformColor(platform::GetSysColor(platform::kColorWindowText));
+    case 1:
+      return CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnShadow));
+    case 2:
+      return CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnFace));
+    default:
+      return CColor(kStockBlack);
   }
 }
 

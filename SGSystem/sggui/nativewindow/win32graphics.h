@@ -73,7 +73,8 @@ class CWin32Graphics : public IGraphics {
   // Mode 0 copy, 1 and, 2 or, 3 xor, 4 source and inverted destination;
   // other modes copy. Throws CGraphicsMismatchedImageClassException for an
   // image of another implementation.
-  void DrawImage(const CRect& target, const IImage& image, const CPoint& source, int32_t mode) override;
+  void DrawImage(const CRect& target, const IImage& image, const CPoint& source,
+                 int32_t mode) override;
   bool ScrollArea(int32_t dx, int32_t dy, const CRect& scroll, const CRect& clip) override;
   // Throws sgutil::CException for graphics of another implementation.
   void SetReferenceGraphics(const IGraphics& reference) override;

@@ -12,7 +12,6 @@ namespace sggui::win32 {
 
 namespace {
 
-
 uint16_t& ClassAtom() {
   static uint16_t atom = 0;
   return atom;
@@ -35,8 +34,8 @@ void CWin32ScrollCanvas::Create(platform::WindowHandle parent, const CRect& boun
                                 bool verticalBar, bool horizontalBar, uint32_t style,
                                 uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
   const platform::WindowHandle made = internal::CreateCanvasWindow(
-      ClassAtom(), kCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle, rightToLeft,
-      u"win32scrollcanvas", 162, 200);
+      ClassAtom(), kCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle,
+      rightToLeft, u"win32scrollcanvas", 162, 200);
   m_hWnd = made;
   EnableVerticalScrollBar(verticalBar);
   EnableHorizontalScrollBar(horizontalBar);
@@ -61,8 +60,7 @@ platform::LResult CWin32ScrollCanvas::ClassProcedure(platform::WindowHandle wind
 }
 
 platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
-                                                 platform::WParam wParam,
-                                                 platform::LParam lParam) {
+                                                 platform::WParam wParam, platform::LParam lParam) {
   switch (message) {
     case platform::kWmPaint:
       Paint(false);
@@ -72,13 +70,15 @@ platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, 
       return 0;
     case platform::kWmKeyDown:
     case platform::kWmSysKeyDown:
-      FireKeyPressed(CKeyEvent(-1, static_cast<int32_t>(wParam),
-                               static_cast<int32_t>((static_cast<uint64_t>(lParam) >> 16) & 0xFFFF)));
+      FireKeyPressed(
+          CKeyEvent(-1, static_cast<int32_t>(wParam),
+                    static_cast<int32_t>((static_cast<uint64_t>(lParam) >> 16) & 0xFFFF)));
       return 0;
     case platform::kWmKeyUp:
     case platform::kWmSysKeyUp:
-      FireKeyReleased(CKeyEvent(-1, static_cast<int32_t>(wParam),
-                                static_cast<int32_t>((static_cast<uint64_t>(lParam) >> 16) & 0xFFFF)));
+      FireKeyReleased(
+          CKeyEvent(-1, static_cast<int32_t>(wParam),
+                    static_cast<int32_t>((static_cast<uint64_t>(lParam) >> 16) & 0xFFFF)));
       return 0;
     case platform::kWmChar:
       FireKeyTyped(CKeyEvent(static_cast<int32_t>(wParam), 0, 0));
@@ -87,7 +87,8 @@ platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, 
       break;
   }
   platform::LResult result = 0;
-  if (internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode, result)) {
+  if (internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode,
+                                      result)) {
     return result;
   }
   return platform::DefWindowProc(window, message, wParam, lParam);

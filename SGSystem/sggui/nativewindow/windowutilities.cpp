@@ -11,8 +11,8 @@ namespace sggui::win32 {
 
 namespace {
 
-using platform::WindowHandle;
 using platform::kNoWindow;
+using platform::WindowHandle;
 
 constexpr uint32_t kLanguageChinese = 4;
 constexpr uint32_t kLanguageJapanese = 17;
@@ -39,11 +39,14 @@ bool IsContainer(WindowHandle window) {
 bool IsTabStop(WindowHandle window) {
   constexpr uint32_t kMask =
       platform::kWsChild | platform::kWsVisible | platform::kWsDisabled | platform::kWsTabStop;
-  return (Style(window) & kMask) == (platform::kWsChild | platform::kWsVisible | platform::kWsTabStop);
+  return (Style(window) & kMask) ==
+         (platform::kWsChild | platform::kWsVisible | platform::kWsTabStop);
 }
 bool IsGroupStart(WindowHandle window) { return (Style(window) & platform::kWsGroup) != 0; }
 
-WindowHandle FirstChild(WindowHandle window) { return platform::GetWindow(window, platform::kGwChild); }
+WindowHandle FirstChild(WindowHandle window) {
+  return platform::GetWindow(window, platform::kGwChild);
+}
 WindowHandle LastChild(WindowHandle window) {
   const WindowHandle first = FirstChild(window);
   return first == kNoWindow ? kNoWindow : platform::GetWindow(first, platform::kGwHwndLast);
@@ -136,7 +139,8 @@ CRect GetMonitorBounds(const CRect&) { return FromEdges(platform::GetScreenArea(
 
 void SetImeOpenStatus(WindowHandle window, bool) {
   const uint32_t language = platform::GetThreadLocale() & 0x3FF;
-  if (language != kLanguageChinese && language != kLanguageJapanese && language != kLanguageKorean) {
+  if (language != kLanguageChinese && language != kLanguageJapanese &&
+      language != kLanguageKorean) {
     return;
   }
   // There is no input method on this platform to open or close.
@@ -150,8 +154,9 @@ bool IsDialogMessageFiltered(WindowHandle dialog, const platform::Message& messa
   if (focus != kNoWindow &&
       (message.message == platform::kWmKeyDown || message.message == platform::kWmKeyUp) &&
       message.wParam >= 0x25 && message.wParam <= 0x28) {
-    const auto wants = static_cast<uintptr_t>(platform::SendMessage(
-        focus, platform::kWmGetDlgCode, message.wParam, reinterpret_cast<platform::LParam>(&message)));
+    const auto wants =
+        static_cast<uintptr_t>(platform::SendMessage(focus, platform::kWmGetDlgCode, message.wParam,
+                                                     reinterpret_cast<platform::LParam>(&message)));
     if ((wants & (kDlgcWantArrows | kDlgcWantAllKeys)) != 0) return false;
   }
   return platform::IsDialogMessage(dialog, message);

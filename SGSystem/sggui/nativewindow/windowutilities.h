@@ -36,10 +36,14 @@ bool IsDialogMessageFiltered(platform::WindowHandle dialog, const platform::Mess
 // dialog's windows.
 platform::WindowHandle GetNextTabItem(platform::WindowHandle dialog, platform::WindowHandle start);
 platform::WindowHandle GetPrevTabItem(platform::WindowHandle dialog, platform::WindowHandle start);
-platform::WindowHandle GetNextGroupItem(platform::WindowHandle dialog, platform::WindowHandle start);
-platform::WindowHandle GetPrevGroupItem(platform::WindowHandle dialog, platform::WindowHandle start);
-platform::WindowHandle GetLastGroupItem(platform::WindowHandle dialog, platform::WindowHandle start);
-platform::WindowHandle GetFirstGroupItem(platform::WindowHandle dialog, platform::WindowHandle start);
+platform::WindowHandle GetNextGroupItem(platform::WindowHandle dialog,
+                                        platform::WindowHandle start);
+platform::WindowHandle GetPrevGroupItem(platform::WindowHandle dialog,
+                                        platform::WindowHandle start);
+platform::WindowHandle GetLastGroupItem(platform::WindowHandle dialog,
+                                        platform::WindowHandle start);
+platform::WindowHandle GetFirstGroupItem(platform::WindowHandle dialog,
+                                         platform::WindowHandle start);
 
 // The outer rectangle as left, top, right, bottom in the parent's client
 // coordinates (in the screen's for a window without parent).

@@ -106,9 +106,9 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  const platform::WindowHandle parent = platform::CreateWindowEx(
-      0, u"Static", u"canvas", platform::kWsVisible, kLeft, kTop, kWidth, kHeight,
-      platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle parent =
+      platform::CreateWindowEx(0, u"Static", u"canvas", platform::kWsVisible, kLeft, kTop, kWidth,
+                               kHeight, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(parent, platform::kNoWindow);
   {
     CWin32ScrollCanvas canvas;
@@ -138,12 +138,14 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
     ASSERT_EQ(shown.height, static_cast<uint32_t>(kHeight));
     const int32_t barWidth = CWin32ScrollCanvas::GetVerticalBarWidth();
     const int32_t barHeight = CWin32ScrollCanvas::GetHorizontalBarHeight();
-    EXPECT_TRUE(testsupport::SurfaceMatches("canvas-on-display-rows", shown, [&](uint32_t x, uint32_t y) {
-      if (static_cast<int32_t>(x) >= kWidth - barWidth || static_cast<int32_t>(y) >= kHeight - barHeight) {
-        return shown.At(x, y);  // the bars and their corner
-      }
-      return Document::Expected(3, y);
-    }));
+    EXPECT_TRUE(
+        testsupport::SurfaceMatches("canvas-on-display-rows", shown, [&](uint32_t x, uint32_t y) {
+          if (static_cast<int32_t>(x) >= kWidth - barWidth ||
+              static_cast<int32_t>(y) >= kHeight - barHeight) {
+            return shown.At(x, y);  // the bars and their corner
+          }
+          return Document::Expected(3, y);
+        }));
     // The server shows exactly what the program composed, bars included.
     EXPECT_TRUE(testsupport::SurfacesEqual("canvas-on-display-whole", shown,
                                            platform::CaptureWindow(parent)));
@@ -160,10 +162,11 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
     platform::SynthesizeKey(key, true);
     platform::SynthesizeKey(key, false);
     platform::SynthesizePointerMove(kLeft + kWidth + 50, kTop + kHeight + 50);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !document.events.empty() && document.events.back() == "Exited"; }));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return !document.events.empty() && document.events.back() == "Exited"; }));
     EXPECT_EQ(document.events,
-              (std::vector<std::string>{"SelectDown 50 60", "SelectUp", "SelectDblClick", "SelectUp",
-                                        "Pressed " + std::to_string(kKeyA), "Typed 97",
+              (std::vector<std::string>{"SelectDown 50 60", "SelectUp", "SelectDblClick",
+                                        "SelectUp", "Pressed " + std::to_string(kKeyA), "Typed 97",
                                         "Released " + std::to_string(kKeyA), "Exited"}));
 
     // The vertical thumb (17 pixels from y 12 at position 3) dragged
@@ -175,8 +178,9 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
     platform::SynthesizePointerMove(barX, kTop + 60);
     platform::SynthesizePointerMove(barX, kTop + kHeight + 100);
     platform::SynthesizeButton(1, false);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !document.events.empty() && document.events.back() == "To 40"; }))
-        << testing::PrintToString(document.events);
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+      return !document.events.empty() && document.events.back() == "To 40";
+    })) << testing::PrintToString(document.events);
     EXPECT_EQ(document.events.front(), "Track");
     EXPECT_EQ(canvas.GetVerticalScrollBar().GetPosition(), 3);
   }

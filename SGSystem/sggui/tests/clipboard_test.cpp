@@ -1,10 +1,11 @@
+#include "platform/windows/clipboard.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <thread>
 
-#include "platform/windows/clipboard.h"
 #include "sggui/nativewindow/win32dataflavor.h"
 #include "sggui/stringdataprovider.h"
 #include "sgutil/core/exception.h"
@@ -31,7 +32,8 @@ struct CForeignFlavor : IDataFlavor {
 struct CShortProvider : IFlavoredDataProvider {
   CShortProvider(int32_t size, int32_t written) : m_size(size), m_written(written) {}
   int32_t GetFlavors(std::vector<IDataFlavor*>& flavors) override {
-    flavors = {const_cast<CWin32DataFlavor*>(&GetUnicodeTextFlavor()), const_cast<CWin32DataFlavor*>(&GetRTFFlavor())};
+    flavors = {const_cast<CWin32DataFlavor*>(&GetUnicodeTextFlavor()),
+               const_cast<CWin32DataFlavor*>(&GetRTFFlavor())};
     return 2;
   }
   int32_t GetData(const IDataFlavor&, void* buffer, uint32_t size) override {
@@ -48,7 +50,8 @@ TEST(DataFlavor, FlavoursAreClipboardFormats) {
   EXPECT_EQ(GetClipboardFormat(GetTextFlavor()), 1u);
   EXPECT_EQ(GetClipboardFormat(GetLocaleFlavor()), 16u);
   EXPECT_EQ(GetClipboardFormat(GetUnicodeTextFlavor()), 13u);
-  EXPECT_EQ(GetClipboardFormat(GetRTFFlavor()), platform::RegisterClipboardFormat(u"Rich Text Format"));
+  EXPECT_EQ(GetClipboardFormat(GetRTFFlavor()),
+            platform::RegisterClipboardFormat(u"Rich Text Format"));
   EXPECT_TRUE(GetTextFlavor().Equals(CWin32DataFlavor(1)));
   EXPECT_FALSE(GetTextFlavor().Equals(GetUnicodeTextFlavor()));
   EXPECT_THROW(GetTextFlavor().Equals(CForeignFlavor()), sgutil::CException);

@@ -27,13 +27,12 @@ std::optional<CCharacterMap> ReadMap(const std::string& bytes) {
 // 'A' … 'C' by delta to glyphs 1 … 3, 'a' … 'c' through glyph ids (the
 // middle one missing), and the closing segment at 0xFFFF.
 SCmapTable GoodTable() {
-  return {{{0x41, 0x43, uint16_t(1 - 0x41)},
-           {0x61, 0x63, 0, {7, 0, 9}},
-           {0xFFFF, 0xFFFF, 1}}};
+  return {{{0x41, 0x43, uint16_t(1 - 0x41)}, {0x61, 0x63, 0, {7, 0, 9}}, {0xFFFF, 0xFFFF, 1}}};
 }
 
 TEST(CharacterMap, TheWriterPutsTheFormatsBytes) {
-  const std::string bytes = testsupport::WriteCmapTable({{{0x20, 0x21, 0xFFE3}, {0xFFFF, 0xFFFF, 1}}});
+  const std::string bytes =
+      testsupport::WriteCmapTable({{{0x20, 0x21, 0xFFE3}, {0xFFFF, 0xFFFF, 1}}});
   const std::string expected(
       "\x00\x00\x00\x01"                  // version, one record
       "\x00\x03\x00\x01\x00\x00\x00\x0C"  // (3, 1) at 12
@@ -55,7 +54,7 @@ TEST(CharacterMap, LooksUpByDeltaAndThroughGlyphIds) {
     uint16_t character;
     uint16_t glyph;
   } cases[] = {
-      {0x00, 0}, {0x40, 0}, {0x41, 1}, {0x43, 3}, {0x44, 0}, {0x61, 7},
+      {0x00, 0}, {0x40, 0}, {0x41, 1}, {0x43, 3},   {0x44, 0},   {0x61, 7},
       {0x62, 0}, {0x63, 9}, {0x64, 0}, {0xFFFE, 0}, {0xFFFF, 0},
   };
   for (const auto& c : cases) {
@@ -133,7 +132,9 @@ TEST(GlyphCoverage, AgreesWithTheFontsOwnMapForEveryCode) {
 // for the coverage, which FreeType still draws by its Unicode map.
 std::string FaceWithoutWindowsMap(const std::string& dejaVu) {
   std::string font = dejaVu;
-  const auto read16 = [&](size_t at) { return size_t(uint8_t(font[at])) << 8 | uint8_t(font[at + 1]); };
+  const auto read16 = [&](size_t at) {
+    return size_t(uint8_t(font[at])) << 8 | uint8_t(font[at + 1]);
+  };
   const auto read32 = [&](size_t at) { return read16(at) << 16 | read16(at + 2); };
   const size_t tables = read16(4);
   for (size_t i = 0; i < tables; ++i) {
@@ -170,7 +171,8 @@ TEST(GlyphCoverage, WithoutAMapCharactersAreToldByTheirDrawing) {
   EXPECT_EQ(coverage.GetGlyphIndex(u'A'), u'A');
   EXPECT_EQ(coverage.GetGlyphIndex(0x00E9), 0x00E9);
   // Never tested, whatever the face has.
-  for (const char16_t c : {char16_t(338), char16_t(339), char16_t(376), char16_t(0x0410), char16_t(0xFFFF)}) {
+  for (const char16_t c :
+       {char16_t(338), char16_t(339), char16_t(376), char16_t(0x0410), char16_t(0xFFFF)}) {
     EXPECT_EQ(coverage.GetGlyphIndex(c), 0) << int(c);
   }
   // A character drawn as the default glyph is not covered.
@@ -194,7 +196,8 @@ TEST(PrivateFontRegistry, AddsFontFilesForThisProcess) {
   EXPECT_TRUE(registry.Register(folder.Windows("Own Face.ttf"), false));
   EXPECT_TRUE(listed(folder.Native("Own Face.ttf").string()));
   EXPECT_FALSE(registry.Register(folder.Windows("broken.ttf"), true));
-  EXPECT_TRUE(std::filesystem::exists(folder.Native("broken.ttf"))) << "a refused file stays the caller's";
+  EXPECT_TRUE(std::filesystem::exists(folder.Native("broken.ttf")))
+      << "a refused file stays the caller's";
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ TEST(Color, ValuesStockColoursAndPairs) {
   EXPECT_EQ(CColor(1, 1, 1).GetStockIndex(), 0);
   for (const int32_t index : {-1, 20}) {
     SCOPED_TRACE(index);
-    EXPECT_THAT([index] { return CColor(index); },
-                testenvironment::ThrowsAt<sgutil::CLogicException>(u"color", 100, "Invalid stock color"));
+    EXPECT_THAT(
+        [index] { return CColor(index); },
+        testenvironment::ThrowsAt<sgutil::CLogicException>(u"color", 100, "Invalid stock color"));
   }
   CColorPair pair;
   EXPECT_EQ(pair.GetFlags(), 0);
@@ -46,8 +47,9 @@ TEST(Color, ValuesStockColoursAndPairs) {
   EXPECT_EQ(pair.GetForeground(), CColor(kStockBlack));
   EXPECT_EQ(GetSystemColor(1), CColor(0x80, 0x80, 0x80));
   EXPECT_EQ(GetSystemColor(7), CColor(kStockBlack));
-  EXPECT_THAT([] { return CPen(0, CColor(), 1, 0, 4.0); },
-              testenvironment::ThrowsAt<sgutil::CNotSupportedException>(u"pen", 61, "CPen invalid flags "));
+  EXPECT_THAT(
+      [] { return CPen(0, CColor(), 1, 0, 4.0); },
+      testenvironment::ThrowsAt<sgutil::CNotSupportedException>(u"pen", 61, "CPen invalid flags "));
 }
 
 TEST(Win32Graphics, ConvertsBetweenPixelsPointsAndTwips) {
@@ -108,7 +110,8 @@ TEST(Win32Graphics, ScaleMapsAnisotropicallyWithExtentsOf32767) {
   EXPECT_TRUE(testsupport::SurfaceMatches("scaled", drawn.surface, [](uint32_t x, uint32_t y) {
     return x >= 2 && x < 12 && y >= 1 && y < 3 ? 0xFF000000u : kWhite;
   }));
-  EXPECT_THROW(graphics.Scale(1, std::numeric_limits<double>::quiet_NaN()), sgutil::CLogicException);
+  EXPECT_THROW(graphics.Scale(1, std::numeric_limits<double>::quiet_NaN()),
+               sgutil::CLogicException);
   EXPECT_EQ(graphics.GetScaleY(), 0.5);
 }
 
@@ -170,7 +173,8 @@ TEST(Win32Graphics, LinesRectanglesAndFills) {
   EXPECT_EQ(context.GetBkColor(), 0xFFFFFFu) << "the solid fill puts the background back";
   EXPECT_TRUE(testsupport::SurfaceMatches("shapes", context.surface, [](uint32_t x, uint32_t y) {
     if (y == 1 && x >= 1 && x < 11) return Pixel(0x0000FF);
-    if (Inside(x, y, {2, 4, 8, 6}) && (x == 2 || x == 9 || y == 4 || y == 9)) return Pixel(0x0000FF);
+    if (Inside(x, y, {2, 4, 8, 6}) && (x == 2 || x == 9 || y == 4 || y == 9))
+      return Pixel(0x0000FF);
     if (Inside(x, y, {12, 4, 5, 3})) return Pixel(0x00FF00);
     if (Inside(x, y, {12, 8, 8, 8}) && (y & 7) == 7) return Pixel(0xFF0000);
     if (Inside(x, y, {0, 14, 4, 2})) return 0xFF000000u;
@@ -190,14 +194,16 @@ TEST(Win32Graphics, ThinLinesPaintTheirFirstPointAndNotTheirLastWhateverTheCaps)
   };
   for (const int32_t capAndJoin : {0, 1, 2}) {
     for (const auto& line : lines) {
-      SCOPED_TRACE(testing::Message() << "caps " << capAndJoin << " from " << line.from.x << "," << line.from.y);
+      SCOPED_TRACE(testing::Message()
+                   << "caps " << capAndJoin << " from " << line.from.x << "," << line.from.y);
       platform::DeviceContext context(14, 9);
       CWin32Graphics graphics(&context);
       graphics.SetPen(CPen(0, CColor(0, 0, 0), 1, capAndJoin));
       graphics.DrawLine(line.from, line.to);
-      EXPECT_TRUE(testsupport::SurfaceMatches("thin-line", context.surface, [&](uint32_t x, uint32_t y) {
-        return Inside(x, y, line.painted) ? 0xFF000000u : kWhite;
-      }));
+      EXPECT_TRUE(
+          testsupport::SurfaceMatches("thin-line", context.surface, [&](uint32_t x, uint32_t y) {
+            return Inside(x, y, line.painted) ? 0xFF000000u : kWhite;
+          }));
     }
   }
 }
@@ -220,9 +226,10 @@ TEST(Win32Graphics, ClipOriginAndMirroring) {
   graphics.FillSolidRectangle({-3, -2, 20, 10}, CColor(0, 0, 0));
   graphics.ResetClip();
   EXPECT_FALSE(graphics.HasClip());
-  EXPECT_TRUE(testsupport::SurfaceMatches("clip-origin", context.surface, [](uint32_t x, uint32_t y) {
-    return Inside(x, y, {4, 3, 5, 5}) ? 0xFF000000u : kWhite;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("clip-origin", context.surface, [](uint32_t x, uint32_t y) {
+        return Inside(x, y, {4, 3, 5, 5}) ? 0xFF000000u : kWhite;
+      }));
   // Nor does a scale move or stretch it.
   platform::DeviceContext scaledContext(20, 10);
   CWin32Graphics scaled(&scaledContext);
@@ -232,9 +239,10 @@ TEST(Win32Graphics, ClipOriginAndMirroring) {
   ASSERT_TRUE(scaled.GetClipBounds(bounds));
   EXPECT_EQ(bounds, CRect(1, 0, 2, 3));
   scaled.FillSolidRectangle({0, 0, 10, 5}, CColor(0, 0, 0));
-  EXPECT_TRUE(testsupport::SurfaceMatches("clip-scaled", scaledContext.surface, [](uint32_t x, uint32_t y) {
-    return Inside(x, y, {3, 2, 4, 6}) ? 0xFF000000u : kWhite;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("clip-scaled", scaledContext.surface, [](uint32_t x, uint32_t y) {
+        return Inside(x, y, {3, 2, 4, 6}) ? 0xFF000000u : kWhite;
+      }));
   graphics.SetClip({0, 0, 0, 0});
   EXPECT_FALSE(graphics.GetClipBounds(bounds));
   graphics.ResetClip();
@@ -253,10 +261,11 @@ TEST(Win32Graphics, ClipOriginAndMirroring) {
   ASSERT_TRUE(rightToLeft.GetClipBounds(bounds));
   EXPECT_EQ(bounds, CRect(0, 0, 3, 2));
   rightToLeft.FillSolidRectangle({0, 0, 10, 4}, CColor(0xFF, 0, 0));
-  EXPECT_TRUE(testsupport::SurfaceMatches("mirrored-clip", mirrored.surface, [](uint32_t x, uint32_t y) {
-    if (x >= 17 && y < 2) return Pixel(0xFF0000);
-    return x >= 15 ? 0xFF000000u : kWhite;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("mirrored-clip", mirrored.surface, [](uint32_t x, uint32_t y) {
+        if (x >= 17 && y < 2) return Pixel(0xFF0000);
+        return x >= 15 ? 0xFF000000u : kWhite;
+      }));
 }
 
 TEST(Win32Graphics, ImagesAreDrawnWithTheModesRasterOperation) {
@@ -283,12 +292,12 @@ TEST(Win32Graphics, ImagesAreDrawnWithTheModesRasterOperation) {
     SCOPED_TRACE(m.mode);
     graphics.FillSolidRectangle({0, 0, 8, 8}, CColor(0x33, 0x66, 0x99));
     graphics.DrawImage({2, 3, 3, 4}, *image, {1, 0}, m.mode);
-    EXPECT_TRUE(testsupport::SurfaceMatches("image-mode-" + std::to_string(m.mode), context.surface,
-                                            [&](uint32_t x, uint32_t y) {
-                                              if (!Inside(x, y, {2, 3, 3, 4})) return Pixel(destination);
-                                              const uint32_t s = picture.At(x - 1, y - 3) & 0xFFFFFF;
-                                              return Pixel(m.combine(s, destination) & 0xFFFFFF);
-                                            }));
+    EXPECT_TRUE(testsupport::SurfaceMatches(
+        "image-mode-" + std::to_string(m.mode), context.surface, [&](uint32_t x, uint32_t y) {
+          if (!Inside(x, y, {2, 3, 3, 4})) return Pixel(destination);
+          const uint32_t s = picture.At(x - 1, y - 3) & 0xFFFFFF;
+          return Pixel(m.combine(s, destination) & 0xFFFFFF);
+        }));
   }
   testsupport::CNullGraphics foreign;
   struct CForeignImage : IImage {
@@ -298,9 +307,12 @@ TEST(Win32Graphics, ImagesAreDrawnWithTheModesRasterOperation) {
     IGraphics& GetGraphics() const override { return graphics; }
     IGraphics& graphics;
   } foreignImage(foreign);
-  EXPECT_THAT([&] { graphics.DrawImage({0, 0, 1, 1}, foreignImage, {0, 0}, 0); },
-              testenvironment::ThrowsAt<CGraphicsMismatchedImageClassException>(
-                  u"win32graphics", 688, "The image class could not supply a win32 graphics class."));
+  EXPECT_THAT(
+      [&] {
+        graphics.DrawImage({0, 0, 1, 1}, foreignImage, {0, 0}, 0);
+      },
+      testenvironment::ThrowsAt<CGraphicsMismatchedImageClassException>(
+          u"win32graphics", 688, "The image class could not supply a win32 graphics class."));
   // A picture that cannot be made is an error, not an image of nothing.
   EXPECT_THROW(graphics.CreateImage({0, 10}), sgutil::CResourceException);
   EXPECT_THROW(graphics.CreateImage({1 << 15, 1 << 15}), sgutil::CResourceException);

@@ -45,16 +45,24 @@ class Recorder : public IScrollListener,
 
   void ScrollTrack(int32_t position) override { Note("Track", position); }
   void ScrollTo(int32_t position, int32_t&) override { Note("To", position); }
-  void ScrollBlockIncrement(int32_t position, int32_t&) override { Note("BlockIncrement", position); }
-  void ScrollBlockDecrement(int32_t position, int32_t&) override { Note("BlockDecrement", position); }
+  void ScrollBlockIncrement(int32_t position, int32_t&) override {
+    Note("BlockIncrement", position);
+  }
+  void ScrollBlockDecrement(int32_t position, int32_t&) override {
+    Note("BlockDecrement", position);
+  }
   void ScrollIncrement(int32_t position, int32_t&) override { Note("Increment", position); }
   void ScrollDecrement(int32_t position, int32_t&) override { Note("Decrement", position); }
   void MouseMove(int32_t, const CPoint& point) override { Note("Move", point.x, point.y); }
   void MouseEntered(int32_t, const CPoint& point) override { Note("Entered", point.x, point.y); }
   void MouseExited(int32_t) override { events.push_back("Exited"); }
   void SelectButtonDblClick(int32_t, const CPoint&) override {}
-  void SelectButtonDown(int32_t modifiers, const CPoint& p) override { Note("SelectDown", modifiers, p.x); }
-  void SelectButtonUp(int32_t modifiers, const CPoint& p) override { Note("SelectUp", modifiers, p.x); }
+  void SelectButtonDown(int32_t modifiers, const CPoint& p) override {
+    Note("SelectDown", modifiers, p.x);
+  }
+  void SelectButtonUp(int32_t modifiers, const CPoint& p) override {
+    Note("SelectUp", modifiers, p.x);
+  }
   void MenuButtonDblClick(int32_t, const CPoint&) override {}
   void MenuButtonDown(int32_t, const CPoint&) override {}
   void MenuButtonUp(int32_t, const CPoint&) override {}
@@ -70,7 +78,8 @@ class Recorder : public IScrollListener,
 
  private:
   void Note(const std::string& what, int32_t a, int32_t b = INT32_MIN) {
-    events.push_back(what + " " + std::to_string(a) + (b == INT32_MIN ? "" : " " + std::to_string(b)));
+    events.push_back(what + " " + std::to_string(a) +
+                     (b == INT32_MIN ? "" : " " + std::to_string(b)));
   }
 };
 
@@ -82,8 +91,8 @@ class CanvasTest : public ::testing::Test {
                                         kParentHeight, platform::kNoWindow, 0, 0, nullptr);
     ASSERT_NE(m_parent, platform::kNoWindow);
     m_canvas = std::make_unique<CWin32ScrollCanvas>();
-    m_canvas->Create(m_parent, CRect(0, 0, kParentWidth, kParentHeight), vertical, horizontal, 0,
-                     0, 0, false);
+    m_canvas->Create(m_parent, CRect(0, 0, kParentWidth, kParentHeight), vertical, horizontal, 0, 0,
+                     0, false);
     Pump();
   }
   void TearDown() override {
@@ -94,8 +103,8 @@ class CanvasTest : public ::testing::Test {
   }
   platform::WindowHandle Canvas() const { return m_canvas->GetHWND(); }
   platform::Rect BarRect(intptr_t id) const {
-    for (auto child = platform::GetWindow(Canvas(), platform::kGwChild); child != platform::kNoWindow;
-         child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    for (auto child = platform::GetWindow(Canvas(), platform::kGwChild);
+         child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
       if (platform::GetWindowLongPtr(child, platform::kGwlpId) == id) {
         platform::Rect rect;
         platform::GetWindowRect(child, rect);
@@ -120,17 +129,20 @@ TEST_F(CanvasTest, LaysOutBothBarsAfterThePostedSizeMessageOnEitherSide) {
             (platform::Rect{kParentWidth - barWidth, 0, kParentWidth, kParentHeight - barHeight}));
   EXPECT_EQ(BarRect(kHorizontalScrollBarId),
             (platform::Rect{0, kParentHeight - barHeight, kParentWidth - barWidth, kParentHeight}));
-  EXPECT_EQ(m_canvas->GetClientArea(), CRect(0, 0, kParentWidth - barWidth, kParentHeight - barHeight));
+  EXPECT_EQ(m_canvas->GetClientArea(),
+            CRect(0, 0, kParentWidth - barWidth, kParentHeight - barHeight));
 
   // Right to left: the vertical bar at x 0, the horizontal one beside it.
   m_canvas->SetRightToLeftReading(true);
   platform::PostMessage(Canvas(), platform::kWmSize, 0, 0);
   Pump();
   EXPECT_EQ(m_canvas->GetInsets(), CInsets(0, barWidth, barHeight, 0));
-  EXPECT_EQ(BarRect(kVerticalScrollBarId), (platform::Rect{0, 0, barWidth, kParentHeight - barHeight}));
+  EXPECT_EQ(BarRect(kVerticalScrollBarId),
+            (platform::Rect{0, 0, barWidth, kParentHeight - barHeight}));
   EXPECT_EQ(BarRect(kHorizontalScrollBarId),
             (platform::Rect{barWidth, kParentHeight - barHeight, kParentWidth, kParentHeight}));
-  EXPECT_NE(platform::GetWindowLongPtr(Canvas(), platform::kGwlExStyle) & platform::kWsExRtlReading, 0);
+  EXPECT_NE(platform::GetWindowLongPtr(Canvas(), platform::kGwlExStyle) & platform::kWsExRtlReading,
+            0);
   // Changing the reading order lays the bars out again by itself.
   m_canvas->SetRightToLeftReading(false);
   Pump();
@@ -209,7 +221,8 @@ TEST_F(CanvasTest, MirroredHorizontalBarReportsPositionsFromTheRightAndSwapsDire
   platform::WindowHandle horizontal = platform::kNoWindow;
   for (auto child = platform::GetWindow(Canvas(), platform::kGwChild); child != platform::kNoWindow;
        child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    if (platform::GetWindowLongPtr(child, platform::kGwlpId) == kHorizontalScrollBarId) horizontal = child;
+    if (platform::GetWindowLongPtr(child, platform::kGwlpId) == kHorizontalScrollBarId)
+      horizontal = child;
   }
   platform::GetScrollInfo(horizontal, platform::kSbCtl, info);
   EXPECT_EQ(info.position, 70);
@@ -304,7 +317,8 @@ TEST_F(CanvasTest, LeavingFiresMouseExitedFromTheLeaveWatchAndEnteringAgainFires
   platform::SetCursorPos(50, 60);
   platform::SendMessage(Canvas(), platform::kWmMouseMove, 0, Pack(50, 60));
   platform::SendMessage(Canvas(), platform::kWmMouseMove, 0, Pack(51, 60));
-  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"Entered 50 60", "Move 50 60", "Move 51 60"}));
+  EXPECT_EQ(m_recorder.Take(),
+            (std::vector<std::string>{"Entered 50 60", "Move 50 60", "Move 51 60"}));
 
   // The pointer leaves without a move message reaching the canvas: the
   // watch's next tick posts WM_MOUSELEAVE, which is the next message.
@@ -327,9 +341,10 @@ TEST_F(CanvasTest, LeavingFiresMouseExitedFromTheLeaveWatchAndEnteringAgainFires
   platform::SendMessage(Canvas(), platform::kWmMouseMove, 0, Pack(kParentWidth + 5, 10));
   m_canvas->SetRightToLeftReading(true);
   platform::SendMessage(Canvas(), platform::kWmMouseMove, 0, Pack(2, 10));
-  EXPECT_EQ(m_recorder.Take(),
-            (std::vector<std::string>{"Entered 10 10", "Move 10 10", "Exited",
-                                      "Move " + std::to_string(kParentWidth + 5) + " 10", "Move 2 10"}));
+  EXPECT_EQ(
+      m_recorder.Take(),
+      (std::vector<std::string>{"Entered 10 10", "Move 10 10", "Exited",
+                                "Move " + std::to_string(kParentWidth + 5) + " 10", "Move 2 10"}));
 }
 
 TEST_F(CanvasTest, ButtonsCaptureTheMouseUntilNoButtonIsHeld) {
@@ -343,8 +358,9 @@ TEST_F(CanvasTest, ButtonsCaptureTheMouseUntilNoButtonIsHeld) {
   platform::SendMessage(Canvas(), platform::kWmRButtonUp, 0, Pack(5, 6));
   EXPECT_FALSE(m_canvas->HasCapture());
   EXPECT_EQ(m_recorder.Take(),
-            (std::vector<std::string>{"SelectDown " + std::to_string(kModifierControl | kModifierSelectButton) + " 5",
-                                      "SelectUp " + std::to_string(kModifierMenuButton) + " 5"}));
+            (std::vector<std::string>{
+                "SelectDown " + std::to_string(kModifierControl | kModifierSelectButton) + " 5",
+                "SelectUp " + std::to_string(kModifierMenuButton) + " 5"}));
 }
 
 TEST_F(CanvasTest, ContextMenuReachesTheListenerFromTheKeyboardAndInsideTheClientAreaOnly) {
@@ -358,7 +374,8 @@ TEST_F(CanvasTest, ContextMenuReachesTheListenerFromTheKeyboardAndInsideTheClien
   // On the vertical bar's strip.
   platform::SetCursorPos(kParentWidth - 3, 30);
   platform::SendMessage(Canvas(), platform::kWmContextMenu, 0, Pack(kParentWidth - 3, 30));
-  EXPECT_EQ(m_recorder.Take(), (std::vector<std::string>{"ContextMenu -1 -1", "ContextMenu 20 30"}));
+  EXPECT_EQ(m_recorder.Take(),
+            (std::vector<std::string>{"ContextMenu -1 -1", "ContextMenu 20 30"}));
   m_canvas->RemoveContextMenuListener(&m_recorder);
   m_canvas->SetContextMenuListener(&m_recorder);
 }
@@ -379,16 +396,17 @@ TEST_F(CanvasTest, PaintsListenersThroughTheBackBufferAndTheCornerInButtonFace) 
   Pump();
   const platform::Image shown = platform::CaptureWindow(m_parent);
   const uint32_t face = 0xFF000000 | 0xC0C0C0;
-  EXPECT_TRUE(testsupport::SurfaceMatches("canvas-paint", shown, [&](uint32_t x, uint32_t y) -> uint32_t {
-    const int32_t px = static_cast<int32_t>(x);
-    const int32_t py = static_cast<int32_t>(y);
-    const bool rightStrip = px >= kParentWidth - barWidth;
-    const bool bottomStrip = py >= kParentHeight - barHeight;
-    if (rightStrip && bottomStrip) return face;  // the corner
-    if (rightStrip || bottomStrip) return shown.At(x, y);  // the bars draw themselves
-    if (px >= 10 && px < 40 && py >= 20 && py < 60) return 0xFFFF0000;
-    return 0xFFFFFFFF;
-  }));
+  EXPECT_TRUE(
+      testsupport::SurfaceMatches("canvas-paint", shown, [&](uint32_t x, uint32_t y) -> uint32_t {
+        const int32_t px = static_cast<int32_t>(x);
+        const int32_t py = static_cast<int32_t>(y);
+        const bool rightStrip = px >= kParentWidth - barWidth;
+        const bool bottomStrip = py >= kParentHeight - barHeight;
+        if (rightStrip && bottomStrip) return face;            // the corner
+        if (rightStrip || bottomStrip) return shown.At(x, y);  // the bars draw themselves
+        if (px >= 10 && px < 40 && py >= 20 && py < 60) return 0xFFFF0000;
+        return 0xFFFFFFFF;
+      }));
 }
 
 TEST_F(CanvasTest, WithoutPaintListenersPaintingLeavesTheWindowAsItWas) {
@@ -400,8 +418,8 @@ TEST_F(CanvasTest, WithoutPaintListenersPaintingLeavesTheWindowAsItWas) {
   m_canvas->Invalidate();
   Pump();
   const platform::Image shown = platform::CaptureWindow(m_parent);
-  EXPECT_TRUE(testsupport::SurfaceMatches("canvas-unpainted", shown,
-                                          [](uint32_t, uint32_t) -> uint32_t { return 0xFF00FF00; }));
+  EXPECT_TRUE(testsupport::SurfaceMatches(
+      "canvas-unpainted", shown, [](uint32_t, uint32_t) -> uint32_t { return 0xFF00FF00; }));
 }
 
 TEST_F(CanvasTest, ListenersPaintOnTheWindowWhenNoBackBufferCanBeMade) {
@@ -426,8 +444,8 @@ TEST_F(CanvasTest, KeysCarryTheKeyDataAsModifiersAndTheBackgroundIsNeverErased) 
     void KeyPressed(const CKeyEvent& e) override { Note("Pressed", e); }
     void KeyReleased(const CKeyEvent& e) override { Note("Released", e); }
     void Note(const std::string& what, const CKeyEvent& e) {
-      heard.push_back(what + " " + std::to_string(e.GetKeyChar()) + " " + std::to_string(e.GetKeyCode()) +
-                      " " + std::to_string(e.GetModifiers()));
+      heard.push_back(what + " " + std::to_string(e.GetKeyChar()) + " " +
+                      std::to_string(e.GetKeyCode()) + " " + std::to_string(e.GetModifiers()));
     }
   } keys;
   m_canvas->AddKeyListener(&keys);
@@ -467,13 +485,14 @@ TEST_F(CanvasTest, DestroyingTheCanvasClosesItsWindow) {
 TEST(AbstractWindow, AnAttachedWindowOutlivesItsObjectAndGetsItsProcedureBack) {
   const platform::WindowHandle parent = platform::CreateWindowEx(
       0, u"Static", u"", platform::kWsVisible, 0, 0, 100, 100, platform::kNoWindow, 0, 0, nullptr);
-  const platform::WindowHandle child = platform::CreateWindowEx(
-      0, u"Static", u"", platform::kWsChild | platform::kWsVisible, 0, 0, 50, 50, parent, 7, 0, nullptr);
+  const platform::WindowHandle child =
+      platform::CreateWindowEx(0, u"Static", u"", platform::kWsChild | platform::kWsVisible, 0, 0,
+                               50, 50, parent, 7, 0, nullptr);
   const intptr_t own = platform::GetWindowLongPtr(child, platform::kGwlpWndProc);
   {
     TAbstractWindow<IWindow> window;
-    EXPECT_THAT([&] { window.CheckHWND(); },
-                testenvironment::ThrowsAt<sgutil::CLogicException>(u"abstractwindow", 4795, "Invalid HWND."));
+    EXPECT_THAT([&] { window.CheckHWND(); }, testenvironment::ThrowsAt<sgutil::CLogicException>(
+                                                 u"abstractwindow", 4795, "Invalid HWND."));
     window.Attach(child, false, false, 0, 0, false);
     EXPECT_EQ((TAbstractWindow<IWindow>::FromHandle(child)), &window);
     EXPECT_NE(platform::GetWindowLongPtr(child, platform::kGwlpWndProc), own);

@@ -86,8 +86,8 @@ TEST(Navigation, AWalkFromAWindowItNeverMeetsEnds) {
   dialog.Add("plain", "", kChild);
   const WindowHandle start = dialog.Add("inner", "plain", kStop);
   dialog.Add("other", "", kChild);
-  for (auto* walk : {GetNextGroupItem, GetPrevGroupItem, GetFirstGroupItem, GetNextTabItem,
-                     GetPrevTabItem}) {
+  for (auto* walk :
+       {GetNextGroupItem, GetPrevGroupItem, GetFirstGroupItem, GetNextTabItem, GetPrevTabItem}) {
     EXPECT_EQ(walk(dialog.Handle(), start), kNoWindow);
   }
   // The last of its group is itself, the walk ending at the dialog's end.
@@ -105,7 +105,8 @@ TEST(DialogKeys, ArrowKeysStayWithAControlThatWantsThemAndTabMovesTheFocus) {
   Dialog dialog;
   const WindowHandle list = dialog.Add("list", "", kStop);
   const WindowHandle next = dialog.Add("next", "", kStop);
-  platform::SetWindowLongPtr(list, platform::kGwlpWndProc, reinterpret_cast<intptr_t>(&WantsArrows));
+  platform::SetWindowLongPtr(list, platform::kGwlpWndProc,
+                             reinterpret_cast<intptr_t>(&WantsArrows));
   platform::SetFocus(list);
   const platform::Message down{list, platform::kWmKeyDown, 0x28, 0, 0};
   EXPECT_FALSE(IsDialogMessageFiltered(dialog.Handle(), down));
@@ -141,8 +142,8 @@ TEST(WindowUtilities, QueriesAndFallbacks) {
 }
 
 TEST(Caret, ShowsOnceHidesOnlyWhenShownAndReappearsAfterItWasLost) {
-  const WindowHandle parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0,
-                                                       100, 100, kNoWindow, 0, 0, nullptr);
+  const WindowHandle parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0,
+                                                       0, 100, 100, kNoWindow, 0, 0, nullptr);
   CWin32ScrollCanvas canvas;
   canvas.Create(parent, CRect(0, 0, 100, 100), false, false, 0, 0, 0, false);
   CWin32Caret caret(2, 14, false);
@@ -156,8 +157,8 @@ TEST(Caret, ShowsOnceHidesOnlyWhenShownAndReappearsAfterItWasLost) {
   caret.SetPosition(canvas, 5, 6);
   EXPECT_EQ(caret.GetX(), 5);
   // Another caret of the thread took the platform caret away.
-  const WindowHandle other = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, kNoWindow,
-                                                      0, 0, nullptr);
+  const WindowHandle other =
+      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, kNoWindow, 0, 0, nullptr);
   platform::CreateCaret(other, false, 1, 1);
   platform::DestroyCaret();
   caret.SetPosition(canvas, 7, 8);

@@ -85,7 +85,9 @@ struct CMultimediaServiceTraits {
   static constexpr bool kRegistersWithoutModules = false;
   static constexpr char16_t kMark[] = u"mark";
 
-  static bool Start(sgutil::CSession* session) { return InitializeMultimediaServices(u"", session); }
+  static bool Start(sgutil::CSession* session) {
+    return InitializeMultimediaServices(u"", session);
+  }
   static bool StartWithoutModules(sgutil::CSession* session) {
     return internal::InitializeMultimediaServices(u"/plugins", session, {});
   }
@@ -111,6 +113,5 @@ struct CMultimediaServiceTraits {
 }  // namespace sgmms
 
 namespace testenvironment {
-INSTANTIATE_TYPED_TEST_SUITE_P(Multimedia, SessionServiceContract,
-                               sgmms::CMultimediaServiceTraits);
+INSTANTIATE_TYPED_TEST_SUITE_P(Multimedia, SessionServiceContract, sgmms::CMultimediaServiceTraits);
 }  // namespace testenvironment

@@ -23,15 +23,13 @@ void NotifyWindow(platform::MediaPipeline& pipeline, sggui::IWindow* window) {
     return;
   }
   const platform::WindowHandle handle = sggui::win32::GetWindowHWND(*window);
-  pipeline.SetEventNotify(
-      [handle] { platform::PostMessage(handle, kGraphNotifyMessage, 0, 0); });
+  pipeline.SetEventNotify([handle] { platform::PostMessage(handle, kGraphNotifyMessage, 0, 0); });
 }
 
 void PaintVideo(const platform::MediaPipeline& pipeline, const sggui::CRect& position,
                 sggui::IGraphics* graphics) {
   platform::DeviceContext* context = sggui::win32::GetGraphicsHDC(*graphics);
-  const platform::ImageRect area{position.x, position.y, position.width,
-                                 position.height};
+  const platform::ImageRect area{position.x, position.y, position.width, position.height};
   const platform::Image black{1, 1, {0xFF000000u}};
   platform::DrawImage(*context, black, {0, 0, 1, 1}, area);
   const std::optional<platform::Image> frame = pipeline.GetLatestFrame();
@@ -48,9 +46,9 @@ void PaintVideo(const platform::MediaPipeline& pipeline, const sggui::CRect& pos
   const platform::ImageRect target{area.x + static_cast<int32_t>((area.width - width) / 2),
                                    area.y + static_cast<int32_t>((area.height - height) / 2),
                                    static_cast<int32_t>(width), static_cast<int32_t>(height)};
-  platform::DrawImage(*context, *frame,
-                      {0, 0, static_cast<int32_t>(frame->width), static_cast<int32_t>(frame->height)},
-                      target);
+  platform::DrawImage(
+      *context, *frame,
+      {0, 0, static_cast<int32_t>(frame->width), static_cast<int32_t>(frame->height)}, target);
 }
 
 }  // namespace sgmmswin::internal

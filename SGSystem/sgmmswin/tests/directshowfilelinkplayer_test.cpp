@@ -129,8 +129,8 @@ TEST(DirectShowFileLinkPlayerTest, KeepsRateVolumeAndListenerRules) {
     player.ChangeRate(false);
     rates.push_back(player.GetRate());
   }
-  EXPECT_EQ(rates, (std::vector<double>{0.75, 0.5625, 0.421875, 0.31640625, 0.2373046875,
-                                        0.2373046875}));
+  EXPECT_EQ(rates,
+            (std::vector<double>{0.75, 0.5625, 0.421875, 0.31640625, 0.2373046875, 0.2373046875}));
   player.SetRate(0.0);
   EXPECT_EQ(player.GetRate(), 1.0) << "a rate the media refuses falls back to 1";
 
@@ -167,7 +167,8 @@ TEST(DirectShowFileLinkPlayerTest, RefusesWhatItCannotPlayAndSaysWhy) {
     uint32_t number;
     std::u16string cause;
   } cases[] = {
-      {CMediaSamples::Wide(atc), platform::kErrorInvalidData, u"Could not determine type of stream."},
+      {CMediaSamples::Wide(atc), platform::kErrorInvalidData,
+       u"Could not determine type of stream."},
       {CMediaSamples::Wide(atc) + u".missing", platform::kErrorFileNotFound,
        testenvironment::ErrnoCause(ENOENT)},
   };

@@ -12,9 +12,9 @@
 #include "sgmms/mmconductor.h"
 #include "sgmms/sgmms.h"
 #include "sgmmswin/tests/testwindow.h"
+#include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/filestream.h"
 #include "sgutil/streams/memstream.h"
-#include "sgutil/sessions/sessionmanager.h"
 
 namespace sgmmswin {
 namespace {
@@ -32,7 +32,8 @@ std::string ReadAll(const std::u16string& path) {
 struct SDataFile {
   explicit SDataFile(const std::string& item, const char* name) {
     path = CMediaSamples::Get().Folder() / name;
-    std::ofstream(path, std::ios::binary) << std::string(1000, 'x') << item << std::string(777, 'y');
+    std::ofstream(path, std::ios::binary)
+        << std::string(1000, 'x') << item << std::string(777, 'y');
     length = static_cast<uint32_t>(item.size());
   }
   std::filesystem::path path;

@@ -69,8 +69,8 @@ class CTestWindow : public testsupport::CNullWindow, public sggui::win32::IWin32
  private:
   static platform::LResult Procedure(platform::WindowHandle window, uint32_t message,
                                      platform::WParam wParam, platform::LParam lParam) {
-    auto* self = reinterpret_cast<CTestWindow*>(
-        platform::GetWindowLongPtr(window, platform::kGwlpUserData));
+    auto* self =
+        reinterpret_cast<CTestWindow*>(platform::GetWindowLongPtr(window, platform::kGwlpUserData));
     if (self != nullptr && message == 0x400) {
       ++self->notifications;
       if (self->player != nullptr) self->player->HandleEvent(message);
@@ -116,15 +116,18 @@ class CMediaSamples {
  private:
   CMediaSamples() {
     setenv("SG_WAVE_OUT", "null", 1);
-    Make("videotestsrc num-buffers=50 pattern=solid-color foreground-color=0xFF2060A0 ! "
-         "video/x-raw,width=160,height=120,framerate=25/1 ! x264enc ! mp4mux ! filesink location=" +
-         m_folder.Native("clip.mp4").string());
-    Make("audiotestsrc num-buffers=4 samplesperbuffer=1000 ! "
-         "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" +
-         m_folder.Native("tone.wav").string());
-    Make("videotestsrc num-buffers=1 pattern=solid-color foreground-color=0xFFC04020 ! "
-         "video/x-raw,width=40,height=30 ! jpegenc quality=100 ! filesink location=" +
-         m_folder.Native("picture.jpg").string());
+    Make(
+        "videotestsrc num-buffers=50 pattern=solid-color foreground-color=0xFF2060A0 ! "
+        "video/x-raw,width=160,height=120,framerate=25/1 ! x264enc ! mp4mux ! filesink location=" +
+        m_folder.Native("clip.mp4").string());
+    Make(
+        "audiotestsrc num-buffers=4 samplesperbuffer=1000 ! "
+        "audio/x-raw,format=S16LE,rate=8000,channels=1 ! wavenc ! filesink location=" +
+        m_folder.Native("tone.wav").string());
+    Make(
+        "videotestsrc num-buffers=1 pattern=solid-color foreground-color=0xFFC04020 ! "
+        "video/x-raw,width=40,height=30 ! jpegenc quality=100 ! filesink location=" +
+        m_folder.Native("picture.jpg").string());
   }
   static void Make(const std::string& description) {
     if (!platform::RunMediaPipeline(description)) {

@@ -14,16 +14,18 @@ namespace {
 // Entries 0-23 of the band edges: the critical-band edges 100, 200, ... 15500
 // Hz as bins of the transform, floor(f N / rate + 0.5). Rates with the same
 // N / rate share a row.
-constexpr std::array<uint32_t, 24> kEdges8000{3,  6,  10, 13, 16,  20,  25,  29,  35,  41,  47,  55,
-                                              64, 74, 86, 101, 118, 141, 170, 205, 246, 304, 384, 496};
-constexpr std::array<uint32_t, 24> kEdges11025{5,  9,   14,  19,  24,  29,  36,  43,
-                                               50, 59,  69,  80,  93,  108, 125, 146,
+constexpr std::array<uint32_t, 24> kEdges8000{3,   6,   10,  13,  16,  20,  25,  29,
+                                              35,  41,  47,  55,  64,  74,  86,  101,
+                                              118, 141, 170, 205, 246, 304, 384, 496};
+constexpr std::array<uint32_t, 24> kEdges11025{5,   9,   14,  19,  24,  29,  36,  43,
+                                               50,  59,  69,  80,  93,  108, 125, 146,
                                                172, 204, 246, 297, 358, 441, 557, 720};
-constexpr std::array<uint32_t, 24> kEdges12000{4,  9,   13,  17,  22,  27,  33,  39,
-                                               46, 54,  63,  73,  85,  99,  115, 134,
+constexpr std::array<uint32_t, 24> kEdges12000{4,   9,   13,  17,  22,  27,  33,  39,
+                                               46,  54,  63,  73,  85,  99,  115, 134,
                                                158, 188, 226, 273, 329, 405, 512, 661};
 
-constexpr SATECRate MakeRate(uint32_t rate, uint32_t length, const std::array<uint32_t, 24>& edges) {
+constexpr SATECRate MakeRate(uint32_t rate, uint32_t length,
+                             const std::array<uint32_t, 24>& edges) {
   SATECRate result{rate, length, {}};
   for (size_t j = 0; j < edges.size(); ++j) result.bandEdges[j] = edges[j];
   result.bandEdges[kBandCount - 1] = length / 2;
@@ -58,8 +60,8 @@ const SATECRate& ATECRate(unsigned index) {
 }
 
 std::span<const double> ATECWindow(uint32_t transformLength) {
-  static const std::vector<double> windows[] = {MakeWindow(256), MakeWindow(512),
-                                                MakeWindow(1024), MakeWindow(2048)};
+  static const std::vector<double> windows[] = {MakeWindow(256), MakeWindow(512), MakeWindow(1024),
+                                                MakeWindow(2048)};
   switch (transformLength) {
     case 256:
       return windows[0];

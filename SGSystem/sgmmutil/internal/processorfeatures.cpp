@@ -34,8 +34,6 @@ bool UseBitShifts() {
 
 bool UseVectors() { return !portableOnly.load(std::memory_order_relaxed) && Features().vectors; }
 
-void RunPortableCodeOnly(bool portable) {
-  portableOnly.store(portable, std::memory_order_relaxed);
-}
+void RunPortableCodeOnly(bool portable) { portableOnly.store(portable, std::memory_order_relaxed); }
 
 }  // namespace sgmmutil::internal

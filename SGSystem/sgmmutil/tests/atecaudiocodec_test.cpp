@@ -184,10 +184,10 @@ TEST(ATECAudioCodecTest, PortableCodeDecodesAsTheFastCodeDoes) {
   std::vector<std::pair<std::string, SATECSound>> sounds;
   for (unsigned rate = 0; rate < 8; ++rate) {
     const uint32_t length = mediawriters::ATECTransformLength(rate);
-    sounds.emplace_back("rate " + std::to_string(rate),
-                        mediawriters::EncodeATEC(Tone(length + length / 4 + 3, 1,
-                                                      mediawriters::ATECSampleRate(rate)),
-                                                 1, rate));
+    sounds.emplace_back(
+        "rate " + std::to_string(rate),
+        mediawriters::EncodeATEC(
+            Tone(length + length / 4 + 3, 1, mediawriters::ATECSampleRate(rate)), 1, rate));
   }
   sounds.emplace_back("stereo", mediawriters::EncodeATEC(Tone(333, 2, 8000), 2, 0));
   SATECSound loud = mediawriters::EncodeATEC(Tone(333, 1, 8000), 1, 0);
@@ -226,9 +226,9 @@ TEST(ATECAudioCodecTest, AppliesDeltaCodedScalesAndClamps) {
     frame.scales[3] = 100 * (f + 1);
     frame.coefficients.assign(256, 0);
     frame.coefficients[0] = 3000;
-    frame.coefficients[2 * 5] = -2000 * (f + 1);   // band 1
-    frame.coefficients[2 * 11 + 1] = 1500;          // band 3
-    frame.coefficients[2 * 127] = 4000;             // the unscaled pair
+    frame.coefficients[2 * 5] = -2000 * (f + 1);      // band 1
+    frame.coefficients[2 * 11 + 1] = 1500;            // band 3
+    frame.coefficients[2 * 127] = 4000;               // the unscaled pair
     frame.coefficients[1] = f == 3 ? 2000000000 : 0;  // far too loud
     sound.transformFrames.push_back(frame);
   }
@@ -245,9 +245,9 @@ TEST(ATECAudioCodecTest, ReadsTheFormatFromTheHeader) {
     uint32_t samplesPerSec, avgBytesPerSec;
   };
   const SCase cases[] = {
-      {2, 16, 0, 4, 8000, 32000},  {1, 8, 7, 1, 44100, 44100},  {1, 16, 1, 2, 11025, 22050},
-      {2, 8, 2, 2, 12000, 24000},  {1, 16, 3, 2, 16000, 32000}, {2, 16, 4, 4, 22050, 88200},
-      {1, 8, 5, 1, 24000, 24000},  {2, 16, 6, 4, 32000, 128000},
+      {2, 16, 0, 4, 8000, 32000}, {1, 8, 7, 1, 44100, 44100},   {1, 16, 1, 2, 11025, 22050},
+      {2, 8, 2, 2, 12000, 24000}, {1, 16, 3, 2, 16000, 32000},  {2, 16, 4, 4, 22050, 88200},
+      {1, 8, 5, 1, 24000, 24000}, {2, 16, 6, 4, 32000, 128000},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " " << c.bits << " " << c.rate);
@@ -380,7 +380,8 @@ TEST(ATECAudioCodecTest, DecodesMissingDataAsSilence) {
     // too few to reach past its scale values, so its spectrum stays silent.
     const uint64_t bits = whole.frameBitOffsets[kept];
     uint32_t returned = 0;
-    const std::vector<int16_t> decoded = DecodeAll(whole.bytes.substr(0, (bits + 7) / 8), &returned);
+    const std::vector<int16_t> decoded =
+        DecodeAll(whole.bytes.substr(0, (bits + 7) / 8), &returned);
     EXPECT_EQ(returned, 640u);
     ExpectWithinOne(decoded, ReferenceDecode(cut));
     EXPECT_TRUE(std::all_of(decoded.begin() + (kept + 1) * 128, decoded.end(),

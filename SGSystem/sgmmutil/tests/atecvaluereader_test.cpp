@@ -71,9 +71,11 @@ std::vector<std::vector<int32_t>> ReadFramesBitByBit(const std::string& bytes,
         negative = bits(1) != 0;
         constexpr unsigned kLongBits[] = {7, 9, 11, 31};
         constexpr uint32_t kLongBase[] = {64, 192, 704, 0};
-        magnitude = prefix == 2 ? (4u << kind) + bits(2 + kind) : kLongBase[kind] + bits(kLongBits[kind]);
+        magnitude =
+            prefix == 2 ? (4u << kind) + bits(2 + kind) : kLongBase[kind] + bits(kLongBits[kind]);
       }
-      values.push_back(negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude));
+      values.push_back(negative ? -static_cast<int32_t>(magnitude)
+                                : static_cast<int32_t>(magnitude));
     }
     frames.push_back(values);
   }
@@ -128,7 +130,8 @@ TEST(ATECValueReaderTest, ReadsLongFramesAcrossItsInputBlocks) {
   mediawriters::WriteATECValues(writer, values);
   std::string bits;
   for (const char byte : writer.GetBytes()) {
-    for (int bit = 7; bit >= 0; --bit) bits.push_back((static_cast<uint8_t>(byte) >> bit) & 1 ? '1' : '0');
+    for (int bit = 7; bit >= 0; --bit)
+      bits.push_back((static_cast<uint8_t>(byte) >> bit) & 1 ? '1' : '0');
   }
   EXPECT_EQ(ReadFrames(bits, {5000}).front(), values);
 }

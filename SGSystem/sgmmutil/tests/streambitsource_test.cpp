@@ -1,5 +1,6 @@
 #include "sgmmutil/streambitsource.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgutil/streams/memstream.h"
-#include <gmock/gmock.h>
 
 namespace {
 

@@ -38,8 +38,8 @@ class CPcmSource : public CWaveOutDevice::IWaveSource {
       : m_format(format), m_samples(std::move(samples)) {}
   uint32_t GetFormatSize() override { return m_formatSize; }
   void GetFormat(void* buffer, uint32_t size) override {
-    std::copy_n(reinterpret_cast<const uint8_t*>(&m_format), std::min<size_t>(size, sizeof m_format),
-                static_cast<uint8_t*>(buffer));
+    std::copy_n(reinterpret_cast<const uint8_t*>(&m_format),
+                std::min<size_t>(size, sizeof m_format), static_cast<uint8_t*>(buffer));
   }
   uint32_t GetDataSize() override { return static_cast<uint32_t>(m_samples.size() * 2); }
   void GetData(void* buffer, uint32_t size) override {
@@ -55,8 +55,13 @@ class CPcmSource : public CWaveOutDevice::IWaveSource {
 };
 
 platform::WaveFormatEx Pcm16(uint16_t channels, uint32_t rate) {
-  return {platform::kWaveFormatPcm, channels, rate, rate * channels * 2u,
-          static_cast<uint16_t>(channels * 2), 16, 0};
+  return {platform::kWaveFormatPcm,
+          channels,
+          rate,
+          rate * channels * 2u,
+          static_cast<uint16_t>(channels * 2),
+          16,
+          0};
 }
 
 // Pumps the calling thread's messages until the device's done notice has
@@ -75,10 +80,12 @@ platform::WindowHandle PumpUntilDone() {
 // the device has freed its window.
 TEST(WaveOutDeviceTest, PlaysADecodedSoundAndFreesItselfOnTheDoneNotice) {
   std::vector<int16_t> tone(384);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>((i * 977) % 20000 - 10000);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>((i * 977) % 20000 - 10000);
   std::string atec = mediawriters::EncodeATEC(tone, 2, 0).bytes;
   sgutil::TMemStream<char> stream;
-  stream.Attach(atec.data(), static_cast<uint32_t>(atec.size()), static_cast<uint32_t>(atec.size()));
+  stream.Attach(atec.data(), static_cast<uint32_t>(atec.size()),
+                static_cast<uint32_t>(atec.size()));
   CStreamBitSource bits(stream);
   std::vector<int16_t> pcm(384);
   CPCMBufferSink sink(pcm.data(), 384);
@@ -175,9 +182,8 @@ TEST(WaveOutDeviceTest, AFailureCarriesTheSystemsReason) {
 TEST(WaveOutDeviceTest, WithoutADeviceTheConstructorThrows) {
   unsetenv("SG_WAVE_OUT");
   if (CWaveOutDevice::IsDevicePresent()) GTEST_SKIP() << "this machine has a sound card";
-  EXPECT_THAT([] { CWaveOutDevice device; },
-              ThrowsMessage<CWaveOutDeviceDoesNotExistException>(
-                  HasSubstr("Wave audio device not found.")));
+  EXPECT_THAT([] { CWaveOutDevice device; }, ThrowsMessage<CWaveOutDeviceDoesNotExistException>(
+                                                 HasSubstr("Wave audio device not found.")));
 }
 
 }  // namespace waveoutdevice_test

@@ -56,7 +56,8 @@ class TCollection {
     const std::shared_ptr<const bool> alive = m_alive;
     for (Listener* listener : listeners) {
       if (!*alive) break;
-      if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) functor(listener);
+      if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        functor(listener);
     }
     return 0;
   }

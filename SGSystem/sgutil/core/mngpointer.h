@@ -256,7 +256,8 @@ class TMngPointer {
     using Holder = TRefCount<0>::DeleterHolder<Deleter>;
     Holder* holder = nullptr;
     try {
-      if (deleter != nullptr) holder = new Holder(deleter, const_cast<std::remove_cv_t<T>*>(object));
+      if (deleter != nullptr)
+        holder = new Holder(deleter, const_cast<std::remove_cv_t<T>*>(object));
       return new TRefCount<0>(holder);
     } catch (...) {
       delete holder;

@@ -26,8 +26,8 @@ int WindowsVersionCode(uint32_t platformId, uint32_t major, uint32_t minor) {
     int code;
   };
   static constexpr Row kRows[] = {
-      {1, 4, 0, kWindows95},    {1, 4, 10, kWindows98},    {1, 4, 90, kWindowsMe},
-      {2, 3, 51, kWindowsNT351}, {2, 4, 0, kWindowsNT4},     {2, 5, 0, kWindows2000},
+      {1, 4, 0, kWindows95},     {1, 4, 10, kWindows98},   {1, 4, 90, kWindowsMe},
+      {2, 3, 51, kWindowsNT351}, {2, 4, 0, kWindowsNT4},   {2, 5, 0, kWindows2000},
       {2, 5, 1, kWindowsXP},     {2, 6, 0, kWindowsVista},
   };
   for (const Row& row : kRows) {

@@ -1,7 +1,7 @@
 #include "sgutil/doublearray/doublearrayconversiontable.h"
 
-#include "sgutil/doublearray/doublearrayfenk.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/doublearray/doublearrayfenk.h"
 
 namespace sgutil {
 

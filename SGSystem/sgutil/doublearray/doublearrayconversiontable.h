@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/doublearray/idoublearray.h"
 #include "sgutil/core/pairedtable.h"
+#include "sgutil/doublearray/idoublearray.h"
 
 namespace sgutil {
 

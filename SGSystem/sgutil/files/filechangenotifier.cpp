@@ -4,11 +4,11 @@
 
 #include "platform/files/filesystem.h"
 #include "platform/system/clock.h"
-#include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/files/path.h"
+#include "sgutil/streams/filestream.h"
 #include "sgutil/text/sha1digest.h"
+#include "sgutil/threads/mutexlock.h"
 
 namespace sgutil {
 
@@ -112,8 +112,8 @@ void CFileChangeNotifier::RequestUpdate() {
     for (; next < taken.size(); ++next) {
       Record& record = *taken[next];
       if (m_watched.count(WatchKey(record.path)) != 0) continue;
-      GenerateMessage(CServiceMessage(
-          record.stamp.exists ? kFirstSeenPresent : kFirstSeenMissing, record.path));
+      GenerateMessage(CServiceMessage(record.stamp.exists ? kFirstSeenPresent : kFirstSeenMissing,
+                                      record.path));
       m_watched.insert(WatchKey(record.path));
       m_records.push_back(std::move(taken[next]));
     }

@@ -36,8 +36,8 @@
 
 #include "platform/files/fileoperations.h"
 #include "sgutil/messages/abstractmessagegenerator.h"
-#include "sgutil/threads/mutex.h"
 #include "sgutil/messages/servicemessage.h"
+#include "sgutil/threads/mutex.h"
 
 namespace sgutil {
 
@@ -77,7 +77,7 @@ class CFileChangeNotifier : public TAbstractMessageGenerator<CServiceMessage> {
   std::atomic<bool> m_updating{false};
   CMutex m_recordsMutex{0};
   std::vector<std::unique_ptr<Record>> m_records;  // in the order first seen
-  std::unordered_set<std::u16string> m_watched;  // the keys of the records' paths
+  std::unordered_set<std::u16string> m_watched;    // the keys of the records' paths
   CMutex m_pendingMutex{0};
   std::vector<std::unique_ptr<Record>> m_pending;  // added since the last update
 };

@@ -32,7 +32,8 @@ uint32_t CFileExistencePollingThread::Run() {
   auto results = std::make_unique<CBitVector>(static_cast<uint32_t>(m_paths.size()));
   for (uint32_t i = 0; i < m_paths.size(); ++i) {
     // A waiting AddFile cuts the pass short: the rest count as missing.
-    if (!m_adding.load(std::memory_order_acquire) && sgutil::FileExists(m_paths[i])) results->Set(i);
+    if (!m_adding.load(std::memory_order_acquire) && sgutil::FileExists(m_paths[i]))
+      results->Set(i);
   }
   m_results = std::move(results);
   return 0;

@@ -33,7 +33,7 @@ class CFileExistencePollingThread : public CThread {
   uint32_t Run() override;
 
  private:
-  std::vector<std::u16string> m_paths;  // in the order added
+  std::vector<std::u16string> m_paths;    // in the order added
   std::unique_ptr<CBitVector> m_results;  // bit i: path i existed at the last pass
   CMutex m_mutex{0};
   std::atomic<bool> m_adding{false};

@@ -60,9 +60,9 @@ std::optional<std::vector<uint8_t>> DescriptionInNotes(const std::vector<uint8_t
         std::memcmp(bytes.data() + nameOffset, kVersionNoteOwner, sizeof kVersionNoteOwner) != 0) {
       continue;
     }
-    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(descriptionOffset),
-                                bytes.begin() +
-                                    static_cast<std::ptrdiff_t>(descriptionOffset + descriptionSize));
+    return std::vector<uint8_t>(
+        bytes.begin() + static_cast<std::ptrdiff_t>(descriptionOffset),
+        bytes.begin() + static_cast<std::ptrdiff_t>(descriptionOffset + descriptionSize));
   }
   return std::nullopt;
 }
@@ -73,7 +73,11 @@ std::optional<std::vector<uint8_t>> ReadProgramNote(const VersionByteReader& rea
   std::vector<uint8_t> header;
   if (!read(0, 64, header) && !read(0, 52, header)) return std::nullopt;
   const CByteView view(header);
-  if (std::memcmp(header.data(), "\x7F" "ELF", 4) != 0 || header[5] != 1 /* little-endian */) {
+  if (std::memcmp(header.data(),
+                  "\x7F"
+                  "ELF",
+                  4) != 0 ||
+      header[5] != 1 /* little-endian */) {
     return std::nullopt;
   }
   const bool is64 = header[4] == 2;
@@ -107,7 +111,8 @@ std::optional<SFileVersion> ReadVersionNote(const VersionByteReader& read) {
   if (!description) return std::nullopt;
   const CByteView view(*description);
   if (!view.Has(0, 12) || view.Read(0, 4) != kVersionSignature) return std::nullopt;
-  return SFileVersion{static_cast<uint32_t>(view.Read(4, 4)), static_cast<uint32_t>(view.Read(8, 4))};
+  return SFileVersion{static_cast<uint32_t>(view.Read(4, 4)),
+                      static_cast<uint32_t>(view.Read(8, 4))};
 }
 
 static VersionByteReader FileByteReader(platform::File& file, uint64_t fileSize) {

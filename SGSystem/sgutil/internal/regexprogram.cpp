@@ -224,7 +224,8 @@ TRegExMachine<C>::TRegExMachine(const TRegExProgram<C>& program, const C* text,
       m_steps(m_storage.steps),
       m_looks(m_storage.looks) {
   const uint64_t units = uint64_t{to - from} + 1;
-  m_searchStepsLeft = std::max(kStepsPerTry, kSearchStepsPerUnit * units * program.m_program.size());
+  m_searchStepsLeft =
+      std::max(kStepsPerTry, kSearchStepsPerUnit * units * program.m_program.size());
   m_rememberAfter = 4 * units + 4096;
   m_jobs.clear();
   m_saved.clear();
@@ -268,8 +269,7 @@ void TRegExMachine<C>::Charge(uint64_t steps) {
 template <class C>
 bool TRegExMachine<C>::UnitAt(const ILitCmp<C>* unit, uint32_t index) const {
   uint32_t after = kRegExNoIndex;
-  return unit->MatchForward(m_text, m_traits, index, m_from, m_to, after) &&
-         after != kRegExNoIndex;
+  return unit->MatchForward(m_text, m_traits, index, m_from, m_to, after) && after != kRegExNoIndex;
 }
 
 template <class C>
@@ -316,7 +316,8 @@ bool TRegExMachine<C>::MatchAt(uint32_t position, TRegExCaptureMap& captures) {
   }
   for (int32_t mark = 0; mark <= m_program.m_highestMark; ++mark) {
     const size_t slot = 3 * static_cast<size_t>(mark);
-    if (m_slots[slot + 2] != kRegExNoIndex) captures.Set(mark, {m_slots[slot + 1], m_slots[slot + 2]});
+    if (m_slots[slot + 2] != kRegExNoIndex)
+      captures.Set(mark, {m_slots[slot + 1], m_slots[slot + 2]});
   }
   return true;
 }
@@ -362,7 +363,8 @@ uint32_t TRegExMachine<C>::FindState(const uint32_t* key) {
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const uint32_t bucket = m_states.buckets[at];
     if (bucket == 0) break;
-    if (std::equal(key, key + width, m_states.keys.data() + (bucket - 1) * width)) return bucket - 1;
+    if (std::equal(key, key + width, m_states.keys.data() + (bucket - 1) * width))
+      return bucket - 1;
   }
   if (m_states.outcomes.size() >= kStatesKept) return kRegExNoIndex;
   const auto entry = static_cast<uint32_t>(m_states.outcomes.size());

@@ -105,8 +105,8 @@ class TRegExMachine {
   static constexpr uint64_t kStepsPerTry = 10'000'000;
   static constexpr uint64_t kSearchStepsPerUnit = 1024;
 
-  TRegExMachine(const TRegExProgram<C>& program, const C* text,
-                const TIRegExCharTraits<C>* traits, uint32_t from, uint32_t to);
+  TRegExMachine(const TRegExProgram<C>& program, const C* text, const TIRegExCharTraits<C>* traits,
+                uint32_t from, uint32_t to);
   ~TRegExMachine();
   TRegExMachine(const TRegExMachine&) = delete;
   TRegExMachine& operator=(const TRegExMachine&) = delete;
@@ -123,7 +123,7 @@ class TRegExMachine {
   enum class JobKind : uint8_t { kTry, kSettle, kSettleState, kRestore, kBackOff, kLazyStep };
   struct Job {
     JobKind kind;
-    uint32_t pc;     // kSettle: the memory; kSettleState: its place in m_entered; kRestore: the slot
+    uint32_t pc;  // kSettle: the memory; kSettleState: its place in m_entered; kRestore: the slot
     uint32_t index;  // kRestore: the value; kBackOff: the lowest index
     uint32_t count;  // kTry, kLazyStep: steps taken; kBackOff: the highest index left
     uint32_t top;    // kBackOff: where the run of units ended

@@ -20,16 +20,16 @@
 // (GenerateMessage on a thread of its owner's) are its owner's to end
 // first.
 
-
-#include "sgutil/messages/imessagegenerator.h"
 #include "sgutil/internal/callgate.h"
-#include "sgutil/messages/facadeclosing.h"
 #include "sgutil/internal/lockfreelist.h"
+#include "sgutil/messages/facadeclosing.h"
+#include "sgutil/messages/imessagegenerator.h"
 
 namespace sgutil {
 
 template <class M>
-class TAbstractMessageGenerator : public virtual TIMessageGenerator<M>, public virtual CFacadeHolder {
+class TAbstractMessageGenerator : public virtual TIMessageGenerator<M>,
+                                  public virtual CFacadeHolder {
  public:
   // The proxy that handlers hold: it forwards to the generator while the
   // generator lives and does nothing once it has gone.

@@ -16,11 +16,10 @@
 // OnMessage; it must not be destroyed while holding a lock that its
 // OnMessage takes.
 
-
-#include "sgutil/messages/imessagegenerator.h"
 #include "sgutil/internal/callgate.h"
-#include "sgutil/messages/facadeclosing.h"
 #include "sgutil/internal/lockfreelist.h"
+#include "sgutil/messages/facadeclosing.h"
+#include "sgutil/messages/imessagegenerator.h"
 
 namespace sgutil {
 

@@ -13,9 +13,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "sgutil/threads/event.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/messages/imessagegenerator.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/threads/thread.h"
 #include "sgutil/threads/waittime.h"
 

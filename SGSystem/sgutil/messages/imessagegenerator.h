@@ -4,8 +4,8 @@
 // pointers, so neither keeps the other alive: a handler that has gone is
 // skipped, a generator that has gone sends nothing.
 
-#include "sgutil/messages/imessagehandler.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/messages/imessagehandler.h"
 
 namespace sgutil {
 

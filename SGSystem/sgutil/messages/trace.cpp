@@ -4,13 +4,13 @@
 #include <string>
 
 #include "platform/system/dns.h"
+#include "sgutil/files/path.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/internal/wideformat.h"
 #include "sgutil/messages/mailslotchannel.h"
+#include "sgutil/registry/registry.h"
 #include "sgutil/threads/mutex.h"
 #include "sgutil/threads/mutexlock.h"
-#include "sgutil/files/path.h"
-#include "sgutil/registry/registry.h"
 
 namespace sgutil {
 

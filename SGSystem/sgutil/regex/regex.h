@@ -37,7 +37,7 @@ template <class C>
 class TRegExSearchPlan;
 template <class C>
 class TRegExProgram;
-}
+}  // namespace internal
 
 // Produces the replacement of one match (16-bit replace with a callback).
 using TRegExReplaceCallback = unary_local_function<const TRegexMatch<char16_t>&, std::u16string>;

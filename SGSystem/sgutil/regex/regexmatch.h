@@ -2,9 +2,9 @@
 // The result of a regular-expression search: the spans that the marks of the
 // successful match recorded, and the text searched. Mark 0 is the whole match;
 // a group that took no part in the match has no span, and a group inside a
-// repetition has the span of the last step kept that recorded it. The caller owns the result and may reuse it; every search empties it
-// first, and a search that finds nothing leaves it empty. A search that gave
-// up (its step budget spent) finds nothing and says so in GetError.
+// repetition has the span of the last step kept that recorded it. The caller owns the result and
+// may reuse it; every search empties it first, and a search that finds nothing leaves it empty. A
+// search that gave up (its step budget spent) finds nothing and says so in GetError.
 
 #include <cstdint>
 #include <string>

@@ -249,7 +249,8 @@ bool CRegistry::QueryTypedValue(const std::u16string& valueName, uint32_t expect
   uint32_t type = 0;
   uint32_t size = 0;
   uint32_t error = m_key.QueryValue(valueName, type, data, size);
-  for (int again = 0; error == platform::kErrorMoreData && size > data.size() && again < 3; ++again) {
+  for (int again = 0; error == platform::kErrorMoreData && size > data.size() && again < 3;
+       ++again) {
     data.resize(size);
     error = m_key.QueryValue(valueName, type, data, size);
   }

@@ -27,7 +27,8 @@ constexpr uint16_t kPrimaryLanguageMask = 0x3FF;
 // is better.
 int LanguageFit(uint16_t have, uint16_t wanted) {
   if (have == wanted) return 4;
-  if (have != kLanguageNeutral && (have & kPrimaryLanguageMask) == (wanted & kPrimaryLanguageMask)) return 3;
+  if (have != kLanguageNeutral && (have & kPrimaryLanguageMask) == (wanted & kPrimaryLanguageMask))
+    return 3;
   if (have == kLanguageEnglish) return 2;
   if (have == kLanguageNeutral) return 1;
   return 0;
@@ -127,12 +128,14 @@ std::optional<std::u16string> LoadApplicationString(uint16_t id, uint16_t langua
 
 uint16_t GetResourceLanguage() { return g_resourceLanguage.load(std::memory_order_relaxed); }
 
-void SetResourceLanguage(uint16_t language) { g_resourceLanguage.store(language, std::memory_order_relaxed); }
+void SetResourceLanguage(uint16_t language) {
+  g_resourceLanguage.store(language, std::memory_order_relaxed);
+}
 
 CResourceRegistration::CResourceRegistration(std::span<const SResourceEntry> entries) {
   for (const SResourceEntry& entry : entries) {
-    const CResourceName name = entry.number != 0 ? CResourceName(entry.number)
-                                                 : CResourceName(entry.text);
+    const CResourceName name =
+        entry.number != 0 ? CResourceName(entry.number) : CResourceName(entry.text);
     AddApplicationResource(entry.kind, name, {entry.bytes, entry.size}, entry.language);
   }
 }

@@ -18,10 +18,11 @@
 namespace sgutil {
 
 // Kinds of resources.
-inline constexpr uint16_t kResourceBitmap = 2;    // a BMP file's bytes
-inline constexpr uint16_t kResourceMenu = 4;      // a menu template
-inline constexpr uint16_t kResourceString = 6;    // one UTF-16 text, no terminator
-inline constexpr uint16_t kResourceToolBar = 241; // 16-bit words: version, width, height, count, ids
+inline constexpr uint16_t kResourceBitmap = 2;  // a BMP file's bytes
+inline constexpr uint16_t kResourceMenu = 4;    // a menu template
+inline constexpr uint16_t kResourceString = 6;  // one UTF-16 text, no terminator
+inline constexpr uint16_t kResourceToolBar =
+    241;  // 16-bit words: version, width, height, count, ids
 
 // Languages are Windows language identifiers; strings come in several,
 // everything else in none.
@@ -33,7 +34,7 @@ inline constexpr uint16_t kLanguageEnglish = 1033;  // every string has a text i
 class CResourceName {
  public:
   CResourceName() = default;
-  CResourceName(uint16_t number) : m_number(number) {}  // NOLINT: names are numbers mostly
+  CResourceName(uint16_t number) : m_number(number) {}       // NOLINT: names are numbers mostly
   CResourceName(std::u16string_view text) : m_text(text) {}  // NOLINT
   CResourceName(const char16_t* text) : m_text(text == nullptr ? u"" : text) {}  // NOLINT
 
@@ -59,9 +60,8 @@ bool RemoveApplicationResource(uint16_t kind, const CResourceName& name,
 // of the same primary language (a regional variant), else the English one,
 // else the language-neutral one. The span stays valid until the resource
 // is replaced or removed.
-std::optional<std::span<const uint8_t>> FindApplicationResource(uint16_t kind,
-                                                                const CResourceName& name,
-                                                                uint16_t language = kLanguageNeutral);
+std::optional<std::span<const uint8_t>> FindApplicationResource(
+    uint16_t kind, const CResourceName& name, uint16_t language = kLanguageNeutral);
 // The text of a string resource in the user interface's language (below),
 // or in the language given, with the fall-backs of FindApplicationResource;
 // nothing when there is no such string.
@@ -78,11 +78,11 @@ void SetResourceLanguage(uint16_t language);
 // source holds one as a static object.
 struct SResourceEntry {
   uint16_t kind;
-  uint16_t number;          // 0 when the name is a text
-  const char16_t* text;     // the name when number is 0
+  uint16_t number;       // 0 when the name is a text
+  const char16_t* text;  // the name when number is 0
   const uint8_t* bytes;
   size_t size;
-  uint16_t language;        // kLanguageNeutral but for strings
+  uint16_t language;  // kLanguageNeutral but for strings
 };
 class CResourceRegistration {
  public:

@@ -1,7 +1,7 @@
 #include "sgutil/sessions/sessionservicestart.h"
 
-#include "sgutil/sessions/session.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/sessions/session.h"
 
 namespace sgutil {
 

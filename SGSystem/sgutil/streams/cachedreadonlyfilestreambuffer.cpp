@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "platform/system/errors.h"
-#include "sgutil/streams/filestreambuffer.h"
-#include "sgutil/internal/streamposition.h"
-#include "sgutil/files/path.h"
 #include "sgutil/core/platforminfo.h"
-#include "sgutil/text/stringutil.h"
+#include "sgutil/files/path.h"
+#include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/text/stringutil.h"
 
 namespace sgutil {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 
 #include "sgutil/core/exception.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/core/platforminfo.h"
 
 namespace sgutil {
 

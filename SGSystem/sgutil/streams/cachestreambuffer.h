@@ -32,9 +32,9 @@
 #include <memory>
 #include <vector>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/filestream.h"
 #include "sgutil/streams/istreambuffer.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 

@@ -30,11 +30,13 @@ uint32_t CCombinedStream::Seek(int32_t offset, int32_t origin) {
   const int64_t length = m_directory.GetLength();
   switch (origin) {
     case kSeekFromBegin:
-      if (offset < 0 || offset > length) throw CStreamSeekOutOfBoundsException(u"combinedstream", 380);
+      if (offset < 0 || offset > length)
+        throw CStreamSeekOutOfBoundsException(u"combinedstream", 380);
       break;
     case kSeekFromCurrent: {
       const int64_t target = int64_t{m_position} + offset;
-      if (target < 0 || target > length) throw CStreamSeekOutOfBoundsException(u"combinedstream", 391);
+      if (target < 0 || target > length)
+        throw CStreamSeekOutOfBoundsException(u"combinedstream", 391);
       break;
     }
     case kSeekFromEnd:

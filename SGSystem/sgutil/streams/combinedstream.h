@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/combinedstreamdirectory.h"
 #include "sgutil/streams/istream.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 

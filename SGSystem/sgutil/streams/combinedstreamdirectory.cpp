@@ -1,7 +1,7 @@
 #include "sgutil/streams/combinedstreamdirectory.h"
 
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/core/vectorat.h"
+#include "sgutil/internal/streamposition.h"
 
 namespace sgutil {
 

@@ -4,11 +4,11 @@
 #include <cassert>
 #include <cstring>
 
-#include "sgutil/text/hashbytes.h"
 #include "sgutil/internal/littleendian.h"
 #include "sgutil/internal/readfully.h"
 #include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/text/hashbytes.h"
 
 namespace sgutil {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/system/errors.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/files/path.h"
-#include "sgutil/text/stringutil.h"
+#include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/text/stringutil.h"
 
 namespace sgutil {
 

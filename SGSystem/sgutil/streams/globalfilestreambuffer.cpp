@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/internal/streamposition.h"
-#include "sgutil/core/platforminfo.h"
-#include "sgutil/threads/sharedmemory.h"
-#include "sgutil/text/stringutil.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/threads/sharedmemory.h"
 
 namespace sgutil {
 

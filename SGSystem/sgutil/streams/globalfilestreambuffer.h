@@ -34,9 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/streams/istreambuffer.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 

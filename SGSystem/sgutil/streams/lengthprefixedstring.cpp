@@ -15,7 +15,8 @@ std::string ReadPrefixedBytes(TIRStream<char>& stream) {
     SG_THROW(CUnexpectedEndOfDataException);
   }
   std::string bytes(static_cast<std::size_t>(count[0] | (count[1] << 8)), '\0');
-  if (!bytes.empty() && stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) {
+  if (!bytes.empty() &&
+      stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()) {
     SG_THROW(CUnexpectedEndOfDataException);
   }
   return bytes;

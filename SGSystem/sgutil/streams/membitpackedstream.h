@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "sgutil/streams/ibitpackedstream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/ibitpackedstream.h"
 
 namespace sgutil {
 

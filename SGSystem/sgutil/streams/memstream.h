@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace sgutil {

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgutil {
 

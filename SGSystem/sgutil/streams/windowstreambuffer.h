@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgutil {
 

@@ -59,7 +59,7 @@ TEST(ApplicationResources, CompiledStringsAreFoundInTheInterfaceLanguageElseInEn
       {kLanguageEnglish, u"Print \"all\"", u"Colour"},
       {1031, germanPrint.c_str(), u"Farbe"},  // German: Swiss German before English
       {2055, germanPrint.c_str(), u"Farbe"},  // Swiss German: German before English
-      {1036, u"Print \"all\"", u"Colour"},  // French: none of its own
+      {1036, u"Print \"all\"", u"Colour"},    // French: none of its own
       {kLanguageNeutral, u"Print \"all\"", u"Colour"},
   };
   const uint16_t before = GetResourceLanguage();

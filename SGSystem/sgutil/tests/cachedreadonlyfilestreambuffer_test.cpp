@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "platform/system/utf.h"
+#include "sgutil/core/platforminfo.h"
+#include "sgutil/files/path.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/streams/filestreamexceptions.h"
-#include "sgutil/files/path.h"
-#include "sgutil/core/platforminfo.h"
 #include "sgutil/tests/streambuffercontract.h"
 #include "testenvironment/temporaryfolder.h"
 #include "testenvironment/tracecollector.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/system/utf.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
-#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/core/platforminfo.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/filestreambuffer.h"
 #include "sgutil/tests/streambuffercontract.h"
 #include "testenvironment/temporaryfolder.h"
 

@@ -72,10 +72,11 @@ TEST(CombinedStream, SeeksOutsideItAndWritesAreRefused) {
               ThrowsAt<CStreamSeekOutOfBoundsException>(u"combinedstream", 401));
   EXPECT_EQ(stream.GetPosition(), 3u);
 
-  EXPECT_THAT([&] { stream.Write("x", 1); },
-              testing::Throws<CNotSupportedException>(testing::Property(
-                  &CException::what, testing::StartsWith("A Not-supported exception occurred for "
-                                                         "Write is not supported in CCombinedStream "))));
+  EXPECT_THAT(
+      [&] { stream.Write("x", 1); },
+      testing::Throws<CNotSupportedException>(testing::Property(
+          &CException::what, testing::StartsWith("A Not-supported exception occurred for "
+                                                 "Write is not supported in CCombinedStream "))));
   EXPECT_THROW(stream.Insert("x", 1), CNotSupportedException);
   EXPECT_THROW(stream.Copy(stream, 0, 1), CNotSupportedException);
   EXPECT_THROW(stream.Delete(1), CNotSupportedException);

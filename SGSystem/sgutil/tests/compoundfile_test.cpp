@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "compoundwriter/compoundwriter.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
-#include "sgutil/streams/compoundstreamdirectory.h"
-#include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/core/pairedtable.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/compoundstreamdirectory.h"
 #include "sgutil/streams/recordtablewriter.h"
 #include "sgutil/streams/stream.h"
-#include "sgutil/tests/doublearraytestutil.h"
 #include "sgutil/streams/windowstreambuffer.h"
+#include "sgutil/tests/doublearraytestutil.h"
 
 namespace sgutil::tests {
 namespace compoundfile_test {

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "compoundwriter/compoundwriter.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
-#include "sgutil/tests/shortreadbuffer.h"
 #include "sgutil/streams/windowstreambuffer.h"
+#include "sgutil/tests/shortreadbuffer.h"
 
 namespace sgutil::tests {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/doublearray/memorydoublearray.h"
 #include "sgutil/doublearray/memorydoublearrayhelper.h"
 #include "sgutil/tests/doublearraytestutil.h"
@@ -310,8 +310,10 @@ TEST(DoubleArray, RefusesCellsThatDoNotFormATree) {
   for (uint32_t value : {532u + 8 * 3 + 4, 1u, 1u, 3u, 1u}) {
     sgutil::internal::AppendLittleEndian(plain, value, 4);
   }
-  for (int b = 0; b < 256; ++b) sgutil::internal::AppendLittleEndian(plain, uint16_t(b == 'a' ? 1 : -1), 2);
-  for (int32_t word : {1, -1, 0, 1, -2, 1}) sgutil::internal::AppendLittleEndian(plain, uint32_t(word), 4);
+  for (int b = 0; b < 256; ++b)
+    sgutil::internal::AppendLittleEndian(plain, uint16_t(b == 'a' ? 1 : -1), 2);
+  for (int32_t word : {1, -1, 0, 1, -2, 1})
+    sgutil::internal::AppendLittleEndian(plain, uint32_t(word), 4);
   sgutil::internal::AppendLittleEndian(plain, 2u, 4);
   const CExactBytes circle(plain);
   const CMemoryDoubleArray plainTrie(circle.data.get(), circle.size);

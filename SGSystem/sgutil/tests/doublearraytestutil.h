@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "sgutil/doublearray/abstractdoublearraybuilder.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/doublearray/doublearrayhelper.h"
 #include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace sgutil::tests {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/system/utf.h"
+#include "sgutil/files/fileexistencepollingthread.h"
 #include "sgutil/messages/abstractmessagehandler.h"
 #include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
 #include "sgutil/threads/event.h"
-#include "sgutil/files/fileexistencepollingthread.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace sgutil {

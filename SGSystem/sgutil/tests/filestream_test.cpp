@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "platform/system/utf.h"
-#include "sgutil/threads/event.h"
-#include "sgutil/streams/filestreamexceptions.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/messages/mailslotchannel.h"
-#include "sgutil/registry/registry.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/streams/filestreamexceptions.h"
+#include "sgutil/threads/event.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/tracecollector.h"
 

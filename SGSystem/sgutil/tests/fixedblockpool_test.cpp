@@ -16,8 +16,7 @@ TEST(FixedBlockPool, BlocksHoldAPointerAndFillAPageAfterItsLink) {
   const std::size_t page = GetPageSize();
   EXPECT_EQ(CFixedBlockPool(2).GetBlockSize(), sizeof(void*));
   // 78 blocks of 52 bytes fill a 4096-byte page after its link.
-  EXPECT_EQ(CFixedBlockPool(52).GetBlocksPerChunk(),
-            (page - CFixedBlockPool::kChunkHeader) / 52);
+  EXPECT_EQ(CFixedBlockPool(52).GetBlocksPerChunk(), (page - CFixedBlockPool::kChunkHeader) / 52);
   // A block larger than a page gets a chunk of its own.
   CFixedBlockPool large(static_cast<uint32_t>(page) * 2);
   EXPECT_EQ(large.GetBlocksPerChunk(), 1u);

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "platform/system/utf.h"
+#include "sgutil/core/platforminfo.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/filestreamexceptions.h"
-#include "sgutil/core/platforminfo.h"
-#include "sgutil/threads/sharedmemory.h"
-#include "sgutil/text/stringutil.h"
 #include "sgutil/tests/streambuffercontract.h"
+#include "sgutil/text/stringutil.h"
+#include "sgutil/threads/sharedmemory.h"
 #include "testenvironment/temporaryfolder.h"
 #include "testenvironment/tracecollector.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/processes/mailslot.h"
-#include "sgutil/threads/event.h"
 #include "sgutil/internal/mailslotchannelservicer.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/threads/thread.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/shortreadbuffer.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/system/systeminfo.h"
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/memstream.h"
-#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
 

@@ -36,7 +36,8 @@ using CGenerator = TFacadeClosing<CGeneratorObject>;
 // Records "name:message"; may act when it receives a message.
 class CHandlerObject : public TAbstractMessageHandler<Message> {
  public:
-  CHandlerObject(std::string name, std::vector<std::string>& trail) : m_name(std::move(name)), m_trail(trail) {}
+  CHandlerObject(std::string name, std::vector<std::string>& trail)
+      : m_name(std::move(name)), m_trail(trail) {}
   ~CHandlerObject() override { CloseHandlerFacade(); }
   void OnMessage(Message message) override {
     m_trail.push_back(m_name + ":" + message);
@@ -186,7 +187,9 @@ class CLifetimeProbe {
 
 class CProbedHandlerObject : public TAbstractMessageHandler<Message> {
  public:
-  ~CProbedHandlerObject() override { probe.Destroy([this] { CloseHandlerFacade(); }); }
+  ~CProbedHandlerObject() override {
+    probe.Destroy([this] { CloseHandlerFacade(); });
+  }
   void OnMessage(Message) override { probe.Called(); }
   CLifetimeProbe probe;
 };
@@ -194,7 +197,9 @@ using CProbedHandler = TFacadeClosing<CProbedHandlerObject>;
 
 class CProbedGeneratorObject : public TAbstractMessageGenerator<Message> {
  public:
-  ~CProbedGeneratorObject() override { probe.Destroy([this] { CloseGeneratorFacade(); }); }
+  ~CProbedGeneratorObject() override {
+    probe.Destroy([this] { CloseGeneratorFacade(); });
+  }
   void RequestUpdate() override { probe.Called(); }
   CLifetimeProbe probe;
 };

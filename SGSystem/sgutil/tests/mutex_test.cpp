@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "sgutil/threads/event.h"
 #include "sgutil/internal/locklevel.h"
+#include "sgutil/threads/event.h"
 #include "sgutil/threads/mutexlock.h"
 #include "sgutil/threads/thread.h"
 #include "sgutil/threads/waittime.h"

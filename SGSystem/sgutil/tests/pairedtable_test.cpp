@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "sgutil/core/any.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
-#include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/doublearray/compresseddoublearray.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/recordtablewriter.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/tests/doublearraytestutil.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/system/utf.h"
-#include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/messages/mailslotchannel.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/threads/event.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/throwsat.h"
 #include "testenvironment/tracecollector.h"

@@ -24,7 +24,7 @@ TEST(QueryString, GetParameterFindsTheFirstValueOfAName) {
       {u"a=1&a=2", u"a", u"1"},
       {u"=1&a=2", u"a", u""},  // an empty first name ends the search
       {u"a=1&=2&b=3", u"b", u""},
-      {u"a&b=2", u"a", u""},   // a parameter without '=' has no value
+      {u"a&b=2", u"a", u""},  // a parameter without '=' has no value
       {u"a&b=2", u"b", u"2"},
       {u"a=1&", u"b", u""},
       {u"a=", u"a", u""},

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "sgutil/core/any.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/recordtablewriter.h"
 #include "sgutil/streams/stream.h"
 

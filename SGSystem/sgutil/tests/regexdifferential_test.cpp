@@ -214,7 +214,8 @@ std::string OurSpans(const Expressions& expressions, const std::string& subject,
                      int* givenUp = nullptr) {
   const TRegEx<char>& expression = expressions.narrow;
   TRegexMatch<char> match;
-  const bool found = expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), match);
+  const bool found =
+      expression.Search(subject.data(), static_cast<uint32_t>(subject.size()), match);
   if (givenUp != nullptr && match.GetError() != kRegExSuccess) ++*givenUp;
   // The 16-bit instance must agree with the 8-bit one.
   const TRegEx<char16_t>& wide = expressions.wide;
@@ -385,10 +386,8 @@ TEST(RegExDifferentialTest, BackReferenceSearchesAnswerAsPcre2Does) {
   const struct {
     const char* pattern;
     const std::string& subject;
-  } rows[] = {{"^(.*)\\1$", halves},
-              {"^(.*)\\1$", periodic},
-              {"^(.*)\\1$", large},
-              {"^(.*)\n\\1$", lines}};
+  } rows[] = {
+      {"^(.*)\\1$", halves}, {"^(.*)\\1$", periodic}, {"^(.*)\\1$", large}, {"^(.*)\n\\1$", lines}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.pattern);
     pcre2_code* code = CompilePcre2(row.pattern, true);

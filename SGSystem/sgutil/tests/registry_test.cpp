@@ -143,10 +143,10 @@ TEST_F(RegistryTest, OpenFailuresNameKeyAndCompartment) {
                   u"The RegOpenKeyEx call in the Open method failed. Error Id = 2\n\nKey = "
                   u"Software\\Missing\n\nCompartment = User"));
   // The store's folder, where a damaged or unreadable store would be.
-  EXPECT_THAT([&] { missing.GetNumberValue(u"v", number); },
-              ThrowsWith<CRegistryUnableToOpenException>(
-                  u"\n\nStore folder = " +
-                  platform::FromUtf8(platform::RegistryDirectory(kRegistryUser))));
+  EXPECT_THAT(
+      [&] { missing.GetNumberValue(u"v", number); },
+      ThrowsWith<CRegistryUnableToOpenException>(
+          u"\n\nStore folder = " + platform::FromUtf8(platform::RegistryDirectory(kRegistryUser))));
   // A failed open leaves the object without key: the next operation tries again.
   CRegistry(kRegistryUser, u"Software\\Missing", 4).EnsureOpen();
   EXPECT_FALSE(missing.GetNumberValue(u"v", number));

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/sha1blocks.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 #include "testenvironment/temporaryfolder.h"
 

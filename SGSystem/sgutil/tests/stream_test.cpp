@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/streamexceptions.h"

@@ -32,8 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/streamexceptions.h"

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/shortreadbuffer.h"

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "sgutil/threads/event.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/threads/event.h"
 
 namespace thread_test {
 

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "platform/system/clock.h"
-#include "sgutil/time/calendardatetime.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/time/calendardatetime.h"
 
 namespace sgutil {
 namespace timestamp_test {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "childprocess/childprogram.h"
-#include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/messages/mailslotchannel.h"
 #include "sgutil/registry/registry.h"
+#include "sgutil/threads/event.h"
 #include "testenvironment/registrysandbox.h"
 #include "testenvironment/tracecollector.h"
 

@@ -463,8 +463,7 @@ TEST(UnicodeProperties, DecomposesAndComposesCanonically) {
       {u"n\u01D0 h\u01CEo", u"ni\u030C ha\u030Co", u"n\u01D0 h\u01CEo"},
       {u"Vi\u1EC7t", u"Vie\u0323\u0302t", u"Vi\u1EC7t"},
       {u"e\u0302\u0323", u"e\u0323\u0302", u"\u1EC7"},
-      {u"\u1E81\u1E83\u1E85\u1EF3", u"w\u0300w\u0301w\u0308y\u0300",
-       u"\u1E81\u1E83\u1E85\u1EF3"},
+      {u"\u1E81\u1E83\u1E85\u1EF3", u"w\u0300w\u0301w\u0308y\u0300", u"\u1E81\u1E83\u1E85\u1EF3"},
       // Marks of one class keep their order and mean different letters.
       {u"\u01D6", u"u\u0308\u0304", u"\u01D6"},
       {u"\u1E7B", u"u\u0304\u0308", u"\u1E7B"},
@@ -476,8 +475,7 @@ TEST(UnicodeProperties, DecomposesAndComposesCanonically) {
       {u"x\u0323y", u"x\u0323y", u"x\u0323y"},
       {u"a\u0323\u0301", u"a\u0323\u0301", u"\u1EA1\u0301"},
       // Singletons and excluded characters come back as their mapping.
-      {u"\u1F71\u037E\u0374\u212B", u"\u03B1\u0301;\u02B9A\u030A",
-       u"\u03AC;\u02B9\u00C5"},
+      {u"\u1F71\u037E\u0374\u212B", u"\u03B1\u0301;\u02B9A\u030A", u"\u03AC;\u02B9\u00C5"},
       {u"\u0958", u"\u0915\u093C", u"\u0915\u093C"},
       // A second starter blocks composition across it.
       {u"a b\u0301", u"a b\u0301", u"a b\u0301"},

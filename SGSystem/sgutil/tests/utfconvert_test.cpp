@@ -103,13 +103,13 @@ TEST(Utf16ToUtf8, EncodesUnitsAndPairsAndRejectsLoneSurrogates) {
   EXPECT_EQ(sgutil::Utf16ToUtf8(u""), "");
   // A high surrogate at the very end is dropped.
   EXPECT_EQ(sgutil::Utf16ToUtf8(std::u16string_view(u"ab\xD800", 3)), "ab");
-  for (std::u16string bad : {std::u16string(u"\xDC00"), std::u16string(u"\xD800x"),
-                             std::u16string(u"\xD800\xD800x")}) {
+  for (std::u16string bad :
+       {std::u16string(u"\xDC00"), std::u16string(u"\xD800x"), std::u16string(u"\xD800\xD800x")}) {
     SCOPED_TRACE(bad.size());
-    EXPECT_THAT([&] { sgutil::Utf16ToUtf8(bad); },
-                testing::ThrowsMessage<sgutil::CFormatException>(
-                    AllOf(HasSubstr("Badly formatted UTF-16 string!"),
-                          HasSubstr("sgutil/utfconvert: 772"))));
+    EXPECT_THAT(
+        [&] { sgutil::Utf16ToUtf8(bad); },
+        testing::ThrowsMessage<sgutil::CFormatException>(AllOf(
+            HasSubstr("Badly formatted UTF-16 string!"), HasSubstr("sgutil/utfconvert: 772"))));
   }
 }
 

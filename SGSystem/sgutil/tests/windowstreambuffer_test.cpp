@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/streamexceptions.h"
 #include "sgutil/tests/streambuffercontract.h"
 

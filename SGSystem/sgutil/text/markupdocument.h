@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <string>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/registry/configentry.h"
 #include "sgutil/streams/istreambuffer.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace sgutil {
 

@@ -156,7 +156,6 @@ const int8_t* BidiClasses() { return UnitProperties().bidiClasses; }
 
 int CombiningClass(char16_t unit) { return UnitProperties().combiningClasses[unit]; }
 
-
 // A set of bidirectional classes, one bit each; the unassigned class (-1) has
 // bit 0.
 using ClassSet = uint32_t;
@@ -237,11 +236,11 @@ constexpr SNeutralResolution kNeutralResolution = [] {
 
 // Resolves the classes of cls[start..end) to levels, which take their
 // place, and reverses, in out, the runs that a renderer drawing from the
-// paragraph's start side needs reversed. present holds every class of the paragraph (it may hold more):
-// a step whose classes are absent would change nothing and is skipped.
+// paragraph's start side needs reversed. present holds every class of the paragraph (it may hold
+// more): a step whose classes are absent would change nothing and is skipped.
 template <typename T>
-void ReorderParagraph(int8_t* cls, size_t start, size_t end, ClassSet present,
-                      bool marksFollowBase, bool rightToLeft, T* out) {
+void ReorderParagraph(int8_t* cls, size_t start, size_t end, ClassSet present, bool marksFollowBase,
+                      bool rightToLeft, T* out) {
   const int8_t sor = rightToLeft ? kBidiR : kBidiL;
   auto previous = [&](size_t i) { return i == start ? sor : cls[i - 1]; };
   auto next = [&](size_t i) { return i + 1 == end ? sor : cls[i + 1]; };
@@ -397,8 +396,7 @@ void Reorder(std::u16string_view text, bool marksFollowBase, bool rightToLeft, T
   // A left-to-right paragraph without right-to-left letters or Arabic
   // numbers resolves to its own level throughout (its European numbers
   // follow left-to-right letters or its start): nothing moves.
-  if (!rightToLeft &&
-      (present & (ClassBit(kBidiR) | ClassBit(kBidiAL) | ClassBit(kBidiAN))) == 0) {
+  if (!rightToLeft && (present & (ClassBit(kBidiR) | ClassBit(kBidiAL) | ClassBit(kBidiAN))) == 0) {
     return;
   }
   size_t start = 0;

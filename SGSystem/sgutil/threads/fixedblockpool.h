@@ -40,7 +40,7 @@ class CFixedBlockPool {
   uint32_t m_blockSize;
   uint32_t m_blocksPerChunk;
   std::size_t m_chunkSize;
-  void* m_chunks = nullptr;     // the newest chunk; each links to the one before
+  void* m_chunks = nullptr;      // the newest chunk; each links to the one before
   void* m_freeBlocks = nullptr;  // each free block links to the next
 };
 

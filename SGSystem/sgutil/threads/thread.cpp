@@ -2,8 +2,8 @@
 
 #include "platform/processes/thread.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/locklevel.h"
 #include "sgutil/core/sehtocpptranslator.h"
+#include "sgutil/internal/locklevel.h"
 
 namespace sgutil {
 

@@ -64,8 +64,8 @@ void CTimer::CreateWindow() {
       registered = platform::RegisterClass(windowClass) != 0;
     }
   }
-  m_window = platform::CreateWindowEx(0, kClassName, u"", 0, 0, 0, 0, 0, platform::kNoWindow, 0,
-                                      0, nullptr);
+  m_window = platform::CreateWindowEx(0, kClassName, u"", 0, 0, 0, 0, 0, platform::kNoWindow, 0, 0,
+                                      nullptr);
   if (m_window == platform::kNoWindow) {
     SG_THROW_PLATFORM_FAILURE(CResourceException,
                               u"The timer's window could not be made. GetLastError = " +

@@ -31,14 +31,12 @@ void CBibleCollection::GetEntryCategory(fenk::CFENKString& category, uint32_t en
 int32_t CBibleCollection::GetEntryYear(uint32_t entry) { return YearOf(entry); }
 
 bool CBibleCollection::AddEntry(const std::u16string& key, const std::u16string& path,
-                                const std::u16string& baseFileName,
-                                const fenk::CFENKString& title,
+                                const std::u16string& baseFileName, const fenk::CFENKString& title,
                                 const fenk::CFENKString& shortTitle,
-                                const fenk::CFENKString& category,
-                                const fenk::CFENKString& symbol, int32_t year,
-                                uint16_t language) {
-  return Add({key, path, baseFileName, title, shortTitle, category, symbol, year, language, {},
-              {}, {}});
+                                const fenk::CFENKString& category, const fenk::CFENKString& symbol,
+                                int32_t year, uint16_t language) {
+  return Add(
+      {key, path, baseFileName, title, shortTitle, category, symbol, year, language, {}, {}, {}});
 }
 
 }  // namespace ure

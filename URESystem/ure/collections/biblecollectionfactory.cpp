@@ -6,8 +6,8 @@
 
 namespace ure {
 
-CBibleCollectionFactory::CBibleCollectionFactory(sgutil::CSession* session,
-                                                 uint32_t collectionId, bool verifyEntries)
+CBibleCollectionFactory::CBibleCollectionFactory(sgutil::CSession* session, uint32_t collectionId,
+                                                 bool verifyEntries)
     : CListFileFactory(session, kBiblesListFile, collectionId, verifyEntries) {}
 
 sgutil::TMngPointer<IBibleCollection> CBibleCollectionFactory::CreateBibleCollection() {

@@ -53,10 +53,10 @@ class CBiblesFileLoader : public TKeywordFileLoader<EState> {
                       const fenk::CFENKString& value) override {
     switch (keywordNumber) {
       case kPath:
-        Require(In({EState::AfterBaseFileName, EState::Ready, EState::AfterYear,
-                    EState::AfterLanguage, EState::AfterCollectionTitle,
-                    EState::AfterCollectionSymbol}),
-                Misplaced(u"Path", u"Bibles.list"));
+        Require(
+            In({EState::AfterBaseFileName, EState::Ready, EState::AfterYear, EState::AfterLanguage,
+                EState::AfterCollectionTitle, EState::AfterCollectionSymbol}),
+            Misplaced(u"Path", u"Bibles.list"));
         if (Pending()) Finish();
         m_path = Folder(value);
         m_state = EState::AfterPath;
@@ -109,11 +109,13 @@ class CBiblesFileLoader : public TKeywordFileLoader<EState> {
         m_state = EState::AfterCollectionTitle;
         break;
       case kCollectionSymbol:
-        Require(m_state == EState::AfterCollectionTitle, Misplaced(u"Collection symbol", u"BIBLES"));
+        Require(m_state == EState::AfterCollectionTitle,
+                Misplaced(u"Collection symbol", u"BIBLES"));
         m_collection.SetSymbol(value);
         m_state = EState::AfterCollectionSymbol;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

@@ -9,8 +9,8 @@ namespace {
 // The entry's publication as the facet asked for, sharing its count; the
 // uncast pointer goes when this returns.
 template <class Facet>
-void GetFacet(IPublicationCollection& collection, sgutil::TMngPointer<Facet>& facet,
-              uint32_t entry, const char16_t* notOfKind) {
+void GetFacet(IPublicationCollection& collection, sgutil::TMngPointer<Facet>& facet, uint32_t entry,
+              const char16_t* notOfKind) {
   sgutil::TMngPointer<IPublication> publication;
   collection.GetPublication(publication, entry);
   sgutil::TMngPointer<Facet> cast = publication.DynamicCast<Facet>();
@@ -22,7 +22,8 @@ void GetFacet(IPublicationCollection& collection, sgutil::TMngPointer<Facet>& fa
 
 void IPublicationCollection::GetPeriodicalPublication(
     sgutil::TMngPointer<IPeriodicalPublication>& publication, uint32_t entry) {
-  GetFacet(*this, publication, entry, u"The requested publication is not a periodical publication.");
+  GetFacet(*this, publication, entry,
+           u"The requested publication is not a periodical publication.");
 }
 
 void IPublicationCollection::GetBiblePublication(

@@ -91,8 +91,7 @@ struct SListFields {
   std::vector<std::u16string> volumeBaseFileNames;
 
   // The folders as association keys and paths below them.
-  void Split(std::u16string& key, std::u16string& relative,
-             std::vector<std::u16string>& volumeKeys,
+  void Split(std::u16string& key, std::u16string& relative, std::vector<std::u16string>& volumeKeys,
              std::vector<std::u16string>& volumeRelatives) const {
     MakeAssociationPath(path, key, relative);
     volumeKeys.assign(volumePaths.size(), {});

@@ -28,8 +28,8 @@ class CLibrariesFileLoader : public TKeywordFileLoader<EState> {
       : TKeywordFileLoader(session, std::move(baseFolder), EState::Ready),
         m_collection(collection),
         m_provider(provider) {
-    Run(document, {kPathKeyword, kBaseFileNameKeyword, kTitleKeyword, kSymbolKeyword,
-                   kLanguageKeyword});
+    Run(document,
+        {kPathKeyword, kBaseFileNameKeyword, kTitleKeyword, kSymbolKeyword, kLanguageKeyword});
   }
 
   bool ProcessKeyword(uint32_t keywordNumber, int32_t, const fenk::CFENKString&,
@@ -62,7 +62,8 @@ class CLibrariesFileLoader : public TKeywordFileLoader<EState> {
         m_language = LanguageOf(value);
         m_state = EState::AfterLanguage;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

@@ -1,9 +1,9 @@
 #include "ure/collections/library.h"
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "sgdas/ifilestorage.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
-#include "sgdas/ifilestorage.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/files/fileexistencepollingthread.h"
 #include "sgutil/files/path.h"
@@ -159,8 +159,7 @@ std::u16string CLibrary::GetLibraryInformationFilePath(sgutil::CSession* session
                                                        const std::u16string& libraryPath,
                                                        const std::u16string& libraryName) {
   const CLibraryConfiguration configuration(session, libraryPath, libraryName);
-  return ResolvePath(configuration.GetLibraryPath(),
-                     configuration.GetLibraryInformationFileName());
+  return ResolvePath(configuration.GetLibraryPath(), configuration.GetLibraryInformationFileName());
 }
 
 void CLibrary::Open() {
@@ -195,8 +194,9 @@ void CLibrary::Open() {
   const SAssociationPath information =
       Split(m_libraryPath, m_configuration.GetLibraryInformationFileName());
   {
-    sgutil::TMngPointer<sgutil::IStreamBuffer> buffer = sgdas::GetRedirector(m_session)
-        ->CreateStreamBuffer(information.key, information.path, kOpenInformation);
+    sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
+        sgdas::GetRedirector(m_session)->CreateStreamBuffer(information.key, information.path,
+                                                            kOpenInformation);
     sgutil::TStream<char> stream(buffer.Get());
     m_information.Reset(new CLibraryInformation(stream, 0));
   }
@@ -270,8 +270,8 @@ CLibrary::SLocation CLibrary::Locate(uint32_t entry) {
     year = c->GetYear();
   }
   SLocation location;
-  if (!m_configuration.FindPublicationLocation(symbol, static_cast<int32_t>(year),
-                                               location.folder, location.baseFileName)) {
+  if (!m_configuration.FindPublicationLocation(symbol, static_cast<int32_t>(year), location.folder,
+                                               location.baseFileName)) {
     // The information keeps file names as plain narrow text.
     location.folder = m_information->GetEntryFirstName(entry);
     location.baseFileName = m_information->GetEntrySecondName(entry);
@@ -311,10 +311,9 @@ sgutil::TMngPointer<IPublication> CLibrary::CreatePublication(uint32_t entry) {
   }
   const SLocation location = Locate(entry);
   try {
-    auto* made = new CPublication(m_session, u"FILE_SYSTEM", location.folder,
-                                  location.baseFileName,
-                                  CPublicationReference(static_cast<int32_t>(entry),
-                                                        m_collectionIdentity));
+    auto* made =
+        new CPublication(m_session, u"FILE_SYSTEM", location.folder, location.baseFileName,
+                         CPublicationReference(static_cast<int32_t>(entry), m_collectionIdentity));
     sgutil::TMngPointer<IPublication> publication(made);
     // A file that does not read as a publication (a damaged header) is as
     // unavailable as a missing one: its header is read now, not by the
@@ -342,10 +341,10 @@ sgutil::TMngPointer<IPublication> CLibrary::CreateVolumeSet(uint32_t entry) {
   for (const fenk::CFENKString& member : m_information->GetEntryTextList(entry)) {
     const std::vector<uint32_t> found = m_information->FindEntriesExact(member, 1, 0);
     if (found.empty()) {
-      SG_THROW(CPublicationNotFoundException,
-               u"The publication " + Text(member) +
-                   u" that was to be included in the volume set " +
-                   Text(m_catalog->GetCard(entry)->GetSymbol()) + u" was not found in the library.");
+      SG_THROW(CPublicationNotFoundException, u"The publication " + Text(member) +
+                                                  u" that was to be included in the volume set " +
+                                                  Text(m_catalog->GetCard(entry)->GetSymbol()) +
+                                                  u" was not found in the library.");
     }
     members.push_back(found.front());
   }
@@ -381,8 +380,8 @@ namespace {
 
 // The publication as the facet, or the kind's message.
 template <class Facet>
-void CastTo(const sgutil::TMngPointer<IPublication>& publication,
-            sgutil::TMngPointer<Facet>& facet, const char16_t* notAvailable) {
+void CastTo(const sgutil::TMngPointer<IPublication>& publication, sgutil::TMngPointer<Facet>& facet,
+            const char16_t* notAvailable) {
   facet = publication.DynamicCast<Facet>();
   if (facet == nullptr) SG_THROW(CPublicationNotAvailableException, notAvailable);
 }
@@ -445,8 +444,7 @@ void CLibrary::GetVolumeSetPublication(sgutil::TMngPointer<IVolumeSetPublication
 
 // --- References ------------------------------------------------------------------------
 
-bool CLibrary::FindDocument(uint16_t language, uint32_t documentId,
-                            CDocumentReference& reference) {
+bool CLibrary::FindDocument(uint16_t language, uint32_t documentId, CDocumentReference& reference) {
   if (language != 0xFFFF && language != GetLanguage()) return false;
   ILibrarian* librarian = GetLibrarian();
   sgutil::CMutexLock lock(m_librarianUse);
@@ -495,7 +493,6 @@ void CLibrary::GetTitle(std::u16string& title) {
 void CLibrary::GetSymbol(std::u16string& symbol) {
   symbol = m_listedSymbol.empty() ? Text(m_information->GetText1()) : m_listedSymbol;
 }
-
 
 fenk::CFENKString CLibrary::GetInformationTitle() { return m_information->GetText0(); }
 

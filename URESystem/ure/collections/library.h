@@ -23,7 +23,7 @@ namespace sgutil {
 class CFileExistencePollingThread;
 class CFileStreamBuffer;
 class CSession;
-}
+}  // namespace sgutil
 
 namespace ure {
 
@@ -61,8 +61,7 @@ class CLibrary : public ILibrary {
   bool FindDocument(uint16_t language, uint32_t documentId, CDocumentReference& reference) override;
   CDocumentReference& MakeDocumentReference(CDocumentReference& reference, uint32_t entry,
                                             int32_t document) override;
-  bool TranslateDocumentReference(uint32_t entry, int32_t document,
-                                  IPublicationCollection& target,
+  bool TranslateDocumentReference(uint32_t entry, int32_t document, IPublicationCollection& target,
                                   CDocumentReference& reference) override;
   bool ImportDocumentReference(IPublicationCollection& source, uint32_t entry, int32_t document,
                                CDocumentReference& reference) override;

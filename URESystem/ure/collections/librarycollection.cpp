@@ -38,9 +38,8 @@ CLibraryCollection::SLocation CLibraryCollection::InformationFile(
 }
 
 void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16string& fileName,
-                                    const fenk::CFENKString& title,
-                                    const fenk::CFENKString& symbol, uint16_t language,
-                                    ICollectionIDProvider& provider) {
+                                    const fenk::CFENKString& title, const fenk::CFENKString& symbol,
+                                    uint16_t language, ICollectionIDProvider& provider) {
   // Kept as found from the list's folder, so that the library's files are
   // found whatever the process's current folder.
   const std::u16string folder = ResolvePath(m_folder, path);
@@ -58,7 +57,8 @@ void CLibraryCollection::AddLibrary(const std::u16string& path, const std::u16st
       // is not taken for no library at all.
       m_leftOut.push_back(NativeFileName(m_session, information.key, information.path) +
                           u": the FENK system is missing language support for the library "
-                          u"(language " + platform::FromUtf8(std::to_string(language)) +
+                          u"(language " +
+                          platform::FromUtf8(std::to_string(language)) +
                           u"); the library is left out.");
       return;
     }

@@ -16,21 +16,31 @@ namespace {
 
 const char16_t* DefaultTitle(int32_t kind) {
   switch (kind) {
-    case 0: return u"Library publication list";
-    case 1: return u"Bibles list";
-    case 2: return u"Reference works list";
-    case 3: return u"Publication list";
-    default: return u"Unknown publication list";
+    case 0:
+      return u"Library publication list";
+    case 1:
+      return u"Bibles list";
+    case 2:
+      return u"Reference works list";
+    case 3:
+      return u"Publication list";
+    default:
+      return u"Unknown publication list";
   }
 }
 
 const char16_t* SymbolWord(int32_t kind) {
   switch (kind) {
-    case 0: return u"libpubs";
-    case 1: return u"bibles";
-    case 2: return u"refworks";
-    case 3: return u"pubs";
-    default: return u"unknownpubs";
+    case 0:
+      return u"libpubs";
+    case 1:
+      return u"bibles";
+    case 2:
+      return u"refworks";
+    case 3:
+      return u"pubs";
+    default:
+      return u"unknownpubs";
   }
 }
 
@@ -73,8 +83,8 @@ bool CListBasedPublicationCollection::IsEntryOfKind(uint32_t entry, uint32_t kin
   }
 }
 
-void CListBasedPublicationCollection::GetPublication(
-    sgutil::TMngPointer<IPublication>& publication, uint32_t entry) {
+void CListBasedPublicationCollection::GetPublication(sgutil::TMngPointer<IPublication>& publication,
+                                                     uint32_t entry) {
   std::u16string symbol;
   GetSymbol(symbol);
   if (Entry(entry).IsVolumeSet()) {
@@ -91,7 +101,8 @@ void CListBasedPublicationCollection::GetPublication(
     const fenk::CFENKString digits =
         fenk::ULongToFENKString(static_cast<uint32_t>(e.year), opened->GetLanguage(), 10);
     // A year of one digit has only that one to add.
-    opened->SetIndexTitle(e.symbol + digits.substr(digits.size() - std::min<size_t>(2, digits.size())));
+    opened->SetIndexTitle(e.symbol +
+                          digits.substr(digits.size() - std::min<size_t>(2, digits.size())));
   }
   publication = opened.DynamicCast<IPublication>();
 }

@@ -104,10 +104,10 @@ bool TListCollection<Interface>::Add(SListEntry entry) {
       }
       const std::u16string file =
           set ? NativeFileName(m_session, e.key, EntryFile(added))
-              : NativeFileName(m_session, e.volumeKeys[j],
-                               sgutil::CPath::Combine(e.volumePaths.at(j),
-                                                      e.volumeBaseFileNames.at(j)) +
-                                   kPubExtension);
+              : NativeFileName(
+                    m_session, e.volumeKeys[j],
+                    sgutil::CPath::Combine(e.volumePaths.at(j), e.volumeBaseFileNames.at(j)) +
+                        kPubExtension);
       return leaveOut(file + u": " + message + u" The publication is left out.");
     }
   }
@@ -192,8 +192,9 @@ bool TListCollection<Interface>::FindDocument(uint16_t language, uint32_t docume
 }
 
 template <class Interface>
-CDocumentReference& TListCollection<Interface>::MakeDocumentReference(
-    CDocumentReference& reference, uint32_t entry, int32_t document) {
+CDocumentReference& TListCollection<Interface>::MakeDocumentReference(CDocumentReference& reference,
+                                                                      uint32_t entry,
+                                                                      int32_t document) {
   reference = CDocumentReference(document, static_cast<int32_t>(entry), m_collectionId);
   return reference;
 }

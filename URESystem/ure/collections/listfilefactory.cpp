@@ -27,12 +27,14 @@ CListFileFactory::CListFileFactory(sgutil::CSession* session, const std::u16stri
     : m_session(session),
       m_collectionId(collectionId),
       m_verifyEntries(verifyEntries),
-      m_folder(sgutil::CPath::Combine(sgutil::CPath::GetRoot(path),
-                                      sgutil::CPath::GetDirectory(path))) {
+      m_folder(
+          sgutil::CPath::Combine(sgutil::CPath::GetRoot(path), sgutil::CPath::GetDirectory(path))) {
   sgdas::GetRedirector(session)->MakeRelativePath(u"RESEARCH", path, m_associationKey, m_path);
 }
 
-bool CListFileFactory::Exists() const { return ListFileExists(m_session, m_associationKey, m_path); }
+bool CListFileFactory::Exists() const {
+  return ListFileExists(m_session, m_associationKey, m_path);
+}
 
 sgutil::TMngPointer<sgdas::IFileStorage> CListFileFactory::StorageOfList() const {
   return sgdas::GetRedirector(m_session)->GetFileStorage(m_associationKey, m_path, false);

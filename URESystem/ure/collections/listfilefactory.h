@@ -29,8 +29,8 @@ class CListFileFactory {
 
  protected:
   // The list file of that name directly under "RESEARCH".
-  CListFileFactory(sgutil::CSession* session, const std::u16string& listFile,
-                   uint32_t collectionId, bool verifyEntries);
+  CListFileFactory(sgutil::CSession* session, const std::u16string& listFile, uint32_t collectionId,
+                   bool verifyEntries);
   // The list file by its full path; its folder is the path's drive and
   // directory.
   CListFileFactory(sgutil::CSession* session, const std::u16string& path, uint32_t collectionId,
@@ -59,7 +59,8 @@ class CListFileFactory {
     } catch (const sgdas::CStreamBufferCreatorBufferNotAvailableException& failure) {
       SG_THROW(Failure, failure.sgutil::CException::GetMessage());
     } catch (const sgutil::CException& failure) {
-      SG_THROW(Failure, message + (withDetails ? failure.sgutil::CException::GetMessage() : std::u16string()));
+      SG_THROW(Failure, message + (withDetails ? failure.sgutil::CException::GetMessage()
+                                               : std::u16string()));
     }
   }
 

@@ -66,11 +66,11 @@ class CPublicationListFileLoader : public TKeywordFileLoader<EState> {
                       const fenk::CFENKString& value) override {
     switch (keywordNumber) {
       case kPath:
-        Require(In({EState::AfterBaseFileName, EState::Ready, EState::AfterYear,
-                    EState::AfterLanguage, EState::AfterVolumeSetStart, EState::AfterVolumeSetEnd,
-                    EState::InVolumeList, EState::AfterCollectionTitle,
-                    EState::AfterCollectionSymbol}),
-                Misplaced(u"Path", true));
+        Require(
+            In({EState::AfterBaseFileName, EState::Ready, EState::AfterYear, EState::AfterLanguage,
+                EState::AfterVolumeSetStart, EState::AfterVolumeSetEnd, EState::InVolumeList,
+                EState::AfterCollectionTitle, EState::AfterCollectionSymbol}),
+            Misplaced(u"Path", true));
         if (!m_volumeListOpen && Pending()) Finish();
         (m_volumeListOpen ? m_entry.volumePaths.emplace_back() : m_entry.path) = Folder(value);
         m_state = EState::AfterPath;
@@ -133,8 +133,7 @@ class CPublicationListFileLoader : public TKeywordFileLoader<EState> {
         m_state = EState::InVolumeList;
         break;
       case kVolumeListEnd:
-        Require(m_state == EState::AfterBaseFileName && m_volumeListOpen,
-                Misplaced(u"End", true));
+        Require(m_state == EState::AfterBaseFileName && m_volumeListOpen, Misplaced(u"End", true));
         m_volumeListOpen = false;
         m_state = EState::AfterVolumeListEnd;
         break;
@@ -155,7 +154,8 @@ class CPublicationListFileLoader : public TKeywordFileLoader<EState> {
         m_collection.SetSymbol(value);
         m_state = EState::AfterCollectionSymbol;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

@@ -5,8 +5,8 @@
 
 namespace ure {
 
-CReferenceWorkCollection::CReferenceWorkCollection(sgutil::CSession* session,
-                                                   uint32_t collectionId, bool verifyEntries)
+CReferenceWorkCollection::CReferenceWorkCollection(sgutil::CSession* session, uint32_t collectionId,
+                                                   bool verifyEntries)
     : TListCollection(session, collectionId, verifyEntries, u"Reference works list", u"refworks",
                       true) {}
 
@@ -43,11 +43,10 @@ bool CReferenceWorkCollection::AddEntry(
     const std::u16string& key, const std::u16string& path, const std::u16string& baseFileName,
     const fenk::CFENKString& title, const fenk::CFENKString& shortTitle,
     const fenk::CFENKString& category, const fenk::CFENKString& symbol, uint16_t language,
-    const std::vector<std::u16string>& volumeKeys,
-    const std::vector<std::u16string>& volumePaths,
+    const std::vector<std::u16string>& volumeKeys, const std::vector<std::u16string>& volumePaths,
     const std::vector<std::u16string>& volumeBaseFileNames) {
-  return Add({key, path, baseFileName, title, shortTitle, category, symbol, 0, language,
-              volumeKeys, volumePaths, volumeBaseFileNames});
+  return Add({key, path, baseFileName, title, shortTitle, category, symbol, 0, language, volumeKeys,
+              volumePaths, volumeBaseFileNames});
 }
 
 }  // namespace ure

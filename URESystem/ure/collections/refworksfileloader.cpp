@@ -64,8 +64,7 @@ class CRefworksFileLoader : public TKeywordFileLoader<EState> {
     switch (keywordNumber) {
       case kPath:
         Require(In({EState::AfterBaseFileName, EState::Ready, EState::AfterLanguage,
-                    EState::AfterVolumeSetStart, EState::AfterVolumeSetEnd,
-                    EState::InVolumeList}),
+                    EState::AfterVolumeSetStart, EState::AfterVolumeSetEnd, EState::InVolumeList}),
                 Misplaced(u"Path", true));
         (m_volumeListOpen ? m_entry.volumePaths.emplace_back() : m_entry.path) = Folder(value);
         m_state = EState::AfterPath;
@@ -142,7 +141,8 @@ class CRefworksFileLoader : public TKeywordFileLoader<EState> {
         m_collection.SetSymbol(value);
         m_state = EState::AfterCollectionSymbol;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

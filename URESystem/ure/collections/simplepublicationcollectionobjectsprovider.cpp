@@ -92,7 +92,8 @@ void CSimplePublicationCollectionObjectsProvider::GetBiblePublication(
 
 void CSimplePublicationCollectionObjectsProvider::GetReferenceWorkPublication(
     sgutil::TMngPointer<IReferenceWorkPublication>& publication, uint32_t entry) {
-  GetOfKind(publication, entry, kReferenceWork, &IPublicationCollection::GetReferenceWorkPublication);
+  GetOfKind(publication, entry, kReferenceWork,
+            &IPublicationCollection::GetReferenceWorkPublication);
 }
 
 void CSimplePublicationCollectionObjectsProvider::GetVolumeSetPublication(

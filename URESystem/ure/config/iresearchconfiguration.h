@@ -10,10 +10,9 @@
 // Indexes past a count give id 0 and select nothing.
 
 #include <cstdint>
-
-#include "fenkbase/strings/fenkstring.h"
 #include <vector>
 
+#include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/config/icollectionidprovider.h"
 #include "ure/references/publicationreference.h"
@@ -157,8 +156,7 @@ class IResearchConfiguration {
   virtual uint32_t GetCurrentReferenceWorkCollectionID() = 0;
   // Throws CPublicationCollectionUnavailableException "Reference work
   // collection is unavailable." for another id.
-  virtual sgutil::TMngPointer<IReferenceWorkCollection> GetReferenceWorkCollection(
-      uint32_t id) = 0;
+  virtual sgutil::TMngPointer<IReferenceWorkCollection> GetReferenceWorkCollection(uint32_t id) = 0;
   virtual uint32_t GetBibleCollectionCount() = 0;
   virtual uint32_t GetBibleCollectionID(uint32_t index) = 0;
   virtual void SelectBibleCollection(uint32_t index) = 0;

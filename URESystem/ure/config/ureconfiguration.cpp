@@ -2,8 +2,8 @@
 
 #include "sgutil/files/dynamicmoduleloader.h"
 #include "sgutil/messages/moduleprotocol.h"
-#include "sgutil/sessions/session.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/sessions/session.h"
 #include "ure/config/internal/tracecategories.h"
 #include "ure/config/ureconfigurationloader.h"
 
@@ -17,8 +17,8 @@ using internal::kInstalledCreatorsCategory;
 
 void ReportPassedOver(const std::u16string& moduleName, const std::u16string& reason) {
   sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kInitializationCategory,
-                        u"Research configuration component %s was not used: %s",
-                        moduleName.c_str(), reason.c_str());
+                        u"Research configuration component %s was not used: %s", moduleName.c_str(),
+                        reason.c_str());
 }
 
 }  // namespace
@@ -110,9 +110,8 @@ bool LoadUREConfigurationModule(CUREConfiguration& registry, const std::u16strin
     }
     if (module.HasProcedure(kEnumerateResearchConfigurationCreatorsExport)) {
       CUREConfigurationCreatorLoader loader(&registry);
-      reinterpret_cast<FEnumerateResearchConfigurationCreators>(
-          module.GetProcedure(kEnumerateResearchConfigurationCreatorsExport))(
-          registry.GetSession(), &loader);
+      reinterpret_cast<FEnumerateResearchConfigurationCreators>(module.GetProcedure(
+          kEnumerateResearchConfigurationCreatorsExport))(registry.GetSession(), &loader);
       handedOver = true;
       sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kInstalledCreatorsCategory,
                             u"Installed research configuration creators from component: %s",
@@ -120,9 +119,8 @@ bool LoadUREConfigurationModule(CUREConfiguration& registry, const std::u16strin
     }
     if (module.HasProcedure(kEnumerateConfigurationIdAssociationsExport)) {
       CUREConfigurationAssociationLoader loader(&registry);
-      reinterpret_cast<FEnumerateConfigurationIdAssociations>(
-          module.GetProcedure(kEnumerateConfigurationIdAssociationsExport))(
-          registry.GetSession(), &loader);
+      reinterpret_cast<FEnumerateConfigurationIdAssociations>(module.GetProcedure(
+          kEnumerateConfigurationIdAssociationsExport))(registry.GetSession(), &loader);
       handedOver = true;
       sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kInstalledAssociationsCategory,
                             u"Installed research configuration associations from component: %s",

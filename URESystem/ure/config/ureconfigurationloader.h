@@ -22,8 +22,7 @@ class CUREConfigurationCreatorLoader : public IEnumerateResearchConfigurationCre
 
 class CUREConfigurationAssociationLoader : public IEnumerateConfigurationIdAssociationCallback {
  public:
-  explicit CUREConfigurationAssociationLoader(CUREConfiguration* registry)
-      : m_registry(registry) {}
+  explicit CUREConfigurationAssociationLoader(CUREConfiguration* registry) : m_registry(registry) {}
   void AddConfigurationIdAssociation(const std::u16string& configurationId,
                                      const std::u16string& creatorName) override {
     m_registry->AddAssociation(configurationId, creatorName);

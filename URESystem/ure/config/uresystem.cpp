@@ -5,8 +5,8 @@
 
 #include "fenkbase/system/fenksystem.h"
 #include "sgutil/files/dynamicmoduleloader.h"
-#include "sgutil/sessions/session.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/sessions/session.h"
 #include "ure/collections/librarycollectionfactory.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/internal/tracecategories.h"
@@ -84,8 +84,7 @@ bool InitializeURE(sgutil::CSession* session) {
   const std::u16string sessionId = session->GetID();
   sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kSessionCategory, u"Using session id: %s.",
                         sessionId.c_str());
-  sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory,
-                        u"Looking for URE Plug-Ins");
+  sgutil::CTrace::Trace(SG_SOURCE_FILE, __LINE__, kLocatingCategory, u"Looking for URE Plug-Ins");
   // The table has no order of its own; a fixed one gives the modules the
   // same turns in every run.
   std::vector<std::u16string> names = sgutil::CDynamicModuleLoader::GetStaticModuleNames();

@@ -113,16 +113,28 @@ class CLibraryConfiguration::CLoader : public fenk::IFENKKeywordProcessor {
         c.m_hasPublicationsPath = true;
         c.m_publicationsPath = text();
         break;
-      case kLibraryInformationFileName: c.m_informationFileName = text(); break;
-      case kLibraryIndexFileName: c.m_indexFileName = text(); break;
-      case kMultimediaPath: c.m_multimediaPath = text(); break;
-      case kMultimediaBaseFileName: c.m_multimediaBaseFileName = text(); break;
-      case kThemeFileName: c.m_themeFileName = text(); break;
+      case kLibraryInformationFileName:
+        c.m_informationFileName = text();
+        break;
+      case kLibraryIndexFileName:
+        c.m_indexFileName = text();
+        break;
+      case kMultimediaPath:
+        c.m_multimediaPath = text();
+        break;
+      case kMultimediaBaseFileName:
+        c.m_multimediaBaseFileName = text();
+        break;
+      case kThemeFileName:
+        c.m_themeFileName = text();
+        break;
       case kThemesPath:
         c.m_hasThemesPath = true;
         c.m_themesPath = text();
         break;
-      case kViewFileName: c.m_viewFileName = text(); break;
+      case kViewFileName:
+        c.m_viewFileName = text();
+        break;
       case kViewsPath:
         c.m_hasViewsPath = true;
         c.m_viewsPath = text();
@@ -170,7 +182,9 @@ class CLibraryConfiguration::CLoader : public fenk::IFENKKeywordProcessor {
         }
         c.m_baseFileNames.push_back(text());
         break;
-      case kLinkUrlPrefix: c.m_linkUrlPrefixes.push_back(value); break;
+      case kLinkUrlPrefix:
+        c.m_linkUrlPrefixes.push_back(value);
+        break;
       case kLinkUrlPrefixOverride:
         c.m_linkUrlPrefixOverrides.push_back(value);
         if (c.m_linkUrlPrefixOverrides.size() != c.m_linkUrlPrefixes.size()) {
@@ -189,8 +203,12 @@ class CLibraryConfiguration::CLoader : public fenk::IFENKKeywordProcessor {
           c.m_allowSpecifiedUnavailable = false;
         }
         break;
-      case kLibraryPath: c.m_libraryPath = text(); break;
-      case kLibraryCoverImagesPath: c.m_coverImagesPath = text(); break;
+      case kLibraryPath:
+        c.m_libraryPath = text();
+        break;
+      case kLibraryCoverImagesPath:
+        c.m_coverImagesPath = text();
+        break;
       case kCoverImagesPath:
         if (c.m_symbols.empty()) {
           ThrowMisplaced(
@@ -199,7 +217,8 @@ class CLibraryConfiguration::CLoader : public fenk::IFENKKeywordProcessor {
         }
         c.m_coverImagesPaths.back() = text();
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }
@@ -314,11 +333,10 @@ CLibraryConfiguration::EStatus CLibraryConfiguration::ComputeStatus(
     uint32_t index, const ILibraryInformation& information) const {
   std::u16string path;
   std::u16string baseFileName;
-  const bool placed =
-      !m_symbols.empty() &&
-      FindPublicationLocation(information.GetEntrySymbol(index),
-                              static_cast<int32_t>(information.GetEntryYear(index)), path,
-                              baseFileName);
+  const bool placed = !m_symbols.empty() &&
+                      FindPublicationLocation(information.GetEntrySymbol(index),
+                                              static_cast<int32_t>(information.GetEntryYear(index)),
+                                              path, baseFileName);
   if (!placed) {
     if (m_allowSpecifiedUnavailable) return EStatus::Available;
     // The information keeps file names as plain narrow text.
@@ -327,9 +345,7 @@ CLibraryConfiguration::EStatus CLibraryConfiguration::ComputeStatus(
   }
   if (path.empty() || sgutil::CPath::IsRelative(path)) {
     path = sgutil::CPath::Combine(
-        m_hasPublicationsPath ? m_publicationsPath
-                              : std::u16string(information.GetText2()),
-        path);
+        m_hasPublicationsPath ? m_publicationsPath : std::u16string(information.GetText2()), path);
   }
   if (path.empty() || sgutil::CPath::IsRelative(path)) {
     path = sgutil::CPath::Combine(m_libraryPath, path);

@@ -70,8 +70,8 @@ class CLibraryConfiguration {
   // symbol and year (year 0: the entry without a year); a dated lookup
   // falls back to the undated entry. False, outputs untouched, when the
   // file does not place the publication.
-  bool FindPublicationLocation(const fenk::CFENKString& symbol, int32_t year,
-                               std::u16string& path, std::u16string& baseFileName) const;
+  bool FindPublicationLocation(const fenk::CFENKString& symbol, int32_t year, std::u16string& path,
+                               std::u16string& baseFileName) const;
 
   // Whether entry index of the library information has its file, and a
   // publication's file reads as one (its header; a damaged one counts as

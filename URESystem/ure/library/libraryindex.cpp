@@ -149,8 +149,7 @@ CIndexedWordInfoSet& CLibraryIndex::GetWordInfoSet() {
     const uint32_t wordCount = GetIndexProperties().GetValue(0);
     m_wordInfoSet = std::make_unique<CIndexedWordInfoSet>(
         m_file, words.position, words.length, GetFirstHeaderValue(),
-        wordCount == CLibraryIndexProperties::kAbsent ? 0 : wordCount, lists.offset,
-        lists.length);
+        wordCount == CLibraryIndexProperties::kAbsent ? 0 : wordCount, lists.offset, lists.length);
   }
   return *m_wordInfoSet;
 }

@@ -48,8 +48,8 @@ SFileName NameFile(sgutil::CSession* session, const std::u16string& key,
     }
   } catch (const sgutil::CException& error) {
     name.problem = error.sgutil::CException::GetMessage();
-    while (!name.problem.empty() && (name.problem.back() == u'\n' ||
-                                     name.problem.back() == u'\r' || name.problem.back() == u'.')) {
+    while (!name.problem.empty() && (name.problem.back() == u'\n' || name.problem.back() == u'\r' ||
+                                     name.problem.back() == u'.')) {
       name.problem.pop_back();
     }
   } catch (...) {

@@ -74,8 +74,7 @@ constexpr int kLetterShift = 7;
 bool IsOrganisationMachine() {
   return sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kAppsKey) ||
          sgutil::CProfile::KeyExists(sgutil::kRegistryUser, kResearchKey) ||
-         sgutil::CProfile::KeyExists(sgutil::kRegistryMachine, kAppsKey) ||
-         IsOrganisationNetwork();
+         sgutil::CProfile::KeyExists(sgutil::kRegistryMachine, kAppsKey) || IsOrganisationNetwork();
 }
 
 bool IsOrganisationNetwork() { return sgutil::IsOnMakerNetwork(); }
@@ -149,9 +148,12 @@ std::u16string GetLibraryUserBlockingFolder() {
 std::u16string FlattenPathForFileName(const std::u16string& text) {
   std::u16string out = text;
   for (char16_t& c : out) {
-    if (c == u'\\') c = u'@';
-    else if (c == u':') c = u'!';
-    else if (c == u'_') c = u'#';
+    if (c == u'\\')
+      c = u'@';
+    else if (c == u':')
+      c = u'!';
+    else if (c == u'_')
+      c = u'#';
   }
   return out;
 }
@@ -159,8 +161,10 @@ std::u16string FlattenPathForFileName(const std::u16string& text) {
 std::u16string ScrambleFileName(const std::u16string& text) {
   std::u16string out = text;
   for (char16_t& c : out) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(u'A' + (c - u'A' + kLetterShift) % 26);
-    else if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(u'a' + (c - u'a' + kLetterShift) % 26);
+    if (c >= u'A' && c <= u'Z')
+      c = static_cast<char16_t>(u'A' + (c - u'A' + kLetterShift) % 26);
+    else if (c >= u'a' && c <= u'z')
+      c = static_cast<char16_t>(u'a' + (c - u'a' + kLetterShift) % 26);
   }
   return out;
 }
@@ -171,7 +175,8 @@ std::u16string MakeTrackingFileName(const std::u16string& folder,
   uuid.Generate();
   return ScrambleFileName(sgutil::GetCurrentUserName()) + u'_' +
          ScrambleFileName(FlattenPathForFileName(libraryName)) + u'_' +
-         ScrambleFileName(FlattenPathForFileName(folder)) + u'_' + ScrambleFileName(uuid.ToString());
+         ScrambleFileName(FlattenPathForFileName(folder)) + u'_' +
+         ScrambleFileName(uuid.ToString());
 }
 
 std::u16string MakeBlockFileName(const std::u16string& name) {

@@ -43,7 +43,8 @@ std::u16string ScrambleFileName(const std::u16string& text);
 // A new tracking file name for the current user and a library (a new UUID
 // each call): user, library and folder (flattened) and the UUID, each
 // scrambled, joined by "_".
-std::u16string MakeTrackingFileName(const std::u16string& folder, const std::u16string& libraryName);
+std::u16string MakeTrackingFileName(const std::u16string& folder,
+                                    const std::u16string& libraryName);
 // The block file name of the current user for a library information file's
 // name (without folder and extension): the scrambled "user_name_BLOCK".
 std::u16string MakeBlockFileName(const std::u16string& name);

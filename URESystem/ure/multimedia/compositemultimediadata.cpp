@@ -29,8 +29,9 @@ void CCompositeMultimediaData::GetItemHeader(uint32_t index, uint32_t& storageKi
                                              uint8_t& thirdType, std::u16string& firstText,
                                              std::u16string& secondText, uint32_t& id) {
   uint32_t local = 0;
-  Locate(index, local).GetItemHeader(local, storageKind, majorType, minorType, thirdType,
-                                     firstText, secondText, id);
+  Locate(index, local)
+      .GetItemHeader(local, storageKind, majorType, minorType, thirdType, firstText, secondText,
+                     id);
 }
 
 std::u16string CCompositeMultimediaData::GetItemLocation(uint32_t index) {

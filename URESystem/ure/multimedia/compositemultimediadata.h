@@ -26,9 +26,9 @@ class CCompositeMultimediaData : public IMultimediaData {
   uint16_t GetLanguage() override;
   // An index at or past the total count throws
   // CMultimediaInvalidIndexException.
-  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType,
-                     uint8_t& minorType, uint8_t& thirdType, std::u16string& firstText,
-                     std::u16string& secondText, uint32_t& id) override;
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override;
   std::u16string GetItemLocation(uint32_t index) override;
   uint32_t GetItemDataSize(uint32_t index) override;
   uint32_t GetItemTaggedDataSize(uint32_t index) override;

@@ -208,8 +208,7 @@ namespace {
 
 template <class List>
 sgutil::TMngPointer<List> MakeList(const std::vector<char>& content) {
-  return sgutil::TMngPointer<List>(
-      new List(content.data(), static_cast<uint32_t>(content.size())));
+  return sgutil::TMngPointer<List>(new List(content.data(), static_cast<uint32_t>(content.size())));
 }
 
 }  // namespace

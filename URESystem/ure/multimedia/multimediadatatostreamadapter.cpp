@@ -19,8 +19,7 @@ constexpr const char16_t* kMultimediaAdapterSource = u"multimediadatatostreamada
 }  // namespace
 
 CMultimediaDataToStreamAdapter::CMultimediaDataToStreamAdapter(IMultimediaData* data,
-                                                               uint32_t index,
-                                                               uint32_t startOffset,
+                                                               uint32_t index, uint32_t startOffset,
                                                                uint32_t length)
     : m_data(data), m_index(index), m_startOffset(startOffset), m_length(length) {}
 
@@ -28,8 +27,8 @@ uint32_t CMultimediaDataToStreamAdapter::Read(void* destination, uint32_t count)
   // Held to the length as well as to the item, so that a player never gets
   // bytes of the next item.
   const uint32_t left = m_position < m_length ? m_length - m_position : 0;
-  const uint32_t read = m_data->ReadItemData(m_index, m_position, std::min(count, left),
-                                             destination);
+  const uint32_t read =
+      m_data->ReadItemData(m_index, m_position, std::min(count, left), destination);
   m_position += read;
   return read;
 }

@@ -31,8 +31,7 @@ class CMultimediaDataToStreamAdapter : public sgutil::TIStream<char> {
   // Throw CNotSupportedException; Flush does nothing.
   void Write(const void* source, uint32_t count) override;
   void Insert(const void* source, uint32_t count) override;
-  uint32_t Copy(sgutil::TIRStream<char>& source, uint32_t sourcePosition,
-                uint32_t count) override;
+  uint32_t Copy(sgutil::TIRStream<char>& source, uint32_t sourcePosition, uint32_t count) override;
   void Delete(uint32_t count) override;
   void Flush() override {}
   void SetLength(uint32_t length) override;

@@ -48,10 +48,10 @@ class CMultimediaFileLoader : public TKeywordFileLoader<EState> {
                         IMultimediaManagerCollectionLoader& collection, std::u16string baseFolder)
       : TKeywordFileLoader(session, std::move(baseFolder), EState::Ready),
         m_collection(collection) {
-    Run(document, {kPathKeyword, kBaseFileNameKeyword, kTitleKeyword, kSymbolKeyword,
-                   kCollectionTitleKeyword, kCollectionSymbolKeyword,
-                   kRestrictedToLibrarySymbolKeyword, kRestrictedToPublicationSymbolKeyword,
-                   kRestrictedToPublicationYearKeyword});
+    Run(document,
+        {kPathKeyword, kBaseFileNameKeyword, kTitleKeyword, kSymbolKeyword, kCollectionTitleKeyword,
+         kCollectionSymbolKeyword, kRestrictedToLibrarySymbolKeyword,
+         kRestrictedToPublicationSymbolKeyword, kRestrictedToPublicationYearKeyword});
   }
 
   bool ProcessKeyword(uint32_t keywordNumber, int32_t, const fenk::CFENKString&,
@@ -110,7 +110,8 @@ class CMultimediaFileLoader : public TKeywordFileLoader<EState> {
         m_year = fenk::FENKStringToLong(value);
         m_state = EState::AfterRestrictedToPublicationYear;
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }

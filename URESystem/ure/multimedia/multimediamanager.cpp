@@ -52,9 +52,9 @@ class TFileReader : private SOpenedFile, public Reader {
 template <class Interface, class Reader, class... Arguments>
 sgutil::TMngPointer<Interface> OpenReader(sgdas::CRedirector& redirector, const std::u16string& key,
                                           const std::u16string& path, Arguments&&... arguments) {
-  return sgutil::TMngPointer<Interface>(new TFileReader<Reader>(
-      redirector.CreateStreamBuffer(key, path, kOpenLibraryFile),
-      std::forward<Arguments>(arguments)...));
+  return sgutil::TMngPointer<Interface>(
+      new TFileReader<Reader>(redirector.CreateStreamBuffer(key, path, kOpenLibraryFile),
+                              std::forward<Arguments>(arguments)...));
 }
 
 [[noreturn]] void ThrowNoMultimedia() {
@@ -132,8 +132,10 @@ void ReadMultimediaPathSymbols(sgutil::CSession* session, sgutil::TIStream<char>
         values.clear();
         return;
       }
-      names.push_back(fenk::ConvertCodePageToFENK(session, line.substr(0, equals), kNoLanguage, -1));
-      values.push_back(fenk::ConvertCodePageToFENK(session, line.substr(equals + 1), kNoLanguage, -1));
+      names.push_back(
+          fenk::ConvertCodePageToFENK(session, line.substr(0, equals), kNoLanguage, -1));
+      values.push_back(
+          fenk::ConvertCodePageToFENK(session, line.substr(equals + 1), kNoLanguage, -1));
     }
   } catch (const std::exception&) {
     names.clear();
@@ -195,12 +197,13 @@ void CMultimediaManager::Open(const std::u16string& key, const std::u16string& b
         sgutil::TFileStream<char> stream(configuration, kOpenConfiguration);
         ReadMultimediaPathSymbols(m_session, stream, names, values);
       }
-      auto data = withSymbols ? sgutil::TMngPointer<CMultimediaData>(new TFileReader<CMultimediaData>(
-                                    redirector.CreateStreamBuffer(key, dataPath, kOpenLibraryFile),
-                                    folder, names, values))
-                              : sgutil::TMngPointer<CMultimediaData>(new TFileReader<CMultimediaData>(
-                                    redirector.CreateStreamBuffer(key, dataPath, kOpenLibraryFile),
-                                    folder));
+      auto data =
+          withSymbols
+              ? sgutil::TMngPointer<CMultimediaData>(new TFileReader<CMultimediaData>(
+                    redirector.CreateStreamBuffer(key, dataPath, kOpenLibraryFile), folder, names,
+                    values))
+              : sgutil::TMngPointer<CMultimediaData>(new TFileReader<CMultimediaData>(
+                    redirector.CreateStreamBuffer(key, dataPath, kOpenLibraryFile), folder));
       m_title = data->GetIdText();
       m_symbol = data->GetKeyText();
       m_dataReader = data;
@@ -318,8 +321,7 @@ bool IsPublicationManager(IMultimediaManager& manager, const fenk::CFENKString& 
 }
 
 void CMultimediaManagerFactory::CreateManager(sgutil::TMngPointer<IMultimediaManager>& manager,
-                                              int32_t kind,
-                                              const fenk::CFENKString& librarySymbol,
+                                              int32_t kind, const fenk::CFENKString& librarySymbol,
                                               const fenk::CFENKString& publicationSymbol,
                                               int32_t year) {
   manager = m_configured

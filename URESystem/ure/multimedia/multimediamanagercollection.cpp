@@ -237,9 +237,7 @@ CMultimediaManagerCollection::CMultimediaManagerCollection(sgutil::CSession* ses
       m_cacheManagers(cacheManagers),
       m_loadEntries(loadEntries) {}
 
-uint32_t CMultimediaManagerCollection::GetCount() {
-  return ListCount() + m_registered.GetCount();
-}
+uint32_t CMultimediaManagerCollection::GetCount() { return ListCount() + m_registered.GetCount(); }
 
 void CMultimediaManagerCollection::AddMultimediaEntry(
     const std::u16string& key, const std::u16string& path, const std::u16string& baseFileName,
@@ -251,13 +249,11 @@ void CMultimediaManagerCollection::AddMultimediaEntry(
   m_list.push_back({key, path, baseFileName, title, symbol, library, publication, year});
 }
 
-sgutil::TMngPointer<IMultimediaManager> CMultimediaManagerCollection::MakeManager(
-    uint32_t index) {
+sgutil::TMngPointer<IMultimediaManager> CMultimediaManagerCollection::MakeManager(uint32_t index) {
   SListEntry& entry = m_list[index];
-  auto* made = new CMultimediaManager(m_session, entry.key,
-                                      sgutil::CPath::Combine(entry.path, entry.baseFileName),
-                                      CMultimediaManager::kListKind, entry.library,
-                                      entry.publication, entry.year);
+  auto* made = new CMultimediaManager(
+      m_session, entry.key, sgutil::CPath::Combine(entry.path, entry.baseFileName),
+      CMultimediaManager::kListKind, entry.library, entry.publication, entry.year);
   const sgutil::TMngPointer<IMultimediaManager> manager(made);
   if (!entry.title.empty()) {
     made->SetTitle(entry.title);
@@ -301,8 +297,7 @@ bool CMultimediaManagerCollection::FindMultimediaManager(const fenk::CFENKString
 
 void CMultimediaManagerCollection::GetRestriction(uint32_t index, fenk::CFENKString& library,
                                                   uint16_t& language,
-                                                  fenk::CFENKString& publication,
-                                                  int32_t& year) {
+                                                  fenk::CFENKString& publication, int32_t& year) {
   if (index >= ListCount()) {
     m_registered.GetRestriction(index - ListCount(), library, language, publication, year);
     return;
@@ -312,8 +307,7 @@ void CMultimediaManagerCollection::GetRestriction(uint32_t index, fenk::CFENKStr
   language = LanguageOf(*manager);
 }
 
-bool CMultimediaManagerCollection::IsForLibrary(uint32_t index,
-                                                const fenk::CFENKString& library) {
+bool CMultimediaManagerCollection::IsForLibrary(uint32_t index, const fenk::CFENKString& library) {
   if (index >= ListCount()) return m_registered.IsForLibrary(index - ListCount(), library);
   return MatchesLibrary(*GetMultimediaManager(index), library);
 }
@@ -345,8 +339,7 @@ bool CMultimediaManagerCollection::IsPublicationEntry(uint32_t index,
     return m_registered.IsPublicationEntry(index - ListCount(), library, language, publication,
                                            year);
   }
-  return IsPublicationManager(*GetMultimediaManager(index), library, language, publication,
-                              year);
+  return IsPublicationManager(*GetMultimediaManager(index), library, language, publication, year);
 }
 
 }  // namespace ure

@@ -9,8 +9,8 @@ namespace ure {
 
 SG_DEFINE_EXCEPTION(CFactoryMultimediaManagerCollectionNotAvailable, sgutil::CLogicException, u"");
 
-CMultimediaManagerCollectionFactory::CMultimediaManagerCollectionFactory(
-    sgutil::CSession* session, bool loadEntries)
+CMultimediaManagerCollectionFactory::CMultimediaManagerCollectionFactory(sgutil::CSession* session,
+                                                                         bool loadEntries)
     : CListFileFactory(session, kMultimediaListFile, 0, false), m_loadEntries(loadEntries) {}
 
 sgutil::TMngPointer<IMultimediaManagerCollection>

@@ -48,7 +48,8 @@ void CPublication::BuildBookTables() {
   bookOfDocument.reserve(count);
   for (uint32_t d = 0; d < count; ++d) {
     const int32_t book = books == 0 ? -1 : GetDocumentProperties(d).GetSecondValue();
-    if (book >= 1 && static_cast<uint32_t>(book) <= books) documentOfBook[book - 1] = static_cast<int32_t>(d);
+    if (book >= 1 && static_cast<uint32_t>(book) <= books)
+      documentOfBook[book - 1] = static_cast<int32_t>(d);
     bookOfDocument.push_back(book);
   }
   m_documentOfBook = std::move(documentOfBook);

@@ -6,9 +6,9 @@
 
 #include "sgutil/streams/membitpackedstream.h"
 #include "ure/publication/publicationexceptions.h"
-#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure {
@@ -32,7 +32,8 @@ constexpr uint32_t kVersion = 1;
 
 CDocumentRunTable::CDocumentRunTable(const uint8_t* bytes, uint32_t length, EKind kind) {
   const char16_t* name = kind == EKind::kChapter ? u"chapter" : u"section";
-  if (length > UINT32_MAX / 8) Fail(kind, std::u16string(u"The ") + name + u" table is too long.", __LINE__);
+  if (length > UINT32_MAX / 8)
+    Fail(kind, std::u16string(u"The ") + name + u" table is too long.", __LINE__);
   sgutil::CMemBitPackedStream stream(bytes, length * 8, 0);
   internal::CBitFieldReader reader(stream, kRunTableSource);
   try {
@@ -82,8 +83,7 @@ void CDocumentRunTable::IndexDocuments() {
     edges.push_back({m_runs[i].first, true, i});
     edges.push_back({uint64_t{m_runs[i].first} + m_runs[i].count, false, i});
   }
-  std::sort(edges.begin(), edges.end(),
-            [](const SEdge& a, const SEdge& b) { return a.at < b.at; });
+  std::sort(edges.begin(), edges.end(), [](const SEdge& a, const SEdge& b) { return a.at < b.at; });
   std::set<uint32_t> open;
   for (size_t e = 0; e < edges.size();) {
     const uint64_t at = edges[e].at;
@@ -96,7 +96,8 @@ void CDocumentRunTable::IndexDocuments() {
     }
     if (open.empty() || e == edges.size()) continue;
     const uint32_t number = m_runs[*open.begin()].number;
-    if (!m_stretches.empty() && m_stretches.back().end == at && m_stretches.back().number == number) {
+    if (!m_stretches.empty() && m_stretches.back().end == at &&
+        m_stretches.back().number == number) {
       m_stretches.back().end = edges[e].at;
     } else {
       m_stretches.push_back({static_cast<uint32_t>(at), edges[e].at, number});

@@ -9,19 +9,15 @@
 #include "sgdas/istreambuffercreator.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/streams/membitpackedstream.h"
-#include "sgutil/streams/memstreambuffer.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/files/path.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/membitpackedstream.h"
+#include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/streams/stream.h"
-#include "ure/libraryfilenames.h"
+#include "sgutil/threads/mutexlock.h"
 #include "ure/library/ilibraryindex.h"
+#include "ure/libraryfilenames.h"
 #include "ure/multimedia/multimediamanager.h"
-#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
-#include "ureformats/libraryindex/indexeddocumentidinfo.h"
-#include "ureformats/libraryindex/indexeddocumentinfo.h"
-#include "ureformats/libraryindex/indexedtitles.h"
 #include "ure/publication/documentruntable.h"
 #include "ure/publication/publicationdocument.h"
 #include "ure/publication/publicationdocumentfilestorage.h"
@@ -30,6 +26,10 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
+#include "ureformats/libraryindex/indexeddocumentidinfo.h"
+#include "ureformats/libraryindex/indexeddocumentinfo.h"
+#include "ureformats/libraryindex/indexedtitles.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace ure {
@@ -138,7 +138,9 @@ void CPublication::GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t) { t
 
 fenk::CFENKString CPublication::GetShortTitle() { return File().GetTitleInfo().GetInfoString(1); }
 
-fenk::CFENKString CPublication::GetDisplayTitle() { return File().GetTitleInfo().GetDisplayTitle(); }
+fenk::CFENKString CPublication::GetDisplayTitle() {
+  return File().GetTitleInfo().GetDisplayTitle();
+}
 
 fenk::CFENKString CPublication::GetSymbol() { return File().GetTitleInfo().GetInfoString(3); }
 
@@ -170,7 +172,8 @@ const std::vector<uint32_t>& CPublication::GetYears() {
 }
 
 const std::vector<uint32_t>& CPublication::GetPreferredYears() {
-  const std::vector<uint32_t>& preferred = File().GetTitleInfo().GetNumberList(kPreferredYearListTag);
+  const std::vector<uint32_t>& preferred =
+      File().GetTitleInfo().GetNumberList(kPreferredYearListTag);
   return preferred.empty() ? GetYears() : preferred;
 }
 
@@ -280,7 +283,8 @@ bool CPublication::FindDocumentSection(uint32_t document, uint32_t& section) {
 
 uint32_t CPublication::GetDocumentCount() { return File().GetDocumentCount(); }
 
-uint32_t CPublication::GetDocumentTitles(uint32_t document, std::vector<fenk::CFENKString>& titles) {
+uint32_t CPublication::GetDocumentTitles(uint32_t document,
+                                         std::vector<fenk::CFENKString>& titles) {
   titles.clear();
   return File().GetDocumentTitles(document, titles);
 }
@@ -421,8 +425,8 @@ sgutil::TMngPointer<fenk::IDocumentStream> CPublication::OpenDocumentStream(uint
             m_location, sgutil::CPath::Combine(m_folder, file.GetDocumentPath(document)),
             kOpenForReading);
     const sgutil::TMngPointer<sgutil::TIStream<char>> storage(new internal::COwningStream(buffer));
-    stream.Reset(new fenk::TDocumentStream<fenk::IDocumentStream>(
-        storage, fenk::CFENKHeader::kSize, true, 0));
+    stream.Reset(new fenk::TDocumentStream<fenk::IDocumentStream>(storage, fenk::CFENKHeader::kSize,
+                                                                  true, 0));
     return stream;
   }
   const uint32_t length = file.GetSegmentLength(document, file.FindSegment(document, kTextKey));
@@ -431,13 +435,14 @@ sgutil::TMngPointer<fenk::IDocumentStream> CPublication::OpenDocumentStream(uint
   if (length > threshold) {
     const sgutil::TMngPointer<sgutil::IStreamBuffer> buffer =
         DefaultRedirector().CreateStreamBuffer(m_location, FilePath(), kOpenForReading);
-    stream.Reset(new TPublicationFileDocumentStream<fenk::IDocumentStream>(buffer, m_file, document));
+    stream.Reset(
+        new TPublicationFileDocumentStream<fenk::IDocumentStream>(buffer, m_file, document));
     return stream;
   }
   const sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
   file.ReadDocument(document, *storage, false);
-  stream.Reset(new fenk::TDocumentStream<fenk::IDocumentStream>(storage, fenk::CFENKHeader::kSize,
-                                                                true, 0));
+  stream.Reset(
+      new fenk::TDocumentStream<fenk::IDocumentStream>(storage, fenk::CFENKHeader::kSize, true, 0));
   return stream;
 }
 
@@ -481,10 +486,9 @@ bool CPublication::HasDocumentIndex(uint32_t document) {
 }
 
 sgutil::TMngPointer<IDocumentIndex> CPublication::GetDocumentIndex(uint32_t document) {
-  return GetDocumentIndex(document,
-                          CDocumentReference(static_cast<int32_t>(document),
-                                             m_reference.GetPublication(),
-                                             m_reference.GetCollection()));
+  return GetDocumentIndex(
+      document, CDocumentReference(static_cast<int32_t>(document), m_reference.GetPublication(),
+                                   m_reference.GetCollection()));
 }
 
 sgutil::TMngPointer<CDocumentIndex> CPublication::GetDocumentIndex(

@@ -2,8 +2,8 @@
 
 #include "platform/files/fileoperations.h"
 #include "platform/system/errors.h"
-#include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
+#include "sgutil/streams/filestream.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace ure {

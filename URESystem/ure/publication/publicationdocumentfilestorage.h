@@ -52,7 +52,8 @@ class CPublicationDocumentFileStorage : public sgdas::IFileStorage {
 
 class CFileStorageNotPersistableAdapter : public sgdas::IFileStorage {
  public:
-  explicit CFileStorageNotPersistableAdapter(const sgutil::TMngPointer<sgdas::IFileStorage>& storage)
+  explicit CFileStorageNotPersistableAdapter(
+      const sgutil::TMngPointer<sgdas::IFileStorage>& storage)
       : m_storage(storage) {}
 
   std::u16string GetPath() const override { return m_storage->GetPath(); }

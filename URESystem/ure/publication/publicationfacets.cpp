@@ -39,8 +39,8 @@ CPublication::SIssueKey CPublication::IssueKey(uint32_t document) {
     return key;
   }
   const CResearchDocumentProperties properties = GetDocumentProperties(document);
-  const bool anyPart = properties.GetYear() >= 0 || properties.GetMonth() >= 0 ||
-                       properties.GetDay() >= 0;
+  const bool anyPart =
+      properties.GetYear() >= 0 || properties.GetMonth() >= 0 || properties.GetDay() >= 0;
   key.year = Known(properties.GetYear());
   key.month = Known(properties.GetMonth());
   key.day = Known(properties.GetDay());

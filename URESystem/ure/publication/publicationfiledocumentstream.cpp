@@ -12,8 +12,8 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/streams/memstream.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/memstream.h"
 #include "sgutil/streams/streamexceptions.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -212,7 +212,8 @@ fenk::IDocumentAutomarkup& TPublicationFileDocumentStream<Interface>::GetAutomar
 }
 
 template <class Interface>
-fenk::IDocumentModificationTable& TPublicationFileDocumentStream<Interface>::GetModificationTable() {
+fenk::IDocumentModificationTable&
+TPublicationFileDocumentStream<Interface>::GetModificationTable() {
   if (!m_modificationTable) {
     m_modificationTable = std::make_unique<CPublicationModificationTable>(*m_file, m_document);
   }
@@ -275,8 +276,8 @@ uint32_t TPublicationFileDocumentStream<Interface>::GetAreaLength(uint32_t area)
 }
 
 template <class Interface>
-sgutil::TMngPointer<sgutil::TIRStream<char>> TPublicationFileDocumentStream<Interface>::GetAreaStream(
-    uint32_t area) {
+sgutil::TMngPointer<sgutil::TIRStream<char>>
+TPublicationFileDocumentStream<Interface>::GetAreaStream(uint32_t area) {
   const std::string& bytes = Area(area);
   auto* stream = new sgutil::TMemStream<char>();
   sgutil::TMngPointer<sgutil::TIRStream<char>> result(stream);
@@ -300,7 +301,8 @@ uint32_t TPublicationFileDocumentStream<Interface>::ReadArea(void* buffer, uint3
   const std::string& bytes = Area(area);
   if (offset > bytes.size())
     throw sgutil::CStreamSeekOutOfBoundsException(kDocumentStreamSource, __LINE__);
-  const uint32_t count = std::min<uint32_t>(byteCount, static_cast<uint32_t>(bytes.size()) - offset);
+  const uint32_t count =
+      std::min<uint32_t>(byteCount, static_cast<uint32_t>(bytes.size()) - offset);
   std::copy_n(bytes.data() + offset, count, static_cast<char*>(buffer));
   return count;
 }

@@ -21,8 +21,8 @@
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/document/idocumentstream.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace sgcodec {

@@ -95,7 +95,7 @@ uint32_t CPublicationReferenceFormatInfo::GetClueNumber(int formatType, int clue
 }
 
 fenk::CFENKString CPublicationReferenceFormatInfo::GetClueText(int formatType, int clueField,
-                                                              uint32_t value) {
+                                                               uint32_t value) {
   fenk::CFENKString text;
   int clueSet = 0;
   if (FindClueSet(formatType, clueSet)) m_clues->GetRecordField(text, clueSet, clueField, value);
@@ -105,8 +105,8 @@ fenk::CFENKString CPublicationReferenceFormatInfo::GetClueText(int formatType, i
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(
     const CTitleInfoRecord& record, uint16_t language, uint8_t flag) {
   return MakeReferenceFormatInfo(
-      sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), record,
-      language, flag);
+      sgutil::TMngPointer<fenk::IPubCluesInfo>(new fenk::CPubCluesInfo(language)), record, language,
+      flag);
 }
 
 sgutil::TMngPointer<IPublicationReferenceFormatInfo> MakeReferenceFormatInfo(

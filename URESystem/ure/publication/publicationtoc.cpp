@@ -67,8 +67,8 @@ bool CPublication::FindEntryOfDocument(uint32_t document, const CPosition& posit
 
 bool CPublication::FindCleanedTitles(const fenk::CFENKString& text, const CPosition& position,
                                      const IEntryCleaner& cleaner, std::vector<uint32_t>& entries) {
-  return File().FindCleanedTitles(text, Level(position), Variant(position), Mode(position),
-                                  cleaner, entries);
+  return File().FindCleanedTitles(text, Level(position), Variant(position), Mode(position), cleaner,
+                                  entries);
 }
 
 bool CPublication::FindTitles(const fenk::CFENKString& text, const CPosition& position,

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fenkbase/strings/fenkstring.h"
-
 #include "fenkboimp/bible/biblecitation.h"
 #include "ure/references/documenttextcitationinfo.h"
 #include "ure/references/publicationcitationinfo.h"
@@ -21,7 +20,9 @@ class CDocumentIndexPublicationCitationInfo : public CPublicationCitationInfo {
   CDocumentIndexPublicationCitationInfo() = default;
   CDocumentIndexPublicationCitationInfo(const CPublicationCitationInfo& citation,
                                         int32_t positionValue, int32_t dataValue)
-      : CPublicationCitationInfo(citation), m_positionValue(positionValue), m_dataValue(dataValue) {}
+      : CPublicationCitationInfo(citation),
+        m_positionValue(positionValue),
+        m_dataValue(dataValue) {}
   CDocumentIndexPublicationCitationInfo(const CDocumentIndexPublicationCitationInfo&) = default;
   CDocumentIndexPublicationCitationInfo& operator=(const CDocumentIndexPublicationCitationInfo&) =
       default;

@@ -157,13 +157,13 @@ std::u16string FormatMultimediaLink(const CMultimediaLink& link) {
 }
 
 bool ParseMultimediaLink(const std::u16string& text, CMultimediaLink& link) {
-  if (text.size() <= kScheme.size() || std::u16string_view(text).substr(0, kScheme.size()) != kScheme) {
+  if (text.size() <= kScheme.size() ||
+      std::u16string_view(text).substr(0, kScheme.size()) != kScheme) {
     return false;
   }
   const std::size_t mark = text.find(u'?', kScheme.size());
-  const std::u16string path =
-      text.substr(kScheme.size(), mark == std::u16string::npos ? std::u16string::npos
-                                                               : mark - kScheme.size());
+  const std::u16string path = text.substr(
+      kScheme.size(), mark == std::u16string::npos ? std::u16string::npos : mark - kScheme.size());
   if (mark == std::u16string::npos || mark + 1 == text.size()) {
     if (!path.empty()) {
       link = CMultimediaLink();
@@ -175,10 +175,10 @@ bool ParseMultimediaLink(const std::u16string& text, CMultimediaLink& link) {
   const std::u16string_view query = std::u16string_view(text).substr(mark + 1);
 
   const std::u16string language = QueryValue(query, u"lang");
-  link.SetLanguage(language.empty()
-                       ? uint16_t{0xFFFF}
-                       : fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguageIndex(
-                             language));
+  link.SetLanguage(
+      language.empty()
+          ? uint16_t{0xFFFF}
+          : fenk::CFENKSystemObjectsProvider::GetLanguagesInfo()->GetLanguageIndex(language));
   link.SetResearchConfigurationId(QueryValue(query, u"rsconfigid"));
   link.SetCollection(QueryValue(query, u"collection"));
   link.SetMultimediaSymbol(QueryValue(query, u"mmsymbol"));
@@ -195,9 +195,8 @@ bool ParseMultimediaLink(const std::u16string& text, CMultimediaLink& link) {
       return false;
     }
     uint32_t value = 0;
-    link.SetMultimediaIndex(ReadDecimal(index, value) && value <= 0x7FFFFFFF
-                                ? static_cast<int32_t>(value)
-                                : 0);
+    link.SetMultimediaIndex(
+        ReadDecimal(index, value) && value <= 0x7FFFFFFF ? static_cast<int32_t>(value) : 0);
   } else if (link.GetMultimediaId() == -1) {
     return false;
   }

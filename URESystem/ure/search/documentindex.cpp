@@ -260,8 +260,8 @@ CDocumentIndex::SNote CDocumentIndex::ReadNote(const STable& table, uint64_t ind
 
 CDocumentIndex::CElementInfo CDocumentIndex::MakeNote(const SNote& note, uint32_t index) const {
   return CElementInfo(static_cast<int32_t>(index), m_language, m_documentNumber,
-                       Narrow(note.anchor), 2, Narrow(note.textStart), Narrow(note.textLength), 1,
-                       1);
+                      Narrow(note.anchor), 2, Narrow(note.textStart), Narrow(note.textLength), 1,
+                      1);
 }
 
 // ---- Pages ---------------------------------------------------------------------
@@ -339,11 +339,11 @@ void CDocumentIndex::GetPageAndFootnoteIndexes(int32_t start, int32_t end,
   const STable& notes = LoadTable(kFootnotes);
   int64_t a = start;
   const SSearch pageFound = SearchPage(pageTable, a);
-  uint64_t i = pageFound.found || pageFound.after ? static_cast<uint64_t>(pageFound.index)
-                                                  : pageTable.count;
+  uint64_t i =
+      pageFound.found || pageFound.after ? static_cast<uint64_t>(pageFound.index) : pageTable.count;
   const SSearch noteFound = SearchText(notes, a);
-  uint64_t j = noteFound.found || noteFound.after ? static_cast<uint64_t>(noteFound.index)
-                                                  : notes.count;
+  uint64_t j =
+      noteFound.found || noteFound.after ? static_cast<uint64_t>(noteFound.index) : notes.count;
   // Every step appends, moves the position forward or passes a record;
   // the bound only guards against a table whose order is broken.
   uint64_t steps = 4 * (uint64_t{pageTable.count} + notes.count) + 4;
@@ -425,8 +425,7 @@ bool CDocumentIndex::IsIndexReferenceAt(int32_t position) {
   const STable& table = RequireIndexReferences();
   for (uint32_t i = 0; i < table.count; ++i) {
     const CTextRange range = MakeRange(ReadRecord(table, i), i);
-    if (range.GetWord(2) <= position &&
-        position < int64_t{range.GetWord(2)} + range.GetWord(3)) {
+    if (range.GetWord(2) <= position && position < int64_t{range.GetWord(2)} + range.GetWord(3)) {
       return true;
     }
   }
@@ -450,8 +449,7 @@ bool CDocumentIndex::GetIndexReferencesAt(int32_t position, std::vector<CTextRan
   bool any = false;
   for (uint32_t i = 0; i < table.count; ++i) {
     const CTextRange range = MakeRange(ReadRecord(table, i), i);
-    if (range.GetWord(2) <= position &&
-        position < int64_t{range.GetWord(2)} + range.GetWord(3)) {
+    if (range.GetWord(2) <= position && position < int64_t{range.GetWord(2)} + range.GetWord(3)) {
       references.push_back(range);
       any = true;
     }
@@ -556,7 +554,9 @@ void CDocumentIndex::GetWithTextIn(uint32_t tag, int64_t a, int64_t b,
   }
 }
 
-bool CDocumentIndex::IsFootnoteAnchorAt(int32_t position) { return IsAnchorAt(kFootnotes, position); }
+bool CDocumentIndex::IsFootnoteAnchorAt(int32_t position) {
+  return IsAnchorAt(kFootnotes, position);
+}
 
 void CDocumentIndex::GetFootnotesAnchoredAt(int32_t position, std::vector<CElementInfo>& notes) {
   GetAnchoredIn(kFootnotes, position, int64_t{position} + 2, notes);

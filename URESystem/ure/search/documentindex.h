@@ -112,8 +112,7 @@ class CDocumentIndex : public IDocumentIndex {
                             uint32_t k) override;
   uint32_t GetParagraphCount() override;
   bool FindParagraph(CTextRange& paragraph, int32_t position) override;
-  bool FindParagraphPage(const CTextRange& paragraph, CTextRange& page,
-                         uint32_t& ordinal) override;
+  bool FindParagraphPage(const CTextRange& paragraph, CTextRange& page, uint32_t& ordinal) override;
   void GetParagraph(CTextRange& paragraph, uint32_t index) override;
   void GetWordTokenRange(const CWordPosition& word, uint32_t& offset, uint32_t& count) override;
 
@@ -132,13 +131,11 @@ class CDocumentIndex : public IDocumentIndex {
     return GetNote(kReferenceFootnotes, index);
   }
   bool IsReferenceFootnoteAnchorAt(int32_t position) override;
-  void GetReferenceFootnotesAnchoredAt(int32_t position,
-                                       std::vector<CElementInfo>& notes) override;
+  void GetReferenceFootnotesAnchoredAt(int32_t position, std::vector<CElementInfo>& notes) override;
   void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
                                        std::vector<CElementInfo>& notes) override;
   bool IsReferenceFootnoteTextAt(int32_t position) override;
-  void GetReferenceFootnotesWithTextAt(int32_t position,
-                                       std::vector<CElementInfo>& notes) override;
+  void GetReferenceFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override;
   void GetReferenceFootnotesWithTextIn(int32_t start, int32_t end,
                                        std::vector<CElementInfo>& notes) override;
 
@@ -181,9 +178,8 @@ class CDocumentIndex : public IDocumentIndex {
       std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
   bool FindPublicationCitationBlock(int32_t position, uint32_t& block) override;
   bool FindPublicationCitationRange(int32_t position, int32_t& start, int32_t& length) override;
-  void GetPublicationCitationsAt(
-      int32_t position, bool escaped,
-      std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
+  void GetPublicationCitationsAt(int32_t position, bool escaped,
+                                 std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
   void GetPublicationCitations(int32_t start, int32_t end, bool escaped,
                                std::vector<CDocumentIndexPublicationCitationInfo>& out) override;
 

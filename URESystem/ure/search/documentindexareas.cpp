@@ -58,8 +58,8 @@ uint32_t LowerBound(uint32_t count, int64_t p, const RangeOf& rangeOf) {
 // The records of a sorted table that meet [a, b): from the lower bound of
 // a, back over those before it that still meet, then forward while they do.
 template <class RangeOf, class Meet, class Append>
-void CollectMeeting(uint32_t count, int64_t a, int64_t b, const RangeOf& rangeOf,
-                    const Meet& meets, const Append& append) {
+void CollectMeeting(uint32_t count, int64_t a, int64_t b, const RangeOf& rangeOf, const Meet& meets,
+                    const Append& append) {
   uint32_t i = LowerBound(count, a, rangeOf);
   if (i == count) return;
   while (i > 0) {
@@ -573,7 +573,8 @@ const CDocumentIndex::SGeneralLinkArea& CDocumentIndex::LoadGeneralLinks() {
       if (units > unitsLeft) reader.Fail(u"Type symbols longer than their stated total");
       unitsLeft -= units;
       if (uint64_t{units} * 16 > reader.Left()) reader.Fail(u"A type symbol past the area");
-      for (uint32_t u = 0; u < units; ++u) type.symbol.push_back(static_cast<char16_t>(reader.Read(16)));
+      for (uint32_t u = 0; u < units; ++u)
+        type.symbol.push_back(static_cast<char16_t>(reader.Read(16)));
       CheckFits(reader, type.count, w[7]);
       type.links.reserve(type.count);
       for (uint32_t m = 0; m < type.count; ++m) type.links.push_back(reader.Read(w[7]));

@@ -151,8 +151,8 @@ CDocumentIndex::CChapterInfo CDocumentIndex::ToInfo(const SChapter& c) {
 }
 
 CDocumentIndex::CVerseInfo CDocumentIndex::ToInfo(const SVerse& v, uint32_t firstVerse) {
-  return CVerseInfo(static_cast<int32_t>(v.index - firstVerse), v.number, v.flag, v.start,
-                    v.length, v.secondStart, v.secondLength);
+  return CVerseInfo(static_cast<int32_t>(v.index - firstVerse), v.number, v.flag, v.start, v.length,
+                    v.secondStart, v.secondLength);
 }
 
 void CDocumentIndex::GetChapter(CChapterInfo& chapter, uint32_t index) {
@@ -282,7 +282,7 @@ bool CDocumentIndex::FindChapter(int32_t position, bool footnoteAnchor, bool& ex
 }
 
 bool CDocumentIndex::FindVerse(int32_t position, bool footnoteAnchor, bool& exact,
-                              CVerseInfo& verse) {
+                               CVerseInfo& verse) {
   if (!HasVerses()) {
     throw CDocumentIndexDataNotIndexed(
         u"An attempt was made to access non-indexed  document verse information.", kChaptersSource,

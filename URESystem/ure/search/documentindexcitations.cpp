@@ -64,7 +64,8 @@ std::pair<int64_t, int64_t> VerseRangeEnd(uint32_t book, int64_t chapter, int64_
     left -= h + v;
   }
   const int64_t last = std::max(chapter, chapters);
-  return {last, last == chapter ? std::max<int64_t>(verse, e) : bible.GetVerseCount(book, static_cast<uint32_t>(last))};
+  return {last, last == chapter ? std::max<int64_t>(verse, e)
+                                : bible.GetVerseCount(book, static_cast<uint32_t>(last))};
 }
 
 }  // namespace
@@ -283,8 +284,7 @@ uint32_t CDocumentIndex::CountBibleCitations(int32_t start, int32_t end) {
   const SBibleArea& b = m_bible;
   const int64_t last = int64_t{end} - 2;
   uint32_t count = 0;
-  for (auto g = static_cast<uint32_t>(found.index); g < b.count && b.groups[g].start <= last;
-       ++g) {
+  for (auto g = static_cast<uint32_t>(found.index); g < b.count && b.groups[g].start <= last; ++g) {
     const SBibleGroup& group = b.groups[g];
     if (group.start >= start && int64_t{group.start} + group.length - 1 <= last) {
       count += group.citations;
@@ -310,8 +310,7 @@ void CDocumentIndex::GetBibleCitations(int32_t start, int32_t end,
   const SSearch found = SearchBibleGroups(start, flag);
   if (!found.after) return;
   const int64_t last = int64_t{end} - 2;
-  for (auto g = static_cast<uint32_t>(found.index); g < b.count && b.groups[g].start <= last;
-       ++g) {
+  for (auto g = static_cast<uint32_t>(found.index); g < b.count && b.groups[g].start <= last; ++g) {
     DecodeBibleGroup(g, start, last, &citations);
   }
 }
@@ -481,7 +480,9 @@ void CDocumentIndex::DecodePublicationBlock(
     reader.Seek(back);
     return value;
   };
-  const auto meets = [&](int64_t s, int64_t n) { return (r0 <= s && s <= r1) || (s <= r0 && r0 <= s + n - 2); };
+  const auto meets = [&](int64_t s, int64_t n) {
+    return (r0 <= s && s <= r1) || (s <= r0 && r0 <= s + n - 2);
+  };
   const auto fresh = [&](CPublicationCitationInfo& citation) {
     citation = CPublicationCitationInfo();
     citation.SetIdentifier(m_language);
@@ -646,8 +647,7 @@ uint32_t CDocumentIndex::GetPublicationCitationBlockCount() {
   return LoadPublicationCitations().count;
 }
 
-void CDocumentIndex::GetPublicationCitationBlock(uint32_t block, int32_t& start,
-                                                 int32_t& length) {
+void CDocumentIndex::GetPublicationCitationBlock(uint32_t block, int32_t& start, int32_t& length) {
   if (!HasPublicationCitations()) {
     CitationsThrowNotIndexed(
         u"An attempt was made to access non-indexed Publication citation information.");

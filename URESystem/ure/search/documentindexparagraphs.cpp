@@ -146,8 +146,7 @@ std::optional<CDocumentIndex::SParagraph> CDocumentIndex::FindParagraphAt(int64_
 
 CDocumentIndex::CTextRange CDocumentIndex::MakeParagraph(const SParagraph& paragraph) const {
   return CTextRange(static_cast<int32_t>(paragraph.index), static_cast<int32_t>(paragraph.start),
-                    static_cast<int32_t>(paragraph.length),
-                    static_cast<int32_t>(paragraph.number));
+                    static_cast<int32_t>(paragraph.length), static_cast<int32_t>(paragraph.number));
 }
 
 bool CDocumentIndex::HasParagraphNumbers() {
@@ -235,8 +234,7 @@ bool CDocumentIndex::FindDivision(CDivisionInfo& division, int32_t position) {
   const std::optional<SParagraph> paragraph = FindParagraphAt(position);
   if (!paragraph || area.divisionCount == 0) return false;
   // The last division whose first paragraph is not after the paragraph.
-  const auto after =
-      std::upper_bound(area.firsts.begin(), area.firsts.end(), paragraph->index);
+  const auto after = std::upper_bound(area.firsts.begin(), area.firsts.end(), paragraph->index);
   const auto d = static_cast<uint32_t>(std::max<ptrdiff_t>(after - area.firsts.begin() - 1, 0));
   GetDivision(division, d);
   return true;

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "fenkbase/system/ifenksystemcallback.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
+#include "fenkbase/system/ifenksystemcallback.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "ure/search/textcleaning.h"
 

@@ -27,8 +27,7 @@ class CTitleEntryCleaner : public IEntryCleaner {
                   fenk::CFENKString& out) const override;
   bool CleanUntilEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier,
                         fenk::CFENKString& out) const override;
-  bool IsCleanEnough(const fenk::CFENKString& entry,
-                     ICleanEnoughNotifier& notifier) const override;
+  bool IsCleanEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier) const override;
 
  private:
   bool CleanEquivalents(const fenk::CFENKString& entry, fenk::CFENKString& out) const;
@@ -62,8 +61,7 @@ class CWordSetWordCleaner : public IEntryCleaner {
                   fenk::CFENKString& out) const override;
   bool CleanUntilEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier,
                         fenk::CFENKString& out) const override;
-  bool IsCleanEnough(const fenk::CFENKString& entry,
-                     ICleanEnoughNotifier& notifier) const override;
+  bool IsCleanEnough(const fenk::CFENKString& entry, ICleanEnoughNotifier& notifier) const override;
   // The word's normal form as level 1 gives it, for matching typed text
   // against a list.
   virtual void CleanWord(fenk::CFENKString& out, const fenk::CFENKString& entry) const;

@@ -35,8 +35,8 @@ class IConditionClauseParser {
                                          const std::vector<fenk::CBibleCitation>& citations,
                                          int32_t& value) = 0;
     // A word missing from the index's word list.
-    virtual bool AcceptUnknownWord(const fenk::CFENKString& query, int32_t position,
-                                   int32_t length, int32_t& value) = 0;
+    virtual bool AcceptUnknownWord(const fenk::CFENKString& query, int32_t position, int32_t length,
+                                   int32_t& value) = 0;
     // A run of text that cannot be split into indexed words.
     virtual bool Decide(const fenk::CFENKString& query, int32_t position, int32_t length,
                         int32_t& value) = 0;

@@ -50,8 +50,8 @@ class IDocumentIndex {
     CChapterInfo(int32_t index, int32_t number, int32_t third, int32_t verseCount,
                  int32_t textStart, int32_t textLength, int32_t leadStart, int32_t leadLength,
                  int32_t ninth, int32_t tenth)
-        : m_words{index, number, third, verseCount, textStart, textLength, leadStart, leadLength,
-                  ninth, tenth} {}
+        : m_words{index,      number,    third,      verseCount, textStart,
+                  textLength, leadStart, leadLength, ninth,      tenth} {}
 
     // Word 0 to 9 in constructor order; others throw std::out_of_range.
     int32_t GetWord(uint32_t index) const { return m_words.at(index); }
@@ -114,8 +114,8 @@ class IDocumentIndex {
    public:
     CElementInfo() = default;
     CElementInfo(int32_t first, uint16_t shortValue, int32_t longValue, int32_t second,
-                  int32_t third, int32_t fourth, int32_t fifth, uint8_t firstByte,
-                  uint8_t secondByte)
+                 int32_t third, int32_t fourth, int32_t fifth, uint8_t firstByte,
+                 uint8_t secondByte)
         : m_words{first, second, third, fourth, fifth},
           m_shortValue(shortValue),
           m_longValue(longValue),
@@ -141,8 +141,8 @@ class IDocumentIndex {
   class CDatedTextInfo {
    public:
     CDatedTextInfo() = default;
-    CDatedTextInfo(uint16_t first, uint16_t second, uint16_t third, uint16_t fourth,
-                   int32_t fifth, int32_t sixth)
+    CDatedTextInfo(uint16_t first, uint16_t second, uint16_t third, uint16_t fourth, int32_t fifth,
+                   int32_t sixth)
         : m_shortValues{first, second, third, fourth}, m_longValues{fifth, sixth} {}
 
     // Value 0 to 3, and 0 to 1; others throw std::out_of_range.
@@ -277,13 +277,11 @@ class IDocumentIndex {
   virtual void GetPublicationCitationsOfBlock(
       uint32_t block, bool escaped, std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
   virtual bool FindPublicationCitationBlock(int32_t position, uint32_t& block) = 0;
-  virtual bool FindPublicationCitationRange(int32_t position, int32_t& start,
-                                            int32_t& length) = 0;
+  virtual bool FindPublicationCitationRange(int32_t position, int32_t& start, int32_t& length) = 0;
   virtual void GetPublicationCitationsAt(
       int32_t position, bool escaped, std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
-  virtual void GetPublicationCitations(
-      int32_t start, int32_t end, bool escaped,
-      std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
+  virtual void GetPublicationCitations(int32_t start, int32_t end, bool escaped,
+                                       std::vector<CDocumentIndexPublicationCitationInfo>& out) = 0;
 
   // Pages. Each throws CDocumentIndexDataNotIndexed without a page area.
   virtual uint32_t GetPageCount() = 0;
@@ -326,8 +324,7 @@ class IDocumentIndex {
   virtual void GetParagraph(CTextRange& paragraph, uint32_t index) = 0;
   // The tokens before the word in its paragraph and the word's own; count
   // 0 for a word the paragraph does not have.
-  virtual void GetWordTokenRange(const CWordPosition& word, uint32_t& offset,
-                                 uint32_t& count) = 0;
+  virtual void GetWordTokenRange(const CWordPosition& word, uint32_t& offset, uint32_t& count) = 0;
 
   // Chapters and verses. The count is 0 without chapters; the others throw
   // CDocumentIndexDataNotIndexed without chapters (or verses) and
@@ -349,8 +346,7 @@ class IDocumentIndex {
                            CChapterInfo& chapter) = 0;
   // The verse holding the position within its chapter's verses; needs
   // only the verse area to be present.
-  virtual bool FindVerse(int32_t position, bool footnoteAnchor, bool& exact,
-                         CVerseInfo& verse) = 0;
+  virtual bool FindVerse(int32_t position, bool footnoteAnchor, bool& exact, CVerseInfo& verse) = 0;
 
   // Text citations; none without the area. GetTextCitation throws
   // CDocumentIndexElementIndexOutOfBounds past the table.

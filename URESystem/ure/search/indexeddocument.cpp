@@ -85,7 +85,9 @@ uint32_t CIndexedDocument::GetBlockStart(uint32_t position) {
   return Tokenizer().GetBlockStart(position);
 }
 
-uint32_t CIndexedDocument::GetBlockEnd(uint32_t position) { return Tokenizer().GetBlockEnd(position); }
+uint32_t CIndexedDocument::GetBlockEnd(uint32_t position) {
+  return Tokenizer().GetBlockEnd(position);
+}
 
 uint32_t CIndexedDocument::GetSentenceStart(uint32_t position) {
   return Tokenizer().GetSentenceStart(position);
@@ -95,8 +97,12 @@ uint32_t CIndexedDocument::GetSentenceEnd(uint32_t position) {
   return Tokenizer().GetSentenceEnd(position);
 }
 
-uint32_t CIndexedDocument::GetPageStart(uint32_t position) { return Tokenizer().GetPageStart(position); }
+uint32_t CIndexedDocument::GetPageStart(uint32_t position) {
+  return Tokenizer().GetPageStart(position);
+}
 
-uint32_t CIndexedDocument::GetPageEnd(uint32_t position) { return Tokenizer().GetPageEnd(position); }
+uint32_t CIndexedDocument::GetPageEnd(uint32_t position) {
+  return Tokenizer().GetPageEnd(position);
+}
 
 }  // namespace ure

@@ -41,7 +41,9 @@ fenk::CFENKString CIndexedDocumentProperties::GetSecretary() const {
   return m_stream.GetEditHistory().GetSecretary();
 }
 
-bool CIndexedDocumentProperties::IsReadOnly() const { return m_stream.GetEditHistory().IsReadOnly(); }
+bool CIndexedDocumentProperties::IsReadOnly() const {
+  return m_stream.GetEditHistory().IsReadOnly();
+}
 
 uint16_t CIndexedDocumentProperties::GetLanguage() const { return m_stream.GetLanguage(); }
 

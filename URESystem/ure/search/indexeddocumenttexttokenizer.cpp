@@ -72,7 +72,7 @@ uint32_t CIndexedDocumentTextTokenizer::GetPageStart(uint32_t position) {
   if (Inside(position)) {
     IDocumentIndex::CTextRange page;
     return m_index.FindPage(static_cast<int32_t>(position), page, true) ? Unsigned(page.GetWord(2))
-                                                                         : 0;
+                                                                        : 0;
   }
   return count == 0 ? 0 : Unsigned(m_index.GetPage(count - 1).GetWord(2));
 }

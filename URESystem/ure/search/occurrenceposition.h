@@ -11,9 +11,8 @@
 namespace ure {
 
 struct COccurrencePosition {
-  COccurrencePosition(uint32_t publication, uint32_t document, uint32_t section,
-                      uint32_t paragraph, uint32_t sentence, uint32_t word, uint32_t wordCount,
-                      uint32_t extra = 0)
+  COccurrencePosition(uint32_t publication, uint32_t document, uint32_t section, uint32_t paragraph,
+                      uint32_t sentence, uint32_t word, uint32_t wordCount, uint32_t extra = 0)
       : publication(publication),
         document(document),
         section(section),

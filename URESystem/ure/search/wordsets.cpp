@@ -53,7 +53,9 @@ bool CWordSet::FindPosition(const fenk::CFENKString& text, uint32_t& position) {
   return exact;
 }
 
-uint32_t CWordSet::GetWordValue(const CIterator& word) { return m_words.GetCount(word.GetPosition()); }
+uint32_t CWordSet::GetWordValue(const CIterator& word) {
+  return m_words.GetCount(word.GetPosition());
+}
 
 fenk::CFENKString& CWordSet::GetWordText(fenk::CFENKString& text, uint32_t position) {
   text = m_words.GetWord(position);
@@ -62,7 +64,9 @@ fenk::CFENKString& CWordSet::GetWordText(fenk::CFENKString& text, uint32_t posit
 
 CVisibleWordlistStingFinder::CVisibleWordlistStingFinder(IIndexedWordInfoSet& words,
                                                          IVisibleWordIndex* visible)
-    : fenk::CAbstractFENKStringSetSupplier(words.GetLanguage()), m_words(words), m_visible(visible) {}
+    : fenk::CAbstractFENKStringSetSupplier(words.GetLanguage()),
+      m_words(words),
+      m_visible(visible) {}
 
 uint32_t CVisibleWordlistStingFinder::GetCount() {
   return m_visible != nullptr ? m_visible->GetCount() : m_words.GetWordCount();

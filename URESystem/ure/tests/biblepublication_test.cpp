@@ -34,7 +34,9 @@ constexpr uint32_t kChapters = 4;
 // chapter's heading).
 constexpr uint32_t kVerseCodes = 3;
 
-char16_t Code(uint32_t chapter, uint32_t verse) { return static_cast<char16_t>(chapter * 256 + verse); }
+char16_t Code(uint32_t chapter, uint32_t verse) {
+  return static_cast<char16_t>(chapter * 256 + verse);
+}
 
 // The first kChapters chapters of the book, every verse the Bible
 // information gives, and a heading before the first verse where it says so.
@@ -66,7 +68,8 @@ librarywriter::SPublicationDocument BookDocument(const fenk::IBibleInfo& bible, 
   librarywriter::SPublicationDocument document;
   document.name = "book";
   std::string bytes;
-  for (const char16_t code : text) bytes += std::string{static_cast<char>(code & 0xFF), static_cast<char>(code >> 8)};
+  for (const char16_t code : text)
+    bytes += std::string{static_cast<char>(code & 0xFF), static_cast<char>(code >> 8)};
   document.segments = {{0, bytes}, {1, index.Build()}};
   return document;
 }
@@ -212,7 +215,8 @@ TEST_F(BiblePublication, WalksEveryVerseOfARangeOnceAcrossChapters) {
 
 TEST_F(BiblePublication, AVerseNumberIsHandedOverAndCanBeSkipped) {
   CNumberRecorder processor;
-  EXPECT_TRUE(m_publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor));
+  EXPECT_TRUE(
+      m_publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor));
   const int32_t verseBytes = kVerseCodes * 2;
   EXPECT_THAT(processor.lengths, ElementsAre(verseBytes, verseBytes));
   EXPECT_THAT(processor.numbers, ElementsAre(std::make_pair(0, 2), std::make_pair(0, 2)));
@@ -229,9 +233,8 @@ TEST_F(BiblePublication, AVerseRecordPastTheIntegerRangeIsRefusedNotOverflowed) 
   writer.AddDocument(BookDocument(m_bible, 1, 0x7FFFFFF0));
   const auto publication = m_folder.Open("DAMAGED", writer.Build());
   CNumberRecorder processor;
-  EXPECT_THROW(
-      publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor),
-      sgutil::CStreamSeekOutOfBoundsException);
+  EXPECT_THROW(publication->ProcessScriptureText({fenk::CBibleCitation(1, 1, 1, 1, 2)}, processor),
+               sgutil::CStreamSeekOutOfBoundsException);
   EXPECT_THAT(processor.numbers, ElementsAre(std::make_pair(0, 2), std::make_pair(0, 0)));
   EXPECT_THAT(processor.texts, ElementsAre(std::u16string(kVerseCodes - 1, Code(1, 1))));
 }
@@ -246,10 +249,9 @@ TEST_F(BiblePublication, AHeadingIsTheLeadTextOfItsChapterInARange) {
       {fenk::CBibleCitation(static_cast<uint8_t>(m_psalms), static_cast<uint8_t>(chapter),
                             static_cast<uint8_t>(last), static_cast<uint8_t>(chapter + 1), 2)},
       recorder);
-  EXPECT_THAT(recorder.verses, ElementsAre(std::make_pair(chapter, last),
-                                           std::make_pair(chapter + 1, 0u),
-                                           std::make_pair(chapter + 1, 1u),
-                                           std::make_pair(chapter + 1, 2u)));
+  EXPECT_THAT(recorder.verses,
+              ElementsAre(std::make_pair(chapter, last), std::make_pair(chapter + 1, 0u),
+                          std::make_pair(chapter + 1, 1u), std::make_pair(chapter + 1, 2u)));
 }
 
 TEST_F(BiblePublication, WalksEndAtTheChaptersEndAndNeverRunBackwards) {

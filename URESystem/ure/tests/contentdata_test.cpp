@@ -41,8 +41,8 @@ TEST(TaggedDataReader, FindsTheDataEntryAfterSkippedOnes) {
       {"tag 5 then tag 0", ContentBlock(7, {{5, "abc"}, {0, ItemList({})}}), true},
       {"only other tags", ContentBlock(7, {{1, "a"}, {2, ""}}), false},
       // The count says one entry: the data entry behind it is not walked to.
-      {"count stops the walk",
-       U16(7) + U8(1) + U8(4) + U32(1) + "q" + U8(0) + U32(4) + U32(0), false},
+      {"count stops the walk", U16(7) + U8(1) + U8(4) + U32(1) + "q" + U8(0) + U32(4) + U32(0),
+       false},
       {"skip past the end", U16(7) + U8(2) + U8(4) + U32(100) + "q", false},
       {"short header", std::string("\x01", 1), false},
   };
@@ -98,9 +98,8 @@ TEST(TaggedDataReader, ReadsMultipleLinkItemsWithEveryTargetKind) {
 }
 
 TEST(TaggedDataReader, ReadsTimedAndExtendedTimedItems) {
-  const std::string timed =
-      ItemList({TimedItem(u"a", u"b", 600000000, -1, NumberTarget(4)),
-                TimedItem(u"c", u"", 0, 0x123456789A, TextTarget(u"t"))});
+  const std::string timed = ItemList({TimedItem(u"a", u"b", 600000000, -1, NumberTarget(4)),
+                                      TimedItem(u"c", u"", 0, 0x123456789A, TextTarget(u"t"))});
   auto list = Reader(ContentBlock(0, {{0, timed}})).GetTimedItems();
   ASSERT_EQ(list->GetCount(), 2u);
   EXPECT_EQ(list->GetItem(0).startTime, 600000000);
@@ -135,8 +134,8 @@ TEST(TaggedDataReader, CountsPastTheBytesStopAtTheEnd) {
       {"empty list", ItemList({}), 0},
       {"string count", U32(2) + whole + U16(0xFFFF) + "ab", 1},
       {"number count", U32(2) + whole + U16(0) + U16(0) + U8(0) + U16(0xFFFF), 1},
-      {"citation count", U32(2) + whole + U16(0) + U16(0) + U8(0) + U16(0) + U8(3) + U32(0xFFFFFFFF),
-       1},
+      {"citation count",
+       U32(2) + whole + U16(0) + U16(0) + U8(0) + U16(0) + U8(3) + U32(0xFFFFFFFF), 1},
       {"cut target", U32(2) + whole + U16(0) + U16(0) + U8(0) + U16(0) + U8(0) + "ab", 1},
   };
   for (const Case& c : cases) {
@@ -192,8 +191,8 @@ TEST(StyledTextFieldsReader, ReadsRecordsWithEveryTargetKind) {
   EXPECT_EQ(record.target.number, 0x1234u);
   EXPECT_EQ(record.target.byte2, 9);
   reader->GetAt(record, 3);
-  EXPECT_EQ(record.target.citations,
-            (std::vector<fenk::CBibleCitation>{{1, 2, 3, 4, 5}, {2, 1, 1, 1, 9}, {0x42, 3, 4, 5, 6}}));
+  EXPECT_EQ(record.target.citations, (std::vector<fenk::CBibleCitation>{
+                                         {1, 2, 3, 4, 5}, {2, 1, 1, 1, 9}, {0x42, 3, 4, 5, 6}}));
   reader->GetAt(record, 4);
   EXPECT_EQ(record.target.kind, 5);
   EXPECT_TRUE(record.target.citations.empty());

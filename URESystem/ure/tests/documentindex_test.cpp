@@ -19,7 +19,8 @@ using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
 std::unique_ptr<CDocumentIndex> Index(const std::string& segment) {
-  const sgutil::TMngPointer<uint8_t> bytes = ure::MakeSharedBytes(static_cast<uint32_t>(segment.size()));
+  const sgutil::TMngPointer<uint8_t> bytes =
+      ure::MakeSharedBytes(static_cast<uint32_t>(segment.size()));
   std::memcpy(bytes.Get(), segment.data(), segment.size());
   return std::make_unique<CDocumentIndex>(bytes, static_cast<uint32_t>(segment.size()), 3,
                                           CDocumentReference(2, 1));
@@ -58,9 +59,9 @@ TEST(DocumentIndex, FindsChaptersAndVersesByPosition) {
     bool exact;
     int32_t chapter;
   };
-  for (const SCase& c : {SCase{0, true, false, 1}, SCase{12, true, true, 1},
-                         SCase{40, true, true, 2}, SCase{45, true, false, 3},
-                         SCase{58, true, true, 3}, SCase{60, false, false, 0}}) {
+  for (const SCase& c :
+       {SCase{0, true, false, 1}, SCase{12, true, true, 1}, SCase{40, true, true, 2},
+        SCase{45, true, false, 3}, SCase{58, true, true, 3}, SCase{60, false, false, 0}}) {
     SCOPED_TRACE(c.position);
     bool exact = !c.exact;
     IDocumentIndex::CChapterInfo chapter;

@@ -58,8 +58,8 @@ TEST(DocumentRunTable, WithoutCountFieldEachEntryHoldsOneDocument) {
 }
 
 TEST(DocumentRunTable, FirstEntryInTableOrderWinsAndEmptyRunsHoldNothing) {
-  const CDocumentRunTable table = Chapters(
-      DocumentRunTableChunk({{9, 0, 0}, {4, 2, 5}, {3, 0, 10}, {8, 0x7FFFFFF0u, 0x20}}));
+  const CDocumentRunTable table =
+      Chapters(DocumentRunTableChunk({{9, 0, 0}, {4, 2, 5}, {3, 0, 10}, {8, 0x7FFFFFF0u, 0x20}}));
   uint32_t chapter = 0;
   EXPECT_TRUE(table.FindDocument(0, chapter));
   EXPECT_EQ(chapter, 3u);  // not 9, whose run is empty
@@ -101,8 +101,11 @@ TEST(DocumentRunTable, FindsDocumentsAsAScanInTableOrderWould) {
 }
 
 TEST(DocumentRunTable, RefusesOtherVersionsAndTablesCutShort) {
-  EXPECT_THAT([] { Chapters(DocumentRunTableChunk({{1, 0, 1}}, std::nullopt, 2)); },
-              ThrowsMessage<CChapterTableFormatException>(HasSubstr("Incorrect chapter table version")));
+  EXPECT_THAT(
+      [] {
+        Chapters(DocumentRunTableChunk({{1, 0, 1}}, std::nullopt, 2));
+      },
+      ThrowsMessage<CChapterTableFormatException>(HasSubstr("Incorrect chapter table version")));
   const std::string bytes = DocumentRunTableChunk({{1, 0, 1}}, std::nullopt, 2);
   EXPECT_THAT(
       [&] {

@@ -28,7 +28,8 @@ int ReplaySeeds(const char* target, Body body) {
   if (data == nullptr) return 0;
   // This library's tests/data lies four levels below the source root (and
   // need not exist, so the path is resolved lexically).
-  const fs::path corpus = (fs::path(data) / "../../../../testing/fuzz/corpus" / target).lexically_normal();
+  const fs::path corpus =
+      (fs::path(data) / "../../../../testing/fuzz/corpus" / target).lexically_normal();
   int replayed = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(corpus)) {
     SCOPED_TRACE(entry.path().string());

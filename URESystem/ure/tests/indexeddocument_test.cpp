@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "fenkbase/document/documentstream.h"
-#include "fenksystem/standardsystem.h"
 #include "fenkdocument/areabuilders.h"
 #include "fenkdocument/documentwriter.h"
+#include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "sgutil/streams/memstream.h"
-#include "ure/tests/publicationtestfile.h"
 #include "ure/search/documentindex.h"
+#include "ure/tests/publicationtestfile.h"
 #include "ure/ureexceptions.h"
 
 namespace ure::tests {
@@ -46,8 +46,8 @@ std::string Segment(bool pages) {
 sgutil::TMngPointer<IDocumentIndex> Index(const std::string& segment) {
   const sgutil::TMngPointer<uint8_t> bytes = MakeSharedBytes(static_cast<uint32_t>(segment.size()));
   std::memcpy(bytes.Get(), segment.data(), segment.size());
-  return sgutil::TMngPointer<IDocumentIndex>(
-      new CDocumentIndex(bytes, static_cast<uint32_t>(segment.size()), 0, CDocumentReference(1, 2)));
+  return sgutil::TMngPointer<IDocumentIndex>(new CDocumentIndex(
+      bytes, static_cast<uint32_t>(segment.size()), 0, CDocumentReference(1, 2)));
 }
 
 sgutil::TMngPointer<fenk::IDocumentStream> Stream(const fenkdocument::CDocumentWriter& writer) {
@@ -83,10 +83,11 @@ TEST_F(IndexedDocument, TakesBlocksParagraphsAndPagesFromTheIndexedText) {
   };
   // 65 is the last indexed byte; past it the paragraph starts where asked
   // and everything ends with the indexed text. 34 lies on no page.
-  for (const SCase& c : {SCase{10, {0, 20}, {0, 50}, {0, 40}}, SCase{25, {20, 50}, {0, 50}, {0, 40}},
-                         SCase{34, {20, 50}, {0, 50}, {0, 66}}, SCase{55, {50, 66}, {50, 66}, {40, 66}},
-                         SCase{65, {50, 66}, {50, 66}, {40, 66}}, SCase{66, {66, 66}, {50, 66}, {40, 66}},
-                         SCase{100, {100, 66}, {50, 66}, {40, 66}}}) {
+  for (const SCase& c :
+       {SCase{10, {0, 20}, {0, 50}, {0, 40}}, SCase{25, {20, 50}, {0, 50}, {0, 40}},
+        SCase{34, {20, 50}, {0, 50}, {0, 66}}, SCase{55, {50, 66}, {50, 66}, {40, 66}},
+        SCase{65, {50, 66}, {50, 66}, {40, 66}}, SCase{66, {66, 66}, {50, 66}, {40, 66}},
+        SCase{100, {100, 66}, {50, 66}, {40, 66}}}) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(document.GetParagraphStart(c.position), c.paragraph[0]);
     EXPECT_EQ(document.GetParagraphEnd(c.position), c.paragraph[1]);
@@ -106,8 +107,8 @@ TEST_F(IndexedDocument, ReadsTheStreamsTextAndPassesIndexFailuresOn) {
   EXPECT_EQ(codes[0], fenkunit::LatinCodes("a")[0]);
   char bytes[8] = {};
   EXPECT_EQ(document.ReadBytes(bytes, 8, 117), 3u);
-  EXPECT_THAT([&] { document.GetPageStart(10); },
-              ThrowsMessage<CDocumentIndexDataNotIndexed>(HasSubstr("non-indexed page information.")));
+  EXPECT_THAT([&] { document.GetPageStart(10); }, ThrowsMessage<CDocumentIndexDataNotIndexed>(
+                                                      HasSubstr("non-indexed page information.")));
 }
 
 TEST_F(IndexedDocument, AParagraphTableOfTheStreamAnswersParagraphsEverywhere) {

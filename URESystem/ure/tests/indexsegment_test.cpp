@@ -61,7 +61,8 @@ std::string AcceptanceSegment() {
   paragraphs.AddDivision(3, 3);
   paragraphs.SetNumbers(5, 7, true);
   paragraphs.AddParagraph(20, CParagraphBody().Plain(3).Lead(2, 2), 5);
-  paragraphs.AddParagraph(30, CParagraphBody().List({{3, false}, {2, true}, {4, false}}).Plain(1), 6);
+  paragraphs.AddParagraph(30, CParagraphBody().List({{3, false}, {2, true}, {4, false}}).Plain(1),
+                          6);
   paragraphs.AddParagraph(16, CParagraphBody().Lead(5, 0), 7);
   CIndexSegmentWriter segment;
   segment.SetStoredProperty(1, 43);
@@ -82,15 +83,24 @@ TEST(IndexSegment, WriterLaysOutTheSegmentBitByBit) {
   };
   // Property count 12, twelve absent values (BTEC1 0 is one 0 bit), tag
   // width 4 and the ending tag 0.
-  EXPECT_EQ(CIndexSegmentWriter().Build(),
-            bits("00110000" "000000000000" "001" "0000"));
+  EXPECT_EQ(CIndexSegmentWriter().Build(), bits("00110000"
+                                                "000000000000"
+                                                "001"
+                                                "0000"));
   // Two pages, numbers 1 and 2 (2 bits) at 0 and 40 bytes, 40 and 26 bytes
   // long (halved: 5 bits each): a BTEC1 count 2 ("10" and 1 in 4 bits),
   // widths 2 (4 bits), 5 and 5 (5 bits each), then the records.
-  EXPECT_EQ(WritePages({{1, 0, 40}, {2, 40, 26}}).GetBytes(),
-            bits("10" "1000" "0100" "10100" "10100"
-                 "10" "00000" "00101"
-                 "01" "00101" "10110"));
+  EXPECT_EQ(WritePages({{1, 0, 40}, {2, 40, 26}}).GetBytes(), bits("10"
+                                                                   "1000"
+                                                                   "0100"
+                                                                   "10100"
+                                                                   "10100"
+                                                                   "10"
+                                                                   "00000"
+                                                                   "00101"
+                                                                   "01"
+                                                                   "00101"
+                                                                   "10110"));
 }
 
 TEST(IndexSegment, AnswersTheWrittenDocument) {
@@ -113,8 +123,11 @@ TEST(IndexSegment, AnswersTheWrittenDocument) {
 
   Range page;
   const std::tuple<int32_t, bool, std::tuple<int32_t, int32_t, int32_t, int32_t>> pages[] = {
-      {0, true, {0, 1, 0, 40}},  {39, true, {0, 1, 0, 40}}, {40, true, {1, 2, 40, 26}},
-      {65, true, {1, 2, 40, 26}}, {66, false, {}}};
+      {0, true, {0, 1, 0, 40}},
+      {39, true, {0, 1, 0, 40}},
+      {40, true, {1, 2, 40, 26}},
+      {65, true, {1, 2, 40, 26}},
+      {66, false, {}}};
   for (const auto& [position, found, expected] : pages) {
     SCOPED_TRACE(position);
     ASSERT_EQ(index->FindPage(position, page, false), found);
@@ -123,7 +136,7 @@ TEST(IndexSegment, AnswersTheWrittenDocument) {
 
   Range paragraph;
   const std::tuple<int32_t, std::tuple<int32_t, int32_t, int32_t, int32_t>> found[] = {
-      {0, {0, 0, 20, 5}},  {19, {0, 0, 20, 5}},  {20, {1, 20, 30, 6}}, {49, {1, 20, 30, 6}},
+      {0, {0, 0, 20, 5}},   {19, {0, 0, 20, 5}},  {20, {1, 20, 30, 6}}, {49, {1, 20, 30, 6}},
       {50, {2, 50, 16, 7}}, {65, {2, 50, 16, 7}}, {66, {2, 66, 16, 7}}, {5000, {2, 66, 16, 7}}};
   for (const auto& [position, expected] : found) {
     SCOPED_TRACE(position);
@@ -133,15 +146,27 @@ TEST(IndexSegment, AnswersTheWrittenDocument) {
 
   // (section, paragraph in section, sentence, word) -> (offset, count).
   const std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t> words[] = {
-      {0, 0, 0, 0, 0, 1}, {0, 0, 0, 2, 2, 1}, {0, 0, 1, 0, 3, 2}, {0, 0, 1, 1, 5, 1},
-      {0, 0, 1, 2, 6, 1}, {0, 1, 0, 0, 0, 3}, {0, 1, 0, 1, 3, 1}, {0, 1, 0, 2, 4, 1},
-      {0, 1, 0, 3, 5, 4}, {0, 1, 1, 0, 9, 1}, {1, 0, 0, 0, 0, 5},
+      {0, 0, 0, 0, 0, 1},
+      {0, 0, 0, 2, 2, 1},
+      {0, 0, 1, 0, 3, 2},
+      {0, 0, 1, 1, 5, 1},
+      {0, 0, 1, 2, 6, 1},
+      {0, 1, 0, 0, 0, 3},
+      {0, 1, 0, 1, 3, 1},
+      {0, 1, 0, 2, 4, 1},
+      {0, 1, 0, 3, 5, 4},
+      {0, 1, 1, 0, 9, 1},
+      {1, 0, 0, 0, 0, 5},
       // Words the paragraphs do not hold.
-      {0, 0, 2, 0, 0, 0}, {0, 0, 1000, 0, 0, 0}, {0, 1, 0, 4, 0, 0}, {0, 2, 0, 0, 0, 0},
-      {1, 1, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}};
+      {0, 0, 2, 0, 0, 0},
+      {0, 0, 1000, 0, 0, 0},
+      {0, 1, 0, 4, 0, 0},
+      {0, 2, 0, 0, 0, 0},
+      {1, 1, 0, 0, 0, 0},
+      {2, 0, 0, 0, 0, 0}};
   for (const auto& [section, inSection, sentence, word, offset, count] : words) {
-    SCOPED_TRACE(testing::Message() << section << '/' << inSection << '/' << sentence << '/'
-                                    << word);
+    SCOPED_TRACE(testing::Message()
+                 << section << '/' << inSection << '/' << sentence << '/' << word);
     const auto [gotOffset, gotCount] = TokenRange(*index, section, inSection, sentence, word);
     EXPECT_EQ(gotCount, count);
     EXPECT_EQ(gotCount == 0 ? 0u : gotOffset, offset);
@@ -206,11 +231,7 @@ TEST(IndexSegment, EndsTheMainTextAtTheTrailingNonMainDivisions) {
     std::vector<uint32_t> kinds;
     int32_t end;
   } rows[] = {{{0, 3, 4}, 40},  // division 0 is never looked at
-              {{0, 1, 3}, 20},
-              {{0, 1, 3, 4}, 20},
-              {{5, 0, 6, 6}, 20},
-              {{1}, 40},
-              {{}, 40}};
+              {{0, 1, 3}, 20}, {{0, 1, 3, 4}, 20}, {{5, 0, 6, 6}, 20}, {{1}, 40}, {{}, 40}};
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.kinds.size() << " divisions");
     CParagraphAreaWriter paragraphs;
@@ -274,9 +295,9 @@ TEST(IndexSegment, AnEmptyDirectoryHasNoAreas) {
                index->HasReferenceFootnotes() || index->HasIndexReferences() ||
                index->HasChapters() || index->HasVerses() || index->HasBibleCitations() ||
                index->HasPublicationCitations() || index->HasDatedTexts() ||
-               index->HasQuestionTexts() || index->HasTextCitations() ||
-               index->HasGeneralLinks() || index->HasRangeLinks() ||
-               index->HasDivisionOfKind6() || index->HasParagraphNumbers());
+               index->HasQuestionTexts() || index->HasTextCitations() || index->HasGeneralLinks() ||
+               index->HasRangeLinks() || index->HasDivisionOfKind6() ||
+               index->HasParagraphNumbers());
   EXPECT_EQ(index->GetIndexedTextLength(), 0);
   EXPECT_EQ(index->GetMainTextEnd(), 0);
   EXPECT_EQ(index->GetParagraphCount(), 0u);
@@ -670,8 +691,8 @@ TEST(IndexSegment, RoundTripsRandomSegments) {
       const auto i = static_cast<int32_t>(it - starts.begin());
       Range paragraph;
       ASSERT_TRUE(index->FindParagraph(paragraph, at));
-      ASSERT_EQ(Words(paragraph),
-                std::make_tuple(i, static_cast<int32_t>(*it), static_cast<int32_t>(model[i].length), 0));
+      ASSERT_EQ(Words(paragraph), std::make_tuple(i, static_cast<int32_t>(*it),
+                                                  static_cast<int32_t>(model[i].length), 0));
       Range page;
       ASSERT_TRUE(index->FindPage(at, page, false));
       ASSERT_LE(page.GetWord(2), at);

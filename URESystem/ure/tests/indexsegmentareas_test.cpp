@@ -15,8 +15,8 @@
 
 #include "codecwriters/bitwriter.h"
 #include "fenkbase/system/fenksystem.h"
-#include "fenksystem/standardsystem.h"
 #include "fenkboimp/bible/ibibleinfo.h"
+#include "fenksystem/standardsystem.h"
 #include "librarywriter/btecencoder.h"
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
 #include "librarywriter/indexsegment/textareawriters.h"
@@ -74,13 +74,13 @@ SPublicationCitationArea CitationLevels() {
 // [600, 620): document 2000, paragraph pair ending at 4.
 SPublicationCitationArea PublicationCitations() {
   SPublicationCitationArea area = CitationLevels();
-  area.blocks = {
-      {500, 40,
-       {{{{2, 114}, {3, 5}, {4, 17}}, {{1, 12}, {2, 2}}, 10},
-        {{{5, 0}, {6, 5}}, {{4, 33}}, std::nullopt},
-        {{}, {{3, 0}, {1, 20}}, std::nullopt},
-        {{}, {}, 6}}},
-      {600, 20, {{{{7, 1}}, {{6, 4}, {5, 0}}, std::nullopt}}}};
+  area.blocks = {{500,
+                  40,
+                  {{{{2, 114}, {3, 5}, {4, 17}}, {{1, 12}, {2, 2}}, 10},
+                   {{{5, 0}, {6, 5}}, {{4, 33}}, std::nullopt},
+                   {{}, {{3, 0}, {1, 20}}, std::nullopt},
+                   {{}, {}, 6}}},
+                 {600, 20, {{{{7, 1}}, {{6, 4}, {5, 0}}, std::nullopt}}}};
   return area;
 }
 
@@ -96,14 +96,20 @@ std::string AcceptanceSegment() {
       {SIndexedChapter{3, 100, 60, 100, 4, {{0, 104, 16}, {1, 120, 20}, {2, 140, 20}}}});
   segment.AddArea(8, chapters.chapters);
   segment.AddArea(7, *chapters.verses);
-  segment.AddArea(10, WriteDatedTexts({{kDay + 2, 7, 200, 10}, {kDay, 8, 210, 10}, {kDay + 2, 9, 220, 10}},
-                                      true));
-  segment.AddArea(13, WriteGeneralLinks({{300, 20, 0, 10, 1}, {330, 10, 1, 2, 0}, {350, 6, 0, 3, 1}},
-                                        {u"bible", u"note"}));
-  segment.AddArea(4, WriteBibleCitations(
-                         {{false, true, 400, 20, 1, {{2, 1, 1}, {2, 1, 2}, {2, 1, 3}}},
-                          {true, false, 440, 30, Psalms(),
-                           {{2, 3, 1, 0, 10}, {2, 3, 2, 0, 0}, {3, 3, 7, 5, 10}}}}));
+  segment.AddArea(
+      10,
+      WriteDatedTexts({{kDay + 2, 7, 200, 10}, {kDay, 8, 210, 10}, {kDay + 2, 9, 220, 10}}, true));
+  segment.AddArea(13,
+                  WriteGeneralLinks({{300, 20, 0, 10, 1}, {330, 10, 1, 2, 0}, {350, 6, 0, 3, 1}},
+                                    {u"bible", u"note"}));
+  segment.AddArea(4,
+                  WriteBibleCitations({{false, true, 400, 20, 1, {{2, 1, 1}, {2, 1, 2}, {2, 1, 3}}},
+                                       {true,
+                                        false,
+                                        440,
+                                        30,
+                                        Psalms(),
+                                        {{2, 3, 1, 0, 10}, {2, 3, 2, 0, 0}, {3, 3, 7, 5, 10}}}}));
   segment.AddArea(6, WritePublicationCitations(PublicationCitations()));
   segment.AddArea(12, WriteTextCitations({{700, 4, 5, 0, 3, 3, 0, 0, 0},
                                           {710, 6, 1, 2, 3, 0, 0, 0, 0},
@@ -143,8 +149,9 @@ TEST_F(IndexSegmentAreas, FindsVersesOfAChapterWithASuperscription) {
 
 TEST_F(IndexSegmentAreas, FindsTheChapterOfAFootnotesAnchorAndNeverWrapsAVerseCount) {
   CIndexSegmentWriter segment;
-  const SChapterAreas chapters = WriteChapterAreas(
-      {SIndexedChapter{1, 0, 20, 0, 0, {{1, 0, 20}}}, SIndexedChapter{2, 20, 20, 20, 0, {{1, 20, 20}}}});
+  const SChapterAreas chapters =
+      WriteChapterAreas({SIndexedChapter{1, 0, 20, 0, 0, {{1, 0, 20}}},
+                         SIndexedChapter{2, 20, 20, 20, 0, {{1, 20, 20}}}});
   segment.AddArea(8, chapters.chapters);
   segment.AddArea(7, *chapters.verses);
   segment.AddArea(5, WriteFootnotes({{4, 30, 4}}));
@@ -176,8 +183,9 @@ TEST_F(IndexSegmentAreas, FindsTheChapterOfAFootnotesAnchorAndNeverWrapsAVerseCo
   }
   CIndexSegmentWriter decreasing;
   decreasing.AddArea(8, table);
-  decreasing.AddArea(7, *WriteChapterAreas({SIndexedChapter{1, 0, 6, 0, 0, {{1, 0, 2}, {2, 2, 2}, {3, 4, 2}}}})
-                             .verses);
+  decreasing.AddArea(
+      7, *WriteChapterAreas({SIndexedChapter{1, 0, 6, 0, 0, {{1, 0, 2}, {2, 2, 2}, {3, 4, 2}}}})
+              .verses);
   auto broken = OpenIndexSegment(decreasing.Build());
   broken->GetChapter(chapter, 1);
   EXPECT_EQ(chapter.GetVerseCount(), 0);
@@ -202,7 +210,8 @@ TEST_F(IndexSegmentAreas, FindsDatedTextsByDateThroughTheDateOrder) {
   EXPECT_EQ(texts[1].GetShortValue(3), 9);
   ASSERT_TRUE(index->GetDatedTextsOnDate(2024, 3, 1, texts));
   EXPECT_EQ(texts.size(), 1u);
-  for (const auto& [y, m, d] : {std::tuple{2024, 2, 29}, std::tuple{2024, 3, 2}, std::tuple{2024, 3, 4}}) {
+  for (const auto& [y, m, d] :
+       {std::tuple{2024, 2, 29}, std::tuple{2024, 3, 2}, std::tuple{2024, 3, 4}}) {
     texts.assign(1, CDatedTextInfo());
     EXPECT_FALSE(index->GetDatedTextsOnDate(y, m, d, texts));
     EXPECT_TRUE(texts.empty());
@@ -265,9 +274,9 @@ TEST_F(IndexSegmentAreas, DecodesBibleCitationGroupsWithAndWithoutOwnLengths) {
                                                     {psalms, 3, 1, 3, 1, 0, 440, 10},
                                                     {psalms, 3, 2, 3, 2, 0, 440, 10},
                                                     {psalms, 3, 7, 4, 2, 0, 450, 10}}));
-  for (const auto& [a, b, expected] : {std::tuple{0, 1000, 6u}, std::tuple{445, 452, 3u},
-                                       std::tuple{452, 460, 1u}, std::tuple{405, 407, 3u},
-                                       std::tuple{420, 440, 0u}, std::tuple{500, 400, 0u}}) {
+  for (const auto& [a, b, expected] :
+       {std::tuple{0, 1000, 6u}, std::tuple{445, 452, 3u}, std::tuple{452, 460, 1u},
+        std::tuple{405, 407, 3u}, std::tuple{420, 440, 0u}, std::tuple{500, 400, 0u}}) {
     SCOPED_TRACE(a);
     index->GetBibleCitations(a, b, citations);
     EXPECT_EQ(citations.size(), expected);
@@ -292,7 +301,8 @@ TEST_F(IndexSegmentAreas, DecodesBibleCitationGroupsWithAndWithoutOwnLengths) {
   index->GetBibleCitations(0, 1000, citations);
   index->GetBibleCitationsOfGroup(0, citations);
   EXPECT_EQ(citations.size(), 9u);
-  EXPECT_THROW(index->GetBibleCitationsOfGroup(2, citations), CDocumentIndexElementIndexOutOfBounds);
+  EXPECT_THROW(index->GetBibleCitationsOfGroup(2, citations),
+               CDocumentIndexElementIndexOutOfBounds);
 }
 
 TEST_F(IndexSegmentAreas, EndsARangeThatRunsPastItsBookAtTheBooksLastVerse) {
@@ -474,7 +484,8 @@ TEST_F(IndexSegmentAreas, WithoutTheAreasAnswersNothingOrRefuses) {
            {[&] { index->GetDatedTextCount(); }, "non-indexed dated text information."},
            {[&] { index->GetQuestionTextCount(); }, "non-indexed question text information."},
            {[&] { index->IsQuestionAt(0); }, "non-indexed question text information."},
-           {[&] { index->GetBibleCitations(0, 10, bible); }, "non-indexed Bible citation information."},
+           {[&] { index->GetBibleCitations(0, 10, bible); },
+            "non-indexed Bible citation information."},
            {[&] { index->GetPublicationCitations(0, 10, true, publication); },
             "non-indexed publication citation information."},
            {[&] { index->GetPublicationCitationBlock(0, start, length); },
@@ -529,7 +540,8 @@ TEST_F(IndexSegmentAreas, RefusesAreasThatCannotBeDecoded) {
   // longer than the links they name, which many types could make take
   // memory without bound.
   codecwriters::CBitWriter listed;
-  for (const uint32_t value : {1u, 0u, 0u, 0u, 0u, 0u, 1u, 0u, 0u}) librarywriter::WriteBTEC1(listed, value);
+  for (const uint32_t value : {1u, 0u, 0u, 0u, 0u, 0u, 1u, 0u, 0u})
+    librarywriter::WriteBTEC1(listed, value);
   for (const unsigned width : {0u, 0u, 0u, 0u, 0u, 21u, 0u, 0u}) listed.Write(width, 6);
   listed.Write(2, 21);
   EXPECT_THROW(open(13, listed)->GetGeneralLinkCount(), CDocumentIndexAreaFormatException);
@@ -548,7 +560,8 @@ TEST_F(IndexSegmentAreas, AnswersOrRefusesEveryTruncation) {
       std::vector<CElementInfo> elements;
       std::vector<CDocumentIndexTextCitationInfo> textCitations;
       if (index->HasBibleCitations()) index->GetBibleCitations(0, 2000, bible);
-      if (index->HasPublicationCitations()) index->GetPublicationCitations(0, 2000, true, publication);
+      if (index->HasPublicationCitations())
+        index->GetPublicationCitations(0, 2000, true, publication);
       index->GetGeneralLinks(0, 2000, links);
       index->GetDatedTextsOnDate(2024, 3, 3, texts);
       index->GetRangeLinks(0, 2000, elements);
@@ -561,7 +574,9 @@ TEST_F(IndexSegmentAreas, AnswersOrRefusesEveryTruncation) {
 
 // ---- Round trip against a model --------------------------------------------------
 
-uint32_t Draw(std::mt19937& random, uint32_t below) { return static_cast<uint32_t>(random() % below); }
+uint32_t Draw(std::mt19937& random, uint32_t below) {
+  return static_cast<uint32_t>(random() % below);
+}
 
 // Sorted, non-overlapping ranges of even starts and lengths (lengths of at
 // least `least` bytes) from `at` on; the end of the last is left in `at`.
@@ -600,14 +615,15 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
 
     std::vector<SQuestionText> questions;
     for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 2, at)) {
-      questions.push_back({start, length, Draw(random, 500), start + 2 * Draw(random, 3000),
-                           2 * Draw(random, 9)});
+      questions.push_back(
+          {start, length, Draw(random, 500), start + 2 * Draw(random, 3000), 2 * Draw(random, 9)});
     }
     segment.AddArea(11, WriteQuestionTexts(questions));
 
     std::vector<SDatedText> dated;
     for (const auto& [start, length] : RandomRanges(random, Draw(random, 9), 2, at)) {
-      dated.push_back({kDay + Draw(random, 6), static_cast<uint16_t>(Draw(random, 60000)), start, length});
+      dated.push_back(
+          {kDay + Draw(random, 6), static_cast<uint16_t>(Draw(random, 60000)), start, length});
     }
     segment.AddArea(10, WriteDatedTexts(dated, Draw(random, 2) == 0));
 
@@ -620,14 +636,16 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
     std::vector<SRangeLink> rangeLinks;
     for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 2, at)) {
       const bool target = Draw(random, 2) == 0;
-      rangeLinks.push_back({start, length, target ? 2 + 2 * Draw(random, 900) : 0, target ? 2 * Draw(random, 9) : 0});
+      rangeLinks.push_back({start, length, target ? 2 + 2 * Draw(random, 900) : 0,
+                            target ? 2 * Draw(random, 9) : 0});
     }
     segment.AddArea(14, WriteRangeLinks(rangeLinks));
 
     const std::vector<std::u16string> types{u"a", u"bc", u"def"};
     std::vector<SGeneralLink> generalLinks;
     for (const auto& [start, length] : RandomRanges(random, Draw(random, 7), 6, at)) {
-      generalLinks.push_back({start, length, Draw(random, 2), 2 + Draw(random, 3), Draw(random, 3)});
+      generalLinks.push_back(
+          {start, length, Draw(random, 2), 2 + Draw(random, 3), Draw(random, 3)});
     }
     segment.AddArea(13, WriteGeneralLinks(generalLinks, types));
 
@@ -635,7 +653,8 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
     std::vector<SBibleGroup> groups;
     std::vector<BibleRow> bibleModel;
     for (const auto& [start, length] : RandomRanges(random, Draw(random, 5), 40, at)) {
-      SBibleGroup group{Draw(random, 2) == 0, Draw(random, 2) == 0, start, length, 1 + Draw(random, 60), {}};
+      SBibleGroup group{
+          Draw(random, 2) == 0, Draw(random, 2) == 0, start, length, 1 + Draw(random, 60), {}};
       uint32_t book = group.book;
       uint32_t citationStart = start;
       const uint32_t count = 1 + Draw(random, 4);
@@ -688,8 +707,9 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
           range = {static_cast<int32_t>(running), static_cast<int32_t>(*citation.length)};
           running += *citation.length;
         } else {
-          range = running == start ? std::pair{static_cast<int32_t>(start), static_cast<int32_t>(length)}
-                                   : previous;
+          range = running == start
+                      ? std::pair{static_cast<int32_t>(start), static_cast<int32_t>(length)}
+                      : previous;
         }
         previous = range;
         model.push_back({year, static_cast<int32_t>(page), range.first, range.second});
@@ -706,9 +726,10 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
     for (uint32_t c = 0; c < chapters.size(); ++c) {
       IDocumentIndex::CChapterInfo chapter;
       index->GetChapter(chapter, c);
-      ASSERT_EQ(std::make_tuple(chapter.GetNumber(), chapter.GetTextStart(), chapter.GetTextLength(),
-                                chapter.GetVerseCount()),
-                std::make_tuple(static_cast<int32_t>(chapters[c].number), static_cast<int32_t>(chapters[c].start),
+      ASSERT_EQ(std::make_tuple(chapter.GetNumber(), chapter.GetTextStart(),
+                                chapter.GetTextLength(), chapter.GetVerseCount()),
+                std::make_tuple(static_cast<int32_t>(chapters[c].number),
+                                static_cast<int32_t>(chapters[c].start),
                                 static_cast<int32_t>(chapters[c].length),
                                 static_cast<int32_t>(chapters[c].verses.size())));
       for (uint32_t v = 0; v < chapters[c].verses.size(); ++v) {
@@ -725,9 +746,10 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
     for (uint32_t i = 0; i < questions.size(); ++i) {
       const SQuestionText& q = questions[i];
       const CElementInfo read = index->GetQuestionText(i);
-      ASSERT_EQ(Ranges(read), std::make_tuple(static_cast<int32_t>(q.start), static_cast<int32_t>(q.length),
-                                              static_cast<int32_t>(q.targetStart),
-                                              static_cast<int32_t>(q.targetLength)));
+      ASSERT_EQ(Ranges(read),
+                std::make_tuple(static_cast<int32_t>(q.start), static_cast<int32_t>(q.length),
+                                static_cast<int32_t>(q.targetStart),
+                                static_cast<int32_t>(q.targetLength)));
       ASSERT_EQ(read.GetLongValue(), static_cast<int32_t>(q.number));
       ASSERT_TRUE(index->IsQuestionAt(static_cast<int32_t>(q.start)));
     }
@@ -738,7 +760,8 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
       ASSERT_EQ(std::make_tuple(read.GetShortValue(2), read.GetShortValue(3), read.GetLongValue(0),
                                 read.GetLongValue(1)),
                 std::make_tuple(static_cast<uint16_t>(1 + dated[i].day - kDay), dated[i].value,
-                                static_cast<int32_t>(dated[i].start), static_cast<int32_t>(dated[i].length)));
+                                static_cast<int32_t>(dated[i].start),
+                                static_cast<int32_t>(dated[i].length)));
     }
     // Ranks follow the dates only with a date-order table; either way the
     // search by date finds the texts of that day.
@@ -751,7 +774,8 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
       bool sorted = true;
       for (size_t i = 1; i < dated.size(); ++i) sorted = sorted && dated[i - 1].day <= dated[i].day;
       if (!sorted) continue;
-      ASSERT_EQ(index->GetDatedTextsOnDate(2024, 3, static_cast<int32_t>(1 + d), found), !expected.empty());
+      ASSERT_EQ(index->GetDatedTextsOnDate(2024, 3, static_cast<int32_t>(1 + d), found),
+                !expected.empty());
       std::vector<int32_t> starts;
       for (const CDatedTextInfo& text : found) starts.push_back(text.GetLongValue(0));
       ASSERT_EQ(starts, expected);
@@ -760,12 +784,14 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
     ASSERT_EQ(index->GetTextCitationCount(), textCitations.size());
     for (uint32_t i = 0; i < textCitations.size(); ++i) {
       const CDocumentIndexTextCitationInfo read = index->GetTextCitation(i);
-      ASSERT_EQ(std::make_tuple(read.GetThirdValue(), read.GetSecondValue(), read.GetDocumentId(),
-                                read.GetStart()[0]),
-                std::make_tuple(static_cast<int32_t>(textCitations[i].start),
-                                static_cast<int32_t>(textCitations[i].length),
-                                static_cast<int32_t>(textCitations[i].item),
-                                textCitations[i].first == 0 ? -1 : static_cast<int32_t>(textCitations[i].first)));
+      ASSERT_EQ(
+          std::make_tuple(read.GetThirdValue(), read.GetSecondValue(), read.GetDocumentId(),
+                          read.GetStart()[0]),
+          std::make_tuple(
+              static_cast<int32_t>(textCitations[i].start),
+              static_cast<int32_t>(textCitations[i].length),
+              static_cast<int32_t>(textCitations[i].item),
+              textCitations[i].first == 0 ? -1 : static_cast<int32_t>(textCitations[i].first)));
       std::vector<CDocumentIndexTextCitationInfo> at;
       index->GetTextCitationsAt(static_cast<int32_t>(textCitations[i].start), at);
       ASSERT_EQ(at.size(), 1u);
@@ -777,7 +803,8 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
       const SRangeLink& l = rangeLinks[i];
       ASSERT_EQ(Ranges(index->GetRangeLink(i)),
                 std::make_tuple(static_cast<int32_t>(l.start), static_cast<int32_t>(l.length),
-                                static_cast<int32_t>(l.targetStart), static_cast<int32_t>(l.targetLength)));
+                                static_cast<int32_t>(l.targetStart),
+                                static_cast<int32_t>(l.targetLength)));
       ASSERT_TRUE(index->IsRangeLinkAt(static_cast<int32_t>(l.start + l.length - 2)));
     }
 
@@ -793,10 +820,11 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
       for (const CGeneralLinkInfo& link : found) {
         indexes.push_back(link.GetWord(0));
         const SGeneralLink& l = generalLinks.at(static_cast<size_t>(link.GetWord(0)));
-        ASSERT_EQ(std::make_tuple(link.GetWord(1), link.GetWord(2), link.GetWord(3), link.GetWord(4)),
-                  std::make_tuple(static_cast<int32_t>(l.start), static_cast<int32_t>(l.length),
-                                  static_cast<int32_t>(l.start + 2 * l.innerOffset + 2),
-                                  static_cast<int32_t>(2 * l.innerLength - 4)));
+        ASSERT_EQ(
+            std::make_tuple(link.GetWord(1), link.GetWord(2), link.GetWord(3), link.GetWord(4)),
+            std::make_tuple(static_cast<int32_t>(l.start), static_cast<int32_t>(l.length),
+                            static_cast<int32_t>(l.start + 2 * l.innerOffset + 2),
+                            static_cast<int32_t>(2 * l.innerLength - 4)));
       }
       ASSERT_EQ(indexes, expected);
       ASSERT_EQ(index->GetGeneralLinkCountOfType(types[k]), expected.size());
@@ -819,9 +847,10 @@ TEST_F(IndexSegmentAreas, RoundTripsRandomSegmentsWithEveryArea) {
       ASSERT_EQ(read.size(), publicationModel[d].size());
       for (size_t c = 0; c < read.size(); ++c) {
         const SModelCitation& m = publicationModel[d][c];
-        ASSERT_EQ(std::make_tuple(read[c].GetNumber(0), read[c].GetNumber(20), read[c].GetNumber(21),
-                                  read[c].GetDataValue(), read[c].GetPositionValue()),
-                  std::make_tuple(m.year, m.page, -1, m.start, m.length))
+        ASSERT_EQ(
+            std::make_tuple(read[c].GetNumber(0), read[c].GetNumber(20), read[c].GetNumber(21),
+                            read[c].GetDataValue(), read[c].GetPositionValue()),
+            std::make_tuple(m.year, m.page, -1, m.start, m.length))
             << d << '/' << c;
       }
     }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "ure/search/documentindex.h"
 #include "ureformats/publication/publicationsymboltable.h"
 
@@ -20,9 +20,9 @@ class COpenedSegment {
       : m_bytes(std::make_unique<std::string>(bytes)) {
     const sgutil::TMngPointer<sgutil::IRBitPackedStream> stream(new sgutil::CMemBitPackedStream(
         m_bytes->data(), static_cast<uint32_t>(m_bytes->size() * 8), 0));
-    m_index = std::make_unique<CDocumentIndex>(
-        stream, 0, sgutil::TMngPointer<CPublicationSymbolTable>(), language,
-        CDocumentReference(7, 2));
+    m_index =
+        std::make_unique<CDocumentIndex>(stream, 0, sgutil::TMngPointer<CPublicationSymbolTable>(),
+                                         language, CDocumentReference(7, 2));
   }
 
   CDocumentIndex* operator->() const { return m_index.get(); }

@@ -22,6 +22,7 @@
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/references/ipublicationcitationbuilder.h"
 #include "ure/references/ipublicationcitationformatter.h"
+#include "ure/search/ibibleverseset.h"
 #include "ure/search/iconditionclauseparser.h"
 #include "ure/search/idatafilter.h"
 #include "ure/search/idocumentindex.h"
@@ -29,7 +30,6 @@
 #include "ure/search/iresultset.h"
 #include "ure/search/isearchcancelledcallback.h"
 #include "ure/search/isearchstrategy.h"
-#include "ure/search/ibibleverseset.h"
 #include "ure/search/iwordset.h"
 #include "ure/tests/stubpublication.h"
 #include "ure/views/ilibrarytheme.h"
@@ -44,23 +44,23 @@ constexpr bool AllDestroyedVirtually() {
   return (std::has_virtual_destructor_v<Interfaces> && ...);
 }
 
-static_assert(AllDestroyedVirtually<
-              ure::IPublicationCollection, ure::ILibrary, ure::IReferenceWorkCollection,
-              ure::IBibleCollection, ure::IPublicationCollectionObjectsProvider, ure::IPublication,
-              ure::IBiblePublication, ure::IBiblePublication::IScriptureTextProcessor,
-              ure::IPeriodicalPublication, ure::IVolumeSetPublication,
-              ure::IReferenceWorkPublication, ure::IOutlinePublication, ure::IPublicationTOC,
-              ure::IPublicationIndex, ure::ILibraryIndex, ure::ICardCatalog,
-              ure::IPublicationCard, ure::ILibrarian, ure::IDocumentClassificationCursor,
-              ure::ILibraryCollection, ure::IMultimediaManagerCollection,
-              ure::IMultimediaManager, ure::IResearchConfiguration, ure::ICollectionIDProvider,
-              ure::IPublicationCitationBuilder, ure::IPublicationCitationFormatter,
-              ure::ISearchCancelledCallback, ure::ILibraryThemeCollection,
-              ure::ILibraryViewCollection, ure::ILibraryTheme, ure::ILibraryView,
-              ure::ILibraryView::CItem::IItemInfo, ure::ILibraryView::IItemProcessor,
-              ure::IDocumentIndex, ure::IWordSet, ure::IBibleVerseSet,
-              ure::IConditionClauseParser, ure::IConditionClauseParser::IParserAssistant,
-              ure::ISearchStrategy, ure::IQueryCondition, ure::IResultSet, ure::IDataFilter>());
+static_assert(
+    AllDestroyedVirtually<
+        ure::IPublicationCollection, ure::ILibrary, ure::IReferenceWorkCollection,
+        ure::IBibleCollection, ure::IPublicationCollectionObjectsProvider, ure::IPublication,
+        ure::IBiblePublication, ure::IBiblePublication::IScriptureTextProcessor,
+        ure::IPeriodicalPublication, ure::IVolumeSetPublication, ure::IReferenceWorkPublication,
+        ure::IOutlinePublication, ure::IPublicationTOC, ure::IPublicationIndex, ure::ILibraryIndex,
+        ure::ICardCatalog, ure::IPublicationCard, ure::ILibrarian,
+        ure::IDocumentClassificationCursor, ure::ILibraryCollection,
+        ure::IMultimediaManagerCollection, ure::IMultimediaManager, ure::IResearchConfiguration,
+        ure::ICollectionIDProvider, ure::IPublicationCitationBuilder,
+        ure::IPublicationCitationFormatter, ure::ISearchCancelledCallback,
+        ure::ILibraryThemeCollection, ure::ILibraryViewCollection, ure::ILibraryTheme,
+        ure::ILibraryView, ure::ILibraryView::CItem::IItemInfo, ure::ILibraryView::IItemProcessor,
+        ure::IDocumentIndex, ure::IWordSet, ure::IBibleVerseSet, ure::IConditionClauseParser,
+        ure::IConditionClauseParser::IParserAssistant, ure::ISearchStrategy, ure::IQueryCondition,
+        ure::IResultSet, ure::IDataFilter>());
 
 static_assert(std::is_base_of_v<ure::IPublicationCollection, ure::ILibrary>);
 static_assert(std::is_base_of_v<ure::IPublicationCollection, ure::IReferenceWorkCollection>);
@@ -76,8 +76,7 @@ TEST(InterfaceFamily, ThePublicationKindsShareOnePublication) {
   uretest::CStubEveryKind publication;
   ure::IPublication* viaBible = static_cast<ure::IBiblePublication*>(&publication);
   ure::IPublication* viaPeriodical = static_cast<ure::IPeriodicalPublication*>(&publication);
-  ure::IPublication* viaReferenceWork =
-      static_cast<ure::IReferenceWorkPublication*>(&publication);
+  ure::IPublication* viaReferenceWork = static_cast<ure::IReferenceWorkPublication*>(&publication);
   ure::IPublication* viaOutline = static_cast<ure::IOutlinePublication*>(&publication);
   EXPECT_EQ(viaBible, viaPeriodical);
   EXPECT_EQ(viaBible, viaReferenceWork);

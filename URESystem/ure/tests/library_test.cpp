@@ -12,74 +12,74 @@
 
 #include "codecwriters/mtec3encoder.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
+#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkdocument/documentwriter.h"
 #include "fenkdocument/stringfilewriter.h"
-#include "fenkbase/strings/fenkstringcharacters.h"
+#include "fenksystem/conversionsystem.h"
+#include "fenkunit/conversiontables.h"
 #include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/bytes.h"
+#include "librarywriter/collationsystem.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
-#include "librarywriter/pageddocuments.h"
-#include "librarywriter/collationsystem.h"
 #include "librarywriter/indexsectionwriter.h"
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/libraryinformationwriter.h"
+#include "librarywriter/pageddocuments.h"
 #include "librarywriter/publicationwriter.h"
+#include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "librarywriter/wordlistwriter.h"
 #include "librarywriter/wordsectionwriter.h"
-#include "fenksystem/conversionsystem.h"
-#include "fenkunit/conversiontables.h"
+#include "platform/system/utf.h"
 #include "publicationtestfile.h"
-#include "librarywriter/streams.h"
-#include "testenvironment/messageof.h"
-#include "testenvironment/tracecollector.h"
-#include "ure/collections/publicationlistfileloader.h"
-#include "ure/collections/simplepublicationcollectionobjectsprovider.h"
-#include "ure/library/idocumentclassificationcursor.h"
-#include "ure/library/ilibrarian.h"
-#include "ure/references/isynchronizereferenceresolver.h"
-#include "ure/publication/ipublicationreferenceformatinfo.h"
-#include "ure/references/documenttextcitationinfo.h"
-#include "ure/references/ipublicationcitationformatter.h"
-#include "ure/references/publicationcitationbuilder.h"
-#include "ure/references/publicationcitationinfo.h"
-#include "fenkbase/document/document.h"
-#include "ure/library/cardcatalog.h"
-#include "ure/library/researchresources.h"
-#include "fenkbase/styles/styleimpl.h"
-#include "ure/library/ipublicationcard.h"
-#include "ure/library/libraryconfiguration.h"
-#include "ure/library/libraryindex.h"
-#include "ure/search/ibibleverseset.h"
-#include "ure/search/iwordset.h"
-#include "ure/publication/publication.h"
-#include "ure/publication/volumeset.h"
-#include "volumesettestfile.h"
-#include "ure/ureexceptions.h"
-#include "ure/library/organisationswitches.h"
+#include "sgdas/ifilestorage.h"
+#include "sgdas/redirector.h"
+#include "sgdas/sgdas.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/registry/profile.h"
 #include "sgutil/registry/registry.h"
 #include "sgutil/text/utfconvert.h"
+#include "testenvironment/messageof.h"
 #include "testenvironment/registrysandbox.h"
+#include "testenvironment/tracecollector.h"
+#include "ure/collections/publicationlistfileloader.h"
+#include "ure/collections/simplepublicationcollectionobjectsprovider.h"
+#include "ure/library/cardcatalog.h"
+#include "ure/library/idocumentclassificationcursor.h"
+#include "ure/library/ilibrarian.h"
+#include "ure/library/ipublicationcard.h"
+#include "ure/library/libraryconfiguration.h"
+#include "ure/library/libraryindex.h"
+#include "ure/library/organisationswitches.h"
+#include "ure/library/researchresources.h"
+#include "ure/publication/ipublicationreferenceformatinfo.h"
+#include "ure/publication/publication.h"
+#include "ure/publication/volumeset.h"
+#include "ure/references/documenttextcitationinfo.h"
+#include "ure/references/ipublicationcitationformatter.h"
+#include "ure/references/isynchronizereferenceresolver.h"
+#include "ure/references/publicationcitationbuilder.h"
+#include "ure/references/publicationcitationinfo.h"
+#include "ure/search/ibibleverseset.h"
+#include "ure/search/iwordset.h"
+#include "ure/ureexceptions.h"
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
+#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/library/libraryinformation.h"
-#include "platform/system/utf.h"
-#include "sgdas/ifilestorage.h"
-#include "sgdas/redirector.h"
-#include "sgdas/sgdas.h"
 #include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
 #include "ureformats/libraryindex/indexedtitles.h"
 #include "ureformats/libraryindex/libraryindexfile.h"
 #include "ureformats/libraryindex/libraryindexproperties.h"
-#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
+#include "volumesettestfile.h"
 
 namespace ure::tests {
 namespace library_test {
@@ -129,8 +129,8 @@ std::string Record(const SEntry& entry) {
 std::string InformationFile(const std::vector<SEntry>& included,
                             const std::vector<SEntry>& others) {
   librarywriter::CLibraryInformationWriter file;
-  file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "Main Library"}, {1, "MAIN"}},
-                                                         kLanguage));
+  file.AddChunk(
+      0, librarywriter::LibraryPropertiesChunk({{0, "Main Library"}, {1, "MAIN"}}, kLanguage));
   std::vector<librarywriter::SNamedEntry> named;
   for (const SEntry& entry : included) named.push_back({entry.folder, entry.file, Record(entry)});
   std::vector<std::string> further;
@@ -140,7 +140,8 @@ std::string InformationFile(const std::vector<SEntry>& included,
   uint16_t number = 0;
   for (const auto* list : {&included, &others}) {
     for (const SEntry& entry : *list) {
-      auto same = std::ranges::find_if(words, [&](const auto& w) { return w.word == entry.symbol; });
+      auto same =
+          std::ranges::find_if(words, [&](const auto& w) { return w.word == entry.symbol; });
       if (same == words.end()) {
         words.push_back({entry.symbol, {}});
         same = words.end() - 1;
@@ -149,7 +150,8 @@ std::string InformationFile(const std::vector<SEntry>& included,
     }
   }
   file.AddChunk(2, librarywriter::WordTableChunk(words));
-  file.AddChunk(3, librarywriter::GroupsChunk({{L("G1"), L("First"), {0}}, {L("G2"), L("Second"), {1}}}));
+  file.AddChunk(
+      3, librarywriter::GroupsChunk({{L("G1"), L("First"), {0}}, {L("G2"), L("Second"), {1}}}));
   return file.Build();
 }
 
@@ -593,13 +595,13 @@ TEST_F(LibraryTest, TheDefaultResearchStyleIsReadOnceItsFileIsThere) {
 class CardCatalogTest : public LibraryTest {
  protected:
   CardCatalogTest() {
-    const std::string bytes = InformationFile(
-        {{u"Title A", u"A", {1998, 1999}, 2, "", "a", {}, u"", u"Short"},
-         {u"Title B", u"SAME", {}, 4, "", "b"},
-         {u"Title C", u"SAME", {}, 8, "", "c", {}, u"Display", u"", u"Index C"},
-         {u"Title D", u"DATED", {5}, 1, "", "d"},
-         {u"Title E", u"DATED", {5}, 1, "", "e"}},
-        {{u"Title F", u"F", {}, 2, "", "f"}});
+    const std::string bytes =
+        InformationFile({{u"Title A", u"A", {1998, 1999}, 2, "", "a", {}, u"", u"Short"},
+                         {u"Title B", u"SAME", {}, 4, "", "b"},
+                         {u"Title C", u"SAME", {}, 8, "", "c", {}, u"Display", u"", u"Index C"},
+                         {u"Title D", u"DATED", {5}, 1, "", "d"},
+                         {u"Title E", u"DATED", {5}, 1, "", "e"}},
+                        {{u"Title F", u"F", {}, 2, "", "f"}});
     const auto stream = librarywriter::StreamOver(bytes);
     m_information = std::make_unique<CLibraryInformation>(*stream, 0);
     m_catalog = std::make_unique<CCardCatalog>(*m_information);
@@ -662,8 +664,8 @@ TEST_F(CardCatalogTest, FindsCardsBySymbolAndYear) {
 // Of a library index that gives identifiers to the three documents of entry
 // 1 and to none of the five of entry 3.
 TEST_F(CardCatalogTest, CardsAreFoundByTheirDisplayTitleAndKnowWhetherTheIndexHoldsTheirDocuments) {
-  const auto sections = librarywriter::DocumentIDSections({{50, 1, 0}, {51, 1, 1}, {52, 1, 2}},
-                                                          {0, 3, 0, 5, 0, 0});
+  const auto sections =
+      librarywriter::DocumentIDSections({{50, 1, 0}, {51, 1, 1}, {52, 1, 2}}, {0, 3, 0, 5, 0, 0});
   librarywriter::CLibraryIndexWriter writer;
   writer.AddSection(10, sections.section10);
   writer.AddSection(16, sections.section16);
@@ -675,17 +677,25 @@ TEST_F(CardCatalogTest, CardsAreFoundByTheirDisplayTitleAndKnowWhetherTheIndexHo
     uint32_t document;
     int32_t card;  // -1: none
   } rows[] = {
-      {u"Title B", 0, 1},   {u"Title B", 2, 1},  {u"Title B", 3, -1},
-      {u"Title", 0, -1},    {u"Title B ", 0, -1},
-      {u"Short", 0, 0},     {u"Title A", 0, -1},  // the display title, not the title
-      {u"Display", 0, 2},   {u"Title D", 0, 3},
+      {u"Title B", 0, 1},
+      {u"Title B", 2, 1},
+      {u"Title B", 3, -1},
+      {u"Title", 0, -1},
+      {u"Title B ", 0, -1},
+      {u"Short", 0, 0},
+      {u"Title A", 0, -1},  // the display title, not the title
+      {u"Display", 0, 2},
+      {u"Title D", 0, 3},
       // No document of entry 3 has an identifier, yet the index tells that
       // it has five.
-      {u"Title D", 1, 3},   {u"Title D", 4, 3},   {u"Title D", 5, -1},
+      {u"Title D", 1, 3},
+      {u"Title D", 4, 3},
+      {u"Title D", 5, -1},
       {u"", 0, -1},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.title.begin(), row.title.end()) + " " + std::to_string(row.document));
+    SCOPED_TRACE(std::string(row.title.begin(), row.title.end()) + " " +
+                 std::to_string(row.document));
     uint32_t card = 99;
     EXPECT_EQ(catalog.FindCard(row.title, row.document, card), row.card >= 0);
     EXPECT_EQ(card, row.card >= 0 ? static_cast<uint32_t>(row.card) : 99u);
@@ -707,7 +717,8 @@ TEST_F(CardCatalogTest, CardsAreFoundByTheirDisplayTitleAndKnowWhetherTheIndexHo
     cut.AddSection(16, sections.section16.substr(0, length));
     const std::string name = "Cut" + std::to_string(length) + ".lidx";
     Put(name, cut.Build());
-    CLibraryIndex cutIndex(Session(), u"RESEARCH", u"Lib\\" + std::u16string(name.begin(), name.end()));
+    CLibraryIndex cutIndex(Session(), u"RESEARCH",
+                           u"Lib\\" + std::u16string(name.begin(), name.end()));
     CCardCatalog cutCatalog(*m_information, &cutIndex);
     EXPECT_NO_THROW(cutCatalog.GetCard(1)->QueryLibraryIndex());
     EXPECT_NO_THROW(cutCatalog.FindCard(u"Title B", 2, card));
@@ -775,8 +786,9 @@ TEST_F(LibraryTest, ALibraryOpensItsEntriesPublicationsAndTheme) {
   EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetPublication(notes, 3); }),
             "The requested publication is not in the library.");
   sgutil::TMngPointer<IBiblePublication> bible;
-  EXPECT_EQ(MessageOf<CPublicationNotFoundException>([&] { library->GetBiblePublication(bible, 1); }),
-            "The requested publication is not a Bible publication in the library.");
+  EXPECT_EQ(
+      MessageOf<CPublicationNotFoundException>([&] { library->GetBiblePublication(bible, 1); }),
+      "The requested publication is not a Bible publication in the library.");
   library->GetBiblePublication(bible, 0);
   EXPECT_FALSE(bible == nullptr);
   sgutil::TMngPointer<IVolumeSetPublication> set;
@@ -857,10 +869,10 @@ TEST_F(LibraryTest, DocumentPropertiesAndPagesComeFromTheLibraryIndexWhileItLive
 
   const auto describe = [](const CResearchDocumentProperties& p) {
     std::string text;
-    for (const int32_t value : {p.GetDocumentId(), p.GetFirstValue(), p.GetSecondValue(),
-                                p.GetYear(), p.GetMonth(), p.GetDay(), p.GetThirdValue(),
-                                p.GetFourthValue(), p.GetFirstPage(), p.GetLastPage(),
-                                int32_t{p.GetClassification()}, int32_t{p.GetLastValue()}}) {
+    for (const int32_t value :
+         {p.GetDocumentId(), p.GetFirstValue(), p.GetSecondValue(), p.GetYear(), p.GetMonth(),
+          p.GetDay(), p.GetThirdValue(), p.GetFourthValue(), p.GetFirstPage(), p.GetLastPage(),
+          int32_t{p.GetClassification()}, int32_t{p.GetLastValue()}}) {
       text += std::to_string(value) + " ";
     }
     return text;
@@ -896,8 +908,8 @@ TEST_F(LibraryTest, AMissingPublicationFileCannotBeObtained) {
 
 TEST_F(LibraryTest, RelativeFoldersLieUnderThePublicationsFolderAndThenTheLibrary) {
   PutMainLibrary();
-  PutConfig({Line("Publications path", L("Pubs")), Line("Symbol", u"GEN"),
-             Line("Year", L("1990")), Line("Path", L("Books")), Line("File name", L("GENESIS")),
+  PutConfig({Line("Publications path", L("Pubs")), Line("Symbol", u"GEN"), Line("Year", L("1990")),
+             Line("Path", L("Books")), Line("File name", L("GENESIS")),
              Line("Validate publications:", L("AllowNoneUnavailable"))});
   Remove("Books/GENESIS.PUB");
   Remove("Notes.pub");
@@ -908,8 +920,7 @@ TEST_F(LibraryTest, RelativeFoldersLieUnderThePublicationsFolderAndThenTheLibrar
     EXPECT_TRUE(library->IsEntryAvailable(entry));
     sgutil::TMngPointer<IPublication> publication;
     library->GetPublication(publication, entry);
-    EXPECT_EQ(publication->GetTitle(),
-              entry == 0 ? u"Genesis" : u"Notes");
+    EXPECT_EQ(publication->GetTitle(), entry == 0 ? u"Genesis" : u"Notes");
   }
 }
 
@@ -1068,8 +1079,8 @@ TEST_F(LibraryUserChecksTest, TheTrackingFileStandsInItsFolderWhileTheLibraryLiv
   library->WaitForUserChecks();
   const std::vector<std::u16string> files = TrackingFiles();
   ASSERT_EQ(files.size(), 1u);
-  const std::u16string user = ScrambleFileName(sgutil::GetCurrentUserName()) + u"_" +
-                              ScrambleFileName(u"Main") + u"_";
+  const std::u16string user =
+      ScrambleFileName(sgutil::GetCurrentUserName()) + u"_" + ScrambleFileName(u"Main") + u"_";
   EXPECT_EQ(files[0].substr(0, user.size()), user);
   library.reset();
   EXPECT_TRUE(TrackingFiles().empty());
@@ -1149,7 +1160,6 @@ TEST_F(LibraryTest, ThemeCollectionsTakeTheFilesOfTheirFolderInAnyCase) {
   EXPECT_THAT(names, ::testing::Contains(u"Lib\\THEMES\\two.theme"));
   EXPECT_THROW(collection->GetThemeName(3), std::out_of_range);
 }
-
 
 TEST_F(LibraryTest, ItemsAreMadeOnceAndViewsAreFoundByTheirExactDisplayName) {
   struct CTheme : ILibraryTheme {
@@ -1266,27 +1276,48 @@ class PublicationListTest : public LibraryTest {
 };
 
 TEST_F(PublicationListTest, EntriesAndVolumeSetsAreHandedOverWhenFinished) {
-  Load({Research(137, L("List")), Research(138, L("LST")), Language(),
-        Line("Path", L("A")), Line("File name", L("FA")), Research(1, L("Alpha")),
-        Research(6, L("Cat")), Research(3, L("AL")), Research(5, L("1990")),
+  Load({Research(137, L("List")),
+        Research(138, L("LST")),
+        Language(),
+        Line("Path", L("A")),
+        Line("File name", L("FA")),
+        Research(1, L("Alpha")),
+        Research(6, L("Cat")),
+        Research(3, L("AL")),
+        Research(5, L("1990")),
         Line("Unknown", L("skipped")),
-        Line("Path", u""), Line("File name", L("FB")), Research(1, L("Beta")),
-        Research(2, L("B")), Research(3, L("BE")), Line("Language", internal::GetLanguageSymbol(1)),
-        Research(9), Line("Path", L("S")), Line("File name", L("SET")), Research(1, L("Set")),
-        Research(3, L("ST")), Research(11), Line("Path", L("V1")), Line("File name", L("ONE")),
-        Line("Path", L("V2")), Line("File name", L("TWO")), Research(12), Research(10),
-        Line("Path", L("C")), Line("File name", L("FC")), Research(1, L("Gamma")),
+        Line("Path", u""),
+        Line("File name", L("FB")),
+        Research(1, L("Beta")),
+        Research(2, L("B")),
+        Research(3, L("BE")),
+        Line("Language", internal::GetLanguageSymbol(1)),
+        Research(9),
+        Line("Path", L("S")),
+        Line("File name", L("SET")),
+        Research(1, L("Set")),
+        Research(3, L("ST")),
+        Research(11),
+        Line("Path", L("V1")),
+        Line("File name", L("ONE")),
+        Line("Path", L("V2")),
+        Line("File name", L("TWO")),
+        Research(12),
+        Research(10),
+        Line("Path", L("C")),
+        Line("File name", L("FC")),
+        Research(1, L("Gamma")),
         Research(3, L("GA"))});
   EXPECT_EQ(m_collection.title, L("List"));
   EXPECT_EQ(m_collection.symbol, L("LST"));
-  EXPECT_THAT(m_collection.entries,
-              ElementsAre(u"RESEARCH:Lib\\A|FA|" + L("Alpha") + u"||" + L("Cat") + u"|" + L("AL") +
-                              u"|1990|0",
-                          u"RESEARCH:Lib|FB|" + L("Beta") + u"|" + L("B") + u"||" + L("BE") +
-                              u"|0|0",
-                          u"RESEARCH:Lib\\S|SET|" + L("Set") + u"|||" + L("ST") +
-                              u"|0|1|RESEARCH:Lib\\V1|ONE|RESEARCH:Lib\\V2|TWO",
-                          u"RESEARCH:Lib\\C|FC|" + L("Gamma") + u"|||" + L("GA") + u"|0|1"));
+  EXPECT_THAT(
+      m_collection.entries,
+      ElementsAre(
+          u"RESEARCH:Lib\\A|FA|" + L("Alpha") + u"||" + L("Cat") + u"|" + L("AL") + u"|1990|0",
+          u"RESEARCH:Lib|FB|" + L("Beta") + u"|" + L("B") + u"||" + L("BE") + u"|0|0",
+          u"RESEARCH:Lib\\S|SET|" + L("Set") + u"|||" + L("ST") +
+              u"|0|1|RESEARCH:Lib\\V1|ONE|RESEARCH:Lib\\V2|TWO",
+          u"RESEARCH:Lib\\C|FC|" + L("Gamma") + u"|||" + L("GA") + u"|0|1"));
 }
 
 TEST_F(PublicationListTest, AMisplacedKeywordStopsTheListAfterTheEntriesBeforeIt) {
@@ -1303,24 +1334,28 @@ TEST_F(PublicationListTest, AMisplacedKeywordStopsTheListAfterTheEntriesBeforeIt
     std::u16string message;
     size_t added;
   } cases[] = {
-      {entry, u"The Language keyword was not specified before the first entry in the "
-              u"publication .LIST file", 0},
+      {entry,
+       u"The Language keyword was not specified before the first entry in the "
+       u"publication .LIST file",
+       0},
       {with({Language()}, {Line("File name", L("X"))}),
-       u"The BaseFileName keyword is in an invalid" + gap + u"location in the publication .LIST file",
+       u"The BaseFileName keyword is in an invalid" + gap +
+           u"location in the publication .LIST file",
        0},
       {with(with({Language()}, entry), {Research(9)}),
        u"The VolumeSetStart keyword is in an invalid" + gap +
            u"location in the publication .LIST file",
        0},
-      {with(with({Language()}, entry), {Research(5, L("1990")), Line("Path", L("B")),
-                                        Research(1, L("Beta"))}),
+      {with(with({Language()}, entry),
+            {Research(5, L("1990")), Line("Path", L("B")), Research(1, L("Beta"))}),
        u"The Title keyword is in an invalid" + gap + u"location in the publication .LIST file", 1},
       {with(with({Language(), Research(9)}, entry),
             {Research(11), Line("Path", L("V")), Line("File name", L("V")), Research(12),
              Line("Path", L("P"))}),
        u"The Path keyword is in an invalid location" + gap + u"in the publication .LIST file", 0},
       {{Research(138, L("S"))},
-       u"The Collection symbol keyword is in an invalid location in the publication .LIST file", 0},
+       u"The Collection symbol keyword is in an invalid location in the publication .LIST file",
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::ToUtf8(c.message));
@@ -1330,7 +1365,6 @@ TEST_F(PublicationListTest, AMisplacedKeywordStopsTheListAfterTheEntriesBeforeIt
     EXPECT_EQ(m_collection.entries.size(), c.added);
   }
 }
-
 
 // ---- Citations -------------------------------------------------------------------------
 
@@ -1356,9 +1390,11 @@ class LibrarianCitationsTest : public LibraryTest {
         writer, kDocuments, 100,
         fenkdocument::CodeBytes(L("aa bb cc dd ee ff gg hh ii jj kk ll mm n")));
     writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 2}, {2, 2, 3}}));
-    writer.SetChunk(
-        0,
-        CTitleInfoRecordWriter().String(197, u"Genesis").String(200, u"GEN").Word(69, kLanguage).Build());
+    writer.SetChunk(0, CTitleInfoRecordWriter()
+                           .String(197, u"Genesis")
+                           .String(200, u"GEN")
+                           .Word(69, kLanguage)
+                           .Build());
     Put("Books/GENESIS.PUB", writer.Build());
     // Citation formats need the language's clues, none of which matter here.
     fenk::internal::ForgetClueFiles();
@@ -1398,8 +1434,8 @@ class LibrarianCitationsTest : public LibraryTest {
       librarywriter::CDocumentIndexWriter index;
       index.SetProperty(1, 200 + k);
       for (uint32_t i = 0; i < 2; ++i) {
-        index.AddChapter({2 * k + i + 1, 40 * i, 40, 40 * i, 0,
-                          {{1, 40 * i, 20}, {2, 40 * i + 20, 20}}});
+        index.AddChapter(
+            {2 * k + i + 1, 40 * i, 40, 40 * i, 0, {{1, 40 * i, 20}, {2, 40 * i + 20, 20}}});
       }
       librarywriter::indexsegment::CParagraphAreaWriter paragraphs;
       for (uint32_t p = 0; p < 4; ++p) paragraphs.AddParagraph(20);
@@ -1415,8 +1451,11 @@ class LibrarianCitationsTest : public LibraryTest {
     location.Add(0, librarywriter::U32(200) + librarywriter::U32(201));
     location.Add(6, librarywriter::U16(1) + librarywriter::U16(4));
     writer.SetChunk(2, location.Build());
-    writer.SetChunk(
-        0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+    writer.SetChunk(0, CTitleInfoRecordWriter()
+                           .String(197, u"Notes")
+                           .String(200, u"NOTES")
+                           .Word(69, kLanguage)
+                           .Build());
     return writer.Build();
   }
 
@@ -1445,8 +1484,8 @@ class LibrarianCitationsTest : public LibraryTest {
 
 TEST_F(LibrarianCitationsTest, MakeCitationTakesConsecutiveDocumentsOfOnePublication) {
   CPublicationCitationInfo citation;
-  ASSERT_TRUE(m_librarian->MakeCitation({Ref(3, -1, -1), Ref(4, -1, -1), Ref(5, -1, -1)},
-                                        citation, nullptr));
+  ASSERT_TRUE(m_librarian->MakeCitation({Ref(3, -1, -1), Ref(4, -1, -1), Ref(5, -1, -1)}, citation,
+                                        nullptr));
   EXPECT_EQ(citation.GetSymbol(), u"GEN");
   EXPECT_THAT(citation.GetNumberList(), ElementsAre(103u, 104u, 105u));
   // Pages and paragraphs from the first document's start to the last one's
@@ -1495,13 +1534,16 @@ TEST_F(LibrarianCitationsTest, CitationsResolveBackToTheRangesTheyWereMadeFrom) 
   } cases[] = {
       {"one paragraph", {Ref(2, 20, 20)}, false},
       {"a whole document's pages", {Ref(6, 0, 80)}, true},
-      {"second page of one to first of another", {Ref(3, 40, 40), Ref(4, -1, -1), Ref(5, 0, 40)},
+      {"second page of one to first of another",
+       {Ref(3, 40, 40), Ref(4, -1, -1), Ref(5, 0, 40)},
        true},
       {"two paragraphs over two documents", {Ref(1, 60, 20), Ref(2, 0, 20)}, false},
       {"a verse to the first verse of the next chapter",
-       {CDocumentTextReference(0, 1, 7, 20, 40)}, false},
+       {CDocumentTextReference(0, 1, 7, 20, 40)},
+       false},
       {"chapters over two documents",
-       {CDocumentTextReference(0, 1, 7, 40, 40), CDocumentTextReference(1, 1, 7, 0, 20)}, false},
+       {CDocumentTextReference(0, 1, 7, 40, 40), CDocumentTextReference(1, 1, 7, 0, 20)},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1559,17 +1601,20 @@ TEST_F(LibrarianCitationsTest, CitationsNamingNothingTheLibraryHoldsResolveToNot
     CPublicationCitationInfo citation;
   } cases[] = {
       {"pages past the publication's", Typed({{20, 900}, {21, 901}})},
-      {"an unknown symbol", [] {
+      {"an unknown symbol",
+       [] {
          CPublicationCitationInfo c = Typed({{20, 3}});
          c.SetSymbol(u"EXO");
          return c;
        }()},
-      {"an unknown document id", [] {
+      {"an unknown document id",
+       [] {
          CPublicationCitationInfo c;
          c.GetNumberList() = {999};
          return c;
        }()},
-      {"a publication not included", [] {
+      {"a publication not included",
+       [] {
          CPublicationCitationInfo c = Typed({{20, 3}});
          c.SetSymbol(u"HID");
          return c;
@@ -1666,8 +1711,11 @@ TEST_F(LibrarianCitationsTest, DamagedTablesAndIndexesStayWithinThePublication) 
     writer.AddDocument(document);
   }
   writer.SetChunk(6, librarywriter::DocumentRunTableChunk({{1, 0, 0xFFFFFF}}));
-  writer.SetChunk(
-      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  writer.SetChunk(0, CTitleInfoRecordWriter()
+                         .String(197, u"Notes")
+                         .String(200, u"NOTES")
+                         .Word(69, kLanguage)
+                         .Build());
   Put("Notes.pub", writer.Build());
   m_librarian = {};
   m_library = Open(7);
@@ -1704,8 +1752,11 @@ TEST_F(LibrarianCitationsTest, MarksCountedPerPageAreSoughtOnTheirPageOnly) {
   document.name = "v";
   document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
   writer.AddDocument(document);
-  writer.SetChunk(
-      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  writer.SetChunk(0, CTitleInfoRecordWriter()
+                         .String(197, u"Notes")
+                         .String(200, u"NOTES")
+                         .Word(69, kLanguage)
+                         .Build());
   Put("Notes.pub", writer.Build());
   m_librarian = {};
   m_library = Open(7);
@@ -1726,8 +1777,7 @@ TEST_F(LibrarianCitationsTest, MarksCountedPerPageAreSoughtOnTheirPageOnly) {
     citation.SetNumber(20, c.page);
     citation.SetNumber(10, 2);
     std::vector<CDocumentTextReference> resolved;
-    EXPECT_EQ(m_librarian->ResolveCitation(citation, resolved, true, nullptr),
-              *c.expected != '\0');
+    EXPECT_EQ(m_librarian->ResolveCitation(citation, resolved, true, nullptr), *c.expected != '\0');
     EXPECT_EQ(Describe(resolved), c.expected);
   }
 }
@@ -1777,8 +1827,11 @@ TEST_F(LibrarianCitationsTest, TheFirstParagraphOfAPageIsInTheDocumentThatBegins
     document.segments = {{0, uretest::TextBytes(80)}, {1, index.Build()}};
     writer.AddDocument(document);
   }
-  writer.SetChunk(
-      0, CTitleInfoRecordWriter().String(197, u"Notes").String(200, u"NOTES").Word(69, kLanguage).Build());
+  writer.SetChunk(0, CTitleInfoRecordWriter()
+                         .String(197, u"Notes")
+                         .String(200, u"NOTES")
+                         .Word(69, kLanguage)
+                         .Build());
   Put("Notes.pub", writer.Build());
   m_librarian = {};
   m_library = Open(7);
@@ -1827,7 +1880,8 @@ class CRecordingFormatter : public IPublicationCitationFormatter {
     seen = citation;
     language = formatInfo.GetLanguage();
     shared = formatInfo.GetFlag();
-    text = citation.GetSymbol() + u" " + sgutil::Utf8ToUtf16(std::to_string(citation.GetNumber(20)));
+    text =
+        citation.GetSymbol() + u" " + sgutil::Utf8ToUtf16(std::to_string(citation.GetNumber(20)));
   }
   void GetRequestedFields(std::vector<int>& fields) override { fields = {1, 8}; }
 
@@ -1884,8 +1938,8 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   // Back to the same range, the document found by its id.
   CDocumentTextCitationInfo typed(citation.GetDocumentId(), citation.GetStart()[0],
                                   citation.GetStart()[1], citation.GetStart()[2], -1,
-                                  citation.GetEnd()[0], citation.GetEnd()[1],
-                                  citation.GetEnd()[2], -1);
+                                  citation.GetEnd()[0], citation.GetEnd()[1], citation.GetEnd()[2],
+                                  -1);
   ASSERT_TRUE(m_librarian->ResolveTextCitation(typed, nullptr));
   EXPECT_EQ(Describe({typed.GetTextReference()}), "0:3 46+20; ");
   EXPECT_EQ(typed.GetTextReference().GetCollection(), 7u);
@@ -1893,8 +1947,8 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   // Words of the paragraphs a citation names: the second of paragraph 15,
   // alone and up to the third of paragraph 16.
   std::vector<CDocumentTextReference> resolved;
-  ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}}), resolved, true,
-                                           nullptr));
+  ASSERT_TRUE(
+      m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}}), resolved, true, nullptr));
   EXPECT_EQ(Describe(resolved), "0:3 48+4; ");
   ASSERT_TRUE(m_librarian->ResolveCitation(Typed({{20, 8}, {10, 15}, {12, 2}, {11, 16}, {13, 3}}),
                                            resolved, true, nullptr));
@@ -1923,8 +1977,8 @@ TEST_F(LibrarianCitationsTest, TextCitationsCountParagraphsWordsAndCharacters) {
   CDocumentTextCitationInfo backwards(103, 4, 0, 0, -1, 3, 0, 0, -1);
   EXPECT_FALSE(m_librarian->ResolveTextCitation(backwards, nullptr));
   // A document without an id.
-  EXPECT_FALSE(m_librarian->MakeTextCitation(CDocumentTextReference(0, 2, 7, 0, 2), citation,
-                                             nullptr));
+  EXPECT_FALSE(
+      m_librarian->MakeTextCitation(CDocumentTextReference(0, 2, 7, 0, 2), citation, nullptr));
 }
 
 }  // namespace library_test

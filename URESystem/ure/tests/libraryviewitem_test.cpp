@@ -1,6 +1,6 @@
-#include "ure/views/ilibraryview.h"
-
 #include <gtest/gtest.h>
+
+#include "ure/views/ilibraryview.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ TEST(LibraryViewItem, ItemsForwardToTheInformationTheyShare) {
   EXPECT_TRUE(copy.GetDocumentReference(reference));
   EXPECT_TRUE(reference == ure::CDocumentTextReference(9, 4, -1, -1));
   // Resolving is the information's own answer, and a null id never is.
-  EXPECT_FALSE(CItem(7, -1, sgutil::TMngPointer<CItem::IItemInfo>(new CDocumentInfo(false)))
-                   .IsAvailable());
-  EXPECT_FALSE(CItem(-1, -1, sgutil::TMngPointer<CItem::IItemInfo>(new CDocumentInfo(true)))
-                   .IsAvailable());
+  EXPECT_FALSE(
+      CItem(7, -1, sgutil::TMngPointer<CItem::IItemInfo>(new CDocumentInfo(false))).IsAvailable());
+  EXPECT_FALSE(
+      CItem(-1, -1, sgutil::TMngPointer<CItem::IItemInfo>(new CDocumentInfo(true))).IsAvailable());
 }
 
 }  // namespace

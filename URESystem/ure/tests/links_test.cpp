@@ -41,12 +41,9 @@ TEST_F(LinksTest, StringValuesArePercentEncodedSoTheyCannotInjectParameters) {
     std::u16string value;
     std::u16string encoded;
   } cases[] = {
-      {u"a&b=c%", u"a%26b%3Dc%25"},
-      {u"x+y z", u"x%2By%20z"},
-      {u"Gen\u00e8se", u"Gen%C3%A8se"},
-      {u"\u65e5\u672c", u"%E6%97%A5%E6%9C%AC"},
-      {u"plain-1.2_x~", u"plain-1.2_x~"},
-      {u"\U0001F600", u"%F0%9F%98%80"},
+      {u"a&b=c%", u"a%26b%3Dc%25"},       {u"x+y z", u"x%2By%20z"},
+      {u"Gen\u00e8se", u"Gen%C3%A8se"},   {u"\u65e5\u672c", u"%E6%97%A5%E6%9C%AC"},
+      {u"plain-1.2_x~", u"plain-1.2_x~"}, {u"\U0001F600", u"%F0%9F%98%80"},
   };
   for (const auto& c : cases) {
     ure::CResearchLink research;

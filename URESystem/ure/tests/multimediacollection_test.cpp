@@ -3,8 +3,6 @@
 // registered ones, the rules by which registered entries serve a place,
 // and the multimedia list's keywords with their misplacements.
 
-#include "ure/multimedia/multimediamanagercollection.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +22,7 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/multimedia/multimediafileloader.h"
 #include "ure/multimedia/multimediamanager.h"
+#include "ure/multimedia/multimediamanagercollection.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ure::tests {
@@ -49,10 +48,10 @@ class MultimediaCollectionTest : public testing::Test {
   void Load(const std::vector<std::u16string>& paragraphs,
             IMultimediaManagerCollectionLoader& loader) {
     Put("Multimedia.list", librarywriter::ListFile(paragraphs));
-    LoadMultimediaFile(Session(),
-                       sgdas::GetRedirector(Session())->CreateStreamBuffer(
-                           u"RESEARCH", u"Multimedia.list", 33),
-                       loader, u"");
+    LoadMultimediaFile(
+        Session(),
+        sgdas::GetRedirector(Session())->CreateStreamBuffer(u"RESEARCH", u"Multimedia.list", 33),
+        loader, u"");
   }
 
   fenksystem::CConversionFENKSystem m_system{fenkunit::LatinConversionTables()};
@@ -66,12 +65,11 @@ TEST_F(MultimediaCollectionTest, ListEntriesWithDataComeBeforeRegisteredOnes) {
   Put("MM/first.mmrx", librarywriter::CMultimediaIndexWriter().Build());
   Put("MM/named.MMDB", data.Build());
   CMultimediaManagerCollection collection(Session(), false, true);
-  Load({P(K::kCollectionTitle, "Media"), P(K::kCollectionSymbol, "MED"),
-        P(K::kPath, "MM"), P(K::kBaseFileName, "first"), P(K::kRestrictedToLibrarySymbol, "LIB"),
+  Load({P(K::kCollectionTitle, "Media"), P(K::kCollectionSymbol, "MED"), P(K::kPath, "MM"),
+        P(K::kBaseFileName, "first"), P(K::kRestrictedToLibrarySymbol, "LIB"),
         // No data file: dropped without a word.
-        P(K::kPath, "MM"), P(K::kBaseFileName, "missing"),
-        P(K::kPath, "MM"), P(K::kBaseFileName, "named"), P(K::kTitle, "Named"),
-        P(K::kSymbol, "NM")},
+        P(K::kPath, "MM"), P(K::kBaseFileName, "missing"), P(K::kPath, "MM"),
+        P(K::kBaseFileName, "named"), P(K::kTitle, "Named"), P(K::kSymbol, "NM")},
        collection);
   EXPECT_EQ(collection.GetTitle(), L("Media"));
   EXPECT_EQ(collection.GetSymbol(), L("MED"));
@@ -164,7 +162,8 @@ TEST_F(MultimediaCollectionTest, TheConfigurationOffersItsListThenTheRegisteredC
   ASSERT_EQ(own->GetCount(), 1u);
   const auto manager = own->GetMultimediaManager(0);
   EXPECT_TRUE(manager->HasData() && manager->HasIndex());
-  EXPECT_EQ(manager->GetSymbol(), L("LIB") + fenk::ConvertWStringToFENK(Session(), u"_mm", 0xFFFF, 0));
+  EXPECT_EQ(manager->GetSymbol(),
+            L("LIB") + fenk::ConvertWStringToFENK(Session(), u"_mm", 0xFFFF, 0));
 
   // Entries that serve a collection unbound: the registered manager, not
   // the list's entry for library LIB; kept once listed.
@@ -184,8 +183,8 @@ TEST_F(MultimediaCollectionTest, TheConfigurationOffersItsListThenTheRegisteredC
   EXPECT_EQ(configuration.GetMultimediaEntries(4711, entries), 0u);
 
   // A list without entries gives the standard collection too.
-  Put("Multimedia.list", librarywriter::ListFile({P(K::kCollectionTitle, "Media"),
-                                                  P(K::kCollectionSymbol, "MED")}));
+  Put("Multimedia.list",
+      librarywriter::ListFile({P(K::kCollectionTitle, "Media"), P(K::kCollectionSymbol, "MED")}));
   configuration.Close();
   configuration.Open(sgutil::TMngPointer<ICollectionIDProvider>(new CCollectionIDProvider()));
   EXPECT_EQ(configuration.GetMultimediaCollection(0)->GetSymbol(), F(u"std_multimedia"));
@@ -219,10 +218,9 @@ TEST_F(MultimediaCollectionTest, TheListHandsEachEntryOverAtTheNextPathOrTheEnd)
         P(K::kPath, "C"), P(K::kBaseFileName, "FC")},
        loader);
   const std::u16string research = u"RESEARCH:";
-  EXPECT_EQ(loader.entries,
-            (std::vector<std::u16string>{research + u"A|FA|||" + L("LIB") + u"|" + L("PUB") + u"|7",
-                                         research + u"C|FC|" + L("Kept") + u"|" + L("SB") +
-                                             u"||" + u"|0"}));
+  EXPECT_EQ(loader.entries, (std::vector<std::u16string>{
+                                research + u"A|FA|||" + L("LIB") + u"|" + L("PUB") + u"|7",
+                                research + u"C|FC|" + L("Kept") + u"|" + L("SB") + u"||" + u"|0"}));
 
   CRecordingLoader names;
   Load({P(K::kCollectionTitle, "T"), P(K::kCollectionSymbol, "S")}, names);
@@ -288,10 +286,10 @@ TEST(RegisteredMultimediaManagers, ServeThePlaceTheyWereRegisteredFor) {
     bool matches;
   };
   const std::vector<Case> cases = {
-      {0, u"A", 9, u"Q", 1, true},     {0, u"B", 5, u"P", 0, false},
-      {0, u"", 5, u"P", 0, false},     {1, u"A", 5, u"P", 1999, true},
-      {1, u"A", 5, u"P", 0, true},     {1, u"A", 6, u"P", 1999, false},
-      {2, u"X", 5, u"P", 1999, true},  {2, u"X", 5, u"P", 2000, false},
+      {0, u"A", 9, u"Q", 1, true},    {0, u"B", 5, u"P", 0, false},
+      {0, u"", 5, u"P", 0, false},    {1, u"A", 5, u"P", 1999, true},
+      {1, u"A", 5, u"P", 0, true},    {1, u"A", 6, u"P", 1999, false},
+      {2, u"X", 5, u"P", 1999, true}, {2, u"X", 5, u"P", 2000, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(collection.MatchesRestriction(c.entry, c.library, c.language, c.publication, c.year),

@@ -202,12 +202,14 @@ TEST_F(MultimediaManagerTest, ReadsThePathSymbolsOfItsConfiguration) {
   };
   const auto F = CodePageCodes;
   const std::vector<Case> cases = {
-      {"section", {"// note", "[Other]", "X=1", "[PathSymbols]", "A=one=two", "B=", "[Other]", "C=3"},
+      {"section",
+       {"// note", "[Other]", "X=1", "[PathSymbols]", "A=one=two", "B=", "[Other]", "C=3"},
        {{F("A"), F("one=two")}, {F("B"), u""}}},
       {"empty line ends", {"[PathSymbols]", "A=1", "", "B=2"}, {{F("A"), F("1")}}},
       {"blank after section", {"[PathSymbols] ", "A=1"}, {}},
       {"line without =", {"[PathSymbols]", "A=1", "broken"}, {}},
-      {"long line", {"[PathSymbols]", "LONG=" + longValue, "S=\xE9"},
+      {"long line",
+       {"[PathSymbols]", "LONG=" + longValue, "S=\xE9"},
        {{F("LONG"), F(longValue)}, {F("S"), F("\xE9")}}},
   };
   CMultimediaDataWriter data;
@@ -240,7 +242,9 @@ TEST_F(MultimediaManagerTest, ReadsPathSymbolsFromAConfigurationDocument) {
 class CPlacedManager : public IMultimediaManager {
  public:
   CPlacedManager(int32_t kind, std::u16string library, std::u16string publication, int32_t year)
-      : m_kind(kind), m_library(std::move(library)), m_publication(std::move(publication)),
+      : m_kind(kind),
+        m_library(std::move(library)),
+        m_publication(std::move(publication)),
         m_year(year) {}
   int32_t GetKind() override { return m_kind; }
   void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publication,

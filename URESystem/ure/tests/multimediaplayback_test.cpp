@@ -104,10 +104,13 @@ TEST(MultimediaStreamAdapter, ReadsAndSeeksWithinItsItem) {
   EXPECT_EQ(stream.Seek(10, sgutil::kSeekFromCurrent), 10u);
   EXPECT_EQ(stream.SeekToBegin(), 0u);
   EXPECT_EQ(stream.Seek(10, sgutil::kSeekFromBegin), 10u);
-  for (const auto& [offset, origin] : std::vector<std::pair<int32_t, int32_t>>{
-           {11, sgutil::kSeekFromBegin}, {-1, sgutil::kSeekFromBegin},
-           {1, sgutil::kSeekFromEnd}, {-11, sgutil::kSeekFromEnd},
-           {1, sgutil::kSeekFromCurrent}, {-11, sgutil::kSeekFromCurrent}}) {
+  for (const auto& [offset, origin] :
+       std::vector<std::pair<int32_t, int32_t>>{{11, sgutil::kSeekFromBegin},
+                                                {-1, sgutil::kSeekFromBegin},
+                                                {1, sgutil::kSeekFromEnd},
+                                                {-11, sgutil::kSeekFromEnd},
+                                                {1, sgutil::kSeekFromCurrent},
+                                                {-11, sgutil::kSeekFromCurrent}}) {
     EXPECT_THROW(stream.Seek(offset, origin), sgutil::CStreamSeekOutOfBoundsException)
         << offset << " " << origin;
     EXPECT_EQ(stream.GetPosition(), 10u);
@@ -120,12 +123,12 @@ TEST(MultimediaStreamAdapter, ReadsAndSeeksWithinItsItem) {
     std::function<void()> call;
     const char* name;
   };
-  for (const SRefusal& refusal : std::vector<SRefusal>{
-           {[&] { stream.Write(buffer, 2); }, "Write "},
-           {[&] { stream.Insert(buffer, 2); }, "Insert "},
-           {[&] { stream.Copy(stream, 0, 2); }, "Copy "},
-           {[&] { stream.Delete(2); }, "Delete "},
-           {[&] { stream.SetLength(2); }, "SetLength "}}) {
+  for (const SRefusal& refusal :
+       std::vector<SRefusal>{{[&] { stream.Write(buffer, 2); }, "Write "},
+                             {[&] { stream.Insert(buffer, 2); }, "Insert "},
+                             {[&] { stream.Copy(stream, 0, 2); }, "Copy "},
+                             {[&] { stream.Delete(2); }, "Delete "},
+                             {[&] { stream.SetLength(2); }, "SetLength "}}) {
     SCOPED_TRACE(refusal.name);
     EXPECT_THAT(refusal.call,
                 ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr(refusal.name)));

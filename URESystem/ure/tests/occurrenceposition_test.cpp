@@ -67,14 +67,14 @@ TEST(OccurrencePosition, OrderingsSortAsTheirKeyTuples) {
   using Compare = int (*)(const COccurrencePosition&, const COccurrencePosition&);
   using Key = std::array<uint32_t, 8>;
   const auto keyOf = [](const COccurrencePosition& p, int fields) {
-    Key key{p.publication, p.document, p.section, p.paragraph,
+    Key key{p.publication, p.document, p.section,   p.paragraph,
             p.sentence,    p.word,     p.wordCount, p.extra};
     std::fill(key.begin() + fields, key.end(), 0);
     return key;
   };
   const std::tuple<const char*, Compare, int> orderings[] = {
-      {"section", &ure::CompareSection, 3},     {"paragraph", &ure::CompareParagraph, 4},
-      {"sentence", &ure::CompareSentence, 5},   {"word", &ure::CompareWord, 6},
+      {"section", &ure::CompareSection, 3},   {"paragraph", &ure::CompareParagraph, 4},
+      {"sentence", &ure::CompareSentence, 5}, {"word", &ure::CompareWord, 6},
       {"all", &ure::CompareAll, 8},
   };
   for (const auto& [name, compare, fields] : orderings) {

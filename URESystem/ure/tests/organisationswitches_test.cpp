@@ -33,13 +33,19 @@ TEST(OrganisationSwitches, UserDisableValueDecidesOverTheMachines) {
     std::optional<uint32_t> user;
     bool on;
   } cases[] = {
-      {std::nullopt, std::nullopt, true}, {1, std::nullopt, false}, {0, std::nullopt, true},
-      {1, 0, true},                       {0, 1, false},            {std::nullopt, 5, false},
+      {std::nullopt, std::nullopt, true},
+      {1, std::nullopt, false},
+      {0, std::nullopt, true},
+      {1, 0, true},
+      {0, 1, false},
+      {std::nullopt, 5, false},
   };
   for (const auto& c : cases) {
     testenvironment::CRegistrySandbox sandbox;
-    if (c.machine) SetNumber(sgutil::kRegistryMachine, kTrackingSettingsKey, u"Disable Tracking", *c.machine);
-    if (c.user) SetNumber(sgutil::kRegistryUser, kTrackingSettingsKey, u"Disable Tracking", *c.user);
+    if (c.machine)
+      SetNumber(sgutil::kRegistryMachine, kTrackingSettingsKey, u"Disable Tracking", *c.machine);
+    if (c.user)
+      SetNumber(sgutil::kRegistryUser, kTrackingSettingsKey, u"Disable Tracking", *c.user);
     EXPECT_EQ(ComputeUserSwitch(true, kTrackingSettingsKey, u"Disable Tracking"), c.on);
     // Outside the organisation the values say nothing.
     EXPECT_FALSE(ComputeUserSwitch(false, kTrackingSettingsKey, u"Disable Tracking"));
@@ -85,7 +91,8 @@ TEST(OrganisationFileNames, FlattenAndScrambleKeepTheirShapes) {
 
   const std::u16string user = ure::ScrambleFileName(sgutil::GetCurrentUserName());
   EXPECT_EQ(ure::MakeBlockFileName(u"Main"), ure::MakeBlockFileName(u"Main"));
-  EXPECT_EQ(ure::MakeBlockFileName(u"Main"), ure::ScrambleFileName(sgutil::GetCurrentUserName() + u"_Main_BLOCK"));
+  EXPECT_EQ(ure::MakeBlockFileName(u"Main"),
+            ure::ScrambleFileName(sgutil::GetCurrentUserName() + u"_Main_BLOCK"));
 
   const std::u16string first = ure::MakeTrackingFileName(u"C:\\Libs", u"Main");
   const std::u16string second = ure::MakeTrackingFileName(u"C:\\Libs", u"Main");

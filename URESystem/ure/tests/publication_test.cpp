@@ -19,13 +19,16 @@
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
 #include "fenkdocument/stringfilewriter.h"
+#include "fenkunit/keywordfiles.h"
 #include "fenkunit/systemfiles.h"
 #include "librarywriter/documentindexwriter.h"
 #include "librarywriter/documentruntablewriter.h"
 #include "librarywriter/publicationwriter.h"
+#include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "publicationtestfile.h"
 #include "sgdas/ifilestorage.h"
+#include "sgutil/streams/memstream.h"
 #include "sgutil/streams/streamexceptions.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/libraryfilenames.h"
@@ -35,10 +38,7 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ure/views/librarytheme.h"
-#include "fenkunit/keywordfiles.h"
 #include "ureformats/internal/languagesymbol.h"
-#include "librarywriter/streams.h"
-#include "sgutil/streams/memstream.h"
 #include "ureformats/publication/publicationfile.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
@@ -49,10 +49,10 @@ using librarywriter::CPublicationWriter;
 using librarywriter::CTitleInfoRecordWriter;
 using librarywriter::DocumentRunTableChunk;
 using librarywriter::SDocumentRunWidths;
-using uretest::TextBytes;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
+using uretest::TextBytes;
 
 constexpr uint16_t kLanguage = 0;
 using CStreamed = TPublicationFileDocumentStream<fenk::IDocumentStream>;
@@ -148,17 +148,18 @@ TEST_F(Publication, SmallDocumentsAreHeldInMemoryAndLargeOnesStreamedWithTheirTi
     const char* name;
   };
   const char text[2] = {};
-  for (const SRefusal& refusal : std::vector<SRefusal>{
-           {[&] { stream->Write(text, 2); }, "Write "},
-           {[&] { stream->Insert(text, 2); }, "Insert "},
-           {[&] { stream->Copy(*stream, 0, 2); }, "Copy "},
-           {[&] { stream->Delete(2); }, "Delete "},
-           {[&] { stream->Flush(); }, "Flush "},
-           {[&] { stream->SetLength(2); }, "SetLength "},
-           {[&] { stream->SetLanguage(1); }, "SetLanguage "},
-           {[&] { streamed->ReplaceArea(*stream, 9); }, "SetAreaStream "}}) {
+  for (const SRefusal& refusal :
+       std::vector<SRefusal>{{[&] { stream->Write(text, 2); }, "Write "},
+                             {[&] { stream->Insert(text, 2); }, "Insert "},
+                             {[&] { stream->Copy(*stream, 0, 2); }, "Copy "},
+                             {[&] { stream->Delete(2); }, "Delete "},
+                             {[&] { stream->Flush(); }, "Flush "},
+                             {[&] { stream->SetLength(2); }, "SetLength "},
+                             {[&] { stream->SetLanguage(1); }, "SetLanguage "},
+                             {[&] { streamed->ReplaceArea(*stream, 9); }, "SetAreaStream "}}) {
     SCOPED_TRACE(refusal.name);
-    EXPECT_THAT(refusal.call, ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr(refusal.name)));
+    EXPECT_THAT(refusal.call,
+                ThrowsMessage<sgutil::CNotSupportedException>(HasSubstr(refusal.name)));
   }
   // The stream outlives the publication that opened it.
   const sgutil::TMngPointer<fenk::IDocumentStream> kept = publication->OpenDocumentStream(2);
@@ -278,8 +279,7 @@ TEST_F(Publication, MakesItsReferenceFormatInfoOnceFromItsLanguagesClues) {
   const auto indexed = m_folder.Open("INDEXED", bytes);
   indexed->SetIndexTitle(u"Index");
 
-  const sgutil::TMngPointer<IPublicationReferenceFormatInfo> info =
-      plain->GetReferenceFormatInfo();
+  const sgutil::TMngPointer<IPublicationReferenceFormatInfo> info = plain->GetReferenceFormatInfo();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(plain->GetReferenceFormatInfo().Get(), info.Get());
   EXPECT_EQ(info->GetLanguage(), kGerman);
@@ -343,8 +343,8 @@ TEST_F(Publication, FindsDocumentsByPage) {
   // For pages 3 to 5: 0 overlaps the request's start; 1 reaches past both
   // ends without a page inside; 2 does so with page 4; 3 lies after it; 4
   // has no index.
-  for (const SPages& pages : {SPages{1, 3, {}}, SPages{2, 9, {2, 6, 9}}, SPages{1, 8, {1, 4, 8}},
-                              SPages{6, 7, {6, 7}}}) {
+  for (const SPages& pages :
+       {SPages{1, 3, {}}, SPages{2, 9, {2, 6, 9}}, SPages{1, 8, {1, 4, 8}}, SPages{6, 7, {6, 7}}}) {
     librarywriter::CDocumentIndexWriter index;
     index.SetPages(pages.first, pages.last);
     for (const uint32_t page : pages.records) index.AddPage(page, page * 10, 10);
@@ -362,19 +362,19 @@ TEST_F(Publication, FindsDocumentsByPage) {
   ASSERT_EQ(index->GetPageCount(), 3u);
   EXPECT_EQ(index->GetPage(1).GetWord(1), 4);
   EXPECT_EQ(index->GetPage(1).GetWord(2), 40);
-  EXPECT_THAT([&] { index->GetPage(3); },
-              ThrowsMessage<CDocumentIndexElementIndexOutOfBounds>(HasSubstr("Page out of bounds.")));
-  EXPECT_THAT([&] { publication->GetDocumentIndex(0)->GetPageCount(); },
-              ThrowsMessage<CDocumentIndexDataNotIndexed>(
-                  HasSubstr("non-indexed page information.")));
+  EXPECT_THAT([&] { index->GetPage(3); }, ThrowsMessage<CDocumentIndexElementIndexOutOfBounds>(
+                                              HasSubstr("Page out of bounds.")));
+  EXPECT_THAT(
+      [&] { publication->GetDocumentIndex(0)->GetPageCount(); },
+      ThrowsMessage<CDocumentIndexDataNotIndexed>(HasSubstr("non-indexed page information.")));
 }
 
 TEST_F(Publication, ChapterAndSectionTablesAreReadOnce) {
   CPublicationWriter writer;
   for (int i = 0; i < 8; ++i) writer.AddDocument("d", TextBytes(2));
   // Count width 0: every entry holds its first document only.
-  writer.SetChunk(6, DocumentRunTableChunk({{1, 0, 1}, {2, 3, 1}, {3, 5, 1}},
-                                           SDocumentRunWidths{2, 3, 0}));
+  writer.SetChunk(
+      6, DocumentRunTableChunk({{1, 0, 1}, {2, 3, 1}, {3, 5, 1}}, SDocumentRunWidths{2, 3, 0}));
   // Section 7 runs over documents 2 to 5.
   writer.SetChunk(7, DocumentRunTableChunk({{7, 2, 4}}));
   const auto publication = m_folder.Open("TABLES", writer.Build());
@@ -406,8 +406,9 @@ TEST_F(Publication, ChapterAndSectionTablesAreReadOnce) {
   later.AddDocument("d", TextBytes(2));
   later.SetChunk(6, DocumentRunTableChunk({{1, 0, 1}}, std::nullopt, 2));
   const auto badVersion = m_folder.Open("VERSION", later.Build());
-  EXPECT_THAT([&] { badVersion->HasChapterTable(); },
-              ThrowsMessage<CChapterTableFormatException>(HasSubstr("Incorrect chapter table version")));
+  EXPECT_THAT(
+      [&] { badVersion->HasChapterTable(); },
+      ThrowsMessage<CChapterTableFormatException>(HasSubstr("Incorrect chapter table version")));
   // Still unread: the next call fails the same way.
   EXPECT_THROW(badVersion->HasChapterTable(), CChapterTableFormatException);
   EXPECT_FALSE(badVersion->HasSectionTable());
@@ -504,7 +505,8 @@ TEST_F(Publication, AnswersItsTableOfContentsAndKeywordsFromTheTitlesIndex) {
   EXPECT_EQ(text, u"Key");
   std::vector<IPublicationTOC::CPosition> positions;
   EXPECT_EQ(publication->GetKeywordPositions(0, positions), 2u);
-  EXPECT_THAT(Words(positions), ElementsAre(std::make_tuple(0, -1, -1), std::make_tuple(2, -1, -1)));
+  EXPECT_THAT(Words(positions),
+              ElementsAre(std::make_tuple(0, -1, -1), std::make_tuple(2, -1, -1)));
   std::vector<uint32_t> entries;
   EXPECT_TRUE(publication->GetKeywordEntries(0, entries));
   EXPECT_THAT(entries, ElementsAre(0, 2));
@@ -643,7 +645,8 @@ TEST(FileStorageNotPersistableAdapter, IsNeverWritable) {
     bool IsWritable() const override { return true; }
     void NoOperation() override {}
   };
-  CFileStorageNotPersistableAdapter adapter(sgutil::TMngPointer<sgdas::IFileStorage>(new CWritable));
+  CFileStorageNotPersistableAdapter adapter(
+      sgutil::TMngPointer<sgdas::IFileStorage>(new CWritable));
   EXPECT_FALSE(adapter.IsWritable());
   EXPECT_TRUE(adapter.IsPersistable());
   EXPECT_EQ(adapter.GetPath(), u"p");

@@ -212,7 +212,8 @@ TEST(PublicationCitationBuilder, ADocumentOfOneLaterChapterNamesIt) {
     paragraphs.AddDivision(1, 3);
     for (int verse = 0; verse < 3; ++verse) paragraphs.AddParagraph(40, {}, 0);
     index.SetParagraphs(paragraphs);
-    index.AddChapter(SIndexedChapter{chapter, 0, 120, 0, 0, {{1, 0, 40}, {2, 40, 40}, {3, 80, 40}}});
+    index.AddChapter(
+        SIndexedChapter{chapter, 0, 120, 0, 0, {{1, 0, 40}, {2, 40, 40}, {3, 80, 40}}});
     const std::string segment = index.Build();
     const auto opened = OpenIndexSegment(segment);
     CPublicationCitationBuilder builder({10, 11});

@@ -1,10 +1,9 @@
-#include "ure/collections/ipublicationcollection.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 
 #include "testenvironment/messageof.h"
+#include "ure/collections/ipublicationcollection.h"
 #include "ure/tests/stubpublication.h"
 #include "ure/ureexceptions.h"
 
@@ -52,8 +51,7 @@ class CCollection : public ure::IPublicationCollection {
   void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
                       uint32_t entry) override {
     if (entry == 2) SG_THROW(ure::CPublicationNotAvailableException, u"gone");
-    publication.Reset(entry == 0 ? static_cast<ure::IPublication*>(new CBible())
-                                 : new CPlain());
+    publication.Reset(entry == 0 ? static_cast<ure::IPublication*>(new CBible()) : new CPlain());
   }
   bool IsEntryAvailable(uint32_t) override { return true; }
   void GetEntryTitle(fenk::CFENKString&, uint32_t) override {}

@@ -79,7 +79,9 @@ TEST_F(PublicationFacets, IssuesFollowDatesAndIssueNumbers) {
   } cases[] = {
       {"one date", {{2001, 3, 1}, {2001, 3, 1}, {2001, 3, 1}}, {3}},
       {"two dates", {{2001, 1, 1}, {2001, 1, 1}, {2001, 1, 15}}, {2, 1}},
-      {"a new number on the same date", {{2001, 1, 1, 5}, {2001, 1, 1, 5}, {2001, 1, 1, 6}}, {2, 1}},
+      {"a new number on the same date",
+       {{2001, 1, 1, 5}, {2001, 1, 1, 5}, {2001, 1, 1, 6}},
+       {2, 1}},
       {"no documents", {}, {}},
   };
   for (const auto& c : cases) {

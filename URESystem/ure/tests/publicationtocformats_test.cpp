@@ -33,8 +33,8 @@ S N(uint32_t value) { return fenk::FormatUnsignedLong(value, kLanguage, 10); }
 // Properties with the date, the second and third properties, the pages and
 // the twelfth property; -1 is absent.
 CResearchDocumentProperties Props(int32_t year, int32_t month, int32_t day, int32_t second = -1,
-                                  int32_t third = -1, int32_t firstPage = -1,
-                                  int32_t lastPage = -1, uint16_t twelfth = 0, int32_t id = -1) {
+                                  int32_t third = -1, int32_t firstPage = -1, int32_t lastPage = -1,
+                                  uint16_t twelfth = 0, int32_t id = -1) {
   return CResearchDocumentProperties(id, second, third, year, month, day, -1, -1, firstPage,
                                      lastPage, 0xFF, twelfth);
 }
@@ -111,10 +111,8 @@ TEST_F(PublicationTOCFormats, HeadersLimitAFormatToTheDocumentsItNames) {
   EXPECT_EQ(formats.ChooseFormat(Props(-1, -1, -1, 8, 3)), S{u'c'});
   // Flag-less formats: the last applicable one is the choice.
   EXPECT_EQ(formats.ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 0)), S{u'f'});
-  EXPECT_EQ(Make({twelfth, notTwelfth}).ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 0)),
-            S{u'd'});
-  EXPECT_EQ(Make({notTwelfth, twelfth}).ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 1)),
-            S{u'e'});
+  EXPECT_EQ(Make({twelfth, notTwelfth}).ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 0)), S{u'd'});
+  EXPECT_EQ(Make({notTwelfth, twelfth}).ChooseFormat(Props(-1, -1, -1, 8, -1, -1, -1, 1)), S{u'e'});
   // The key marks 0xFBE6 and 0xFBE7 read as the second and third property
   // codes do; a header that only opens (or names no key) limits nothing.
   const S markedBoth = S{HEAD, 0xFBE6} + N(7) + S{0xFBE7} + N(3) + S{HEAD_END, u'g'};
@@ -143,15 +141,15 @@ TEST_F(PublicationTOCFormats, ComposesTheLineFromTheProperties) {
       {"two-digit year", S{YY}, Props(1995, -1, -1), N(95)},
       {"two-digit year padded", S{YY}, Props(2005, -1, -1), zero + N(5)},
       {"four-digit year", S{YYYY}, Props(1995, -1, -1), N(1995)},
-      {"pages in order, then nothing", S{PAGES, u'-', PAGES, PAGES}, Props(-1, -1, -1, -1, -1, 12, 14),
-       N(12) + S{u'-'} + N(14)},
+      {"pages in order, then nothing", S{PAGES, u'-', PAGES, PAGES},
+       Props(-1, -1, -1, -1, -1, 12, 14), N(12) + S{u'-'} + N(14)},
       {"absent page writes 0", S{PAGES, u'-', PAGES}, Props(-1, -1, -1, -1, -1, 12, -1),
        N(12) + S{u'-'} + N(0)},
       {"space padding to width 3", S{DD, WIDTH1 + 2}, Props(1995, 3, 7), S{kSpace, kSpace} + N(7)},
       {"digit-zero padding to width 2", S{MM, ZERO_PAD, WIDTH1 + 1}, Props(1995, 3, 7),
        zero + N(3)},
-      {"zero and absent date parts write nothing", S{DD, u'.', MM, u'.', YYYY},
-       Props(1995, 0, -1), S{u'.', u'.'} + N(1995)},
+      {"zero and absent date parts write nothing", S{DD, u'.', MM, u'.', YYYY}, Props(1995, 0, -1),
+       S{u'.', u'.'} + N(1995)},
       {"absent numbers write nothing", S{SECOND, THIRD, SEVENTH, ID}, Props(-1, -1, -1), S()},
       {"numbers", S{SECOND, u' ', THIRD, u' ', ID}, Props(-1, -1, -1, 4, 5, -1, -1, 0, 4711),
        N(4) + S{u' '} + N(5) + S{u' '} + N(4711)},

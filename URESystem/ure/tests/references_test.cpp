@@ -173,8 +173,8 @@ TEST(IndexRecords, RangesContainTheirStartButNotTheirEnd) {
   EXPECT_FALSE(chapter.Contains(130));
   EXPECT_FALSE(chapter.Contains(99));
   // A range at the top of the positions does not wrap round.
-  EXPECT_FALSE(ure::IDocumentIndex::CChapterInfo(0, 0, 0, 0, 0, 0, 0x7FFFFFF0, 0x20, 0, 0)
-                   .Contains(-5));
+  EXPECT_FALSE(
+      ure::IDocumentIndex::CChapterInfo(0, 0, 0, 0, 0, 0, 0x7FFFFFF0, 0x20, 0, 0).Contains(-5));
   const ure::IDocumentIndex::CVerseInfo verse(1, 1, 0, 0, 50, 60, 10);
   EXPECT_TRUE(verse.Contains(60));
   EXPECT_FALSE(verse.Contains(70));

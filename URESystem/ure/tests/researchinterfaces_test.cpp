@@ -83,7 +83,8 @@ TEST(SetIterators, AWordSetIteratorReadsWordAndNumberAndRefusesTheEnd) {
     const ure::CWordSetEntry entry = *it;
     read.emplace_back(entry.text, entry.wordNumber);
   }
-  EXPECT_EQ(read, (std::vector<std::pair<std::u16string, uint32_t>>{{u"alpha", 10}, {u"beta", 20}}));
+  EXPECT_EQ(read,
+            (std::vector<std::pair<std::u16string, uint32_t>>{{u"alpha", 10}, {u"beta", 20}}));
   EXPECT_EQ(MessageOf<CIteratorDereferenceException>([&] { *words.End(); }),
             "Dereferenced an invalid iterator from WordSet.");
   EXPECT_THROW(*ure::IWordSet::CIterator(words, 0xFFFFFFFF), CIteratorDereferenceException);
@@ -113,9 +114,9 @@ class CVerses : public ure::IBibleVerseSet {
 TEST(SetIterators, AVerseSetIteratorReadsTheVerseAndRefusesPositionsPastTheCount) {
   CVerses verses({fenk::CBibleCitation(1, 1, 1), fenk::CBibleCitation(1, 1, 2)});
   EXPECT_TRUE(*verses.Last() == fenk::CBibleCitation(1, 1, 2));
-  EXPECT_EQ(MessageOf<CIteratorDereferenceException>(
-                [&] { *ure::IBibleVerseSet::CIterator(verses, 2); }),
-            "Dereferenced an invalid iterator from BibleVerseSet.");
+  EXPECT_EQ(
+      MessageOf<CIteratorDereferenceException>([&] { *ure::IBibleVerseSet::CIterator(verses, 2); }),
+      "Dereferenced an invalid iterator from BibleVerseSet.");
   // An empty set's Last is position 0, which is past its count.
   CVerses none({});
   EXPECT_THROW(*none.Last(), CIteratorDereferenceException);
@@ -168,9 +169,7 @@ class CNoLibrarian : public ure::ILibrarian {
                                    fenk::CModificationInfo&) override {
     return false;
   }
-  bool GetPublicationModificationInfo(int32_t, fenk::CModificationInfo&) override {
-    return false;
-  }
+  bool GetPublicationModificationInfo(int32_t, fenk::CModificationInfo&) override { return false; }
   bool GetLibraryModificationInfo(fenk::CModificationInfo&) override { return false; }
   uint32_t GetDocumentClassification(const ure::CDocumentReference&) override { return 0; }
   sgutil::TMngPointer<ure::IDocumentClassificationCursor> CreateDocumentClassificationCursor(
@@ -201,8 +200,7 @@ class CNoLibrarian : public ure::ILibrarian {
     return false;
   }
   bool MakeCitation(ure::IPublicationCitationBuilder&,
-                    const std::vector<ure::CDocumentTextReference>&,
-                    ure::CPublicationCitationInfo&,
+                    const std::vector<ure::CDocumentTextReference>&, ure::CPublicationCitationInfo&,
                     ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }
@@ -211,8 +209,7 @@ class CNoLibrarian : public ure::ILibrarian {
                     ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }
-  bool MakeCitation(const std::vector<ure::CDocumentTextReference>&,
-                    ure::CPublicationCitationInfo&,
+  bool MakeCitation(const std::vector<ure::CDocumentTextReference>&, ure::CPublicationCitationInfo&,
                     ure::IPublicationCollectionObjectsProvider*) override {
     return false;
   }

@@ -99,9 +99,7 @@ class CStubEveryKind : public CStubPublication,
 
   bool FindBookDocument(uint32_t, uint32_t&) override { return false; }
   bool IsBookDocument(uint32_t) override { return false; }
-  bool GetCitationStart(const fenk::CBibleCitation&, uint32_t&, int32_t&) override {
-    return false;
-  }
+  bool GetCitationStart(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
   bool GetCitationEnd(const fenk::CBibleCitation&, uint32_t&, int32_t&) override { return false; }
   bool GetCitationRange(const fenk::CBibleCitation&, uint32_t&, int32_t&, int32_t&) override {
     return false;
@@ -123,8 +121,7 @@ class CStubEveryKind : public CStubPublication,
   std::vector<uint32_t> FindDocumentsByPage(uint32_t, uint32_t, uint32_t) override { return {}; }
 
   uint32_t GetVolumeCount() override { return 1; }
-  void GetVolumeOfDocument(uint32_t document, uint32_t& volume,
-                           uint32_t& volumeDocument) override {
+  void GetVolumeOfDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument) override {
     volume = 0;
     volumeDocument = document;
   }
@@ -159,7 +156,8 @@ class CStubEveryKind : public CStubPublication,
     text = {};
   }
   void GetEntryText(uint32_t, const CPosition&, fenk::CFENKString& text) override { text = {}; }
-  uint32_t GetEntryDocuments(uint32_t, const CPosition&, std::vector<uint32_t>& documents) override {
+  uint32_t GetEntryDocuments(uint32_t, const CPosition&,
+                             std::vector<uint32_t>& documents) override {
     documents.clear();
     return 0;
   }

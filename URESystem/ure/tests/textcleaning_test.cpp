@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/indexsentences.h"
 #include "fenkbase/strings/fenktextcase.h"
 #include "fenkbase/system/fenkconfiguration.h"
+#include "fenkboimp/scripts/iscriptsinfo.h"
 #include "fenkdocument/fenkxmltext.h"
 #include "fenksystem/testcharacterinfo.h"
 #include "fenksystem/testfenksystem.h"
@@ -24,9 +24,9 @@ constexpr uint16_t kLanguage = 7;
 
 constexpr char16_t kAcute = 0x0301;
 constexpr char16_t kCircumflex = 0x0302;
-constexpr char16_t kLigature = 0x00C6;  // decomposes into A, E
+constexpr char16_t kLigature = 0x00C6;       // decomposes into A, E
 constexpr char16_t kWholeLigature = 0x0152;  // splits into O, E, yet the language keeps it whole
-constexpr char16_t kScriptMark = 0x05B0;  // a mark of script class 2
+constexpr char16_t kScriptMark = 0x05B0;     // a mark of script class 2
 
 // Diacritics come before the code they sit on; a character ends with its
 // first code that is no diacritic.
@@ -85,10 +85,14 @@ class CClassedCharacterInfo : public fenksystem::CTestCharacterInfo {
   CClassedCharacterInfo() : CTestCharacterInfo(kLanguage) {}
   uint32_t GetCharacterProperties(char16_t code) override {
     switch (code) {
-      case u'x': return 0x40;
-      case u'y': return 0x800;
-      case u'z': return 0x10000;
-      default: return 0x1;
+      case u'x':
+        return 0x40;
+      case u'y':
+        return 0x800;
+      case u'z':
+        return 0x10000;
+      default:
+        return 0x1;
     }
   }
   bool IsEntry25Code(char16_t code) override { return code == kWholeLigature; }
@@ -130,8 +134,15 @@ TEST_F(TextCleaningTest, PlainTextHasOneBlankKindNoMarkupAndNoOuterBlanks) {
     std::u16string text;
     std::u16string plain;
   } cases[] = {
-      {u"\xFB57" u"a\xFB5A" u"b\xFB6C", u"a\xFB61" u"b"},
-      {u"a\xFB50" u"b\xFB51" u"c\xFA10", u"abc"},
+      {u"\xFB57"
+       u"a\xFB5A"
+       u"b\xFB6C",
+       u"a\xFB61"
+       u"b"},
+      {u"a\xFB50"
+       u"b\xFB51"
+       u"c\xFA10",
+       u"abc"},
       {u"\xFB61\xFB61", u""},
       {u"", u""},
   };
@@ -169,15 +180,18 @@ TEST_F(TextCleaningTest, ClassFiltersDropOnlyTheirClasses) {
 }
 
 TEST_F(TextCleaningTest, LanguageThatKeepsComposedSequencesGetsItsTextBack) {
-  const fenk::CFENKString text(u"a\x0301" u"b");
+  const fenk::CFENKString text(
+      u"a\x0301"
+      u"b");
   EXPECT_EQ(fenk::ReduceComposedSequences(53, text), text);
 }
 
 TEST_F(TextCleaningTest, SimplifiedTextKeepsOnlyPlainCharactersSpelledOut) {
-  const std::u16string text = u"\xFB57" u"a" + std::u16string(1, kLigature) + u"xyz" +
-                              std::u16string(1, kScriptMark) + u"b\xFA10\xFB5A";
-  EXPECT_EQ(fenk::SimplifyText(kLanguage, fenk::CFENKString(text)),
-            fenk::CFENKString(u"aAEb"));
+  const std::u16string text =
+      u"\xFB57"
+      u"a" +
+      std::u16string(1, kLigature) + u"xyz" + std::u16string(1, kScriptMark) + u"b\xFA10\xFB5A";
+  EXPECT_EQ(fenk::SimplifyText(kLanguage, fenk::CFENKString(text)), fenk::CFENKString(u"aAEb"));
 }
 
 TEST_F(TextCleaningTest, DecompositionsAreExpandedOnceWhereverTheyStand) {
@@ -197,15 +211,21 @@ TEST_F(TextCleaningTest, ComposedSequencesWithoutABaseAreDropped) {
 
 TEST_F(TextCleaningTest, LegacyNormalFormSortsDiacriticsAndDropsTrailingOnes) {
   const std::u16string text = std::u16string{kCircumflex, kAcute} + u"aX\xFB57" +
-                              std::u16string(1, kLigature) + u"x\xFA10" u"b" +
+                              std::u16string(1, kLigature) +
+                              u"x\xFA10"
+                              u"b" +
                               kWholeLigature + kAcute;
   for (const std::u16string name : {u".legacy", u"indexedword.legacy"}) {
     const ure::CEntryNormalizer normalizer(name, kLanguage);
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), false),
-              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"aX\xFB61" u"AEb" +
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} +
+                                u"aX\xFB61"
+                                u"AEb" +
                                 kWholeLigature));
     EXPECT_EQ(normalizer.Normalize(fenk::CFENKString(text), true),
-              fenk::CFENKString(std::u16string{kAcute, kCircumflex} + u"ax\xFB61" u"aeb" +
+              fenk::CFENKString(std::u16string{kAcute, kCircumflex} +
+                                u"ax\xFB61"
+                                u"aeb" +
                                 kWholeLigature));
   }
 }
@@ -261,10 +281,14 @@ TEST(ElementStack, FollowsTheFragmentsThatBeginInTheRange) {
 
   // An opener not followed by markup is no fragment; one never closed fails.
   std::vector<std::u16string> other;
-  EXPECT_TRUE(fenk::UpdateElementStack(fenk::CFENKString(u"\xFBE4" u"xyz\xFBE5" u"abcdef"), 0, 11, other));
+  EXPECT_TRUE(fenk::UpdateElementStack(fenk::CFENKString(u"\xFBE4"
+                                                         u"xyz\xFBE5"
+                                                         u"abcdef"),
+                                       0, 11, other));
   EXPECT_TRUE(other.empty());
   const fenk::CFENKString unclosed(u"\xFBE4" + FENKXMLText("[b]abcdef"));
-  EXPECT_FALSE(fenk::UpdateElementStack(unclosed, 0, static_cast<uint32_t>(unclosed.size()), other));
+  EXPECT_FALSE(
+      fenk::UpdateElementStack(unclosed, 0, static_cast<uint32_t>(unclosed.size()), other));
 }
 
 constexpr uint16_t kCleanerLanguage = 9;
@@ -454,7 +478,8 @@ class CSentenceDocument : public fenk::IDocument {
  private:
   uint32_t Before(uint32_t position, const char16_t* marks) const {
     const std::size_t code = std::min<std::size_t>(position / 2, m_text.size());
-    const std::size_t mark = code == 0 ? std::u16string::npos : m_text.find_last_of(marks, code - 1);
+    const std::size_t mark =
+        code == 0 ? std::u16string::npos : m_text.find_last_of(marks, code - 1);
     return mark == std::u16string::npos ? 0 : static_cast<uint32_t>(mark + 1) * 2;
   }
   uint32_t After(uint32_t position, const char16_t* marks) const {
@@ -493,7 +518,9 @@ TEST(LogicalSentences, SentencesInsideAnElementJoinTheSentenceBeforeThem) {
   const std::u16string s3 = u" Gh.";
   const std::u16string s4 = u" Ij\n";
   CSentenceDocument document(s0 + s1 + s2 + s3 + s4);
-  const auto bytes = [](const std::u16string& text) { return static_cast<uint32_t>(text.size() * 2); };
+  const auto bytes = [](const std::u16string& text) {
+    return static_cast<uint32_t>(text.size() * 2);
+  };
   const uint32_t start1 = bytes(s0);
   const uint32_t start3 = bytes(s0 + s1 + s2);
   const uint32_t start4 = bytes(s0 + s1 + s2 + s3);

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testenvironment/messageof.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "testconfigurationmodule.h"
+#include "testenvironment/messageof.h"
 #include "testenvironment/tracecollector.h"
-#include "ure/config/uresystemresearchconfigurationcreator.h"
 #include "ure/config/uresystem.h"
+#include "ure/config/uresystemresearchconfigurationcreator.h"
 
 namespace {
 
@@ -125,7 +125,8 @@ TEST_F(ResearchConfigurationRegistry, AModuleThatFailsHalfwayLeavesTheRegistryAs
 // code of it: with the library unloaded, these calls would run freed code.
 TEST_F(ResearchConfigurationRegistry, CreatorsOfALibraryModuleStayUsable) {
   const std::string path = URE_TEST_PLUGIN;
-  ASSERT_TRUE(ure::LoadUREConfigurationModule(m_registry, std::u16string(path.begin(), path.end())));
+  ASSERT_TRUE(
+      ure::LoadUREConfigurationModule(m_registry, std::u16string(path.begin(), path.end())));
   ASSERT_TRUE(m_registry.HasResearchConfiguration(u"plugin.id"));
   sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
       m_registry.GetResearchConfiguration(u"plugin.id");

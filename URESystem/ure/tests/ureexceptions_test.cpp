@@ -62,10 +62,11 @@ TEST(ResearchExceptions, AThrowersMessageReplacesTheFixedText) {
 TEST(ResearchExceptions, TheyAreCaughtByTheirKind) {
   EXPECT_THROW(SG_THROW(ure::CPublicationNotFoundException, u"x"), sgutil::CLogicException);
   EXPECT_THROW(SG_THROW(ure::CPublicationNotAvailableException, u"x"), sgutil::CLogicException);
-  EXPECT_THROW(SG_THROW(ure::CPublicationCollectionUnavailableException, u"Library is unavailable."),
-               sgutil::CResourceException);
-  static_assert(!std::is_base_of_v<sgutil::CLogicException,
-                                   ure::CPublicationCollectionUnavailableException>);
+  EXPECT_THROW(
+      SG_THROW(ure::CPublicationCollectionUnavailableException, u"Library is unavailable."),
+      sgutil::CResourceException);
+  static_assert(
+      !std::is_base_of_v<sgutil::CLogicException, ure::CPublicationCollectionUnavailableException>);
   EXPECT_THROW(SG_THROW(ure::CDocumentIndexAreaFormatException, u"x"), sgutil::CFormatException);
 }
 

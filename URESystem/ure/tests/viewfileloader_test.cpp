@@ -297,7 +297,8 @@ TEST_F(ViewFileLoaderTest, TheFuzzSeedsOfThemeAndViewFilesLoadOrFailCleanly) {
   const char* data = std::getenv("SG_TEST_DATA");
   ASSERT_NE(data, nullptr);
   const std::filesystem::path corpus =
-      (std::filesystem::path(data) / "../../../../testing/fuzz/corpus/themeviewfile").lexically_normal();
+      (std::filesystem::path(data) / "../../../../testing/fuzz/corpus/themeviewfile")
+          .lexically_normal();
   int replayed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     SCOPED_TRACE(entry.path().string());

@@ -67,8 +67,8 @@ class VolumeSet : public testing::Test {
  protected:
   VolumeSet() {
     m_folder.Unit().WriteSystemFile(u"ALPHASOR", fenkunit::AlphasorDocument());
-    m_folder.Unit().WriteLanguageFile(
-        u"ENG", u"ALPHABET", fenkunit::TextDocument(fenkunit::AlphabetText(Letters())));
+    m_folder.Unit().WriteLanguageFile(u"ENG", u"ALPHABET",
+                                      fenkunit::TextDocument(fenkunit::AlphabetText(Letters())));
   }
   sgutil::TMngPointer<IPublication> PutVolume(const std::string& name, const std::string& bytes) {
     return sgutil::TMngPointer<IPublication>(m_folder.Open(name, bytes).release());
@@ -77,8 +77,9 @@ class VolumeSet : public testing::Test {
     return {PutVolume("V1", VolumeFile({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
             PutVolume("V2", VolumeFile({L("Gamma"), L("Omega")}, {kMarked}))};
   }
-  std::unique_ptr<CVolumeSet> OpenSet(const uretest::SVolumeSetContents& contents,
-                                      const std::vector<sgutil::TMngPointer<IPublication>>& volumes) {
+  std::unique_ptr<CVolumeSet> OpenSet(
+      const uretest::SVolumeSetContents& contents,
+      const std::vector<sgutil::TMngPointer<IPublication>>& volumes) {
     m_folder.Research().Put("RESEARCH", "CW.SET", uretest::VolumeSetFile(contents));
     return std::make_unique<CVolumeSet>(m_folder.GetSession(), u"RESEARCH", u"", u"CW",
                                         CPublicationReference(6, 9), volumes);
@@ -125,10 +126,10 @@ TEST_F(VolumeSet, AnswersItsTableOfContentsAndKeywordsThroughTheVolumes) {
   set->GetEntryText(2, runs, text);
   EXPECT_EQ(text, L("Gamma"));
   // A volume's format texts compose the lines of its documents.
-  const auto formatted =
-      OpenSet(TwoVolumes(), {PutVolume("V1", VolumeFile({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
-                             PutVolume("V2", VolumeFile({L("Gamma"), L("Omega")}, {kMarked},
-                                                        {u'[', u'\xFB8D', u']'}))});
+  const auto formatted = OpenSet(
+      TwoVolumes(),
+      {PutVolume("V1", VolumeFile({L("Alpha"), L("Beta"), L("Delta")}, {L("Aa")})),
+       PutVolume("V2", VolumeFile({L("Gamma"), L("Omega")}, {kMarked}, {u'[', u'\xFB8D', u']'}))});
   EXPECT_EQ(formatted->GetEntryFormat(2, runs), (std::u16string{u'[', u'\xFB8D', u']'}));
   formatted->GetEntryText(2, runs, text);
   EXPECT_EQ(text, u"[" + L("Gamma") + u"]");
@@ -218,8 +219,11 @@ TEST_F(VolumeSet, AsksTheVolumeHoldingADocumentWhetherItIsAnOutline) {
     sgutil::TMngPointer<IPublication> publication;
     uint32_t document;
     bool outline;
-  } rows[] = {{members[1], 0, true}, {members[1], 1, false}, {set, 3, true},
-              {set, 4, false},       {set, 0, false}};
+  } rows[] = {{members[1], 0, true},
+              {members[1], 1, false},
+              {set, 3, true},
+              {set, 4, false},
+              {set, 0, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.document);
     EXPECT_EQ(row.publication.DynamicCast<IOutlinePublication>()->IsOutlineDocument(row.document),
@@ -228,9 +232,9 @@ TEST_F(VolumeSet, AsksTheVolumeHoldingADocumentWhetherItIsAnOutline) {
 }
 
 TEST_F(VolumeSet, AMissingFileOrMemberLeavesTheSetUnavailable) {
-  EXPECT_THROW(CVolumeSet(m_folder.GetSession(), u"RESEARCH", u"", u"NONE",
-                          CPublicationReference(6, 9), {}),
-               CPublicationNotAvailableException);
+  EXPECT_THROW(
+      CVolumeSet(m_folder.GetSession(), u"RESEARCH", u"", u"NONE", CPublicationReference(6, 9), {}),
+      CPublicationNotAvailableException);
   std::vector<sgutil::TMngPointer<IPublication>> members = TwoMembers();
   members[1].Release();
   EXPECT_EQ(MessageOf<CPublicationNotAvailableException>([&] { OpenSet(TwoVolumes(), members); }),

@@ -162,11 +162,8 @@ TEST_F(WordSetsTest, BibleVersesInOrderWithTheirCounts) {
     uint32_t position;
     bool found;
   } cases[] = {
-      {{1, 1, 1}, 0, false},
-      {{1, 1, 3}, 0, true},
-      {{1, 2, 0}, 1, true},
-      {{1, 2, 2}, 2, false},
-      {{3, 1, 1}, 2, false},  // past the last verse: the last position
+      {{1, 1, 1}, 0, false}, {{1, 1, 3}, 0, true},  {{1, 2, 0}, 1, true},
+      {{1, 2, 2}, 2, false}, {{3, 1, 1}, 2, false},  // past the last verse: the last position
   };
   for (const auto& c : cases) {
     bool found = !c.found;

@@ -29,8 +29,8 @@ class ILibraryTheme {
   virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetStyle(const std::u16string& name) = 0;
   // The style the rules give the document; the default style when none
   // does.
-  virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyle(
-      IPublication& publication, int32_t document) = 0;
+  virtual sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyle(IPublication& publication,
+                                                                         int32_t document) = 0;
 };
 
 }  // namespace ure

@@ -105,7 +105,8 @@ class CLibraryThemeCollection : public ILibraryThemeCollection {
                           const ThemeFactoryMaker& maker) {
     AddFileFactories(session, files, u".theme", m_items, maker);
     if (m_items.Empty()) {
-      m_items.Add(sgutil::TMngPointer<ILibraryThemeFactory>(new CSystemLibraryThemeFactory(session)));
+      m_items.Add(
+          sgutil::TMngPointer<ILibraryThemeFactory>(new CSystemLibraryThemeFactory(session)));
     }
     m_items.Seal();
   }

@@ -1,8 +1,8 @@
 #include "ureformats/internal/bitfieldreader.h"
 
 #include "sgutil/streams/istreambuffer.h"
-#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
 namespace ure::internal {

@@ -16,8 +16,7 @@ constexpr uint32_t kEntrySize = 9;
 
 uint64_t SChunk::GetPosition() const { return uint64_t{CUREFileHeader::GetHeaderSize()} + offset; }
 
-bool ReadChunkDirectory(sgutil::TIRStream<char>& stream, uint32_t count,
-                        std::span<SChunk> slots) {
+bool ReadChunkDirectory(sgutil::TIRStream<char>& stream, uint32_t count, std::span<SChunk> slots) {
   for (uint32_t entry = 0; entry < count; ++entry) {
     unsigned char bytes[kEntrySize];
     if (!ReadExactly(stream, bytes, kEntrySize)) return false;
@@ -39,9 +38,9 @@ bool ReadChunk(sgutil::TIRStream<char>& stream, const SChunk& chunk, std::vector
 
 std::unique_ptr<CPublicationDocumentTitlesIndex> OpenTitlesIndex(std::vector<uint8_t> bytes) {
   if (bytes.size() >= (1u << 29)) {
-    throw CPublicationFileFormatException(u"A titles index of " + Decimal(bytes.size()) +
-                                              u" bytes is too long.",
-                                          u"publicationdocumenttitlesindex", __LINE__);
+    throw CPublicationFileFormatException(
+        u"A titles index of " + Decimal(bytes.size()) + u" bytes is too long.",
+        u"publicationdocumenttitlesindex", __LINE__);
   }
   // One byte more, so that an empty chunk has bytes as well.
   sgutil::TMngPointer<uint8_t> shared(new uint8_t[bytes.size() + 1](),

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/istreambuffer.h"
-#include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/streams/stream.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"
@@ -32,8 +32,7 @@ struct SChunk {
 // Reads count entries at the stream's position into the slots; entries of
 // ids beyond the slots are skipped, and a later entry of an id replaces an
 // earlier one. False when the stream ends first.
-bool ReadChunkDirectory(sgutil::TIRStream<char>& stream, uint32_t count,
-                        std::span<SChunk> slots);
+bool ReadChunkDirectory(sgutil::TIRStream<char>& stream, uint32_t count, std::span<SChunk> slots);
 
 // The chunk's bytes; false when it does not lie inside the file or the
 // stream delivers fewer bytes than its length.

@@ -72,8 +72,7 @@ COccurrenceSection::COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t pos
     fail(u"The occurrence lists' descriptors of " + Decimal(total - kHeadSize) +
          u" bytes run past the section's end.");
   }
-  CChunkStream descriptors(
-      ReadSectionBytes(file, position, static_cast<uint32_t>(total), fail));
+  CChunkStream descriptors(ReadSectionBytes(file, position, static_cast<uint32_t>(total), fail));
   auto loaded = std::make_shared<SDescriptors>();
   uint64_t at = kHeadSize;
   std::unique_ptr<CRecordDecoder>* slots[4] = {&loaded->header, &loaded->publication,

@@ -51,10 +51,9 @@ class COccurrenceSection {
   // chunk at a time, and keep them in memory, where the next decoder of the
   // same list finds them.
   sgutil::TMngPointer<IOccurrenceInfo> Open(const sgutil::TMngPointer<sgutil::IStreamBuffer>& file,
-                                            uint64_t start, uint64_t length,
-                                            uint32_t kind) const;
+                                            uint64_t start, uint64_t length, uint32_t kind) const;
 
- // The four record descriptors (internal to the decoders).
+  // The four record descriptors (internal to the decoders).
   struct SDescriptors;
 
  private:

@@ -5,8 +5,8 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/occurrences/bteccodecs.h"
 
 namespace ure::internal {
 
@@ -30,7 +30,7 @@ constexpr uint32_t kMaxSectionBytes = (uint32_t{1} << 28) - 1;
 // Fails unless the length bytes from the position on lie inside the file and
 // fit a section; the stream is then at the position.
 void SeekSectionStart(sgutil::TStream<char>& stream, uint32_t position, uint32_t length,
-                 SectionFailFunction fail) {
+                      SectionFailFunction fail) {
   if (length > kMaxSectionBytes) {
     SectionBitsFail(
         fail, u"The section of " + Decimal(length) + u" bytes is longer than a section can be.");

@@ -9,8 +9,9 @@
 
 namespace ure::internal {
 
-sgutil::TMngPointer<sgcodec::ICODECDecompressor> MakeSectionDecompressor(
-    const uint8_t* context, uint32_t size, SectionFailFunction fail) {
+sgutil::TMngPointer<sgcodec::ICODECDecompressor> MakeSectionDecompressor(const uint8_t* context,
+                                                                         uint32_t size,
+                                                                         SectionFailFunction fail) {
   sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetDefaultSession();
   CChunkStream stream(std::vector<uint8_t>(context, context + size));
   try {

@@ -16,7 +16,8 @@ namespace ure::internal {
 // A decompressor for the context's bytes. A context that names no codec of
 // this system, or whose codec refuses it, fails through the section's fail
 // function; a program without codec services throws what they throw.
-sgutil::TMngPointer<sgcodec::ICODECDecompressor> MakeSectionDecompressor(
-    const uint8_t* context, uint32_t size, SectionFailFunction fail);
+sgutil::TMngPointer<sgcodec::ICODECDecompressor> MakeSectionDecompressor(const uint8_t* context,
+                                                                         uint32_t size,
+                                                                         SectionFailFunction fail);
 
 }  // namespace ure::internal

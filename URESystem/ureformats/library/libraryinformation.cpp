@@ -110,8 +110,7 @@ CLibraryInformation::CLibraryInformation(sgutil::TIRStream<char>& stream, uint32
     throw CLibraryFileFormatException(u"The file is not a valid Library Information file.",
                                       u"libraryinformation", __LINE__);
   }
-  const bool whole = WalkChunks(stream, start, [&](uint8_t id, uint32_t payload,
-                                                   uint32_t length) {
+  const bool whole = WalkChunks(stream, start, [&](uint8_t id, uint32_t payload, uint32_t length) {
     switch (id) {
       case kProperties: {
         internal::CChunkStream chunk = ChunkStream(stream, payload, length);
@@ -284,9 +283,7 @@ const CTitleInfoRecord& CLibraryInformation::Record(uint32_t entry) const {
   return *m_entries.at(entry).record;
 }
 
-CTitleInfoRecord CLibraryInformation::GetEntryRecord(uint32_t entry) const {
-  return Record(entry);
-}
+CTitleInfoRecord CLibraryInformation::GetEntryRecord(uint32_t entry) const { return Record(entry); }
 
 fenk::CFENKString CLibraryInformation::GetEntryDisplayTitle(uint32_t entry) const {
   return Record(entry).GetDisplayTitle();

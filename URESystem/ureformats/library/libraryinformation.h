@@ -17,10 +17,10 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/streams/istream.h"
-#include "ureformats/libraryindex/hashedwordtable.h"
 #include "ureformats/library/libraryinformationexceptions.h"
 #include "ureformats/library/libraryproperties.h"
 #include "ureformats/library/librarysynchronizationinfo.h"
+#include "ureformats/libraryindex/hashedwordtable.h"
 #include "ureformats/publication/titleinforecord.h"
 
 namespace ure {
@@ -112,8 +112,7 @@ class CLibraryInformation : public ILibraryInformation {
   fenk::CFENKString GetText6() const override { return m_properties.GetText(6); }
   fenk::CFENKString GetText3() const override { return m_properties.GetText(3); }
   uint32_t GetGroupCount() const override { return static_cast<uint32_t>(m_groups.size()); }
-  void GetGroup(uint32_t index, fenk::CFENKString& name,
-                fenk::CFENKString& caption) const override;
+  void GetGroup(uint32_t index, fenk::CFENKString& name, fenk::CFENKString& caption) const override;
   bool GetRulesBySource(uint32_t key, std::vector<CSynchronizationRule>& rules) const override;
   bool GetRulesByTarget(uint32_t key, std::vector<CSynchronizationRule>& rules) const override;
   uint32_t GetFurtherEntryCount() const override { return m_furtherCount; }
@@ -126,8 +125,7 @@ class CLibraryInformation : public ILibraryInformation {
                 bool& ambiguous) const override;
   std::vector<uint32_t> FindEntriesInTableC(const fenk::CFENKString& word,
                                             uint32_t filterB) const override;
-  const std::vector<uint32_t>& GetGroupNamedMembers(
-      const fenk::CFENKString& group) const override;
+  const std::vector<uint32_t>& GetGroupNamedMembers(const fenk::CFENKString& group) const override;
   const std::vector<uint32_t>& GetGroupFurtherMembers(
       const fenk::CFENKString& group) const override;
   CTitleInfoRecord GetEntryRecord(uint32_t entry) const override;

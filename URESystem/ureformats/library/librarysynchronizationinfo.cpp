@@ -54,8 +54,8 @@ CLibrarySynchronizationInfo::CLibrarySynchronizationInfo(sgutil::TIRStream<char>
   m_sourceChains = m_targetBuckets + uint64_t{m_bucketCount} * m_unitWidth;
   m_targetChains = m_sourceChains + uint64_t{m_sourceUnits} * m_unitWidth;
   m_records = m_targetChains + uint64_t{m_targetUnits} * m_unitWidth;
-  m_recordWidth = 2 * uint64_t{m_keyWidth} + 4 * uint64_t{m_valueWidth} + m_sourceFlagWidth +
-                  m_targetFlagWidth;
+  m_recordWidth =
+      2 * uint64_t{m_keyWidth} + 4 * uint64_t{m_valueWidth} + m_sourceFlagWidth + m_targetFlagWidth;
   if (m_records > bits.GetLength()) {
     ThrowMalformed(u"The synchronization tables run past the chunk's end.");
   }
@@ -100,8 +100,8 @@ bool CLibrarySynchronizationInfo::Find(bool bySource, uint32_t key,
   // The unit of a chain node, which must lie inside its chain area.
   const auto unit = [&](uint64_t number) {
     if (number >= units) {
-      ThrowMalformed(u"A synchronization chain runs past its area of " +
-                     internal::Decimal(units) + u" units.");
+      ThrowMalformed(u"A synchronization chain runs past its area of " + internal::Decimal(units) +
+                     u" units.");
     }
     return Read(chains + number * m_unitWidth, m_unitWidth);
   };
@@ -114,9 +114,8 @@ bool CLibrarySynchronizationInfo::Find(bool bySource, uint32_t key,
     const uint32_t count = unit(at + 1);
     if (count == 0) ThrowMalformed(u"A synchronization chain node holds no records.");
     const uint32_t first = unit(at + 2);
-    const uint32_t nodeKey = Read(m_records + uint64_t{first} * m_recordWidth +
-                                      (bySource ? 0 : m_keyWidth),
-                                  m_keyWidth);
+    const uint32_t nodeKey =
+        Read(m_records + uint64_t{first} * m_recordWidth + (bySource ? 0 : m_keyWidth), m_keyWidth);
     if (nodeKey == key) {
       for (uint32_t k = 0; k < count; ++k) rules.push_back(ReadRule(unit(at + 2 + k)));
       return true;
@@ -127,13 +126,13 @@ bool CLibrarySynchronizationInfo::Find(bool bySource, uint32_t key,
   return false;
 }
 
-bool CLibrarySynchronizationInfo::GetRulesBySource(
-    uint32_t key, std::vector<CSynchronizationRule>& rules) const {
+bool CLibrarySynchronizationInfo::GetRulesBySource(uint32_t key,
+                                                   std::vector<CSynchronizationRule>& rules) const {
   return Find(true, key, rules);
 }
 
-bool CLibrarySynchronizationInfo::GetRulesByTarget(
-    uint32_t key, std::vector<CSynchronizationRule>& rules) const {
+bool CLibrarySynchronizationInfo::GetRulesByTarget(uint32_t key,
+                                                   std::vector<CSynchronizationRule>& rules) const {
   return Find(false, key, rules);
 }
 

@@ -20,7 +20,8 @@ constexpr uint32_t kVolumeSetVersion = 2;
 CVolumeSetFile::CVolumeSetFile(const sgutil::TMngPointer<sgutil::IStreamBuffer>& buffer)
     : m_buffer(buffer), m_stream(m_buffer.Get()) {
   const CUREFileHeader header(m_stream, 0);
-  if (header.GetFileType() != kVolumeSetType) Fail(u"The file was not a Volume set file.", __LINE__);
+  if (header.GetFileType() != kVolumeSetType)
+    Fail(u"The file was not a Volume set file.", __LINE__);
   if (header.GetVersion() != kVolumeSetVersion) Fail(u"Invalid Volume set file version.", __LINE__);
   if (!internal::SeekTo(m_stream, CUREFileHeader::GetHeaderSize()) ||
       !internal::ReadU8(m_stream, m_chunkCount)) {
@@ -71,8 +72,7 @@ uint32_t CVolumeSetFile::GetTitleSetCount() {
   return GetTitlesIndex().GetSequenceItemCount(0, 0, false);
 }
 
-bool CVolumeSetFile::LocateDocument(uint32_t document, uint32_t& volume,
-                                    uint32_t& volumeDocument) {
+bool CVolumeSetFile::LocateDocument(uint32_t document, uint32_t& volume, uint32_t& volumeDocument) {
   volume = 0;
   volumeDocument = 0;
   return GetTitlesIndex().LocateDocument(document, volume, volumeDocument);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "sgutil/text/hashbytes.h"
 #include "sgutil/internal/littleendian.h"
+#include "sgutil/text/hashbytes.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/library/libraryinformationexceptions.h"
 
@@ -72,8 +72,7 @@ CHashedWordTable::CHashedWordTable()
   m_image[9] = kDefaultBucketCount >> 8;
 }
 
-void CHashedWordTable::Load(sgutil::TIRStream<char>& stream, uint32_t position,
-                            uint32_t length) {
+void CHashedWordTable::Load(sgutil::TIRStream<char>& stream, uint32_t position, uint32_t length) {
   uint32_t total = 0;
   uint32_t format = 0;
   uint32_t buckets = 0;
@@ -144,7 +143,8 @@ std::vector<uint32_t> CHashedWordTable::FindAll(const fenk::CFENKString& word, u
     found.reserve(values);
     for (uint32_t k = 0; k < values; ++k) {
       const uint8_t* value = stored + k * kValueSize;
-      if (Accepts(value[0], filterA, filterB)) found.push_back(sgutil::internal::LoadU16(value + 1));
+      if (Accepts(value[0], filterA, filterB))
+        found.push_back(sgutil::internal::LoadU16(value + 1));
     }
     break;
   }

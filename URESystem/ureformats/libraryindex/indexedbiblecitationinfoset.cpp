@@ -156,8 +156,9 @@ bool CIndexedBibleCitationInfoSet::GetListRange(uint32_t book, uint32_t chapter,
   return true;
 }
 
-sgutil::TMngPointer<IOccurrenceInfo> CIndexedBibleCitationInfoSet::GetOccurrences(
-    uint32_t book, uint32_t chapter, uint32_t verse) {
+sgutil::TMngPointer<IOccurrenceInfo> CIndexedBibleCitationInfoSet::GetOccurrences(uint32_t book,
+                                                                                  uint32_t chapter,
+                                                                                  uint32_t verse) {
   uint64_t start = 0;
   uint64_t length = 0;
   if (!GetListRange(book, chapter, verse, start, length)) return {};

@@ -8,18 +8,17 @@
 // occurrence decoder.
 //
 // Section 4 is held in memory once the first look-up has read it; lists
-// are read from the file when asked for. Tables that do not lie inside section 4, and lists outside section
-// 5, throw CBibleCitationInfoFormatException from the look-up that meets
-// them. Not thread-safe: the last answer is cached and the file's shared
-// position changes.
+// are read from the file when asked for. Tables that do not lie inside section 4, and lists outside
+// section 5, throw CBibleCitationInfoFormatException from the look-up that meets them. Not
+// thread-safe: the last answer is cached and the file's shared position changes.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"
 
 namespace ure {

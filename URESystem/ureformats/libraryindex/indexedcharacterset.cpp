@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "sgutil/text/hashbytes.h"
 #include "sgutil/internal/littleendian.h"
+#include "sgutil/text/hashbytes.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -177,8 +177,7 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
       CharacterSetThrowMalformed(u"The key of a character set entry at " +
                                  internal::Decimal(entry) + u" runs past the entries.");
     }
-    if (keyLength == text.size() &&
-        std::equal(units.begin(), units.end(), bytes + kEntrySize)) {
+    if (keyLength == text.size() && std::equal(units.begin(), units.end(), bytes + kEntrySize)) {
       length = word >> 8;
       start = sgutil::internal::LoadU32(bytes + 4);
       return true;

@@ -14,8 +14,8 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace ure {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ureformats/libraryindex/daynumber.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/libraryindex/daynumber.h"
 
 namespace ure {
 
@@ -66,8 +66,8 @@ CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32
       TakeTable(bits, publicationCount, publicationWidth, u"publication list");
   const uint64_t references =
       TakeTable(bits, referenceCount, entryWidth + documentWidth, u"reference table");
-  m_textEntries = TakeTable(bits, m_textCount, m_referenceIndexWidth + m_positionWidth,
-                            u"text entry table");
+  m_textEntries =
+      TakeTable(bits, m_textCount, m_referenceIndexWidth + m_positionWidth, u"text entry table");
 
   bits.Seek(publications);
   m_publications.resize(publicationCount);

@@ -135,8 +135,8 @@ CIndexedDocumentClassificationInfo::SPublication
 CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) const {
   internal::CSectionBits bits(m_section, &ClassificationThrowMalformed);
   const auto entry = [&](uint32_t p) {
-    return m_records + bits.ReadAt(m_publicationTable + uint64_t{p} * m_publicationWidth,
-                                   m_publicationWidth);
+    return m_records +
+           bits.ReadAt(m_publicationTable + uint64_t{p} * m_publicationWidth, m_publicationWidth);
   };
   SPublication located;
   const uint64_t start = entry(publication);
@@ -161,9 +161,9 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
   // The last sync entry is the end of the records.
   if (located.syncCount == 0) return located;
   const uint64_t recordsEnd =
-      located.records + bits.ReadAt(located.syncTable + uint64_t{located.syncCount - 1} *
-                                                            located.syncWidth,
-                                    located.syncWidth);
+      located.records +
+      bits.ReadAt(located.syncTable + uint64_t{located.syncCount - 1} * located.syncWidth,
+                  located.syncWidth);
   if (recordsEnd > located.end) {
     ClassificationThrowMalformed(u"The records of publication " + internal::Decimal(publication) +
                                  u" run past its record.");
@@ -174,8 +174,7 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
 }
 
 template <class Visit>
-void CIndexedDocumentClassificationInfo::WalkPublication(uint32_t publication,
-                                                         Visit visit) const {
+void CIndexedDocumentClassificationInfo::WalkPublication(uint32_t publication, Visit visit) const {
   const SPublication located = LocatePublication(publication);
   if (located.empty) return;
   const CDocumentClassDecoder decoder(m_section, m_firstWidth, m_countWidth, m_classWidth);

@@ -93,8 +93,7 @@ class CIndexedDocumentIDInfo::CGroupCursor {
     m_runFirst = first;
     m_document = m_runDocument = document;
     m_runLength = length;
-    if (uint64_t{first} + length - 1 > kMaxValue ||
-        uint64_t{document} + length - 1 > kMaxValue) {
+    if (uint64_t{first} + length - 1 > kMaxValue || uint64_t{document} + length - 1 > kMaxValue) {
       Fail(u"A run goes past the largest identifier");
     }
   }
@@ -142,9 +141,8 @@ class CIndexedDocumentIDInfo::CGroupCursor {
   uint32_t m_runLength = 0;
 };
 
-CIndexedDocumentIDInfo::CIndexedDocumentIDInfo(sgutil::IStreamBuffer& file10,
-                                               uint32_t position10, uint32_t length10,
-                                               sgutil::IStreamBuffer& file16,
+CIndexedDocumentIDInfo::CIndexedDocumentIDInfo(sgutil::IStreamBuffer& file10, uint32_t position10,
+                                               uint32_t length10, sgutil::IStreamBuffer& file16,
                                                uint32_t position16, uint32_t length16)
     : m_identifiers(ReadSection(
           file10, position10, length10,
@@ -177,8 +175,7 @@ CIndexedDocumentIDInfo::CIndexedDocumentIDInfo(sgutil::IStreamBuffer& file10,
   }
 }
 
-void CIndexedDocumentIDInfo::GetGroupBounds(uint32_t group, uint32_t& start,
-                                            uint32_t& end) const {
+void CIndexedDocumentIDInfo::GetGroupBounds(uint32_t group, uint32_t& start, uint32_t& end) const {
   const internal::CSectionBits bits(m_identifiers, &IndexedDocumentIdsThrowMalformed);
   const uint64_t first = bits.ReadAt(m_groupTable + uint64_t{group} * m_groupWidth, m_groupWidth);
   const uint64_t last =
@@ -230,9 +227,8 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
   if (m_places.empty() || publication >= m_publicationCount) return false;
   internal::CSectionBits bits(m_places, &IndexedDocumentIdsThrowMalformed);
   const uint64_t tableEnd = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
-  const uint32_t entry =
-      bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth,
-                  m_publicationWidth);
+  const uint32_t entry = bits.ReadAt(
+      m_publicationTable + uint64_t{publication} * m_publicationWidth, m_publicationWidth);
   if (entry == 0) return false;
   bits.Seek(tableEnd - 1 + entry);
   const uint32_t count = bits.Read(m_countWidth);
@@ -253,8 +249,8 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
         internal::Decimal(publication) + u" names entry " + internal::Decimal(index) +
         u" of a group list of " + internal::Decimal(listLength) + u".");
   }
-  const uint32_t group = bits.ReadAt(groupList + uint64_t{index} * m_groupNumberWidth,
-                                     m_groupNumberWidth);
+  const uint32_t group =
+      bits.ReadAt(groupList + uint64_t{index} * m_groupNumberWidth, m_groupNumberWidth);
   if (m_identifiers.empty()) return false;
   if (group >= m_groupCount) {
     IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(group) + u" is not among the " +
@@ -274,15 +270,13 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
   return false;
 }
 
-bool CIndexedDocumentIDInfo::HoldsPublication(uint32_t publication,
-                                              uint32_t& documentCount) const {
+bool CIndexedDocumentIDInfo::HoldsPublication(uint32_t publication, uint32_t& documentCount) const {
   documentCount = 0;
   if (m_places.empty() || publication >= m_publicationCount) return false;
   internal::CSectionBits bits(m_places, &IndexedDocumentIdsThrowMalformed);
   const uint64_t tableEnd = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
-  const uint32_t entry =
-      bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth,
-                  m_publicationWidth);
+  const uint32_t entry = bits.ReadAt(
+      m_publicationTable + uint64_t{publication} * m_publicationWidth, m_publicationWidth);
   if (entry == 0) return false;
   bits.Seek(tableEnd - 1 + entry);
   const uint32_t count = bits.Read(m_countWidth);
@@ -293,7 +287,8 @@ bool CIndexedDocumentIDInfo::HoldsPublication(uint32_t publication,
   const uint64_t entries = bits.GetPosition() + uint64_t{listLength} * m_groupNumberWidth;
   // Every entry must lie inside the section, whatever the count claims.
   if (entries > bits.GetLength() || uint64_t{count} * width > bits.GetLength() - entries) {
-    IndexedDocumentIdsThrowMalformed(u"The record of publication " + internal::Decimal(publication) +
+    IndexedDocumentIdsThrowMalformed(u"The record of publication " +
+                                     internal::Decimal(publication) +
                                      u" runs past the end of the section.");
   }
   // The record tells how many documents the publication has, whether or

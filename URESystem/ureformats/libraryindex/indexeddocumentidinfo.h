@@ -40,10 +40,8 @@ class CIndexedDocumentIDInfo : public IIndexedDocumentIDInfo {
   CIndexedDocumentIDInfo(sgutil::IStreamBuffer& file10, uint32_t position10, uint32_t length10,
                          sgutil::IStreamBuffer& file16, uint32_t position16, uint32_t length16);
 
-  bool FindDocument(uint32_t identifier, uint32_t& publication,
-                    uint32_t& document) const override;
-  bool FindDocumentID(uint32_t publication, uint32_t document,
-                      uint32_t& identifier) const override;
+  bool FindDocument(uint32_t identifier, uint32_t& publication, uint32_t& document) const override;
+  bool FindDocumentID(uint32_t publication, uint32_t document, uint32_t& identifier) const override;
   // Whether section 16 gives identifiers to documents of the publication:
   // it has a record for it with at least one document, and, when the record
   // marks documents without identifier, one that has one. The record's

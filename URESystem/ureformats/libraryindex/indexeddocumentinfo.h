@@ -52,8 +52,7 @@ class CIndexedDocumentInfo : public IIndexedDocumentInfo {
                uint32_t& day) override;
   bool GetValue5(uint32_t publication, uint32_t document, uint32_t& value) override;
   bool GetValue6(uint32_t publication, uint32_t document, uint32_t& value) override;
-  bool GetRange(uint32_t publication, uint32_t document, uint32_t& first,
-                uint32_t& last) override;
+  bool GetRange(uint32_t publication, uint32_t document, uint32_t& first, uint32_t& last) override;
   uint16_t GetValue9(uint32_t publication, uint32_t document) override;
 
  private:

@@ -33,8 +33,8 @@ class CSectionClassDecoder {
     uint32_t count = 0;
   };
 
-  CSectionClassDecoder(const internal::CSectionBits& bits, uint32_t flagWidth,
-                       uint32_t classWidth, uint32_t valueWidthWidth, uint32_t countWidth)
+  CSectionClassDecoder(const internal::CSectionBits& bits, uint32_t flagWidth, uint32_t classWidth,
+                       uint32_t valueWidthWidth, uint32_t countWidth)
       : m_bits(bits),
         m_flagWidth(flagWidth),
         m_classWidth(classWidth),
@@ -121,13 +121,13 @@ CIndexedSectionInfoSet::CIndexedSectionInfoSet(sgutil::IStreamBuffer& file, uint
   m_records = m_publicationTable + uint64_t{m_publicationCount} * m_publicationWidth;
 }
 
-bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t document, uint32_t position,
-                                             uint32_t& sectionClass) const {
+bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t document,
+                                             uint32_t position, uint32_t& sectionClass) const {
   sectionClass = kNotFound;
   if (publication >= m_publicationCount) return false;
   internal::CSectionBits bits(m_section, &SectionInfoThrowMalformed);
-  bits.Seek(m_records +
-            bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth, m_publicationWidth));
+  bits.Seek(m_records + bits.ReadAt(m_publicationTable + uint64_t{publication} * m_publicationWidth,
+                                    m_publicationWidth));
   const uint32_t groupWidth = bits.Read(5);
   const uint32_t groupCount = bits.ReadBTEC1();
   const uint64_t groupTable = bits.GetPosition();
@@ -137,8 +137,7 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
   const uint64_t start =
       records +
       (group == 0 ? 0 : bits.ReadAt(groupTable + uint64_t{group - 1} * groupWidth, groupWidth));
-  const uint64_t end =
-      records + bits.ReadAt(groupTable + uint64_t{group} * groupWidth, groupWidth);
+  const uint64_t end = records + bits.ReadAt(groupTable + uint64_t{group} * groupWidth, groupWidth);
   if (start > end || end > bits.GetLength()) {
     SectionInfoThrowMalformed(u"Group " + internal::Decimal(group) + u" of publication " +
                               internal::Decimal(publication) + u" lies outside the section.");

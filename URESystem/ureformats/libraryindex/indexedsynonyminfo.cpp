@@ -59,7 +59,8 @@ CIndexedSynonymInfo::CIndexedSynonymInfo(sgutil::IStreamBuffer& file, uint32_t p
     }
     table.groupTable = bits.GetPosition();
     const uint64_t groups =
-        table.groupSize == 0 ? 0 : (uint64_t{table.wordCount} + table.groupSize - 1) / table.groupSize;
+        table.groupSize == 0 ? 0
+                             : (uint64_t{table.wordCount} + table.groupSize - 1) / table.groupSize;
     if (groups * table.groupWidth > bits.Remaining()) {
       SynonymsThrowMalformed(u"A synonym table's group table of " + internal::Decimal(groups) +
                              u" groups runs past the section's end.");
@@ -114,8 +115,7 @@ void CIndexedSynonymInfo::AppendTable(const STable& table, uint32_t word,
   if (count == 1) return;
   const uint32_t deltaWidth = bits.Read(table.deltaWidthWidth);
   // Deltas of 0 bits take none: bound the count by the section all the same.
-  if (count - 1 > bits.GetLength() ||
-      uint64_t{count - 1} * deltaWidth > bits.Remaining()) {
+  if (count - 1 > bits.GetLength() || uint64_t{count - 1} * deltaWidth > bits.Remaining()) {
     SynonymsThrowMalformed(u"A synonym list of " + internal::Decimal(count) +
                            u" words runs past the section's end.");
   }

@@ -31,8 +31,7 @@ class CIndexedWordCharacterLengthTable : public IIndexedWordCharacterLengthTable
   // CIndexedWordCharacterLengthDataFormatException for another version (a
   // missing section among them), a section cut short or outside the file,
   // and tables that do not fit it or have fields wider than 32 bits.
-  CIndexedWordCharacterLengthTable(sgutil::IStreamBuffer& file, uint32_t position,
-                                   uint32_t length);
+  CIndexedWordCharacterLengthTable(sgutil::IStreamBuffer& file, uint32_t position, uint32_t length);
 
   uint32_t GetWordCount() const override { return m_wordCount; }
   uint32_t GetCharacterLength(uint32_t word) override;

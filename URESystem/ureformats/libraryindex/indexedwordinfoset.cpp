@@ -222,8 +222,8 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
   // usually takes (and reads ahead into bytes loaded with it); a text that
   // is not complete within the window, or whose bits the codec refuses
   // there, is decoded again from the whole rest of the section.
-  const uint64_t window = std::min(uint64_t{kTextWindowBits} + 32 * uint64_t{count},
-                                   m_sectionBits - position);
+  const uint64_t window =
+      std::min(uint64_t{kTextWindowBits} + 32 * uint64_t{count}, m_sectionBits - position);
   if (window < m_sectionBits - position) {
     Load(position / 8, (position + window) / 8 + m_inputExtraBytes);
     try {
@@ -316,8 +316,7 @@ fenk::CFENKString CIndexedWordInfoSet::GetWord(uint32_t word) {
 
 uint32_t CIndexedWordInfoSet::GetCount(uint32_t word) { return CachedWord(word).count; }
 
-void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start,
-                                                 uint64_t& length) {
+void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start, uint64_t& length) {
   const SWord& decoded = CachedWord(word);
   start = decoded.listStart;
   const uint64_t sectionBits = m_lists->GetBitLength();
@@ -351,9 +350,8 @@ fenk::IStringCompare& CIndexedWordInfoSet::Collation() {
   if (m_collation == nullptr) {
     m_collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
     if (m_collation == nullptr) {
-      SG_THROW(sgutil::CResourceException,
-               u"The FENK system has no collation of language " + internal::Decimal(m_language) +
-                   u".");
+      SG_THROW(sgutil::CResourceException, u"The FENK system has no collation of language " +
+                                               internal::Decimal(m_language) + u".");
     }
   }
   return *m_collation;
@@ -387,9 +385,9 @@ const uint8_t* CIndexedWordInfoSet::GroupHeadKey(uint32_t group, uint8_t* scratc
   uint8_t* key = keep ? m_headKeys.get() + size_t{group} * kSortKeyBytes : scratch;
   if (!keep || m_headKeyLengths[group] == kNoHeadKey) {
     DecodeGroupHead(group, *m_probe);
-    length = std::min(Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key,
-                                             kSortKeyBytes),
-                      kSortKeyBytes);
+    length = std::min(
+        Collation().GetSortKey(m_probe->text.data(), m_probe->textLength, key, kSortKeyBytes),
+        kSortKeyBytes);
     if (!keep) return key;
     m_headKeyLengths[group] = static_cast<uint8_t>(length);
   }
@@ -443,9 +441,8 @@ uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exac
     DecodeGroupHead(low - 1, *m_probe);
     for (uint32_t word = first + 1; word < last; ++word) {
       DecodeFollowing(*m_probe);
-      const uint32_t wordKeyLength = collation.GetSortKey(m_probe->text.data(),
-                                                          m_probe->textLength, wordKey,
-                                                          kSortKeyBytes);
+      const uint32_t wordKeyLength =
+          collation.GetSortKey(m_probe->text.data(), m_probe->textLength, wordKey, kSortKeyBytes);
       if (!CompareWords(*m_probe, wordKey, wordKeyLength, text, queryKey, queryKeyLength)) {
         found = word;
         break;
@@ -456,8 +453,8 @@ uint32_t CIndexedWordInfoSet::FindWord(const fenk::CFENKString& text, bool& exac
       DecodeGroupHead(low, *m_probe);
     }
   }
-  exact = collation.Compare(text.data(), textLength, m_probe->text.data(),
-                            m_probe->textLength) == 0;
+  exact =
+      collation.Compare(text.data(), textLength, m_probe->text.data(), m_probe->textLength) == 0;
   return found;
 }
 

@@ -81,8 +81,8 @@ uint32_t CVisibleWordIndex::Item(const SGroup& group, uint32_t k) const {
 uint64_t CVisibleWordIndex::GetPosition(uint32_t word) {
   if (word >= m_count) {
     SG_THROW(sgutil::CLogicException, u"Visible word " + internal::Decimal(word) +
-                                          u" is not below the count " +
-                                          internal::Decimal(m_count) + u".");
+                                          u" is not below the count " + internal::Decimal(m_count) +
+                                          u".");
   }
   const SGroup& group = Group(word / m_groupSize);
   const uint32_t k = word % m_groupSize;
@@ -113,8 +113,9 @@ bool CVisibleWordIndex::GetVisibleWord(uint64_t x, uint32_t& word) {
   }
   const uint32_t first = low - 1;
   const SGroup& group = Group(first);
-  const uint32_t items = static_cast<uint32_t>(
-      std::min<uint64_t>(uint64_t{first + 1} * m_groupSize, m_count) - uint64_t{first} * m_groupSize);
+  const uint32_t items =
+      static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first + 1} * m_groupSize, m_count) -
+                            uint64_t{first} * m_groupSize);
   low = 1;
   high = items;
   while (low < high) {

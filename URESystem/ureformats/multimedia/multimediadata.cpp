@@ -37,14 +37,12 @@ bool IsSeparator(char16_t code, std::size_t count) {
 
 }  // namespace
 
-CMultimediaData::CMultimediaData(sgutil::TIRStream<char>& stream,
-                                 const std::u16string& dataFolder)
+CMultimediaData::CMultimediaData(sgutil::TIRStream<char>& stream, const std::u16string& dataFolder)
     : m_dataFolder(dataFolder), m_stream(stream) {
   ReadFile();
 }
 
-CMultimediaData::CMultimediaData(sgutil::TIRStream<char>& stream,
-                                 const std::u16string& dataFolder,
+CMultimediaData::CMultimediaData(sgutil::TIRStream<char>& stream, const std::u16string& dataFolder,
                                  const std::vector<std::u16string>& names,
                                  const std::vector<std::u16string>& values)
     : m_dataFolder(dataFolder), m_stream(stream) {
@@ -154,9 +152,10 @@ CMultimediaData::CEntry CMultimediaData::ReadEntry(uint32_t index) {
   if (m_recordVersion > 2) return entry;
   const bool tagged = (record.storageKind & 1) != 0 ||
                       (record.storageKind == 0 && record.majorType == 1 && record.minorType == 2);
-  const bool legacyWord = m_recordVersion < 2 && (record.majorType == 3 ||
-                                                  (record.majorType == 1 &&
-                                                   (record.minorType == 1 || record.minorType == 2)));
+  const bool legacyWord =
+      m_recordVersion < 2 &&
+      (record.majorType == 3 ||
+       (record.majorType == 1 && (record.minorType == 1 || record.minorType == 2)));
   uint64_t before = 0;
   if (tagged) {
     if (length < 4) reader.Corrupt();

@@ -62,9 +62,9 @@ class CMultimediaData : public IMultimediaData {
                   const std::vector<std::u16string>& values);
 
   uint16_t GetLanguage() override { return m_language; }
-  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType,
-                     uint8_t& minorType, uint8_t& thirdType, std::u16string& firstText,
-                     std::u16string& secondText, uint32_t& id) override;
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override;
   std::u16string GetItemLocation(uint32_t index) override;
   uint32_t GetItemDataSize(uint32_t index) override;
   uint32_t GetItemTaggedDataSize(uint32_t index) override;
@@ -80,9 +80,7 @@ class CMultimediaData : public IMultimediaData {
   // them.
   const std::u16string& GetKeyText() const { return m_keyText; }
   const std::u16string& GetIdText() const { return m_idText; }
-  const std::map<std::u16string, std::u16string>& GetPlaceholders() const {
-    return m_placeholders;
-  }
+  const std::map<std::u16string, std::u16string>& GetPlaceholders() const { return m_placeholders; }
   const std::u16string& GetDataFolder() const { return m_dataFolder; }
 
   // The file path of an expanded location (in Unicode): false without

@@ -126,9 +126,8 @@ uint16_t DecodeBTEC2(uint64_t x, uint32_t& length) {
   return static_cast<uint16_t>(Field(x, 7, 16));
 }
 
-void GetBTECRequirements(uint32_t outputBytes, uint32_t& inputGranuleBits,
-                         uint32_t& inputExtraBits, uint32_t& outputGranuleBytes,
-                         uint32_t& outputExtraBytes) {
+void GetBTECRequirements(uint32_t outputBytes, uint32_t& inputGranuleBits, uint32_t& inputExtraBits,
+                         uint32_t& outputGranuleBytes, uint32_t& outputExtraBytes) {
   inputGranuleBits = 1;
   inputExtraBits = kInputExtraBits;
   outputGranuleBytes = outputBytes;

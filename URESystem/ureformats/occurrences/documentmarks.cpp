@@ -18,9 +18,8 @@ CDocumentMarks::~CDocumentMarks() {
 bool CDocumentMarks::CPublicationMarks::Find(uint32_t document, uint32_t after, uint32_t& index,
                                              SMark& mark) const {
   const uint32_t count = m_marks.GetCount();
-  uint32_t low = after == 0xFFFFFFFF
-                     ? 0
-                     : static_cast<uint32_t>(std::min<uint64_t>(after / kStep + 1, count));
+  uint32_t low =
+      after == 0xFFFFFFFF ? 0 : static_cast<uint32_t>(std::min<uint64_t>(after / kStep + 1, count));
   if (low >= count || m_marks.At(low).document > document) return false;
   // Documents grow along the marks, and seeks mostly go a little way on:
   // gallop from the first mark, then halve [low, high) down to the last

@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "sgutil/threads/fixedblockpool.h"
-
 #include "ureformats/internal/streamreading.h"
 
 namespace ure {
@@ -73,9 +72,9 @@ int CompareWithTarget(const COccurrence& occurrence, const COccurrence& target, 
 // its block to it.
 struct SDecoderPool {
   std::mutex mutex;
-  sgutil::CFixedBlockPool pool{static_cast<uint32_t>(
-      (sizeof(COccurrenceDecoder) + alignof(COccurrenceDecoder) - 1) /
-      alignof(COccurrenceDecoder) * alignof(COccurrenceDecoder))};
+  sgutil::CFixedBlockPool pool{
+      static_cast<uint32_t>((sizeof(COccurrenceDecoder) + alignof(COccurrenceDecoder) - 1) /
+                            alignof(COccurrenceDecoder) * alignof(COccurrenceDecoder))};
 };
 
 SDecoderPool& DecoderPool() {
@@ -150,7 +149,8 @@ void COccurrenceDecoder::CheckFormat(uint8_t version) {
   CheckDescriptor(m_occurrenceDescriptor, kOccurrenceFields, u"occurrence", false);
   if (m_startBit > m_reader.GetBitLength()) {
     OccurrenceDecoderThrowMalformed(u"The list starts at bit " + internal::Decimal(m_startBit) +
-                   u" of a stream of " + internal::Decimal(m_reader.GetBitLength()) + u" bits.");
+                                    u" of a stream of " +
+                                    internal::Decimal(m_reader.GetBitLength()) + u" bits.");
   }
 }
 
@@ -381,8 +381,8 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   }
   if (m_marks != nullptr && m_documentsRise && m_document % CDocumentMarks::kStep == 0 &&
       m_document >= m_documentsMarked) {
-    m_documentsMarked = m_marks->Add(m_publication, m_document,
-                                     {m_current.document, previous, record, outOfLine});
+    m_documentsMarked =
+        m_marks->Add(m_publication, m_document, {m_current.document, previous, record, outOfLine});
   }
 }
 
@@ -442,8 +442,7 @@ void COccurrenceDecoder::ReadNextOccurrence() {
   }
   m_current.span1 = v[4];
   m_current.span2 = v[5];
-  if (m_marks != nullptr && m_documentOccurrences > kInlineLimit &&
-      m_occurrencesMarked != kNone) {
+  if (m_marks != nullptr && m_documentOccurrences > kInlineLimit && m_occurrencesMarked != kNone) {
     TrackOccurrence(falls, (v[0] | v[1] | v[2]) == 0);
   }
 }
@@ -460,16 +459,16 @@ void COccurrenceDecoder::TrackOccurrence(bool falls, bool sameSentence) {
       next <= m_occurrencesMarked) {
     return;
   }
-  const uint32_t marked = m_marks->AddOccurrence(
-      m_publication, m_document, next,
-      {m_nextOccurrence, m_current.section, m_current.paragraph, m_current.sentence,
-       m_current.word, m_highestEnd});
+  const uint32_t marked =
+      m_marks->AddOccurrence(m_publication, m_document, next,
+                             {m_nextOccurrence, m_current.section, m_current.paragraph,
+                              m_current.sentence, m_current.word, m_highestEnd});
   // Marks are taken in turn: once one is refused, none after it is. A
   // document marked up to its last mark needs no more tracking.
-  m_occurrencesMarked = marked < next || uint64_t{marked} + CDocumentMarks::kOccurrenceStep >=
-                                             m_documentOccurrences
-                            ? kNone
-                            : marked;
+  m_occurrencesMarked =
+      marked < next || uint64_t{marked} + CDocumentMarks::kOccurrenceStep >= m_documentOccurrences
+          ? kNone
+          : marked;
 }
 
 void COccurrenceDecoder::JumpWithin(const COccurrence& target, bool useEnd) {
@@ -877,9 +876,8 @@ bool COccurrenceDecoder::SeekDecoded(const COccurrence& target, bool useEnd, boo
   if (m_publication == kNone || m_current.publication != target.publication) {
     const uint32_t from =
         m_publication == kNone || m_current.publication > target.publication ? 0 : m_publication;
-    const uint32_t index = FirstNotBefore(from, m_publicationCount, [&](uint32_t i) {
-      return m_table[i].key < target.publication;
-    });
+    const uint32_t index = FirstNotBefore(
+        from, m_publicationCount, [&](uint32_t i) { return m_table[i].key < target.publication; });
     if (index == m_publicationCount) return ReportEnd(out);
     EnterPublication(index);
     if (m_current.publication != target.publication) {

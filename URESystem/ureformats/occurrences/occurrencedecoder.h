@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
 #include "ureformats/internal/bitrecordreader.h"
 #include "ureformats/occurrences/documentmarks.h"
 #include "ureformats/occurrences/ioccurrenceinfo.h"

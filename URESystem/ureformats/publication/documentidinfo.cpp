@@ -97,12 +97,10 @@ bool CDocumentIDRangeMap::Translate(uint32_t value, uint32_t& target) const {
   }
   if (m_ranges.empty()) return false;
   // The first range that does not end before the value.
-  const auto range = std::partition_point(m_ranges.begin(), m_ranges.end() - 1,
-                                          [&](const SRange& r) {
-                                            return uint64_t{m_sourceBase} + r.sourceStart +
-                                                       r.length - 1 <
-                                                   value;
-                                          });
+  const auto range =
+      std::partition_point(m_ranges.begin(), m_ranges.end() - 1, [&](const SRange& r) {
+        return uint64_t{m_sourceBase} + r.sourceStart + r.length - 1 < value;
+      });
   const uint64_t start = uint64_t{m_sourceBase} + range->sourceStart;
   if (value < start || value - start >= range->length) return false;
   const uint32_t offset = static_cast<uint32_t>(value - start);
@@ -119,8 +117,7 @@ bool CDocumentIDRangeMap::Translate(uint32_t value, uint32_t& target) const {
   return true;
 }
 
-CDocumentIDInfo::CDocumentIDInfo(sgutil::TIRStream<char>& stream, uint32_t offset,
-                                 uint32_t length)
+CDocumentIDInfo::CDocumentIDInfo(sgutil::TIRStream<char>& stream, uint32_t offset, uint32_t length)
     : m_stream(stream), m_offset(offset), m_length(length) {}
 
 CDocumentIDInfo::~CDocumentIDInfo() = default;
@@ -158,14 +155,17 @@ void CDocumentIDInfo::LoadChunk() {
     throw CPublicationFileFormatException(u"Invalid documentId info chunk version.",
                                           kDocumentIdsSource, __LINE__);
   }
-  auto bits = std::make_unique<sgutil::CMemBitPackedStream>(bytes.data() + 1, (m_length - 1) * 8, 0);
+  auto bits =
+      std::make_unique<sgutil::CMemBitPackedStream>(bytes.data() + 1, (m_length - 1) * 8, 0);
   internal::CBitFieldReader reader(*bits, kDocumentIdsSource);
   const uint32_t numberBase = reader.ReadBTEC1();
   const uint32_t idBase = reader.ReadBTEC1();
   bool identity = false;
   uint32_t total = 0;
-  auto idToNumber = std::make_unique<CDocumentIDRangeMap>(*bits, idBase, numberBase, identity, total);
-  auto numberToID = std::make_unique<CDocumentIDRangeMap>(*bits, numberBase, idBase, identity, total);
+  auto idToNumber =
+      std::make_unique<CDocumentIDRangeMap>(*bits, idBase, numberBase, identity, total);
+  auto numberToID =
+      std::make_unique<CDocumentIDRangeMap>(*bits, numberBase, idBase, identity, total);
   m_bytes = std::move(bytes);
   m_bits = std::move(bits);
   m_idToNumber = std::move(idToNumber);

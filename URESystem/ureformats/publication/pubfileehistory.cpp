@@ -22,7 +22,8 @@ fenk::CFENKString CPubFileEHistory::GetTitle() {
 }
 
 fenk::CFENKString CPubFileEHistory::GetLanguageSymbol() {
-  if (m_languageSymbol.empty()) m_languageSymbol = internal::GetLanguageSymbol(m_file.GetLanguage());
+  if (m_languageSymbol.empty())
+    m_languageSymbol = internal::GetLanguageSymbol(m_file.GetLanguage());
   return m_languageSymbol;
 }
 

@@ -11,8 +11,8 @@
 
 #include "fenkbase/document/documentehistory.h"
 #include "fenkbase/document/documentmodificationtable.h"
-#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/document/modificationinfo.h"
+#include "fenkbase/strings/fenkstring.h"
 
 namespace ure {
 

@@ -201,15 +201,15 @@ const CCodedValueSequence& CPublicationDocumentTitlesIndex::Sequence(uint32_t nu
 }
 
 std::pair<uint32_t, uint32_t> CPublicationDocumentTitlesIndex::ListRange(uint32_t item,
-                                                                        uint32_t bounds) const {
+                                                                         uint32_t bounds) const {
   // The bounds are running totals: the item's list ends where the next
   // begins.
   const CCodedValueSequence& boundSequence = Sequence(bounds);
   const uint32_t from = item == 0 ? 0 : boundSequence.Get(item - 1);
   const uint32_t to = boundSequence.Get(item);
   if (to < from || to - from > kMaxListLength) {
-    Fail(u"The list of item " + internal::Decimal(item) + u" runs from " +
-         internal::Decimal(from) + u" to " + internal::Decimal(to) + u".");
+    Fail(u"The list of item " + internal::Decimal(item) + u" runs from " + internal::Decimal(from) +
+         u" to " + internal::Decimal(to) + u".");
   }
   return {from, to};
 }
@@ -316,9 +316,9 @@ void CPublicationDocumentTitlesIndex::GetText(uint32_t text, fenk::CFENKString& 
   }
   const uint32_t to = reader.Read(m_offsetWidth);
   if (to < from || to > m_areaLength) {
-    Fail(u"Text " + internal::Decimal(text) + u" spans bits " + internal::Decimal(from) +
-         u" to " + internal::Decimal(to) + u" of a text area of " +
-         internal::Decimal(m_areaLength) + u" bits.");
+    Fail(u"Text " + internal::Decimal(text) + u" spans bits " + internal::Decimal(from) + u" to " +
+         internal::Decimal(to) + u" of a text area of " + internal::Decimal(m_areaLength) +
+         u" bits.");
   }
   ReadTextBits(from, to, out);
 }
@@ -340,7 +340,8 @@ void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
     for (uint32_t i = 0; i < units; ++i) out.push_back(static_cast<char16_t>(reader.Read(16)));
     return;
   }
-  if (m_decompressor.Get() == nullptr) Fail(u"The titles are compressed, and no decompressor was given.");
+  if (m_decompressor.Get() == nullptr)
+    Fail(u"The titles are compressed, and no decompressor was given.");
   uint32_t inputGranule = 0;
   uint32_t inputExtra = 0;
   uint32_t outputGranule = 0;
@@ -387,9 +388,8 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
   GetList(document, m_listSequences[0], m_listSequences[1], texts);
   const uint32_t program = Sequence(m_documentSequences[0]).Get(document);
   if (program >= m_programEnds.size()) {
-    Fail(u"Program " + internal::Decimal(program) + u" of document " +
-         internal::Decimal(document) + u" is not among the index's " +
-         internal::Decimal(m_programEnds.size()) + u" programs.");
+    Fail(u"Program " + internal::Decimal(program) + u" of document " + internal::Decimal(document) +
+         u" is not among the index's " + internal::Decimal(m_programEnds.size()) + u" programs.");
   }
   const size_t begin = program == 0 ? 0 : m_programEnds[program - 1] / 8;
   const size_t end = m_programEnds[program] / 8;

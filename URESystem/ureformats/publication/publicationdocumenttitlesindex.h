@@ -23,8 +23,8 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/streams/ibitpackedstream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/ibitpackedstream.h"
 #include "ureformats/occurrences/codedvaluesequence.h"
 #include "ureformats/publication/ipublicationtitleinfo.h"
 

@@ -3,28 +3,28 @@
 #include <algorithm>
 #include <optional>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/documentehistory.h"
 #include "fenkbase/document/documenteparagraph.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkbase/document/fenkfileconverter.h"
 #include "fenkbase/document/fenkheader.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/streams/filestream.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/internal/littleendian.h"
-#include "sgutil/streams/membitpackedstream.h"
-#include "sgutil/threads/mutexlock.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/filestream.h"
+#include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/text/unicodecodepageconvert.h"
-#include "ureformats/occurrences/bteccodecs.h"
+#include "sgutil/threads/mutexlock.h"
 #include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/internal/modificationsection.h"
 #include "ureformats/internal/streamreading.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/publication/urefileheader.h"
 
 namespace ure {
@@ -58,8 +58,9 @@ constexpr int32_t kDocumentLevel = fenk::CFENKHeader::kProgramLevel;
 constexpr char16_t kPublicationFileBracketOpen = 0xFBA0;
 constexpr char16_t kPublicationFileBracketClose = 0xFBA1;
 
-sgutil::CSession* DefaultSession() { return sgutil::CSessionManager::GetInstance().GetDefaultSession(); }
-
+sgutil::CSession* DefaultSession() {
+  return sgutil::CSessionManager::GetInstance().GetDefaultSession();
+}
 
 [[noreturn]] void Fail(const std::u16string& what, int32_t line) {
   throw CPublicationFileFormatException(what, kSource, line);
@@ -94,7 +95,8 @@ CPublicationFile::CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuff
   if (header.GetFileType() != kPublicationType) {
     Fail(u"The file was not a Publication file.", __LINE__);
   }
-  if (header.GetVersion() != kPublicationVersion) Fail(u"Invalid Publication file version.", __LINE__);
+  if (header.GetVersion() != kPublicationVersion)
+    Fail(u"Invalid Publication file version.", __LINE__);
   uint8_t bytes[kHeaderSize];
   if (!internal::SeekTo(m_stream, CUREFileHeader::GetHeaderSize()) ||
       !internal::ReadExactly(m_stream, bytes, kHeaderSize)) {
@@ -112,7 +114,8 @@ CPublicationFile::CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuff
   // lookups, not the documents.
   for (uint32_t id = 0; id < kChunkSlots; ++id) {
     const internal::SChunk& chunk = m_chunks[id];
-    if (id != kDocumentIDs && chunk.IsUsable() && chunk.GetPosition() + chunk.length > m_stream.GetLength()) {
+    if (id != kDocumentIDs && chunk.IsUsable() &&
+        chunk.GetPosition() + chunk.length > m_stream.GetLength()) {
       Fail(u"Chunk " + internal::Decimal(id) + u" of " + internal::Decimal(chunk.length) +
                u" bytes at " + internal::Decimal(chunk.GetPosition()) +
                u" does not lie inside the file of " + internal::Decimal(m_stream.GetLength()) +
@@ -202,8 +205,7 @@ CPublicationDocumentTitlesIndex& CPublicationFile::GetTitlesIndex() {
     auto index = internal::OpenTitlesIndex(ReadChunkBytes(kTitlesIndex));
     if (index->IsCompressed()) {
       index->SetDecompressor(
-          sgcodec::GetDecompressorFactory(DefaultSession())
-              ->CreateDecompressor(GetCodecContext()));
+          sgcodec::GetDecompressorFactory(DefaultSession())->CreateDecompressor(GetCodecContext()));
     }
     m_titlesIndex = std::move(index);
   });
@@ -219,9 +221,7 @@ sgutil::TMngPointer<sgcodec::ICODECContext> CPublicationFile::GetCodecContext() 
     std::vector<uint8_t> bytes;
     if (m_chunks[kCodecContext].IsUsable()) bytes = ReadChunkBytes(kCodecContext);
     internal::CChunkStream stream(std::move(bytes));
-    m_codecContext =
-        sgcodec::GetContextFactory(DefaultSession())
-            ->CreateContext(stream, 0);
+    m_codecContext = sgcodec::GetContextFactory(DefaultSession())->CreateContext(stream, 0);
   });
   return m_codecContext;
 }
@@ -244,7 +244,8 @@ void CPublicationFile::DecodeDocumentRecord(uint32_t document) {
   const internal::SChunk& table = m_chunks[kDocumentTable];
   uint32_t start = 0;
   uint32_t end = 0;
-  if (m_recordOffsets == 0 || !internal::SeekTo(m_stream, m_recordOffsets + uint64_t{document} * 4) ||
+  if (m_recordOffsets == 0 ||
+      !internal::SeekTo(m_stream, m_recordOffsets + uint64_t{document} * 4) ||
       !internal::ReadU32(m_stream, start) || !internal::ReadU32(m_stream, end) || end < start) {
     Fail(u"The record offsets are cut short or out of order.", __LINE__);
   }
@@ -274,7 +275,8 @@ void CPublicationFile::DecodeDocumentRecord(uint32_t document) {
   if (m_record.nameLength > kMaxRecordHead - headerBytes) Fail(u"The name is too long.", __LINE__);
   const uint32_t head = headerBytes + m_record.nameLength;
   if (head > length) Fail(u"The name runs past the record.", __LINE__);
-  if (head > first && !internal::ReadExactly(m_stream, m_record.bytes.data() + first, head - first)) {
+  if (head > first &&
+      !internal::ReadExactly(m_stream, m_record.bytes.data() + first, head - first)) {
     Fail(u"The record's name is cut short.", __LINE__);
   }
   m_record.nameAt = headerBytes;
@@ -507,8 +509,8 @@ void CPublicationFile::GetKindEntryTitle(uint32_t item, uint32_t kind, uint32_t 
     title.clear();
     return;
   }
-  title = GetTitleInfo().GetTitleMode() == 1 ? GetFirstText(documents[0])
-                                              : GetPlainTitle(documents[0]);
+  title =
+      GetTitleInfo().GetTitleMode() == 1 ? GetFirstText(documents[0]) : GetPlainTitle(documents[0]);
 }
 
 uint32_t CPublicationFile::GetKeywordCount() {
@@ -533,7 +535,8 @@ void CPublicationFile::ReadPrefaceDirectory() {
   const uint64_t end = chunk.GetPosition() + chunk.length;
   const auto cut = [] { Fail(u"The preface archive's directory is cut short.", __LINE__); };
   uint8_t version = 0;
-  if (!internal::SeekTo(m_stream, chunk.GetPosition()) || !internal::ReadU8(m_stream, version)) cut();
+  if (!internal::SeekTo(m_stream, chunk.GetPosition()) || !internal::ReadU8(m_stream, version))
+    cut();
   if (version != kPrefaceArchiveVersion) Fail(u"Invalid preface archive version.", __LINE__);
   uint16_t marker = 0;
   uint32_t count = 0;
@@ -552,7 +555,8 @@ void CPublicationFile::ReadPrefaceDirectory() {
     std::vector<uint8_t> context(contextLength);
     if (!internal::ReadExactly(m_stream, context.data(), contextLength)) cut();
     internal::CChunkStream contextStream(std::move(context));
-    directory.context = sgcodec::GetContextFactory(DefaultSession())->CreateContext(contextStream, 0);
+    directory.context =
+        sgcodec::GetContextFactory(DefaultSession())->CreateContext(contextStream, 0);
     directory.decompressor =
         sgcodec::GetDecompressorFactory(DefaultSession())->CreateDecompressor(directory.context);
   }
@@ -698,13 +702,14 @@ void CPublicationFile::RepairDocument(sgutil::TIStream<char>& target) {
     try {
       path = sgutil::CreateTempFile(sgutil::GetTempDirectory());
       {
-        sgutil::TFileStream<char> file(path, sgutil::kFileStreamRead | sgutil::kFileStreamWrite |
-                                                 sgutil::kFileStreamCreate);
+        sgutil::TFileStream<char> file(
+            path, sgutil::kFileStreamRead | sgutil::kFileStreamWrite | sgutil::kFileStreamCreate);
         const std::string bytes = ReadAll(target);
         file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
       }
       fenk::ConvertFileToFENKDocument(path, path);
-      sgutil::TFileStream<char> file(path, sgutil::kFileStreamRead | sgutil::kFileStreamDeleteOnClose);
+      sgutil::TFileStream<char> file(path,
+                                     sgutil::kFileStreamRead | sgutil::kFileStreamDeleteOnClose);
       converted = ReadAll(file);
       path.clear();
     } catch (const sgutil::CException&) {
@@ -726,13 +731,14 @@ void CPublicationFile::RepairDocument(sgutil::TIStream<char>& target) {
       target.Flush();
       return;
     }
-    fenk::TDocumentStream<fenk::IDocumentStream> document(target, fenk::CFENKHeader::kSize, true, 0);
+    fenk::TDocumentStream<fenk::IDocumentStream> document(target, fenk::CFENKHeader::kSize, true,
+                                                          0);
     document.Reduce();
     document.Flush();
   } catch (const sgutil::CException& failure) {
     throw CPublicationFileFormatException(
-        u"The document could not be brought to a readable state: " + failure.GetMessage(),
-        kSource, __LINE__);
+        u"The document could not be brought to a readable state: " + failure.GetMessage(), kSource,
+        __LINE__);
   }
 }
 
@@ -746,7 +752,8 @@ bool CPublicationFile::ReadDocument(uint32_t document, sgutil::TIStream<char>& t
     const bool withPrefaceArchive = withPreface && HasPrefaceArchive();
     bool fits = true;
     {
-      fenk::TDocumentStream<fenk::IDocumentStream> stream(target, fenk::CFENKHeader::kSize, true, 0);
+      fenk::TDocumentStream<fenk::IDocumentStream> stream(target, fenk::CFENKHeader::kSize, true,
+                                                          0);
       stream.SetLength(0);
       if (withPrefaceArchive) ReadPreface(document, stream);
       stream.Seek(0, sgutil::kSeekFromBegin);

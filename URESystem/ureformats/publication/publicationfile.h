@@ -26,18 +26,18 @@
 #include <vector>
 
 #include "fenkbase/document/documentstream.h"
-#include "fenkbase/strings/fenkstring.h"
 #include "fenkbase/document/modificationinfo.h"
+#include "fenkbase/strings/fenkstring.h"
 #include "sgcodec/icodeccontext.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
-#include "sgutil/threads/mutex.h"
+#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/publication/documentidinfo.h"
+#include "sgutil/threads/mutex.h"
+#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/libraryindex/ientrycleaner.h"
 #include "ureformats/libraryindex/indexeddocumentmodificationinfoset.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/documentidinfo.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "ureformats/publication/publicationlocationinfo.h"
@@ -238,7 +238,8 @@ class CPublicationFile {
   // Brings a document whose paragraphs disagree with its text into a
   // state that readers take.
   void RepairDocument(sgutil::TIStream<char>& target);
-  const std::u16string& AnsiToUnicode(const uint8_t* bytes, uint32_t count, std::u16string& out) const;
+  const std::u16string& AnsiToUnicode(const uint8_t* bytes, uint32_t count,
+                                      std::u16string& out) const;
 
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
   sgutil::TStream<char> m_stream;

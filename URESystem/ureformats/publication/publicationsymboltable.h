@@ -12,8 +12,8 @@
 
 #include "fenkbase/strings/fenkstring.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/streams/istream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istream.h"
 
 namespace ure {
 

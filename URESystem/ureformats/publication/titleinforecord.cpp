@@ -260,7 +260,8 @@ class CTitleInfoRecordReader {
       return;
     }
     if (tag == 164) {
-      for (const char byte : ReadCounted()) m_record.m_bytes164.push_back(static_cast<uint8_t>(byte));
+      for (const char byte : ReadCounted())
+        m_record.m_bytes164.push_back(static_cast<uint8_t>(byte));
       return;
     }
     if (tag < 197 || tag > 218) {
@@ -290,7 +291,8 @@ class CTitleInfoRecordReader {
       m_record.m_items.back().string = std::move(value);
     } else {
       const auto& tags = CTitleInfoRecord::kGroupStringTags;
-      const size_t slot = static_cast<size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
+      const size_t slot =
+          static_cast<size_t>(std::find(tags.begin(), tags.end(), tag) - tags.begin());
       m_group.strings[slot].push_back(std::move(value));
     }
   }

@@ -1,5 +1,3 @@
-#include "ureformats/occurrences/bteccodecs.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include "librarywriter/btecencoder.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/membitpackedstream.h"
+#include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/occurrences/codedvaluesequence.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
@@ -46,9 +45,9 @@ TEST(BTECCodecs, CodeLengthsAtTheClassBoundaries) {
     uint32_t value;
     uint32_t bits;
   };
-  const SCase btec1[] = {{0, 1},        {1, 6},         {16, 6},         {17, 12},
-                         {272, 12},     {273, 16},      {4368, 16},      {4369, 21},
-                         {69904, 21},   {69905, 25},    {1118480, 25},   {1118481, 29},
+  const SCase btec1[] = {{0, 1},         {1, 6},         {16, 6},         {17, 12},
+                         {272, 12},      {273, 16},      {4368, 16},      {4369, 21},
+                         {69904, 21},    {69905, 25},    {1118480, 25},   {1118481, 29},
                          {17895696, 29}, {17895697, 37}, {0xFFFFFFFF, 37}};
   for (const SCase& c : btec1) {
     SCOPED_TRACE(c.value);
@@ -62,10 +61,10 @@ TEST(BTECCodecs, CodeLengthsAtTheClassBoundaries) {
       EXPECT_EQ(used, c.bits);
     }
   }
-  const SCase btec2[] = {{1, 3},   {2, 3},    {3, 4},   {6, 4},   {7, 5},    {10, 5},
-                         {11, 6},  {18, 6},   {19, 7},  {26, 7},  {27, 7},   {34, 7},
-                         {35, 8},  {50, 8},   {51, 10}, {82, 10}, {83, 12},  {146, 12},
-                         {147, 15}, {402, 15}, {403, 23}, {0, 23}, {65535, 23}};
+  const SCase btec2[] = {{1, 3},    {2, 3},    {3, 4},    {6, 4},   {7, 5},     {10, 5},
+                         {11, 6},   {18, 6},   {19, 7},   {26, 7},  {27, 7},    {34, 7},
+                         {35, 8},   {50, 8},   {51, 10},  {82, 10}, {83, 12},   {146, 12},
+                         {147, 15}, {402, 15}, {403, 23}, {0, 23},  {65535, 23}};
   for (const SCase& c : btec2) {
     SCOPED_TRACE(c.value);
     for (const uint32_t start : {0u, 7u}) {
@@ -154,18 +153,18 @@ struct SSequence {
 
 TEST(CodedValueSequence, DecodesEachOperation) {
   CValueSequenceWriter writer;
-  writer.Step(10);                         // 10
-  writer.Step(-2);                         // 8
-  writer.Step(2);                          // 10
-  writer.Run(4);                           // 11 12 13 14
-  writer.Repeat(3);                        // 14 14 14
-  writer.Block({0, 5, 1}, 3);              // 14 19 15
-  writer.ZigZagBlock({4, 7}, 3);           // 17 12
-  writer.PairBlock(100, 50, {6, 7}, 3);    // 103 153
-  writer.Block({}, 3);                     // nothing
-  writer.Step(1);                          // 154
-  const std::vector<uint32_t> expected = {10, 8,  10, 11, 12, 13,  14,  14,
-                                          14, 14, 14, 19, 15, 17, 12, 103, 153, 154};
+  writer.Step(10);                       // 10
+  writer.Step(-2);                       // 8
+  writer.Step(2);                        // 10
+  writer.Run(4);                         // 11 12 13 14
+  writer.Repeat(3);                      // 14 14 14
+  writer.Block({0, 5, 1}, 3);            // 14 19 15
+  writer.ZigZagBlock({4, 7}, 3);         // 17 12
+  writer.PairBlock(100, 50, {6, 7}, 3);  // 103 153
+  writer.Block({}, 3);                   // nothing
+  writer.Step(1);                        // 154
+  const std::vector<uint32_t> expected = {10, 8,  10, 11, 12, 13, 14,  14,  14,
+                                          14, 14, 19, 15, 17, 12, 103, 153, 154};
   for (const bool index : {false, true}) {
     SSequence s(writer.Build(index));
     ASSERT_EQ(s.sequence.GetCount(), expected.size());
@@ -203,7 +202,8 @@ TEST(CodedValueSequence, CheckpointsGiveTheSameValuesAsDecodingFromTheStart) {
     std::vector<uint32_t> range;
     for (const auto& [first, count] : {std::pair{0u, 2000u}, {7u, 1u}, {1234u, 300u}, {5u, 0u}}) {
       s.sequence.GetRange(first, count, range);
-      EXPECT_EQ(range, std::vector<uint32_t>(values.begin() + first, values.begin() + first + count));
+      EXPECT_EQ(range,
+                std::vector<uint32_t>(values.begin() + first, values.begin() + first + count));
     }
     EXPECT_THROW(s.sequence.GetRange(1990, 11, range), CPublicationFileFormatException);
   }

@@ -69,10 +69,11 @@ TEST(DocumentIDInfo, RangesTranslateByOffsetOrByElement) {
     uint32_t id;
     std::optional<uint32_t> number;
   };
-  const SCase cases[] = {{1009, std::nullopt}, {1010, 20},          {1012, 22}, {1014, 24},
-                         {1015, std::nullopt}, {1017, std::nullopt}, {1020, 30}, {1021, std::nullopt},
-                         {1022, 32},           {1023, 44},          {1024, std::nullopt},
-                         {1040, 3},            {1041, std::nullopt}, {5, std::nullopt}};
+  const SCase cases[] = {{1009, std::nullopt}, {1010, 20},           {1012, 22},
+                         {1014, 24},           {1015, std::nullopt}, {1017, std::nullopt},
+                         {1020, 30},           {1021, std::nullopt}, {1022, 32},
+                         {1023, 44},           {1024, std::nullopt}, {1040, 3},
+                         {1041, std::nullopt}, {5, std::nullopt}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(s.IDToNumber(c.id), c.number);
@@ -97,15 +98,13 @@ TEST(DocumentIDInfo, RefusesDamagedChunksAndRemembersTheFailure) {
     std::string wrongVersion = good;
     wrongVersion[0] = 2;
     SInfo s(wrongVersion);
-    EXPECT_THAT([&] { s.NumberToID(0); },
-                ThrowsMessage<CPublicationFileFormatException>(
-                    HasSubstr("Invalid documentId info chunk version.")));
+    EXPECT_THAT([&] { s.NumberToID(0); }, ThrowsMessage<CPublicationFileFormatException>(
+                                              HasSubstr("Invalid documentId info chunk version.")));
   }
   // A chunk longer than the file.
   SInfo cut(good, static_cast<uint32_t>(good.size() + 1));
-  EXPECT_THAT([&] { cut.NumberToID(0); },
-              ThrowsMessage<CPublicationFileFormatException>(
-                  HasSubstr("Invalid documentID info for a Publication file.")));
+  EXPECT_THAT([&] { cut.NumberToID(0); }, ThrowsMessage<CPublicationFileFormatException>(HasSubstr(
+                                              "Invalid documentID info for a Publication file.")));
   // Every shorter chunk fails, and again on the next lookup.
   for (size_t length = 1; length < good.size(); ++length) {
     SCOPED_TRACE(length);
@@ -124,9 +123,8 @@ TEST(DocumentIDInfo, RefusesDamagedChunksAndRemembersTheFailure) {
   // A chunk that claims far more than the file holds is refused before
   // anything is allocated for it.
   SInfo huge(good, 520'000'000);
-  EXPECT_THAT([&] { huge.NumberToID(5); },
-              ThrowsMessage<CPublicationFileFormatException>(
-                  HasSubstr("Invalid documentID info for a Publication file.")));
+  EXPECT_THAT([&] { huge.NumberToID(5); }, ThrowsMessage<CPublicationFileFormatException>(HasSubstr(
+                                               "Invalid documentID info for a Publication file.")));
   // A stream that delivers fewer bytes than its length; the failure is
   // remembered, and the next lookups fail the same way without reading.
   auto* buffer = new sgutil::tests::CShortReadBuffer(std::string(16, 'h') + good, 3, 20);

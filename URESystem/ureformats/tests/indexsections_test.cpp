@@ -115,10 +115,9 @@ TEST(IndexedDocumentInfo, RefusesDamagedSections) {
   std::string section = DocumentInfo();
   section[0] = 2;
   const SSectionFile other(section);
-  EXPECT_THAT(
-      [&] { CIndexedDocumentInfo(*other.buffer, other.position, other.length); },
-      ThrowsMessage<CIndexedDocumentInfoFormatException>(HasSubstr(
-          "Document information decoder has encountered data of a different version.")));
+  EXPECT_THAT([&] { CIndexedDocumentInfo(*other.buffer, other.position, other.length); },
+              ThrowsMessage<CIndexedDocumentInfoFormatException>(HasSubstr(
+                  "Document information decoder has encountered data of a different version.")));
   const std::string whole = DocumentInfo();
   for (size_t length = 1; length < whole.size(); ++length) {
     SCOPED_TRACE(length);
@@ -164,8 +163,7 @@ std::vector<librarywriter::SDocumentID> ThousandIDs(std::vector<uint32_t>& count
     if (publication == 3 && document < 16000 && random(2) == 0) document += 8000;
     uint32_t run = kind == 1 ? 20 + random(60) : 1 + random(3);
     identifier += kind == 2 ? 1 + random(20000) : 1 + random(3);
-    for (uint32_t k = 0; k < run && ids.size() < 1000 && document < counts[publication];
-         ++k) {
+    for (uint32_t k = 0; k < run && ids.size() < 1000 && document < counts[publication]; ++k) {
       ids.push_back({identifier, publication, document});
       ++identifier;
       // Some documents are left without an identifier.
@@ -183,8 +181,8 @@ TEST_P(IndexedDocumentIDs, RoundTripIdentifiersAndPlaces) {
   const auto sections = librarywriter::DocumentIDSections(ids, counts, GetParam());
   const SSectionFile file10(sections.section10);
   const SSectionFile file16(sections.section16);
-  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length,
-                                    *file16.buffer, file16.position, file16.length);
+  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length, *file16.buffer,
+                                    file16.position, file16.length);
   std::map<std::pair<uint32_t, uint32_t>, uint32_t> byPlace;
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> byIdentifier;
   for (const auto& id : ids) {
@@ -244,8 +242,8 @@ TEST(IndexedDocumentIDs, HoldsPublicationOnlyWhenADocumentHasAnIdentifier) {
   const auto sections = librarywriter::DocumentIDSections(ids, {3, 5, 0});
   const SSectionFile file10(sections.section10);
   const SSectionFile file16(sections.section16);
-  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length,
-                                    *file16.buffer, file16.position, file16.length);
+  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length, *file16.buffer,
+                                    file16.position, file16.length);
   // The record's document count is told whether or not a document has an
   // identifier.
   const struct {
@@ -288,14 +286,14 @@ TEST(IndexedDocumentIDs, DocumentNumbersOfThreeBytesCarry22Bits) {
   // Group headers and publication changes up and down, each with the
   // largest document numbers; a run from the largest but three.
   const std::vector<librarywriter::SDocumentID> ids = {
-      {1000, 2, 4194300}, {1001, 2, 4194301}, {1002, 2, 4194302}, {1003, 2, 4194303},
+      {1000, 2, 4194300}, {1001, 2, 4194301}, {1002, 2, 4194302},    {1003, 2, 4194303},
       {1010, 0, 3000000}, {1020, 1, 2097152}, {2000000, 3, 4194303},
   };
   // Place lookups are not asked for: section 16 would list every document.
   const auto sections = librarywriter::DocumentIDSections(ids, {}, 5);
   const SSectionFile file10(sections.section10);
-  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length,
-                                    *file10.buffer, 0, 0);
+  const CIndexedDocumentIDInfo info(*file10.buffer, file10.position, file10.length, *file10.buffer,
+                                    0, 0);
   for (const auto& id : ids) {
     uint32_t publication = 0;
     uint32_t document = 0;
@@ -330,8 +328,7 @@ TEST(IndexedDocumentIDs, RefusesPublicationChangesPastTheIndexRange) {
   const std::string down = header + std::string("\x05\x06\x00", 3);
   for (const std::string& records : {up, down}) {
     const SSectionFile file(OneGroupSection10(records));
-    const CIndexedDocumentIDInfo info(*file.buffer, file.position, file.length, *file.buffer, 0,
-                                      0);
+    const CIndexedDocumentIDInfo info(*file.buffer, file.position, file.length, *file.buffer, 0, 0);
     uint32_t publication = 0;
     uint32_t document = 0;
     EXPECT_THAT([&] { info.FindDocument(11, publication, document); },
@@ -353,15 +350,15 @@ TEST(IndexedDocumentIDs, RefusesOtherVersionsAndNeverAnswersWronglyWhenCut) {
   const SSectionFile good16(whole16);
   EXPECT_THAT(
       [&] {
-        CIndexedDocumentIDInfo(*other10.buffer, other10.position, other10.length,
-                               *good16.buffer, good16.position, good16.length);
+        CIndexedDocumentIDInfo(*other10.buffer, other10.position, other10.length, *good16.buffer,
+                               good16.position, good16.length);
       },
       ThrowsMessage<CIndexedDocumentIDDataFormatException>(HasSubstr(
           "Document ID to pub idx table decoder has encountered data of a different version.")));
   EXPECT_THAT(
       [&] {
-        CIndexedDocumentIDInfo(*good10.buffer, good10.position, good10.length,
-                               *other16.buffer, other16.position, other16.length);
+        CIndexedDocumentIDInfo(*good10.buffer, good10.position, good10.length, *other16.buffer,
+                               other16.position, other16.length);
       },
       ThrowsMessage<CIndexedDocumentIDDataFormatException>(HasSubstr(
           "Pub idx to document id table decoder has encountered data of a different version.")));
@@ -372,8 +369,8 @@ TEST(IndexedDocumentIDs, RefusesOtherVersionsAndNeverAnswersWronglyWhenCut) {
     const SSectionFile cut10(whole10.substr(0, length));
     const SSectionFile cut16(whole16.substr(0, std::min(length, whole16.size())));
     try {
-      const CIndexedDocumentIDInfo info(*cut10.buffer, cut10.position, cut10.length,
-                                        *cut16.buffer, cut16.position, cut16.length);
+      const CIndexedDocumentIDInfo info(*cut10.buffer, cut10.position, cut10.length, *cut16.buffer,
+                                        cut16.position, cut16.length);
       for (size_t k = 0; k < ids.size(); k += 37) {
         uint32_t publication = 0;
         uint32_t document = 0;
@@ -425,11 +422,10 @@ TEST(IndexedSectionInfoSet, FindsTheClassOfEachPosition) {
     uint32_t publication, document, position;
     int expected;  // -1: not found
   } cases[] = {
-      {0, 0, 0, 2},   {0, 0, 5, 2},  {0, 0, 6, 1},   {0, 0, 7, 3},   {0, 0, 8, 2},
-      {0, 0, 9, 6},   {0, 0, 15, 6}, {0, 0, 16, 0},  {0, 0, 22, 0},  {0, 0, 23, -1},
-      {0, 1, 0, 4},   {0, 1, 5, 4},  {0, 1, 6, -1},  {0, 2, 4, 2},   {0, 31, 0, 31},
-      {0, 31, 4, 31}, {0, 31, 5, -1}, {0, 32, 0, 5}, {0, 32, 1, 7},  {0, 32, 2, -1},
-      {0, 33, 0, -1}, {0, 64, 0, -1}, {1, 0, 0, -1},
+      {0, 0, 0, 2},  {0, 0, 5, 2},   {0, 0, 6, 1},   {0, 0, 7, 3},   {0, 0, 8, 2},   {0, 0, 9, 6},
+      {0, 0, 15, 6}, {0, 0, 16, 0},  {0, 0, 22, 0},  {0, 0, 23, -1}, {0, 1, 0, 4},   {0, 1, 5, 4},
+      {0, 1, 6, -1}, {0, 2, 4, 2},   {0, 31, 0, 31}, {0, 31, 4, 31}, {0, 31, 5, -1}, {0, 32, 0, 5},
+      {0, 32, 1, 7}, {0, 32, 2, -1}, {0, 33, 0, -1}, {0, 64, 0, -1}, {1, 0, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.publication) + "/" + std::to_string(c.document) + "/" +
@@ -510,8 +506,7 @@ TEST(IndexedDocumentClassification, AnswersTheClassOfEveryDocument) {
     }
     for (uint32_t d = 0; d < 2200; ++d) {
       const auto found = model.find(d);
-      ASSERT_EQ(info.GetClass(p, d), found == model.end() ? 0u : found->second)
-          << p << "/" << d;
+      ASSERT_EQ(info.GetClass(p, d), found == model.end() ? 0u : found->second) << p << "/" << d;
     }
   }
 }
@@ -557,9 +552,9 @@ TEST(IndexedDocumentClassification, MoveToPlacesTheCursorOnlyOnTheClass) {
   EXPECT_FALSE(info.Last(p, d));
   ASSERT_TRUE(info.SelectClass(1));
   ASSERT_TRUE(info.MoveTo(0, 20));
-  EXPECT_FALSE(info.MoveTo(0, 6));    // Class 2.
-  EXPECT_FALSE(info.MoveTo(1, 0));    // No runs.
-  EXPECT_FALSE(info.MoveTo(9, 0));    // No such publication.
+  EXPECT_FALSE(info.MoveTo(0, 6));  // Class 2.
+  EXPECT_FALSE(info.MoveTo(1, 0));  // No runs.
+  EXPECT_FALSE(info.MoveTo(9, 0));  // No such publication.
   // The failed moves left the cursor at 0/20.
   ASSERT_TRUE(info.Next(p, d));
   EXPECT_EQ(std::make_pair(p, d), std::make_pair(0u, 21u));
@@ -649,7 +644,9 @@ TEST(IndexedTitles, FindsTitlesByEntryAndNumber) {
     uint32_t entry, title;
     const char16_t* expected;  // null: not found
   } cases[] = {
-      {0, 0, u"In the beginning"}, {0, 1, u""}, {0, 2, u"the word"},
+      {0, 0, u"In the beginning"},
+      {0, 1, u""},
+      {0, 2, u"the word"},
       // Title K is the first of group 1.
       {0, 3, u"was"},
       {0, 4, nullptr},

@@ -129,9 +129,9 @@ TEST(LibraryIndexFile, ReadsTheHeaderValuesAndTheDirectory) {
 TEST(LibraryIndexFile, ReadsAFileWrittenByHand) {
   const std::string file =
       std::string("URES\x01\x00\x03\x00", 8) + "reserved" +
-      std::string("\x34\x12\x78\x56\xEF\xBE\xAD\xDE\x02", 9) +     // language, values, N
-      std::string("\x0D\x1B\x00\x00\x00\x03\x00\x00\x00", 9) +     // id 13 at 27, 3 bytes
-      std::string("\x14\x1E\x00\x00\x00\x02\x00\x00\x00", 9) +     // id 20 at 30, 2 bytes
+      std::string("\x34\x12\x78\x56\xEF\xBE\xAD\xDE\x02", 9) +  // language, values, N
+      std::string("\x0D\x1B\x00\x00\x00\x03\x00\x00\x00", 9) +  // id 13 at 27, 3 bytes
+      std::string("\x14\x1E\x00\x00\x00\x02\x00\x00\x00", 9) +  // id 20 at 30, 2 bytes
       "abcde";
   const CLibraryIndexFile index = Open(file);
   EXPECT_EQ(index.GetLanguage(), 0x1234);

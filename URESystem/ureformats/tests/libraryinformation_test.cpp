@@ -1,6 +1,8 @@
 // The library information file: properties, catalogue entries, groups, the
 // hashed word tables and the synchronization rules.
 
+#include "ureformats/library/libraryinformation.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,18 +21,17 @@
 #include "sgdas/istreambuffercreator.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/libraryindex/hashedwordtable.h"
-#include "ureformats/library/libraryinformation.h"
 #include "ureformats/library/librarysynchronizationinfo.h"
+#include "ureformats/libraryindex/hashedwordtable.h"
 #include "ureformats/publication/urefileheader.h"
 
 namespace ure::tests {
 namespace {
 
-using librarywriter::SSyncRule;
-using librarywriter::SWordValues;
 using fenkunit::kLatinLowerLigature;
 using fenkunit::kLatinUpperLigature;
+using librarywriter::SSyncRule;
+using librarywriter::SWordValues;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
@@ -50,9 +51,8 @@ CHashedWordTable LoadTable(const std::string& chunk) {
 
 std::vector<SWordValues> Words() {
   // Attribute bits: bit 0 and bit 1.
-  return {{u"Word", {{0, 10}, {1, 11}, {2, 12}, {3, 13}}},
-          {u"word", {{2, 20}}},
-          {u"other", {{0, 30}}}};
+  return {
+      {u"Word", {{0, 10}, {1, 11}, {2, 12}, {3, 13}}}, {u"word", {{2, 20}}}, {u"other", {{0, 30}}}};
 }
 
 TEST(HashedWordTable, FiltersValuesByTheirAttributeBits) {
@@ -136,17 +136,14 @@ TEST(HashedWordTable, RefusesTablesThatDoNotFit) {
 std::vector<SSyncRule> Rules() {
   // With 7 buckets, keys 5 and 12 share bucket 5, keys 8 and 1 bucket 1.
   return {
-      {5, 9, 0, 1, 2, 0, 3, 4},
-      {5, 12, 1, 6, 6, 0, 7, 8},
-      {5, 9, 0, 9, 10, 1, 6, 6},
-      {12, 5, 1, 0, 0, 1, 0, 0},
-      {8, 3, 0, 0, 0, 0, 0, 0},
+      {5, 9, 0, 1, 2, 0, 3, 4},  {5, 12, 1, 6, 6, 0, 7, 8}, {5, 9, 0, 9, 10, 1, 6, 6},
+      {12, 5, 1, 0, 0, 1, 0, 0}, {8, 3, 0, 0, 0, 0, 0, 0},
   };
 }
 
 std::vector<CSynchronizationRule> Expected(const std::vector<int>& numbers) {
   const CSynchronizationRule all[] = {
-      {9, 3, 4, 5, 1, 2}, {12, 7, 8, 5, -1, -1}, {9, -1, -1, 5, 9, 10},
+      {9, 3, 4, 5, 1, 2},      {12, 7, 8, 5, -1, -1}, {9, -1, -1, 5, 9, 10},
       {5, -1, -1, 12, -1, -1}, {3, 0, 0, 8, 0, 0},
   };
   std::vector<CSynchronizationRule> rules;
@@ -163,17 +160,24 @@ TEST(LibrarySynchronizationInfo, FindsRulesBySourceAndTargetInNodeOrder) {
     uint32_t key;
     std::vector<int> expected;
   } cases[] = {
-      {true, 5, {0, 1, 2}}, {true, 12, {3}}, {true, 8, {4}},
+      {true, 5, {0, 1, 2}},
+      {true, 12, {3}},
+      {true, 8, {4}},
       // Bucket 5 past its last key; bucket 1 before its first; empty bucket 3.
-      {true, 19, {}},       {true, 1, {}},   {true, 3, {}},
-      {false, 9, {0, 2}},   {false, 12, {1}}, {false, 5, {3}}, {false, 3, {4}},
+      {true, 19, {}},
+      {true, 1, {}},
+      {true, 3, {}},
+      {false, 9, {0, 2}},
+      {false, 12, {1}},
+      {false, 5, {3}},
+      {false, 3, {4}},
       {false, 4, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.bySource) + " " + std::to_string(c.key));
     std::vector<CSynchronizationRule> rules{CSynchronizationRule(1, 2)};
-    const bool found = c.bySource ? info.GetRulesBySource(c.key, rules)
-                                  : info.GetRulesByTarget(c.key, rules);
+    const bool found =
+        c.bySource ? info.GetRulesBySource(c.key, rules) : info.GetRulesByTarget(c.key, rules);
     EXPECT_EQ(found, !c.expected.empty());
     EXPECT_EQ(rules, Expected(c.expected));
   }
@@ -239,18 +243,22 @@ std::string Record(const std::u16string& title, uint16_t year, int language = -1
 
 std::string LibraryFile(bool withRules = true, uint16_t language = kLanguage) {
   librarywriter::CLibraryInformationWriter file;
-  file.AddChunk(0, librarywriter::LibraryPropertiesChunk(
-                       {{0, "zero"}, {1, "one"}, {2, "two"}, {3, "three"}, {5, "five"},
-                        {6, "six"}, {7, "seven"}},
-                       language));
+  file.AddChunk(0, librarywriter::LibraryPropertiesChunk({{0, "zero"},
+                                                          {1, "one"},
+                                                          {2, "two"},
+                                                          {3, "three"},
+                                                          {5, "five"},
+                                                          {6, "six"},
+                                                          {7, "seven"}},
+                                                         language));
   file.AddChunk(1, librarywriter::EntriesChunk(
                        {{"Ann", "Lee", Record(u"A", 2001, 9)}, {"Bo", "Ng", Record(u"B", 2002)}},
                        {Record(u"C", 2003), Record(u"D", 2004), Record(u"E", 2005)}));
   // An id that no part of the file uses is skipped.
   file.AddChunk(9, "whatever");
-  file.AddChunk(3, librarywriter::GroupsChunk({{u"G1", u"First", {0, 3, 1}},
-                                               {u"G2", u"Second", {4}},
-                                               {u"G1", u"Again", {2}}}));
+  file.AddChunk(
+      3, librarywriter::GroupsChunk(
+             {{u"G1", u"First", {0, 3, 1}}, {u"G2", u"Second", {4}}, {u"G1", u"Again", {2}}}));
   // Attribute bit 0 set on some values, for filter A 1 to leave out.
   const fenk::CFENKString ligatureWord = kLatinLowerLigature + L("on");
   file.AddChunk(2, librarywriter::WordTableChunk({{L("Word"), {{0, 3}, {1, 1}}},
@@ -450,7 +458,6 @@ TEST_F(LibraryInformationTest, FindChunkLocatesThePropertiesForTheListOfLibrarie
   const auto tooShort = librarywriter::StreamOver("URES");
   EXPECT_FALSE(CLibraryInformation::FindChunk(0, *tooShort, 0, payload));
 }
-
 
 TEST(SynchronizationRule, AbsentRangesHoldMinusOneAndSurviveCopies) {
   const CSynchronizationRule neither(7, 3);

@@ -55,7 +55,6 @@ TEST(MultimediaData, ReadsTheNamesAndPlaceholdersBehindOtherChunks) {
   EXPECT_EQ(data.GetPlaceholders(), expected);
 }
 
-
 CMultimediaItem Item(uint32_t id, uint8_t majorType, uint8_t minorType, std::string content,
                      uint8_t storageKind = 0, std::string tagged = {}) {
   CMultimediaItem item;
@@ -139,8 +138,8 @@ TEST(MultimediaData, OlderRecordAreasHaveLegacyWordsAndTaggedLinkMaps) {
   // is tagged by its type, documents and pictures of minor 1 or 2 carry
   // the legacy word, audio does not.
   for (const uint16_t version : {0, 1}) {
-    CItemsFile file({Item(1, 0, 0, "audio", 3), Item(2, 3, 0, "doc"), Item(3, 1, 2, "pic", 0, "MAP")},
-                    version);
+    CItemsFile file(
+        {Item(1, 0, 0, "audio", 3), Item(2, 3, 0, "doc"), Item(3, 1, 2, "pic", 0, "MAP")}, version);
     uint32_t storage = 5, id = 0;
     uint8_t major = 0, minor = 0, third = 0;
     std::u16string first, second;
@@ -299,8 +298,11 @@ TEST(MultimediaDictionary, FindsWordsAlongTheirChainsAndInSortedOrder) {
   using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
   CMultimediaDictionaryWriter writer;
   writer.language = 5;
-  writer.words = {{u"alpha", {{1, 10}, {2, 20}}}, {u"beta", {{3, 30}}}, {u"gamma", {}},
-                  {u"delta", {{4, 40}}}, {u"epsilon", {{5, 50}}}};
+  writer.words = {{u"alpha", {{1, 10}, {2, 20}}},
+                  {u"beta", {{3, 30}}},
+                  {u"gamma", {}},
+                  {u"delta", {{4, 40}}},
+                  {u"epsilon", {{5, 50}}}};
   for (const uint32_t buckets : {1u, 3u, 64u}) {
     SCOPED_TRACE(buckets);
     writer.buckets = buckets;
@@ -474,8 +476,9 @@ TEST(MultimediaIndex, FindsRecordsAlongTheirChainsInBothCountWidths) {
     // 1 and 4 share bucket 1; bucket 2 stays empty.
     writer.records = {
         {1, {MultimediaIndexEntry(0, 255, 12, 0, 1, 2, 0, 7)}},
-        {4, {MultimediaIndexEntry(1, 3, 3, 16, 15, 0, 99, 8),
-             MultimediaIndexEntry(2, 255, 0, 0, 0, 0, 1000, 9)}},
+        {4,
+         {MultimediaIndexEntry(1, 3, 3, 16, 15, 0, 99, 8),
+          MultimediaIndexEntry(2, 255, 0, 0, 0, 0, 1000, 9)}},
         {6, {MultimediaIndexEntry(0, 255, 1, 0, 0, 0, 0, 0)}},
     };
     const auto stream = StreamOver(writer.Build());
@@ -522,8 +525,9 @@ TEST(MultimediaIndex, AWalkVisitsEveryRecordOnce) {
 TEST(MultimediaIndex, ThreadsLookingUpDifferentIdsGetTheirOwnEntries) {
   CMultimediaIndexWriter writer;
   writer.buckets = 2;
-  writer.records = {{2, std::vector<std::string>(64, MultimediaIndexEntry(0, 255, 2, 0, 0, 0, 0, 2))},
-                    {3, std::vector<std::string>(64, MultimediaIndexEntry(1, 255, 3, 0, 0, 0, 0, 3))}};
+  writer.records = {
+      {2, std::vector<std::string>(64, MultimediaIndexEntry(0, 255, 2, 0, 0, 0, 0, 2))},
+      {3, std::vector<std::string>(64, MultimediaIndexEntry(1, 255, 3, 0, 0, 0, 0, 3))}};
   const auto stream = StreamOver(writer.Build());
   ure::CMultimediaIndex index(*stream);
   const auto reader = [&index](uint32_t id, bool& same) {
@@ -571,7 +575,8 @@ TEST(MultimediaIndex, CountsPastTheBytesStopAtTheEnd) {
   EXPECT_FALSE(withoutBuckets.GetNextId(9, next));
 
   // A bucket table longer than the file.
-  const std::string table = UreHeader(10, 2) + U16(0) + U8(1) + MultimediaChunk(0, U32(2) + U32(0x40000000));
+  const std::string table =
+      UreHeader(10, 2) + U16(0) + U8(1) + MultimediaChunk(0, U32(2) + U32(0x40000000));
   const auto cut = StreamOver(table);
   EXPECT_THROW(ure::CMultimediaIndex{*cut}, ure::CMultimediaInvalidIndexFormatException);
 }

@@ -356,8 +356,7 @@ TEST(OccurrenceDecoder, MarksOfListsDrawOnTheirSectionsBudget) {
 // they pass through, which the budget would not bound.
 TEST(OccurrenceDecoder, SeeksWithASpentBudgetHoldNothing) {
   SEncoded encoded(MakeOccurrences({{2, 1, 3}, {1, 2}, {4, 1, 1, 2}}, 9));
-  const auto marks =
-      std::make_shared<CDocumentMarks>(std::make_shared<CDocumentMarks::CBudget>(0));
+  const auto marks = std::make_shared<CDocumentMarks>(std::make_shared<CDocumentMarks::CBudget>(0));
   auto decoder = encoded.list.MakeDecoder();
   decoder->SetDocumentMarks(marks);
   for (size_t i = 0; i < encoded.all.size(); i += 2) {
@@ -383,7 +382,8 @@ TEST(DocumentMarks, AppendOnlyMarksHoldTheirCapacityAndRefuseMore) {
   EXPECT_EQ(marks->GetCount(), Marks::kCapacity);
   for (uint32_t block = 0; block < Marks::kBlocks; ++block) {
     const uint32_t first = (Marks::kFirstBlock << block) - Marks::kFirstBlock;
-    for (const uint32_t k : {first, first + 1, (Marks::kFirstBlock << (block + 1)) - Marks::kFirstBlock - 1}) {
+    for (const uint32_t k :
+         {first, first + 1, (Marks::kFirstBlock << (block + 1)) - Marks::kFirstBlock - 1}) {
       EXPECT_EQ(marks->At(k), k * 7 + 1) << k;
     }
   }
@@ -408,8 +408,8 @@ TEST(DocumentMarks, FindsWhatAPlainListOfTheMarksHoldsAcrossItsBlocks) {
     uint32_t index = 0;
     for (const uint32_t document : {0u, 1u, 2u, 3u * k, 3u * k + 1, 3u * k + 2, 3u * k + 9}) {
       for (const uint32_t after : {0xFFFFFFFFu, 0u, k / 2, k}) {
-        SCOPED_TRACE(::testing::Message() << "marks " << k + 1 << ", document " << document
-                                          << ", after " << after);
+        SCOPED_TRACE(::testing::Message()
+                     << "marks " << k + 1 << ", document " << document << ", after " << after);
         const auto last = std::upper_bound(
             plain.begin(), plain.end(), document,
             [](uint32_t d, const CDocumentMarks::SMark& m) { return d < m.document; });
@@ -500,8 +500,8 @@ void ExpectSeeksLikeAWalk(const CDecodableList& list, const std::shared_ptr<CDoc
     auto fresh = list.MakeDecoder();
     fresh->SetDocumentMarks(marks);
     auto plain = list.MakeDecoder();
-    for (const auto& [marked, reference] : {std::pair(fresh.get(), plain.get()),
-                                            std::pair(roaming.get(), plainRoaming.get())}) {
+    for (const auto& [marked, reference] :
+         {std::pair(fresh.get(), plain.get()), std::pair(roaming.get(), plainRoaming.get())}) {
       bool exact = false;
       bool expectedExact = false;
       COccurrence out;
@@ -706,7 +706,8 @@ TEST(OccurrenceDecoder, SeeksWhileAnotherDecoderMarksTheDocumentLandWhereAWalkDo
 // A run whose records pass its end: a seek that starts at a mark before the
 // damage still meets it, and ends in the format exception, unpositioned.
 TEST(OccurrenceDecoder, SeeksByMarksStillMeetDamageInALongDocument) {
-  const std::vector<std::vector<uint32_t>> occurrences(100, std::vector<uint32_t>{0, 0, 0, 1, 0, 0});
+  const std::vector<std::vector<uint32_t>> occurrences(100,
+                                                       std::vector<uint32_t>{0, 0, 0, 1, 0, 0});
   const librarywriter::SOccurrenceDescriptors d = DefaultOccurrenceDescriptors();
   codecwriters::CBitWriter first;
   for (int i = 0; i < 70; ++i) d.occurrence.Write(first, occurrences[i]);
@@ -724,16 +725,19 @@ TEST(OccurrenceDecoder, SeeksByMarksStillMeetDamageInALongDocument) {
   COccurrence out;
   ASSERT_TRUE(decoder->Seek({0, 0, 0, 0, 0, 50, 0, 0}, false, exact, out));
   EXPECT_EQ(out.word, 50u);
-  EXPECT_THAT([&] { decoder->Seek({0, 0, 0, 0, 0, 90, 0, 0}, false, exact, out); },
-              ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("past the end")));
+  EXPECT_THAT(
+      [&] {
+        decoder->Seek({0, 0, 0, 0, 0, 90, 0, 0}, false, exact, out);
+      },
+      ThrowsMessage<COccurrenceDataFormatException>(HasSubstr("past the end")));
   EXPECT_TRUE(decoder->IsAtEnd());
 }
 
 // The counts a decoder answers where it stands.
 std::vector<uint32_t> CountsOf(COccurrenceDecoder& decoder) {
-  return {decoder.IsAtEnd() ? 1u : 0u, decoder.GetListTotal(), decoder.GetPublicationCount(),
-          decoder.GetPublicationOccurrenceCount(), decoder.GetPublicationDocumentCount(),
-          decoder.GetDocumentOccurrenceCount()};
+  return {decoder.IsAtEnd() ? 1u : 0u,           decoder.GetListTotal(),
+          decoder.GetPublicationCount(),         decoder.GetPublicationOccurrenceCount(),
+          decoder.GetPublicationDocumentCount(), decoder.GetDocumentOccurrenceCount()};
 }
 
 // A decoder over the list read whole answers every move as one over its
@@ -1118,8 +1122,8 @@ TEST(OccurrenceDecoder, ReadsAListLaidOutByHand) {
       all.push_back({pub, doc, 0, 0, 0, (i + 1) * step, i % 4, 0});
     }
   };
-  const auto documentRecord = [&](codecwriters::CBitWriter& bits, uint32_t delta,
-                                  uint32_t count, uint32_t runBits) {
+  const auto documentRecord = [&](codecwriters::CBitWriter& bits, uint32_t delta, uint32_t count,
+                                  uint32_t runBits) {
     fields(bits, document, {delta, runBits, count});
   };
 
@@ -1149,9 +1153,9 @@ TEST(OccurrenceDecoder, ReadsAListLaidOutByHand) {
 
   codecwriters::CBitWriter list;
   fields(list, header, {3, 165});
-  fields(list, publication,
-         {3, static_cast<uint32_t>(block0.GetBitCount()), static_cast<uint32_t>(documents0), 4,
-          100});
+  fields(
+      list, publication,
+      {3, static_cast<uint32_t>(block0.GetBitCount()), static_cast<uint32_t>(documents0), 4, 100});
   fields(list, publication, {2, 0, 0, 0, 32});
   list.Append(inline1);
   fields(list, publication, {3, static_cast<uint32_t>(block2.GetBitCount()), 32, 1, 33});
@@ -1277,10 +1281,9 @@ TEST(OccurrenceDecoder, RefusesDescriptorsTheRecordsDoNotFit) {
   // One kind, so its tag is empty, though a group of no tags widens the tag
   // space to 3 bits: its records take no bits either, and a document could
   // claim billions of them.
-  const std::string noBitsWideTags =
-      librarywriter::CRecordDescriptorWriter({{0, 1}, {3, 0}}, {{0, 0, 0, 0, 0, 0}},
-                                             {0, 0, 0, 1, 0, 0})
-          .GetBytes();
+  const std::string noBitsWideTags = librarywriter::CRecordDescriptorWriter(
+                                         {{0, 1}, {3, 0}}, {{0, 0, 0, 0, 0, 0}}, {0, 0, 0, 1, 0, 0})
+                                         .GetBytes();
   CRecordDecoder emptyWideTags(*librarywriter::StreamOver(noBitsWideTags), 0);
   ASSERT_EQ(emptyWideTags.GetMaxTagLength(), 3u);
   const auto stream = librarywriter::StreamOver(std::string(8, '\0'));

@@ -13,8 +13,8 @@
 #include "sgdas/filestreambuffercreator.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
-#include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/memstreambuffer.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
 #include "sgutil/streams/memstream.h"
-#include "ureformats/publication/publicationfile.h"
 #include "ureformats/publication/pubfileehistory.h"
+#include "ureformats/publication/publicationfile.h"
 
 namespace ure::tests {
 namespace publicationdocument_test {
@@ -56,7 +56,9 @@ std::unique_ptr<CPublicationFile> Open(const std::string& bytes) {
 
 // Two paragraphs of 3 and 2 codes, the text that fits them, and a preface
 // of the level with that table and a string area.
-const std::u16string kText = u"abc\xFB68" u"d\xFB6A";
+const std::u16string kText =
+    u"abc\xFB68"
+    u"d\xFB6A";
 std::string Text() { return fenkdocument::CodeBytes(kText); }
 std::string ParagraphTable(uint16_t first = 4, uint16_t second = 2) {
   return fenkdocument::ParagraphTable({{first, 1, 0, {}, {}}, {second, 2, 0, {}, {}}});
@@ -69,7 +71,9 @@ std::string Preface(uint16_t level, const std::string& table) {
 struct SRead {
   SRead(CPublicationFile& file, uint32_t document, bool withPreface) {
     result = file.ReadDocument(document, storage, withPreface);
-    if (result) stream = std::make_unique<fenk::TDocumentStream<fenk::IDocumentStream>>(storage, 512, true, 0);
+    if (result)
+      stream =
+          std::make_unique<fenk::TDocumentStream<fenk::IDocumentStream>>(storage, 512, true, 0);
   }
   std::u16string Text() {
     std::u16string codes(stream->GetLength() / 2, u'\0');
@@ -242,10 +246,11 @@ TEST_F(PublicationDocument, RefusesDamagedArchivesAndLeavesNoPartialDocument) {
        "Invalid preface archive version."},
       {"another count", librarywriter::PrefaceArchiveChunk({good, good}),
        "Archived preface count does not match document count."},
-      {"an area past the preface", librarywriter::PrefaceArchiveChunk({good.substr(0, good.size() - 1)}),
-       "is cut short"},
+      {"an area past the preface",
+       librarywriter::PrefaceArchiveChunk({good.substr(0, good.size() - 1)}), "is cut short"},
       {"a level alone", librarywriter::PrefaceArchiveChunk({good.substr(0, 2)}), "is cut short"},
-      {"the text's area", librarywriter::PrefaceArchiveChunk({librarywriter::Preface(80, {{49, "ab"}})}),
+      {"the text's area",
+       librarywriter::PrefaceArchiveChunk({librarywriter::Preface(80, {{49, "ab"}})}),
        "cannot take"},
   };
   for (const SCase& c : cases) {

@@ -128,7 +128,8 @@ TEST(PublicationFile, RefusesForeignAndDamagedFiles) {
 
 TEST(PublicationFile, ReadsDocumentRecordsAndTheirSegments) {
   CPublicationWriter writer;
-  writer.AddDocument(Document("first", {{0, "the text"}, {1, librarywriter::InformationSegment(8)}}));
+  writer.AddDocument(
+      Document("first", {{0, "the text"}, {1, librarywriter::InformationSegment(8)}}));
   writer.AddDocument(Document("none", {}));
   // A name that makes the header and name 40 bytes: read in two steps.
   writer.AddDocument(Document(std::string(36, 'n'), {{0, "long"}}));
@@ -181,14 +182,16 @@ TEST(PublicationFile, ReadsDocumentRecordsAndTheirSegments) {
 TEST(PublicationFile, RefusesDamagedRecords) {
   SPublicationDocument threeSegments;
   codecwriters::CBitWriter header;
-  for (const uint32_t v : {3u, 0u, 0u, 0u, 1u, 0u, 1u, 0u, 1u}) librarywriter::WriteBTEC1(header, v);
+  for (const uint32_t v : {3u, 0u, 0u, 0u, 1u, 0u, 1u, 0u, 1u})
+    librarywriter::WriteBTEC1(header, v);
   threeSegments.rawRecord = header.GetBytes() + "abc";
   SPublicationDocument longName;
   longName.name = std::string(285, 'x');
   SPublicationDocument longSegment = Document("n", {{0, "1234"}});
   // The record says the segment has 4 bytes; cut it to 3 in the table.
   SPublicationDocument cutSegment;
-  cutSegment.rawRecord = DocumentRecord(longSegment).substr(0, DocumentRecord(longSegment).size() - 1);
+  cutSegment.rawRecord =
+      DocumentRecord(longSegment).substr(0, DocumentRecord(longSegment).size() - 1);
   SPublicationDocument cutHeader;
   cutHeader.rawRecord = std::string("\xFF", 1);
   for (const SPublicationDocument& document : {threeSegments, longName, cutSegment, cutHeader}) {
@@ -231,9 +234,9 @@ TEST(PublicationFile, ComposesPathsFromTheFolderInfo) {
   for (const char* name : {"d0", "d1", "d2", "d3"}) writer.AddDocument(name, "");
   using librarywriter::FolderName;
   using librarywriter::FolderRun;
-  writer.SetChunk(3, librarywriter::FolderInfoChunk({FolderRun(0, 1), FolderName(0, "A"),
-                                                     FolderName(1, "B"), FolderRun(2, 1),
-                                                     FolderName(1, "C"), FolderRun(1, 1)}));
+  writer.SetChunk(
+      3, librarywriter::FolderInfoChunk({FolderRun(0, 1), FolderName(0, "A"), FolderName(1, "B"),
+                                         FolderRun(2, 1), FolderName(1, "C"), FolderRun(1, 1)}));
   const auto file = Open(writer.Build());
   EXPECT_EQ(file->GetDocumentPath(0), u"d0");
   EXPECT_EQ(file->GetDocumentPath(1), u"A\\B\\d1");
@@ -255,8 +258,8 @@ TEST(PublicationFile, ComposesPathsFromTheFolderInfo) {
   const SCase cases[] = {
       {"another version", librarywriter::FolderInfoChunk({FolderName(0, "A")}, 2),
        "Invalid folder info version."},
-      {"a level without a name", librarywriter::FolderInfoChunk({FolderName(1, "B"), FolderRun(2, 1)}),
-       kDefaultText},
+      {"a level without a name",
+       librarywriter::FolderInfoChunk({FolderName(1, "B"), FolderRun(2, 1)}), kDefaultText},
       {"a name cut short", librarywriter::FolderInfoChunk({FolderName(0, "A")}).substr(0, 3) + "",
        kDefaultText},
   };
@@ -308,7 +311,9 @@ TEST(PublicationFile, AnswersTitlesFromItsTitlesIndex) {
   writer.AddDocument("doc1", "");
   writer.SetChunk(1, index.Build());
   const auto file = Open(writer.Build());
-  EXPECT_EQ(file->GetMarkedTitle(0), u"\xFBA0" u"First\xFBA1");
+  EXPECT_EQ(file->GetMarkedTitle(0),
+            u"\xFBA0"
+            u"First\xFBA1");
   EXPECT_EQ(file->GetPlainTitle(0), u"First");
   EXPECT_EQ(file->GetFirstText(0), u"First");
   EXPECT_EQ(file->GetFirstText(1), u"");
@@ -435,7 +440,8 @@ TEST(PublicationFile, ReadsModificationIdentifiers) {
   writer.AddDocument("a", "");
   writer.AddDocument("b", "");
   writer.SetChunk(10, librarywriter::PublicationModificationChunk(publication));
-  writer.SetChunk(11, librarywriter::DocumentModificationSection({{librarywriter::Guid{}, document}}));
+  writer.SetChunk(11,
+                  librarywriter::DocumentModificationSection({{librarywriter::Guid{}, document}}));
   const auto file = Open(writer.Build());
   const fenk::CModificationInfo own = file->GetPublicationModificationInfo();
   EXPECT_NE(own, fenk::CModificationInfo());

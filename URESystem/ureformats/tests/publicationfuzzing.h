@@ -18,14 +18,14 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/streams/memstream.h"
+#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/library/volumesetfile.h"
 #include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/occurrences/codedvaluesequence.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/publication/publicationfile.h"
 #include "ureformats/publication/publicationsymboltable.h"
-#include "ureformats/tests/formatfuzzing.h"
 #include "ureformats/publication/titleinforecord.h"
-#include "ureformats/library/volumesetfile.h"
+#include "ureformats/tests/formatfuzzing.h"
 
 namespace ure::fuzzing {
 

@@ -42,11 +42,13 @@ TEST(PublicationLocationInfo, MergeWidensKindByKind) {
        Record({{0, std::make_pair(10u, 20u)}}),
        {{0, std::make_pair(5u, 20u)}, {1, std::make_pair(3u, 4u)}},
        std::nullopt},
-      {"into an empty record the other is copied", Record({}),
+      {"into an empty record the other is copied",
+       Record({}),
        Record({{0, std::make_pair(10u, 20u)}, {2, std::make_pair(1u, 9u)}}, 7),
        {{0, std::make_pair(10u, 20u)}, {1, std::nullopt}, {2, std::make_pair(1u, 9u)}},
        7},
-      {"byte and 16-bit kinds", Record({{3, std::make_pair(4u, 8u)}, {12, std::make_pair(100u, 200u)}}, 9),
+      {"byte and 16-bit kinds",
+       Record({{3, std::make_pair(4u, 8u)}, {12, std::make_pair(100u, 200u)}}, 9),
        Record({{3, std::make_pair(2u, 6u)}, {12, std::make_pair(150u, 250u)}}, 5),
        {{3, std::make_pair(2u, 8u)}, {12, std::make_pair(100u, 250u)}},
        9},
@@ -64,7 +66,8 @@ TEST(PublicationLocationInfo, MergeWidensKindByKind) {
 }
 
 TEST(PublicationLocationInfo, MergingAnEmptyRecordChangesNothing) {
-  CPublicationLocationInfo info = Record({{0, std::make_pair(1u, 2u)}, {7, std::make_pair(3u, 4u)}});
+  CPublicationLocationInfo info =
+      Record({{0, std::make_pair(1u, 2u)}, {7, std::make_pair(3u, 4u)}});
   info.Merge(CPublicationLocationInfo());
   EXPECT_EQ(PairOf(info, 0), std::make_pair(1u, 2u));
   EXPECT_EQ(PairOf(info, 7), std::make_pair(3u, 4u));

@@ -70,8 +70,8 @@ TEST(RecordDecoder, ReadsADescriptorBlockWrittenByHand) {
   const std::string body = std::string("\x02\x07\x02\x02", 4) +  // F, K, G, W
                            std::string("\x02\x01\x01\x06", 4) +  // groups (2, 1), (1, 6)
                            std::string("\x01\x03\x02\x03\x03\x03\x04\x03\x05\x03\x06\x03\x07\x03",
-                                       14) +                     // kind k: k + 1 and 3 bits
-                           std::string("\x02\x01\x00\x03", 4);   // bases 0x0102, 0x0300
+                                       14) +                    // kind k: k + 1 and 3 bits
+                           std::string("\x02\x01\x00\x03", 4);  // bases 0x0102, 0x0300
   const std::string block = std::string("\x77\x88\x1A\x00", 4) + body;
   const CRecordDecoder decoder = Load(block);
   EXPECT_EQ(decoder.GetFieldCount(), 2u);
@@ -201,12 +201,13 @@ TEST(RecordDecoder, DecodesWhatTheWriterWrote) {
         std::vector<uint32_t> some(fieldCount, 0xDEADBEEF);
         decoder.DecodeFirstFields<n>(kind, some.data(), window.data(), start + tagLength);
         EXPECT_TRUE(std::equal(some.begin(), some.begin() + n, values.begin())) << n;
-        EXPECT_TRUE(std::all_of(some.begin() + n, some.end(),
-                                [](uint32_t v) { return v == 0xDEADBEEF; }))
-            << n;
+        EXPECT_TRUE(std::all_of(some.begin() + n, some.end(), [](uint32_t v) {
+          return v == 0xDEADBEEF;
+        })) << n;
       };
       (first(std::integral_constant<uint32_t, N + 1>{}), ...);
-    }(std::make_integer_sequence<uint32_t, 8>{});
+    }
+    (std::make_integer_sequence<uint32_t, 8>{});
   }
 }
 

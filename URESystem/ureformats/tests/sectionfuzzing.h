@@ -11,15 +11,15 @@
 
 #include "librarywriter/streams.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/sessions/sessionmanager.h"
+#include "ureformats/library/libraryinformation.h"
 #include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
 #include "ureformats/libraryindex/indexeddocumentidinfo.h"
 #include "ureformats/libraryindex/indexeddocumentinfo.h"
 #include "ureformats/libraryindex/indexedpublicationset.h"
 #include "ureformats/libraryindex/indexedsectioninfoset.h"
 #include "ureformats/libraryindex/indexedtitles.h"
-#include "ureformats/library/libraryinformation.h"
 #include "ureformats/tests/formatfuzzing.h"
 
 namespace ure::fuzzing {
@@ -76,8 +76,8 @@ inline void FuzzIndexSections(const uint8_t* data, size_t size) {
       }
       const uint32_t length10 = static_cast<uint32_t>(split - 1);
       const uint32_t length16 = static_cast<uint32_t>(size - split);
-      CIndexedDocumentIDInfo info(*buffer, 1, length10, *buffer,
-                                  static_cast<uint32_t>(split), length16);
+      CIndexedDocumentIDInfo info(*buffer, 1, length10, *buffer, static_cast<uint32_t>(split),
+                                  length16);
       for (uint32_t x = 0; x < 2000; x += 3) {
         uint32_t p = 0;
         uint32_t d = 0;

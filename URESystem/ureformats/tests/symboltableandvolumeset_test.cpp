@@ -11,10 +11,10 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
+#include "ureformats/library/volumesetfile.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "ureformats/publication/publicationsymboltable.h"
 #include "ureformats/publication/urefileheader.h"
-#include "ureformats/library/volumesetfile.h"
 
 namespace ure::tests {
 namespace {
@@ -34,7 +34,8 @@ TEST(PublicationSymbolTable, ReadsSymbolsByTheirEndOffsets) {
   // Symbols of 2 and 3 codes; the second has a code 0 after which nothing
   // counts; an odd byte is dropped.
   const std::string chunk = librarywriter::SymbolTableChunk({u"ab", std::u16string(u"c\0d", 3)});
-  const std::string odd = librarywriter::U8(1) + librarywriter::U16(1) + librarywriter::U32(3) + "xyz";
+  const std::string odd =
+      librarywriter::U8(1) + librarywriter::U16(1) + librarywriter::U32(3) + "xyz";
   const std::string stream = "pad" + chunk + odd;
   const auto shared = librarywriter::StreamOver(stream);
   const CPublicationSymbolTable table(shared, 3, static_cast<uint32_t>(chunk.size()));

@@ -9,8 +9,8 @@
 #include "librarywriter/libraryindexwriter.h"
 #include "librarywriter/streams.h"
 #include "ureformats/libraryindex/libraryindexproperties.h"
-#include "ureformats/publication/publicationlocationinfo.h"
 #include "ureformats/occurrences/taggedrecordreader.h"
+#include "ureformats/publication/publicationlocationinfo.h"
 
 namespace ure::tests {
 namespace {

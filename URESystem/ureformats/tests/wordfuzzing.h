@@ -22,8 +22,8 @@
 #include "ureformats/libraryindex/indexedsynonyminfo.h"
 #include "ureformats/libraryindex/indexedwordcharacterlengthtable.h"
 #include "ureformats/libraryindex/indexedwordinfoset.h"
-#include "ureformats/tests/formatfuzzing.h"
 #include "ureformats/libraryindex/visiblewordindex.h"
+#include "ureformats/tests/formatfuzzing.h"
 
 namespace ure::fuzzing {
 
@@ -60,7 +60,8 @@ inline void FuzzWordList(const uint8_t* data, size_t size) {
       }
     }
     const librarywriter::CTestEntryCleaner cleaner(
-        {librarywriter::CTestEntryCleaner::KeepFirst(3), librarywriter::CTestEntryCleaner::KeepFirst(1)});
+        {librarywriter::CTestEntryCleaner::KeepFirst(3),
+         librarywriter::CTestEntryCleaner::KeepFirst(1)});
     for (const char16_t* text : {u"", u"\x081A", u"\x0800\x081B\x081C", u"\xFFFF\xFFFF"}) {
       try {
         bool exact = false;

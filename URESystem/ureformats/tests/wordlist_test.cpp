@@ -64,8 +64,8 @@ class WordList : public testing::Test {
   // (whose sort keys are equal); word k has k % 4 occurrences.
   static std::vector<librarywriter::SIndexedWord> Words200() {
     std::mt19937 random(27);
-    std::vector<std::string> texts = {"word", "Word", "words", "wordy", "wore", "a", "ab", "abc",
-                                      "abcd", "b", "zebra", "Zebra", "zeb"};
+    std::vector<std::string> texts = {"word", "Word", "words", "wordy", "wore",  "a",  "ab",
+                                      "abc",  "abcd", "b",     "zebra", "Zebra", "zeb"};
     while (texts.size() < 200) {
       std::string text;
       const size_t length = 1 + random() % 9;
@@ -167,8 +167,7 @@ TEST_F(WordList, FindWordGivesTheFirstWordNotBeforeTheText) {
     SCOPED_TRACE(groupSize);
     librarywriter::SWordListOptions options;
     options.groupSize = groupSize;
-    const auto sections =
-        librarywriter::WordListSections(Words200(), s_system->English(), options);
+    const auto sections = librarywriter::WordListSections(Words200(), s_system->English(), options);
     SWordListFile file(sections, static_cast<uint32_t>(sections.words.size()));
     // The model: a lower bound over the stored texts in the writer's order.
     const auto model = [&](const std::u16string& text) {
@@ -368,7 +367,8 @@ TEST(OccurrenceLists, AShortListOpenedAgainIsReadOnceAndWalkedApart) {
 TEST(OccurrenceLists, AListOpenedOftenIsReadWholeOnceForEveryThread) {
   std::vector<COccurrence> many;
   for (uint32_t k = 0; k < 3000; ++k) {
-    many.push_back(COccurrence{k / 1000, k / 40, 0, k % 40, 0, 3 * (k % 7), k % 13 == 0 ? 9u : 0u, 0});
+    many.push_back(
+        COccurrence{k / 1000, k / 40, 0, k % 40, 0, 3 * (k % 7), k % 13 == 0 ? 9u : 0u, 0});
   }
   const auto lists = librarywriter::OccurrenceSection({many});
   const uint64_t length = lists.bytes.size() * 8 - lists.starts[0];
@@ -435,8 +435,8 @@ TEST(OccurrenceLists, ListsReadWholePastTheBudgetMakeRoomForOneAnother) {
   for (int round = 0; round < 12; ++round) {
     const size_t list = (round / 4 + round) % 3;
     SCOPED_TRACE(::testing::Message() << "round " << round << ", list " << list);
-    const auto opened = occurrences.Open(file, lists.starts[list], lengthOf(list),
-                                         COccurrenceDecoder::kWordList);
+    const auto opened =
+        occurrences.Open(file, lists.starts[list], lengthOf(list), COccurrenceDecoder::kWordList);
     EXPECT_EQ(Walk(*opened), places[list]);
     const COccurrence& target = places[list][static_cast<size_t>(round) * 37 % 300];
     bool exact = false;
@@ -482,16 +482,20 @@ TEST_F(WordList, RefusesDamagedSections) {
 
   librarywriter::SWordListOptions version;
   version.version = 2;
-  EXPECT_THAT([&] { SWordListFile(librarywriter::WordListSections(words, s_system->English(), version), 4); },
-              ThrowsMessage<CIndexedWordInfoDataFormatException>(HasSubstr(
-                  "Word info decoder has encountered word info data of a different version.")));
+  EXPECT_THAT(
+      [&] {
+        SWordListFile(librarywriter::WordListSections(words, s_system->English(), version), 4);
+      },
+      ThrowsMessage<CIndexedWordInfoDataFormatException>(
+          HasSubstr("Word info decoder has encountered word info data of a different version.")));
 
   // A word longer than the text buffer, and a prefix code that keeps more
   // than the previous word.
   librarywriter::SWordListOptions longWords;
   longWords.allowLongWords = true;
   std::vector<librarywriter::SIndexedWord> tooLong = {{std::u16string(512, u'\x081A'), 0, {}}};
-  SWordListFile longFile(librarywriter::WordListSections(tooLong, s_system->English(), longWords), 1);
+  SWordListFile longFile(librarywriter::WordListSections(tooLong, s_system->English(), longWords),
+                         1);
   EXPECT_THAT([&] { longFile.words->GetWord(0); },
               ThrowsMessage<CIndexedWordInfoDataFormatException>(
                   HasSubstr("code units is longer than a word can be")));

@@ -72,21 +72,22 @@ TEST(WordCharacterLengths, AnEmptyExceptionTableIsNotRead) {
 
 TEST(WordCharacterLengths, RefusesOtherVersionsAndCutSections) {
   const SSectionFile other(librarywriter::CharacterLengthSection({1}, 4, 16, 16, 2));
-  EXPECT_THAT([&] { CIndexedWordCharacterLengthTable(*other.buffer, other.position, other.length); },
-              ThrowsMessage<CIndexedWordCharacterLengthDataFormatException>(HasSubstr(
-                  "Indexed word character length table decoder has encountered data of a "
-                  "different version.")));
-  ExpectEveryCutRefused(librarywriter::CharacterLengthSection({3, 19, 40}, 4),
-                        [](const SSectionFile& file) {
-                          CIndexedWordCharacterLengthTable(*file.buffer, file.position, file.length);
-                        });
+  EXPECT_THAT(
+      [&] { CIndexedWordCharacterLengthTable(*other.buffer, other.position, other.length); },
+      ThrowsMessage<CIndexedWordCharacterLengthDataFormatException>(
+          HasSubstr("Indexed word character length table decoder has encountered data of a "
+                    "different version.")));
+  ExpectEveryCutRefused(
+      librarywriter::CharacterLengthSection({3, 19, 40}, 4), [](const SSectionFile& file) {
+        CIndexedWordCharacterLengthTable(*file.buffer, file.position, file.length);
+      });
 }
 
 // ---- Composite words --------------------------------------------------------
 
 TEST(CompositeWords, OneBitPerWordFromByteFive) {
-  const std::string section =
-      librarywriter::CompositeWordSection({true, false, false, true, true, false, false, false, true});
+  const std::string section = librarywriter::CompositeWordSection(
+      {true, false, false, true, true, false, false, false, true});
   EXPECT_EQ(static_cast<uint8_t>(section[5]) & 1, 1);
   const SSectionFile file(section);
   const CIndexedCompositeWordTable table(*file.buffer, file.position, file.length);
@@ -149,10 +150,9 @@ TEST(Synonyms, UnionOfTheSelectedKindsInTableOrder) {
     std::vector<uint32_t> expected;
   };
   const SCase cases[] = {
-      {1, 10, {11, 12}},    {5, 10, {11, 12}},   {4, 12, {30}},     {5, 15, {40, 12, 41}},
-      {1, 15, {40}},        {1, 17, {1, 7, 3}},  {1, 11, {}},       {1, 13, {}},
-      {0, 10, {}},          {32, 10, {}},        {0xFFFFFFE0, 10, {}}, {1, 9, {}},
-      {1, 18, {}},          {4, 16, {}},
+      {1, 10, {11, 12}},    {5, 10, {11, 12}}, {4, 12, {30}}, {5, 15, {40, 12, 41}}, {1, 15, {40}},
+      {1, 17, {1, 7, 3}},   {1, 11, {}},       {1, 13, {}},   {0, 10, {}},           {32, 10, {}},
+      {0xFFFFFFE0, 10, {}}, {1, 9, {}},        {1, 18, {}},   {4, 16, {}},
   };
   for (const SCase& c : cases) {
     EXPECT_EQ(info.GetSynonyms(c.mask, c.word), c.expected) << c.mask << " " << c.word;
@@ -181,7 +181,7 @@ TEST(DayNumbers, CountDaysFromTheFirstOfJanuaryOfYearOne) {
   const std::tuple<int, int, int, int64_t> dates[] = {
       {1, 1, 1, 0},           {1600, 2, 29, 584081},   {1970, 1, 1, 719162},
       {1999, 12, 31, 730118}, {2000, 1, 1, 730119},    {2000, 3, 1, 730179},
-      {2024, 2, 29, 738944},  {9999, 12, 31, 3652058},  {65535, 12, 31, 23936165},
+      {2024, 2, 29, 738944},  {9999, 12, 31, 3652058}, {65535, 12, 31, 23936165},
       {1899, 12, 30, 693593}, {555, 7, 3, 202527},     {832, 10, 30, 303819},
       {1733, 4, 18, 632707},  {3719, 10, 10, 1358253}, {4535, 1, 1, 1656009},
       {7476, 1, 31, 2730217},
@@ -218,7 +218,8 @@ TEST(DayNumbers, AgreeWithADayByDayCountOverYearsOneTo9999) {
   for (int year = 1; year <= 9999; ++year) {
     for (int month = 1; month <= 12; ++month) {
       for (int day = 1; day <= daysInMonth(year, month); ++day, ++number) {
-        ASSERT_EQ(DayNumberFromDate(year, month, day), number) << year << '-' << month << '-' << day;
+        ASSERT_EQ(DayNumberFromDate(year, month, day), number)
+            << year << '-' << month << '-' << day;
         uint16_t y = 0;
         uint16_t m = 0;
         uint16_t d = 0;
@@ -233,12 +234,9 @@ TEST(DayNumbers, AgreeWithADayByDayCountOverYearsOneTo9999) {
 // 1999-12-30 to 2000-01-05: two texts on 12-31, one on 01-01, one on 01-04.
 std::string Calendar(uint32_t version = 1) {
   const uint32_t first = 730117;
-  return librarywriter::DatedTextSection(first, 7,
-                                         {{730118, 3, 40, 100},
-                                          {730118, 5, 41, 0},
-                                          {730119, 3, 42, 77},
-                                          {730122, 3, 40, 9}},
-                                         version);
+  return librarywriter::DatedTextSection(
+      first, 7, {{730118, 3, 40, 100}, {730118, 5, 41, 0}, {730119, 3, 42, 77}, {730122, 3, 40, 9}},
+      version);
 }
 
 std::string Date(uint16_t y, uint16_t m, uint16_t d) {
@@ -277,11 +275,11 @@ TEST(DatedTexts, TheTextsOfADayAndItsNeighboursWithTexts) {
     std::string to;
   };
   const SStep steps[] = {
-      {"1999-12-30", true, true, "1999-12-31"}, {"1999-12-31", true, true, "2000-1-1"},
-      {"2000-1-1", true, true, "2000-1-4"},     {"2000-1-4", true, false, "2000-1-4"},
-      {"2000-1-5", true, false, "2000-1-5"},    {"2000-1-6", true, false, "2000-1-6"},
-      {"2000-1-5", false, true, "2000-1-4"},    {"2000-1-4", false, true, "2000-1-1"},
-      {"2000-1-3", false, true, "2000-1-1"},    {"1999-12-31", false, false, "1999-12-31"},
+      {"1999-12-30", true, true, "1999-12-31"},   {"1999-12-31", true, true, "2000-1-1"},
+      {"2000-1-1", true, true, "2000-1-4"},       {"2000-1-4", true, false, "2000-1-4"},
+      {"2000-1-5", true, false, "2000-1-5"},      {"2000-1-6", true, false, "2000-1-6"},
+      {"2000-1-5", false, true, "2000-1-4"},      {"2000-1-4", false, true, "2000-1-1"},
+      {"2000-1-3", false, true, "2000-1-1"},      {"1999-12-31", false, false, "1999-12-31"},
       {"1999-12-30", false, false, "1999-12-30"},
   };
   for (const SStep& step : steps) {
@@ -390,10 +388,18 @@ TEST(CharacterSet, FindsKeysThroughTheirBucketsAndWalksTheirPairs) {
   auto& mixed = keys[u"\x0805"];
   for (uint32_t k = 0, item = 0, offset = 0; k < 64; ++k) {
     switch (k % 4) {
-      case 0: offset += 1 + k % 8; break;
-      case 1: item += 3, offset = k % 16; break;
-      case 2: item += 17 + k, offset = 20 + k % 8; break;
-      default: item += 1000 + k, offset = 40000 + k; break;
+      case 0:
+        offset += 1 + k % 8;
+        break;
+      case 1:
+        item += 3, offset = k % 16;
+        break;
+      case 2:
+        item += 17 + k, offset = 20 + k % 8;
+        break;
+      default:
+        item += 1000 + k, offset = 40000 + k;
+        break;
     }
     mixed.push_back({item, offset});
   }
@@ -458,7 +464,9 @@ struct SCitations {
     const auto& s = lists.starts;
     using C = librarywriter::SCitationChapter;
     const std::string tree = librarywriter::BibleCitationSection(
-        40, {{1, {C{1, {uint32_t(s[0]), uint32_t(s[1]), 0}}, C{1, {}}, C{5, {uint32_t(s[2]), uint32_t(s[3])}}}},
+        40, {{1,
+              {C{1, {uint32_t(s[0]), uint32_t(s[1]), 0}}, C{1, {}},
+               C{5, {uint32_t(s[2]), uint32_t(s[3])}}}},
              {1, {}},
              {2, {C{1, {uint32_t(s[4])}}}}});
     starts = s;
@@ -496,10 +504,10 @@ TEST(BibleCitations, ListRangesRunToTheNextListInTreeOrder) {
   };
   const auto& s = c.starts;
   const SCase cases[] = {
-      {40, 1, 1, true, s[0], s[1]},  {40, 1, 2, true, s[1], s[2]},  {40, 1, 3, false, 0, 0},
-      {40, 3, 5, true, s[2], s[3]},  {40, 3, 6, true, s[3], s[4]},  {42, 2, 1, true, s[4], end5},
-      {40, 3, 4, false, 0, 0},       {40, 3, 7, false, 0, 0},       {40, 2, 1, false, 0, 0},
-      {41, 1, 1, false, 0, 0},       {40, 1, 1, true, s[0], s[1]},
+      {40, 1, 1, true, s[0], s[1]}, {40, 1, 2, true, s[1], s[2]}, {40, 1, 3, false, 0, 0},
+      {40, 3, 5, true, s[2], s[3]}, {40, 3, 6, true, s[3], s[4]}, {42, 2, 1, true, s[4], end5},
+      {40, 3, 4, false, 0, 0},      {40, 3, 7, false, 0, 0},      {40, 2, 1, false, 0, 0},
+      {41, 1, 1, false, 0, 0},      {40, 1, 1, true, s[0], s[1]},
   };
   for (const SCase& k : cases) {
     SCOPED_TRACE(testing::Message() << k.book << ":" << k.chapter << ":" << k.verse);
@@ -526,9 +534,10 @@ TEST(BibleCitations, ListRangesRunToTheNextListInTreeOrder) {
 TEST(BibleCitations, RefusesOtherVersionsAndTablesOutsideTheSection) {
   const std::string tree = librarywriter::BibleCitationSection(1, {{1, {{1, {8}}}}}, 2);
   const auto buffer = librarywriter::BufferOver(std::string(16, 'h') + tree);
-  EXPECT_THAT([&] { CIndexedBibleCitationInfoSet(buffer, 16, static_cast<uint32_t>(tree.size()), 0, 0); },
-              ThrowsMessage<CBibleCitationInfoFormatException>(HasSubstr(
-                  "Bible citation info decoder has encountered data of a different version.")));
+  EXPECT_THAT(
+      [&] { CIndexedBibleCitationInfoSet(buffer, 16, static_cast<uint32_t>(tree.size()), 0, 0); },
+      ThrowsMessage<CBibleCitationInfoFormatException>(
+          HasSubstr("Bible citation info decoder has encountered data of a different version.")));
   std::string damaged = librarywriter::BibleCitationSection(1, {{1, {{1, {8}}}}});
   damaged[3] = 100;  // the book's chapter table
   const auto buffer2 = librarywriter::BufferOver(std::string(16, 'h') + damaged);
@@ -537,8 +546,11 @@ TEST(BibleCitations, RefusesOtherVersionsAndTablesOutsideTheSection) {
   EXPECT_TRUE(set.HasBook(1));
   // A tree that runs past the file's end is refused when the set is made,
   // though only its head is read then.
-  EXPECT_THAT([&] { CIndexedBibleCitationInfoSet(buffer2, 16, static_cast<uint32_t>(damaged.size()) + 1, 0, 0); },
-              ThrowsMessage<CBibleCitationInfoFormatException>(HasSubstr("does not lie inside the file")));
+  EXPECT_THAT(
+      [&] {
+        CIndexedBibleCitationInfoSet(buffer2, 16, static_cast<uint32_t>(damaged.size()) + 1, 0, 0);
+      },
+      ThrowsMessage<CBibleCitationInfoFormatException>(HasSubstr("does not lie inside the file")));
 }
 
 }  // namespace

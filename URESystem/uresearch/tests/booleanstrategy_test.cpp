@@ -387,7 +387,8 @@ class CParagraphs {
     bool FindVerse(int32_t position, bool, bool& exact, CVerseInfo& verse) override {
       for (size_t v = 0; v < m_text.m_verses.size(); ++v) {
         const auto [start, length, number] = m_text.m_verses[v];
-        if (position < static_cast<int32_t>(start) || position >= static_cast<int32_t>(start + length)) {
+        if (position < static_cast<int32_t>(start) ||
+            position >= static_cast<int32_t>(start + length)) {
           continue;
         }
         exact = true;
@@ -497,7 +498,8 @@ TEST(BooleanStrategyHitRanges, TheRangesCutFromTheTextSpellTheHits) {
 
   // A place that two operands match (as a citation and a word on the same
   // words) is one range.
-  const std::vector<std::u16string> once = {fenkunit::LatinCodes("al"), fenkunit::LatinCodes("al be xy")};
+  const std::vector<std::u16string> once = {fenkunit::LatinCodes("al"),
+                                            fenkunit::LatinCodes("al be xy")};
   EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0, u"al"), once);
 }
 
@@ -561,7 +563,8 @@ TEST(BooleanStrategyHitRanges, TheWordsAfterAPrintedNumberAreCounted) {
     const std::unique_ptr<miniindex::CMiniIndex> index = builder.Build();
     CSource source(text);
     ure::CBooleanStrategy strategy;
-    const std::vector<std::u16string> expected = {fenkunit::LatinCodes("al"), fenkunit::LatinCodes("be")};
+    const std::vector<std::u16string> expected = {fenkunit::LatinCodes("al"),
+                                                  fenkunit::LatinCodes("be")};
     EXPECT_EQ(SpelledRanges(strategy, *index, source, text, 0), expected);
   }
 }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ure/search/defaultparserassistant.h"
+#include "ureformats/libraryindex/indexedcharacterset.h"
 #include "uresearch/internal/termcount.h"
 #include "uresearch/null.h"
 #include "uresearch/searchphraseinvalidexception.h"
 #include "uresearch/searchterminvalidexception.h"
-#include "ureformats/libraryindex/indexedcharacterset.h"
 #include "wordbreakfixture.h"
 
 namespace booleanwordbreak_test {
@@ -243,8 +243,8 @@ TEST(BooleanWordbreakTest, CancellationReleasesTheExpression) {
     bool cancelled = false;
     ure::TExpressionPointer expression;
     const fenk::CFENKString query(u"abcdab");
-    EXPECT_FALSE(builder.BuildExpression(callback, cancelled, query, kJoinCode,
-                                         Records(u"abcdab"), expression, assistant));
+    EXPECT_FALSE(builder.BuildExpression(callback, cancelled, query, kJoinCode, Records(u"abcdab"),
+                                         expression, assistant));
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(expression, nullptr);
   }
@@ -302,7 +302,9 @@ bool Enumerate(miniindex::CMiniIndex& index, const std::set<std::u16string>& com
 
 TEST(BooleanWordbreakTest, SplitsEqualABruteForceEnumeration) {
   std::mt19937 random(4242);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   auto randomText = [&](int length) {
     std::u16string text;
     for (int i = 0; i < length; ++i) text += static_cast<char16_t>(u'a' + pick(0, 1));
@@ -452,8 +454,7 @@ TEST(BooleanWordbreakTest, ExponentiallyManySplitsAreBounded) {
   auto index = Index({sentence, u"a a a a a a a a a a a a a a a a a a a a"}, {u"a", u"aa"});
   CBooleanWordbreak builder(0, *index, false, true);
   CTestAssistant assistant(true, true);
-  const ure::TExpressionPointer expression =
-      BuildRun(builder, std::u16string(60, u'a'), assistant);
+  const ure::TExpressionPointer expression = BuildRun(builder, std::u16string(60, u'a'), assistant);
   ASSERT_NE(expression, nullptr);
   ASSERT_FALSE(IsNull(expression));
   const std::set<std::string> splits = wordbreaktest::Splits(*expression);
@@ -579,9 +580,7 @@ class CSeekCountingCursor final : public ure::IOccurrenceInfo {
   uint32_t GetPublicationOccurrenceCount() override {
     return m_inner->GetPublicationOccurrenceCount();
   }
-  uint32_t GetPublicationDocumentCount() override {
-    return m_inner->GetPublicationDocumentCount();
-  }
+  uint32_t GetPublicationDocumentCount() override { return m_inner->GetPublicationDocumentCount(); }
   uint32_t GetDocumentOccurrenceCount() override { return m_inner->GetDocumentOccurrenceCount(); }
 
  private:

@@ -279,7 +279,8 @@ void ExpectModel(miniindex::CMiniIndex& index, const SNode& root, int32_t scope)
       if (atUnitStart) {
         EXPECT_EQ(out, unit);
       }
-      hit = publications ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
+      hit =
+          publications ? tree->FindNextPublication(out, count) : tree->FindNextDocument(out, count);
     }
     return found;
   };

@@ -14,8 +14,8 @@ TEST(SortedDataFilter, SizesItsTablesWithoutWrapping) {
   const struct {
     uint64_t bit;
     uint64_t bits;
-  } bitSets[] = {{0, 512}, {511, 512}, {512, 2048}, {600, 2048}, {5000, 8192},
-                 {0x80000000u, 0x200000000u}};
+  } bitSets[] = {{0, 512},    {511, 512},   {512, 2048},
+                 {600, 2048}, {5000, 8192}, {0x80000000u, 0x200000000u}};
   for (const auto& row : bitSets) {
     SCOPED_TRACE(row.bit);
     EXPECT_EQ(internal::BitSetCapacity(row.bit), row.bits);
@@ -118,7 +118,8 @@ TEST(SortedDataFilter, RefusesIndexesBeyondItsLimits) {
   EXPECT_THROW(filter.AddDocument(CSortedDataFilter::kPublicationLimit, 0),
                CDataFilterIndexOutOfBoundsException);
   EXPECT_EQ(filter.GetPublicationCount(), 0u);
-  filter.AddDocument(CSortedDataFilter::kPublicationLimit - 1, CSortedDataFilter::kDocumentLimit - 1);
+  filter.AddDocument(CSortedDataFilter::kPublicationLimit - 1,
+                     CSortedDataFilter::kDocumentLimit - 1);
   EXPECT_EQ(filter.GetDocument(CSortedDataFilter::kPublicationLimit - 1, 0),
             static_cast<int32_t>(CSortedDataFilter::kDocumentLimit - 1));
 }

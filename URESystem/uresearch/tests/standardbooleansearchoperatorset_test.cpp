@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "fenkbase/system/fenksystem.h"
 #include "fenksystem/standardsystem.h"
-#include <vector>
 
 namespace standardbooleansearchoperatorset_test {
 
@@ -87,9 +87,9 @@ TEST(StandardBooleanSearchOperatorSet, TheSystemsScriptsSpellTheOperatorsBeforeT
       CStandardBooleanSearchOperatorSet::GetScriptSpecials(*fenk::GetScriptsInfo());
   ASSERT_EQ(scripts.size(), 43u + 1);
   EXPECT_TRUE(scripts[43].extension);
-  EXPECT_EQ(Entries(set, 0, set.GetCount()),
-            Entries(*std::make_unique<CStandardBooleanSearchOperatorSet>(scripts), 0,
-                    set.GetCount()));
+  EXPECT_EQ(
+      Entries(set, 0, set.GetCount()),
+      Entries(*std::make_unique<CStandardBooleanSearchOperatorSet>(scripts), 0, set.GetCount()));
   // The Latin script spells the brackets, the wildcards and NOT.
   EXPECT_GT(set.GetCount(), 167u);
   EXPECT_EQ(scripts[9].characters.at(23), 0x084B);

@@ -26,7 +26,8 @@ std::vector<SWordbreakChoice> Path(const std::string& text) {
       size_t from = 1;
       while (from < piece.size() - 1) {
         size_t next = piece.find_first_of(",}", from);
-        choice.candidates.Insert(static_cast<uint32_t>(std::stoul(piece.substr(from, next - from))));
+        choice.candidates.Insert(
+            static_cast<uint32_t>(std::stoul(piece.substr(from, next - from))));
         from = next + 1;
       }
     } else {
@@ -96,8 +97,8 @@ TEST(WordbreakPathTreeTest, ByteFormRoundTripsAndRefusesDamage) {
   ASSERT_EQ(tree.Describe(), "([1 2 3]|7)");
   std::vector<uint8_t> bytes(tree.GetSerializedSize());
   tree.Serialize(bytes.data());
-  const std::vector<uint8_t> expected = {0x11, 0, 0,    0x1A, 0, 0x20, 0, 0,    0,
-                                         0x40, 0, 0,    0,    0x60, 0, 0, 0,    0xE0, 0, 0, 0};
+  const std::vector<uint8_t> expected = {0x11, 0, 0,    0x1A, 0, 0x20, 0,    0, 0, 0x40, 0,
+                                         0,    0, 0x60, 0,    0, 0,    0xE0, 0, 0, 0};
   EXPECT_EQ(bytes, expected);
 
   const uint8_t* position = bytes.data();

@@ -152,8 +152,7 @@ class CBooleanWordbreak {
   // The pass has used up its steps, splits or tree.
   bool Exhausted() const;
   void TryWordsAt(uint32_t start, uint32_t remaining, uint32_t depth);
-  bool FindWordLengths(uint32_t start, uint32_t remaining, uint32_t& shortest,
-                       uint32_t& longest);
+  bool FindWordLengths(uint32_t start, uint32_t remaining, uint32_t& shortest, uint32_t& longest);
   bool CheckPrefix(uint32_t start, uint32_t length, uint32_t remaining, uint32_t wildcards,
                    bool& exact);
   bool CheckFollower(uint32_t start, uint32_t length, uint32_t remaining) const;

@@ -40,9 +40,9 @@ void CWordbreakCache::Clear(int generation) {
   cleared.used = 0;
 }
 
-const uint8_t* CWordbreakCache::FindIn(SGeneration& generation, uint32_t bucket,
-                                       const uint8_t* key, uint32_t keyLength, int16_t secondKey,
-                                       bool compareSecond, uint32_t& valueLength) const {
+const uint8_t* CWordbreakCache::FindIn(SGeneration& generation, uint32_t bucket, const uint8_t* key,
+                                       uint32_t keyLength, int16_t secondKey, bool compareSecond,
+                                       uint32_t& valueLength) const {
   if (generation.heads == nullptr) return nullptr;
   for (uint32_t link = generation.heads[bucket]; link != 0;) {
     const uint8_t* entry = generation.area.get() + (link - 1);
@@ -154,9 +154,9 @@ bool CWordbreakCache::LookupRun(CWordbreakCache& wordCache, int16_t secondKey,
   if (m_separatedWords || key.empty()) return false;
   uint32_t word = 0;
   if (!wordCache.LookupWord(key, word)) return false;
-  expression = plain ? TExpressionPointer(new CTerm(m_words.GetOccurrences(word),
-                                                    m_words.GetWord(word)))
-                     : MakeWordTerm(m_words, word);
+  expression =
+      plain ? TExpressionPointer(new CTerm(m_words.GetOccurrences(word), m_words.GetWord(word)))
+            : MakeWordTerm(m_words, word);
   return true;
 }
 

@@ -71,17 +71,16 @@ class CWordbreakCache {
 
   // The value of the entry with the key, from either generation (copying
   // it into the current one when found in the other); null when absent.
-  const uint8_t* Find(const uint8_t* key, uint32_t keyLength, int16_t secondKey,
-                      bool compareSecond, uint32_t& valueLength);
+  const uint8_t* Find(const uint8_t* key, uint32_t keyLength, int16_t secondKey, bool compareSecond,
+                      uint32_t& valueLength);
   // Null when the entry is not in the generation.
   const uint8_t* FindIn(SGeneration& generation, uint32_t bucket, const uint8_t* key,
                         uint32_t keyLength, int16_t secondKey, bool compareSecond,
                         uint32_t& valueLength) const;
   bool Store(const uint8_t* key, uint32_t keyLength, int16_t secondKey, const uint8_t* value,
              uint32_t valueLength);
-  static bool Put(SGeneration& generation, uint32_t bucket, const uint8_t* key,
-                  uint32_t keyLength, int16_t secondKey, const uint8_t* value,
-                  uint32_t valueLength);
+  static bool Put(SGeneration& generation, uint32_t bucket, const uint8_t* key, uint32_t keyLength,
+                  int16_t secondKey, const uint8_t* value, uint32_t valueLength);
 
   IIndexedWordInfoSet& m_words;
   SGeneration m_generations[2];

@@ -272,7 +272,8 @@ SNode* CWordbreakPathTree::Element(const SWordbreakChoice& choice, bool phraseMo
   if (count == 0) return NewWord(choice.word, plainKind);
   if (count == 1) return NewWord(choice.candidates.GetAt(0), plainKind);
   SNode* head = nullptr;
-  for (uint32_t i = count; i-- > 0;) head = NewCell(NewWord(choice.candidates.GetAt(i), kVariantWord), head);
+  for (uint32_t i = count; i-- > 0;)
+    head = NewCell(NewWord(choice.candidates.GetAt(i), kVariantWord), head);
   return NewList(kOrNode, head);
 }
 
@@ -317,8 +318,7 @@ void CWordbreakPathTree::AddSingle(SNode* element, const SWordbreakChoice& choic
   }
 }
 
-void CWordbreakPathTree::AddPath(const SWordbreakChoice* choices, uint32_t count,
-                                 bool phraseMode) {
+void CWordbreakPathTree::AddPath(const SWordbreakChoice* choices, uint32_t count, bool phraseMode) {
   if (count == 0) return;
   if (count == 1) {
     AddSingle(Element(choices[0], phraseMode), choices[0]);

@@ -200,15 +200,16 @@ int main() {
       uint32_t message = 0;
       std::string program;
       in >> message >> program;
-      const bool opened = platform::MessagePort::Open(message, ProgramPath(program), error)
-                              .release() != nullptr;
+      const bool opened =
+          platform::MessagePort::Open(message, ProgramPath(program), error).release() != nullptr;
       std::cout << (opened ? "port" : "error " + std::to_string(error)) << std::endl;
     } else if (command == "create-shared") {
       std::string name;
       uint32_t size = 0;
       in >> name >> size;
       const bool made =
-          platform::SharedMemory::Create(platform::FromUtf8(name), size, error).release() != nullptr;
+          platform::SharedMemory::Create(platform::FromUtf8(name), size, error).release() !=
+          nullptr;
       std::cout << (made ? "created" : "error " + std::to_string(error)) << std::endl;
     } else if (command == "open-shared") {
       std::string name;
@@ -234,11 +235,11 @@ int main() {
       unsigned byte = 0;
       in >> key >> name >> count >> byte;
       platform::RegistryKey opened;
-      const bool set = platform::RegistryKey::Root(platform::kRegistryUser)
-                               .Create(platform::FromUtf8(key), platform::kKeyAllAccess, opened) ==
-                           0 &&
-                       SetBinary(opened, platform::FromUtf8(name),
-                                 std::vector<uint8_t>(count, static_cast<uint8_t>(byte)));
+      const bool set =
+          platform::RegistryKey::Root(platform::kRegistryUser)
+                  .Create(platform::FromUtf8(key), platform::kKeyAllAccess, opened) == 0 &&
+          SetBinary(opened, platform::FromUtf8(name),
+                    std::vector<uint8_t>(count, static_cast<uint8_t>(byte)));
       std::cout << (set ? "set" : "error") << std::endl;
     } else if (command == "write-race") {
       std::string name;
@@ -249,7 +250,8 @@ int main() {
       std::string names;
       std::getline(in >> std::ws, names);
       const std::size_t bar = names.find('|');
-      const uint32_t first = platform::RegisterWindowMessage(platform::FromUtf8(names.substr(0, bar)));
+      const uint32_t first =
+          platform::RegisterWindowMessage(platform::FromUtf8(names.substr(0, bar)));
       const uint32_t second =
           platform::RegisterWindowMessage(platform::FromUtf8(names.substr(bar + 1)));
       std::cout << "registered " << first << ' ' << second << std::endl;

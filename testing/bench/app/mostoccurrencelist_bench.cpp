@@ -72,8 +72,8 @@ std::vector<SRow> MakeRows() {
     title += static_cast<char16_t>(u'A' + i % 26);
     rows.push_back({publication, i, kRows - i, 1900 + publication % 100,
                     ure::kPublicationCategoryCodes[static_cast<size_t>(1 + publication % 12)],
-                    fenk::UnicodeToFENK(symbol + u" " + title, 0, 1), fenk::UnicodeToFENK(symbol, 0, 1),
-                    fenk::UnicodeToFENK(title, 0, 1)});
+                    fenk::UnicodeToFENK(symbol + u" " + title, 0, 1),
+                    fenk::UnicodeToFENK(symbol, 0, 1), fenk::UnicodeToFENK(title, 0, 1)});
   }
   return rows;
 }
@@ -83,8 +83,9 @@ class CSupplier : public ureapputil::IMostOccurrenceSupplier {
   explicit CSupplier(const std::vector<SRow>& rows) : m_rows(rows) {}
   void Clear() override {}
   int32_t GetCount() override { return kRows; }
-  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count, int32_t& month, int32_t& day,
-               int32_t& year, fenk::CFENKString& category, fenk::CFENKString& citation, fenk::CFENKString& symbol,
+  void GetItem(int32_t item, int32_t& publication, int32_t& document, int32_t& count,
+               int32_t& month, int32_t& day, int32_t& year, fenk::CFENKString& category,
+               fenk::CFENKString& citation, fenk::CFENKString& symbol,
                fenk::CFENKString& title) override {
     const SRow& row = m_rows[static_cast<size_t>(item)];
     publication = row.publication;
@@ -113,7 +114,8 @@ class CSupplier : public ureapputil::IMostOccurrenceSupplier {
 struct SList {
   SList() : supplier(rows) {
     System();
-    parent = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 600, 900, platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 600, 900, platform::kNoWindow, 0,
+                                      0, nullptr);
     CResearchAreaMostOccurrenceCtrl::SCreateArgs args;
     args.style = platform::kWsChild | platform::kWsVisible;
     args.rect = {0, 0, 600, 900};
@@ -168,8 +170,9 @@ void BM_PageAsSpoken(benchmark::State& state) {
   int32_t first = 0;
   for (auto _ : state) {
     const int32_t top = NextPage(first);
-    list.list.GetListCtrl().SetItemState(top, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
-                                         sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+    list.list.GetListCtrl().SetItemState(
+        top, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+        sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
     CMostOccurrencesSpeakableItemIterator walk(&list.list, {}, false);
     for (int32_t row = 0; row < kPage && walk.HasNext(); ++row) {
       walk.Next();
@@ -187,8 +190,8 @@ void BM_PageStraightFromTheRows(benchmark::State& state) {
     for (int32_t row = top; row < top + kPage; ++row) {
       int32_t values[6] = {};
       fenk::CFENKString texts[4];
-      list.supplier.GetItem(row, values[0], values[1], values[2], values[3], values[4], values[5], texts[0],
-                            texts[1], texts[2], texts[3]);
+      list.supplier.GetItem(row, values[0], values[1], values[2], values[3], values[4], values[5],
+                            texts[0], texts[1], texts[2], texts[3]);
       benchmark::DoNotOptimize(texts[3].size());
     }
   }

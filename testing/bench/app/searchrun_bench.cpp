@@ -40,8 +40,8 @@ struct SSampleLibrary {
       session.OpenDefault();
       sgutil::CSession* handle = session.GetSession();
       if (!ure::InitializeResearchConfigurations(handle)) return;
-      const auto configuration =
-          ure::GetResearchConfiguration(handle, ure::GetDefaultResearchConfigurationId(handle), true);
+      const auto configuration = ure::GetResearchConfiguration(
+          handle, ure::GetDefaultResearchConfigurationId(handle), true);
       if (configuration.Get() == nullptr) return;
       objects.Reset(new ureapputil::CCachedResearchObjectsProvider(configuration, u"bench"));
       library = objects->GetLibrary();
@@ -50,12 +50,15 @@ struct SSampleLibrary {
       // The view's windows take their texts, menus and pictures from the
       // program's resources and its settings from a product.
       researcharea::PrepareResearchArea();
-      top = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 400, 600, platform::kNoWindow, 0, 0, nullptr);
-      composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild, 0, 0, false);
+      top = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 400, 600, platform::kNoWindow, 0,
+                                     0, nullptr);
+      composite.Create(top, sggui::CRect{0, 0, 400, 600}, false, false, platform::kWsChild, 0, 0,
+                       false);
       view.SetResearchObjects(objects);
       view.CreatePartControl(&composite);
     } catch (const sgutil::CException& failure) {
-      std::fprintf(stderr, "no sample library: %s\n", platform::ToUtf8(failure.GetMessage()).c_str());
+      std::fprintf(stderr, "no sample library: %s\n",
+                   platform::ToUtf8(failure.GetMessage()).c_str());
       library.Reset();
     }
   }
@@ -104,7 +107,8 @@ void BM_EngineAlone(benchmark::State& state) {
     sgutil::TMngPointer<ure::IQueryCondition> condition;
     int32_t start = -1, end = -1;
     if (!ureapputil::CResearchQueryParseUtility::ParseQuery(
-            sample.query, librarian.GetConditionClauseParser(strategy), cancel, condition, start, end)) {
+            sample.query, librarian.GetConditionClauseParser(strategy), cancel, condition, start,
+            end)) {
       state.SkipWithError("the query does not parse");
       return;
     }

@@ -20,14 +20,16 @@ struct SFixture {
     for (int t = 0; t < kTopics; ++t) {
       ureapputil::CLookupItem topic;
       topic.keyText = u"\u0803\u0804\u0805";
-      for (int h = 0; h < kHitsPerTopic; ++h) topic.hits.push_back(ureapputil::CLookupHit::Multimedia(0, 0, -1, -1));
+      for (int h = 0; h < kHitsPerTopic; ++h)
+        topic.hits.push_back(ureapputil::CLookupHit::Multimedia(0, 0, -1, -1));
       topics.push_back(topic);
     }
   }
   fenksystem::CConversionFENKSystem system{fenkunit::LatinConversionTables()};
   sgutil::TMngPointer<topicsfuzzing::CFuzzObjects> objects{new topicsfuzzing::CFuzzObjects};
   ureapputil::CLookupItemList topics;
-  sgutil::TMngPointer<ure::IResearchConfiguration> configuration{new compositefixtures::CFakeResearchConfiguration};
+  sgutil::TMngPointer<ure::IResearchConfiguration> configuration{
+      new compositefixtures::CFakeResearchConfiguration};
 };
 
 SFixture& Fixture() {
@@ -40,7 +42,8 @@ uint32_t Open(topicsfuzzing::CFuzzBuilder& document) {
   sgutil::TMngPointer<fenk::IDocument> composite;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
   ureappframework::OpenCompositeIndexedDocument(Fixture().configuration, document.stream,
-                                                ure::CResearchDocumentProperties(), composite, index, nullptr);
+                                                ure::CResearchDocumentProperties(), composite,
+                                                index, nullptr);
   return composite != nullptr ? composite->GetTextLength() : 0;
 }
 
@@ -49,8 +52,8 @@ void BM_TopicsDocument(benchmark::State& state) {
   const fenk::CFENKString text;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(fixture.objects);
   for (auto _ : state) {
-    topicsfuzzing::CFuzzTopicsProvider provider(nullptr, platform::kNoWindow, &fixture.topics, nullptr, objects, &text,
-                                                0, {});
+    topicsfuzzing::CFuzzTopicsProvider provider(nullptr, platform::kNoWindow, &fixture.topics,
+                                                nullptr, objects, &text, 0, {});
     topicsfuzzing::CFuzzBuilder document;
     provider.ProvideDataField(resultdocument::BodyFieldName(), *document.builder);
     state.counters["bytes"] = Open(document);

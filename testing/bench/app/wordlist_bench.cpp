@@ -62,8 +62,12 @@ class CSortedWords : public ure::IWordSet {
     exact = at != keys.end() && *at == text;
     return CIterator(*this, static_cast<uint32_t>(at - keys.begin()));
   }
-  CIterator FindWordNumber(uint32_t number) override { return CIterator(*this, std::min(number, GetCount())); }
-  bool FindCleaned(const fenk::CFENKString&, ure::IEntryCleaner&, uint32_t&) override { return false; }
+  CIterator FindWordNumber(uint32_t number) override {
+    return CIterator(*this, std::min(number, GetCount()));
+  }
+  bool FindCleaned(const fenk::CFENKString&, ure::IEntryCleaner&, uint32_t&) override {
+    return false;
+  }
   bool FindPosition(const fenk::CFENKString&, uint32_t&) override { return false; }
   uint32_t GetWordValue(const CIterator&) override { return 1; }
   fenk::CFENKString& GetWordText(fenk::CFENKString& text, uint32_t position) override {
@@ -103,7 +107,8 @@ void LowerBoundOnTheSameKeys(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));
   CSortedWords words(count);
   std::vector<fenk::CFENKString> typed;
-  for (const std::u16string& key : TypedKeys(count)) typed.push_back(fenk::WStringToFENK(key, 0, 0));
+  for (const std::u16string& key : TypedKeys(count))
+    typed.push_back(fenk::WStringToFENK(key, 0, 0));
   size_t next = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(

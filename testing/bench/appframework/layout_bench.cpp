@@ -56,7 +56,8 @@ class CBenchFactory : public appframework::CAbstractPresentationFactory {
   Presentation CreateEditorPresentation(platform::WindowHandle parent, const Site& site) override {
     return Presentation(new CBenchPresentation(site, parent));
   }
-  Presentation CreateStandaloneViewPresentation(platform::WindowHandle parent, const Site& site, bool) override {
+  Presentation CreateStandaloneViewPresentation(platform::WindowHandle parent, const Site& site,
+                                                bool) override {
     return Presentation(new CBenchPresentation(site, parent));
   }
   Presentation CreateViewPresentation(platform::WindowHandle parent, const Site& site) override {
@@ -67,16 +68,17 @@ class CBenchFactory : public appframework::CAbstractPresentationFactory {
 using appframework::internal::CLayoutTree;
 using appframework::internal::CLayoutTreeNode;
 
-sgutil::TMngPointer<CLayoutTree> BenchTree(std::vector<sgutil::TMngPointer<appframework::internal::CViewStack>>& stacks,
-                                          size_t from, size_t to, bool sideBySide, platform::WindowHandle parent) {
+sgutil::TMngPointer<CLayoutTree> BenchTree(
+    std::vector<sgutil::TMngPointer<appframework::internal::CViewStack>>& stacks, size_t from,
+    size_t to, bool sideBySide, platform::WindowHandle parent) {
   if (to - from == 1) {
     return sgutil::TMngPointer<CLayoutTree>(
         new CLayoutTree(sgutil::TMngPointer<appframework::internal::CPartStack>(stacks[from])));
   }
   const size_t middle = from + (to - from) / 2;
-  return sgutil::TMngPointer<CLayoutTree>(new CLayoutTreeNode(BenchTree(stacks, from, middle, !sideBySide, parent),
-                                                              BenchTree(stacks, middle, to, !sideBySide, parent),
-                                                              sideBySide, parent));
+  return sgutil::TMngPointer<CLayoutTree>(
+      new CLayoutTreeNode(BenchTree(stacks, from, middle, !sideBySide, parent),
+                          BenchTree(stacks, middle, to, !sideBySide, parent), sideBySide, parent));
 }
 
 void BM_RelayOutA40LeafTree(benchmark::State& state) {
@@ -93,7 +95,8 @@ void BM_RelayOutA40LeafTree(benchmark::State& state) {
               new appframework::internal::CStackPresentationSite(
                   static_cast<appframework::internal::ILayoutPage*>(nullptr)))));
     }
-    const sgutil::TMngPointer<CLayoutTree> root = BenchTree(stacks, 0, stacks.size(), true, page.GetHandle());
+    const sgutil::TMngPointer<CLayoutTree> root =
+        BenchTree(stacks, 0, stacks.size(), true, page.GetHandle());
     int32_t width = 1600;
     root->SetBounds({0, 0, width, 1000});
     for (auto _ : state) {
@@ -117,7 +120,8 @@ void BM_YardstickMove40Windows(benchmark::State& state) {
   for (auto _ : state) {
     width = width == 40 ? 39 : 40;
     for (int i = 0; i < kLeaves; ++i) {
-      platform::MoveWindow(windows[static_cast<size_t>(i)].GetHandle(), i * 40, (i % 5) * 200, width, 200, false);
+      platform::MoveWindow(windows[static_cast<size_t>(i)].GetHandle(), i * 40, (i % 5) * 200,
+                           width, 200, false);
     }
   }
   state.counters["windows"] = kLeaves;

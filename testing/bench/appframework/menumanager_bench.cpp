@@ -20,7 +20,8 @@ constexpr int kEntries = 30;
 constexpr int kToggled = 200;
 
 std::u16string EntryText(int menu, int entry) {
-  const std::string text = "&Command " + std::to_string(menu) + "." + std::to_string(entry) + "\tCtrl+K";
+  const std::string text =
+      "&Command " + std::to_string(menu) + "." + std::to_string(entry) + "\tCtrl+K";
   return std::u16string(text.begin(), text.end());
 }
 

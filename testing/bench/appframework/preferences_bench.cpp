@@ -46,18 +46,27 @@ void PrepareStore() {
     setenv("SG_REGISTRY_USER_DIR", folder, 1);
     appframework::ext::CProductExtensions::GetInstance()->AddProduct(
         sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
-            u"B", u"B", u"B", u"", {{u"InstancePreferencesProfileKey", kInstanceKey},
-                                     {u"ConfigurationPreferencesProfileKey", kInstanceKey + u"\\Configuration"}})));
+            u"B", u"B", u"B", u"",
+            {{u"InstancePreferencesProfileKey", kInstanceKey},
+             {u"ConfigurationPreferencesProfileKey", kInstanceKey + u"\\Configuration"}})));
     appframework::ext::CPreferencesExtensions::GetInstance()->RegisterPreferenceInitializer(
-        u"bench", sgutil::TMngPointer<appframework::ext::TDynamicInstantiator<appframework::CAbstractPreferenceInitializer>>(
-                      new appframework::ext::TDynamicInstantiatorImpl<CBenchDefaults,
-                                                                      appframework::CAbstractPreferenceInitializer>()));
+        u"bench",
+        sgutil::TMngPointer<
+            appframework::ext::TDynamicInstantiator<appframework::CAbstractPreferenceInitializer>>(
+            new appframework::ext::TDynamicInstantiatorImpl<
+                CBenchDefaults, appframework::CAbstractPreferenceInitializer>()));
     sgutil::CProfile profile(sgutil::kRegistryUser, kLoadKey, 7);
     for (int i = 0; i < kValues; ++i) {
       switch (i % 3) {
-        case 0: profile.SetNumberValue(Name(i), static_cast<uint32_t>(i)); break;
-        case 1: profile.SetStringValue(Name(i), u"text " + Name(i)); break;
-        default: profile.SetBinaryValue(Name(i), {2, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F}); break;
+        case 0:
+          profile.SetNumberValue(Name(i), static_cast<uint32_t>(i));
+          break;
+        case 1:
+          profile.SetStringValue(Name(i), u"text " + Name(i));
+          break;
+        default:
+          profile.SetBinaryValue(Name(i), {2, 0, 0, 0, 0, 0, 0, 0xE0, 0x3F});
+          break;
       }
     }
     return true;

@@ -9,9 +9,9 @@
 
 #include "appframework/dialogs/progressmonitordialog.h"
 #include "appframework/widgets/display.h"
-#include "testing/bench/fixediterations.h"
 #include "platform/processes/thread.h"
 #include "platform/windows/messagequeue.h"
+#include "testing/bench/fixediterations.h"
 
 namespace {
 
@@ -40,13 +40,18 @@ void BM_ForkedJobReportingProgress(benchmark::State& state) {
   appframework::CDisplay::GetDefault();
   for (auto _ : state) {
     appframework::CProgressMonitorDialog dialog(platform::kNoWindow);
-    dialog.Run(true, true, sgutil::TMngPointer<appframework::IRunnableWithProgress>(
-                               new CReportingJob(static_cast<int>(state.range(0)))));
+    dialog.Run(true, true,
+               sgutil::TMngPointer<appframework::IRunnableWithProgress>(
+                   new CReportingJob(static_cast<int>(state.range(0)))));
   }
   state.counters["reports"] = static_cast<double>(state.range(0));
 }
 // 0 reports: what opening, showing and closing the dialog cost alone.
-BENCHMARK(BM_ForkedJobReportingProgress)->Arg(0)->Arg(kReports)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(5));
+BENCHMARK(BM_ForkedJobReportingProgress)
+    ->Arg(0)
+    ->Arg(kReports)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(5));
 
 // The same second, with a worker that sleeps as the job does and then
 // posts one message to a thread waiting in its message loop.
@@ -65,6 +70,8 @@ void BM_PlainMessageLoopThroughTheSameSecond(benchmark::State& state) {
     worker.join();
   }
 }
-BENCHMARK(BM_PlainMessageLoopThroughTheSameSecond)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(5));
+BENCHMARK(BM_PlainMessageLoopThroughTheSameSecond)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(5));
 
 }  // namespace

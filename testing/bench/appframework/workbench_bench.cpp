@@ -34,7 +34,8 @@ namespace {
 constexpr char16_t kPerspective[] = u"bench.perspective";
 
 std::string BenchDisplayName() {
-  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0') return test;
+  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0')
+    return test;
   if (const char* display = std::getenv("DISPLAY"); display != nullptr) return display;
   return {};
 }
@@ -64,7 +65,8 @@ void PrepareWorkbench() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sg-workbench-bench";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "sg-workbench-bench";
   std::filesystem::create_directories(folder / "user");
   std::filesystem::create_directories(folder / "machine");
   setenv(platform::kRegistryUserDirVariable, (folder / "user").c_str(), 1);
@@ -75,14 +77,18 @@ void PrepareWorkbench() {
           {{u"InstancePreferencesProfileKey", u"Software\\Bench\\Preferences"}})));
   auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
   for (const char16_t* id : {u"bench.left", u"bench.bottom"}) {
-    parts->RegisterPart(id, u"View", u"",
-                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                            new appframework::ext::TDynamicInstantiatorImpl<CBenchView, appframework::IWorkbenchPart>()));
+    parts->RegisterPart(
+        id, u"View", u"",
+        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+            new appframework::ext::TDynamicInstantiatorImpl<CBenchView,
+                                                            appframework::IWorkbenchPart>()));
   }
   appframework::ext::CPerspectiveRegistry::GetInstance()->RegisterPerspective(
       kPerspective, u"Bench", u"", {},
-      sgutil::TMngPointer<appframework::ext::TDynamicInstantiator<appframework::IPerspectiveFactory>>(
-          new appframework::ext::TDynamicInstantiatorImpl<CBenchPerspective, appframework::IPerspectiveFactory>()));
+      sgutil::TMngPointer<
+          appframework::ext::TDynamicInstantiator<appframework::IPerspectiveFactory>>(
+          new appframework::ext::TDynamicInstantiatorImpl<CBenchPerspective,
+                                                          appframework::IPerspectiveFactory>()));
 }
 
 void BM_CreateWorkbenchToTheFirstPaintedWindow(benchmark::State& state) {
@@ -93,14 +99,18 @@ void BM_CreateWorkbenchToTheFirstPaintedWindow(benchmark::State& state) {
   PrepareWorkbench();
   for (auto _ : state) {
     const sgutil::TMngPointer<appframework::CWorkbenchAdvisor> advisor(new CBenchAdvisor());
-    appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(), advisor);
+    appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(),
+                                               advisor);
     // The first window was painted as it opened; the server has it once
     // the requests are through.
     platform::SyncDisplay();
     state.PauseTiming();
     platform::Rect rect{};
-    platform::GetWindowRect(
-        appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow()->GetShell()->GetHandle(), rect);
+    platform::GetWindowRect(appframework::CPlatformUI::GetWorkbench()
+                                ->GetActiveWorkbenchWindow()
+                                ->GetShell()
+                                ->GetHandle(),
+                            rect);
     state.counters["width"] = rect.right - rect.left;
     state.counters["height"] = rect.bottom - rect.top;
     appframework::CPlatformUI::Shutdown(advisor);
@@ -127,9 +137,9 @@ void BM_YardstickMapAndPaintAPlainXcbWindow(benchmark::State& state) {
   for (auto _ : state) {
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_map_window(connection, window);
     xcb_flush(connection);
     // Painted once exposed.

@@ -25,10 +25,10 @@ void BM_CountPagesOf500Pages(benchmark::State& state) {
   static auto* session = new printfixture::CPrintSession(fenkunit::kSampleSessionName);
   printfixture::CTextDocument document(std::vector<std::u16string>(
       kParagraphs, u"A line of text that fills part of the column and ends."));
-  fenkappshare::CPrintHandler handler(nullptr, document, 0, document.GetTextLength() / 2, 0, nullptr,
-                                      session->Decider(0), session->Map(),
-                                      sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0, true, {}, 0,
-                                      300.0, 100.0);
+  fenkappshare::CPrintHandler handler(nullptr, document, 0, document.GetTextLength() / 2, 0,
+                                      nullptr, session->Decider(0), session->Map(),
+                                      sgutil::TMngPointer<fenk::IDocumentStyleInfo>(), 1, 120.0,
+                                      true, {}, 0, 300.0, 100.0);
   platform::PrinterSettings settings;
   settings.outputFile = "/nonexistent/unused.pdf";
   platform::Printer printer(settings);

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "testing/bench/fixediterations.h"
 #include "fenkbase/document/documenttexttokenizer.h"
 #include "fenkdocument/readcountingstream.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
+#include "testing/bench/fixediterations.h"
 
 namespace {
 
@@ -70,6 +70,8 @@ void BM_SentenceEndAtEveryPosition(benchmark::State& state) {
   state.counters["bytes_read_per_position"] =
       static_cast<double>(text.GetBytesRead()) / static_cast<double>(positions);
 }
-BENCHMARK(BM_SentenceEndAtEveryPosition)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
+BENCHMARK(BM_SentenceEndAtEveryPosition)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(3));
 
 }  // namespace

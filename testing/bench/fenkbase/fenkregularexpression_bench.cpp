@@ -27,8 +27,8 @@
 #include "fenkdocument/hiddenspanpresentation.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/systemfiles.h"
-#include "sgutil/streams/memstream.h"
 #include "sgutil/regex/regex.h"
+#include "sgutil/streams/memstream.h"
 
 namespace fenkregularexpression_bench {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/fontinfo.h"
 #include "fenkbase/fonts/substitutechardatatransform.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenkunit/systemfiles.h"
 #include "fenkunit/unittables.h"

@@ -36,8 +36,10 @@ struct SColumnSetup {
   SColumnSetup() : session(fenksystem::kTestSessionName) {
     const std::u16string codes = fenk::controllertest::Codes(ParagraphText()) + char16_t{0xFB68};
     model = sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CBrowserModel(
-        sgutil::TMngPointer<fenk::IBrowserDocument>(new CSentenceDocument(codes, 0)), printfixture::NoLinks()));
-    view = std::make_unique<CFakeColumnView>(model, static_cast<int32_t>(codes.size()), 1, &controller, &browser);
+        sgutil::TMngPointer<fenk::IBrowserDocument>(new CSentenceDocument(codes, 0)),
+        printfixture::NoLinks()));
+    view = std::make_unique<CFakeColumnView>(model, static_cast<int32_t>(codes.size()), 1,
+                                             &controller, &browser);
   }
   ~SColumnSetup() { view.reset(); }
   void Key(char16_t code) { controller.KeyTyped(sggui::CKeyEvent(0, code, 0)); }
@@ -95,7 +97,8 @@ void BM_IcuWordBreakSteps(benchmark::State& state) {
   const std::u16string paragraph = ParagraphText();
   const icu::UnicodeString text(paragraph.data(), static_cast<int32_t>(paragraph.size()));
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
+  std::unique_ptr<icu::BreakIterator> breaks(
+      icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
   if (U_FAILURE(status)) {
     state.SkipWithError("no word iterator");
     return;

@@ -32,8 +32,9 @@ namespace {
 constexpr int kParagraphs = 5000;
 constexpr uint32_t kAdornments = 50000;
 
-const std::u16string kWords[] = {u"quick", u"brown", u"fox", u"jumps", u"over", u"the", u"lazy", u"dog", u"and",
-                                 u"five", u"boxing", u"wizards", u"jump", u"quickly"};
+const std::u16string kWords[] = {u"quick",  u"brown",   u"fox",  u"jumps",  u"over",
+                                 u"the",    u"lazy",    u"dog",  u"and",    u"five",
+                                 u"boxing", u"wizards", u"jump", u"quickly"};
 
 // 5,000 paragraphs of 100 codes: 99 of words and blanks and the end.
 std::vector<std::u16string> ParagraphTexts() {
@@ -80,11 +81,11 @@ SFixture& Fixture() {
 }
 
 std::unique_ptr<fenk::CLineFormatter> NewFormatter(SFixture& f) {
-  return std::make_unique<fenk::CLineFormatter>(*f.document, *f.styles, fenk::CLineFormatter::kNone,
-                                                fenk::CLineFormatter::kNone, f.decider,
-                                                sgutil::TMngPointer<fenk::ITextPresentation>(),
-                                                sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(),
-                                                fenk::CLineFormatter::kNone);
+  return std::make_unique<fenk::CLineFormatter>(
+      *f.document, *f.styles, fenk::CLineFormatter::kNone, fenk::CLineFormatter::kNone, f.decider,
+      sgutil::TMngPointer<fenk::ITextPresentation>(),
+      sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(),
+      fenk::CLineFormatter::kNone);
 }
 
 void BM_FormatEveryLine(benchmark::State& state) {
@@ -96,7 +97,8 @@ void BM_FormatEveryLine(benchmark::State& state) {
     while (formatter->FormatNextLine(f.graphics, line, f.width)) ++lines;
     benchmark::DoNotOptimize(line);
   }
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FormatEveryLine)->Unit(benchmark::kMillisecond);
 
@@ -119,8 +121,8 @@ void BM_PrepareTheSameLinesDirectly(benchmark::State& state) {
     fenk::SetSharedCharacterCache(cache);
     for (const auto& [first, count] : spans) {
       fenk::CFENKPreparedText text;
-      text.PrepareWithSizes(f.graphics, 100, 75, 60, codes.data() + first, count, 0, false, f.decider, f.width, 2,
-                            nullptr, &lineBreaks, nullptr, 3, nullptr, 0);
+      text.PrepareWithSizes(f.graphics, 100, 75, 60, codes.data() + first, count, 0, false,
+                            f.decider, f.width, 2, nullptr, &lineBreaks, nullptr, 3, nullptr, 0);
       benchmark::DoNotOptimize(text.GetCodesTaken());
     }
     fenk::ResetSharedCharacterCache();
@@ -147,7 +149,8 @@ void BM_HarfBuzzShapeTheParagraphs(benchmark::State& state) {
     for (const std::u16string& paragraph : f.paragraphs) {
       hb_buffer_clear_contents(buffer);
       hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(paragraph.data()),
-                          static_cast<int>(paragraph.size()), 0, static_cast<int>(paragraph.size()));
+                          static_cast<int>(paragraph.size()), 0,
+                          static_cast<int>(paragraph.size()));
       hb_buffer_guess_segment_properties(buffer);
       hb_shape(font, buffer, nullptr, 0);
       benchmark::DoNotOptimize(hb_buffer_get_length(buffer));
@@ -171,7 +174,8 @@ void BM_AddTextAdornments(benchmark::State& state) {
   const std::vector<uint32_t> starts = Starts(state.range(0) != 0);
   const sggui::CColorPair colors(sggui::CColor(255, 255, 0), true);
   for (auto _ : state) {
-    fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(), printfixture::NoLinks());
+    fenk::CBrowserModel model(sgutil::TMngPointer<fenk::IBrowserDocument>(),
+                              printfixture::NoLinks());
     for (const uint32_t start : starts) model.AddTextAdornment(colors, start, 12);
     benchmark::DoNotOptimize(model.GetTextAdornmentCount());
   }

@@ -70,9 +70,8 @@ const SScript kScripts[] = {
 // Pixels darkened by what was drawn: both sides of the comparison must
 // draw the same text.
 double InkOf(const std::vector<uint32_t>& pixels) {
-  return static_cast<double>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) {
-    return (pixel & 0xFF) < 0x80;
-  }));
+  return static_cast<double>(std::count_if(pixels.begin(), pixels.end(),
+                                           [](uint32_t pixel) { return (pixel & 0xFF) < 0x80; }));
 }
 
 struct SSession {
@@ -103,7 +102,8 @@ void BM_PrepareAndDrawLines(benchmark::State& state) {
   const SScript& script = kScripts[state.range(0)];
   state.SetLabel(script.name);
   std::vector<fenk::CFENKString> lines;
-  for (const std::u16string& line : script.lines) lines.push_back(fenk::WStringToFENK(line, script.language, 0));
+  for (const std::u16string& line : script.lines)
+    lines.push_back(fenk::WStringToFENK(line, script.language, 0));
   platform::DeviceContext context(800, 40);
   sggui::win32::CWin32Graphics graphics(&context);
   const sgutil::TMngPointer<fenk::IFontInfoDecider> decider(
@@ -113,13 +113,14 @@ void BM_PrepareAndDrawLines(benchmark::State& state) {
   std::size_t next = 0;
   for (auto _ : state) {
     const fenk::CFENKString& line = lines[next++ % lines.size()];
-    prepared.Prepare(graphics, 100, line.data(), static_cast<uint32_t>(line.size()), script.language,
-                     script.rightToLeft, decider, kLineWidth, 2, nullptr, nullptr, nullptr, 3, nullptr, 0);
+    prepared.Prepare(graphics, 100, line.data(), static_cast<uint32_t>(line.size()),
+                     script.language, script.rightToLeft, decider, kLineWidth, 2, nullptr, nullptr,
+                     nullptr, 3, nullptr, 0);
     prepared.Draw(graphics, kLineLeft, kBaseline, false);
   }
   fenk::ResetSharedCharacterCache();
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["ink"] = InkOf(context.surface.pixels);
 }
 BENCHMARK(BM_PrepareAndDrawLines)->DenseRange(0, 2);
@@ -177,7 +178,8 @@ void BM_HarfBuzzFreeTypeLines(benchmark::State& state) {
         SCachedGlyph glyph;
         if (FT_Load_Glyph(face, infos[i].codepoint, FT_LOAD_RENDER) == 0) {
           const FT_Bitmap& bitmap = face->glyph->bitmap;
-          glyph = {face->glyph->bitmap_left, face->glyph->bitmap_top, bitmap.width, bitmap.rows, {}};
+          glyph = {
+              face->glyph->bitmap_left, face->glyph->bitmap_top, bitmap.width, bitmap.rows, {}};
           glyph.coverage.resize(size_t{bitmap.width} * bitmap.rows);
           for (uint32_t row = 0; row < bitmap.rows; ++row) {
             std::copy_n(bitmap.buffer + row * static_cast<uint32_t>(bitmap.pitch), bitmap.width,
@@ -213,8 +215,8 @@ void BM_HarfBuzzFreeTypeLines(benchmark::State& state) {
   hb_buffer_destroy(buffer);
   hb_font_destroy(font);
   FT_Done_FreeType(library);
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["ink"] = InkOf(pixels);
 }
 BENCHMARK(BM_HarfBuzzFreeTypeLines)->DenseRange(0, 2);

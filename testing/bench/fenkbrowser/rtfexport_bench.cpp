@@ -89,7 +89,11 @@ void BM_ExportToRTF(benchmark::State& state) {
   state.counters["rtf_bytes"] = static_cast<double>(written);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * source.codes * 2);
 }
-BENCHMARK(BM_ExportToRTF)->Arg(256 << 10)->Arg(512 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportToRTF)
+    ->Arg(256 << 10)
+    ->Arg(512 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExportHebrewWithCodePageWriter(benchmark::State& state) {
   RTFSession();

@@ -31,13 +31,15 @@ constexpr int kViewParagraphs = 5000;
 constexpr int kViewWidth = 800;
 constexpr int kViewHeight = 600;
 
-const std::u16string kViewWords[] = {u"quick", u"brown", u"fox",  u"jumps",   u"over", u"the",    u"lazy",
-                                     u"dog",   u"and",   u"five", u"boxing", u"wizards", u"jump", u"quickly"};
+const std::u16string kViewWords[] = {u"quick",  u"brown",   u"fox",  u"jumps",  u"over",
+                                     u"the",    u"lazy",    u"dog",  u"and",    u"five",
+                                     u"boxing", u"wizards", u"jump", u"quickly"};
 
 // Links every 10 codes of the first 20,000 bytes, 4 codes long.
 class CEveryTenCodes : public fenk::ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override {
     links.clear();
     for (uint32_t p = start / 20 * 20; p < end && p < 20000; p += 20) {
       if (p + 8 > start) links.emplace_back(p, p + 8, 1, 0);
@@ -76,23 +78,29 @@ struct SViewFixture {
       if (text.back() == u' ') text.back() = u'x';
       paragraphs.push_back(text);
     }
-    document = sgutil::TMngPointer<fenk::IBrowserDocument>(new printfixture::CTextDocument(paragraphs));
-    auto* made = new fenk::CBrowserModel(document, sgutil::TMngPointer<fenk::ITextLinkProvider>(new CEveryTenCodes()));
+    document =
+        sgutil::TMngPointer<fenk::IBrowserDocument>(new printfixture::CTextDocument(paragraphs));
+    auto* made = new fenk::CBrowserModel(
+        document, sgutil::TMngPointer<fenk::ITextLinkProvider>(new CEveryTenCodes()));
     model = sgutil::TMngPointer<fenk::IBrowserModel>(made);
     // 1,000 one-code adornments, every other code from the start.
     for (uint32_t i = 0; i < 1000; ++i) {
       made->AddTextAdornment(sggui::CColorPair(sggui::CColor(255, 255, 0), true), 4 * i, 2);
     }
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
-                                      kViewWidth, kViewHeight, platform::kNoWindow, 0, 0, nullptr);
+    parent =
+        platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
+                                 kViewWidth, kViewHeight, platform::kNoWindow, 0, 0, nullptr);
     canvas.Create(parent, sggui::CRect(0, 0, kViewWidth, kViewHeight), true, false, 0, 0, 0, false);
     view = std::make_unique<fenk::CSingleColumnControllableBrowserView>(
-        &canvas, &canvas, model, sgutil::TMngPointer<fenk::IBrowserController>(new fenk::CBrowserController()),
-        sgutil::TMngPointer<fenk::IBrowserControllerStrategy>(new fenk::CNullBrowserControllerStrategy()),
+        &canvas, &canvas, model,
+        sgutil::TMngPointer<fenk::IBrowserController>(new fenk::CBrowserController()),
+        sgutil::TMngPointer<fenk::IBrowserControllerStrategy>(
+            new fenk::CNullBrowserControllerStrategy()),
         sgutil::TMngPointer<fenk::IDocumentStyleInfo>(styles.get(), [](void*) {}),
-        sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkColours()), sggui::CColor(255, 255, 255), 0, decider,
-        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), true, sggui::CRect(4, 8, 4, 8), -1, -1, 1,
-        sgutil::TMngPointer<fenk::ITextPresentation>());
+        sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkColours()),
+        sggui::CColor(255, 255, 255), 0, decider,
+        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), true, sggui::CRect(4, 8, 4, 8), -1,
+        -1, 1, sgutil::TMngPointer<fenk::ITextPresentation>());
   }
 
   printfixture::CPrintSession session;
@@ -129,7 +137,8 @@ void BM_ScrollLineDownWithoutTheBlit(benchmark::State& state) {
   }
   f.view->SetRedraw(true);
   // Bytes the top moved a scroll: a paragraph (200 bytes) per line or two.
-  state.counters["bytes"] = benchmark::Counter(static_cast<double>(travelled), benchmark::Counter::kAvgIterations);
+  state.counters["bytes"] =
+      benchmark::Counter(static_cast<double>(travelled), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ScrollLineDownWithoutTheBlit)->Unit(benchmark::kMicrosecond);
 
@@ -163,11 +172,13 @@ void BM_DrawTheVisibleLinesDirectly(benchmark::State& state) {
   const fenk::CVisibleObjectList& objects = f.view->GetVisibleObjects();
   const fenk::CVisibleRange& range = f.view->GetVisibleRange();
   const uint32_t paragraphBytes = 200;
-  for (fenk::CLineLocation at = range.FirstLocation; at <= range.LastLocation; at = objects.GetNextLocation(at)) {
+  for (fenk::CLineLocation at = range.FirstLocation; at <= range.LastLocation;
+       at = objects.GetNextLocation(at)) {
     const fenk::CFormattedLine& line = objects.GetAt(at.objectIndex).GetLine(at.lineIndex);
     const uint32_t p = line.GetStartPosition() / paragraphBytes;
     const uint32_t from = (line.GetStartPosition() % paragraphBytes) / 2;
-    lines.push_back(f.paragraphs[p].substr(from, std::min<size_t>(line.GetCodeCount(), 99 - std::min(from, 99u))));
+    lines.push_back(f.paragraphs[p].substr(
+        from, std::min<size_t>(line.GetCodeCount(), 99 - std::min(from, 99u))));
   }
   platform::DeviceContext surface{kViewWidth, kViewHeight};
   surface.SelectFont(font);

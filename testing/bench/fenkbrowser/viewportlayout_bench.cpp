@@ -30,8 +30,9 @@ constexpr int kPositions = 100;
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 
-const std::u16string kLayoutWords[] = {u"quick", u"brown", u"fox",  u"jumps", u"over",   u"the",     u"lazy",
-                                       u"dog",   u"and",   u"five", u"boxing", u"wizards", u"jump", u"quickly"};
+const std::u16string kLayoutWords[] = {u"quick",  u"brown",   u"fox",  u"jumps",  u"over",
+                                       u"the",    u"lazy",    u"dog",  u"and",    u"five",
+                                       u"boxing", u"wizards", u"jump", u"quickly"};
 
 // Paragraphs of 99 codes of words and blanks (and the paragraph end).
 std::vector<std::u16string> LayoutParagraphTexts(int count) {
@@ -67,13 +68,15 @@ struct SLayoutFixture {
   void Open(const std::vector<std::u16string>& texts) {
     formatter.reset();
     model.reset();
-    document = sgutil::TMngPointer<printfixture::CTextDocument>(new printfixture::CTextDocument(texts));
-    model = std::make_unique<fenk::CBrowserModel>(sgutil::TMngPointer<fenk::IBrowserDocument>(document),
-                                                  printfixture::NoLinks());
+    document =
+        sgutil::TMngPointer<printfixture::CTextDocument>(new printfixture::CTextDocument(texts));
+    model = std::make_unique<fenk::CBrowserModel>(
+        sgutil::TMngPointer<fenk::IBrowserDocument>(document), printfixture::NoLinks());
     formatter = std::make_unique<fenk::CLineFormatter>(
         *document, *styles, fenk::CLineFormatter::kNone, fenk::CLineFormatter::kNone, decider,
         sgutil::TMngPointer<fenk::ITextPresentation>(),
-        sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(), fenk::CLineFormatter::kNone);
+        sgutil::TMngPointer<fenk::CFENKPreparedText::IAttributeChange>(),
+        fenk::CLineFormatter::kNone);
   }
 
   printfixture::CPrintSession session;
@@ -96,20 +99,23 @@ SLayoutFixture& LayoutFixture() {
 // One window a run, from the next of the 100 positions.
 void BM_LayOutDownFillsAWindow(benchmark::State& state) {
   SLayoutFixture& f = LayoutFixture();
-  const fenk::CRealPoint size{f.graphics.PixelsToPointsX(kWindowWidth), f.graphics.PixelsToPointsY(kWindowHeight)};
+  const fenk::CRealPoint size{f.graphics.PixelsToPointsX(kWindowWidth),
+                              f.graphics.PixelsToPointsY(kWindowHeight)};
   const fenk::CParagraphLayoutCache cache;
   fenk::CVisibleObjectList list;
   size_t next = 0;
   int64_t objects = 0;
   for (auto _ : state) {
     list.Clear();
-    const fenk::CVisibleRange range = fenk::LayOutDown(f.graphics, *f.formatter, *f.model, cache, list,
-                                                       f.positions[next], 0xFFFFFFFF, size, true, false);
+    const fenk::CVisibleRange range =
+        fenk::LayOutDown(f.graphics, *f.formatter, *f.model, cache, list, f.positions[next],
+                         0xFFFFFFFF, size, true, false);
     benchmark::DoNotOptimize(range);
     objects += list.GetSize();
     next = (next + 1) % f.positions.size();
   }
-  state.counters["objects"] = benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kAvgIterations);
+  state.counters["objects"] =
+      benchmark::Counter(static_cast<double>(objects), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LayOutDownFillsAWindow)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +140,8 @@ void BM_HarfBuzzShapeAndBreakAWindow(benchmark::State& state) {
   int64_t lines = 0;
   for (auto _ : state) {
     int32_t filled = 0;
-    for (size_t p = f.positions[next] / paragraphBytes; p < f.paragraphs.size() && filled < kWindowHeight; ++p) {
+    for (size_t p = f.positions[next] / paragraphBytes;
+         p < f.paragraphs.size() && filled < kWindowHeight; ++p) {
       const std::u16string& text = f.paragraphs[p];
       font->Shape(text, 0, text.size(), false, kLatin, glyphs);
       // Greedy breaking: a line ends before the word that would overflow.
@@ -160,7 +167,8 @@ void BM_HarfBuzzShapeAndBreakAWindow(benchmark::State& state) {
     benchmark::DoNotOptimize(filled);
     next = (next + 1) % f.positions.size();
   }
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
+  state.counters["lines"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HarfBuzzShapeAndBreakAWindow)->Unit(benchmark::kMillisecond);
 
@@ -171,11 +179,13 @@ void BM_BuildParagraphLayoutCache(benchmark::State& state) {
   SLayoutFixture& f = LayoutFixture();
   std::vector<std::u16string> texts(static_cast<size_t>(paragraphCount), u"quick brown fox");
   f.Open(texts);
-  const uint32_t paragraphBytes = f.document->GetTextLength() / static_cast<uint32_t>(paragraphCount);
+  const uint32_t paragraphBytes =
+      f.document->GetTextLength() / static_cast<uint32_t>(paragraphCount);
   const int step = paragraphCount / graphicCount;
   for (int i = 0; i < graphicCount; ++i) {
     fenk::CGraphicAdornmentEntry entry;
-    entry.Adornment = sgutil::TMngPointer<fenk::IGraphicAdornment>(new printfixture::CFakeAdornment(300, 200));
+    entry.Adornment =
+        sgutil::TMngPointer<fenk::IGraphicAdornment>(new printfixture::CFakeAdornment(300, 200));
     entry.Id = i;
     entry.Position = entry.TextPosition = static_cast<uint32_t>(i * step) * paragraphBytes;
     f.model->AddGraphicAdornment(entry);

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemsession.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkunit/fenkunit.h"
 #include "sampleunit/sampleunit.h"
 
@@ -55,9 +55,9 @@ std::u16string MixedUnicode() {
 }
 
 void SetRate(benchmark::State& state, std::size_t size, const char* name) {
-  state.counters[name] = benchmark::Counter(
-      static_cast<double>(size) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(size) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 
 void BM_SampleFENKToUnicode(benchmark::State& state) {
@@ -84,10 +84,14 @@ struct SLanguageText {
   const char16_t* sentences;
 };
 constexpr SLanguageText kLanguageTexts[] = {
-    {"English", 0, u"In the beginning God created the heaven and the earth. And the earth was without form, 12. "},
-    {"Spanish", 1, u"En el principio creó Dios los cielos y la tierra. ¿Dónde está el niño? ¡Aquí, señor! 12. "},
+    {"English", 0,
+     u"In the beginning God created the heaven and the earth. And the earth was without form, "
+     u"12. "},
+    {"Spanish", 1,
+     u"En el principio creó Dios los cielos y la tierra. ¿Dónde está el niño? ¡Aquí, señor! 12. "},
     {"German", 2, u"Am Anfang schuf Gott Himmel und Erde. Grüße aus Köln, „schön“ – Übermaß, 12. "},
-    {"Greek", 72, u"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν, καὶ θεὸς ἦν ὁ λόγος. Ώρα ο λόγος· 12. "},
+    {"Greek", 72,
+     u"Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν, καὶ θεὸς ἦν ὁ λόγος. Ώρα ο λόγος· 12. "},
     {"Hebrew", 82, u"בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ. בראשית ברא אלהים 12. "},
 };
 
@@ -100,13 +104,16 @@ std::u16string LanguageUnicode(std::size_t index) {
 void BM_LanguageFENKToUnicode(benchmark::State& state) {
   SampleSession();
   const SLanguageText& entry = kLanguageTexts[static_cast<std::size_t>(state.range(0))];
-  const fenk::CFENKString codes =
-      fenk::UnicodeToFENK(LanguageUnicode(static_cast<std::size_t>(state.range(0))), entry.language, 0);
+  const fenk::CFENKString codes = fenk::UnicodeToFENK(
+      LanguageUnicode(static_cast<std::size_t>(state.range(0))), entry.language, 0);
   for (auto _ : state) benchmark::DoNotOptimize(fenk::FENKToUnicode(codes, entry.language, 0));
   SetRate(state, codes.size(), "codes/s");
   state.SetLabel(entry.name);
 }
-BENCHMARK(BM_LanguageFENKToUnicode)->DenseRange(0, 4)->ArgName("language")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanguageFENKToUnicode)
+    ->DenseRange(0, 4)
+    ->ArgName("language")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LanguageUnicodeToFENK(benchmark::State& state) {
   SampleSession();
@@ -117,7 +124,10 @@ void BM_LanguageUnicodeToFENK(benchmark::State& state) {
   SetRate(state, codes, "codes/s");
   state.SetLabel(entry.name);
 }
-BENCHMARK(BM_LanguageUnicodeToFENK)->DenseRange(0, 4)->ArgName("language")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanguageUnicodeToFENK)
+    ->DenseRange(0, 4)
+    ->ArgName("language")
+    ->Unit(benchmark::kMillisecond);
 
 // ICU both ways over the same text (Hebrew takes the substitute byte).
 void BM_IcuWindows1253(benchmark::State& state) {

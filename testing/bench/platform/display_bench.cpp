@@ -22,7 +22,8 @@ constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 
 std::string DisplayName() {
-  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0') return test;
+  if (const char* test = std::getenv("SG_TEST_DISPLAY"); test != nullptr && *test != '\0')
+    return test;
   if (const char* display = std::getenv("DISPLAY"); display != nullptr) return display;
   return {};
 }
@@ -54,8 +55,9 @@ void BM_FullWindowRepaint(benchmark::State& state) {
     return platform::RegisterClass(windowClass) != 0;
   }();
   (void)registered;
-  const platform::WindowHandle window = platform::CreateWindowEx(
-      0, u"BenchPainter", u"", platform::kWsVisible, 0, 0, kWidth, kHeight, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle window =
+      platform::CreateWindowEx(0, u"BenchPainter", u"", platform::kWsVisible, 0, 0, kWidth, kHeight,
+                               platform::kNoWindow, 0, 0, nullptr);
   platform::UpdateWindow(window);
   platform::SyncDisplay();
   for (auto _ : state) {
@@ -81,8 +83,8 @@ void BM_PlainXcbPutImage(benchmark::State& state) {
   }
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   const xcb_window_t window = xcb_generate_id(connection);
-  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWidth, kHeight,
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
   xcb_map_window(connection, window);
   const xcb_gcontext_t gc = xcb_generate_id(connection);
   xcb_create_gc(connection, gc, window, 0, nullptr);
@@ -92,8 +94,9 @@ void BM_PlainXcbPutImage(benchmark::State& state) {
   for (auto _ : state) {
     for (uint32_t row = 0; row < kHeight; row += band) {
       const uint32_t rows = std::min<uint32_t>(band, kHeight - row);
-      xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, kWidth, static_cast<uint16_t>(rows), 0,
-                    static_cast<int16_t>(row), 0, screen->root_depth, rows * kWidth * 4,
+      xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, kWidth,
+                    static_cast<uint16_t>(rows), 0, static_cast<int16_t>(row), 0,
+                    screen->root_depth, rows * kWidth * 4,
                     reinterpret_cast<const uint8_t*>(pixels.data() + size_t{row} * kWidth));
     }
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));

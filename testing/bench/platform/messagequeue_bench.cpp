@@ -69,7 +69,8 @@ void BM_CrossThreadSendMessage(benchmark::State& state) {
   });
   ready.Wait(platform::kInfinite);
   platform::WParam value = 0;
-  for (auto _ : state) value = static_cast<platform::WParam>(platform::SendMessage(window, kPing, value, 0));
+  for (auto _ : state)
+    value = static_cast<platform::WParam>(platform::SendMessage(window, kPing, value, 0));
   benchmark::DoNotOptimize(value);
   platform::PostMessage(window, kStop, 0, 0);
   owner.join();

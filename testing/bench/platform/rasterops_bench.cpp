@@ -34,7 +34,8 @@ void PixmanFill(benchmark::State& state) {
   std::vector<uint32_t> pixels(size_t{kWidth} * kHeight);
   uint32_t color = 0;
   for (auto _ : state) {
-    pixman_fill(pixels.data(), kWidth, 32, 0, 0, kWidth, kHeight, 0xFF000000 | (++color & 0xFFFFFF));
+    pixman_fill(pixels.data(), kWidth, 32, 0, 0, kWidth, kHeight,
+                0xFF000000 | (++color & 0xFFFFFF));
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetBytesProcessed(state.iterations() * kBytes);
@@ -44,7 +45,8 @@ BENCHMARK(PixmanFill);
 void Blit(benchmark::State& state, uint32_t rop) {
   platform::DeviceContext source(kWidth, kHeight);
   platform::DeviceContext target(kWidth, kHeight);
-  for (size_t i = 0; i < source.surface.pixels.size(); ++i) source.surface.pixels[i] = 0xFF000000 | uint32_t(i * 2654435761u);
+  for (size_t i = 0; i < source.surface.pixels.size(); ++i)
+    source.surface.pixels[i] = 0xFF000000 | uint32_t(i * 2654435761u);
   for (auto _ : state) {
     target.BitBlt(0, 0, kWidth, kHeight, &source, 0, 0, rop);
     benchmark::DoNotOptimize(target.surface.pixels.data());
@@ -70,8 +72,10 @@ void PixmanComposite(benchmark::State& state, pixman_op_t op) {
   std::vector<uint32_t> source(size_t{kWidth} * kHeight);
   std::vector<uint32_t> target(source.size(), 0xFFFFFFFF);
   for (size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000 | uint32_t(i * 2654435761u);
-  pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, source.data(), kWidth * 4);
-  pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
+  pixman_image_t* from =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, source.data(), kWidth * 4);
+  pixman_image_t* to =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
   for (auto _ : state) {
     pixman_image_composite32(op, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::DoNotOptimize(target.data());

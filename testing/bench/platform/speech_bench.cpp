@@ -1,8 +1,8 @@
 // Time from a speak request to its first sound going out to the device, for
 // a sentence, for a paragraph of the length a reader hands over at once and
 // for a chapter of 160 sentences; the goal is below 100 ms whatever the
-// length, since the voice hands its sound over sentence by sentence. The device is the silent test device, which
-// takes the sound as a card would; each request is purged once it started.
+// length, since the voice hands its sound over sentence by sentence. The device is the silent test
+// device, which takes the sound as a card would; each request is purged once it started.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -45,13 +45,15 @@ void BM_TimeToFirstSound(benchmark::State& state, const std::u16string& text) {
     voice->Speak(text, platform::kSpeakAsync | platform::kSpeakIsXml);
     for (bool started = false; !started;) {
       platform::SpeechEvent event;
-      while (voice->GetEvent(event)) started |= event.kind == platform::SpeechEventKind::kStartStream;
+      while (voice->GetEvent(event))
+        started |= event.kind == platform::SpeechEventKind::kStartStream;
       if (started) break;
       std::unique_lock lock(mutex);
       const int seen = notices;
       noticed.wait(lock, [&] { return notices != seen; });
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     voice->Speak(u"", platform::kSpeakAsync | platform::kSpeakPurgeBeforeSpeak);
     voice->WaitUntilDone(0xFFFFFFFF);
     for (platform::SpeechEvent event; voice->GetEvent(event);) {

@@ -14,7 +14,6 @@
 
 #include "app/internal/navigationroworder.h"
 #include "app/navigation/publicationnavigationlistctrl.h"
-#include "testing/bench/fixediterations.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/standardsystem.h"
 #include "fenkunit/alphabetwriter.h"
@@ -22,6 +21,7 @@
 #include "navigationfakes.h"
 #include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
+#include "testing/bench/fixediterations.h"
 
 namespace {
 
@@ -110,7 +110,9 @@ void BM_NavigationListKeysAndSort(benchmark::State& state) {
   if (!list.list.IsSorted()) state.SkipWithError("the rows were not sorted");
   state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_NavigationListKeysAndSort)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
+BENCHMARK(BM_NavigationListKeysAndSort)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(1));
 
 void BM_StdSortOfTheSameKeys(benchmark::State& state) {
   SCaseUnit unit;
@@ -128,6 +130,8 @@ void BM_StdSortOfTheSameKeys(benchmark::State& state) {
   }
   state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_StdSortOfTheSameKeys)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
+BENCHMARK(BM_StdSortOfTheSameKeys)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(1));
 
 }  // namespace

@@ -89,14 +89,16 @@ class CJohnSetup {
     for (const char16_t* node : {researchbrowserplugin::kPluginId, researchaccplugin::kPluginId}) {
       appframework::IEclipsePreferences* defaults = appframework::CDefaultScope().GetNode(node);
       ureappframework::preferencekeys::PutFixedDefaults(
-          node == researchaccplugin::kPluginId ? ureappframework::preferencekeys::ENode::kAccessibility
-                                               : ureappframework::preferencekeys::ENode::kResearchBrowser,
+          node == researchaccplugin::kPluginId
+              ? ureappframework::preferencekeys::ENode::kAccessibility
+              : ureappframework::preferencekeys::ENode::kResearchBrowser,
           *defaults);
       defaults->Put(u"BrowserTextFont", u"DejaVu Sans");
       defaults->Put(u"ToolTipTextFont", u"DejaVu Sans");
       defaults->PutBoolean(u"ToolbarVisible", true);
     }
-    appframework::IEclipsePreferences* accessibility = appframework::CInstanceScope().GetNode(researchaccplugin::kPluginId);
+    appframework::IEclipsePreferences* accessibility =
+        appframework::CInstanceScope().GetNode(researchaccplugin::kPluginId);
     accessibility->PutBoolean(u"DescriptiveAudio", true);
     accessibility->PutBoolean(u"ReadingAutomaticallyEnabled", true);
     accessibility->PutBoolean(u"SynchAutomatic", false);
@@ -119,12 +121,14 @@ class CJohnSetup {
       return fenk::ConvertWStringToFENK(Session(), codes, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
       m_research->Put("RESEARCH", name, bytes);
     }
     m_configuration = sgutil::TMngPointer<ure::IResearchConfiguration>(
         new ure::CResearchConfiguration(Session(), true, false));
-    if (!m_configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
+    if (!m_configuration->Open(
+            sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
       m_skip = "the research configuration does not open";
       return;
     }
@@ -135,7 +139,8 @@ class CJohnSetup {
       m_skip = "the library holds no Bible";
       return;
     }
-    m_john = ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1, -1);
+    m_john = ure::CDocumentTextReference(0, bibles.front().GetPublication(),
+                                         bibles.front().GetCollection(), -1, -1);
   }
   ~CJohnSetup() {
     m_host.reset();
@@ -162,7 +167,8 @@ class CJohnSetup {
   researchbrowserplugin::editorfakes::CEditorHost& Host() {
     if (m_host == nullptr) {
       m_host = std::make_unique<researchbrowserplugin::editorfakes::CEditorHost>();
-      auto* statusLine = dynamic_cast<appframework::CStatusLineManager*>(m_host->bars->statusLine.Get());
+      auto* statusLine =
+          dynamic_cast<appframework::CStatusLineManager*>(m_host->bars->statusLine.Get());
       statusLine->CreateControl(m_host->shell.GetHandle());
       platform::MoveWindow(statusLine->GetControl()->GetHandle(), 0, 450, 640, 30, true);
       platform::MoveWindow(m_host->composite.GetHWND(), 0, 0, 640, 450, true);
@@ -214,7 +220,8 @@ void BM_JohnInAccessibleBrowserToFirstSpokenItem(benchmark::State& state) {
     part->PartActivated(part.get());
     bool spoken = false;
     for (const auto& request : engine->requests) spoken = spoken || !request.text.empty();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     if (!spoken) {
       state.SkipWithError("nothing was spoken");
       return;
@@ -224,7 +231,9 @@ void BM_JohnInAccessibleBrowserToFirstSpokenItem(benchmark::State& state) {
     testsupport::PumpUntil([] { return true; });
   }
 }
-BENCHMARK(BM_JohnInAccessibleBrowserToFirstSpokenItem)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JohnInAccessibleBrowserToFirstSpokenItem)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The research document editor made, built and painted; disposing it is not
 // timed.
@@ -241,17 +250,21 @@ void BM_JohnInResearchDocumentEditorToFirstPaint(benchmark::State& state) {
     editor->Init(host.Site(), setup.Input());
     editor->CreatePartControl(&host.composite);
     editor->Size(sggui::CSize(640, 450));
-    if (!testsupport::PumpUntil([&] { return testsupport::HasPaintedAll(host.shell.GetHandle()); })) {
+    if (!testsupport::PumpUntil(
+            [&] { return testsupport::HasPaintedAll(host.shell.GetHandle()); })) {
       state.SkipWithError("the editor did not paint");
       return;
     }
     platform::SyncDisplay();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     editor->Dispose();
     editor.reset();
     testsupport::PumpUntil([] { return true; });
   }
 }
-BENCHMARK(BM_JohnInResearchDocumentEditorToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JohnInResearchDocumentEditorToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

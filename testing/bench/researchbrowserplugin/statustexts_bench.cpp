@@ -49,8 +49,10 @@ class CBookProvider : public CFakeProvider {
  private:
   fenk::CFENKString Describe(int32_t position) const {
     const auto after = std::upper_bound(m_verseStarts.begin(), m_verseStarts.end(), position);
-    const auto verse = static_cast<int>(std::max<std::ptrdiff_t>(after - m_verseStarts.begin() - 1, 0));
-    return Fenk(researchbrowserplugin::editorfakes::Text({Number(verse / kVerses + 1), u":", Number(verse % kVerses + 1)}));
+    const auto verse =
+        static_cast<int>(std::max<std::ptrdiff_t>(after - m_verseStarts.begin() - 1, 0));
+    return Fenk(researchbrowserplugin::editorfakes::Text(
+        {Number(verse / kVerses + 1), u":", Number(verse % kVerses + 1)}));
   }
   std::vector<int32_t> m_verseStarts;
 };
@@ -67,7 +69,8 @@ SBook MakeBook() {
     for (int verse = 1; verse <= kVerses; ++verse) {
       std::u16string text = researchbrowserplugin::editorfakes::Text(
           {CFakeProvider::Number(verse),
-           u" Blessed is the man that walketh not in the counsel of the ungodly, nor standeth in the way of sinners, "
+           u" Blessed is the man that walketh not in the counsel of the ungodly, nor standeth in "
+           u"the way of sinners, "
            u"chapter ",
            CFakeProvider::Number(chapter), u"."});
       book.verseStarts.push_back(position);
@@ -85,15 +88,17 @@ struct SEditorRun {
     appframework::preferencetest::RegisterTestProduct();
     SBook book = MakeBook();
     provider.Reset(new CBookProvider(
-        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(book.paragraphs)), book.verseStarts));
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(book.paragraphs)),
+        book.verseStarts));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     provider->documentSecond = Fenk(u"Psalms");
     const sgutil::TMngPointer<CBookProvider> shared = provider;
-    researchbrowserplugin::SetExtractProviderMaker(
-        [shared](appframework::IWorkbenchPartSite*, appframework::IEditorInput*, appframework::IProgressMonitor&) {
-          return shared.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
-        });
+    researchbrowserplugin::SetExtractProviderMaker([shared](appframework::IWorkbenchPartSite*,
+                                                            appframework::IEditorInput*,
+                                                            appframework::IProgressMonitor&) {
+      return shared.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+    });
     input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
     editor = std::make_unique<CResearchDocumentBrowserEditor>();
     editor->Init(host.Site(), input);

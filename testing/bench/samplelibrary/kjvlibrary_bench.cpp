@@ -44,8 +44,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,22 +55,22 @@
 #include <tuple>
 #include <vector>
 
-#include "testing/bench/fixediterations.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
 #include "fenkunit/fenkunit.h"
 #include "platform/files/filesystem.h"
 #include "platform/system/utf.h"
-#include "sampleunit/sampleunit.h"
-#include "samplelibrary/documentsearch.h"
 #include "samplelibrary/commentaryreader.h"
+#include "samplelibrary/documentsearch.h"
 #include "samplelibrary/exportedmodulereader.h"
-#include "samplelibrary/topicreader.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/topicreader.h"
+#include "sampleunit/sampleunit.h"
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/core/exception.h"
+#include "testing/bench/fixediterations.h"
 #include "ure/collections/library.h"
 #include "ure/library/ilibrarian.h"
 #include "ureformats/internal/languagesymbol.h"
@@ -100,7 +100,9 @@ struct SQuery {
 const std::vector<SQuery>& Queries() {
   static const std::vector<SQuery> queries = {
       {u"faith love", "AND faith love", EKind::kAnd, {u"faith", u"love"}},
-      {u"\"in the beginning\"", "PHRASE in the beginning", EKind::kPhrase,
+      {u"\"in the beginning\"",
+       "PHRASE in the beginning",
+       EKind::kPhrase,
        {u"in", u"the", u"beginning"}},
       {u"faith | hope", "OR faith hope", EKind::kOr, {u"faith", u"hope"}},
       {u"god ! lord", "NOT god lord", EKind::kNot, {u"god", u"lord"}},
@@ -142,8 +144,9 @@ std::string ExportedText(std::string& why) {
     if (pclose(out) != 0) text.clear();
   }
   if (text.empty()) {
-    why = "the King James module (sword-text-kjv) or its exporter (mod2imp) is not installed; "
-          "set SG_KJV_TEXT to the exporter's text";
+    why =
+        "the King James module (sword-text-kjv) or its exporter (mod2imp) is not installed; "
+        "set SG_KJV_TEXT to the exporter's text";
   }
   return text;
 }
@@ -152,8 +155,8 @@ std::string ExportedText(std::string& why) {
 struct SVerseWords {
   std::vector<samplelibrary::SVerseWord> words;
   size_t Count(const std::u16string& word) const {
-    return static_cast<size_t>(std::count_if(
-        words.begin(), words.end(), [&](const auto& w) { return w.text == word; }));
+    return static_cast<size_t>(
+        std::count_if(words.begin(), words.end(), [&](const auto& w) { return w.text == word; }));
   }
 };
 
@@ -192,8 +195,8 @@ std::pair<double, double> CountedIn(const std::vector<SVerseWords>& paragraphs,
         for (size_t k = 0; k + n <= words.size(); ++k) {
           bool match = true;
           for (size_t j = 0; j < n && match; ++j) {
-            match = words[k + j].text == query.words[j] &&
-                    words[k + j].sentence == words[k].sentence;
+            match =
+                words[k + j].text == query.words[j] && words[k + j].sentence == words[k].sentence;
           }
           if (match) ++found;
         }
@@ -245,8 +248,8 @@ SYardstick RunYardstick(const char* script, const std::filesystem::path& verses,
                         const std::filesystem::path& queries) {
   SYardstick result;
   const std::string command = "/usr/bin/python3 " SG_SOURCE_DIR "/testing/bench/yardsticks/" +
-                              std::string(script) + " " + verses.string() + " " +
-                              queries.string() + " " + std::to_string(kYardstickRuns);
+                              std::string(script) + " " + verses.string() + " " + queries.string() +
+                              " " + std::to_string(kYardstickRuns);
   FILE* output = popen(command.c_str(), "r");
   if (output == nullptr) return result;
   char line[512];
@@ -452,9 +455,9 @@ void BuildKjvLibrary(benchmark::State& state) {
   state.counters["fts5_s"] = sqlite.buildSeconds;
   state.counters["ratio_xapian"] = xapian.buildSeconds > 0 ? seconds / xapian.buildSeconds : 0;
   state.counters["ratio_fts5"] = sqlite.buildSeconds > 0 ? seconds / sqlite.buildSeconds : 0;
-  const auto index = static_cast<double>(std::filesystem::file_size(
-      library / samplelibrary::kLibraryFolder /
-      (std::string(samplelibrary::kLibraryFolder) + ".lidx")));
+  const auto index = static_cast<double>(
+      std::filesystem::file_size(library / samplelibrary::kLibraryFolder /
+                                 (std::string(samplelibrary::kLibraryFolder) + ".lidx")));
   state.counters["index_MB"] = index / 1e6;
   state.counters["library_MB"] = static_cast<double>(FolderBytes(library)) / 1e6;
   state.counters["xapian_MB"] = xapian.bytes / 1e6;
@@ -484,8 +487,7 @@ class CRecordingVerses final : public samplelibrary::IVerseSource {
 
 class CRecordingDocuments final : public samplelibrary::IReferenceSource {
  public:
-  CRecordingDocuments(samplelibrary::IReferenceSource& source,
-                      std::vector<SVerseWords>& paragraphs)
+  CRecordingDocuments(samplelibrary::IReferenceSource& source, std::vector<SVerseWords>& paragraphs)
       : m_source(source), m_paragraphs(paragraphs) {}
   bool Next(samplelibrary::SReferenceDocument& document) override {
     if (!m_source.Next(document)) return false;
@@ -931,7 +933,9 @@ void FirstQueryKjv(benchmark::State& state) {
   }
   state.counters["first_ms"] = total.count() / static_cast<double>(state.iterations());
 }
-BENCHMARK(FirstQueryKjv)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(20));
+BENCHMARK(FirstQueryKjv)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(20));
 
 const bool kRegistered = [] {
   for (const SQuery& query : Queries()) {

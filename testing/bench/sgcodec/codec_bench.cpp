@@ -21,8 +21,8 @@
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/sessions/sessionmanager.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace {

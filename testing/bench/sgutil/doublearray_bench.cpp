@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/doublearray/memorydoublearrayhelper.h"
+#include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/stream.h"
 
 namespace {

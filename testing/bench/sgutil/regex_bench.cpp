@@ -232,8 +232,8 @@ SPcre2Run Pcre2Run(int64_t testIndex, size_t bytes, benchmark::State& state) {
       SPcre2Run run{subject.size(), 1e9, 0};
       for (int attempt = 0; attempt < 3; ++attempt) {
         const auto start = Clock::now();
-        run.result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                                 subject.size(), 0, 0, data, nullptr);
+        run.result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                                 0, 0, data, nullptr);
         const double seconds = SecondsSince(start);
         run.seconds = std::min(run.seconds, seconds);
         // One run of a slow search is enough.

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "sgutil/streams/basicstringstreambuffer.h"
-#include "sgutil/text/sha1digest.h"
 #include "sgutil/streams/stream.h"
+#include "sgutil/text/sha1digest.h"
 
 namespace sha1_bench {
 

@@ -63,8 +63,7 @@ struct SBenchList {
     char pattern[] = "/tmp/sg-bench-XXXXXX";
     const std::filesystem::path folder = mkdtemp(pattern);
     for (uint32_t i = 0; i < kPublications; ++i) {
-      std::ofstream(folder / (Name(i) + ".PUB"), std::ios::binary)
-          << PublicationFile(i);
+      std::ofstream(folder / (Name(i) + ".PUB"), std::ios::binary) << PublicationFile(i);
     }
     path = platform::FromNativePath(folder.string());
     try {
@@ -78,8 +77,8 @@ struct SBenchList {
   void Fill(ure::CListBasedPublicationCollection& collection) {
     for (uint32_t i = 0; i < kPublications; ++i) {
       const std::string name = Name(i);
-      collection.AddEntry(u"FILE_SYSTEM", path, std::u16string(name.begin(), name.end()), u"T",
-                          u"", u"", u"S", 0, 0, {}, {}, {});
+      collection.AddEntry(u"FILE_SYSTEM", path, std::u16string(name.begin(), name.end()), u"T", u"",
+                          u"", u"S", 0, 0, {}, {}, {});
     }
   }
   fenksystem::CStandardFENKSystem system;

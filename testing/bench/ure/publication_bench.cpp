@@ -62,9 +62,9 @@ class CBenchPublication {
     } catch (const sgdas::CSGDASSessionNotFoundException&) {
       sgdas::InitializeDataAccessServices(u"", session);
     }
-    m_publication = std::make_unique<ure::CPublication>(
-        session, u"FILE_SYSTEM", platform::FromNativePath(m_folder.string()), u"BENCH",
-        ure::CPublicationReference(0, 0));
+    m_publication = std::make_unique<ure::CPublication>(session, u"FILE_SYSTEM",
+                                                        platform::FromNativePath(m_folder.string()),
+                                                        u"BENCH", ure::CPublicationReference(0, 0));
   }
   ~CBenchPublication() {
     m_publication.reset();

@@ -149,7 +149,8 @@ void BM_FindKeywordPerKeystroke(benchmark::State& state) {
   size_t length = 0;
   for (auto _ : state) {
     length = length % 5 + 1;
-    benchmark::DoNotOptimize(set.FindKeyword(fenkunit::LatinCodes(typed.substr(0, length)), keyword));
+    benchmark::DoNotOptimize(
+        set.FindKeyword(fenkunit::LatinCodes(typed.substr(0, length)), keyword));
   }
 }
 BENCHMARK(BM_FindKeywordPerKeystroke)->Unit(benchmark::kMillisecond);

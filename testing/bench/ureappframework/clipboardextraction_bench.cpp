@@ -39,7 +39,8 @@ void BM_ExtractCitationsFromCopiedText(benchmark::State& state) {
   const std::u16string copied = CopiedText(static_cast<size_t>(state.range(0)));
   const auto parser = fenk::CELQBibleCitationParser::Create(0);
   fenk::IScriptsInfo& scripts = *fenk::CFENKSystemObjectsProvider::GetScriptsInfo();
-  fenk::ILanguageCharacterInfo& characters = *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(0);
+  fenk::ILanguageCharacterInfo& characters =
+      *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(0);
   size_t found = 0;
   for (auto _ : state) {
     const fenk::CFENKString text = fenk::WStringToFENK(copied, 0, 1);
@@ -51,22 +52,25 @@ void BM_ExtractCitationsFromCopiedText(benchmark::State& state) {
   if (found == 0) state.SkipWithError("no citations found");
   state.counters["citations"] = static_cast<double>(found);
 }
-BENCHMARK(BM_ExtractCitationsFromCopiedText)->Arg(100 * 1024)->Arg(200 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractCitationsFromCopiedText)
+    ->Arg(100 * 1024)
+    ->Arg(200 * 1024)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Pcre2CitationShapesOnTheSameText(benchmark::State& state) {
   const std::u16string text = CopiedText(static_cast<size_t>(state.range(0)));
   const std::u16string pattern = u"\\b[1-3]?[A-Z][a-z]+ \\d+:\\d+(?:[-,] ?\\d+)*";
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), PCRE2_UTF, &error,
-                                   &offset, nullptr);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                   PCRE2_UTF, &error, &offset, nullptr);
   pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
   size_t found = 0;
   for (auto _ : state) {
     found = 0;
     PCRE2_SIZE start = 0;
-    while (start < text.size() &&
-           pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), start, 0, match, nullptr) > 0) {
+    while (start < text.size() && pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()),
+                                              text.size(), start, 0, match, nullptr) > 0) {
       const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
       ++found;
       start = ovector[1] > ovector[0] ? ovector[1] : ovector[0] + 1;
@@ -78,6 +82,9 @@ void BM_Pcre2CitationShapesOnTheSameText(benchmark::State& state) {
   pcre2_match_data_free(match);
   pcre2_code_free(code);
 }
-BENCHMARK(BM_Pcre2CitationShapesOnTheSameText)->Arg(100 * 1024)->Arg(200 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pcre2CitationShapesOnTheSameText)
+    ->Arg(100 * 1024)
+    ->Arg(200 * 1024)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

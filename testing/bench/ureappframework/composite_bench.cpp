@@ -103,9 +103,9 @@ void BM_CompositeOpen(benchmark::State& state) {
   for (auto _ : state) {
     sgutil::TMngPointer<fenk::IDocument> document;
     sgutil::TMngPointer<ure::IDocumentIndex> index;
-    benchmark::DoNotOptimize(OpenCompositeIndexedDocument(
-        result.configuration, result.stream, ure::CResearchDocumentProperties(), document, index,
-        nullptr));
+    benchmark::DoNotOptimize(OpenCompositeIndexedDocument(result.configuration, result.stream,
+                                                          ure::CResearchDocumentProperties(),
+                                                          document, index, nullptr));
     state.counters["paragraphs"] = index->GetParagraphCount();
     state.counters["bytes"] = document->GetTextLength();
   }

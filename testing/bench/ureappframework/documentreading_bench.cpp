@@ -48,8 +48,10 @@ class CQuietItems : public tts::ISpeakableItemsListener {
 struct SReadingDocument {
   SReadingDocument() {
     const std::u16string paragraph =
-        u"Who was the first to walk this road in the early years? The road ran on through the hills\u2014"
-        u"and he sat. down beside it for a while before the night came. Then the others followed him "
+        u"Who was the first to walk this road in the early years? The road ran on through the "
+        u"hills\u2014"
+        u"and he sat. down beside it for a while before the night came. Then the others followed "
+        u"him "
         u"one by one until the evening. Nobody knew how long the journey would take them all.";
     std::vector<std::u16string> paragraphs;
     size_t codes = 0;
@@ -63,7 +65,8 @@ struct SReadingDocument {
     const int32_t size = static_cast<int32_t>(2 * (paragraph.size() + 1));
     for (size_t p = 0; p < paragraphs.size(); ++p) {
       const int32_t start = static_cast<int32_t>(p) * size;
-      index->paragraphs.emplace_back(static_cast<int32_t>(p), start, size, static_cast<int32_t>(p + 1));
+      index->paragraphs.emplace_back(static_cast<int32_t>(p), start, size,
+                                     static_cast<int32_t>(p + 1));
       index->questionRecords.push_back(readingfakes::Element(start, 40, start, 40));
       index->footnotes.push_back(readingfakes::Element(start + 140, 2, start + 200, 40));
       links.links.emplace_back(start + 140, start + 142, 1, 0);
@@ -83,16 +86,17 @@ void BM_ReadDocumentIntoTextFile(benchmark::State& state) {
   CQuietOwner owner;
   CQuietItems items;
   tts::CSpeakableItemsReader reader(&owner);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("documentreading_bench_" + std::to_string(getpid()) + ".txt");
-  const tts::CIndexedDocumentSpeakableItemIterator::CReadingOptions everything(true, true, true, true, true, true,
-                                                                              true);
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("documentreading_bench_" + std::to_string(getpid()) + ".txt");
+  const tts::CIndexedDocumentSpeakableItemIterator::CReadingOptions everything(
+      true, true, true, true, true, true, true);
   const int64_t length = text.document->GetTextLength();
   for (auto _ : state) {
     reader.SetOutputToTextFile(path.u16string());
-    reader.Read(tts::CSpeakableItemsReader::IteratorPointer(new tts::CIndexedDocumentSpeakableItemIterator(
-        text.document.get(), text.index.DynamicCast<ure::IDocumentIndex>(), &text.links, {}, 0, length, 0, -1, -1, &range, &context, everything,
-        &owner, &items)));
+    reader.Read(
+        tts::CSpeakableItemsReader::IteratorPointer(new tts::CIndexedDocumentSpeakableItemIterator(
+            text.document.get(), text.index.DynamicCast<ure::IDocumentIndex>(), &text.links, {}, 0,
+            length, 0, -1, -1, &range, &context, everything, &owner, &items)));
     reader.CloseTextFile();
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
@@ -105,7 +109,8 @@ void BM_EnglishRangePreprocessorOverTheDocument(benchmark::State& state) {
   static SReadingDocument text;
   tts::CEnglishIndexedTextToSpeechPreprocessor range(true, true);
   const uint32_t length = text.document->GetTextLength();
-  for (auto _ : state) benchmark::DoNotOptimize(range.Preprocess(text.index.Get(), *text.document, 0, length));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(range.Preprocess(text.index.Get(), *text.document, 0, length));
 }
 BENCHMARK(BM_EnglishRangePreprocessorOverTheDocument)->Unit(benchmark::kMillisecond);
 

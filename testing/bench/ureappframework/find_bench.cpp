@@ -39,14 +39,16 @@ void BM_FindInResearchDocument(benchmark::State& state) {
   const std::u16string text = Text();
   compositefixtures::CMemoryDocument document(fenk::UnicodeToFENK(text, 0, 1));
   const fenk::CFENKString pattern = fenk::UnicodeToFENK(kPattern, 0, 1);
-  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(new fenk::CFENKPreviewTextPresentation());
+  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(
+      new fenk::CFENKPreviewTextPresentation());
   const ureappframework::CFindCharTraits traits(0, presentation);
   const uint32_t codes = document.GetTextLength() / 2;
   for (auto _ : state) {
     uint32_t position = 0;
     int32_t length = 0;
     presentation->Reset();
-    const bool found = fenk::FindInDocument(pattern, document, 0, codes, presentation, traits, position, length, true);
+    const bool found = fenk::FindInDocument(pattern, document, 0, codes, presentation, traits,
+                                            position, length, true);
     if (!found || length != static_cast<int32_t>(kPattern.size())) state.SkipWithError("not found");
     benchmark::DoNotOptimize(position);
   }
@@ -58,11 +60,13 @@ void BM_Pcre2OnTheSameText(benchmark::State& state) {
   const std::u16string text = Text();
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern.data()), kPattern.size(),
-                                   PCRE2_LITERAL | PCRE2_CASELESS | PCRE2_UTF, &error, &offset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern.data()), kPattern.size(),
+                    PCRE2_LITERAL | PCRE2_CASELESS | PCRE2_UTF, &error, &offset, nullptr);
   pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
   for (auto _ : state) {
-    const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, match, nullptr);
+    const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0,
+                                   0, match, nullptr);
     if (result < 1) state.SkipWithError("not found");
     benchmark::DoNotOptimize(pcre2_get_ovector_pointer(match)[0]);
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "biblebookfixture.h"
-#include "ureapputil/text/linkprovider.h"
 #include "ure/collections/ilibrary.h"
+#include "ureapputil/text/linkprovider.h"
 
 namespace publication_index_links_bench {
 namespace {
@@ -25,8 +25,8 @@ struct SBench {
     index.Reset(new CBookIndex(book));
     citations->citeAll = true;
     base.Reset(new ureapputil::CLinkProvider({}, document, 0, document->GetTextLength(), index));
-    provider = std::make_unique<ureappframework::CPublicationIndexTextLinkProvider>(citations, base, index,
-                                                                                     document, 19);
+    provider = std::make_unique<ureappframework::CPublicationIndexTextLinkProvider>(
+        citations, base, index, document, 19);
     // One screen of lines at 60 ranges of 80 bytes, over the whole book.
     const uint32_t length = document->GetTextLength();
     for (uint32_t start = 0; start + 80 < length && ranges.size() < 4000; start += length / 4000) {

@@ -63,7 +63,9 @@ class CSentences : public tts::ITextToSpeechItemIterator {
   int m_at = -1;
 };
 
-std::filesystem::path WavePath(const char* name) { return std::filesystem::temp_directory_path() / name; }
+std::filesystem::path WavePath(const char* name) {
+  return std::filesystem::temp_directory_path() / name;
+}
 
 double WaveSeconds(const std::filesystem::path& path) {
   std::error_code error;
@@ -84,7 +86,8 @@ void BM_ReaderFirstSpeakingStarted(benchmark::State& state) {
     while (!owner.started && platform::GetMessage(message, platform::kNoWindow, 0, 0) > 0) {
       platform::DispatchMessage(message);
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     reader.Stop();
   }
 }
@@ -98,9 +101,11 @@ void BM_VoiceFirstStart(benchmark::State& state) {
     voice->Speak(kSentences[0], platform::kSpeakAsync | platform::kSpeakIsXml);
     for (bool started = false; !started;) {
       platform::SpeechEvent event;
-      while (voice->GetEvent(event)) started |= event.kind == platform::SpeechEventKind::kStartStream;
+      while (voice->GetEvent(event))
+        started |= event.kind == platform::SpeechEventKind::kStartStream;
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     voice->Speak(u"", platform::kSpeakAsync | platform::kSpeakPurgeBeforeSpeak);
     voice->WaitUntilDone(0xFFFFFFFF);
     for (platform::SpeechEvent event; voice->GetEvent(event);) {
@@ -118,7 +123,8 @@ void BM_ReaderWaveExport(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     reader.ReadAllToWaveFile(platform::FromUtf8(path.string()),
-                             sgutil::TMngPointer<tts::ITextToSpeechItemIterator>(new CSentences), {});
+                             sgutil::TMngPointer<tts::ITextToSpeechItemIterator>(new CSentences),
+                             {});
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     audio += WaveSeconds(path);
   }
@@ -170,7 +176,8 @@ void BM_EnglishDocumentPreprocessorStrayMarkers(benchmark::State& state) {
   static printfixture::CPrintSession session(fenksystem::kTestSessionName);
   std::u16string codes = fenk::UnicodeToFENK(LongSentence(), 0, 0);
   for (size_t i = 0; i < 50; ++i) codes[20 + 39 * i] = fenk::kDocumentMarkupOpen;
-  std::unique_ptr<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(codes));
+  std::unique_ptr<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(codes));
   tts::CEnglishDocumentTextToSpeechPreprocessor preprocessor(true);
   for (auto _ : state) benchmark::DoNotOptimize(preprocessor.Preprocess(*document, 0, 4000));
 }

@@ -37,13 +37,14 @@ class CListeners {
     m_options.mutexName = platform::FromUtf8("sg-bench-sync-mutex-" + tail);
     m_synchronizer = std::make_unique<ureappshare::CSynchronizer>(m_options);
     for (int i = 0; i < kListeners; ++i) {
-      auto peer = std::make_unique<childprocess::ChildProgram>(SG_SYNC_PEER, std::vector<std::string>{});
+      auto peer =
+          std::make_unique<childprocess::ChildProgram>(SG_SYNC_PEER, std::vector<std::string>{});
       peer->Ask("open " + platform::ToUtf8(m_options.blockName) + " " +
                 platform::ToUtf8(m_options.mutexName));
       const uint32_t token = static_cast<uint32_t>(std::stoul(peer->Ask("listen")));
       m_tokens.push_back(token);
-      m_ports.push_back(platform::FindProcessMessagePort(ureappshare::GetSynchronizeMessage(),
-                                                         token >> 10));
+      m_ports.push_back(
+          platform::FindProcessMessagePort(ureappshare::GetSynchronizeMessage(), token >> 10));
       peer->Send("serve");
       m_peers.push_back(std::move(peer));
     }

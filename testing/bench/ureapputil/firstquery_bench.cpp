@@ -19,7 +19,6 @@
 #include <sstream>
 #include <string>
 
-#include "testing/bench/fixediterations.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
@@ -31,6 +30,7 @@
 #include "sgcodec/sgcodec.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "testenvironment/researchdataaccess.h"
+#include "testing/bench/fixediterations.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/config/collectionidprovider.h"
@@ -69,8 +69,9 @@ std::string KjvText(std::string& why) {
     if (pclose(out) != 0) text.clear();
   }
   if (text.empty()) {
-    why = "the King James module (sword-text-kjv) or its exporter (mod2imp) is not installed; "
-          "set SG_KJV_TEXT to the exporter's text";
+    why =
+        "the King James module (sword-text-kjv) or its exporter (mod2imp) is not installed; "
+        "set SG_KJV_TEXT to the exporter's text";
   }
   return text;
 }
@@ -154,12 +155,13 @@ struct SOpenLibrary {
   // the strategy's parser, then counted per item of the view.
   bool Search(const fenk::CFENKString& query) {
     CNeverCancelled cancel;
-    ure::IConditionClauseParser& parser = library->GetLibrarian()->GetConditionClauseParser(*strategy);
+    ure::IConditionClauseParser& parser =
+        library->GetLibrarian()->GetConditionClauseParser(*strategy);
     sgutil::TMngPointer<ure::IQueryCondition> parsed;
     int32_t errorStart = -1;
     int32_t errorEnd = -1;
-    if (!ureapputil::CResearchQueryParseUtility::ParseQuery(query, parser, cancel, parsed, errorStart,
-                                                            errorEnd)) {
+    if (!ureapputil::CResearchQueryParseUtility::ParseQuery(query, parser, cancel, parsed,
+                                                            errorStart, errorEnd)) {
       return false;
     }
     ureapputil::CLibraryViewOccurrenceSupplier supplier(
@@ -201,8 +203,10 @@ void FirstQuery(benchmark::State& state, bool parserAhead) {
   state.counters["first_ms"] = total.count() / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(FirstQuery, parser_made_when_the_library_opens, true)
-    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(20));
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(20));
 BENCHMARK_CAPTURE(FirstQuery, parser_made_by_the_first_query, false)
-    ->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(20));
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(20));
 
 }  // namespace

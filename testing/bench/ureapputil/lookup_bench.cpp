@@ -58,18 +58,24 @@ class CSortedTopicWork final : public uretest::CStubEveryKind {
   explicit CSortedTopicWork(std::vector<fenk::CFENKString> topics) : m_topics(std::move(topics)) {
     fenk::IStringCompare& collation = LookupSystem().English();
     std::sort(m_topics.begin(), m_topics.end(), [&](const auto& a, const auto& b) {
-      return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size())) == 1;
+      return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                               static_cast<uint32_t>(b.size())) == 1;
     });
   }
   uint32_t GetKeywordCount() override { return static_cast<uint32_t>(m_topics.size()); }
-  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override { text = m_topics.at(keyword); }
-  bool FindCleanedKeyword(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner, uint32_t& keyword) override {
+  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override {
+    text = m_topics.at(keyword);
+  }
+  bool FindCleanedKeyword(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner,
+                          uint32_t& keyword) override {
     fenk::CFENKString cleaned;
     if (!cleaner.CleanAll(text, cleaner.GetLevelCount(), cleaned)) cleaned = text;
     fenk::IStringCompare& collation = LookupSystem().English();
-    const auto it = std::lower_bound(m_topics.begin(), m_topics.end(), cleaned, [&](const auto& a, const auto& b) {
-      return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(), static_cast<uint32_t>(b.size())) == 1;
-    });
+    const auto it = std::lower_bound(
+        m_topics.begin(), m_topics.end(), cleaned, [&](const auto& a, const auto& b) {
+          return collation.Compare(a.data(), static_cast<uint32_t>(a.size()), b.data(),
+                                   static_cast<uint32_t>(b.size())) == 1;
+        });
     keyword = static_cast<uint32_t>(it - m_topics.begin());
     return it != m_topics.end() && *it == cleaned;
   }
@@ -123,9 +129,11 @@ SLookupSetup& Setup() {
 // A collection over the works.
 class CWorkCollection final : public stubs::TStubCollection<ure::IReferenceWorkCollection> {
  public:
-  explicit CWorkCollection(const std::vector<sgutil::TMngPointer<CSortedTopicWork>>& works) : m_works(works) {}
+  explicit CWorkCollection(const std::vector<sgutil::TMngPointer<CSortedTopicWork>>& works)
+      : m_works(works) {}
   uint32_t GetEntryCount() override { return static_cast<uint32_t>(m_works.size()); }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     publication = m_works.at(entry);
   }
   void GetReferenceWorkTitle(fenk::CFENKString& title, uint32_t) override { title.clear(); }
@@ -147,8 +155,8 @@ void BM_LookupReferences(benchmark::State& state) {
     queryfakes::CCountingCallback callback;
     ureapputil::CLookupItemList items;
     fenk::CFENKString display;
-    ureapputil::CResearchQueryParseUtility::LookupReferences(*provider.library, provider, nullptr, setup.query,
-                                                             collection, callback, items, display);
+    ureapputil::CResearchQueryParseUtility::LookupReferences(
+        *provider.library, provider, nullptr, setup.query, collection, callback, items, display);
     found = items.size();
     benchmark::DoNotOptimize(items);
   }
@@ -187,8 +195,10 @@ void BM_LinksOfAScreen(benchmark::State& state) {
     index->citations.push_back(citation);
   }
   library->librarian.documents[2] = ure::CDocumentReference(1, 1);
-  ureapputil::CLinkProvider provider(library, sgutil::TMngPointer<fenk::IDocument>(), 0, 100000, index);
-  for (int32_t i = 0; i < 20; ++i) provider.LinkSelected(fenk::CTextLink(i * 76, i * 76 + 20, 9, 0));
+  ureapputil::CLinkProvider provider(library, sgutil::TMngPointer<fenk::IDocument>(), 0, 100000,
+                                     index);
+  for (int32_t i = 0; i < 20; ++i)
+    provider.LinkSelected(fenk::CTextLink(i * 76, i * 76 + 20, 9, 0));
   std::vector<fenk::CTextLink> links;
   for (auto _ : state) {
     links.clear();

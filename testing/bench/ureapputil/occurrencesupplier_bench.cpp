@@ -54,16 +54,16 @@ SOccurrenceView& ViewOf(int32_t items) {
     for (int32_t p = 0; p < kPublicationsPerSection; ++p) {
       const int32_t publication = s * kPublicationsPerSection + p;
       built.view->Add(section, new CFakeItemInfo(0, publication));
-      librarian.library.emplace_back(publication, 3 * static_cast<int32_t>(
-                                                      kDocumentsPerPublication));
+      librarian.library.emplace_back(publication,
+                                     3 * static_cast<int32_t>(kDocumentsPerPublication));
       for (uint32_t d = 0; d < kDocumentsPerPublication; ++d) {
         librarian.publications[publication].emplace_back(static_cast<int32_t>(d), 3);
         librarian.positions[{publication, static_cast<int32_t>(d)}] = {{1, 2}, {5, 6}, {9, 12}};
         if (documents-- > 0) {
           built.view->Add(section,
                           new CFakeItemInfo(0, -1, true,
-                                            ure::CDocumentTextReference(
-                                                static_cast<int32_t>(d), publication, -1, -1)));
+                                            ure::CDocumentTextReference(static_cast<int32_t>(d),
+                                                                        publication, -1, -1)));
         }
       }
       built.provider->publications[static_cast<uint32_t>(publication)] =
@@ -111,8 +111,8 @@ void BM_LibrarianEvaluationAlone(benchmark::State& state) {
   ureapputil_occurrencefakes::CFakeStrategy strategy;
   for (auto _ : state) {
     sgutil::TMngPointer<ure::IResultSet> result;
-    benchmark::DoNotOptimize(view.library->librarian.Evaluate(settings, strategy,
-                                                              settings.condition, result, nullptr));
+    benchmark::DoNotOptimize(
+        view.library->librarian.Evaluate(settings, strategy, settings.condition, result, nullptr));
   }
 }
 BENCHMARK(BM_LibrarianEvaluationAlone)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);

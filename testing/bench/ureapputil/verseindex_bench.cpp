@@ -42,7 +42,8 @@ class CVerseLibrary {
     fenkunit::InstallSampleUnit(m_unit, kVerseBenchSession);
     fenk::InitializeFENKSystem();
     m_holder.Open(kVerseBenchSession);
-    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(kVerseBenchSession);
+    sgutil::CSession* session =
+        sgutil::CSessionManager::GetInstance().GetSession(kVerseBenchSession);
     sgcodec::InitializeCodecServices(u"", session);
     m_research = std::make_unique<testenvironment::CResearchDataAccess>(session);
     std::vector<samplelibrary::SVerse> verses;
@@ -62,11 +63,11 @@ class CVerseLibrary {
       return fenk::ConvertWStringToFENK(session, text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] : samplelibrary::LibraryFiles(
-             {{"KJV", "King James Version", &kjv},
-              {"WEB", "World English Bible", &web},
-              {"ASV", "American Standard Version", &asv}},
-             context)) {
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv},
+                                      {"WEB", "World English Bible", &web},
+                                      {"ASV", "American Standard Version", &asv}},
+                                     context)) {
       m_research->Put("RESEARCH", name, bytes);
     }
     library = sgutil::TMngPointer<ure::ILibrary>(new ure::CLibrary(

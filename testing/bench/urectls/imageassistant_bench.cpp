@@ -62,11 +62,13 @@ struct SFixture {
     assistant = std::make_unique<urectls::CImageAssistant>(mapper.get(), nullptr);
     assistant->SetGraphic(1);
     std::mt19937 random(5);
-    for (int i = 0; i < 4096; ++i) points.emplace_back(int32_t(random() % kWidth), int32_t(random() % kHeight));
+    for (int i = 0; i < 4096; ++i)
+      points.emplace_back(int32_t(random() % kWidth), int32_t(random() % kHeight));
     for (int32_t i = 0; i < picture->GetLinkCount(); ++i) {
       const std::optional<platform::Region> region = picture->GetLinkRegion(i);
       std::vector<pixman_box32_t> boxes;
-      for (const platform::Rect& r : region->GetRects()) boxes.push_back({r.left, r.top, r.right, r.bottom});
+      for (const platform::Rect& r : region->GetRects())
+        boxes.push_back({r.left, r.top, r.right, r.bottom});
       pixman_region32_t& target = pixman.emplace_back();
       pixman_region32_init_rects(&target, boxes.data(), int(boxes.size()));
     }
@@ -77,7 +79,8 @@ struct SFixture {
 
   class CData : public urectls::fuzzing::CImageMapFuzzData {
    public:
-    CData(std::string map, std::string media) : CImageMapFuzzData(0, std::move(map)), m_media(std::move(media)) {}
+    CData(std::string map, std::string media)
+        : CImageMapFuzzData(0, std::move(map)), m_media(std::move(media)) {}
     uint32_t GetItemDataSize(uint32_t) override { return uint32_t(m_media.size()); }
     uint32_t ReadItemData(uint32_t, uint32_t offset, uint32_t count, void* buffer) override {
       if (offset > m_media.size()) return 0;
@@ -91,10 +94,12 @@ struct SFixture {
   };
   class CMapper : public urectls::CImageAssistant::IGraphicIDToGraphicMapper {
    public:
-    explicit CMapper(sgutil::TMngPointer<urectls::CImageAdornment> picture) : m_picture(std::move(picture)) {}
+    explicit CMapper(sgutil::TMngPointer<urectls::CImageAdornment> picture)
+        : m_picture(std::move(picture)) {}
     sgutil::TMngPointer<fenk::IGraphicAdornment> GetGraphic(int32_t) override { return m_picture; }
-    sgutil::TMngPointer<urectls::CImageAdornment> GetGraphicAtPosition(int32_t, uint32_t& mx, uint32_t& my,
-                                                                       uint32_t& dx, uint32_t& dy) override {
+    sgutil::TMngPointer<urectls::CImageAdornment> GetGraphicAtPosition(int32_t, uint32_t& mx,
+                                                                       uint32_t& my, uint32_t& dx,
+                                                                       uint32_t& dy) override {
       mx = dx = kWidth;
       my = dy = kHeight;
       return m_picture;

@@ -5,12 +5,12 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
 #include <string>
 
 #include "fenkbase/system/fenksystem.h"
@@ -96,12 +96,13 @@ struct SViewerSetup {
     fenkunit::InstallSampleUnit(unit, fenksystem::kTestSessionName);
     fenk::InitializeFENKSystem();
     holder.Open(fenksystem::kTestSessionName);
-    parent.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, kWindowWidth, kWindowHeight},
-                         platform::kNoWindow, 0);
+    parent.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                         {0, 0, kWindowWidth, kWindowHeight}, platform::kNoWindow, 0);
     if (!viewer.Create(platform::kWsVisible, parent.GetHandle(), 1)) std::abort();
     platform::MoveWindow(viewer.GetHandle(), 0, 0, kWindowWidth, kWindowHeight, true);
     const std::string& path = PicturePath();
-    viewer.SetImage(std::u16string(path.begin(), path.end()), &data, 0, {}, 1.0f, 0, 0, true, true, true);
+    viewer.SetImage(std::u16string(path.begin(), path.end()), &data, 0, {}, 1.0f, 0, 0, true, true,
+                    true);
     if (!viewer.HasImage()) std::abort();
   }
   fenkunit::CFENKUnit unit;
@@ -131,10 +132,12 @@ void BM_CairoScaleToWindow(benchmark::State& state) {
     return std::move(*image);
   }();
   cairo_surface_t* source = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(decoded.pixels.data())), CAIRO_FORMAT_ARGB32,
-      int(decoded.width), int(decoded.height), int(decoded.width * 4));
-  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWindowWidth, kWindowHeight);
-  const double scale = std::min(double(kWindowWidth) / decoded.width, double(kWindowHeight) / decoded.height);
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(decoded.pixels.data())),
+      CAIRO_FORMAT_ARGB32, int(decoded.width), int(decoded.height), int(decoded.width * 4));
+  cairo_surface_t* target =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWindowWidth, kWindowHeight);
+  const double scale =
+      std::min(double(kWindowWidth) / decoded.width, double(kWindowHeight) / decoded.height);
   for (auto _ : state) {
     cairo_t* cr = cairo_create(target);
     cairo_set_source_rgb(cr, 1, 1, 1);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "testing/bench/fixediterations.h"
 #include "fenkboimp/text/stringcompare.h"
 #include "fenksystem/conversionsystem.h"
 #include "fenksystem/standardsystem.h"
@@ -26,6 +25,7 @@
 #include "platform/windows/window.h"
 #include "sgctls/controls/control.h"
 #include "sgctls/progressdialog.h"
+#include "testing/bench/fixediterations.h"
 #include "urectls/mostoccurrencectrl.h"
 
 namespace {
@@ -151,7 +151,9 @@ void BM_MostOccurrenceKeys(benchmark::State& state) {
   }
   state.counters["items"] = kItems;
 }
-BENCHMARK(BM_MostOccurrenceKeys)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
+BENCHMARK(BM_MostOccurrenceKeys)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(1));
 
 void BM_MostOccurrenceColumn0Sort(benchmark::State& state) {
   SList list;
@@ -160,7 +162,9 @@ void BM_MostOccurrenceColumn0Sort(benchmark::State& state) {
   for (auto _ : state) list.ClickColumn0();
   state.counters["items"] = kItems;
 }
-BENCHMARK(BM_MostOccurrenceColumn0Sort)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
+BENCHMARK(BM_MostOccurrenceColumn0Sort)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(1));
 
 void BM_IcuCollatorSort(benchmark::State& state) {
   UErrorCode status = U_ZERO_ERROR;
@@ -182,6 +186,8 @@ void BM_IcuCollatorSort(benchmark::State& state) {
     benchmark::DoNotOptimize(texts.data());
   }
 }
-BENCHMARK(BM_IcuCollatorSort)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(1));
+BENCHMARK(BM_IcuCollatorSort)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::FixedIterations(1));
 
 }  // namespace

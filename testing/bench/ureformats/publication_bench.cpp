@@ -16,8 +16,8 @@
 #include "librarywriter/publicationwriter.h"
 #include "librarywriter/streams.h"
 #include "librarywriter/titlesindexwriter.h"
-#include "sgutil/streams/memstream.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/memstream.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace {
@@ -44,8 +44,9 @@ const std::string& Publication() {
       }
       text += std::string("\x6A\xFB", 2);
       prefaces.push_back(librarywriter::Preface(
-          80, {{0, fenkdocument::ParagraphTable({{static_cast<uint16_t>(codes + 1), 1, 0, {}, {}}})},
-               {26, std::string(64, 's')}}));
+          80,
+          {{0, fenkdocument::ParagraphTable({{static_cast<uint16_t>(codes + 1), 1, 0, {}, {}}})},
+           {26, std::string(64, 's')}}));
       writer.AddDocument("document " + std::to_string(d), text);
       titles.AddDocument(program, {titles.AddText(u"Chapter " + std::u16string(1, u'A' + d % 26)),
                                    titles.AddText(u"part")});

@@ -39,8 +39,10 @@ struct SWordListFixture {
     for (const std::string& text : texts) words.push_back({fenkunit::LatinCodes(text), 1, {}});
     librarywriter::SWordListOptions options;
     options.groupSize = 16;
-    const auto sections = librarywriter::WordListSections(std::move(words), system.English(), options);
-    buffer = librarywriter::BufferOver(std::string(16, 'h') + sections.section1 + sections.section2);
+    const auto sections =
+        librarywriter::WordListSections(std::move(words), system.English(), options);
+    buffer =
+        librarywriter::BufferOver(std::string(16, 'h') + sections.section1 + sections.section2);
     list = std::make_unique<ure::CIndexedWordInfoSet>(
         buffer, 16, static_cast<uint32_t>(sections.section1.size()), 0, kWords,
         static_cast<uint32_t>(sections.section1.size()),

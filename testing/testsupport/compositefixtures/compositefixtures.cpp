@@ -69,7 +69,8 @@ int CMemoryDocument::GetParagraphStyle(uint32_t position) {
 
 uint32_t CMemoryDocument::GetParagraphStart(uint32_t position) {
   const std::size_t code = std::min<std::size_t>(position / 2, m_codes.size());
-  const std::size_t mark = code == 0 ? std::u16string::npos : m_codes.rfind(kFixtureParagraphEnd, code - 1);
+  const std::size_t mark =
+      code == 0 ? std::u16string::npos : m_codes.rfind(kFixtureParagraphEnd, code - 1);
   return mark == std::u16string::npos ? 0 : static_cast<uint32_t>(mark + 1) * 2;
 }
 
@@ -184,8 +185,8 @@ void CMemoryIndex::GetBibleCitations(int32_t start, int32_t end,
                                      std::vector<ure::CDocumentIndexBibleCitation>& citations) {
   for (const auto& [s, l, c] : m_data.bibleGroups) {
     if (s < end && s + l > start) {
-      citations.emplace_back(c.GetBook(), c.GetStartChapter(), c.GetStartVerse(),
-                             c.GetEndChapter(), c.GetEndVerse(), 0, s, l);
+      citations.emplace_back(c.GetBook(), c.GetStartChapter(), c.GetStartVerse(), c.GetEndChapter(),
+                             c.GetEndVerse(), 0, s, l);
     }
   }
 }
@@ -249,15 +250,16 @@ bool CFakeBibleWalk::ProcessScriptureText(const std::vector<fenk::CBibleCitation
         const SVersePiece& piece = pieces[p];
         const uint32_t flags = v + 1 == c.verses.size() && p + 1 == pieces.size() ? 4 : 0;
         uint32_t out = 0;
-        going = processor.ProcessVerse(c.citation, static_cast<int32_t>(piece.document), piece.start,
-                                       piece.length, piece.headingOffset, piece.headingLength,
-                                       static_cast<int32_t>(p), static_cast<int32_t>(pieces.size()),
-                                       flags, out);
+        going = processor.ProcessVerse(c.citation, static_cast<int32_t>(piece.document),
+                                       piece.start, piece.length, piece.headingOffset,
+                                       piece.headingLength, static_cast<int32_t>(p),
+                                       static_cast<int32_t>(pieces.size()), flags, out);
         if (!going || (out & 1) == 0) continue;
         int64_t from = piece.start;
         const int64_t headingEnd = int64_t{piece.headingOffset} + piece.headingLength;
         if ((out & 2) != 0 && headingEnd <= piece.length) from += headingEnd;
-        std::u16string text(static_cast<std::size_t>((piece.start + piece.length - from) / 2), u'\0');
+        std::u16string text(static_cast<std::size_t>((piece.start + piece.length - from) / 2),
+                            u'\0');
         text.resize(documents.at(piece.document)
                         ->ReadText(text.data(), static_cast<uint32_t>(text.size()),
                                    static_cast<uint32_t>(from)));

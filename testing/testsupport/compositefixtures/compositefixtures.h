@@ -102,7 +102,8 @@ class CMemoryIndex : public stubs::CStubDocumentIndex {
   uint32_t GetPageCount() override { return static_cast<uint32_t>(m_data.pages.size()); }
   void GetPageIndexes(int32_t start, int32_t end, std::vector<uint32_t>& pages) override;
   CTextRange GetPage(uint32_t index) override;
-  void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override;
+  void GetFootnotesAnchoredIn(int32_t start, int32_t end,
+                              std::vector<CElementInfo>& notes) override;
   uint32_t GetBibleCitationGroupCount() override {
     return static_cast<uint32_t>(m_data.bibleGroups.size());
   }
@@ -208,7 +209,8 @@ class CFakeResearchConfiguration : public ure::IResearchConfiguration {
   uint32_t GetMultimediaEntries(uint32_t, std::vector<ure::CMultimediaEntryReference>&) override {
     return 0;
   }
-  void SetMultimediaEntries(uint32_t, const std::vector<ure::CMultimediaEntryReference>&) override {}
+  void SetMultimediaEntries(uint32_t, const std::vector<ure::CMultimediaEntryReference>&) override {
+  }
   uint32_t GetReferenceWorkCollectionCount() override { return 0; }
   uint32_t GetReferenceWorkCollectionID(uint32_t) override { return 0; }
   void SelectReferenceWorkCollection(uint32_t) override {}
@@ -230,7 +232,8 @@ class CFakeResearchConfiguration : public ure::IResearchConfiguration {
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t) override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(
+      uint32_t) override {
     return {};
   }
   bool FindMultimediaCollection(const fenk::CFENKString&, uint32_t&) override { return false; }
@@ -289,7 +292,8 @@ class CFakeLibrary : public stubs::CStubLibrary {
   uint16_t language = 0;
   std::vector<uint32_t> documentIds;
   uint16_t GetLanguage() override { return language; }
-  bool FindDocument(uint16_t lang, uint32_t documentId, ure::CDocumentReference& reference) override;
+  bool FindDocument(uint16_t lang, uint32_t documentId,
+                    ure::CDocumentReference& reference) override;
 };
 
 // The table of contents in plain records, written here by hand so that the

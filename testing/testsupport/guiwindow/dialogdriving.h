@@ -13,8 +13,8 @@ namespace testsupport::dialogtest {
 
 // The control of that id among the dialog's children.
 inline platform::WindowHandle Child(platform::WindowHandle dialog, int32_t id) {
-  for (platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
+  for (platform::WindowHandle child = platform::GetWindow(dialog, platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
     const sgctls::controls::CControl* control = sgctls::controls::CControl::FromHandle(child);
     if (control != nullptr && control->GetId() == id) return child;
   }

@@ -35,8 +35,11 @@ class CNullGraphics : public sggui::IGraphics {
   void FillGradient(const sggui::CRect&) override {}
   void InvertRectangle(const sggui::CRect&) override {}
   sgutil::TMngPointer<sggui::IImage> CreateImage(const sggui::CSize&) override { return {}; }
-  void DrawImage(const sggui::CRect&, const sggui::IImage&, const sggui::CPoint&, int32_t) override {}
-  bool ScrollArea(int32_t, int32_t, const sggui::CRect&, const sggui::CRect&) override { return false; }
+  void DrawImage(const sggui::CRect&, const sggui::IImage&, const sggui::CPoint&,
+                 int32_t) override {}
+  bool ScrollArea(int32_t, int32_t, const sggui::CRect&, const sggui::CRect&) override {
+    return false;
+  }
   void SetReferenceGraphics(const sggui::IGraphics&) override {}
   double PixelsToPointsX(int32_t) const override { return 0; }
   double PixelsToPointsY(int32_t) const override { return 0; }

@@ -52,10 +52,14 @@ class CNullWindow : public sggui::IWindow {
   void RemoveContextMenuListener(sggui::IContextMenuListener*) override {}
   void EnableVerticalScrollBar(bool) override {}
   bool HasVerticalScrollBar() const override { return false; }
-  sggui::IScrollBar& GetVerticalScrollBar() override { throw sggui::CScrollBarNotAvailableException(u"nullwindow", __LINE__); }
+  sggui::IScrollBar& GetVerticalScrollBar() override {
+    throw sggui::CScrollBarNotAvailableException(u"nullwindow", __LINE__);
+  }
   void EnableHorizontalScrollBar(bool) override {}
   bool HasHorizontalScrollBar() const override { return false; }
-  sggui::IScrollBar& GetHorizontalScrollBar() override { throw sggui::CScrollBarNotAvailableException(u"nullwindow", __LINE__); }
+  sggui::IScrollBar& GetHorizontalScrollBar() override {
+    throw sggui::CScrollBarNotAvailableException(u"nullwindow", __LINE__);
+  }
   void SetCursor(const sgutil::TMngPointer<sggui::ICursor>&) override {}
   sgutil::TMngPointer<sggui::ICursor> GetCursor() const override { return {}; }
   sggui::CPoint GetMousePosition() const override { return {}; }
@@ -88,6 +92,7 @@ class CNullWindow : public sggui::IWindow {
   void FireKeyPressed(const sggui::CKeyEvent&) override {}
   void FireKeyReleased(const sggui::CKeyEvent&) override {}
   void FireContextMenu(const sggui::CPoint&) override {}
-  void Destroy() override {}};
+  void Destroy() override {}
+};
 
 }  // namespace testsupport

@@ -33,7 +33,10 @@ std::string FavoriteAnchorBody(const SFavoriteAnchors& anchors) {
   Put(body, anchors.version, 1);
   Put(body, anchors.flags, 2);
   body.append(reinterpret_cast<const char*>(anchors.guid), sizeof anchors.guid);
-  Put(body, anchors.textSize < 0 ? 2 * anchors.libraryText.size() : static_cast<uint64_t>(anchors.textSize), 2);
+  Put(body,
+      anchors.textSize < 0 ? 2 * anchors.libraryText.size()
+                           : static_cast<uint64_t>(anchors.textSize),
+      2);
   for (char16_t code : anchors.libraryText) Put(body, code, 2);
   for (uint32_t value : anchors.values) Put(body, value, 4);
   return body;
@@ -95,11 +98,13 @@ std::string ElfWithNotes(const std::string& notes, bool is64) {
   const std::size_t headerSize = is64 ? 64 : 52;
   const std::size_t entrySize = is64 ? 64 : 40;
   std::string bytes(headerSize, '\0');
-  bytes.replace(0, 4, "\x7F" "ELF");
-  bytes[4] = is64 ? 2 : 1;  // class
-  bytes[5] = 1;                  // little-endian
-  bytes[6] = 1;                  // version
-  PutAt(bytes, 0x10, 2, 2);      // executable
+  bytes.replace(0, 4,
+                "\x7F"
+                "ELF");
+  bytes[4] = is64 ? 2 : 1;   // class
+  bytes[5] = 1;              // little-endian
+  bytes[6] = 1;              // version
+  PutAt(bytes, 0x10, 2, 2);  // executable
   PutAt(bytes, 0x12, is64 ? 62 : 3, 2);
   PutAt(bytes, 0x14, 1, 4);
   const std::size_t notesOffset = bytes.size();

@@ -17,9 +17,9 @@ std::string FavoritesHeader(uint16_t languageIndex, uint8_t byteAfterMagic = 0);
 // field for the favorites file's readers; sizes and lengths may be given
 // wrong on purpose.
 struct SFavoriteChunk {
-  std::string tag;       // four bytes
-  std::string body;      // the bytes after the length field
-  int64_t length = -1;   // the length field; -1 for the body's size
+  std::string tag;      // four bytes
+  std::string body;     // the bytes after the length field
+  int64_t length = -1;  // the length field; -1 for the body's size
 };
 struct SFavoriteFile {
   uint16_t language = 0;

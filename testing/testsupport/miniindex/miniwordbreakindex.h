@@ -32,9 +32,7 @@ class CMiniWordbreakIndex final : public ure::IWordbreakIndex,
   }
 
   ure::IIndexedWordInfoSet& GetWordInfoSet() override { return *m_index; }
-  ure::IIndexedWordCharacterLengthTable& GetWordCharacterLengthTable() override {
-    return *m_index;
-  }
+  ure::IIndexedWordCharacterLengthTable& GetWordCharacterLengthTable() override { return *m_index; }
   ure::IIndexedCompositeWordTable& GetCompositeWordTable() override { return *this; }
   sgutil::TMngPointer<ure::IIndexedCharacterInfo> GetCharacterOccurrences(
       const fenk::CFENKString& character) override {

@@ -47,7 +47,9 @@ std::string Text(const std::string& path) {
   return Output("pdftotext -layout " + Quote(path) + " - 2>/dev/null");
 }
 
-std::string RawText(const std::string& path) { return Output("pdftotext -raw " + Quote(path) + " - 2>/dev/null"); }
+std::string RawText(const std::string& path) {
+  return Output("pdftotext -raw " + Quote(path) + " - 2>/dev/null");
+}
 
 std::vector<SWord> Words(const std::string& path) {
   const std::string html = Output("pdftotext -bbox " + Quote(path) + " - 2>/dev/null");

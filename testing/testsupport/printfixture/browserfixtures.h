@@ -86,8 +86,11 @@ class CFakeAdornment : public fenk::IGraphicAdornment {
 
   CFakeAdornment(double width, double height, const sggui::CColor& color = sggui::CColor())
       : m_width(width), m_height(height), m_color(color) {}
-  void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics&) override { size = {m_width, m_height}; }
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics&) override {
+    size = {m_width, m_height};
+  }
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   int32_t GetPartCount() override { return 0; }
   void GetPart(sgutil::TMngPointer<fenk::IGraphicAdornment>& part, int32_t) override { part = {}; }
   int32_t GetPartId(int32_t) override { return 0; }
@@ -108,7 +111,8 @@ class CFakeAdornment : public fenk::IGraphicAdornment {
 class CFakeLinkProvider : public fenk::ITextLinkProvider {
  public:
   explicit CFakeLinkProvider(std::vector<fenk::CTextLink> links) : m_links(std::move(links)) {}
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override;
 
  private:

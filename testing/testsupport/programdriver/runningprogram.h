@@ -18,13 +18,15 @@ namespace programdriver {
 
 class CRunningProgram {
  public:
-  CRunningProgram(const std::string& display, const std::string& path, const std::vector<std::string>& arguments,
+  CRunningProgram(const std::string& display, const std::string& path,
+                  const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment, std::string title)
       : m_server(display), m_program(path, arguments, environment), m_title(std::move(title)) {}
 
   // False, with what the program said, when its window does not come.
   testing::AssertionResult Show() {
-    if (!m_server.IsConnected() || !m_program.Started()) return testing::AssertionFailure() << "not started";
+    if (!m_server.IsConnected() || !m_program.Started())
+      return testing::AssertionFailure() << "not started";
     if (!WaitFor([&] {
           m_window = m_server.WindowOf(m_program.Pid(), m_title);
           return (m_window.has_value() && m_program.Said("Showing \"")) || m_program.Ended();
@@ -40,8 +42,8 @@ class CRunningProgram {
   platform::Image Settle() {
     platform::Image picture;
     WaitFor([&] {
-      for (const STopLevel& each : m_othersOutOfTheWay ? m_server.WindowsOf(m_program.Pid())
-                                                       : std::vector<STopLevel>()) {
+      for (const STopLevel& each :
+           m_othersOutOfTheWay ? m_server.WindowsOf(m_program.Pid()) : std::vector<STopLevel>()) {
         if (each.id != m_window->id) m_server.MoveOffScreen(each.id);
       }
       const platform::Image now = m_server.Pixels(m_window->id);

@@ -91,7 +91,9 @@ class CScriptedLibrarian : public ure::ILibrarian {
 
   std::map<uint32_t, ure::CDocumentReference> documents;
   // When set, resolves citations in place of the identifier rule.
-  std::function<bool(const ure::CPublicationCitationInfo&, std::vector<ure::CDocumentTextReference>&)> resolve;
+  std::function<bool(const ure::CPublicationCitationInfo&,
+                     std::vector<ure::CDocumentTextReference>&)>
+      resolve;
   // What CreateSynchronizeReferenceResolver hands out; empty at first.
   sgutil::TMngPointer<ure::ISynchronizeReferenceResolver> resolver;
   // The dated texts of a day (year, month, day), and the classification of

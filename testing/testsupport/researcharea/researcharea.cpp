@@ -26,10 +26,12 @@ void PrepareResearchArea() {
     // The view reads its preferences through the first product.
     auto* products = appframework::ext::CProductExtensions::GetInstance();
     if (products->GetProducts().empty()) {
-      products->AddProduct(sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
-          u"T.product", u"T", u"T.application", u"",
-          {{u"InstancePreferencesProfileKey", u"Software\\T\\Preferences"},
-           {u"ConfigurationPreferencesProfileKey", u"Software\\T\\Configuration\\Preferences"}})));
+      products->AddProduct(
+          sgutil::TMngPointer<appframework::IProduct>(new appframework::ext::CProduct(
+              u"T.product", u"T", u"T.application", u"",
+              {{u"InstancePreferencesProfileKey", u"Software\\T\\Preferences"},
+               {u"ConfigurationPreferencesProfileKey",
+                u"Software\\T\\Configuration\\Preferences"}})));
     }
     return true;
   }();

@@ -74,7 +74,9 @@ class CFakeVoice : public platform::SpeechVoice {
     m_engine->started.clear();
   }
 
-  void SetNotification(std::function<void()> notify) override { m_engine->notify = std::move(notify); }
+  void SetNotification(std::function<void()> notify) override {
+    m_engine->notify = std::move(notify);
+  }
   uint32_t Speak(std::u16string_view text, uint32_t flags) override {
     m_engine->requests.push_back({std::u16string(text), flags});
     if ((flags & platform::kSpeakPurgeBeforeSpeak) != 0) {

@@ -21,7 +21,8 @@ namespace testsupport {
 std::string SaveSurface(const std::string& name, const platform::Image& image);
 
 // Every pixel equal to what the model gives for its position.
-::testing::AssertionResult SurfaceMatches(const std::string& name, const platform::Image& actual,
-                                          const std::function<uint32_t(uint32_t x, uint32_t y)>& model);
+::testing::AssertionResult SurfaceMatches(
+    const std::string& name, const platform::Image& actual,
+    const std::function<uint32_t(uint32_t x, uint32_t y)>& model);
 
 }  // namespace testsupport

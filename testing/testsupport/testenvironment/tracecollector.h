@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/threads/event.h"
 #include "sgutil/internal/traceinternal.h"
 #include "sgutil/messages/mailslotchannel.h"
-#include "sgutil/registry/registry.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/registry/registry.h"
+#include "sgutil/threads/event.h"
 #include "testenvironment/registrysandbox.h"
 
 namespace testenvironment {

@@ -64,7 +64,9 @@ std::map<pid_t, pid_t> Parents() {
   for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    if (name.empty() ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
     const std::string stat = ReadFile("/proc/" + name + "/stat");
     // The command name sits in parentheses and may hold any character;
     // the state and the parent follow the last closing one.
@@ -73,7 +75,8 @@ std::map<pid_t, pid_t> Parents() {
     std::istringstream fields(stat.substr(close + 1));
     std::string state;
     long parent = 0;
-    if (fields >> state >> parent) parents[static_cast<pid_t>(std::atol(name.c_str()))] = static_cast<pid_t>(parent);
+    if (fields >> state >> parent)
+      parents[static_cast<pid_t>(std::atol(name.c_str()))] = static_cast<pid_t>(parent);
   }
   return parents;
 }

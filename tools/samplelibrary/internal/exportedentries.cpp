@@ -66,5 +66,4 @@ bool SplitVerseKey(const std::string& key, std::string& book, uint32_t& chapter,
   return number(place.substr(0, colon), chapter) && number(place.substr(colon + 1), verse);
 }
 
-
 }  // namespace samplelibrary::internal

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "librarywriter/indexsectionwriter.h"
-#include "ureformats/occurrences/occurrence.h"
-
 #include "librarywriter/indexsegment/indexsegmentwriter.h"
+#include "ureformats/occurrences/occurrence.h"
 
 namespace librarywriter {
 class CPublicationWriter;

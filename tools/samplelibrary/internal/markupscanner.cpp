@@ -62,8 +62,8 @@ void DecodeEntity(const std::string& name, std::string& out) {
     out += '"';
   } else if (name == "apos") {
     out += '\'';
-  } else if (uint32_t code = 0; name.size() > 1 && name[0] == '#' &&
-                                NumericEntity(name.substr(1), code)) {
+  } else if (uint32_t code = 0;
+             name.size() > 1 && name[0] == '#' && NumericEntity(name.substr(1), code)) {
     AppendUtf8(code, out);
   } else {
     throw std::runtime_error("the entity \"&" + name + ";\" names no character");

@@ -226,24 +226,27 @@ class LibraryBrowserWindow : public LibraryView {
     auto* styles = new fenkapputil::CDocumentStyleInfoAdapter(
         sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource({})));
     styles->SetFontScriptMap(map);
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
-                                      kWindowWidth, kWindowHeight, platform::kNoWindow, 0, 0, nullptr);
+    parent =
+        platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0,
+                                 kWindowWidth, kWindowHeight, platform::kNoWindow, 0, 0, nullptr);
     window = std::make_unique<fenkctls::CBrowserWnd>(false);
-    window->Create(platform::kWsVisible, 0, sggui::CRect(0, 0, kWindowWidth, kWindowHeight), parent, 1,
-                   sggui::CRect(0, 4, 0, 4));
-    window->OpenDocument(document, printfixture::NoLinks(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(styles),
-                         sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
-                         sgutil::TMngPointer<fenk::IFontInfoDecider>(
-                             new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), language)),
-                         sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), 0, 0, 0, false, 1,
-                         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
+    window->Create(platform::kWsVisible, 0, sggui::CRect(0, 0, kWindowWidth, kWindowHeight), parent,
+                   1, sggui::CRect(0, 4, 0, 4));
+    window->OpenDocument(
+        document, printfixture::NoLinks(), sgutil::TMngPointer<fenk::IDocumentStyleInfo>(styles),
+        sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(),
+        sgutil::TMngPointer<fenk::IFontInfoDecider>(
+            new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), language)),
+        sgutil::TMngPointer<fenk::ISuggestedLineBreakInfo>(), 0, 0, 0, false, 1,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()));
   }
 
   // Pixels that are not the window colour in the columns [left, right).
   static int32_t Dark(const platform::Image& image, int32_t left, int32_t right, int32_t bottom) {
     int32_t dark = 0;
     for (int32_t y = 0; y < bottom; ++y) {
-      for (int32_t x = left; x < right; ++x) dark += (image.At(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+      for (int32_t x = left; x < right; ++x)
+        dark += (image.At(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
     }
     return dark;
   }
@@ -267,7 +270,8 @@ TEST_F(LibraryBrowserWindow, GenesisShowsInOneColumnAndThenInThreeThatGoOnLineAf
   EXPECT_GT(Dark(single, 650, kWindowWidth - bar, kWindowHeight), 100);
 
   window->SetMultiColumn(true);
-  auto* columns = dynamic_cast<fenk::CMultipleColumnControllableBrowserView*>(window->GetRenderState());
+  auto* columns =
+      dynamic_cast<fenk::CMultipleColumnControllableBrowserView*>(window->GetRenderState());
   ASSERT_NE(columns, nullptr);
   ASSERT_EQ(columns->GetColumnCount(), 3);
   ASSERT_EQ(columns->GetFullColumnCount(), 3);

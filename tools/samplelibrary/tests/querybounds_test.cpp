@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "fenkbase/parsing/parseexception.h"
 #include "fenkunit/conversiontables.h"
 #include "libraryfixture.h"
 #include "platform/system/utf.h"
 #include "samplelibrary/commentaryreader.h"
 #include "samplelibrary/exportedmodulereader.h"
 #include "samplelibrary/topicreader.h"
-#include "fenkbase/parsing/parseexception.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/search/iresultset.h"
@@ -36,8 +36,7 @@
 extern "C" {
 // The sanitizers' allocation hooks; absent without a sanitizer.
 int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                              void (*)(const volatile void*))
-    __attribute__((weak));
+                                              void (*)(const volatile void*)) __attribute__((weak));
 size_t __sanitizer_get_allocated_size(const volatile void*) __attribute__((weak));
 }
 
@@ -124,7 +123,8 @@ struct SLongQuery {
   int32_t space;
 };
 
-std::u16string Repeated(const std::u16string& unit, size_t count, const std::u16string& between = u" ") {
+std::u16string Repeated(const std::u16string& unit, size_t count,
+                        const std::u16string& between = u" ") {
   std::u16string typed;
   for (size_t k = 0; k < count; ++k) typed += (k == 0 ? u"" : between) + unit;
   return typed;
@@ -169,7 +169,8 @@ using WholeLibraryTest = TLibraryTest<CSampleUnitSystem>;
 // occurrences a query may list, and none raises the heap by 64 MB (well
 // within the 100 MB a query may take: the widest wildcard word answered,
 // `*s`, raises it by some 33 MB).
-TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEveryScopeWithinItsBounds) {
+TEST_F(WholeLibraryTest,
+       EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEveryScopeWithinItsBounds) {
   testenvironment::CTemporaryFolder folder;
   const fs::path source = folder.Native("source");
   fs::create_directories(source / "sword" / "mods.d");
@@ -186,8 +187,9 @@ TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEvery
   if (!Export("engKJV2006eb", source / "KJV.txt") || !Export("engWEB2015eb", source / "WEB.txt") ||
       !Export("spaRV1909eb", source / "RV.txt") || !Export("Nave", source / "Nave.txt") ||
       !Export("MHCC", source / "MHCC.txt", (source / "sword").string())) {
-    GTEST_SKIP() << "the sample library's modules (sword-text-kjv, sword-text-web, sword-text-sparv, "
-                    "sword-dict-naves, sword-comm-mhcc) or their exporter (mod2imp) are missing";
+    GTEST_SKIP()
+        << "the sample library's modules (sword-text-kjv, sword-text-web, sword-text-sparv, "
+           "sword-dict-naves, sword-comm-mhcc) or their exporter (mod2imp) are missing";
   }
   std::ifstream kjvIn(source / "KJV.txt", std::ios::binary);
   std::ifstream webIn(source / "WEB.txt", std::ios::binary);
@@ -199,11 +201,12 @@ TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEvery
   CExportedModuleReader rv(rvIn);
   CTopicReader nave(naveIn);
   CCommentaryReader mhcc(mhccIn);
-  const auto library = Open(Build(
-      {{"KJV", "King James Version", &kjv, 0}, {"WEB", "World English Bible", &web, 0},
-       {"RV", "Reina-Valera 1909", &rv, 1}},
-      {{"NAVE", "Nave's Topical Bible", &nave, 0, true},
-       {"MHCC", "Matthew Henry's Concise Commentary", &mhcc, 0, false}}));
+  const auto library =
+      Open(Build({{"KJV", "King James Version", &kjv, 0},
+                  {"WEB", "World English Bible", &web, 0},
+                  {"RV", "Reina-Valera 1909", &rv, 1}},
+                 {{"NAVE", "Nave's Topical Bible", &nave, 0, true},
+                  {"MHCC", "Matthew Henry's Concise Commentary", &mhcc, 0, false}}));
   ure::ILibrarian& librarian = *library->GetLibrarian();
 
   constexpr uint64_t kMaxSteps = 2 * ure::CBooleanConditionClauseParser::kMaxQueryOccurrences;
@@ -215,7 +218,8 @@ TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEvery
     ASSERT_LE(query.typed.size(), size_t{ure::CBooleanConditionClauseParser::kMaxQueryLength});
     // Converted by the session, as the program converts what is typed: its
     // wildcard and operator codes are the unit's own.
-    const fenk::CFENKString codes = fenk::ConvertWStringToFENK(m_system.Session(), query.typed, 0, 0);
+    const fenk::CFENKString codes =
+        fenk::ConvertWStringToFENK(m_system.Session(), query.typed, 0, 0);
     for (int32_t scope = 0; scope <= 5; ++scope) {
       SCOPED_TRACE("scope " + std::to_string(scope));
       ure::CBooleanStrategy strategy;
@@ -245,9 +249,10 @@ TEST_F(WholeLibraryTest, EveryQueryUnderTheLengthLimitIsRefusedOrAnsweredAtEvery
         refusal = platform::ToUtf8(refused.GetMessage());
       }
       const int64_t rise = heap ? CHeapRise::Stop() : 0;
-      std::printf("%-28s scope %d: %s (%lld hits), %llu steps, heap +%lld KB\n", query.name,
-                  scope, refusal.empty() ? "answered" : "refused", static_cast<long long>(hits),
-                  static_cast<unsigned long long>(steps.Steps()), static_cast<long long>(rise >> 10));
+      std::printf("%-28s scope %d: %s (%lld hits), %llu steps, heap +%lld KB\n", query.name, scope,
+                  refusal.empty() ? "answered" : "refused", static_cast<long long>(hits),
+                  static_cast<unsigned long long>(steps.Steps()),
+                  static_cast<long long>(rise >> 10));
       EXPECT_LE(steps.Steps(), kMaxSteps);
       EXPECT_LE(rise, kMaxHeapRise);
     }

@@ -18,11 +18,11 @@
 #include "samplelibrary/referencesource.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/library.h"
-#include "ure/publication/ipublication.h"
 #include "ure/config/researchconfiguration.h"
 #include "ure/multimedia/contentdata.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
+#include "ure/publication/ipublication.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
 #include "ureformats/multimedia/multimediaindex.h"
@@ -43,8 +43,9 @@ class SampleMediaTest : public TLibraryTest<CSampleUnitSystem> {
 std::vector<SVerse> GenesisAndPsalm() {
   std::vector<SVerse> verses;
   for (uint32_t verse = 1; verse <= 31; ++verse) {
-    verses.push_back({1, "Genesis", 1, verse, "And God saw every thing that he had made, verse " +
-                                                  std::to_string(verse) + "."});
+    verses.push_back(
+        {1, "Genesis", 1, verse,
+         "And God saw every thing that he had made, verse " + std::to_string(verse) + "."});
   }
   verses.push_back({19, "Psalms", 23, 1, "The LORD is my shepherd; I shall not want."});
   verses.push_back({19, "Psalms", 23, 2, "He maketh me to lie down in green pastures."});
@@ -56,7 +57,8 @@ std::vector<SVerse> GenesisAndPsalm() {
 SSampleMedia SmallMedia() {
   SSampleMedia media;
   media.chart = "BM picture";
-  media.readingFormat = std::string("\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00\x02\x00\x10\x00\x00\x00", 18);
+  media.readingFormat =
+      std::string("\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00\x02\x00\x10\x00\x00\x00", 18);
   media.readingSamples = std::string(88200, '\0');
   media.verseStarts = {{1, 0}, {2, 6'000'000}};
   media.page = "<html></html>";
@@ -200,10 +202,12 @@ TEST_F(SampleMediaTest, TheLibrarysSetAndEachBiblesSetShowTheMediaInGenesisAndTh
   bibles->GetPublication(bibleKjv, 0);
   ASSERT_NE(bibleKjv, nullptr);
   EXPECT_EQ(bibleKjv->GetMultimediaManager()->GetSymbol(), symbol);
-  EXPECT_EQ(fenk::FENKToWString(bibleKjv->GetMultimediaManager()->GetTitle(), 0xFFFF, 0), u"Sample Media (KJV)");
+  EXPECT_EQ(fenk::FENKToWString(bibleKjv->GetMultimediaManager()->GetTitle(), 0xFFFF, 0),
+            u"Sample Media (KJV)");
 
   // A Bible that holds only some verses of Genesis 1 keeps its text plain.
-  CVerseList sample({{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."}});
+  CVerseList sample(
+      {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."}});
   const auto few = Build({{"KJV", "King James Version", &sample}}, {}, &media);
   EXPECT_EQ(few.count("Sample/KJV.mmdb"), 0u);
   EXPECT_EQ(few.count("Sample/Sample.mmdb"), 1u);
@@ -248,8 +252,8 @@ TEST_F(SampleMediaTest, TheClipStandsAtGenesisAndTheChartInTheTopicOfTheBible) {
 
 TEST(SampleMedia, TheChartIsAPictureOfItsRegionsAndTheReadingIsMarkedVerseByVerse) {
   const SSampleMedia media = MakeSampleMedia({});
-  const std::optional<platform::Image> chart =
-      platform::DecodeImage(std::span(reinterpret_cast<const uint8_t*>(media.chart.data()), media.chart.size()));
+  const std::optional<platform::Image> chart = platform::DecodeImage(
+      std::span(reinterpret_cast<const uint8_t*>(media.chart.data()), media.chart.size()));
   ASSERT_TRUE(chart.has_value());
   EXPECT_EQ(chart->width, static_cast<uint32_t>(kChartWidth));
   EXPECT_EQ(chart->height, static_cast<uint32_t>(kChartHeight));

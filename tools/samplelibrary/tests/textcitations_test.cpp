@@ -82,7 +82,10 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
       // Across chapters; a Psalm's whole chapter starts at its title.
       {u"See Ge 1:1-2:3 and Psa 23", {{1, 1, 1, 1, 2, 3}, {7, 19, 23, 0, 23, 6}}},
       {u"Jud 12:13-15 Re 9:11 Es 1:10 2Ki 5:12",
-       {{0, 7, 12, 13, 12, 15}, {4, 66, 9, 11, 9, 11}, {7, 17, 1, 10, 1, 10}, {10, 12, 5, 12, 5, 12}}},
+       {{0, 7, 12, 13, 12, 15},
+        {4, 66, 9, 11, 9, 11},
+        {7, 17, 1, 10, 1, 10},
+        {10, 12, 5, 12, 5, 12}}},
       {u"Le 10:6,19 Mic 6:4 Ac 7:40 De 9:20,21 Ps 106:16",
        {{0, 3, 10, 6, 10, 6},
         {3, 3, 10, 19, 10, 19},
@@ -104,8 +107,8 @@ TEST_F(TextCitationsTest, FindsTheCitationsOfTheReferenceWorksAtTheirFirstWords)
       {u"Ro 8:15, 3 times", {{0, 45, 8, 15, 8, 15}}},
       // The groups after it are read under the book's name; prose after
       // it ends the list.
-      {u"Ex 3:19,29; 4:2-9; 7:5,17", {{0, 2, 3, 19, 3, 19}, {4, 2, 4, 2, 4, 9}, {7, 2, 7, 5, 7, 5},
-                                      {9, 2, 7, 17, 7, 17}}},
+      {u"Ex 3:19,29; 4:2-9; 7:5,17",
+       {{0, 2, 3, 19, 3, 19}, {4, 2, 4, 2, 4, 9}, {7, 2, 7, 5, 7, 5}, {9, 2, 7, 17, 7, 17}}},
       {u"Ge 1:1; Ex 3:19,29; 4:2; 1Ch 25:1",
        {{0, 1, 1, 1, 1, 1}, {3, 2, 3, 19, 3, 19}, {7, 2, 4, 2, 4, 2}, {9, 13, 25, 1, 25, 1}}},
       {u"Ro 8:15, 3 times; 4:1", {{0, 45, 8, 15, 8, 15}}},
@@ -157,7 +160,8 @@ TEST_F(TextCitationsTest, CitationsAreGroupedAsTheyAreWrittenBetweenSemicolons) 
     const std::u16string text = c.text;
     SCOPED_TRACE(platform::ToUtf8(text));
     std::vector<std::pair<std::u16string, std::vector<uint32_t>>> groups;
-    for (const SCitationGroup& group : GroupCitations(text, VerseWords(text), m_finder->Find(text))) {
+    for (const SCitationGroup& group :
+         GroupCitations(text, VerseWords(text), m_finder->Find(text))) {
       ASSERT_LE(group.start, group.end);
       ASSERT_LE(group.end, text.size());
       std::vector<uint32_t> books;
@@ -189,7 +193,8 @@ TEST_F(TextCitationsTest, EntriesListEveryVerseARangeOrChapterCoversAtItsCitatio
   EXPECT_EQ(shown.str(), expected);
 
   // A Psalm's whole chapter starts at its title, verse 0.
-  const auto psalm = m_finder->CitationEntries(m_finder->Find(u"Ps 3"), VerseWords(u"Ps 3"), 0, 0, 0);
+  const auto psalm =
+      m_finder->CitationEntries(m_finder->Find(u"Ps 3"), VerseWords(u"Ps 3"), 0, 0, 0);
   ASSERT_EQ(psalm.size(), 9u);
   EXPECT_EQ(psalm.front().verse, 0u);
   EXPECT_EQ(psalm.back().verse, 8u);
@@ -203,7 +208,8 @@ TEST_F(TextCitationsTest, TheCheckComparesFoundCitationsWithTheMarkedOnes) {
       "<lb/> See <ref target=\"Nave:PRIEST\">PRIEST</ref> and Nu 17"
       "<lb/> <ref osisRef=\"Rom.8.15\">Ro 8:15</ref>. <ref osisRef=\"2Cor.8.2\">2</ref>. Chapter 2"
       "<lb/> (Song <ref osisRef=\"Song.1.7\">1:7</ref>,<ref osisRef=\"1Cor.1.8\">8</ref>)"
-      "<lb/> <ref osisRef=\"Gen.1.1\">Ge 1:1</ref>, 2 and <ref osisRef=\"Jude.1.1\">Jude 1</ref>:7\n");
+      "<lb/> <ref osisRef=\"Gen.1.1\">Ge 1:1</ref>, 2 and <ref osisRef=\"Jude.1.1\">Jude "
+      "1</ref>:7\n");
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   const SCitationCheckResult result = CheckCitations(*m_finder, marked, out);

@@ -15,13 +15,15 @@ namespace appframework::internal {
 
 class CContextMenuRegistry {
  public:
-  void Register(const std::u16string& menuId, IMenuManager* menuManager, ISelectionProvider* provider) {
+  void Register(const std::u16string& menuId, IMenuManager* menuManager,
+                ISelectionProvider* provider) {
     m_menuIds[menuManager] = menuId;
     m_providers[menuId] = provider;
   }
   // A manager already registered keeps its id; the provider of the site's
   // id is replaced.
-  void RegisterUnderSiteId(const std::u16string& siteId, IMenuManager* menuManager, ISelectionProvider* provider) {
+  void RegisterUnderSiteId(const std::u16string& siteId, IMenuManager* menuManager,
+                           ISelectionProvider* provider) {
     if (m_menuIds.count(menuManager) == 0) {
       Register(siteId, menuManager, provider);
       return;

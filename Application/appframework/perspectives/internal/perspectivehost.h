@@ -50,12 +50,14 @@ class IPerspectiveHost {
   // The view layout of a reference's presentable part, or of a placeholder.
   virtual sgutil::TMngPointer<IViewLayout> GetViewLayout(
       const sgutil::TMngPointer<IViewReference>& reference) = 0;
-  virtual sgutil::TMngPointer<IViewLayout> GetPlaceholderViewLayout(const LayoutPart& placeholder) = 0;
+  virtual sgutil::TMngPointer<IViewLayout> GetPlaceholderViewLayout(
+      const LayoutPart& placeholder) = 0;
   virtual LayoutPart GetContainer(const LayoutPart& part) = 0;
   virtual void SetContainer(const LayoutPart& part, const LayoutPart& container) = 0;
   virtual bool IsVisible(const LayoutPart& part) = 0;
   virtual void SetVisible(const LayoutPart& part, bool visible) = 0;
-  virtual void AddPaneToStack(const LayoutPart& stack, const sgutil::TMngPointer<IViewReference>& reference) = 0;
+  virtual void AddPaneToStack(const LayoutPart& stack,
+                              const sgutil::TMngPointer<IViewReference>& reference) = 0;
   virtual void AddPlaceholderToStack(const LayoutPart& stack, const LayoutPart& placeholder) = 0;
   virtual void SetRememberedSizes(const LayoutPart& stack, int32_t left, int32_t right) = 0;
 

@@ -109,13 +109,15 @@ CTabbedPresentation::STabImage CTabbedPresentation::WorkOutImage(IPresentablePar
       // The list may have grown since it was copied.
       if (static_cast<int32_t>(kept->images.size()) != source->GetImageCount()) {
         kept->images.clear();
-        for (int32_t i = 0; i < source->GetImageCount(); ++i) kept->images.push_back(source->GetImage(i));
+        for (int32_t i = 0; i < source->GetImageCount(); ++i)
+          kept->images.push_back(source->GetImage(i));
       }
       return {&kept->images, listImage->GetIndex()};
     }
   }
   if (auto* icon = dynamic_cast<win32::CWin32IconImage*>(image.Get())) {
-    if (m_imageList == nullptr) m_imageList = std::make_unique<sgctls::CDocumentTabCtrl::ImageList>();
+    if (m_imageList == nullptr)
+      m_imageList = std::make_unique<sgctls::CDocumentTabCtrl::ImageList>();
     const auto recorded = m_imageIndexes.find(&part);
     if (fromPropertyChange && recorded != m_imageIndexes.end()) {
       (*m_imageList)[static_cast<size_t>(recorded->second)] = icon->GetIcon();
@@ -128,7 +130,8 @@ CTabbedPresentation::STabImage CTabbedPresentation::WorkOutImage(IPresentablePar
   }
   // No image: an editor's tab keeps the own list but shows no entry of it.
   if (m_kind == EKind::kEditor) {
-    if (m_imageList == nullptr) m_imageList = std::make_unique<sgctls::CDocumentTabCtrl::ImageList>();
+    if (m_imageList == nullptr)
+      m_imageList = std::make_unique<sgctls::CDocumentTabCtrl::ImageList>();
     return {m_imageList.get(), -1};
   }
   return {nullptr, fromPropertyChange ? -1 : 0};
@@ -160,8 +163,9 @@ void CTabbedPresentation::AddPart(const sgutil::TMngPointer<IPresentablePart>& p
 
 void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>& part) {
   IPresentablePart* const removed = part.Get();
-  const auto found = std::find_if(m_parts.begin(), m_parts.end(),
-                                  [removed](const auto& each) { return TabbedSamePart(each, removed); });
+  const auto found = std::find_if(m_parts.begin(), m_parts.end(), [removed](const auto& each) {
+    return TabbedSamePart(each, removed);
+  });
   if (found != m_parts.end()) {
     m_adding = true;
     m_tabs.RemoveItem(m_tabs.FindItem(removed));
@@ -169,7 +173,8 @@ void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>
     m_parts.erase(found);
   }
   const bool removedCurrent = m_current.Get() == removed;
-  if (removedCurrent) m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
+  if (removedCurrent)
+    m_current = m_parts.empty() ? sgutil::TMngPointer<IPresentablePart>() : m_parts.front();
   if (m_current.Get() != nullptr) {
     // The control keeps the number of its selected tab, which after a tab
     // left of it went is the next tab: the shown part's tab stays selected.
@@ -190,7 +195,8 @@ void CTabbedPresentation::RemovePart(const sgutil::TMngPointer<IPresentablePart>
     m_imageList->erase(m_imageList->begin() + gone);
     // Only tabs with an icon of the own list hold indexes into it.
     for (int32_t tab = 0; tab < m_tabs.GetItemCount(); ++tab) {
-      const auto owner = m_imageIndexes.find(static_cast<const IPresentablePart*>(m_tabs.GetItemData(tab)));
+      const auto owner =
+          m_imageIndexes.find(static_cast<const IPresentablePart*>(m_tabs.GetItemData(tab)));
       if (owner != m_imageIndexes.end()) m_tabs.SetItemImageIndex(tab, owner->second);
     }
     m_tabs.Invalidate();

@@ -34,7 +34,8 @@ class CWin32Composite;
 
 namespace appframework::internal {
 
-class CTabbedPresentation : public CStackPresentation, public sgctls::CDocumentTabCtrl::IEventListener {
+class CTabbedPresentation : public CStackPresentation,
+                            public sgctls::CDocumentTabCtrl::IEventListener {
  public:
   enum class EKind { kEditor, kView };
 

@@ -19,10 +19,11 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 
 int main() {
   using namespace appframework;
-  ext::CProductExtensions::GetInstance()->AddProduct(sgutil::TMngPointer<IProduct>(new ext::CProduct(
-      u"T.product", u"T", u"T.application", u"",
-      {{u"InstancePreferencesProfileKey", u"Software\\T\\Preferences"},
-       {u"ConfigurationPreferencesProfileKey", u"Software\\T\\Configuration\\Preferences"}})));
+  ext::CProductExtensions::GetInstance()->AddProduct(
+      sgutil::TMngPointer<IProduct>(new ext::CProduct(
+          u"T.product", u"T", u"T.application", u"",
+          {{u"InstancePreferencesProfileKey", u"Software\\T\\Preferences"},
+           {u"ConfigurationPreferencesProfileKey", u"Software\\T\\Configuration\\Preferences"}})));
   auto service = internal::CPreferencesService::GetPreferencesService();
   std::string line;
   while (std::getline(std::cin, line)) {

@@ -36,7 +36,8 @@ void CInfoBarView::CreatePartControl(appframework::ext::win32::CWin32Composite* 
   // open (its message is not kept): it goes again instead of standing empty.
   if (CInfoBarManager::GetInstance().GetMessage().empty()) {
     if (appframework::CDisplay* display = appframework::CDisplay::GetDefault()) {
-      display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new CInfoBarManager::CHideInfoBarRunner(true)));
+      display->RunLater(
+          sgutil::TMngPointer<sgutil::CThread>(new CInfoBarManager::CHideInfoBarRunner(true)));
     }
   }
 }
@@ -52,7 +53,8 @@ void CInfoBarView::Dispose() {
 
 void* CInfoBarView::GetAdapter(const std::type_info& type) {
   if (type == typeid(CInfoBarView)) return this;
-  if (type == typeid(appframework::ISizeProvider)) return static_cast<appframework::ISizeProvider*>(this);
+  if (type == typeid(appframework::ISizeProvider))
+    return static_cast<appframework::ISizeProvider*>(this);
   return CAbstractViewPart::GetAdapter(type);
 }
 
@@ -65,7 +67,8 @@ void CInfoBarView::Size(const sggui::CSize& size) {
 
 int32_t CInfoBarView::GetSizeFlags(bool width) { return width ? 0 : 1152; }
 
-int32_t CInfoBarView::ComputePreferredSize(bool width, int32_t availableParallel, int32_t availablePerpendicular,
+int32_t CInfoBarView::ComputePreferredSize(bool width, int32_t availableParallel,
+                                           int32_t availablePerpendicular,
                                            int32_t /*preferredResult*/) {
   if (width) return availableParallel;
   if (m_bar == nullptr) return availableParallel;
@@ -82,7 +85,8 @@ void CInfoBarView::MessageChanged() {
 
 void CInfoBarView::CloseClicked() {
   const sgutil::TMngPointer<sgutil::CThread> runner(new CCloseInfoBarRunner(*this));
-  if (appframework::CDisplay* display = appframework::CDisplay::GetDefault()) display->RunLater(runner);
+  if (appframework::CDisplay* display = appframework::CDisplay::GetDefault())
+    display->RunLater(runner);
 }
 
 uint32_t CInfoBarView::CCloseInfoBarRunner::Run() {

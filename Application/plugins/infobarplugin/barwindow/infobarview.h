@@ -32,7 +32,8 @@ class CInfoBarView : public appframework::ext::CAbstractViewPart,
   // Hides the view on its page, unless it is gone.
   class CCloseInfoBarRunner : public sgutil::CThread {
    public:
-    explicit CCloseInfoBarRunner(const CInfoBarView& view) : sgutil::CThread(1), m_view(view.m_self) {}
+    explicit CCloseInfoBarRunner(const CInfoBarView& view)
+        : sgutil::CThread(1), m_view(view.m_self) {}
     uint32_t Run() override;
 
    private:
@@ -51,8 +52,8 @@ class CInfoBarView : public appframework::ext::CAbstractViewPart,
   void Size(const sggui::CSize& size) override;
 
   int32_t GetSizeFlags(bool width) override;
-  int32_t ComputePreferredSize(bool width, int32_t availableParallel, int32_t availablePerpendicular,
-                               int32_t preferredResult) override;
+  int32_t ComputePreferredSize(bool width, int32_t availableParallel,
+                               int32_t availablePerpendicular, int32_t preferredResult) override;
 
   void MessageChanged() override;
 

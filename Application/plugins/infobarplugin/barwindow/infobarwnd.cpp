@@ -115,11 +115,12 @@ void CInfoBarWnd::OnPaint(platform::DeviceContext& context, const platform::Rect
     const bool last = line + 1 == m_lines.size();
     // The last line shown takes the rest of the text and ends in "..."
     // when it does not fit.
-    const std::u16string_view shown =
-        last ? std::u16string_view(m_text).substr(start) : std::u16string_view(m_text).substr(start, length);
+    const std::u16string_view shown = last ? std::u16string_view(m_text).substr(start)
+                                           : std::u16string_view(m_text).substr(start, length);
     const int32_t top = m_textRect.top + static_cast<int32_t>(line) * m_lineHeight;
-    sgctls::controls::DrawTextLine(context, {m_textRect.left, top, m_textRect.right, top + m_lineHeight}, shown,
-                                   text, sgctls::controls::ETextAlign::kLeft, last);
+    sgctls::controls::DrawTextLine(context,
+                                   {m_textRect.left, top, m_textRect.right, top + m_lineHeight},
+                                   shown, text, sgctls::controls::ETextAlign::kLeft, last);
   }
   const int32_t shift = m_pressed ? 1 : 0;
   platform::Pen pen;
@@ -158,7 +159,8 @@ void CInfoBarWnd::OnMouse(uint32_t message, platform::Point point, platform::WPa
   }
 }
 
-platform::LResult CInfoBarWnd::WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult CInfoBarWnd::WindowProc(uint32_t message, platform::WParam wParam,
+                                          platform::LParam lParam) {
   if (message == platform::kWmMouseLeave) {
     m_hover = false;
     Invalidate();

@@ -54,11 +54,13 @@ class CInfoBarWnd : public sgctls::controls::CControl {
  protected:
   void OnPaint(platform::DeviceContext& context, const platform::Rect& client) override;
   void OnMouse(uint32_t message, platform::Point point, platform::WParam keys) override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   // The units of the text from start that fit the width.
-  std::size_t FittingCount(platform::DeviceContext& context, std::u16string_view rest, int32_t width) const;
+  std::size_t FittingCount(platform::DeviceContext& context, std::u16string_view rest,
+                           int32_t width) const;
   void Layout(platform::DeviceContext& context, int32_t width);
 
   std::u16string m_text;

@@ -3,6 +3,8 @@
 // listener, and the runners, which do nothing without a page or once
 // their view is gone.
 
+#include "infobarplugin/infobar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "appframework/plugins/pluginregistry.h"
 #include "infobarplugin/barwindow/infobarview.h"
 #include "infobarplugin/barwindow/infobarwnd.h"
-#include "infobarplugin/infobar.h"
 #include "infobarplugin/infobarmanager.h"
 #include "infobarplugin/infobarplugin.h"
 #include "platform/system/utf.h"
@@ -31,12 +32,12 @@ TEST(InfoBarLines, ALineEndsAtASpaceAnIdeographOrWhereItIsFull) {
     std::size_t fitting;
     std::size_t length;
   } cases[] = {
-      {u"short", 9, 5},                      // the rest fits whole
-      {u"abc def ghi", 3, 4},                // a word ends right before a space: the space ends the line
-      {u"abc def ghi", 5, 4},                // back to after the last space
-      {u"abcdefghij", 4, 4},                 // a word longer than the line is cut
+      {u"short", 9, 5},        // the rest fits whole
+      {u"abc def ghi", 3, 4},  // a word ends right before a space: the space ends the line
+      {u"abc def ghi", 5, 4},  // back to after the last space
+      {u"abcdefghij", 4, 4},   // a word longer than the line is cut
       {u"\u3053\u308C\u306F\u65E5\u672C", 2, 2},  // kana and ideographs end a line anywhere
-      {u"\u65E5\u672Cabc", 3, 3},            // the last fitting unit decides: a Latin letter, no space
+      {u"\u65E5\u672Cabc", 3, 3},  // the last fitting unit decides: a Latin letter, no space
       {u"abc", 0, 0},
   };
   for (const auto& c : cases) {
@@ -48,8 +49,8 @@ TEST(InfoBarLines, ALineEndsAtASpaceAnIdeographOrWhereItIsFull) {
 class InfoBarWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_parent.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {0, 0, 400, 100},
-                                       platform::kNoWindow, 0));
+    ASSERT_TRUE(m_parent.CreateControl(0, platform::kWsPopup | platform::kWsVisible,
+                                       {0, 0, 400, 100}, platform::kNoWindow, 0));
     ASSERT_TRUE(m_bar.Create(m_parent.GetHandle(), {0, 0, 400, 40}, 0));
   }
   sgctls::controls::CControl m_parent;
@@ -131,7 +132,8 @@ TEST(InfoBarPlugin, TheMessageIsTheProcesssAndReachesTheListenerThroughTheRegist
   SetInfoBarMessage(u"Synchronisation fehlgeschlagen");
   EXPECT_EQ(listener.seen, std::vector<std::u16string>{u"Synchronisation fehlgeschlagen"});
   ASSERT_NE(infobarplugin::CInfoBarPlugin::GetDefault(), nullptr);
-  EXPECT_EQ(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage(), u"Synchronisation fehlgeschlagen");
+  EXPECT_EQ(infobarplugin::CInfoBarPlugin::GetDefault()->GetMessage(),
+            u"Synchronisation fehlgeschlagen");
   CInfoBarManager::GetInstance().SetListener(nullptr);
   registry->ReleaseForNextTest();
 }

@@ -89,11 +89,15 @@ constexpr char16_t kResearchBrowserBundle[] = u"sg.ui.researchBrowserPlugin.reso
 // Every flavour as printed, none as the source holds it.
 constexpr fenk::SDataProviderFlags kCopyFlavors{false, true, false, true, false, true, false, true};
 // The preferences that make up the caption's citation flag word.
-constexpr const char16_t* kCitationKeys[] = {
-    keys::kCitationAllCapitals,     keys::kCitationShowCitationsInBold, keys::kCitationBibleBookNameForm,
-    keys::kCitationPlacement,       keys::kCitationShowParentheses,     keys::kCitationShowQuotationMarks,
-    keys::kCitationShowVerseNumbers, keys::kCitationShowPrefixWithBibleSymbol,
-    keys::kCitationShowLineBetweenCitations};
+constexpr const char16_t* kCitationKeys[] = {keys::kCitationAllCapitals,
+                                             keys::kCitationShowCitationsInBold,
+                                             keys::kCitationBibleBookNameForm,
+                                             keys::kCitationPlacement,
+                                             keys::kCitationShowParentheses,
+                                             keys::kCitationShowQuotationMarks,
+                                             keys::kCitationShowVerseNumbers,
+                                             keys::kCitationShowPrefixWithBibleSymbol,
+                                             keys::kCitationShowLineBetweenCitations};
 
 CResearchAccessibilityPluginPreferencesUtil& Preferences() {
   return CResearchAccessibilityPluginPreferencesUtil::GetInstance();
@@ -137,7 +141,8 @@ void PutOnClipboard(sggui::IFlavoredDataProvider& provider) {
   }
   sggui::win32::ClearClipboard();
   for (const auto& [flavor, bytes] : blocks) {
-    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(),
+                                            static_cast<uint32_t>(bytes.size()));
   }
 }
 
@@ -158,29 +163,37 @@ class CFontInfoDeciderFactory : public fenk::IFontInfoDeciderFactory {
   sgutil::TMngPointer<fenk::IFontInfoDecider> CreateFontInfoDecider(uint16_t language) override {
     const sgutil::TMngPointer<fenk::IFontScriptMap> map =
         fenkappframework::CreateFontScriptMap(language, Preferences().GetToolTipTextFont());
-    return sgutil::TMngPointer<fenk::IFontInfoDecider>(new fenk::CPrimaryLanguageFontInfoDecider(language, map, false));
+    return sgutil::TMngPointer<fenk::IFontInfoDecider>(
+        new fenk::CPrimaryLanguageFontInfoDecider(language, map, false));
   }
 };
 
 // The research browser with the part's keys: Backspace goes back (Shift:
 // forward) in the history, Enter toggles reading while document navigation
 // is on; every other key is the browser's.
-class CAccessibleBrowserPart::CPartSpecificBrowser : public ureappframework::CResearchDocumentBrowser {
+class CAccessibleBrowserPart::CPartSpecificBrowser
+    : public ureappframework::CResearchDocumentBrowser {
  public:
-  CPartSpecificBrowser(CAccessibleBrowserPart& part, ureappframework::IResearchBrowserContentProvider& provider,
+  CPartSpecificBrowser(CAccessibleBrowserPart& part,
+                       ureappframework::IResearchBrowserContentProvider& provider,
                        const sgctls::accessibility::CTextToSpeech::VoiceFactory& makeVoice)
       : CResearchDocumentBrowser(false, makeVoice), m_part(part), m_provider(provider) {}
-  CPartSpecificBrowser(CAccessibleBrowserPart& part, ureappframework::IResearchBrowserContentProvider& provider)
+  CPartSpecificBrowser(CAccessibleBrowserPart& part,
+                       ureappframework::IResearchBrowserContentProvider& provider)
       : CResearchDocumentBrowser(false), m_part(part), m_provider(provider) {}
 
-  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                                     uint32_t start, uint32_t end) override {
-    return m_provider.CreateBrowserModel(CResearchDocumentBrowser::MakeModel(document, links, start, end));
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start,
+      uint32_t end) override {
+    return m_provider.CreateBrowserModel(
+        CResearchDocumentBrowser::MakeModel(document, links, start, end));
   }
 
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
-    if (message == kWmKeyDown && wParam == kVkReturn && Preferences().IsDocumentNavigationEnabled()) {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    if (message == kWmKeyDown && wParam == kVkReturn &&
+        Preferences().IsDocumentNavigationEnabled()) {
       m_part.ToggleReadFromCursor();
       return 0;
     }
@@ -196,7 +209,8 @@ class CAccessibleBrowserPart::CPartSpecificBrowser : public ureappframework::CRe
 };
 
 // A reading asked of the browser silences the part's reader.
-class CAccessibleBrowserPart::CBrowserTextToSpeechListener : public sgctls::accessibility::CTextToSpeechAdapter {
+class CAccessibleBrowserPart::CBrowserTextToSpeechListener
+    : public sgctls::accessibility::CTextToSpeechAdapter {
  public:
   explicit CBrowserTextToSpeechListener(CAccessibleBrowserPart& part) : m_part(part) {}
   void SpeakRequested() override {
@@ -209,7 +223,8 @@ class CAccessibleBrowserPart::CBrowserTextToSpeechListener : public sgctls::acce
 };
 
 // The screen reader about to speak silences every reading of the part.
-class CAccessibleBrowserPart::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+class CAccessibleBrowserPart::CSpeakingRequestListener
+    : public sgctls::accessibility::ISpeakingRequestListener {
  public:
   explicit CSpeakingRequestListener(CAccessibleBrowserPart& part) : m_part(part) {}
   void SpeakingRequested() override { m_part.StopReading(); }
@@ -246,7 +261,8 @@ class CFunctionAction : public CAccessibleBrowserPart::CPartAction {
 
 void CAccessibleBrowserPart::CTextSizeAction::Run() { Preferences().SetRelativeTextSize(m_level); }
 
-CAccessibleBrowserPart::CPrintActionBase::CPrintActionBase(CAccessibleBrowserPart* part) : CPartAction(part) {
+CAccessibleBrowserPart::CPrintActionBase::CPrintActionBase(CAccessibleBrowserPart* part)
+    : CPartAction(part) {
   SetEnabled(appframework::ext::GetDefaultPrinterData() != nullptr);
   appframework::ext::CDefaultPrinterManager::GetInstance().AddListener(this);
 }
@@ -270,9 +286,15 @@ class CPrintAction : public CAccessibleBrowserPart::CPrintActionBase {
   CPrintAction(CAccessibleBrowserPart* part, EPrint kind) : CPrintActionBase(part), m_kind(kind) {}
   void Run() override {
     switch (m_kind) {
-      case EPrint::kPrint: m_part->Print(); break;
-      case EPrint::kDirect: m_part->PrintDirect(); break;
-      case EPrint::kPreview: m_part->PrintPreview(); break;
+      case EPrint::kPrint:
+        m_part->Print();
+        break;
+      case EPrint::kDirect:
+        m_part->PrintDirect();
+        break;
+      case EPrint::kPreview:
+        m_part->PrintPreview();
+        break;
     }
   }
 
@@ -282,15 +304,18 @@ class CPrintAction : public CAccessibleBrowserPart::CPrintActionBase {
 
 }  // namespace
 
-CAccessibleBrowserPart::CAccessibleBrowserPart(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+CAccessibleBrowserPart::CAccessibleBrowserPart(
+    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
     : m_makeVoice(std::move(makeVoice)),
       m_linkStyleInfo(new CLinkStyleInfo(false)),
       m_imageLinkStyleInfo(new CImageLinkStyleInfo(false)),
       m_browserSpeechListener(std::make_unique<CBrowserTextToSpeechListener>(*this)),
       m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)) {
   auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
-  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
-                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
+  m_reader = m_makeVoice
+                 ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                       speech, m_makeVoice)
+                 : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
   for (int32_t level = 0; level < kTextSizeCount; ++level) {
     m_textSizeActions[static_cast<size_t>(level)].Reset(new CTextSizeAction(level));
   }
@@ -312,7 +337,8 @@ void CAccessibleBrowserPart::Init(const sgutil::TMngPointer<appframework::IEdito
   // Without content every operation would read through an empty provider:
   // the workbench opens nothing for such an input.
   if (provider == nullptr) {
-    throw appframework::CPartInitException(u"Invalid editor input for CAccessibleBrowserPart", kSourceFile, __LINE__);
+    throw appframework::CPartInitException(u"Invalid editor input for CAccessibleBrowserPart",
+                                           kSourceFile, __LINE__);
   }
   SetSite(site);
   SetInput(input);
@@ -321,7 +347,8 @@ void CAccessibleBrowserPart::Init(const sgutil::TMngPointer<appframework::IEdito
   if (auto* annotations = static_cast<ureappframework::IResearchAnnotationModel*>(
           input->GetAdapter(typeid(ureappframework::IResearchAnnotationModel)));
       annotations != nullptr) {
-    for (auto at = annotations->GetAnnotationsBegin(); at != annotations->GetAnnotationsEnd(); ++at) {
+    for (auto at = annotations->GetAnnotationsBegin(); at != annotations->GetAnnotationsEnd();
+         ++at) {
       const auto& [annotation, position] = at->second;
       m_annotationModel.AddAnnotation(annotation, position);
     }
@@ -331,14 +358,16 @@ void CAccessibleBrowserPart::Init(const sgutil::TMngPointer<appframework::IEdito
 void CAccessibleBrowserPart::MakeActions() {
   m_readFromCursorAction.Reset(new CReadFromCursorAction(this));
   m_stopAction.Reset(new CStopAction(this));
-  m_synchronizeAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.Synchronize(0); }));
-  m_audioFileAction.Reset(
-      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(true); }));
-  m_textFileAction.Reset(
-      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(false); }));
+  m_synchronizeAction.Reset(
+      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.Synchronize(0); }));
+  m_audioFileAction.Reset(new CFunctionAction(
+      this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(true); }));
+  m_textFileAction.Reset(new CFunctionAction(
+      this, [](CAccessibleBrowserPart& part) { part.SaveSelectionReading(false); }));
   m_describeFocusItemAction.Reset(
       new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.DescribeFocusItem(); }));
-  m_homeAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.OpenHome(); }));
+  m_homeAction.Reset(
+      new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.OpenHome(); }));
   m_copyAction.Reset(new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.Copy(); }));
   m_copyWithCaptionAction.Reset(
       new CFunctionAction(this, [](CAccessibleBrowserPart& part) { part.CopyWithCaption(); }));
@@ -351,9 +380,12 @@ void CAccessibleBrowserPart::MakeActions() {
   // The tool bar's own Print Direct follows the printer as the others do.
   m_toolBarPrintDirectAction.Reset(new CPrintAction(this, EPrint::kDirect));
   const auto site = GetEditorSite();
-  const auto bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
+  const auto bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
   if (bars == nullptr) return;
-  const auto action = [](const auto& pointer) { return pointer.template DynamicCast<appframework::IAction>(); };
+  const auto action = [](const auto& pointer) {
+    return pointer.template DynamicCast<appframework::IAction>();
+  };
   bars->SetGlobalActionHandler(u"copy", action(m_copyAction));
   bars->SetGlobalActionHandler(u"CopyWithCaption", action(m_copyWithCaptionAction));
   bars->SetGlobalActionHandler(u"ReadSelection", action(m_readSelectionAction));
@@ -375,7 +407,8 @@ void CAccessibleBrowserPart::MakeActions() {
     if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadLink();
   });
   handler(u"ReadLinksInParagraph", [](CAccessibleBrowserPart& part) {
-    if (part.GetBrowser() != nullptr) part.GetBrowser()->ReadLinksInParagraph(part.GetSelectionParagraphStart());
+    if (part.GetBrowser() != nullptr)
+      part.GetBrowser()->ReadLinksInParagraph(part.GetSelectionParagraphStart());
   });
   handler(u"OpenAndReadLink", [](CAccessibleBrowserPart& part) {
     int32_t anchor = 0;
@@ -385,7 +418,8 @@ void CAccessibleBrowserPart::MakeActions() {
     part.GetBrowser()->OpenLinkAtSelection(caret);
   });
   handler(u"RewindToPreviousItem", [](CAccessibleBrowserPart& part) {
-    if (part.GetBrowser() != nullptr) part.GetBrowser()->RewindToPreviousItem(part.GetReadingOptions());
+    if (part.GetBrowser() != nullptr)
+      part.GetBrowser()->RewindToPreviousItem(part.GetReadingOptions());
   });
   handler(u"SkipToNextItem", [](CAccessibleBrowserPart& part) {
     if (part.GetBrowser() != nullptr) part.GetBrowser()->SkipToNextItem(part.GetReadingOptions());
@@ -394,15 +428,17 @@ void CAccessibleBrowserPart::MakeActions() {
   bars->SetGlobalActionHandler(u"print", action(m_printAction));
   bars->SetGlobalActionHandler(u"PrintPreview", action(m_printPreviewAction));
   static constexpr const char16_t* kTextSizeIds[kTextSizeCount] = {
-      u"LargestTextSizeAction", u"LargerTextSizeAction", u"MediumTextSizeAction", u"SmallerTextSizeAction",
-      u"SmallestTextSizeAction"};
+      u"LargestTextSizeAction", u"LargerTextSizeAction", u"MediumTextSizeAction",
+      u"SmallerTextSizeAction", u"SmallestTextSizeAction"};
   for (int32_t level = 0; level < kTextSizeCount; ++level) {
-    bars->SetGlobalActionHandler(kTextSizeIds[level], action(m_textSizeActions[static_cast<size_t>(level)]));
+    bars->SetGlobalActionHandler(kTextSizeIds[level],
+                                 action(m_textSizeActions[static_cast<size_t>(level)]));
   }
 }
 
 void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
-  if (m_contentProvider == nullptr || parent == nullptr) throw sgutil::CException(kSourceFile, __LINE__);
+  if (m_contentProvider == nullptr || parent == nullptr)
+    throw sgutil::CException(kSourceFile, __LINE__);
   m_parent = parent;
   SetControl(parent);
   ureappframework::IResearchBrowserContentProvider& provider = *m_contentProvider;
@@ -414,13 +450,15 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   const int32_t width = std::max(client.right - client.left, 0);
   const int32_t height = std::max(client.bottom - client.top, 0);
   const int32_t top = kToolBarStripHeight + kBrowserGap;
-  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
-  if (!m_browser->Create(1, parent->GetHWND(),
-                         sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new CFontInfoDeciderFactory()),
-                         preferences.GetToolTipFontPointSize(),
-                         preferences.IsBrowserToolTipSettingsUsed(), platform::kWsChild | platform::kWsVisible,
-                         0, sggui::CRect(0, top, width, std::max(height - top - kBrowserGap, 0)),
-                         sggui::CRect(1, 10, 1, 10))) {
+  m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance()
+                              .GetCitationFormatFlags();
+  if (!m_browser->Create(
+          1, parent->GetHWND(),
+          sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>(new CFontInfoDeciderFactory()),
+          preferences.GetToolTipFontPointSize(), preferences.IsBrowserToolTipSettingsUsed(),
+          platform::kWsChild | platform::kWsVisible, 0,
+          sggui::CRect(0, top, width, std::max(height - top - kBrowserGap, 0)),
+          sggui::CRect(1, 10, 1, 10))) {
     m_browser.reset();
     throw sgutil::CException(kSourceFile, __LINE__);
   }
@@ -444,7 +482,8 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   content.presentation.Reset(new fenk::CFENKPreviewTextPresentation());
   // Links open in this part's editor, read as they open.
   m_openHandler.Reset(new ureappframework::CResearchDocumentEditorOpenHandler(
-      GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kEditorId), u"", u"", {}, true, parent->GetShell()));
+      GetSite() != nullptr ? GetSite()->GetId() : std::u16string(kEditorId), u"", u"", {}, true,
+      parent->GetShell()));
   content.openHandler = m_openHandler.Get();
   // A drag of the selection carries what Copy puts on the clipboard
   // (captioned while Shift is held).
@@ -457,16 +496,20 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
     }
     content.dataSource.Reset(new ureappframework::CSGLCaptionedDataProviderFactory(
         m_browser.get(), provider.GetCaptionSupplier(), provider.GetDocumentIndex(), bible,
-        provider.HasLibrary() ? provider.GetLibrary() : sgutil::TMngPointer<ure::ILibrary>(), m_citationFormatFlags,
-        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), kCopyFlavors));
+        provider.HasLibrary() ? provider.GetLibrary() : sgutil::TMngPointer<ure::ILibrary>(),
+        m_citationFormatFlags,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
+        kCopyFlavors));
   }
   const int32_t length = GetTextLength();
   const int32_t selectionStart = Clamp(provider.GetSelectionStart(), length);
   const int32_t selectionEnd = Clamp(provider.GetSelectionEnd(), length);
-  content.initialPosition = provider.GetStartPosition() != -1 ? Clamp(provider.GetStartPosition(), length)
-                                                              : std::max(selectionStart, selectionEnd);
+  content.initialPosition = provider.GetStartPosition() != -1
+                                ? Clamp(provider.GetStartPosition(), length)
+                                : std::max(selectionStart, selectionEnd);
   content.index = provider.GetDocumentIndex();
-  if (provider.HasResearchObjectsProvider()) content.researchObjects = provider.GetResearchObjectsProvider();
+  if (provider.HasResearchObjectsProvider())
+    content.researchObjects = provider.GetResearchObjectsProvider();
   content.secondSource = provider.GetMultimediaManager();
   content.documentId = provider.GetDocumentId();
   content.citation = provider.GetCitationInfo();
@@ -476,8 +519,8 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   } else {
     m_browser->SetSimpleContent(content);
   }
-  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(), m_browser->GetController(),
-                           m_browser.get(), nullptr);
+  provider.AttachToBrowser(m_browser->GetMultimediaModel(), m_browser->GetView(),
+                           m_browser->GetController(), m_browser.get(), nullptr);
   m_browser->GetView()->SetSelection(selectionStart, selectionEnd, false, false);
 
   parent->AddPaintListener(this);
@@ -488,7 +531,8 @@ void CAccessibleBrowserPart::CreatePartControl(appframework::ext::win32::CWin32C
   m_browser->SetViewScrolledListener(this);
   m_annotationModel.AddAnnotationModelListener(this);
   RefreshHighlights();
-  if (preferences.IsSynchAutomatic() && !ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) {
+  if (preferences.IsSynchAutomatic() &&
+      !ureappframework::CSynchronizationManager::GetInstance().IsSuspended()) {
     SynchronizeWithKind(1, false);
   }
   // The caption's citation flags are the research framework's: its node
@@ -531,7 +575,8 @@ void CAccessibleBrowserPart::Dispose() {
   // listening to the printer now.
   for (auto* action : {m_printAction.Get(), m_printDirectAction.Get(), m_printPreviewAction.Get(),
                        m_toolBarPrintDirectAction.Get()}) {
-    if (action != nullptr) appframework::ext::CDefaultPrinterManager::GetInstance().RemoveListener(action);
+    if (action != nullptr)
+      appframework::ext::CDefaultPrinterManager::GetInstance().RemoveListener(action);
   }
   if (m_browser != nullptr) {
     m_reader->Stop();
@@ -539,7 +584,8 @@ void CAccessibleBrowserPart::Dispose() {
     m_browser->ClearViewScrolledListener(this);
     m_browser->RemoveTextToSpeechListener(m_browserSpeechListener.get());
     if (m_browser->GetView() != nullptr) m_browser->GetView()->RemoveSelectionChangedListener(this);
-    if (platform::IsWindow(m_browser->GetHookedWindow())) platform::DestroyWindow(m_browser->GetHookedWindow());
+    if (platform::IsWindow(m_browser->GetHookedWindow()))
+      platform::DestroyWindow(m_browser->GetHookedWindow());
     m_browser.reset();
   }
   if (m_listeningToPreferences) {
@@ -585,8 +631,8 @@ void* CAccessibleBrowserPart::GetAdapter(const std::type_info& type) {
 void CAccessibleBrowserPart::Size(const sggui::CSize& size) {
   m_clientSize = size;
   if (m_reBar != nullptr) {
-    platform::MoveWindow(m_reBar->GetHandle(), m_toolBarStripLeft, 0, std::max(size.cx - m_toolBarStripLeft, 0),
-                         kToolBarStripHeight, true);
+    platform::MoveWindow(m_reBar->GetHandle(), m_toolBarStripLeft, 0,
+                         std::max(size.cx - m_toolBarStripLeft, 0), kToolBarStripHeight, true);
     if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
   }
   if (m_browser == nullptr) return;
@@ -598,7 +644,8 @@ void CAccessibleBrowserPart::Size(const sggui::CSize& size) {
 void CAccessibleBrowserPart::Paint(sggui::IGraphics& graphics) {
   graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientSize.cx, m_clientSize.cy),
                               researchbrowserplugin::SystemColour(platform::kColorBtnFace));
-  const sggui::CPen pen(platform::kPsSolid, researchbrowserplugin::SystemColour(platform::kColorBtnShadow), 1);
+  const sggui::CPen pen(platform::kPsSolid,
+                        researchbrowserplugin::SystemColour(platform::kColorBtnShadow), 1);
   graphics.SetPen(pen);
   graphics.DrawLine(0, 0, 0, kToolBarStripHeight - 1);
   m_toolBarStripLeft = pen.GetWidth();
@@ -607,7 +654,9 @@ void CAccessibleBrowserPart::Paint(sggui::IGraphics& graphics) {
 
 // --- helpers ---
 
-ureappframework::CResearchDocumentBrowser* CAccessibleBrowserPart::GetBrowser() const { return m_browser.get(); }
+ureappframework::CResearchDocumentBrowser* CAccessibleBrowserPart::GetBrowser() const {
+  return m_browser.get();
+}
 
 fenk::IBrowserModel* CAccessibleBrowserPart::GetBrowserModel() {
   return m_browser != nullptr ? m_browser->GetModel() : nullptr;
@@ -633,7 +682,9 @@ uint16_t CAccessibleBrowserPart::GetDocumentLanguage() {
 int32_t CAccessibleBrowserPart::GetTextLength() {
   if (m_contentProvider == nullptr) return 0;
   const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
-  return document != nullptr ? static_cast<int32_t>(std::min<uint64_t>(document->GetTextLength(), INT32_MAX)) : 0;
+  return document != nullptr
+             ? static_cast<int32_t>(std::min<uint64_t>(document->GetTextLength(), INT32_MAX))
+             : 0;
 }
 
 void CAccessibleBrowserPart::SelectClamped(int64_t start, int64_t end, bool scroll) {
@@ -646,12 +697,14 @@ void CAccessibleBrowserPart::SelectClamped(int64_t start, int64_t end, bool scro
   view->SetSelection(first, last, false, false);
 }
 
-ureappframework::CResearchDocumentBrowser::ReadingOptions CAccessibleBrowserPart::GetReadingOptions() {
+ureappframework::CResearchDocumentBrowser::ReadingOptions
+CAccessibleBrowserPart::GetReadingOptions() {
   auto& preferences = Preferences();
   return ureappframework::CResearchDocumentBrowser::ReadingOptions(
-      preferences.IsReadingParagraphNumbersEnabled(), true, preferences.IsReadingVerseNumbersEnabled(),
-      preferences.IsReadingFootnotesEnabled(), preferences.IsReadingQuestionsEnabled(),
-      preferences.IsReadingBibleCitationsEnabled(), preferences.IsReadingMarginalsEnabled());
+      preferences.IsReadingParagraphNumbersEnabled(), true,
+      preferences.IsReadingVerseNumbersEnabled(), preferences.IsReadingFootnotesEnabled(),
+      preferences.IsReadingQuestionsEnabled(), preferences.IsReadingBibleCitationsEnabled(),
+      preferences.IsReadingMarginalsEnabled());
 }
 
 void CAccessibleBrowserPart::ApplySpeechSettings() {
@@ -683,14 +736,15 @@ void CAccessibleBrowserPart::RefreshFonts() {
   } else {
     const std::u16string face = preferences.GetBrowserTextFont();
     if (m_fontMap == nullptr || m_fontMapFromItems || face != m_fontName) {
-      m_fontMap =
-          fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), face).DynamicCast<fenk::CFontScriptMap>();
+      m_fontMap = fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), face)
+                      .DynamicCast<fenk::CFontScriptMap>();
       m_fontName = face;
       m_fontMapFromItems = false;
     }
   }
   m_styleInfo->SetFontScriptMap(m_fontMap);
-  m_styleInfo->SetTextSizeInPoints(static_cast<uint32_t>(std::max(preferences.GetScaledBrowserFontSize(), 1)));
+  m_styleInfo->SetTextSizeInPoints(
+      static_cast<uint32_t>(std::max(preferences.GetScaledBrowserFontSize(), 1)));
 }
 
 void CAccessibleBrowserPart::ScriptFontPreferenceChanged() {
@@ -710,9 +764,11 @@ void CAccessibleBrowserPart::RefreshHighlights() {
   const sggui::CColorPair citation(StoredColor(keys::kBibleVerseTextInContextColorRGB), false);
   const int64_t length = GetTextLength();
   const auto mark = [&](const std::u16string& type, const sggui::CColorPair& colours) {
-    for (auto at = m_annotationModel.GetAnnotationsBegin(); at != m_annotationModel.GetAnnotationsEnd(); ++at) {
+    for (auto at = m_annotationModel.GetAnnotationsBegin();
+         at != m_annotationModel.GetAnnotationsEnd(); ++at) {
       const auto& [annotation, position] = at->second;
-      if (annotation == nullptr || position == nullptr || position->IsDeleted() || annotation->GetType() != type) {
+      if (annotation == nullptr || position == nullptr || position->IsDeleted() ||
+          annotation->GetType() != type) {
         continue;
       }
       // Annotations come with inputs and other instances: only ranges in
@@ -720,8 +776,10 @@ void CAccessibleBrowserPart::RefreshHighlights() {
       const int64_t start = position->GetOffset();
       const int64_t end = start + position->GetLength();
       if (start < 0 || end <= start || end > length) continue;
-      model->AddTextAdornment(colours, static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
-      m_browser->marked.emplace_back(static_cast<uint32_t>(start), static_cast<uint32_t>(end - start));
+      model->AddTextAdornment(colours, static_cast<uint32_t>(start),
+                              static_cast<uint32_t>(end - start));
+      m_browser->marked.emplace_back(static_cast<uint32_t>(start),
+                                     static_cast<uint32_t>(end - start));
     }
   };
   mark(ureappframework::kSearchAnnotationType, search);
@@ -737,10 +795,12 @@ void CAccessibleBrowserPart::UpdateActionStates() {
   }
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   const bool selected = anchor != caret;
-  for (auto* action : {m_copyAction.Get(), m_copyWithCaptionAction.Get(), m_readSelectionAction.Get(),
-                       m_audioFileAction.Get(), m_textFileAction.Get()}) {
+  for (auto* action :
+       {m_copyAction.Get(), m_copyWithCaptionAction.Get(), m_readSelectionAction.Get(),
+        m_audioFileAction.Get(), m_textFileAction.Get()}) {
     if (action != nullptr) action->SetEnabled(selected);
   }
   if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(CanSynchronize());
@@ -749,24 +809,29 @@ void CAccessibleBrowserPart::UpdateActionStates() {
   UpdateToolBar();
 }
 
-void CAccessibleBrowserPart::PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
+void CAccessibleBrowserPart::PreferenceChange(
+    const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) {
   const std::u16string& key = event.GetKey();
   if (std::find_if(std::begin(kCitationKeys), std::end(kCitationKeys),
-                   [&key](const char16_t* each) { return key == each; }) != std::end(kCitationKeys)) {
-    m_citationFormatFlags =
-        ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance().GetCitationFormatFlags();
+                   [&key](const char16_t* each) { return key == each; }) !=
+      std::end(kCitationKeys)) {
+    m_citationFormatFlags = ureappframework::CUREAppFrameworkPluginPreferencesUtil::GetInstance()
+                                .GetCitationFormatFlags();
     return;
   }
   // The research framework's node is followed for its citation keys alone.
-  if (event.GetSource() != nullptr && event.GetSource() != appframework::CInstanceScope().GetNode(kPluginId)) return;
-  if (key == keys::kBrowserTextFont || key == keys::kBrowserFontPointSize || key == keys::kRelativeTextSize ||
-      key == keys::kEnableScriptBasedFontsForBrowser) {
+  if (event.GetSource() != nullptr &&
+      event.GetSource() != appframework::CInstanceScope().GetNode(kPluginId))
+    return;
+  if (key == keys::kBrowserTextFont || key == keys::kBrowserFontPointSize ||
+      key == keys::kRelativeTextSize || key == keys::kEnableScriptBasedFontsForBrowser) {
     RefreshFonts();
     if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->RebuildLayout();
     UpdateActionStates();
   } else if (key == keys::kUnvisitedLinkTextColorRGB || key == keys::kVisitedLinkTextColorRGB) {
     if (m_browser != nullptr) platform::InvalidateRect(m_browser->GetHookedWindow(), nullptr, true);
-  } else if (key == keys::kSyncTextBackgroundColorRGB || key == keys::kBibleVerseTextInContextColorRGB ||
+  } else if (key == keys::kSyncTextBackgroundColorRGB ||
+             key == keys::kBibleVerseTextInContextColorRGB ||
              key == keys::kSearchTextBackgroundColorRGB) {
     RefreshHighlights();
   } else if (key == keys::kUseBrowserToolTipSettings || key == keys::kToolTipTextFont ||
@@ -829,7 +894,8 @@ void CAccessibleBrowserPart::UpdatePositionStatus() {
 std::vector<uint32_t> CAccessibleBrowserPart::GetCitationParts() {
   std::vector<uint32_t> parts;
   const sgutil::TMngPointer<ure::IDocumentIndex> index =
-      m_contentProvider != nullptr ? m_contentProvider->GetDocumentIndex() : sgutil::TMngPointer<ure::IDocumentIndex>();
+      m_contentProvider != nullptr ? m_contentProvider->GetDocumentIndex()
+                                   : sgutil::TMngPointer<ure::IDocumentIndex>();
   if (index == nullptr) return parts;
   int32_t book = -1;
   if (index->GetDocumentProperty3(book) || index->HasChapters()) {
@@ -843,7 +909,8 @@ std::vector<uint32_t> CAccessibleBrowserPart::GetCitationParts() {
   return parts;
 }
 
-std::u16string CAccessibleBrowserPart::MakeVisualCitation(int32_t start, int32_t end, fenk::CFENKString& codes) {
+std::u16string CAccessibleBrowserPart::MakeVisualCitation(int32_t start, int32_t end,
+                                                          fenk::CFENKString& codes) {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_contentProvider->GetDocumentIndex();
   const sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> format =
       m_contentProvider->GetPublicationReferenceFormatInfo();
@@ -851,8 +918,10 @@ std::u16string CAccessibleBrowserPart::MakeVisualCitation(int32_t start, int32_t
   const std::vector<uint32_t> parts = GetCitationParts();
   try {
     ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
-    ure::CPublicationCitationBuilder(parts).BuildFromDocumentIndex(*index, start, end - start, citation);
-    ureapputil::CPublicationCitationFormatter(parts, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0))
+    ure::CPublicationCitationBuilder(parts).BuildFromDocumentIndex(*index, start, end - start,
+                                                                   citation);
+    ureapputil::CPublicationCitationFormatter(
+        parts, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0))
         .Format(codes, citation, *format);
     return fenk::FENKToUnicode(codes, GetDocumentLanguage(), 1);
   } catch (const sgutil::CException&) {
@@ -875,7 +944,8 @@ fenk::CFENKString CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int3
   std::vector<uint32_t> fields(parts.begin(), parts.end());
   try {
     ure::CPublicationCitationInfo citation = m_contentProvider->GetCitationInfo();
-    ure::CPublicationCitationBuilder(fields).BuildFromDocumentIndex(*index, start, end - start, citation);
+    ure::CPublicationCitationBuilder(fields).BuildFromDocumentIndex(*index, start, end - start,
+                                                                    citation);
     if (!index->HasPages() && index->HasParagraphs()) {
       // Without pages the place is the paragraph's position in the
       // document, counted from 1.
@@ -897,9 +967,10 @@ fenk::CFENKString CAccessibleBrowserPart::MakeSpokenCitation(int32_t start, int3
 
 void CAccessibleBrowserPart::ShowStatusLine() {
   const auto site = GetEditorSite();
-  const auto bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
-  const auto statusLine =
-      bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+  const auto bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
+  const auto statusLine = bars != nullptr ? bars->GetStatusLineManager()
+                                          : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (statusLine == nullptr) return;
   // Text after two tabs stands at the status line's right end.
   statusLine->SetMessage(u"\t\t" + m_statusLineText);
@@ -907,13 +978,16 @@ void CAccessibleBrowserPart::ShowStatusLine() {
   statusLine->Update(false);
 }
 
-void CAccessibleBrowserPart::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+void CAccessibleBrowserPart::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+      m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
 
-void CAccessibleBrowserPart::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CAccessibleBrowserPart::RemoveSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   if (const auto at = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
       at != m_selectionListeners.end()) {
     m_selectionListeners.erase(at);
@@ -924,10 +998,12 @@ sgutil::TMngPointer<appframework::ISelection> CAccessibleBrowserPart::GetSelecti
   int32_t start = -1;
   int32_t end = -1;
   if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(start, end);
-  return sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(start, end));
+  return sgutil::TMngPointer<appframework::ISelection>(
+      new ureappframework::CRangeSelection(start, end));
 }
 
-void CAccessibleBrowserPart::SetSelection(const sgutil::TMngPointer<appframework::ISelection>& selection) {
+void CAccessibleBrowserPart::SetSelection(
+    const sgutil::TMngPointer<appframework::ISelection>& selection) {
   const auto range = selection.DynamicCast<ureappframework::IRangeSelection>();
   if (range == nullptr || range->GetStart() == -1) return;
   SelectClamped(range->GetStart(), range->GetEnd(), true);
@@ -942,7 +1018,8 @@ void CAccessibleBrowserPart::SelectAll() {
   // The terminator is no text to select.
   if (end >= 2) {
     char16_t last = 0;
-    if (document.ReadText(&last, 1, static_cast<uint32_t>(end - 2)) == 1 && last == kTextEnd) end -= 2;
+    if (document.ReadText(&last, 1, static_cast<uint32_t>(end - 2)) == 1 && last == kTextEnd)
+      end -= 2;
   }
   view->SetSelection(0, end, false, false);
 }
@@ -962,10 +1039,10 @@ void CAccessibleBrowserPart::Copy() {
   const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
   if (start == end || document == nullptr) return;
   const platform::CWaitCursor wait;
-  fenk::CDefaultFENKDataProvider provider(*document, *m_styleInfo, static_cast<uint32_t>(start),
-                                          static_cast<uint32_t>(end),
-                                          sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
-                                          kCopyFlavors);
+  fenk::CDefaultFENKDataProvider provider(
+      *document, *m_styleInfo, static_cast<uint32_t>(start), static_cast<uint32_t>(end),
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
+      kCopyFlavors);
   PutOnClipboard(provider);
 }
 
@@ -992,9 +1069,11 @@ void CAccessibleBrowserPart::CopyWithCaption() {
   sgutil::TMngPointer<ure::ILibrary> library;
   if (content.HasLibrary()) library = content.GetLibrary();
   ureappframework::CSGLCaptionedDataProvider provider(
-      content.GetDocument(), content.GetDocumentIndex(), m_styleInfo.DynamicCast<fenk::IDocumentStyleInfo>(), bible,
-      library, start, end, content.GetCaption(start, end), m_citationFormatFlags,
-      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), kCopyFlavors);
+      content.GetDocument(), content.GetDocumentIndex(),
+      m_styleInfo.DynamicCast<fenk::IDocumentStyleInfo>(), bible, library, start, end,
+      content.GetCaption(start, end), m_citationFormatFlags,
+      sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()),
+      kCopyFlavors);
   PutOnClipboard(provider);
 }
 
@@ -1002,8 +1081,9 @@ void CAccessibleBrowserPart::Find() {
   ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
   if (browser == nullptr) return;
   const fenk::CFENKString initial = ureappframework::GetFindTextFromSelection(*browser);
-  if (researchbrowserplugin::GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox, initial,
-                                                           GetDocumentLanguage(), browser->GetHookedWindow()) == 1) {
+  if (researchbrowserplugin::GetEditorFindDialog().DoModal(kFindDialogTemplate, kFindComboBox,
+                                                           initial, GetDocumentLanguage(),
+                                                           browser->GetHookedWindow()) == 1) {
     FindNext();
   }
 }
@@ -1014,26 +1094,33 @@ void CAccessibleBrowserPart::FindNext() {
   const fenk::CFENKString pattern = dialog.GetSearchPattern();
   const fenk::CFENKString text = dialog.GetSearchText();
   if (browser == nullptr || (pattern.empty() && text.empty())) return;
-  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, true)) return;
+  if (ureappframework::FindInDocumentBrowser(pattern.empty() ? text : pattern, *browser, true))
+    return;
   std::u16string format;
-  if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kResearchBrowserBundle); bundle != nullptr) {
+  if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kResearchBrowserBundle);
+      bundle != nullptr) {
     format = bundle->GetString(u"FIND_NOTHING");
   }
   if (format.empty()) format = u"\"%s\" kann nicht gefunden werden";
-  const std::u16string shown = fenk::FENKToUnicode(text.empty() ? pattern : text, GetDocumentLanguage(), 1);
-  if (const size_t at = format.find(u"%s"); at != std::u16string::npos) format.replace(at, 2, shown);
+  const std::u16string shown =
+      fenk::FENKToUnicode(text.empty() ? pattern : text, GetDocumentLanguage(), 1);
+  if (const size_t at = format.find(u"%s"); at != std::u16string::npos)
+    format.replace(at, 2, shown);
   dialog.ShowNothingFound(browser->GetHookedWindow(), format);
 }
 
 void CAccessibleBrowserPart::OpenHome() {
   const auto site = GetSite();
-  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
+  auto* page = site != nullptr
+                   ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage())
+                   : nullptr;
   if (page == nullptr || m_contentProvider == nullptr) return;
   const std::time_t now = std::time(nullptr);
   std::tm today{};
   localtime_r(&now, &today);
-  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CDailyTextEditorInput(
-      m_contentProvider->GetResearchObjectsProvider(), today, 0, 0, 1));
+  const sgutil::TMngPointer<appframework::IEditorInput> input(
+      new ureappframework::CDailyTextEditorInput(m_contentProvider->GetResearchObjectsProvider(),
+                                                 today, 0, 0, 1));
   page->OpenEditor(input, site->GetId(), true);
 }
 
@@ -1075,16 +1162,20 @@ void CAccessibleBrowserPart::BookmarkReached(int32_t value, const std::u16string
   SelectClamped(value, value, true);
 }
 
-void CAccessibleBrowserPart::ReadRange(int32_t start, int32_t end, const fenk::CFENKString& prelude) {
+void CAccessibleBrowserPart::ReadRange(int32_t start, int32_t end,
+                                       const fenk::CFENKString& prelude) {
   if (m_browser == nullptr) return;
-  m_browser->ReadRange(start, end, fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1), GetReadingOptions());
+  m_browser->ReadRange(start, end, fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
+                       GetReadingOptions());
 }
 
-void CAccessibleBrowserPart::ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget, int32_t lastTarget,
+void CAccessibleBrowserPart::ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget,
+                                                  int32_t lastTarget,
                                                   const fenk::CFENKString& prelude) {
   if (m_browser == nullptr) return;
   m_browser->ReadRangeWithTargets(start, end, firstTarget, lastTarget,
-                                  fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1), GetReadingOptions());
+                                  fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
+                                  GetReadingOptions());
 }
 
 bool CAccessibleBrowserPart::IsReading() {
@@ -1113,14 +1204,17 @@ void CAccessibleBrowserPart::MakePreprocessors() {
   const uint16_t language = UserInterfaceLanguage();
   if (language == 0) {
     m_documentPreprocessor =
-        std::make_unique<ureappframework::accessibility::CEnglishDocumentTextToSpeechPreprocessor>(false);
-    m_textPreprocessor = std::make_unique<ureappframework::accessibility::CEnglishTextToSpeechPreprocessor>(false);
-  } else {
-    m_documentPreprocessor =
-        std::make_unique<ureappframework::accessibility::CLanguageNeutralDocumentTextToSpeechPreprocessor>(language,
-                                                                                                         false);
+        std::make_unique<ureappframework::accessibility::CEnglishDocumentTextToSpeechPreprocessor>(
+            false);
     m_textPreprocessor =
-        std::make_unique<ureappframework::accessibility::CLanguageNeutralTextToSpeechPreprocessor>(language);
+        std::make_unique<ureappframework::accessibility::CEnglishTextToSpeechPreprocessor>(false);
+  } else {
+    m_documentPreprocessor = std::make_unique<
+        ureappframework::accessibility::CLanguageNeutralDocumentTextToSpeechPreprocessor>(language,
+                                                                                          false);
+    m_textPreprocessor =
+        std::make_unique<ureappframework::accessibility::CLanguageNeutralTextToSpeechPreprocessor>(
+            language);
   }
 }
 
@@ -1157,24 +1251,29 @@ void CAccessibleBrowserPart::PartActivated(appframework::IWorkbenchPart* part) {
 
 void CAccessibleBrowserPart::AnnounceAndRead() {
   auto& preferences = Preferences();
-  const std::u16string announcement = preferences.IsDescriptiveAudio() ? MakeAnnouncement() : std::u16string();
+  const std::u16string announcement =
+      preferences.IsDescriptiveAudio() ? MakeAnnouncement() : std::u16string();
   if (preferences.IsReadingAutomaticallyEnabled() && m_browser != nullptr) {
     int32_t anchor = 0;
     int32_t caret = 0;
     GetBrowserView()->GetSelection(anchor, caret);
-    m_browser->ReadRange(std::min(anchor, caret), GetTextLength(), announcement, GetReadingOptions());
+    m_browser->ReadRange(std::min(anchor, caret), GetTextLength(), announcement,
+                         GetReadingOptions());
     return;
   }
   // An input opened at a target (a followed link) reads its range: after
   // the announcement, or else after its own prelude.
   const sgutil::TMngPointer<appframework::IEditorInput> input = GetEditorInput();
-  auto* target = input != nullptr ? static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(
-                                        input->GetAdapter(typeid(ureappframework::accessibility::IAccessibleDocumentInput)))
-                                  : nullptr;
+  auto* target =
+      input != nullptr
+          ? static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(
+                input->GetAdapter(typeid(ureappframework::accessibility::IAccessibleDocumentInput)))
+          : nullptr;
   if (target != nullptr && m_browser != nullptr) {
     const int32_t length = GetTextLength();
-    m_browser->ReadRange(Clamp(target->GetStartPosition(), length), Clamp(target->GetEndPosition(), length),
-                         announcement.empty() ? target->GetPreludeText() : announcement, GetReadingOptions());
+    m_browser->ReadRange(
+        Clamp(target->GetStartPosition(), length), Clamp(target->GetEndPosition(), length),
+        announcement.empty() ? target->GetPreludeText() : announcement, GetReadingOptions());
   } else if (!announcement.empty()) {
     m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
         new ureappframework::accessibility::CPlainTextSpeakableItemIterator(announcement)));
@@ -1187,11 +1286,14 @@ void CAccessibleBrowserPart::PartDeactivated(appframework::IWorkbenchPart* part)
 
 // --- navigation locations ---
 
-sgutil::TMngPointer<appframework::INavigationLocation> CAccessibleBrowserPart::CreateEmptyNavigationLocation() {
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CBrowserNavigationLocation(this, false));
+sgutil::TMngPointer<appframework::INavigationLocation>
+CAccessibleBrowserPart::CreateEmptyNavigationLocation() {
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CBrowserNavigationLocation(this, false));
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CAccessibleBrowserPart::CreateNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CAccessibleBrowserPart::CreateNavigationLocation() {
   return sgutil::TMngPointer<appframework::INavigationLocation>(
       new CBrowserNavigationLocation(this, m_navigationPosition));
 }
@@ -1231,12 +1333,13 @@ void CAccessibleBrowserPart::SynchronizeWithKind(int32_t kind, bool highlight) {
   int32_t rangeStart = -1;
   int32_t rangeEnd = -1;
   const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
-      ureappshare::CreateSynchronizationEventForSelection(provider.GetDocumentId(), *document, *index, *library,
-                                                          bible, provider.GetCitationInfo(), start, end, sender,
-                                                          kind != 0, rangeStart, rangeEnd);
+      ureappshare::CreateSynchronizationEventForSelection(
+          provider.GetDocumentId(), *document, *index, *library, bible, provider.GetCitationInfo(),
+          start, end, sender, kind != 0, rangeStart, rangeEnd);
   if (event == nullptr) return;
   std::vector<int32_t> items;
-  if (event->GetValue1() == -1 && event->GetValue6() == -1 && event->GetValue20() == -1 && !event->GetItemIds(items)) {
+  if (event->GetValue1() == -1 && event->GetValue6() == -1 && event->GetValue20() == -1 &&
+      !event->GetItemIds(items)) {
     return;
   }
   if (highlight) {
@@ -1258,10 +1361,12 @@ void CAccessibleBrowserPart::SynchronizeWithKind(int32_t kind, bool highlight) {
           const int32_t sentenceStart = event->GetValue22();
           const int32_t number = fenk::FindSentenceIndex(*document, sentenceStart);
           if (number >= 0) {
-            const uint32_t paragraphStart = document->GetParagraphStart(static_cast<uint32_t>(sentenceStart));
+            const uint32_t paragraphStart =
+                document->GetParagraphStart(static_cast<uint32_t>(sentenceStart));
             uint32_t length = 0;
             const uint32_t found = fenk::GetSentenceExtent(
-                *document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), number, false, length);
+                *document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)),
+                number, false, length);
             if (found != 0xFFFFFFFFu && found <= INT32_MAX) {
               first = found;
               last = int64_t{found} + length;
@@ -1273,7 +1378,8 @@ void CAccessibleBrowserPart::SynchronizeWithKind(int32_t kind, bool highlight) {
       }
     }
   }
-  (m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance()).Synchronize(event);
+  (m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance())
+      .Synchronize(event);
 }
 
 void CAccessibleBrowserPart::MarkSynchronizedRange(int32_t start, int32_t end) {
@@ -1282,8 +1388,9 @@ void CAccessibleBrowserPart::MarkSynchronizedRange(int32_t start, int32_t end) {
   const int32_t first = Clamp(std::min(start, end), length);
   const int32_t last = Clamp(std::max(start, end), length);
   m_annotationModel.EraseAnnotationsOfType(ureappframework::kSynchronizationAnnotationType);
-  m_annotationModel.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
-                                  ureappframework::PositionPointer(new appframework::CPosition(first, last - first)));
+  m_annotationModel.AddAnnotation(
+      ureappframework::CreateSynchronizationAnnotation(),
+      ureappframework::PositionPointer(new appframework::CPosition(first, last - first)));
   RefreshHighlights();
 }
 
@@ -1300,9 +1407,10 @@ std::u16string CAccessibleBrowserPart::SaveSelectionReading(bool audio) {
   const int32_t end = Clamp(std::max(anchor, caret), length);
   if (start == end) return {};
   const auto site = GetEditorSite();
-  const auto bars = site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
-  const auto statusLine =
-      bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+  const auto bars =
+      site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
+  const auto statusLine = bars != nullptr ? bars->GetStatusLineManager()
+                                          : sgutil::TMngPointer<appframework::IStatusLineManager>();
   const auto fail = [&statusLine](const std::u16string& what) {
     if (statusLine != nullptr) {
       statusLine->SetErrorMessage(what);
@@ -1314,7 +1422,8 @@ std::u16string CAccessibleBrowserPart::SaveSelectionReading(bool audio) {
   if (folder.empty()) return fail(u"No folder for saved readings");
   std::u16string title = GetPartName();
   if (title.empty()) title = u"Reading";
-  const std::u16string path = fenkapputil::MakeUniqueFilePath(folder, audio ? u".wav" : u".txt", u"", title);
+  const std::u16string path =
+      fenkapputil::MakeUniqueFilePath(folder, audio ? u".wav" : u".txt", u"", title);
   bool saved = false;
   try {
     if (audio) {
@@ -1358,33 +1467,36 @@ sgutil::TMngPointer<ure::IDocumentIndex> CAccessibleBrowserPart::GetDocumentInde
 
 // --- printing ---
 
-void CAccessibleBrowserPart::GetPrintContext(const fenkappshare::CPrintPageSetup& settings,
-                                             sgutil::TMngPointer<fenk::IBrowserModel>& model,
-                                             sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
-                                             sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
-                                             double& footerBandHeight, double& footerFontSize) {
+void CAccessibleBrowserPart::GetPrintContext(
+    const fenkappshare::CPrintPageSetup& settings, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
+    sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
+    double& footerBandHeight, double& footerFontSize) {
   auto& preferences = Preferences();
   fenk::IBrowserModel* shown = GetBrowserModel();
-  model = shown != nullptr ? sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CAdornmentDisabledBrowserModelAdapter(
-                                 m_browser->GetBrowserModel()))
-                           : sgutil::TMngPointer<fenk::IBrowserModel>();
+  model = shown != nullptr
+              ? sgutil::TMngPointer<fenk::IBrowserModel>(
+                    new fenk::CAdornmentDisabledBrowserModelAdapter(m_browser->GetBrowserModel()))
+              : sgutil::TMngPointer<fenk::IBrowserModel>();
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> base =
       m_contentProvider != nullptr ? m_contentProvider->GetDocumentStyleInfo()
                                    : sgutil::TMngPointer<fenk::IDocumentStyleInfo>();
   if (base == nullptr) base.Reset(new CNoStyles());
   const sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> adapter(
       new fenkapputil::CDocumentStyleInfoAdapter(base));
-  const sgutil::TMngPointer<fenk::IFontScriptMap> fonts =
-      fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), preferences.GetPrinterTextFont());
+  const sgutil::TMngPointer<fenk::IFontScriptMap> fonts = fenkappframework::CreateFontScriptMap(
+      GetDocumentLanguage(), preferences.GetPrinterTextFont());
   if (const auto concrete = fonts.DynamicCast<fenk::CFontScriptMap>(); concrete != nullptr) {
     adapter->SetFontScriptMap(concrete);
   }
   const int32_t points = preferences.GetPrinterFontPointSize();
   adapter->SetTextSizeInPoints(static_cast<uint32_t>(points));
-  styleInfo.Reset(new fenkapputil::CDocumentStyleInfoForPrint(adapter.DynamicCast<fenk::IDocumentStyleInfo>()));
+  styleInfo.Reset(
+      new fenkapputil::CDocumentStyleInfoForPrint(adapter.DynamicCast<fenk::IDocumentStyleInfo>()));
   if (settings.columns > 1) styleInfo.Reset(new fenk::CAutojustifyingStyleInfo(styleInfo, true));
   map = fonts;
-  title = m_contentProvider != nullptr ? m_contentProvider->GetDefaultCaption() : fenk::CFENKString();
+  title =
+      m_contentProvider != nullptr ? m_contentProvider->GetDefaultCaption() : fenk::CFENKString();
   // In floating point: a size below 72 points must not come out as 0.
   const double size = points * 723.0 / 72.0;
   footerFontSize = size;
@@ -1432,19 +1544,23 @@ void CAccessibleBrowserPart::SavePageSetup(const fenkappshare::CPrintPageSetup& 
 void CAccessibleBrowserPart::Print() {
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   fenkappshare::CFENKDocumentPrinting printing(GetPrintParent());
-  printing.Print(*this, LoadPageSetup(), fenkappshare::CPrintTexts(), static_cast<uint32_t>(std::max(anchor, 0)),
+  printing.Print(*this, LoadPageSetup(), fenkappshare::CPrintTexts(),
+                 static_cast<uint32_t>(std::max(anchor, 0)),
                  static_cast<uint32_t>(std::max(caret, 0)));
 }
 
 void CAccessibleBrowserPart::PrintDirect() {
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   fenkappshare::CFENKDocumentPrinting printing(GetPrintParent());
   printing.PrintDirect(*this, LoadPageSetup(), fenkappshare::CPrintTexts(),
-                       static_cast<uint32_t>(std::max(anchor, 0)), static_cast<uint32_t>(std::max(caret, 0)));
+                       static_cast<uint32_t>(std::max(anchor, 0)),
+                       static_cast<uint32_t>(std::max(caret, 0)));
 }
 
 void CAccessibleBrowserPart::PrintPreview() {
@@ -1454,15 +1570,17 @@ void CAccessibleBrowserPart::PrintPreview() {
   if (parent != platform::kNoWindow) platform::GetWindowRect(parent, frame);
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   fenkappshare::CFENKDocumentPrinting printing(parent);
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
   fenkappshare::CPrintPageSetup changed = settings;
-  if (printing.PrintPreview(locale != nullptr ? locale->GetLanguage() : 0, *this, settings,
-                            fenkappshare::CPrintTexts(),
-                            sggui::CRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top),
-                            static_cast<uint32_t>(std::max(std::min(anchor, caret), 0)), anchor, caret, 1, 1, 0, 0,
-                            changed)) {
+  if (printing.PrintPreview(
+          locale != nullptr ? locale->GetLanguage() : 0, *this, settings,
+          fenkappshare::CPrintTexts(),
+          sggui::CRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top),
+          static_cast<uint32_t>(std::max(std::min(anchor, caret), 0)), anchor, caret, 1, 1, 0, 0,
+          changed)) {
     SavePageSetup(changed);
   }
 }

@@ -62,28 +62,29 @@ class CSynchronizer;
 namespace ureappframework::accessibility {
 class IFENKDocumentTextToSpeechPreprocessor;
 class IFENKTextToSpeechPreprocessor;
-}
+}  // namespace ureappframework::accessibility
 
 namespace researchaccplugin {
 
 class CLinkStyleInfo;
 class CImageLinkStyleInfo;
 
-class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEditorPart,
-                               public appframework::IEclipsePreferences::IPreferenceChangeListener,
-                               public fenk::ISelectionChangedListener,
-                               public appframework::INavigationLocationProvider,
-                               public appframework::IPartListener,
-                               public ureappframework::IResearchSynchronizationSource,
-                               public sgctls::accessibility::ITextToSpeechListener,
-                               public ureappframework::CResearchDocumentBrowser::IViewScrolledListener,
-                               public ureappframework::accessibility::IAccessibleBrowserView,
-                               public fenkappshare::IFENKDocumentPrinting::IContextProvider,
-                               public ureappframework::IResearchBrowserModel,
-                               public ureappframework::IResearchAnnotationModelListener,
-                               public appframework::ISelectionProvider,
-                               public sggui::IPaintListener,
-                               public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider {
+class CAccessibleBrowserPart
+    : public appframework::ext::win32::CMFCAbstractEditorPart,
+      public appframework::IEclipsePreferences::IPreferenceChangeListener,
+      public fenk::ISelectionChangedListener,
+      public appframework::INavigationLocationProvider,
+      public appframework::IPartListener,
+      public ureappframework::IResearchSynchronizationSource,
+      public sgctls::accessibility::ITextToSpeechListener,
+      public ureappframework::CResearchDocumentBrowser::IViewScrolledListener,
+      public ureappframework::accessibility::IAccessibleBrowserView,
+      public fenkappshare::IFENKDocumentPrinting::IContextProvider,
+      public ureappframework::IResearchBrowserModel,
+      public ureappframework::IResearchAnnotationModelListener,
+      public appframework::ISelectionProvider,
+      public sggui::IPaintListener,
+      public ureappframework::CScriptBasedFontPreferenceManager::IScriptBasedFontProvider {
  public:
   // Every command calls one operation of the part, its browser or the
   // preferences.
@@ -106,8 +107,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
     int32_t m_level;
   };
   // Enabled while a default printer exists, following every change.
-  class CPrintActionBase : public CPartAction,
-                           public appframework::ext::CDefaultPrinterManager::IDefaultPrinterChangeListener {
+  class CPrintActionBase
+      : public CPartAction,
+        public appframework::ext::CDefaultPrinterManager::IDefaultPrinterChangeListener {
    public:
     explicit CPrintActionBase(CAccessibleBrowserPart* part);
     ~CPrintActionBase() override;
@@ -128,7 +130,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
 
   // Voices come from makeVoice instead of the synthesizer (tests); empty:
   // the synthesizer's.
-  explicit CAccessibleBrowserPart(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
+  explicit CAccessibleBrowserPart(
+      sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
   ~CAccessibleBrowserPart() override;
   CAccessibleBrowserPart(const CAccessibleBrowserPart&) = delete;
   CAccessibleBrowserPart& operator=(const CAccessibleBrowserPart&) = delete;
@@ -153,7 +156,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   void Paint(sggui::IGraphics& graphics) override;
 
   // --- preferences of the plug-in's instance node ---
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
 
   // --- the browser view's selection and scrolling ---
   void SelectionChanged() override;
@@ -198,7 +202,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   // The print model, styles in the printer font and size, the selection's
   // citation as title; the footer measures from the printer size in
   // floating point (12 points: 120.5 and 192.8 tenths).
-  void GetPrintContext(const fenkappshare::CPrintPageSetup& settings, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+  void GetPrintContext(const fenkappshare::CPrintPageSetup& settings,
+                       sgutil::TMngPointer<fenk::IBrowserModel>& model,
                        sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
                        sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
                        double& footerBandHeight, double& footerFontSize) override;
@@ -214,7 +219,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
 
   // --- ureappframework::IResearchBrowserModel ---
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override;
-  void AnnotationModelChanged(ureappframework::IResearchAnnotationModel*) override { RefreshHighlights(); }
+  void AnnotationModelChanged(ureappframework::IResearchAnnotationModel*) override {
+    RefreshHighlights();
+  }
 
   // --- appframework::ISelectionProvider (the listeners are kept, never told) ---
   void AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) override;
@@ -291,12 +298,16 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
 
   // What the part owns, for its commands and tests; null before Init or
   // the part control.
-  ureappframework::IResearchBrowserContentProvider* GetContentProvider() const { return m_contentProvider.Get(); }
+  ureappframework::IResearchBrowserContentProvider* GetContentProvider() const {
+    return m_contentProvider.Get();
+  }
   ureappframework::CResearchDocumentBrowser* GetBrowser() const;
   ureappframework::CResearchAnnotationModel& GetAnnotationModel() { return m_annotationModel; }
   ureappframework::accessibility::CSpeakableItemsReader& GetReader() { return *m_reader; }
   fenkapputil::CDocumentStyleInfoAdapter* GetStyleInfo() const { return m_styleInfo.Get(); }
-  CTextSizeAction& GetTextSizeAction(int32_t level) { return *m_textSizeActions[static_cast<size_t>(level)]; }
+  CTextSizeAction& GetTextSizeAction(int32_t level) {
+    return *m_textSizeActions[static_cast<size_t>(level)];
+  }
   appframework::IAction& GetSynchronizeAction() { return *m_synchronizeAction; }
   appframework::IAction& GetReadSelectionToAudioFileAction() { return *m_audioFileAction; }
   appframework::IAction& GetReadSelectionToTextFileAction() { return *m_textFileAction; }
@@ -316,8 +327,9 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
   // The parent's hook: a menu or accelerator command of a tool-bar button
   // runs the button's action.
-  static bool HandleParentMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
-                                  platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  static bool HandleParentMessage(uint32_t hookData, platform::WindowHandle window,
+                                  uint32_t message, platform::WParam wParam,
+                                  platform::LParam lParam, platform::LResult* result);
   // The citation of the reading position shown on the status line (plain
   // text).
   const std::u16string& GetStatusText() const { return m_statusText; }
@@ -414,7 +426,8 @@ class CAccessibleBrowserPart : public appframework::ext::win32::CMFCAbstractEdit
   uint32_t m_hookData = 0;
   ureappshare::CSynchronizer* m_synchronizer = nullptr;
   // Made on first need, for the user-interface language.
-  std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor> m_documentPreprocessor;
+  std::unique_ptr<ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor>
+      m_documentPreprocessor;
   std::unique_ptr<ureappframework::accessibility::IFENKTextToSpeechPreprocessor> m_textPreprocessor;
   uint32_t m_citationFormatFlags = 0;
   sggui::CSize m_clientSize;

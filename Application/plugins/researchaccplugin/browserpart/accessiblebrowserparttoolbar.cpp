@@ -50,9 +50,11 @@ void CAccessibleBrowserPart::CreateToolBar() {
   const platform::WindowHandle parent = m_parent->GetHWND();
   auto reBar = std::make_unique<sgctls::controls::CReBar>();
   auto toolBar = std::make_unique<sgctls::CSGToolBar>();
-  if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
-                     kReBarId) ||
-      !toolBar->Create(reBar->GetHandle(), kToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
+  if (!reBar->Create(parent,
+                     platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren,
+                     0, kReBarId) ||
+      !toolBar->Create(reBar->GetHandle(), kToolBarId,
+                       sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
       !toolBar->LoadToolBar(kToolBarResource, kToolBarImages)) {
     throw sgutil::CException(kToolBarSourceFile, __LINE__);
   }
@@ -66,13 +68,15 @@ void CAccessibleBrowserPart::CreateToolBar() {
     throw sgutil::CException(kToolBarSourceFile, __LINE__);
   }
   // Both bars read in the direction of the user-interface locale.
-  const sgutil::TMngPointer<appframework::ext::CLocale> locale = appframework::ext::CLocale::GetDefault();
+  const sgutil::TMngPointer<appframework::ext::CLocale> locale =
+      appframework::ext::CLocale::GetDefault();
   appframework::ext::CComponentOrientation::ApplyToWindow(toolBar->GetHandle(), locale);
   appframework::ext::CComponentOrientation::ApplyToWindow(reBar->GetHandle(), locale);
   m_reBar = std::move(reBar);
   m_toolBar = std::move(toolBar);
 
-  if (appframework::IWorkbenchWindow* window = GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
+  if (appframework::IWorkbenchWindow* window =
+          GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
       window != nullptr) {
     if (auto* back = appframework::CActionFactory::Find(u"backwardHistory"); back != nullptr) {
       m_backAction = back->Create(window);
@@ -92,7 +96,9 @@ void CAccessibleBrowserPart::CreateToolBar() {
       m_toolBarManager->Add(action);
     }
   };
-  const auto as = [](const auto& pointer) { return pointer.template DynamicCast<appframework::IAction>(); };
+  const auto as = [](const auto& pointer) {
+    return pointer.template DynamicCast<appframework::IAction>();
+  };
   add(m_backAction);
   add(m_forwardAction);
   add(as(m_homeAction));
@@ -118,10 +124,12 @@ void CAccessibleBrowserPart::UpdateToolBar() {
   // A button without an action (but the text size's drop-down) cannot be
   // pressed.
   const std::vector<appframework::ContributionItemPtr> items = m_toolBarManager->GetItems();
-  for (int32_t i = 0; i < m_toolBar->GetButtonCount() && static_cast<size_t>(i) < items.size(); ++i) {
+  for (int32_t i = 0; i < m_toolBar->GetButtonCount() && static_cast<size_t>(i) < items.size();
+       ++i) {
     const uint32_t command = m_toolBar->GetButton(i).command;
     if (command == 0 || command == kTextSizeButton) continue;
-    if (dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(i)].Get()) == nullptr) {
+    if (dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(i)].Get()) ==
+        nullptr) {
       m_toolBar->SetButtonState(i, m_toolBar->GetButtonState(i) & ~sgctls::kTbStateEnabled);
     }
   }
@@ -130,25 +138,29 @@ void CAccessibleBrowserPart::UpdateToolBar() {
 void CAccessibleBrowserPart::DisposeToolBar() {
   if (m_hookData != 0) {
     HookedParts().erase(m_hookData);
-    if (m_parent != nullptr && m_parent->GetMessageHook() == &CAccessibleBrowserPart::HandleParentMessage) {
+    if (m_parent != nullptr &&
+        m_parent->GetMessageHook() == &CAccessibleBrowserPart::HandleParentMessage) {
       m_parent->SetMessageHook(nullptr);
     }
     m_hookData = 0;
   }
   m_toolBarManager.Reset();
-  if (m_toolBar != nullptr && platform::IsWindow(m_toolBar->GetHandle())) platform::DestroyWindow(m_toolBar->GetHandle());
-  if (m_reBar != nullptr && platform::IsWindow(m_reBar->GetHandle())) platform::DestroyWindow(m_reBar->GetHandle());
+  if (m_toolBar != nullptr && platform::IsWindow(m_toolBar->GetHandle()))
+    platform::DestroyWindow(m_toolBar->GetHandle());
+  if (m_reBar != nullptr && platform::IsWindow(m_reBar->GetHandle()))
+    platform::DestroyWindow(m_reBar->GetHandle());
   m_toolBar.reset();
   m_reBar.reset();
 }
 
 std::vector<sgctls::controls::MenuEntry> CAccessibleBrowserPart::GetTextSizeMenuEntries() {
-  static constexpr const char16_t* kTexts[kTextSizeCount] = {u"Lar&gest", u"&Larger", u"&Medium", u"&Smaller",
-                                                             u"Sm&allest"};
+  static constexpr const char16_t* kTexts[kTextSizeCount] = {u"Lar&gest", u"&Larger", u"&Medium",
+                                                             u"&Smaller", u"Sm&allest"};
   std::vector<sgctls::controls::MenuEntry> entries;
   for (int32_t level = 0; level < kTextSizeCount; ++level) {
     entries.push_back({kFirstTextSizeCommand + static_cast<uint32_t>(level),
-                       GetTextSizeAction(level).IsChecked() ? sgctls::controls::kMfChecked : 0u, kTexts[level]});
+                       GetTextSizeAction(level).IsChecked() ? sgctls::controls::kMfChecked : 0u,
+                       kTexts[level]});
   }
   return entries;
 }
@@ -156,7 +168,8 @@ std::vector<sgctls::controls::MenuEntry> CAccessibleBrowserPart::GetTextSizeMenu
 void CAccessibleBrowserPart::ChooseTextSize(uint32_t command) {
   if (command >= kFirstTextSizeCommand && command < kFirstTextSizeCommand + kTextSizeCount) {
     GetTextSizeAction(static_cast<int32_t>(command - kFirstTextSizeCommand)).Run();
-  } else if (ureappframework::CResearchDocumentBrowser* browser = GetBrowser(); browser != nullptr) {
+  } else if (ureappframework::CResearchDocumentBrowser* browser = GetBrowser();
+             browser != nullptr) {
     platform::SetFocus(browser->GetHookedWindow());
   }
 }
@@ -166,14 +179,15 @@ void CAccessibleBrowserPart::ShowTextSizeMenu(const platform::Rect& button) {
   platform::Point corner{button.left, button.bottom};
   platform::ClientToScreen(m_toolBar->GetHandle(), corner);
   const std::vector<sgctls::controls::MenuEntry> entries = GetTextSizeMenuEntries();
-  const uint32_t chosen = sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd, corner,
-                                                           m_parent->GetHWND(), nullptr);
+  const uint32_t chosen = sgctls::controls::TrackPopupMenu(entries, sgctls::controls::kTpmReturnCmd,
+                                                           corner, m_parent->GetHWND(), nullptr);
   if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
   ChooseTextSize(chosen);
 }
 
-bool CAccessibleBrowserPart::HandleParentMessage(uint32_t hookData, platform::WindowHandle, uint32_t message,
-                                                 platform::WParam wParam, platform::LParam lParam,
+bool CAccessibleBrowserPart::HandleParentMessage(uint32_t hookData, platform::WindowHandle,
+                                                 uint32_t message, platform::WParam wParam,
+                                                 platform::LParam lParam,
                                                  platform::LResult* result) {
   const auto found = HookedParts().find(hookData);
   if (found == HookedParts().end()) return false;
@@ -198,7 +212,8 @@ bool CAccessibleBrowserPart::HandleParentMessage(uint32_t hookData, platform::Wi
   const int32_t index = part.m_toolBar->CommandToIndex(static_cast<uint32_t>(wParam & 0xFFFF));
   const std::vector<appframework::ContributionItemPtr> items = part.m_toolBarManager->GetItems();
   if (index < 0 || static_cast<size_t>(index) >= items.size()) return false;
-  auto* item = dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
+  auto* item =
+      dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
   if (item == nullptr) return false;
   const sgutil::TMngPointer<appframework::IAction> action = item->GetAction();
   if (action->IsEnabled()) action->Run();

@@ -96,7 +96,9 @@ class CIntegerMemento : public appframework::IMemento {
  public:
   sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
   sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override {
+    return {};
+  }
   bool GetFloat(const std::u16string&, float&) override { return false; }
   bool GetInteger(const std::u16string& key, int32_t& value) override {
     if (!values.contains(key)) return false;
@@ -116,12 +118,16 @@ class CTargetedExtractInput : public ureappframework::CExtractEditorInput,
                               public ureappframework::accessibility::IAccessibleDocumentInput {
  public:
   CTargetedExtractInput(int32_t start, int32_t end, std::u16string prelude)
-      : CExtractEditorInput({}, {}, false), m_start(start), m_end(end), m_prelude(std::move(prelude)) {}
+      : CExtractEditorInput({}, {}, false),
+        m_start(start),
+        m_end(end),
+        m_prelude(std::move(prelude)) {}
   void* GetAdapter(const std::type_info& type) override {
     if (type == typeid(ureappframework::accessibility::IAccessibleDocumentInput)) {
       return static_cast<ureappframework::accessibility::IAccessibleDocumentInput*>(this);
     }
-    if (type == typeid(ureappframework::CExtractEditorInput)) return static_cast<CExtractEditorInput*>(this);
+    if (type == typeid(ureappframework::CExtractEditorInput))
+      return static_cast<CExtractEditorInput*>(this);
     return CExtractEditorInput::GetAdapter(type);
   }
   int32_t GetStartPosition() override { return m_start; }
@@ -138,8 +144,9 @@ std::vector<std::u16string> Sentences(int count) {
   std::vector<std::u16string> paragraphs;
   for (int i = 0; i < count; ++i) {
     paragraphs.push_back(researchbrowserplugin::editorfakes::Text(
-        {u"Sentence ", CFakeProvider::Number(i), u" opens the paragraph. It goes on for a while, so that the text "
-                                                 u"of the document runs past what one window of the part shows."}));
+        {u"Sentence ", CFakeProvider::Number(i),
+         u" opens the paragraph. It goes on for a while, so that the text "
+         u"of the document runs past what one window of the part shows."}));
   }
   return paragraphs;
 }
@@ -161,8 +168,9 @@ class AccessiblePart : public plugintest::PluginTest {
   }
 
   sgutil::TMngPointer<CFakeProvider> Provider(int paragraphs) {
-    sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
-        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(Sentences(paragraphs), 0))));
+    sgutil::TMngPointer<CFakeProvider> provider(
+        new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(
+            new printfixture::CTextDocument(Sentences(paragraphs), 0))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     provider->documentSecond = Fenk(u"Genesis");
@@ -171,12 +179,14 @@ class AccessiblePart : public plugintest::PluginTest {
 
   // A part over the provider's content, reached as an extract input is.
   void Open(const sgutil::TMngPointer<CFakeProvider>& provider) {
-    researchbrowserplugin::SetExtractProviderMaker(
-        [provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*, appframework::IProgressMonitor&) {
-          return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
-        });
+    researchbrowserplugin::SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*,
+                                                              appframework::IEditorInput*,
+                                                              appframework::IProgressMonitor&) {
+      return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
+    });
     input.Reset(new ureappframework::CExtractEditorInput({}, {}, false));
-    part = std::make_unique<CAccessibleBrowserPart>([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part = std::make_unique<CAccessibleBrowserPart>(
+        [engine = engine] { return std::make_unique<CFakeVoice>(engine); });
     part->Init(host.Site(), input);
     part->CreatePartControl(&host.composite);
     engine->requests.clear();
@@ -252,7 +262,9 @@ TEST_F(AccessiblePart, TheEnumerationRegistersThePartAndItsEditorButMakesNoPlugi
   const auto descriptor = appframework::ext::CEditorRegistry::GetInstance()->FindEditor(kEditorId);
   ASSERT_NE(descriptor.Get(), nullptr);
   EXPECT_EQ(descriptor->GetLabel(), u"Accessible Research Document Browser");
-  EXPECT_NE(dynamic_cast<CAccessibleBrowserMatchingStrategy*>(descriptor->GetMatchingStrategy().Get()), nullptr);
+  EXPECT_NE(
+      dynamic_cast<CAccessibleBrowserMatchingStrategy*>(descriptor->GetMatchingStrategy().Get()),
+      nullptr);
   // The first request makes the plug-in.
   ASSERT_NE(appframework::ext::CPluginRegistry::GetInstance()->GetPlugin(kPluginId).Get(), nullptr);
   EXPECT_NE(CResearchAccessibilityPlugin::GetInstance(), nullptr);
@@ -265,21 +277,27 @@ TEST(AccessibleBrowserMatching, AnOpenPartTakesDocumentReferencesAndDailyTextsAg
     sgutil::TMngPointer<appframework::IEditorInput> input;
     bool reused;
   } rows[] = {
-      {"document reference", sgutil::TMngPointer<appframework::IEditorInput>(
-                                 new researchbrowserplugin::editorfakes::CReferenceInput(0, 0)),
+      {"document reference",
+       sgutil::TMngPointer<appframework::IEditorInput>(
+           new researchbrowserplugin::editorfakes::CReferenceInput(0, 0)),
        true},
       {"daily text",
-       sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CDailyTextEditorInput({}, day, 0, 0, 0)),
+       sgutil::TMngPointer<appframework::IEditorInput>(
+           new ureappframework::CDailyTextEditorInput({}, day, 0, 0, 0)),
        true},
-      {"extract", sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CExtractEditorInput({}, {}, false)),
+      {"extract",
+       sgutil::TMngPointer<appframework::IEditorInput>(
+           new ureappframework::CExtractEditorInput({}, {}, false)),
        false},
-      {"file path", sgutil::TMngPointer<appframework::IEditorInput>(
-                        new researchbrowserplugin::editorfakes::CPathInput(u"/tmp/none.fenk")),
+      {"file path",
+       sgutil::TMngPointer<appframework::IEditorInput>(
+           new researchbrowserplugin::editorfakes::CPathInput(u"/tmp/none.fenk")),
        false},
   };
   CAccessibleBrowserMatchingStrategy strategy;
   appframework::partfakes::CFakeReference accessible(nullptr, kEditorId);
-  appframework::partfakes::CFakeReference other(nullptr, u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
+  appframework::partfakes::CFakeReference other(
+      nullptr, u"sg.ui.researchBrowserPlugin.researchDocumentBrowserEditor");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(strategy.Matches(&accessible, row.input.Get()), row.reused);
@@ -311,7 +329,8 @@ TEST_F(AccessiblePart, TheFirstActivationAfterFocusAnnouncesAndReadsOnceAndOther
   const std::vector<std::u16string> spoken = Spoken();
   ASSERT_FALSE(spoken.empty());
   const std::u16string first = spoken.front();
-  EXPECT_NE(first.find(u"Genesis, L0-0"), std::u16string::npos) << std::string(first.begin(), first.end());
+  EXPECT_NE(first.find(u"Genesis, L0-0"), std::u16string::npos)
+      << std::string(first.begin(), first.end());
   FinishNewest();
   std::u16string all;
   // Without the speech markup (a bookmark before every word).
@@ -364,11 +383,13 @@ TEST_F(AccessiblePart, AnInputOpenedAtATargetReadsItsRangeAfterTheAnnouncementOr
     Put(u"DescriptiveAudio", descriptive);
     // The target: from the middle of the second paragraph to past the end.
     Open(provider);
-    const int32_t middle = static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength() / 2);
+    const int32_t middle =
+        static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength() / 2);
     part->Dispose();
     part.reset();
     input.Reset(new CTargetedExtractInput(middle, 100000000, u"Found by the link"));
-    part = std::make_unique<CAccessibleBrowserPart>([engine = engine] { return std::make_unique<CFakeVoice>(engine); });
+    part = std::make_unique<CAccessibleBrowserPart>(
+        [engine = engine] { return std::make_unique<CFakeVoice>(engine); });
     part->Init(host.Site(), input);
     part->CreatePartControl(&host.composite);
     engine->requests.clear();
@@ -377,7 +398,8 @@ TEST_F(AccessiblePart, AnInputOpenedAtATargetReadsItsRangeAfterTheAnnouncementOr
     ASSERT_FALSE(Spoken().empty());
     EXPECT_TRUE(part->IsReading()) << "the range is read";
     const std::u16string first = Spoken().front();
-    EXPECT_NE(first.find(descriptive ? u"Genesis, L0-0" : u"Found by the link"), std::u16string::npos)
+    EXPECT_NE(first.find(descriptive ? u"Genesis, L0-0" : u"Found by the link"),
+              std::u16string::npos)
         << std::string(first.begin(), first.end());
     for (int item = 0; item < 100 && part->IsReading(); ++item) FinishNewest();
     std::u16string all;
@@ -390,14 +412,18 @@ TEST_F(AccessiblePart, AnInputOpenedAtATargetReadsItsRangeAfterTheAnnouncementOr
         if (c == u'>') inTag = false;
       }
     }
-    EXPECT_EQ(all.find(u"Sentence 0 opens"), std::u16string::npos) << "reading starts at the target";
-    EXPECT_EQ(all.find(u"Sentence 1 opens"), std::u16string::npos) << "reading starts at the target";
-    EXPECT_NE(all.find(u"Sentence 2 opens"), std::u16string::npos) << std::string(all.begin(), all.end());
+    EXPECT_EQ(all.find(u"Sentence 0 opens"), std::u16string::npos)
+        << "reading starts at the target";
+    EXPECT_EQ(all.find(u"Sentence 1 opens"), std::u16string::npos)
+        << "reading starts at the target";
+    EXPECT_NE(all.find(u"Sentence 2 opens"), std::u16string::npos)
+        << std::string(all.begin(), all.end());
     part->StopReading();
   }
 }
 
-TEST_F(AccessiblePart, EnterStartsReadingFromTheCursorAndStopsEveryReadingAndTheScreenReaderSilencesThem) {
+TEST_F(AccessiblePart,
+       EnterStartsReadingFromTheCursorAndStopsEveryReadingAndTheScreenReaderSilencesThem) {
   Put(u"AccessibilityDocumentNavigationEnabled", true);
   Open(Provider(3));
   part->GetBrowserView()->SetSelection(40, 40, false, false);
@@ -432,7 +458,8 @@ TEST_F(AccessiblePart, TheTextSizeCommandsStoreTheLevelAndTheBrowserTextFollows)
   // "Sm&allest" of the tool bar's text-size menu.
   const std::vector<sgctls::controls::MenuEntry> before = part->GetTextSizeMenuEntries();
   ASSERT_EQ(before.size(), 5u);
-  EXPECT_EQ(before[2].flags & sgctls::controls::kMfChecked, sgctls::controls::kMfChecked) << "medium";
+  EXPECT_EQ(before[2].flags & sgctls::controls::kMfChecked, sgctls::controls::kMfChecked)
+      << "medium";
   EXPECT_EQ(before[4].text, u"Sm&allest");
   part->ChooseTextSize(before[4].id);
   EXPECT_EQ(Instance()->GetInt(u"RelativeTextSize", -1), 4);
@@ -457,9 +484,11 @@ TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
   Open(Provider(2));
   sgctls::CSGToolBar* toolBar = part->GetToolBar();
   ASSERT_NE(toolBar, nullptr);
-  const std::vector<uint32_t> expected = {32786, 32785, 33002, 0, 57634, 0, 57608, 0, 32795, 0, 32796};
+  const std::vector<uint32_t> expected = {32786, 32785, 33002, 0, 57634, 0,
+                                          57608, 0,     32795, 0, 32796};
   std::vector<uint32_t> commands;
-  for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i) commands.push_back(toolBar->GetButton(i).command);
+  for (int32_t i = 0; i < toolBar->GetButtonCount(); ++i)
+    commands.push_back(toolBar->GetButton(i).command);
   EXPECT_EQ(commands, expected);
   ASSERT_EQ(part->GetToolBarManager()->GetItems().size(), expected.size());
   // Copy without a selection: its button cannot be pressed; with one it
@@ -472,12 +501,14 @@ TEST_F(AccessiblePart, TheToolBarHoldsItsElevenButtonsAndRunsTheirActions) {
   // Synchronize over content without an index: disabled, so its button's
   // command runs nothing, and the hook still answers it.
   platform::LResult result = -1;
-  EXPECT_TRUE(CAccessibleBrowserPart::HandleParentMessage(
-      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32796, 0, &result));
+  EXPECT_TRUE(CAccessibleBrowserPart::HandleParentMessage(host.composite.GetHookData(),
+                                                          host.composite.GetHWND(),
+                                                          platform::kWmCommand, 32796, 0, &result));
   EXPECT_EQ(result, 0);
   // The text-size button has no action.
   EXPECT_FALSE(CAccessibleBrowserPart::HandleParentMessage(
-      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32795, 0, &result));
+      host.composite.GetHookData(), host.composite.GetHWND(), platform::kWmCommand, 32795, 0,
+      &result));
 }
 
 TEST_F(AccessiblePart, EveryToolBarButtonAndTextSizeItemHasItsStatusTextAndToolTip) {
@@ -523,8 +554,9 @@ TEST_F(AccessiblePart, ThePrintCommandsAndTheToolBarButtonFollowTheDefaultPrinte
   g_defaultQueue.clear();
   BroadcastSettingChange();
   Open(Provider(2));
-  for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
-                                        &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
+  for (appframework::IAction* action :
+       {&part->GetPrintAction(), &part->GetPrintDirectAction(), &part->GetPrintPreviewAction(),
+        &part->GetToolBarPrintDirectAction()}) {
     EXPECT_FALSE(action->IsEnabled());
   }
   sgctls::CSGToolBar* toolBar = part->GetToolBar();
@@ -534,8 +566,9 @@ TEST_F(AccessiblePart, ThePrintCommandsAndTheToolBarButtonFollowTheDefaultPrinte
   EXPECT_EQ(toolBar->GetButtonState(print) & sgctls::kTbStateEnabled, 0) << "the tool bar's button";
   g_defaultQueue = "office";
   BroadcastSettingChange();
-  for (appframework::IAction* action : {&part->GetPrintAction(), &part->GetPrintDirectAction(),
-                                        &part->GetPrintPreviewAction(), &part->GetToolBarPrintDirectAction()}) {
+  for (appframework::IAction* action :
+       {&part->GetPrintAction(), &part->GetPrintDirectAction(), &part->GetPrintPreviewAction(),
+        &part->GetToolBarPrintDirectAction()}) {
     EXPECT_TRUE(action->IsEnabled());
   }
   EXPECT_NE(toolBar->GetButtonState(print) & sgctls::kTbStateEnabled, 0) << "the tool bar's button";
@@ -572,7 +605,8 @@ TEST_F(AccessiblePart, AHistoryLocationRestoresItsSelectionClampedAndReadsFromIt
   EXPECT_NE(Spoken().front().find(u"Opened: Genesis"), std::u16string::npos);
 
   // Saved state outlives the text: a place past the end stays inside it.
-  const int32_t length = static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength());
+  const int32_t length =
+      static_cast<int32_t>(part->GetBrowserModel()->GetBrowserDocument()->GetTextLength());
   restore(100000000, 120);
   EXPECT_EQ(Selection(), std::make_pair(length - 2, 120)) << "before the end code";
   restore(120, 100000000);
@@ -584,7 +618,8 @@ TEST_F(AccessiblePart, LocationsOfOneInputMergeAndTakeTheOlderPlaceOnlyWhenItHas
   Open(Provider(2));
   part->GetBrowserView()->SetSelection(10, 20, false, false);
   const auto older = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
-  const auto empty = part->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
+  const auto empty =
+      part->CreateEmptyNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
   part->GetBrowserView()->SetSelection(40, 50, false, false);
   const auto newer = part->CreateNavigationLocation().DynamicCast<CBrowserNavigationLocation>();
   EXPECT_EQ(empty->GetAnchor(), -1);
@@ -594,7 +629,8 @@ TEST_F(AccessiblePart, LocationsOfOneInputMergeAndTakeTheOlderPlaceOnlyWhenItHas
   EXPECT_EQ(std::make_pair(newer->GetAnchor(), newer->GetSelection()), std::make_pair(40, 50));
   EXPECT_TRUE(older->MergeInto(newer.Get()));
   EXPECT_EQ(std::make_pair(newer->GetAnchor(), newer->GetSelection()), std::make_pair(10, 20));
-  newer->SetInput(sgutil::TMngPointer<appframework::IEditorInput>(new researchbrowserplugin::editorfakes::CInputBase()));
+  newer->SetInput(sgutil::TMngPointer<appframework::IEditorInput>(
+      new researchbrowserplugin::editorfakes::CInputBase()));
   EXPECT_FALSE(older->MergeInto(newer.Get()));
   for (const auto& location : {older, empty, newer}) location->Dispose();
 }
@@ -609,8 +645,9 @@ TEST_F(AccessiblePart, HighlightsUseTheStoredColoursWithTheSynchronizedRangeOnTo
   model.AddAnnotation(ureappframework::CreateSynchronizationAnnotation(),
                       ureappframework::PositionPointer(new appframework::CPosition(40, 20)));
   // A range past the text marks nothing.
-  model.AddAnnotation(ureappframework::CreateSearchAnnotation(),
-                      ureappframework::PositionPointer(new appframework::CPosition(0x7FFFFFF0, 0x40)));
+  model.AddAnnotation(
+      ureappframework::CreateSearchAnnotation(),
+      ureappframework::PositionPointer(new appframework::CPosition(0x7FFFFFF0, 0x40)));
   fenk::IBrowserModel* browser = part->GetBrowserModel();
   ASSERT_EQ(browser->GetTextAdornmentCount(), 2);
   std::map<uint32_t, sggui::CColorPair> marks;
@@ -666,9 +703,10 @@ TEST_F(AccessiblePart, TwoSentencesSavedAsTextGiveTwoLinesInANewFileOfTheOutputF
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"Sentence 0 opens the paragraph.",
-                                             "It goes on for a while, so that the text of the document runs past "
-                                             "what one window of the part shows."}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Sentence 0 opens the paragraph.",
+                       "It goes on for a while, so that the text of the document runs past "
+                       "what one window of the part shows."}));
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_NE(host.bars->Message().find(second), std::u16string::npos) << "the file's name is told";
 }
@@ -709,7 +747,8 @@ TEST_F(AccessiblePart, TwoSentencesSavedAsAudioGiveAMonoWaveOf22050Hertz) {
   ASSERT_GT(wave.size(), 44u);
   const auto little = [&wave](size_t at, size_t size) {
     uint32_t value = 0;
-    for (size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(wave[at + i])) << (8 * i);
+    for (size_t i = 0; i < size; ++i)
+      value |= static_cast<uint32_t>(static_cast<uint8_t>(wave[at + i])) << (8 * i);
     return value;
   };
   EXPECT_EQ(little(22, 2), 1u);
@@ -784,19 +823,22 @@ class CEditorIndex : public ureappshare::buildertest::CBuilderIndex {
 // Counts the publications the synchronizer is asked for; agrees to all.
 class CCountingValidator : public ureappshare::ISynchronizationRequestValidator {
  public:
-  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent&) override {
+  bool IsRequestValid(ureappshare::CSynchronizer&,
+                      const ureapputil::CSynchronizationEvent&) override {
     ++asked;
     return true;
   }
   int asked = 0;
 };
 
-TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndMarksTheCaretsParagraphOrSentence) {
+TEST_F(AccessiblePart,
+       SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndMarksTheCaretsParagraphOrSentence) {
   ureappshare::CSynchronizer synchronizer{ureappshare::synctest::UniqueOptions()};
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronizer block";
   CCountingValidator validator;
   synchronizer.AddRequestValidator(&validator);
-  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(new ureappshare::buildertest::CBuilderLibrary());
+  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(
+      new ureappshare::buildertest::CBuilderLibrary());
   for (int32_t paragraph = 1; paragraph <= 200; ++paragraph) {
     library->librarian.mapping[paragraph] = {1234, paragraph, -1, true};
   }
@@ -844,7 +886,8 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOverIndexedContentUnlessSuspendedAndM
   Put(u"SynchProximity", true);
   part->Synchronize(0);
   const auto [start, end] = mark();
-  EXPECT_NE(std::make_pair(start, end), std::make_pair(500, 600)) << "the sentence, not the paragraph";
+  EXPECT_NE(std::make_pair(start, end), std::make_pair(500, 600))
+      << "the sentence, not the paragraph";
   EXPECT_LE(start, 530);
   EXPECT_GT(end, 530);
   part->Dispose();
@@ -861,7 +904,8 @@ TEST_F(AccessiblePart, SynchronizePublishesTheCaretsPlaceInTheLibraryToTheOtherI
   ASSERT_TRUE(other.IsAvailable());
   // The library puts paragraph p of document 55 at paragraph p of its
   // document 1234.
-  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(new ureappshare::buildertest::CBuilderLibrary());
+  sgutil::TMngPointer<ureappshare::buildertest::CBuilderLibrary> library(
+      new ureappshare::buildertest::CBuilderLibrary());
   for (int32_t paragraph = 1; paragraph <= 200; ++paragraph) {
     library->librarian.mapping[paragraph] = {1234, paragraph, -1, true};
   }
@@ -914,7 +958,8 @@ TEST_F(AccessiblePart, WithoutPagesThePlaceIsSpokenAsTheParagraphsPosition) {
    public:
     using CFakeProvider::CFakeProvider;
     sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
-    sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
+    sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
+        override {
       return sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo>(new CPositionWords());
     }
     // Unnumbered paragraphs, 100 codes each, without chapters.
@@ -926,7 +971,8 @@ TEST_F(AccessiblePart, WithoutPagesThePlaceIsSpokenAsTheParagraphsPosition) {
       printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
   provider->documentSecond = Fenk(u"Genesis");
   Open(provider.DynamicCast<CFakeProvider>());
-  const std::vector<std::pair<int32_t, std::u16string>> places = {{30, u"first"}, {250, u"third"}, {120, u"second"}};
+  const std::vector<std::pair<int32_t, std::u16string>> places = {
+      {30, u"first"}, {250, u"third"}, {120, u"second"}};
   for (const auto& [position, spoken] : places) {
     part->GetBrowserView()->SetSelection(position, position, false, false);
     EXPECT_EQ(part->GetSpokenCitation(), spoken) << position;
@@ -942,7 +988,6 @@ TEST_F(AccessiblePart, SynchronizeIsOfferedOnlyForIndexedLibraryContent) {
   EXPECT_EQ(part->GetAnnotationModel().GetAnnotationCount(), 0u);
 }
 
-
 // What the clipboard holds: its formats and the Unicode text.
 struct SClipboard {
   std::vector<uint32_t> formats;
@@ -956,7 +1001,8 @@ SClipboard ReadClipboard() {
        format = platform::EnumClipboardFormats(format)) {
     clipboard.formats.push_back(format);
     if (format != platform::kCfUnicodeText) continue;
-    const std::vector<uint8_t> bytes = platform::GetClipboardData(format).value_or(std::vector<uint8_t>{});
+    const std::vector<uint8_t> bytes =
+        platform::GetClipboardData(format).value_or(std::vector<uint8_t>{});
     std::u16string text(bytes.size() / 2, u'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     clipboard.unicode = text.substr(0, text.find(u'\0'));
@@ -981,12 +1027,13 @@ class CCaptionedProvider : public CFakeProvider {
  public:
   using CFakeProvider::CFakeProvider;
   fenk::CFENKString GetCaption(int32_t start, int32_t end) override {
-    return Fenk(researchbrowserplugin::editorfakes::Text({u"Caption ", Number(start), u"-", Number(end)}));
+    return Fenk(
+        researchbrowserplugin::editorfakes::Text({u"Caption ", Number(start), u"-", Number(end)}));
   }
 };
 
-sgutil::TMngPointer<appframework::IAction> Handler(researchbrowserplugin::editorfakes::CEditorHost& host,
-                                                   const std::u16string& id) {
+sgutil::TMngPointer<appframework::IAction> Handler(
+    researchbrowserplugin::editorfakes::CEditorHost& host, const std::u16string& id) {
   // The newest: a part opened later in the same site registers again.
   for (auto at = host.bars->handlers.rbegin(); at != host.bars->handlers.rend(); ++at) {
     if (at->first == id) return at->second;
@@ -1008,7 +1055,8 @@ TEST_F(AccessiblePart, CopyPutsTheSelectionInEveryFlavourAndShiftOrItsTwinPutsTh
 
   // Without a selection nothing is copied and the commands are off.
   part->GetBrowserView()->SetSelection(40, 40, false, false);
-  for (appframework::IAction* action : {copy.Get(), captioned.Get(), &part->GetReadSelectionAction()}) {
+  for (appframework::IAction* action :
+       {copy.Get(), captioned.Get(), &part->GetReadSelectionAction()}) {
     EXPECT_FALSE(action->IsEnabled());
   }
   PutEarlierText();
@@ -1018,13 +1066,15 @@ TEST_F(AccessiblePart, CopyPutsTheSelectionInEveryFlavourAndShiftOrItsTwinPutsTh
 
   // "Sentence 0 opens the paragraph." selected backwards.
   part->GetBrowserView()->SetSelection(62, 0, false, false);
-  for (appframework::IAction* action : {copy.Get(), captioned.Get(), &part->GetReadSelectionAction()}) {
+  for (appframework::IAction* action :
+       {copy.Get(), captioned.Get(), &part->GetReadSelectionAction()}) {
     EXPECT_TRUE(action->IsEnabled());
   }
   PutEarlierText();
   copy->Run();
   const SClipboard plain = ReadClipboard();
-  EXPECT_EQ(plain.unicode.find(u"Sentence 0 opens the paragraph."), 0u) << std::string(plain.unicode.begin(), plain.unicode.end());
+  EXPECT_EQ(plain.unicode.find(u"Sentence 0 opens the paragraph."), 0u)
+      << std::string(plain.unicode.begin(), plain.unicode.end());
   EXPECT_EQ(plain.unicode.find(u"Caption"), std::u16string::npos);
   EXPECT_EQ(plain.unicode.find(u"It goes on"), std::u16string::npos);
   const std::vector<uint32_t> formats = plain.formats;
@@ -1043,7 +1093,8 @@ TEST_F(AccessiblePart, CopyPutsTheSelectionInEveryFlavourAndShiftOrItsTwinPutsTh
     const SClipboard withCaption = ReadClipboard();
     const size_t caption = withCaption.unicode.find(u"Caption 0-62");
     const size_t text = withCaption.unicode.find(u"Sentence 0 opens the paragraph.");
-    ASSERT_NE(caption, std::u16string::npos) << std::string(withCaption.unicode.begin(), withCaption.unicode.end());
+    ASSERT_NE(caption, std::u16string::npos)
+        << std::string(withCaption.unicode.begin(), withCaption.unicode.end());
     ASSERT_NE(text, std::u16string::npos);
     EXPECT_NE(std::find(withCaption.formats.begin(), withCaption.formats.end(), platform::kCfText),
               withCaption.formats.end());
@@ -1054,8 +1105,8 @@ TEST_F(AccessiblePart, CopyPutsTheSelectionInEveryFlavourAndShiftOrItsTwinPutsTh
 // was shown and told.
 class CFakeFindDialog : public researchbrowserplugin::IEditorFindDialog {
  public:
-  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString&, uint16_t,
-                  platform::WindowHandle) override {
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId,
+                  const fenk::CFENKString&, uint16_t, platform::WindowHandle) override {
     shownTemplate = dialogTemplate;
     shownComboBox = comboBoxId;
     if (answer == 1) text = accepted;
@@ -1063,7 +1114,9 @@ class CFakeFindDialog : public researchbrowserplugin::IEditorFindDialog {
   }
   fenk::CFENKString GetSearchPattern() override { return {}; }
   fenk::CFENKString GetSearchText() override { return text; }
-  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override { notices.push_back(message); }
+  void ShowNothingFound(platform::WindowHandle, const std::u16string& message) override {
+    notices.push_back(message);
+  }
 
   int32_t answer = 2;
   fenk::CFENKString accepted;
@@ -1076,8 +1129,9 @@ class CFakeFindDialog : public researchbrowserplugin::IEditorFindDialog {
 TEST_F(AccessiblePart, FindSearchesForwardsFromTheSelectionAndTellsWhenNothingIsFound) {
   CFakeFindDialog dialog;
   researchbrowserplugin::SetEditorFindDialog(&dialog);
-  sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(
-      new compositefixtures::CMemoryDocument(Fenk(u"Let there be light: and there was light."), 27))));
+  sgutil::TMngPointer<CFakeProvider> provider(
+      new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(
+          Fenk(u"Let there be light: and there was light."), 27))));
   provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
       printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
   provider->documentSecond = Fenk(u"Genesis");
@@ -1118,14 +1172,15 @@ TEST_F(AccessiblePart, SelectAllLeavesTheDocumentsEndCodeOut) {
     std::u16string codes;
     int32_t end;
   } cases[] = {
-      {"ended by the end code", words + char16_t(0xFB68) + char16_t(0xFB6A), static_cast<int32_t>(words.size() + 1) * 2},
+      {"ended by the end code", words + char16_t(0xFB68) + char16_t(0xFB6A),
+       static_cast<int32_t>(words.size() + 1) * 2},
       // The view keeps the caret before a last paragraph's end.
       {"without it", words + char16_t(0xFB68), static_cast<int32_t>(words.size()) * 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    sgutil::TMngPointer<CFakeProvider> provider(
-        new CFakeProvider(sgutil::TMngPointer<fenk::IDocument>(printfixture::CTextDocument::FromCodes(c.codes))));
+    sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
+        sgutil::TMngPointer<fenk::IDocument>(printfixture::CTextDocument::FromCodes(c.codes))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
     provider->documentSecond = Fenk(u"Genesis");
@@ -1181,7 +1236,8 @@ TEST_F(AccessiblePart, ToolTipAndCitationPreferencesAreFollowedWhileThePartIsOpe
   EXPECT_TRUE(browser.IsBrowserToolTipSettingsUsed());
   Put(u"UseBrowserToolTipSettings", false);
   EXPECT_FALSE(browser.IsBrowserToolTipSettingsUsed());
-  EXPECT_EQ(browser.GetToolTipFontPointSize(), CResearchAccessibilityPluginPreferencesUtil::GetInstance().GetToolTipFontPointSize())
+  EXPECT_EQ(browser.GetToolTipFontPointSize(),
+            CResearchAccessibilityPluginPreferencesUtil::GetInstance().GetToolTipFontPointSize())
       << "the desktop's size again";
 
   // The caption's flags follow the research framework's citation keys.
@@ -1228,7 +1284,8 @@ TEST_F(AccessiblePart, WithScriptBasedFontsTheTextItemsFacesAreUsedAndFollowed) 
   Put(u"EnableScriptBasedFontsForBrowser", true);
   Put(u"BrowserTextType", 0);
   for (int script = 0; script < 44; ++script) {
-    const std::u16string key = u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)});
+    const std::u16string key =
+        u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)});
     Put(key + u"/UseFENKFontOnly", false);
     Put(key + u"/OSFont", std::u16string(u"DejaVu Serif"));
   }
@@ -1238,7 +1295,8 @@ TEST_F(AccessiblePart, WithScriptBasedFontsTheTextItemsFacesAreUsedAndFollowed) 
   // A script's face changed: told by the font preferences' watcher, the
   // part makes its map again.
   for (int script = 0; script < 44; ++script) {
-    Put(u"BrowserText/" + researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)}) + u"/OSFont",
+    Put(u"BrowserText/" +
+            researchbrowserplugin::editorfakes::Text({CFakeProvider::Number(script)}) + u"/OSFont",
         std::u16string(u"DejaVu Sans"));
   }
   EXPECT_EQ(face(0), u"DejaVu Sans");

@@ -60,11 +60,12 @@ platform::Image Shown(platform::WindowHandle window) {
   return platform::ReadDisplayedWindow(window);
 }
 
-int PixelsOf(const platform::Image& image, uint32_t colour, uint32_t left, uint32_t top, uint32_t right,
-             uint32_t bottom) {
+int PixelsOf(const platform::Image& image, uint32_t colour, uint32_t left, uint32_t top,
+             uint32_t right, uint32_t bottom) {
   int count = 0;
   for (uint32_t y = top; y < bottom && y < image.height; ++y) {
-    for (uint32_t x = left; x < right && x < image.width; ++x) count += (image.At(x, y) & 0xFFFFFF) == colour;
+    for (uint32_t x = left; x < right && x < image.width; ++x)
+      count += (image.At(x, y) & 0xFFFFFF) == colour;
   }
   return count;
 }
@@ -87,24 +88,31 @@ class AccessiblePartJohn : public plugintest::PluginTest {
   // book from its start, or empty when the library does not open.
   sgutil::TMngPointer<appframework::IEditorInput> John() {
     samplelibrary::CVerseList kjv({
-        {43, "John", 3, 1, "There was a man of the Pharisees, named Nicodemus, a ruler of the Jews:"},
+        {43, "John", 3, 1,
+         "There was a man of the Pharisees, named Nicodemus, a ruler of the Jews:"},
         {43, "John", 3, 2,
-         "The same came to Jesus by night, and said unto him, Rabbi, we know that thou art a teacher come from God: "
+         "The same came to Jesus by night, and said unto him, Rabbi, we know that thou art a "
+         "teacher come from God: "
          "for no man can do these miracles that thou doest, except God be with him."},
         {43, "John", 3, 3,
-         "Jesus answered and said unto him, Verily, verily, I say unto thee, Except a man be born again, he cannot "
+         "Jesus answered and said unto him, Verily, verily, I say unto thee, Except a man be born "
+         "again, he cannot "
          "see the kingdom of God."},
         {43, "John", 3, 4,
-         "Nicodemus saith unto him, How can a man be born when he is old? can he enter the second time into his "
+         "Nicodemus saith unto him, How can a man be born when he is old? can he enter the second "
+         "time into his "
          "mother's womb, and be born?"},
         {43, "John", 3, 5,
-         "Jesus answered, Verily, verily, I say unto thee, Except a man be born of water and of the Spirit, he "
+         "Jesus answered, Verily, verily, I say unto thee, Except a man be born of water and of "
+         "the Spirit, he "
          "cannot enter into the kingdom of God."},
         {43, "John", 3, 6,
-         "That which is born of the flesh is flesh; and that which is born of the Spirit is spirit."},
+         "That which is born of the flesh is flesh; and that which is born of the Spirit is "
+         "spirit."},
         {43, "John", 3, 7, "Marvel not that I said unto thee, Ye must be born again."},
         {43, "John", 3, 8,
-         "The wind bloweth where it listeth, and thou hearest the sound thereof, but canst not tell whence it "
+         "The wind bloweth where it listeth, and thou hearest the sound thereof, but canst not "
+         "tell whence it "
          "cometh, and whither it goeth: so is every one that is born of the Spirit."},
     });
     samplelibrary::SLibraryContext context;
@@ -114,21 +122,24 @@ class AccessiblePartJohn : public plugintest::PluginTest {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
     context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-    for (const auto& [name, bytes] : samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context)) {
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context)) {
       research->Put("RESEARCH", name, bytes);
     }
     configuration = sgutil::TMngPointer<ure::IResearchConfiguration>(
         new ure::CResearchConfiguration(Session(), true, false));
-    if (!configuration->Open(sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
+    if (!configuration->Open(
+            sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider()))) {
       return {};
     }
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
         new ureapputil::CCachedResearchObjectsProvider(configuration, u"Test"));
     const std::vector<ure::CPublicationReference> bibles = objects->GetBibleReferences();
     if (bibles.empty()) return {};
-    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CResearchDocumentReferenceEditorInput(
-        objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(), bibles.front().GetCollection(), -1,
-                                             -1)));
+    return sgutil::TMngPointer<appframework::IEditorInput>(
+        new ureappframework::CResearchDocumentReferenceEditorInput(
+            objects, ure::CDocumentTextReference(0, bibles.front().GetPublication(),
+                                                 bibles.front().GetCollection(), -1, -1)));
   }
 
   printfixture::CPrintSession session;
@@ -155,7 +166,8 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
     part.Init(host->Site(), input);
     part.CreatePartControl(&host->composite);
     part.Size(sggui::CSize(640, 450));
-    const int32_t length = static_cast<int32_t>(part.GetBrowserModel()->GetBrowserDocument()->GetTextLength());
+    const int32_t length =
+        static_cast<int32_t>(part.GetBrowserModel()->GetBrowserDocument()->GetTextLength());
     ASSERT_GT(length, 600);
     // A place inside the chapter: the status line names it.
     part.GetBrowserView()->SetSelection(300, 300, false, false);
@@ -165,11 +177,13 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
     const std::u16string spoken = part.GetSpokenCitation();
     std::cout << "spoken: " << std::string(spoken.begin(), spoken.end()) << "\n";
     EXPECT_FALSE(spoken.empty());
-    EXPECT_EQ(host->bars->Message().rfind(u"\t\t", 0), 0u) << "the place at the status line's right end";
+    EXPECT_EQ(host->bars->Message().rfind(u"\t\t", 0), 0u)
+        << "the place at the status line's right end";
     EXPECT_GT(host->bars->Message().size(), 2u);
     part.MarkSynchronizedRange(200, 320);
-    part.GetAnnotationModel().AddAnnotation(ureappframework::CreateSearchAnnotation(),
-                                            ureappframework::PositionPointer(new appframework::CPosition(420, 30)));
+    part.GetAnnotationModel().AddAnnotation(
+        ureappframework::CreateSearchAnnotation(),
+        ureappframework::PositionPointer(new appframework::CPosition(420, 30)));
     const platform::Image shot = Shown(host->shell.GetHandle());
     std::cout << testsupport::SaveSurface("accessible-browser-john-3", shot) << "\n";
     ASSERT_EQ(shot.width, 640u);
@@ -192,8 +206,10 @@ TEST_F(AccessiblePartJohn, TheSynchronizedRangeIsYellowASearchHitCyanAndThePlace
       const uint32_t value = platform::GetSysColor(index);
       return (value & 0xFF) << 16 | (value & 0xFF00) | (value >> 16 & 0xFF);
     };
-    EXPECT_EQ(PixelsOf(shot, rgb(platform::kColorBtnShadow), 0, 0, 1, 30), 29) << "the line, its end point not drawn";
-    EXPECT_EQ(PixelsOf(shot, rgb(platform::kColorBtnFace), 0, 30, 640, 34), 640 * 4) << "the gap above the browser";
+    EXPECT_EQ(PixelsOf(shot, rgb(platform::kColorBtnShadow), 0, 0, 1, 30), 29)
+        << "the line, its end point not drawn";
+    EXPECT_EQ(PixelsOf(shot, rgb(platform::kColorBtnFace), 0, 30, 640, 34), 640 * 4)
+        << "the gap above the browser";
 
     // The caret follows the reading: each unit the reader reaches.
     part.TextRangeReached(500, 540);
@@ -220,13 +236,15 @@ int32_t VerseStart(ure::IDocumentIndex& index, int32_t verse) {
 researchbrowserplugin::editorfakes::CEditorHost* g_shortcutHost = nullptr;
 platform::HookHandle g_shortcutHook{};
 
-platform::LResult ReadFromCursorShortcut(int32_t code, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult ReadFromCursorShortcut(int32_t code, platform::WParam wParam,
+                                         platform::LParam lParam) {
   auto* message = reinterpret_cast<platform::Message*>(lParam);
   if (code == platform::kHcAction && wParam == platform::kPmRemove && message != nullptr &&
       message->message == platform::kWmKeyDown && message->wParam == 'A' &&
-      platform::GetKeyState(platform::kVkControl) < 0 && platform::GetKeyState(platform::kVkShift) < 0 &&
-      g_shortcutHost != nullptr) {
-    for (auto at = g_shortcutHost->bars->handlers.rbegin(); at != g_shortcutHost->bars->handlers.rend(); ++at) {
+      platform::GetKeyState(platform::kVkControl) < 0 &&
+      platform::GetKeyState(platform::kVkShift) < 0 && g_shortcutHost != nullptr) {
+    for (auto at = g_shortcutHost->bars->handlers.rbegin();
+         at != g_shortcutHost->bars->handlers.rend(); ++at) {
       if (at->first != u"ReadFromCursor") continue;
       if (at->second->IsEnabled()) at->second->Run();
       break;
@@ -244,7 +262,8 @@ TEST_F(AccessiblePartJohn, CtrlShiftAReadsFromTheCaretAndTheCaretFollowsTheReadi
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
-  if (platform::KeyCodeOfKeySymbol(kKeySymbolA) == 0 || platform::KeyCodeOfKeySymbol(kKeySymbolControl) == 0 ||
+  if (platform::KeyCodeOfKeySymbol(kKeySymbolA) == 0 ||
+      platform::KeyCodeOfKeySymbol(kKeySymbolControl) == 0 ||
       platform::KeyCodeOfKeySymbol(kKeySymbolShift) == 0) {
     GTEST_SKIP() << "no key codes for Ctrl, Shift and A";
   }
@@ -283,7 +302,8 @@ TEST_F(AccessiblePartJohn, CtrlShiftAReadsFromTheCaretAndTheCaretFollowsTheReadi
     }
     key(kKeySymbolShift, true);
     const bool held = testsupport::PumpUntil([] {
-      return platform::GetKeyState(platform::kVkControl) < 0 && platform::GetKeyState(platform::kVkShift) < 0;
+      return platform::GetKeyState(platform::kVkControl) < 0 &&
+             platform::GetKeyState(platform::kVkShift) < 0;
     });
     key(kKeySymbolA, true);
     key(kKeySymbolA, false);
@@ -291,7 +311,8 @@ TEST_F(AccessiblePartJohn, CtrlShiftAReadsFromTheCaretAndTheCaretFollowsTheReadi
     key(kKeySymbolShift, false);
     key(kKeySymbolControl, false);
     testsupport::PumpUntil([] {
-      return platform::GetKeyState(platform::kVkControl) >= 0 && platform::GetKeyState(platform::kVkShift) >= 0;
+      return platform::GetKeyState(platform::kVkControl) >= 0 &&
+             platform::GetKeyState(platform::kVkShift) >= 0;
     });
     platform::UnhookWindowsHookEx(g_shortcutHook);
     g_shortcutHost = nullptr;

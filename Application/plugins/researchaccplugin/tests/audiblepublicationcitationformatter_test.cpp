@@ -51,8 +51,8 @@ class AudiblePublicationCitationFormatterTest : public ::testing::Test {
     m_system.Unit().WriteLanguageFile(
         u"ENG", u"ORDINALS",
         fenkdocument::StringFile(std::vector<std::optional<std::u16string>>{
-            std::u16string(1, char16_t{0x021C}), LatinCodes("first"), LatinCodes("second"), LatinCodes("third"),
-            LatinCodes("fourth")}));
+            std::u16string(1, char16_t{0x021C}), LatinCodes("first"), LatinCodes("second"),
+            LatinCodes("third"), LatinCodes("fourth")}));
     m_info->SetSeparator(fenk::CFENKString(1, fenk::kRegularSpaceCode));
     m_info->Set(8, 5, {LatinCodes("p")});
     m_info->Set(9, 5, {LatinCodes("par")});
@@ -63,7 +63,9 @@ class AudiblePublicationCitationFormatterTest : public ::testing::Test {
     for (char c = 'a'; c <= 'z'; ++c) m_readable[LatinCodes(std::string(1, c))[0]] = c;
     for (int d = 0; d <= 9; ++d) m_readable[Digits(d)[0]] = static_cast<char>('0' + d);
   }
-  ~AudiblePublicationCitationFormatterTest() override { fenk::internal::ForgetSharedLanguageTexts(); }
+  ~AudiblePublicationCitationFormatterTest() override {
+    fenk::internal::ForgetSharedLanguageTexts();
+  }
 
   // The spoken text in letters and digits, each run of spaces one blank.
   std::string Readable(const fenk::CFENKString& text) {
@@ -81,11 +83,13 @@ class AudiblePublicationCitationFormatterTest : public ::testing::Test {
 
   std::string Spoken(const std::vector<int>& parts, const ure::CPublicationCitationInfo& citation,
                      int32_t currentYear = 2026) {
-    CAudiblePublicationCitationFormatter formatter(parts, 0, 4, 0, 0, [currentYear] { return currentYear; });
+    CAudiblePublicationCitationFormatter formatter(parts, 0, 4, 0, 0,
+                                                   [currentYear] { return currentYear; });
     CAudiblePublicationReferenceFormatInfoAdapter adapter(m_info);
     fenk::CFENKString text;
     formatter.Format(text, citation, adapter);
-    EXPECT_TRUE(text.empty() || (!fenk::IsBlankCode(text.front()) && !fenk::IsBlankCode(text.back())));
+    EXPECT_TRUE(text.empty() ||
+                (!fenk::IsBlankCode(text.front()) && !fenk::IsBlankCode(text.back())));
     return Readable(text);
   }
 
@@ -94,7 +98,8 @@ class AudiblePublicationCitationFormatterTest : public ::testing::Test {
   std::map<char16_t, char> m_readable;
 };
 
-TEST_F(AudiblePublicationCitationFormatterTest, RangeEndsAreSpokenLastUnlessPagesCarryTheirParagraphs) {
+TEST_F(AudiblePublicationCitationFormatterTest,
+       RangeEndsAreSpokenLastUnlessPagesCarryTheirParagraphs) {
   m_info->SetDefaultParts({8, 4, 9, 10, 11});
   const struct {
     const char* name;
@@ -104,7 +109,8 @@ TEST_F(AudiblePublicationCitationFormatterTest, RangeEndsAreSpokenLastUnlessPage
   } cases[] = {
       {"one page, one paragraph", false, 12, -1, 3, -1, -1, "p 12 no 5 par 3"},
       {"pages 12 to 13", false, 12, 13, -1, -1, -1, "p 12 no 5 p 13"},
-      {"page 12 par 3 to page 13 par 5, in place", true, 12, 13, 3, 5, -1, "p 12 par 3 to p 13 par 5 no 5"},
+      {"page 12 par 3 to page 13 par 5, in place", true, 12, 13, 3, 5, -1,
+       "p 12 par 3 to p 13 par 5 no 5"},
       {"page 12 paragraphs 3 to 6", true, 12, 12, 3, 6, -1, "p 12 par 3 no 5 p 12 par 6"},
       {"a chapter silences pages and paragraphs", false, 12, 13, 3, -1, 7, "no 5 chapter 7"},
   };
@@ -136,7 +142,9 @@ TEST_F(AudiblePublicationCitationFormatterTest, ChapterAndVerseAreSpokenOnceWith
 
 TEST_F(AudiblePublicationCitationFormatterTest, DatesPickTheirTemplateAndShortenTheYear) {
   m_info->SetDefaultParts({3});
-  m_info->Set(3, 1, {fenk::CFENKString{0xFB7D, fenk::kRegularSpaceCode, 0xFB7B, fenk::kRegularSpaceCode, 0xFB8C}});
+  m_info->Set(3, 1,
+              {fenk::CFENKString{0xFB7D, fenk::kRegularSpaceCode, 0xFB7B, fenk::kRegularSpaceCode,
+                                 0xFB8C}});
   m_info->Set(3, 3, {fenk::CFENKString{0xFB7A}});
   const struct {
     int32_t year, month, day, currentYear;
@@ -154,7 +162,8 @@ TEST_F(AudiblePublicationCitationFormatterTest, DatesPickTheirTemplateAndShorten
       {2005, -1, 9, 2026, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.year << "-" << c.month << "-" << c.day << " in " << c.currentYear);
+    SCOPED_TRACE(::testing::Message()
+                 << c.year << "-" << c.month << "-" << c.day << " in " << c.currentYear);
     ure::CPublicationCitationInfo citation;
     citation.SetNumber(kYear, c.year);
     citation.SetNumber(kMonth, c.month);
@@ -179,7 +188,8 @@ TEST_F(AudiblePublicationCitationFormatterTest, TheElementIsAnOrdinalAndItsDefer
   EXPECT_EQ(Spoken({12}, citation), "");
 }
 
-TEST_F(AudiblePublicationCitationFormatterTest, TheAdapterLendsTheElementTheParagraphsWordsExchanged) {
+TEST_F(AudiblePublicationCitationFormatterTest,
+       TheAdapterLendsTheElementTheParagraphsWordsExchanged) {
   m_info->SetDefaultParts({8, 9});
   m_info->Set(9, 9, {LatinCodes("nine")});
   m_info->Set(9, 11, {LatinCodes("eleven")});

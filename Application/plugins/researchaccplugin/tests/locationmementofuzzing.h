@@ -25,7 +25,9 @@ class CIntegerMemento : public appframework::IMemento {
  public:
   sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
   sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override {
+    return {};
+  }
   bool GetFloat(const std::u16string&, float&) override { return false; }
   bool GetInteger(const std::u16string& key, int32_t& value) override {
     const auto at = values.find(key);
@@ -63,8 +65,7 @@ inline bool FuzzLocationMemento(const uint8_t* data, size_t size) {
   CReader input(data, size);
   const int64_t textLength = input.Word() & 0x7FFFFFFF;
   CIntegerMemento memento;
-  static const char16_t* const kKeys[] = {u"", kAnchorKey, kSelectionKey,
-                                          u"Other"};
+  static const char16_t* const kKeys[] = {u"", kAnchorKey, kSelectionKey, u"Other"};
   while (!input.AtEnd()) {
     const uint8_t key = input.Byte();
     int32_t value = 0;

@@ -20,19 +20,25 @@ class PluginTest : public appframework::preferencetest::PreferenceTest {
   PluginTest() {
     RegisterResearchAccessibilityPlugin();
     appframework::IEclipsePreferences* defaults = appframework::CDefaultScope().GetNode(kPluginId);
-    ureappframework::preferencekeys::PutFixedDefaults(ureappframework::preferencekeys::ENode::kAccessibility,
-                                                      *defaults);
+    ureappframework::preferencekeys::PutFixedDefaults(
+        ureappframework::preferencekeys::ENode::kAccessibility, *defaults);
     defaults->Put(u"BrowserTextFont", u"DejaVu Sans");
     defaults->Put(u"PrinterTextFont", u"DejaVu Sans");
     defaults->Put(u"ToolTipTextFont", u"DejaVu Sans");
   }
   // The plug-ins hold stores over this test's tree: they go first.
-  ~PluginTest() override { appframework::ext::CPluginRegistry::GetInstance()->ReleaseForNextTest(); }
+  ~PluginTest() override {
+    appframework::ext::CPluginRegistry::GetInstance()->ReleaseForNextTest();
+  }
 
-  static appframework::IEclipsePreferences* Instance() { return appframework::CInstanceScope().GetNode(kPluginId); }
+  static appframework::IEclipsePreferences* Instance() {
+    return appframework::CInstanceScope().GetNode(kPluginId);
+  }
   static void Put(const std::u16string& key, int32_t value) { Instance()->PutInt(key, value); }
   static void Put(const std::u16string& key, bool value) { Instance()->PutBoolean(key, value); }
-  static void Put(const std::u16string& key, const std::u16string& value) { Instance()->Put(key, value); }
+  static void Put(const std::u16string& key, const std::u16string& value) {
+    Instance()->Put(key, value);
+  }
 };
 
 }  // namespace researchaccplugin::plugintest

@@ -1,18 +1,17 @@
-#include "researchaccplugin/researchaccessibilitypluginpreferencesutil.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "appframework/actions/propertychange.h"
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "platform/windows/systemmetrics.h"
 #include "researchaccplugin/fenktextitemproperties.h"
-#include "researchaccplugin/tests/locationmementofuzzing.h"
 #include "researchaccplugin/linkstyleinfo.h"
 #include "researchaccplugin/researchaccessibilityplugin.h"
+#include "researchaccplugin/researchaccessibilitypluginpreferencesutil.h"
+#include "researchaccplugin/tests/locationmementofuzzing.h"
 #include "researchaccplugin/tests/pluginfixture.h"
-#include "appframework/actions/propertychange.h"
 #include "testenvironment/temporaryfolder.h"
 
 namespace researchaccplugin {
@@ -41,7 +40,8 @@ TEST_F(AccessibilityPlugin, IsMadeOnlyWhenFirstAskedForAndForgottenWhenItGoes) {
 
   plugin.Reset();
   registry->ReleaseForNextTest();
-  EXPECT_EQ(CResearchAccessibilityPlugin::GetInstance(), nullptr) << "no pointer to a destroyed plug-in";
+  EXPECT_EQ(CResearchAccessibilityPlugin::GetInstance(), nullptr)
+      << "no pointer to a destroyed plug-in";
 }
 
 TEST_F(AccessibilityPreferences, TheUtilityMakesThePluginOnFirstReadAndSeesChangesAtOnce) {
@@ -61,11 +61,21 @@ TEST_F(AccessibilityPreferences, PointSizesScaleByLevelWithinTheirLimits) {
   };
   const SRow rows[] = {
       {12, 0, 18},  // 18.6 truncated
-      {40, 0, 48},  {10, 1, 12}, {40, 1, 48}, {12, 2, 12}, {12, 3, 9}, {8, 3, 6},
-      {8, 4, 6},    // 5 raised to the limit
-      {20, 4, 12},  {12, 7, 12}, {12, -1, 12},
+      {40, 0, 48},
+      {10, 1, 12},
+      {40, 1, 48},
+      {12, 2, 12},
+      {12, 3, 9},
+      {8, 3, 6},
+      {8, 4, 6},  // 5 raised to the limit
+      {20, 4, 12},
+      {12, 7, 12},
+      {12, -1, 12},
       // Stored sizes are outside data: below 1 reads as 10, huge is held.
-      {0, 2, 10},   {-5, 0, 15}, {2000000000, 2, 1638}, {2000000000, 0, 48},
+      {0, 2, 10},
+      {-5, 0, 15},
+      {2000000000, 2, 1638},
+      {2000000000, 0, 48},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.size << " at level " << row.level);
@@ -84,7 +94,9 @@ TEST_F(AccessibilityPreferences, PointSizesScaleByLevelWithinTheirLimits) {
 
 TEST_F(AccessibilityPreferences, SettingTheTextSizeStoresItHeldToTheLevelsAndTellsTheListeners) {
   struct CListener : appframework::IPropertyChangeListener {
-    void PropertyChange(const appframework::CPropertyChangeEvent& event) override { names.push_back(event.GetProperty()); }
+    void PropertyChange(const appframework::CPropertyChangeEvent& event) override {
+      names.push_back(event.GetProperty());
+    }
     std::vector<std::u16string> names;
   } listener;
   const auto store = Util().GetPreferenceStore();
@@ -134,14 +146,16 @@ TEST_F(AccessibilityPreferences, LinkColoursSwitchToHighContrastOnlyWhenAllowed)
   Put(u"AccessibilityHighContrastUnvisitedLinkTextColorRGB", 0xFF00FF);
   Put(u"AccessibilityDisplay", true);
   Put(u"AccessibilityHighContrastBrowserDisplay", true);
-  const sggui::CColor windowText = sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorWindowText));
+  const sggui::CColor windowText =
+      sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorWindowText));
 
   CLinkStyleInfo allowed(true);
   const sggui::CLinkColors& high = allowed.GetLinkColors(0);
   EXPECT_EQ(high.GetHovered().GetForeground(), sggui::CColor(255, 255, 0));
   EXPECT_EQ(high.GetNormal().GetForeground(), sggui::CColor(255, 0, 255));
   EXPECT_EQ(high.GetFlagged().GetForeground(), sggui::CColor(0, 255, 255));
-  EXPECT_EQ(allowed.GetLinkColors(4).GetNormal().GetForeground(), sggui::CColor(sggui::kStockWhite));
+  EXPECT_EQ(allowed.GetLinkColors(4).GetNormal().GetForeground(),
+            sggui::CColor(sggui::kStockWhite));
 
   CLinkStyleInfo usual(false);
   EXPECT_EQ(usual.GetLinkColors(0).GetHovered().GetForeground(), sggui::CColor(0, 0, 255));
@@ -165,7 +179,10 @@ TEST_F(AccessibilityPreferences, SavedReadingsGoToTheStoredFolderElseTheMusicFol
   setenv("XDG_MUSIC_DIR", music.Root().c_str(), 1);
   Put(u"AccessibilityAudioFilesOutputFolder", std::u16string());
   const std::u16string folder = Util().GetAudioFilesOutputFolder();
-  if (old != nullptr) setenv("XDG_MUSIC_DIR", saved.c_str(), 1); else unsetenv("XDG_MUSIC_DIR");
+  if (old != nullptr)
+    setenv("XDG_MUSIC_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_MUSIC_DIR");
   EXPECT_EQ(folder, music.Windows());
   Put(u"AccessibilityAudioFilesOutputFolder", std::u16string(u"/somewhere/else"));
   EXPECT_EQ(Util().GetAudioFilesOutputFolder(), u"/somewhere/else");
@@ -199,10 +216,12 @@ TEST_F(AccessibilityPreferences, TheBrowserTextItemReadsItsScriptsFromTheStore) 
 TEST(LocationMemento, RestoredPlacesAreNoneOrInsideTheText) {
   const auto entry = [](uint8_t key, int32_t value) {
     std::vector<uint8_t> bytes{key};
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
     return bytes;
   };
-  const auto input = [&entry](uint32_t length, std::initializer_list<std::pair<uint8_t, int32_t>> entries) {
+  const auto input = [&entry](uint32_t length,
+                              std::initializer_list<std::pair<uint8_t, int32_t>> entries) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
     for (const auto& [key, value] : entries) {

@@ -9,11 +9,16 @@
 
 namespace researchbrowserplugin {
 
-void OpenTodaysDailyText(appframework::IWorkbenchPartSite* site, const ureappframework::ResearchObjectsPointer& objects,
+void OpenTodaysDailyText(appframework::IWorkbenchPartSite* site,
+                         const ureappframework::ResearchObjectsPointer& objects,
                          std::u16string editorId) {
-  auto* page = site != nullptr ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()) : nullptr;
+  auto* page = site != nullptr
+                   ? dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage())
+                   : nullptr;
   if (page == nullptr) return;
-  if (editorId.empty()) editorId = CResearchBrowserPluginPreferencesUtil::GetInstance().GetResearchDocumentBrowserEditorId();
+  if (editorId.empty())
+    editorId =
+        CResearchBrowserPluginPreferencesUtil::GetInstance().GetResearchDocumentBrowserEditorId();
   if (editorId.empty()) editorId = kDocumentEditorId;
   const std::time_t now = std::time(nullptr);
   std::tm today{};

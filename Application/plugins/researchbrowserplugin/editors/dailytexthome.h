@@ -16,7 +16,8 @@ namespace researchbrowserplugin {
 // the editor of the id given; an empty id takes the document editor the
 // preferences name (the plug-in's own when they name none). A site without
 // a workbench page opens nothing.
-void OpenTodaysDailyText(appframework::IWorkbenchPartSite* site, const ureappframework::ResearchObjectsPointer& objects,
+void OpenTodaysDailyText(appframework::IWorkbenchPartSite* site,
+                         const ureappframework::ResearchObjectsPointer& objects,
                          std::u16string editorId = {});
 
 }  // namespace researchbrowserplugin

@@ -23,47 +23,56 @@ constexpr uint32_t kWmMenuChar = 0x0120;
 
 }  // namespace
 
-SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorToolBarSettings& settings,
-                                   std::unique_ptr<sgctls::CSGToolBar> toolBar, const char16_t* sourceFile,
-                                   int32_t line) {
+SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent,
+                                   const SEditorToolBarSettings& settings,
+                                   std::unique_ptr<sgctls::CSGToolBar> toolBar,
+                                   const char16_t* sourceFile, int32_t line) {
   RegisterResearchBrowserPluginResources();
   auto reBar = std::make_unique<sgctls::controls::CReBar>();
   if (toolBar == nullptr) toolBar = std::make_unique<sgctls::CSGToolBar>();
-  if (!reBar->Create(parent, platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren, 0,
-                     kEditorReBarId) ||
-      !toolBar->Create(reBar->GetHandle(), kEditorToolBarId, sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
+  if (!reBar->Create(parent,
+                     platform::kWsVisible | platform::kWsClipSiblings | platform::kWsClipChildren,
+                     0, kEditorReBarId) ||
+      !toolBar->Create(reBar->GetHandle(), kEditorToolBarId,
+                       sgctls::kCbrsSizeDynamic | kBarToolTips | kBarFlyBy) ||
       !toolBar->LoadToolBar(settings.resource, settings.images) ||
       (settings.shownButtons >= 0 && toolBar->GetButtonCount() < settings.shownButtons)) {
     throw sgutil::CException(sourceFile, line);
   }
   // Buttons past the shown ones go; the images of the others stay in their
   // order.
-  const int32_t shown = settings.shownButtons >= 0 ? settings.shownButtons : toolBar->GetButtonCount();
+  const int32_t shown =
+      settings.shownButtons >= 0 ? settings.shownButtons : toolBar->GetButtonCount();
   std::vector<sgctls::TbButton> kept;
   std::vector<uint32_t> commands;
   for (int32_t i = 0; i < shown; ++i) {
     sgctls::TbButton button = toolBar->GetButton(i);
-    if (button.command == kTextSizeButton || button.command == kBackButton || button.command == kForwardButton) {
+    if (button.command == kTextSizeButton || button.command == kBackButton ||
+        button.command == kForwardButton) {
       button.style |= sgctls::kTbStyleDropDown;
     }
     kept.push_back(button);
     commands.push_back(button.command);
   }
-  if (shown != toolBar->GetButtonCount() && !toolBar->SetButtons(commands)) throw sgutil::CException(sourceFile, line);
+  if (shown != toolBar->GetButtonCount() && !toolBar->SetButtons(commands))
+    throw sgutil::CException(sourceFile, line);
   for (size_t i = 0; i < kept.size(); ++i) toolBar->SetButton(static_cast<int32_t>(i), kept[i]);
   if (!reBar->InsertBand(toolBar->GetHandle(), sgctls::controls::kRbbsNoGripper)) {
     throw sgutil::CException(sourceFile, line);
   }
   // Both bars read in the direction of the user-interface locale.
-  const sgutil::TMngPointer<appframework::ext::CLocale> locale = appframework::ext::CLocale::GetDefault();
+  const sgutil::TMngPointer<appframework::ext::CLocale> locale =
+      appframework::ext::CLocale::GetDefault();
   appframework::ext::CComponentOrientation::ApplyToWindow(toolBar->GetHandle(), locale);
   appframework::ext::CComponentOrientation::ApplyToWindow(reBar->GetHandle(), locale);
   return SEditorToolBar{std::move(reBar), std::move(toolBar)};
 }
 
 sgutil::TMngPointer<appframework::CToolBarManager> MakeEditorToolBarManager(
-    sgctls::CSGToolBar* toolBar, std::span<const sgutil::TMngPointer<appframework::IAction>> items) {
-  sgutil::TMngPointer<appframework::CToolBarManager> manager(new appframework::CToolBarManager(toolBar));
+    sgctls::CSGToolBar* toolBar,
+    std::span<const sgutil::TMngPointer<appframework::IAction>> items) {
+  sgutil::TMngPointer<appframework::CToolBarManager> manager(
+      new appframework::CToolBarManager(toolBar));
   for (const sgutil::TMngPointer<appframework::IAction>& item : items) {
     if (item == nullptr) {
       manager->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
@@ -82,7 +91,8 @@ bool RunToolBarCommand(const sgctls::CSGToolBar* toolBar, appframework::CToolBar
   const int32_t index = toolBar->CommandToIndex(static_cast<uint32_t>(wParam & 0xFFFF));
   const std::vector<appframework::ContributionItemPtr> items = manager->GetItems();
   if (index < 0 || static_cast<size_t>(index) >= items.size()) return false;
-  auto* item = dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
+  auto* item =
+      dynamic_cast<appframework::CActionContributionItem*>(items[static_cast<size_t>(index)].Get());
   if (item == nullptr || item->GetAction() == nullptr) return false;
   // A disabled command (an accelerator reaches it too) runs nothing but is
   // still the bar's.
@@ -103,25 +113,26 @@ const sgctls::NmToolBar* ToolBarDropDown(uint32_t message, platform::LParam lPar
 }
 
 bool IsFrameMenuMessage(uint32_t message) {
-  return message == platform::kWmDrawItem || message == platform::kWmMeasureItem || message == kWmInitMenuPopup ||
-         message == kWmMenuChar;
+  return message == platform::kWmDrawItem || message == platform::kWmMeasureItem ||
+         message == kWmInitMenuPopup || message == kWmMenuChar;
 }
 
-bool TrackTextSizeMenu(std::span<appframework::IAction* const> sizes, platform::Point screen, uint32_t flags,
-                       platform::WindowHandle owner) {
+bool TrackTextSizeMenu(std::span<appframework::IAction* const> sizes, platform::Point screen,
+                       uint32_t flags, platform::WindowHandle owner) {
   static constexpr uint32_t kFirstCommand = 32802;
-  static constexpr const char16_t* kTexts[] = {u"&Sehr gro\u00DF", u"&Gr\u00F6\u00DFer", u"&Mittel", u"&Kleiner",
-                                               u"S&ehr klein"};
+  static constexpr const char16_t* kTexts[] = {u"&Sehr gro\u00DF", u"&Gr\u00F6\u00DFer", u"&Mittel",
+                                               u"&Kleiner", u"S&ehr klein"};
   std::vector<sgctls::controls::MenuEntry> entries;
   for (size_t size = 0; size < sizes.size() && size < std::size(kTexts); ++size) {
     const bool checked = sizes[size] != nullptr && sizes[size]->IsChecked();
     const bool enabled = sizes[size] != nullptr && sizes[size]->IsEnabled();
     entries.push_back({kFirstCommand + static_cast<uint32_t>(size),
-                       (checked ? sgctls::controls::kMfChecked : 0u) | (enabled ? 0u : sgctls::controls::kMfGrayed),
+                       (checked ? sgctls::controls::kMfChecked : 0u) |
+                           (enabled ? 0u : sgctls::controls::kMfGrayed),
                        kTexts[size]});
   }
-  const uint32_t chosen =
-      sgctls::controls::TrackPopupMenu(entries, flags | sgctls::controls::kTpmReturnCmd, screen, owner, nullptr);
+  const uint32_t chosen = sgctls::controls::TrackPopupMenu(
+      entries, flags | sgctls::controls::kTpmReturnCmd, screen, owner, nullptr);
   if (chosen < kFirstCommand || chosen >= kFirstCommand + entries.size()) return false;
   appframework::IAction* action = sizes[chosen - kFirstCommand];
   if (action != nullptr && action->IsEnabled()) action->Run();

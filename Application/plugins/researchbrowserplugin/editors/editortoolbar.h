@@ -47,9 +47,10 @@ struct SEditorToolBar {
 // its only band, loaded from the settings' resource; back, forward and text
 // size get drop-down arrows. Throws sgutil::CException with the source
 // file and line given when a bar or its resource is refused.
-SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent, const SEditorToolBarSettings& settings,
-                                   std::unique_ptr<sgctls::CSGToolBar> toolBar, const char16_t* sourceFile,
-                                   int32_t line);
+SEditorToolBar CreateEditorToolBar(platform::WindowHandle parent,
+                                   const SEditorToolBarSettings& settings,
+                                   std::unique_ptr<sgctls::CSGToolBar> toolBar,
+                                   const char16_t* sourceFile, int32_t line);
 
 // A manager over the tool bar with one item per button, in the buttons'
 // order: an action, or a separator for a null entry (a separator button,
@@ -73,7 +74,7 @@ bool IsFrameMenuMessage(uint32_t message);
 // Shows the five text sizes, largest first, the checked action's entry
 // checked, with the menu's corner at the screen point; runs the chosen
 // size's action. False when none was chosen.
-bool TrackTextSizeMenu(std::span<appframework::IAction* const> sizes, platform::Point screen, uint32_t flags,
-                       platform::WindowHandle owner);
+bool TrackTextSizeMenu(std::span<appframework::IAction* const> sizes, platform::Point screen,
+                       uint32_t flags, platform::WindowHandle owner);
 
 }  // namespace researchbrowserplugin

@@ -31,11 +31,14 @@ ureappframework::CResearchDocumentBrowser::ReadingOptions RangeReadingOptions() 
 
 // --- navigation locations ---
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchDocumentBrowserEditor::CreateEmptyNavigationLocation() {
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CBrowserNavigationLocation(this, u"", false));
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchDocumentBrowserEditor::CreateEmptyNavigationLocation() {
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CBrowserNavigationLocation(this, u"", false));
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchDocumentBrowserEditor::CreateNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchDocumentBrowserEditor::CreateNavigationLocation() {
   return sgutil::TMngPointer<appframework::INavigationLocation>(
       new CBrowserNavigationLocation(this, GetTitle(), m_partControlCreated));
 }
@@ -61,21 +64,24 @@ void CResearchDocumentBrowserEditor::SpeakRequested() {
 }
 
 void CResearchDocumentBrowserEditor::BookmarkReached(int32_t value, const std::u16string&) {
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) SelectClamped(value, value, true);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    SelectClamped(value, value, true);
 }
 
-void CResearchDocumentBrowserEditor::ReadRange(int32_t start, int32_t end, const fenk::CFENKString& prelude) {
+void CResearchDocumentBrowserEditor::ReadRange(int32_t start, int32_t end,
+                                               const fenk::CFENKString& prelude) {
   if (GetBrowser() == nullptr) return;
   GetBrowser()->ReadRange(start, end, fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
-                       RangeReadingOptions());
+                          RangeReadingOptions());
 }
 
-void CResearchDocumentBrowserEditor::ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget,
-                                                          int32_t lastTarget, const fenk::CFENKString& prelude) {
+void CResearchDocumentBrowserEditor::ReadRangeWithTargets(int32_t start, int32_t end,
+                                                          int32_t firstTarget, int32_t lastTarget,
+                                                          const fenk::CFENKString& prelude) {
   if (GetBrowser() == nullptr) return;
   GetBrowser()->ReadRangeWithTargets(start, end, firstTarget, lastTarget,
-                                  fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
-                                  RangeReadingOptions());
+                                     fenk::FENKToUnicode(prelude, GetDocumentLanguage(), 1),
+                                     RangeReadingOptions());
 }
 
 bool CResearchDocumentBrowserEditor::IsReading() {

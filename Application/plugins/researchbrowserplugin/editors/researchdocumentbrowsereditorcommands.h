@@ -25,11 +25,11 @@ class CResearchDocumentBrowserEditor::CEditorAction : public appframework::CActi
 };
 
 // Commands that run one operation of the editor and keep no state.
-#define SG_EDITOR_COMMAND(name, call)                   \
+#define SG_EDITOR_COMMAND(name, call)                                 \
   class CResearchDocumentBrowserEditor::name : public CEditorAction { \
-   public:                                              \
-    using CEditorAction::CEditorAction;                 \
-    void Run() override { m_editor->call; }             \
+   public:                                                            \
+    using CEditorAction::CEditorAction;                               \
+    void Run() override { m_editor->call; }                           \
   };
 SG_EDITOR_COMMAND(CCopyAction, Copy())
 SG_EDITOR_COMMAND(CCopyWithCaptionAction, CopyWithCaption())
@@ -198,7 +198,8 @@ class CResearchDocumentBrowserEditor::CStopAction : public CEditorAction {
 // file, under the progress dialog.
 class CReadSelectionToAudioFileRunner : public appframework::IRunnableWithProgress {
  public:
-  CReadSelectionToAudioFileRunner(ureappframework::CResearchDocumentBrowser* browser, std::u16string path)
+  CReadSelectionToAudioFileRunner(ureappframework::CResearchDocumentBrowser* browser,
+                                  std::u16string path)
       : m_browser(browser), m_path(std::move(path)) {}
   void Run(const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) override;
   bool Succeeded() const { return m_succeeded; }

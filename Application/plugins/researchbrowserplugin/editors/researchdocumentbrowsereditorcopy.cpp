@@ -42,7 +42,8 @@ using Provider = sgutil::TMngPointer<sggui::IFlavoredDataProvider>;
 constexpr char16_t kCopySettingsKey[] = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\Copy";
 constexpr char16_t kIncludeVisibleMarkup[] = u"Include Visible FENK Markup";
 // Every flavour as the presentation shows it.
-constexpr fenk::SDataProviderFlags kPresentedFlavors{false, true, false, true, false, true, false, true};
+constexpr fenk::SDataProviderFlags kPresentedFlavors{false, true, false, true,
+                                                     false, true, false, true};
 
 // The machine's value, replaced by the user's when the user has one.
 bool ReadIncludeVisibleMarkup() {
@@ -105,7 +106,8 @@ void PutOnClipboard(sggui::IFlavoredDataProvider& provider) {
   }
   sggui::win32::ClearClipboard();
   for (const auto& [flavor, bytes] : blocks) {
-    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    sggui::win32::SetClipboardDataForFlavor(*flavor, bytes.data(),
+                                            static_cast<uint32_t>(bytes.size()));
   }
 }
 
@@ -120,11 +122,14 @@ class CLinkTextProvider : public sggui::IFlavoredDataProvider {
     return 2;
   }
   bool SupportsFlavor(const sggui::IDataFlavor& flavor) override {
-    return sggui::win32::GetUnicodeTextFlavor().Equals(flavor) || sggui::win32::GetTextFlavor().Equals(flavor);
+    return sggui::win32::GetUnicodeTextFlavor().Equals(flavor) ||
+           sggui::win32::GetTextFlavor().Equals(flavor);
   }
   int32_t GetDataSize(const sggui::IDataFlavor& flavor) override {
-    if (sggui::win32::GetUnicodeTextFlavor().Equals(flavor)) return static_cast<int32_t>((m_text.size() + 1) * 2);
-    return sggui::win32::GetTextFlavor().Equals(flavor) ? static_cast<int32_t>(m_text.size() + 1) : 0;
+    if (sggui::win32::GetUnicodeTextFlavor().Equals(flavor))
+      return static_cast<int32_t>((m_text.size() + 1) * 2);
+    return sggui::win32::GetTextFlavor().Equals(flavor) ? static_cast<int32_t>(m_text.size() + 1)
+                                                        : 0;
   }
   int32_t GetData(const sggui::IDataFlavor& flavor, void* buffer, uint32_t size) override {
     const int32_t needed = GetDataSize(flavor);
@@ -133,7 +138,8 @@ class CLinkTextProvider : public sggui::IFlavoredDataProvider {
       std::memcpy(buffer, m_text.c_str(), static_cast<size_t>(needed));
     } else {
       auto* bytes = static_cast<char*>(buffer);
-      for (size_t i = 0; i < m_text.size(); ++i) bytes[i] = m_text[i] < 0x80 ? static_cast<char>(m_text[i]) : '?';
+      for (size_t i = 0; i < m_text.size(); ++i)
+        bytes[i] = m_text[i] < 0x80 ? static_cast<char>(m_text[i]) : '?';
       bytes[m_text.size()] = '\0';
     }
     return needed;
@@ -152,8 +158,8 @@ sgutil::TMngPointer<ure::IBiblePublication> FindCaptionBible(
     const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   sgutil::TMngPointer<ure::IBiblePublication> bible;
   int32_t documentId = -1;
-  if (index != nullptr && ureappframework::CCaptionedDocument::IsBibleText(index) && index->GetDocumentID(documentId) &&
-      documentId >= 0) {
+  if (index != nullptr && ureappframework::CCaptionedDocument::IsBibleText(index) &&
+      index->GetDocumentID(documentId) && documentId >= 0) {
     const uint16_t language = index->GetLanguage();
     const auto lookIn = [&](ure::IPublicationCollection* collection) {
       if (collection == nullptr || bible != nullptr) return;
@@ -182,7 +188,9 @@ sgutil::TMngPointer<ure::IBiblePublication> FindCaptionBible(
 
 bool CResearchDocumentBrowserEditor::GetCopyRange(int32_t& start, int32_t& end) {
   fenk::IBrowserView* view = GetBrowserView();
-  if (view == nullptr || m_contentProvider == nullptr || m_contentProvider->GetDocument() == nullptr) return false;
+  if (view == nullptr || m_contentProvider == nullptr ||
+      m_contentProvider->GetDocument() == nullptr)
+    return false;
   int32_t anchor = 0;
   int32_t caret = 0;
   view->GetSelection(anchor, caret);
@@ -199,7 +207,8 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CResearchDocumentBrowserEditor::Ge
 }
 
 void CResearchDocumentBrowserEditor::CopyRange(
-    const std::function<Provider(fenk::IDocument&, fenk::IDocumentStyleInfo&, uint32_t, uint32_t)>& make) {
+    const std::function<Provider(fenk::IDocument&, fenk::IDocumentStyleInfo&, uint32_t, uint32_t)>&
+        make) {
   int32_t start = 0;
   int32_t end = 0;
   if (!GetCopyRange(start, end)) return;
@@ -207,7 +216,8 @@ void CResearchDocumentBrowserEditor::CopyRange(
   const sgutil::TMngPointer<fenk::IDocument> document = m_contentProvider->GetDocument();
   const sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles = GetCopyStyles();
   if (styles == nullptr) return;
-  const Provider provider = make(*document, *styles, static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+  const Provider provider =
+      make(*document, *styles, static_cast<uint32_t>(start), static_cast<uint32_t>(end));
   if (provider != nullptr) PutOnClipboard(*provider);
 }
 
@@ -228,9 +238,10 @@ void CResearchDocumentBrowserEditor::CopyCaptioned(
   if (content.HasLibrary()) library = content.GetLibrary();
   sgutil::TMngPointer<ure::IBiblePublication> bible;
   if (objects != nullptr) bible = objects->GetPreferredBible();
-  const sgutil::TMngPointer<ureappframework::CCaptionedDocument> captioned(new ureappframework::CCaptionedDocument(
-      content.GetDocument(), content.GetDocumentIndex(), bible, library, start, end, content.GetCaption(start, end),
-      m_citationFormatFlags, MakeCopyPresentation()));
+  const sgutil::TMngPointer<ureappframework::CCaptionedDocument> captioned(
+      new ureappframework::CCaptionedDocument(
+          content.GetDocument(), content.GetDocumentIndex(), bible, library, start, end,
+          content.GetCaption(start, end), m_citationFormatFlags, MakeCopyPresentation()));
   const Provider provider = make(*captioned, *styles, captioned->GetTextLength());
   if (provider != nullptr) PutOnClipboard(*provider);
 }
@@ -263,9 +274,10 @@ void CResearchDocumentBrowserEditor::SetDragAsResearchHyperlink(bool on) {
 
 void CResearchDocumentBrowserEditor::Copy() {
   if (ShiftHeld()) return CopyWithCaption();
-  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end) {
-    return Provider(
-        new fenk::CDefaultFENKDataProvider(document, styles, start, end, MakeCopyPresentation(), kPresentedFlavors));
+  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
+               uint32_t end) {
+    return Provider(new fenk::CDefaultFENKDataProvider(document, styles, start, end,
+                                                       MakeCopyPresentation(), kPresentedFlavors));
   });
 }
 
@@ -284,10 +296,12 @@ void CResearchDocumentBrowserEditor::CopyWithCaption() {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = content.GetDocumentIndex();
   // Without any Bible the copy is still made: the caption document then
   // copies Bible text as it stands.
-  const sgutil::TMngPointer<ure::IBiblePublication> bible = FindCaptionBible(index.Get(), library, objects);
-  ureappframework::CSGLCaptionedDataProvider provider(content.GetDocument(), index, styles, bible, library, start,
-                                                      end, content.GetCaption(start, end), m_citationFormatFlags,
-                                                      MakeCopyPresentation(), kPresentedFlavors);
+  const sgutil::TMngPointer<ure::IBiblePublication> bible =
+      FindCaptionBible(index.Get(), library, objects);
+  ureappframework::CSGLCaptionedDataProvider provider(
+      content.GetDocument(), index, styles, bible, library, start, end,
+      content.GetCaption(start, end), m_citationFormatFlags, MakeCopyPresentation(),
+      kPresentedFlavors);
   PutOnClipboard(provider);
 }
 
@@ -311,7 +325,8 @@ class CPresentedFENKProvider : public fenk::CFENKDataProvider {
  public:
   CPresentedFENKProvider(fenk::IDocument& document, uint32_t start, uint32_t end,
                          sgutil::TMngPointer<fenk::ITextPresentation> presentation)
-      : CFENKDataProvider(document, start, end, *presentation), m_presentation(std::move(presentation)) {}
+      : CFENKDataProvider(document, start, end, *presentation),
+        m_presentation(std::move(presentation)) {}
 
  private:
   sgutil::TMngPointer<fenk::ITextPresentation> m_presentation;
@@ -324,10 +339,11 @@ Provider MakeFENK(fenk::IDocument& document, uint32_t start, uint32_t end) {
 enum class EText { kRtf, kUnicode };
 
 // RTF or Unicode text of the range, with a new copy presentation or none.
-Provider MakeText(EText kind, fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
-                  uint32_t end, bool presented) {
-  const fenk::SExportRange range{document, styles, start, end,
-                                 presented ? MakeCopyPresentation() : sgutil::TMngPointer<fenk::ITextPresentation>()};
+Provider MakeText(EText kind, fenk::IDocument& document, fenk::IDocumentStyleInfo& styles,
+                  uint32_t start, uint32_t end, bool presented) {
+  const fenk::SExportRange range{
+      document, styles, start, end,
+      presented ? MakeCopyPresentation() : sgutil::TMngPointer<fenk::ITextPresentation>()};
   if (kind == EText::kRtf) return Provider(new fenk::CRTFDataProvider(range));
   return Provider(new fenk::CUnicodeTextDataProvider(range));
 }
@@ -349,16 +365,15 @@ void CResearchDocumentBrowserEditor::CopyFENKWithCaption() {
 
 void CResearchDocumentBrowserEditor::CopyRTF() {
   if (ShiftHeld()) return CopyRTFWithCaption();
-  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end) {
-    return MakeText(EText::kRtf, document, styles, start, end, true);
-  });
+  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
+               uint32_t end) { return MakeText(EText::kRtf, document, styles, start, end, true); });
 }
 
 void CResearchDocumentBrowserEditor::CopySourceRTF() {
   if (ShiftHeld()) return CopySourceRTFWithCaption();
-  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end) {
-    return MakeText(EText::kRtf, document, styles, start, end, false);
-  });
+  CopyRange(
+      [](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
+         uint32_t end) { return MakeText(EText::kRtf, document, styles, start, end, false); });
 }
 
 void CResearchDocumentBrowserEditor::CopySourceRTFWithCaption() {
@@ -375,16 +390,16 @@ void CResearchDocumentBrowserEditor::CopyRTFWithCaption() {
 
 void CResearchDocumentBrowserEditor::CopyUnicode() {
   if (ShiftHeld()) return CopyUnicodeWithCaption();
-  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end) {
-    return MakeText(EText::kUnicode, document, styles, start, end, true);
-  });
+  CopyRange(
+      [](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
+         uint32_t end) { return MakeText(EText::kUnicode, document, styles, start, end, true); });
 }
 
 void CResearchDocumentBrowserEditor::CopySourceUnicode() {
   if (ShiftHeld()) return CopySourceUnicodeWithCaption();
-  CopyRange([](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start, uint32_t end) {
-    return MakeText(EText::kUnicode, document, styles, start, end, false);
-  });
+  CopyRange(
+      [](fenk::IDocument& document, fenk::IDocumentStyleInfo& styles, uint32_t start,
+         uint32_t end) { return MakeText(EText::kUnicode, document, styles, start, end, false); });
 }
 
 void CResearchDocumentBrowserEditor::CopySourceUnicodeWithCaption() {
@@ -418,11 +433,13 @@ std::u16string CResearchDocumentBrowserEditor::MakeResearchLink() {
   const uint16_t language = GetDocumentLanguage();
   link.SetLanguage(language);
   if (content.HasLibrary()) {
-    if (const sgutil::TMngPointer<ure::ILibrary> library = content.GetLibrary(); library != nullptr) {
+    if (const sgutil::TMngPointer<ure::ILibrary> library = content.GetLibrary();
+        library != nullptr) {
       std::u16string symbol;
       library->GetSymbol(symbol);
       link.SetCollection(symbol);
-      link.SetLibrary(fenk::FENKToUnicode(library->GetInformationSymbol(), library->GetLanguage(), 1));
+      link.SetLibrary(
+          fenk::FENKToUnicode(library->GetInformationSymbol(), library->GetLanguage(), 1));
     }
   }
   return ure::FormatResearchLink(link);
@@ -434,7 +451,8 @@ fenk::CFENKString CResearchDocumentBrowserEditor::MakeStandardReference() {
   ureappframework::IResearchBrowserContentProvider& content = *m_contentProvider;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = content.GetDocumentIndex();
   if (index == nullptr || !content.HasResearchObjectsProvider()) return {};
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = content.GetResearchObjectsProvider();
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects =
+      content.GetResearchObjectsProvider();
   if (objects == nullptr) return {};
   int32_t anchor = 0;
   int32_t caret = 0;
@@ -474,7 +492,8 @@ void CResearchDocumentBrowserEditor::CopyStandardReference() {
   document.AppendText(reference);
   // Without a presentation the FENK flavour is the source's codes, and
   // the texts are made without one.
-  fenk::CDefaultFENKDataProvider provider(document, *styles, 0, document.GetTextLength(), {}, kPresentedFlavors);
+  fenk::CDefaultFENKDataProvider provider(document, *styles, 0, document.GetTextLength(), {},
+                                          kPresentedFlavors);
   PutOnClipboard(provider);
 }
 
@@ -498,8 +517,8 @@ void CResearchDocumentBrowserEditor::CopyWholeDocumentWhenOpening() {
   const uint32_t length = document->GetTextLength();
   if (length < 4) return;
   const platform::CWaitCursor wait;
-  fenk::CDefaultFENKDataProvider provider(*document, *styles, 0, (length & ~uint32_t{1}) - 2, MakeCopyPresentation(),
-                                          kPresentedFlavors);
+  fenk::CDefaultFENKDataProvider provider(*document, *styles, 0, (length & ~uint32_t{1}) - 2,
+                                          MakeCopyPresentation(), kPresentedFlavors);
   PutOnClipboard(provider);
 }
 

@@ -13,14 +13,17 @@ namespace {
 // of searched texts, whose accepted search all editors share.
 class CProgramFindDialog : public IEditorFindDialog {
  public:
-  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString& initial,
-                  uint16_t language, platform::WindowHandle parent) override {
+  int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId,
+                  const fenk::CFENKString& initial, uint16_t language,
+                  platform::WindowHandle parent) override {
     ureappshare::CFindDialog dialog(dialogTemplate, comboBoxId, initial, language, parent);
     const intptr_t result = dialog.DoModal();
     if (result == sgctls::controls::kIdOk) m_language = language;
     return static_cast<int32_t>(result);
   }
-  fenk::CFENKString GetSearchPattern() override { return ureappshare::CFindDialog::GetSearchPattern(); }
+  fenk::CFENKString GetSearchPattern() override {
+    return ureappshare::CFindDialog::GetSearchPattern();
+  }
   // The text as typed, in the language of the dialog that accepted it.
   fenk::CFENKString GetSearchText() override {
     return fenk::WStringToFENK(ureappshare::CFindDialog::GetSearchText(), m_language, 1);
@@ -31,7 +34,8 @@ class CProgramFindDialog : public IEditorFindDialog {
     platform::WindowHandle root = parent;
     while (platform::GetParent(root) != platform::kNoWindow) root = platform::GetParent(root);
     std::u16string caption = platform::GetWindowText(root);
-    if (const size_t dash = caption.rfind(u" - "); dash != std::u16string::npos) caption = caption.substr(dash + 3);
+    if (const size_t dash = caption.rfind(u" - "); dash != std::u16string::npos)
+      caption = caption.substr(dash + 3);
     appframework::OpenInformation(parent, caption, message);
   }
 

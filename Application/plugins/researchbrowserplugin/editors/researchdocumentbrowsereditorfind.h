@@ -19,8 +19,9 @@ class IEditorFindDialog {
   // Shows the dialog of the template modally over the parent, its combo box
   // holding the initial text; 1 when the user asked to search (the shared
   // search then holds the text), anything else when cancelled.
-  virtual int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId, const fenk::CFENKString& initial,
-                          uint16_t language, platform::WindowHandle parent) = 0;
+  virtual int32_t DoModal(const std::u16string& dialogTemplate, int32_t comboBoxId,
+                          const fenk::CFENKString& initial, uint16_t language,
+                          platform::WindowHandle parent) = 0;
   // The search of the last text accepted in any find dialog; both empty
   // before the first.
   virtual fenk::CFENKString GetSearchPattern() = 0;

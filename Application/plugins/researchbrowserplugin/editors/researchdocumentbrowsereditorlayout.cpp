@@ -54,7 +54,9 @@ sgutil::TMngPointer<appframework::IPreferenceStore> PluginStore() {
   return CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
 }
 
-bool IsToolbarVisible() { return CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible(); }
+bool IsToolbarVisible() {
+  return CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible();
+}
 
 }  // namespace
 
@@ -62,8 +64,8 @@ bool IsToolbarVisible() { return CResearchBrowserPluginPreferencesUtil::GetInsta
 class CResearchDocumentBrowserEditor::CChildCompositeLayout : public appframework::CLayout {
  public:
   explicit CChildCompositeLayout(CResearchDocumentBrowserEditor* editor) : m_editor(editor) {}
-  sggui::CSize ComputeSize(appframework::ext::win32::CWin32Composite&, int32_t widthHint, int32_t heightHint,
-                           bool) override {
+  sggui::CSize ComputeSize(appframework::ext::win32::CWin32Composite&, int32_t widthHint,
+                           int32_t heightHint, bool) override {
     return sggui::CSize(widthHint == -1 ? 0 : widthHint, heightHint == -1 ? 0 : heightHint);
   }
   void Layout(appframework::ext::win32::CWin32Composite&, bool flushCache) override {
@@ -79,10 +81,12 @@ appframework::ext::win32::CWin32Composite* CResearchDocumentBrowserEditor::Creat
   // The editor follows the parent's size.
   SetControl(parent);
   m_composite.Reset(new appframework::ext::win32::CWin32Composite(parent, kCompositeStyle));
-  m_composite->SetLayout(sgutil::TMngPointer<appframework::CLayout>(new CChildCompositeLayout(this)));
+  m_composite->SetLayout(
+      sgutil::TMngPointer<appframework::CLayout>(new CChildCompositeLayout(this)));
   platform::Rect client{};
   platform::GetClientRect(parent->GetHWND(), client);
-  m_clientSize = sggui::CSize(std::max(client.right - client.left, 0), std::max(client.bottom - client.top, 0));
+  m_clientSize = sggui::CSize(std::max(client.right - client.left, 0),
+                              std::max(client.bottom - client.top, 0));
   platform::MoveWindow(m_composite->GetHWND(), 0, 0, m_clientSize.cx, m_clientSize.cy, false);
   return m_composite.Get();
 }
@@ -151,28 +155,41 @@ void CResearchDocumentBrowserEditor::CreateActions() {
 void CResearchDocumentBrowserEditor::CreateToolBar() {
   // The history buttons' tips name the places of this editor's own page.
   SEditorToolBar bars = CreateEditorToolBar(
-      m_composite->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages, kShownButtons},
-      std::make_unique<CNavigationHistoryAwareToolBar>([this] { return NavigationHistory(); }), kLayoutSourceFile,
-      __LINE__);
+      m_composite->GetHWND(),
+      SEditorToolBarSettings{kToolBarResource, kToolBarImages, kShownButtons},
+      std::make_unique<CNavigationHistoryAwareToolBar>([this] { return NavigationHistory(); }),
+      kLayoutSourceFile, __LINE__);
   m_reBar = std::move(bars.reBar);
   m_toolBar = std::move(bars.toolBar);
   // One item per button: the text-size button's is a separator, so that it
   // never runs an action through the manager.
-  const sgutil::TMngPointer<appframework::IAction> items[] = {
-      m_backAction, m_forwardAction, m_homeAction, {}, m_copyAction, {}, m_printDirectAction, {},
-      m_toggleColumnsAction, {}, {}, m_synchronizeAction};
+  const sgutil::TMngPointer<appframework::IAction> items[] = {m_backAction,
+                                                              m_forwardAction,
+                                                              m_homeAction,
+                                                              {},
+                                                              m_copyAction,
+                                                              {},
+                                                              m_printDirectAction,
+                                                              {},
+                                                              m_toggleColumnsAction,
+                                                              {},
+                                                              {},
+                                                              m_synchronizeAction};
   m_toolBarManager = MakeEditorToolBarManager(m_toolBar.get(), items);
 }
 
 void CResearchDocumentBrowserEditor::UpdateToolBarCommands() {
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   if (m_copyAction != nullptr) m_copyAction->SetEnabled(anchor != caret);
-  const int32_t document = m_contentProvider != nullptr && m_contentProvider->GetDocumentIndex() != nullptr
-                               ? m_contentProvider->GetDocumentId()
-                               : -1;
-  if (m_synchronizeAction != nullptr) m_synchronizeAction->SetEnabled(document != -1 && document != 0);
+  const int32_t document =
+      m_contentProvider != nullptr && m_contentProvider->GetDocumentIndex() != nullptr
+          ? m_contentProvider->GetDocumentId()
+          : -1;
+  if (m_synchronizeAction != nullptr)
+    m_synchronizeAction->SetEnabled(document != -1 && document != 0);
   UpdateToolBarButtons();
 }
 
@@ -202,7 +219,8 @@ void CResearchDocumentBrowserEditor::SetColumnMode(bool multiple) {
       m_toolBar->SetButton(index, button);
     }
   }
-  if (const auto store = PluginStore(); store != nullptr) store->SetValue(kMultipleColumns, multiple);
+  if (const auto store = PluginStore(); store != nullptr)
+    store->SetValue(kMultipleColumns, multiple);
 }
 
 void CResearchDocumentBrowserEditor::ShowTextSizeMenu(const platform::Rect& button) {
@@ -223,7 +241,8 @@ void CResearchDocumentBrowserEditor::Size(const sggui::CSize& size) {
   m_clientSize = size;
   if (m_composite == nullptr) return;
   // A squeezed pane never gives a window a negative size.
-  platform::MoveWindow(m_composite->GetHWND(), 0, 0, std::max(size.cx, 0), std::max(size.cy, 0), true);
+  platform::MoveWindow(m_composite->GetHWND(), 0, 0, std::max(size.cx, 0), std::max(size.cy, 0),
+                       true);
 }
 
 void CResearchDocumentBrowserEditor::LayOutChildren(bool flushCache) {
@@ -293,21 +312,24 @@ void CResearchDocumentBrowserEditor::Paint(sggui::IGraphics& graphics) {
     if (m_toolBar != nullptr) platform::InvalidateRect(m_toolBar->GetHandle(), nullptr, true);
     return;
   }
-  if (m_margins[0] != 0) graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientSize.cx, m_margins[0]), face);
+  if (m_margins[0] != 0)
+    graphics.FillSolidRectangle(sggui::CRect(0, 0, m_clientSize.cx, m_margins[0]), face);
   if (m_margins[2] != 0) {
-    graphics.FillSolidRectangle(sggui::CRect(0, m_clientSize.cy - m_margins[2], m_clientSize.cx, m_margins[2]), face);
+    graphics.FillSolidRectangle(
+        sggui::CRect(0, m_clientSize.cy - m_margins[2], m_clientSize.cx, m_margins[2]), face);
   }
 }
 
 // --- the composite's messages ---
 
-bool CResearchDocumentBrowserEditor::HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window,
-                                                            uint32_t message, platform::WParam wParam,
-                                                            platform::LParam lParam, platform::LResult* result) {
+bool CResearchDocumentBrowserEditor::HandleCompositeMessage(
+    uint32_t hookData, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+    platform::LParam lParam, platform::LResult* result) {
   const auto found = HookedEditors().find(hookData);
   if (found == HookedEditors().end()) return false;
   CResearchDocumentBrowserEditor& editor = *found->second;
-  const platform::WindowHandle frame = editor.m_composite != nullptr ? editor.m_composite->GetShell() : window;
+  const platform::WindowHandle frame =
+      editor.m_composite != nullptr ? editor.m_composite->GetShell() : window;
   if (IsFrameMenuMessage(message)) {
     *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
     return true;

@@ -52,8 +52,8 @@ bool Matches(const ure::CMultimediaIndexEntry& reference, const SPlace& place);
 // The references that match the place, one entry per item in the order
 // first found, each media id once, named by the collection and manager.
 std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> GroupMatches(
-    const std::vector<ure::CMultimediaIndexEntry>& references, const SPlace& place, const std::u16string& collection,
-    const std::u16string& manager);
+    const std::vector<ure::CMultimediaIndexEntry>& references, const SPlace& place,
+    const std::u16string& collection, const std::u16string& manager);
 
 // Of every manager with an index in every multimedia collection of the
 // configuration, the references under the place's Bible book (1 to 66)

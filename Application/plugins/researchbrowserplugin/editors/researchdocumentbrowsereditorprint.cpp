@@ -68,8 +68,9 @@ const sgctls::controls::SDialogTemplate& ProgressTemplate() {
     result.title = u"Drucke...";
     result.width = 300;
     result.height = 90;
-    result.items = {{EDialogItemKind::kProgressBar, kProgressBarId, {10, 10, 290, 30}, u""},
-                    {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
+    result.items = {
+        {EDialogItemKind::kProgressBar, kProgressBarId, {10, 10, 290, 30}, u""},
+        {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {110, 50, 190, 76}, u"Abbrechen"}};
     return result;
   }();
   return progress;
@@ -108,7 +109,8 @@ fenkappshare::CPrintPageSetup CResearchDocumentBrowserEditor::LoadPageSettings()
   return settings;
 }
 
-void CResearchDocumentBrowserEditor::SavePageSettings(const fenkappshare::CPrintPageSetup& settings) {
+void CResearchDocumentBrowserEditor::SavePageSettings(
+    const fenkappshare::CPrintPageSetup& settings) {
   const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
   if (store == nullptr) return;
   store->SetValue(u"PrintPaperSizeID", settings.paperSize);
@@ -139,9 +141,9 @@ fenkappshare::CPrintTexts CResearchDocumentBrowserEditor::MakePrintTexts() {
   texts.columnsTooltip = text(u"COLUMNS_TOOLTIP", u"Spalten");
   texts.largerFontTooltip = text(u"LARGERFONT_TOOLTIP", u"Größere Schrift");
   texts.smallerFontTooltip = text(u"SMALLER_TOOLTIP", u"Kleinere Schrift");
-  texts.pageSetupMarginError =
-      text(u"ERROR_PAGESETUP_MARGINS",
-           u"Die Ränder überlappen oder liegen außerhalb des Papiermaßes.\nBitte eine andere Randbreite eingeben.");
+  texts.pageSetupMarginError = text(u"ERROR_PAGESETUP_MARGINS",
+                                    u"Die Ränder überlappen oder liegen außerhalb des "
+                                    u"Papiermaßes.\nBitte eine andere Randbreite eingeben.");
   texts.pageSetupTemplate = &PageSetupTemplate();
   texts.progressTemplate = &ProgressTemplate();
   texts.progressBarId = kProgressBarId;
@@ -157,7 +159,8 @@ fenk::CFENKString CResearchDocumentBrowserEditor::MakePrintTitle() {
   const sgutil::TMngPointer<ure::IDocumentIndex> index = content.GetDocumentIndex();
   // Content from a path has neither index nor library: its title is the
   // default one.
-  if (index == nullptr || !index->GetDocumentID(documentId) || documentId == -1 || !content.HasLibrary()) {
+  if (index == nullptr || !index->GetDocumentID(documentId) || documentId == -1 ||
+      !content.HasLibrary()) {
     return fallback;
   }
   const sgutil::TMngPointer<ure::ILibrary> library = content.GetLibrary();
@@ -177,31 +180,35 @@ fenk::CFENKString CResearchDocumentBrowserEditor::MakePrintTitle() {
     }
   }
   return fenk::CFENKString(ureappframework::FormatDocumentRangeCitation(
-      *library, static_cast<uint32_t>(documentId), static_cast<uint32_t>(start), static_cast<uint32_t>(end), fallback));
+      *library, static_cast<uint32_t>(documentId), static_cast<uint32_t>(start),
+      static_cast<uint32_t>(end), fallback));
 }
 
-void CResearchDocumentBrowserEditor::GetPrintContext(const fenkappshare::CPrintPageSetup& settings,
-                                                     sgutil::TMngPointer<fenk::IBrowserModel>& model,
-                                                     sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
-                                                     sgutil::TMngPointer<fenk::IFontScriptMap>& map,
-                                                     fenk::CFENKString& title, double& footerBandHeight,
-                                                     double& footerFontSize) {
+void CResearchDocumentBrowserEditor::GetPrintContext(
+    const fenkappshare::CPrintPageSetup& settings, sgutil::TMngPointer<fenk::IBrowserModel>& model,
+    sgutil::TMngPointer<fenk::IDocumentStyleInfo>& styleInfo,
+    sgutil::TMngPointer<fenk::IFontScriptMap>& map, fenk::CFENKString& title,
+    double& footerBandHeight, double& footerFontSize) {
   auto& preferences = CResearchBrowserPluginPreferencesUtil::GetInstance();
   // The print shows the text without the screen's marks (search hits,
   // synchronized places).
   const sgutil::TMngPointer<fenk::IBrowserModel> shown = GetBrowserModel();
-  model = shown != nullptr ? sgutil::TMngPointer<fenk::IBrowserModel>(new fenk::CAdornmentDisabledBrowserModelAdapter(shown))
+  model = shown != nullptr ? sgutil::TMngPointer<fenk::IBrowserModel>(
+                                 new fenk::CAdornmentDisabledBrowserModelAdapter(shown))
                            : sgutil::TMngPointer<fenk::IBrowserModel>();
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> base =
-      m_contentProvider != nullptr ? m_contentProvider->GetDocumentStyleInfo() : sgutil::TMngPointer<fenk::IDocumentStyleInfo>();
+      m_contentProvider != nullptr ? m_contentProvider->GetDocumentStyleInfo()
+                                   : sgutil::TMngPointer<fenk::IDocumentStyleInfo>();
   if (base == nullptr) base.Reset(new CNoPrintStyles());
-  const sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> adapter(new fenkapputil::CDocumentStyleInfoAdapter(base));
+  const sgutil::TMngPointer<fenkapputil::CDocumentStyleInfoAdapter> adapter(
+      new fenkapputil::CDocumentStyleInfoAdapter(base));
   sgutil::TMngPointer<fenk::IFontScriptMap> fonts;
   const auto store = preferences.GetPreferenceStore();
   if (IsScriptBasedFontsEnabled() && store != nullptr) {
     fonts = ureappframework::CreatePrinterFontScriptMap(*store).DynamicCast<fenk::IFontScriptMap>();
   } else {
-    fonts = fenkappframework::CreateFontScriptMap(GetDocumentLanguage(), preferences.GetPrinterTextFont());
+    fonts = fenkappframework::CreateFontScriptMap(GetDocumentLanguage(),
+                                                  preferences.GetPrinterTextFont());
   }
   if (const auto concrete = fonts.DynamicCast<fenk::CFontScriptMap>(); concrete != nullptr) {
     adapter->SetFontScriptMap(concrete);
@@ -209,7 +216,8 @@ void CResearchDocumentBrowserEditor::GetPrintContext(const fenkappshare::CPrintP
   // The size is kept in the preferences' range, so it is never negative.
   const int32_t points = std::max(preferences.GetPrinterFontPointSize(), 0);
   adapter->SetTextSizeInPoints(static_cast<uint32_t>(points));
-  styleInfo.Reset(new fenkapputil::CDocumentStyleInfoForPrint(adapter.DynamicCast<fenk::IDocumentStyleInfo>()));
+  styleInfo.Reset(
+      new fenkapputil::CDocumentStyleInfoForPrint(adapter.DynamicCast<fenk::IDocumentStyleInfo>()));
   if (settings.columns > 1) styleInfo.Reset(new fenk::CAutojustifyingStyleInfo(styleInfo, true));
   map = fonts;
   title = MakePrintTitle();
@@ -225,18 +233,22 @@ void CResearchDocumentBrowserEditor::GetPrintContext(const fenkappshare::CPrintP
 void CResearchDocumentBrowserEditor::Print() {
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   const auto printing = MakePrinting(GetPrintParent());
-  printing->Print(*this, LoadPageSettings(), MakePrintTexts(), static_cast<uint32_t>(std::max(anchor, 0)),
+  printing->Print(*this, LoadPageSettings(), MakePrintTexts(),
+                  static_cast<uint32_t>(std::max(anchor, 0)),
                   static_cast<uint32_t>(std::max(caret, 0)));
 }
 
 void CResearchDocumentBrowserEditor::PrintDirect() {
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   const auto printing = MakePrinting(GetPrintParent());
-  printing->PrintDirect(*this, LoadPageSettings(), MakePrintTexts(), static_cast<uint32_t>(std::max(anchor, 0)),
+  printing->PrintDirect(*this, LoadPageSettings(), MakePrintTexts(),
+                        static_cast<uint32_t>(std::max(anchor, 0)),
                         static_cast<uint32_t>(std::max(caret, 0)));
 }
 
@@ -247,16 +259,17 @@ void CResearchDocumentBrowserEditor::PrintPreview() {
   if (parent != platform::kNoWindow) platform::GetWindowRect(parent, frame);
   int32_t anchor = 0;
   int32_t caret = 0;
-  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr) view->GetSelection(anchor, caret);
+  if (fenk::IBrowserView* view = GetBrowserView(); view != nullptr)
+    view->GetSelection(anchor, caret);
   const int32_t smaller = std::max(std::min(anchor, caret), 0);
   const auto printing = MakePrinting(parent);
   const auto locale = fenkappframework::CFENKLocale::GetInstance();
   const int32_t language = locale != nullptr ? locale->GetLanguage() : 0;
   fenkappshare::CPrintPageSetup changed = settings;
-  const bool settingsChanged =
-      printing->PrintPreview(language, *this, settings, MakePrintTexts(),
-                             sggui::CRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top),
-                             static_cast<uint32_t>(smaller), anchor, caret, 1, 1, 0, 0, changed);
+  const bool settingsChanged = printing->PrintPreview(
+      language, *this, settings, MakePrintTexts(),
+      sggui::CRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top),
+      static_cast<uint32_t>(smaller), anchor, caret, 1, 1, 0, 0, changed);
   if (settingsChanged) SavePageSettings(changed);
 }
 

@@ -41,8 +41,8 @@ constexpr char16_t kAudioFolder[] = u"AccessibilityAudioFilesOutputFolder";
 constexpr char16_t kAudioExtension[] = u".wav";
 // Saved readings never speak numbers, notes or citations, whatever the
 // reading switches say.
-const ureappframework::CResearchDocumentBrowser::ReadingOptions kAudioFileOptions{false, true,  false, false,
-                                                                                   false, false, false};
+const ureappframework::CResearchDocumentBrowser::ReadingOptions kAudioFileOptions{
+    false, true, false, false, false, false, false};
 
 // The longest file name the file systems take, in bytes of UTF-8, and the
 // room kept in it for the counter and the extension (" (99999).wav").
@@ -76,30 +76,39 @@ std::u16string CutToFileNameLength(const std::u16string& base) {
 // there), not in this plug-in's.
 constexpr char16_t kAccessibilityNode[] = u"sg.ui.researchAccPlugin";
 
-bool ReadSwitch(appframework::IPreferenceStore& store, const char16_t* key) { return store.GetBoolean(key); }
+bool ReadSwitch(appframework::IPreferenceStore& store, const char16_t* key) {
+  return store.GetBoolean(key);
+}
 
 }  // namespace
 
-ureappframework::CResearchDocumentBrowser::ReadingOptions CResearchDocumentBrowserEditor::MakeReadingOptions() {
-  appframework::CScopedPreferenceStore store(sgutil::TMngPointer<appframework::IScopeContext>(
-                                                 new appframework::CInstanceScope()),
-                                             kAccessibilityNode, kAccessibilityNode);
-  return {ReadSwitch(store, u"ReadingParagraphNumbersEnabled"), true,
-          ReadSwitch(store, u"ReadingVerseNumbersEnabled"),     ReadSwitch(store, u"ReadingFootnotesEnabled"),
-          ReadSwitch(store, u"ReadingQuestionsEnabled"),        ReadSwitch(store, u"ReadingBibleCitationsEnabled"),
+ureappframework::CResearchDocumentBrowser::ReadingOptions
+CResearchDocumentBrowserEditor::MakeReadingOptions() {
+  appframework::CScopedPreferenceStore store(
+      sgutil::TMngPointer<appframework::IScopeContext>(new appframework::CInstanceScope()),
+      kAccessibilityNode, kAccessibilityNode);
+  return {ReadSwitch(store, u"ReadingParagraphNumbersEnabled"),
+          true,
+          ReadSwitch(store, u"ReadingVerseNumbersEnabled"),
+          ReadSwitch(store, u"ReadingFootnotesEnabled"),
+          ReadSwitch(store, u"ReadingQuestionsEnabled"),
+          ReadSwitch(store, u"ReadingBibleCitationsEnabled"),
           ReadSwitch(store, u"ReadingMarginalsEnabled")};
 }
 
 void CResearchDocumentBrowserEditor::CReadFromCursorAction::Run() {
-  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->ReadFromCursor(m_editor->MakeReadingOptions());
+  if (m_editor->GetBrowser() != nullptr)
+    m_editor->GetBrowser()->ReadFromCursor(m_editor->MakeReadingOptions());
 }
 
 void CResearchDocumentBrowserEditor::CReadSelectionAction::Run() {
-  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->ReadSelection(m_editor->MakeReadingOptions());
+  if (m_editor->GetBrowser() != nullptr)
+    m_editor->GetBrowser()->ReadSelection(m_editor->MakeReadingOptions());
 }
 
 void CResearchDocumentBrowserEditor::CSkipToNextItemAction::Run() {
-  if (m_editor->GetBrowser() != nullptr) m_editor->GetBrowser()->SkipToNextItem(m_editor->MakeReadingOptions());
+  if (m_editor->GetBrowser() != nullptr)
+    m_editor->GetBrowser()->SkipToNextItem(m_editor->MakeReadingOptions());
 }
 
 void CResearchDocumentBrowserEditor::CRewindToPreviousItemAction::Run() {
@@ -119,7 +128,8 @@ void CResearchDocumentBrowserEditor::CReadLinksInParagraphAction::Run() {
   const sgutil::TMngPointer<fenk::IDocument> document = content->GetDocument();
   const int32_t caret = browser->GetView()->GetSelectionCaret();
   if (document == nullptr || caret < 0) return;
-  browser->ReadLinksInParagraph(static_cast<int32_t>(document->GetParagraphStart(static_cast<uint32_t>(caret))));
+  browser->ReadLinksInParagraph(
+      static_cast<int32_t>(document->GetParagraphStart(static_cast<uint32_t>(caret))));
 }
 
 void CResearchDocumentBrowserEditor::CStopAction::Run() {
@@ -129,17 +139,20 @@ void CResearchDocumentBrowserEditor::CStopAction::Run() {
 
 void CReadSelectionToAudioFileRunner::Run(
     const sgutil::TMngPointer<appframework::IProgressMonitor>& monitor) {
-  m_succeeded = m_browser != nullptr && m_browser->ReadSelectionToAudioFile(m_path, kAudioFileOptions, monitor);
+  m_succeeded = m_browser != nullptr &&
+                m_browser->ReadSelectionToAudioFile(m_path, kAudioFileOptions, monitor);
 }
 
 std::u16string CResearchDocumentBrowserEditor::MakeAudioFilePath() {
   std::u16string folder;
-  if (const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore(); store != nullptr) {
+  if (const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
+      store != nullptr) {
     folder = store->GetString(kAudioFolder);
   }
   // Without a folder of the user's choice the readings go to the music
   // folder, never to whatever folder the program was started in.
-  if (folder.empty() && platform::ShellFolder(platform::kFolderMyMusic | platform::kFolderFlagCreate, folder) != 0) {
+  if (folder.empty() &&
+      platform::ShellFolder(platform::kFolderMyMusic | platform::kFolderFlagCreate, folder) != 0) {
     return {};
   }
   const uint16_t language = GetDocumentLanguage();
@@ -156,7 +169,8 @@ std::u16string CResearchDocumentBrowserEditor::MakeAudioFilePath() {
   // meanwhile is passed over, never written into.
   for (uint32_t n = 1; n <= kLastCounter; ++n) {
     const std::u16string path = sgutil::CPath::Combine(
-        folder, n == 1 ? base + kAudioExtension : base + u" (" + sgutil::UIntToWString(n, 10) + u")" + kAudioExtension);
+        folder, n == 1 ? base + kAudioExtension
+                       : base + u" (" + sgutil::UIntToWString(n, 10) + u")" + kAudioExtension);
     platform::File file;
     platform::FileOpenOptions options;
     options.access = platform::kFileWrite;
@@ -186,17 +200,20 @@ void CResearchDocumentBrowserEditor::SetReadingFailureNotice(ReadingFailureNotic
 
 void CResearchDocumentBrowserEditor::CreateSpeechPreprocessors() {
   if (m_documentSpeechPreprocessor != nullptr) return;
-  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale = fenkappframework::CFENKLocale::GetInstance();
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale =
+      fenkappframework::CFENKLocale::GetInstance();
   const int32_t language = locale != nullptr ? locale->GetLanguage() : 0;
   namespace speech = ureappframework::accessibility;
   if (language == 0) {
-    m_documentSpeechPreprocessor = std::make_unique<speech::CEnglishDocumentTextToSpeechPreprocessor>(false);
+    m_documentSpeechPreprocessor =
+        std::make_unique<speech::CEnglishDocumentTextToSpeechPreprocessor>(false);
     m_textSpeechPreprocessor = std::make_unique<speech::CEnglishTextToSpeechPreprocessor>(false);
   } else {
     m_documentSpeechPreprocessor =
-        std::make_unique<speech::CLanguageNeutralDocumentTextToSpeechPreprocessor>(static_cast<uint16_t>(language), false);
-    m_textSpeechPreprocessor =
-        std::make_unique<speech::CLanguageNeutralTextToSpeechPreprocessor>(static_cast<uint16_t>(language));
+        std::make_unique<speech::CLanguageNeutralDocumentTextToSpeechPreprocessor>(
+            static_cast<uint16_t>(language), false);
+    m_textSpeechPreprocessor = std::make_unique<speech::CLanguageNeutralTextToSpeechPreprocessor>(
+        static_cast<uint16_t>(language));
   }
 }
 
@@ -206,7 +223,8 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   // A reading that is not saved is never passed over in silence.
   const auto tell = [this](const std::u16string& path) {
     std::u16string text;
-    if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kReadingBundle); bundle != nullptr) {
+    if (const auto bundle = appframework::ext::CResourceBundle::GetBundle(kReadingBundle);
+        bundle != nullptr) {
       text = bundle->GetString(u"SAVE_AUDIO_FILE_FAILED");
     }
     if (text.empty()) text = u"Die Auswahl konnte nicht als Audiodatei gespeichert werden.";
@@ -214,7 +232,8 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
     // The writing runs messages: the editor may have been closed meanwhile
     // and its browser be gone.
     const ureappframework::CResearchDocumentBrowser* shown = GetBrowser();
-    const platform::WindowHandle parent = shown != nullptr ? shown->GetHookedWindow() : platform::kNoWindow;
+    const platform::WindowHandle parent =
+        shown != nullptr ? shown->GetHookedWindow() : platform::kNoWindow;
     if (FailureNotice()) {
       FailureNotice()(parent, text);
       return;
@@ -222,10 +241,12 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
     platform::WindowHandle root = parent;
     while (platform::GetParent(root) != platform::kNoWindow) root = platform::GetParent(root);
     std::u16string caption = platform::GetWindowText(root);
-    if (const size_t dash = caption.rfind(u" - "); dash != std::u16string::npos) caption = caption.substr(dash + 3);
+    if (const size_t dash = caption.rfind(u" - "); dash != std::u16string::npos)
+      caption = caption.substr(dash + 3);
     appframework::OpenWarning(parent, caption, text);
   };
-  if (sgctls::accessibility::IsScreenReaderActive() && sgctls::accessibility::AreAnnouncementsEnabled()) {
+  if (sgctls::accessibility::IsScreenReaderActive() &&
+      sgctls::accessibility::AreAnnouncementsEnabled()) {
     m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
         new ureappframework::accessibility::CPlainTextSpeakableItemIterator(
             ureappframework::FrameworkBundleText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE"))));
@@ -241,7 +262,8 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
                                    site->GetWorkbenchWindow()->GetShell() != nullptr) {
     shell = site->GetWorkbenchWindow()->GetShell()->GetHandle();
   }
-  const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(new CReadSelectionToAudioFileRunner(browser, path));
+  const sgutil::TMngPointer<CReadSelectionToAudioFileRunner> runner(
+      new CReadSelectionToAudioFileRunner(browser, path));
   appframework::CProgressMonitorDialog dialog(shell);
   try {
     dialog.Run(false, false, runner.DynamicCast<appframework::IRunnableWithProgress>());
@@ -252,7 +274,8 @@ std::u16string CResearchDocumentBrowserEditor::ReadSelectionToAudioFile() {
   if (runner->Succeeded()) return path;
   // A reading that wrote nothing leaves no empty file under its name.
   try {
-    if (const platform::FileStamp stamp = sgutil::GetFileStamp(path); stamp.exists && stamp.size == 0) {
+    if (const platform::FileStamp stamp = sgutil::GetFileStamp(path);
+        stamp.exists && stamp.size == 0) {
       sgutil::DeleteFilePath(path);
     }
   } catch (const sgutil::CException&) {

@@ -18,7 +18,6 @@
 #include "appframework/widgets/componentorientation.h"
 #include "appframework/widgets/locale.h"
 #include "appframework/workbench/iworkbenchwindow.h"
-#include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
 #include "fenkbase/conversion/unicodeconversion.h"
@@ -63,8 +62,8 @@ constexpr uint32_t kWsExClientEdge = 0x00000200;
 constexpr uint32_t kWsGroup = 0x00020000;
 constexpr uint32_t kWsTabStop = 0x00010000;
 constexpr const char16_t* kTextSizeIds[CResearchHTMLBrowserEditor::kTextSizeCount] = {
-    u"LargestTextSizeAction", u"LargerTextSizeAction", u"MediumTextSizeAction", u"SmallerTextSizeAction",
-    u"SmallestTextSizeAction"};
+    u"LargestTextSizeAction", u"LargerTextSizeAction", u"MediumTextSizeAction",
+    u"SmallerTextSizeAction", u"SmallestTextSizeAction"};
 
 constexpr char16_t kToolBarResource[] = u"sg_ui_researchBrowserPlugin_htmlViewerToolbar";
 constexpr char16_t kToolBarImages[] = u"sg_ui_researchBrowserPlugin_htmlViewerToolbar24";
@@ -90,7 +89,9 @@ std::u16string GlobalId(const char16_t* id) {
 class CResearchHTMLBrowserEditor::CCopyAction : public CEditorAction {
  public:
   using CEditorAction::CEditorAction;
-  bool IsEnabled() const override { return !m_editor->IsRestricted() && m_editor->GetViewer().IsCopyEnabled(); }
+  bool IsEnabled() const override {
+    return !m_editor->IsRestricted() && m_editor->GetViewer().IsCopyEnabled();
+  }
   void Run() override { m_editor->Copy(); }
 };
 
@@ -143,21 +144,24 @@ void CResearchHTMLBrowserEditor::CTextSizeAction::Run() {
 bool CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::OnKeyDown(int32_t key) {
   if (key != kVkBack) return false;
   const bool shift = (platform::GetKeyState(platform::kVkShift) & 0x8000) != 0;
-  const sgutil::TMngPointer<appframework::IAction> action = shift ? m_editor.m_forwardAction : m_editor.m_backAction;
+  const sgutil::TMngPointer<appframework::IAction> action =
+      shift ? m_editor.m_forwardAction : m_editor.m_backAction;
   if (action != nullptr && action->IsEnabled()) action->Run();
   return true;
 }
 
-platform::LResult CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::WindowProc(uint32_t message,
-                                                                                 platform::WParam wParam,
-                                                                                 platform::LParam lParam) {
-  if (message == sgctls::accessibility::kWmGetObject && static_cast<int32_t>(lParam) == platform::kObjIdClient) {
+platform::LResult CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::WindowProc(
+    uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message == sgctls::accessibility::kWmGetObject &&
+      static_cast<int32_t>(lParam) == platform::kObjIdClient) {
     // The viewer keeps the object for as long as it lives.
-    return reinterpret_cast<platform::LResult>(static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessible));
+    return reinterpret_cast<platform::LResult>(
+        static_cast<sgctls::accessibility::IAccessibleObject*>(&m_accessible));
   }
   if (message == platform::kWmContextMenu) {
     const auto packed = static_cast<uint32_t>(lParam);
-    const platform::Point at{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>(packed >> 16)};
+    const platform::Point at{static_cast<int16_t>(packed & 0xFFFF),
+                             static_cast<int16_t>(packed >> 16)};
     m_editor.ShowContextMenu(at);
     // The viewer's own menu, if any, never shows.
     return 0;
@@ -170,40 +174,46 @@ CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::Standard
   return sgctls::accessibility::CreateStdAccessibleObject(m_viewer.GetHandle());
 }
 
-sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetName(
+sgctls::accessibility::HRESULT
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetName(
     int32_t childId, std::u16string& name) {
   name.clear();
   const auto standard = Standard();
   return standard != nullptr ? standard->GetName(childId, name) : sgctls::accessibility::E_FAIL;
 }
 
-sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetDescription(
+sgctls::accessibility::HRESULT
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetDescription(
     int32_t childId, std::u16string& description) {
   description.clear();
   const auto standard = Standard();
-  return standard != nullptr ? standard->GetDescription(childId, description) : sgctls::accessibility::E_FAIL;
+  return standard != nullptr ? standard->GetDescription(childId, description)
+                             : sgctls::accessibility::E_FAIL;
 }
 
-sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetRole(
-    int32_t childId, int32_t& role) {
+sgctls::accessibility::HRESULT
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetRole(int32_t childId,
+                                                                                int32_t& role) {
   role = 0;
   const auto standard = Standard();
   return standard != nullptr ? standard->GetRole(childId, role) : sgctls::accessibility::E_FAIL;
 }
 
-sgctls::accessibility::HRESULT CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetState(
-    int32_t childId, uint32_t& state) {
+sgctls::accessibility::HRESULT
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetState(int32_t childId,
+                                                                                 uint32_t& state) {
   state = 0;
   const auto standard = Standard();
   return standard != nullptr ? standard->GetState(childId, state) : sgctls::accessibility::E_FAIL;
 }
 
 sgctls::accessibility::HRESULT
-CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetKeyboardShortcut(int32_t childId,
-                                                                                           std::u16string& shortcut) {
+CResearchHTMLBrowserEditor::CPartSpecificHTMLViewer::CAccessibleObject::GetKeyboardShortcut(
+    int32_t childId, std::u16string& shortcut) {
   shortcut.clear();
   const auto standard = Standard();
-  return standard != nullptr ? standard->GetKeyboardShortcut(childId, shortcut) : sgctls::accessibility::E_FAIL;
+  return standard != nullptr ? standard->GetKeyboardShortcut(childId, shortcut)
+                             : sgctls::accessibility::E_FAIL;
 }
 
 // --- life ---
@@ -214,11 +224,12 @@ CResearchHTMLBrowserEditor::~CResearchHTMLBrowserEditor() {
   if (m_parent != nullptr || m_listening) Dispose();
 }
 
-void CResearchHTMLBrowserEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
-                                      const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+void CResearchHTMLBrowserEditor::Init(
+    const sgutil::TMngPointer<appframework::IEditorSite>& site,
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   const auto refuse = [] {
-    throw appframework::CPartInitException(u"Invalid editor input for CResearchHTMLBrowserEditor", kSourceFile,
-                                           __LINE__);
+    throw appframework::CPartInitException(u"Invalid editor input for CResearchHTMLBrowserEditor",
+                                           kSourceFile, __LINE__);
   };
   if (input == nullptr) refuse();
   if (auto* item = static_cast<ureappframework::CMultimediaEditorInput*>(
@@ -227,8 +238,10 @@ void CResearchHTMLBrowserEditor::Init(const sgutil::TMngPointer<appframework::IE
     // refused rather than opened empty.
     m_provider = item->GetResearchObjectsProvider();
     const sgutil::TMngPointer<ure::IMultimediaManager> manager = item->FindManager();
-    m_data = manager != nullptr && manager->HasData() ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
-    if (m_data == nullptr || item->GetItem() < 0 || uint32_t(item->GetItem()) >= m_data->GetItemCount()) {
+    m_data = manager != nullptr && manager->HasData() ? manager->GetData()
+                                                      : sgutil::TMngPointer<ure::IMultimediaData>();
+    if (m_data == nullptr || item->GetItem() < 0 ||
+        uint32_t(item->GetItem()) >= m_data->GetItemCount()) {
       m_provider.Reset();
       m_data.Reset();
       refuse();
@@ -248,21 +261,26 @@ void CResearchHTMLBrowserEditor::Init(const sgutil::TMngPointer<appframework::IE
   }
   SetSite(site);
   SetInput(input);
-  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor(); image != nullptr) {
-    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage(); title != nullptr) {
+  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor();
+      image != nullptr) {
+    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage();
+        title != nullptr) {
       SetTitleImage(title);
     }
   }
 }
 
-void CResearchHTMLBrowserEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
+void CResearchHTMLBrowserEditor::CreatePartControl(
+    appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr ||
-      !m_view.Create(platform::kWsChild | platform::kWsVisible | kWsGroup | kWsTabStop, parent->GetHWND(), 0)) {
+      !m_view.Create(platform::kWsChild | platform::kWsVisible | kWsGroup | kWsTabStop,
+                     parent->GetHWND(), 0)) {
     throw sgutil::CException(kSourceFile, __LINE__);
   }
   m_parent = parent;
-  platform::SetWindowLongPtr(m_view.GetHandle(), platform::kGwlExStyle,
-                             platform::GetWindowLongPtr(m_view.GetHandle(), platform::kGwlExStyle) | kWsExClientEdge);
+  platform::SetWindowLongPtr(
+      m_view.GetHandle(), platform::kGwlExStyle,
+      platform::GetWindowLongPtr(m_view.GetHandle(), platform::kGwlExStyle) | kWsExClientEdge);
   CreateActions();
   m_hasToolBar = CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible();
   if (m_hasToolBar) CreateToolBar();
@@ -286,9 +304,11 @@ void CResearchHTMLBrowserEditor::CreatePartControl(appframework::ext::win32::CWi
     node->AddPreferenceChangeListener(this);
     m_listening = true;
   }
-  if (!m_restricted || IsUrlMode()) m_view.SetTextSize(CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize());
+  if (!m_restricted || IsUrlMode())
+    m_view.SetTextSize(CResearchBrowserPluginPreferencesUtil::GetInstance().GetRelativeTextSize());
   if (GetSite() != nullptr) {
-    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage()); page != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(GetSite()->GetPage());
+        page != nullptr) {
       page->GetNavigationHistory().MarkLocation(this);
     }
   }
@@ -296,7 +316,8 @@ void CResearchHTMLBrowserEditor::CreatePartControl(appframework::ext::win32::CWi
 }
 
 void CResearchHTMLBrowserEditor::CreateActions() {
-  appframework::IWorkbenchWindow* window = GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
+  appframework::IWorkbenchWindow* window =
+      GetSite() != nullptr ? GetSite()->GetWorkbenchWindow() : nullptr;
   if (window != nullptr) {
     if (auto* forward = appframework::CActionFactory::Find(u"forwardHistory"); forward != nullptr) {
       m_forwardAction = forward->Create(window);
@@ -306,21 +327,31 @@ void CResearchHTMLBrowserEditor::CreateActions() {
     }
   }
   m_homeAction.Reset(new CHomeAction(this));
-  for (int32_t size = 0; size < kTextSizeCount; ++size) m_textSizeActions[size].Reset(new CTextSizeAction(size));
+  for (int32_t size = 0; size < kTextSizeCount; ++size)
+    m_textSizeActions[size].Reset(new CTextSizeAction(size));
   m_synchronizeAction.Reset(new CSynchronizeAction(this));
   m_openLinkAction.Reset(new COpenLinkAction(this));
 }
 
 void CResearchHTMLBrowserEditor::CreateToolBar() {
-  SEditorToolBar bars = CreateEditorToolBar(m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages},
-                                            nullptr, kSourceFile, __LINE__);
+  SEditorToolBar bars = CreateEditorToolBar(
+      m_parent->GetHWND(), SEditorToolBarSettings{kToolBarResource, kToolBarImages}, nullptr,
+      kSourceFile, __LINE__);
   m_reBar = std::move(bars.reBar);
   m_toolBar = std::move(bars.toolBar);
   // One item per button; the text-size button's is a separator, so that it
   // runs no action through the manager.
-  const sgutil::TMngPointer<appframework::IAction> items[] = {
-      m_backAction, m_forwardAction, m_homeAction, {}, MakeCopyAction(), {}, MakePrintDirectAction(), {}, {}, {},
-      m_synchronizeAction};
+  const sgutil::TMngPointer<appframework::IAction> items[] = {m_backAction,
+                                                              m_forwardAction,
+                                                              m_homeAction,
+                                                              {},
+                                                              MakeCopyAction(),
+                                                              {},
+                                                              MakePrintDirectAction(),
+                                                              {},
+                                                              {},
+                                                              {},
+                                                              m_synchronizeAction};
   m_toolBarManager = MakeEditorToolBarManager(m_toolBar.get(), items);
 }
 
@@ -335,8 +366,8 @@ std::optional<CResearchHTMLBrowserEditor::SItem> CResearchHTMLBrowserEditor::Rea
   uint8_t flag = 0;
   uint8_t secondFlag = 0;
   try {
-    m_data->GetItemHeader(m_item, item.kind, flag, item.format, secondFlag, item.title, item.caption,
-                          item.synchronizationId);
+    m_data->GetItemHeader(m_item, item.kind, flag, item.format, secondFlag, item.title,
+                          item.caption, item.synchronizationId);
   } catch (const sgutil::CException&) {
     // Damaged data: the item shows nothing and offers nothing.
     return std::nullopt;
@@ -374,16 +405,20 @@ void CResearchHTMLBrowserEditor::LoadContent() {
     std::vector<char> block;
     try {
       block.resize(m_data->GetItemTaggedDataSize(m_item));
-      block.resize(m_data->ReadItemTaggedData(m_item, 0, static_cast<uint32_t>(block.size()), block.data()));
+      block.resize(
+          m_data->ReadItemTaggedData(m_item, 0, static_cast<uint32_t>(block.size()), block.data()));
     } catch (const sgutil::CException&) {
       block.clear();
     }
-    const std::vector<SPdfMapRecord> records = ReadPdfMapRecords(block.data(), static_cast<uint32_t>(block.size()));
-    if (m_mapIndex >= 0 && static_cast<size_t>(m_mapIndex) < records.size()) record = records[m_mapIndex];
+    const std::vector<SPdfMapRecord> records =
+        ReadPdfMapRecords(block.data(), static_cast<uint32_t>(block.size()));
+    if (m_mapIndex >= 0 && static_cast<size_t>(m_mapIndex) < records.size())
+      record = records[m_mapIndex];
   }
   // The viewer opens the address's path as it stands: the native one.
-  m_shownAddress = PdfOpenAddress(platform::FromUtf8(platform::ResolvePath(*path)),
-                                  CResearchBrowserPluginPreferencesUtil::GetInstance().IsShowPDFToolbar(), record);
+  m_shownAddress = PdfOpenAddress(
+      platform::FromUtf8(platform::ResolvePath(*path)),
+      CResearchBrowserPluginPreferencesUtil::GetInstance().IsShowPDFToolbar(), record);
   m_view.Navigate(m_shownAddress, item->title, item->caption, kNavigationFlags);
 }
 
@@ -432,11 +467,13 @@ void* CResearchHTMLBrowserEditor::GetAdapter(const std::type_info& type) {
   return CMFCAbstractEditorPart::GetAdapter(type);
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchHTMLBrowserEditor::CreateEmptyNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchHTMLBrowserEditor::CreateEmptyNavigationLocation() {
   return CreateNavigationLocation();
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchHTMLBrowserEditor::CreateNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchHTMLBrowserEditor::CreateNavigationLocation() {
   return sgutil::TMngPointer<appframework::INavigationLocation>(
       new CHTMLBrowserNavigationLocation(this, MenuSafeText(GetPartName())));
 }
@@ -480,13 +517,16 @@ void CResearchHTMLBrowserEditor::Paint(sggui::IGraphics& graphics) {
 
 // --- the tool bar's messages and the menus ---
 
-bool CResearchHTMLBrowserEditor::HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window,
+bool CResearchHTMLBrowserEditor::HandleCompositeMessage(uint32_t hookData,
+                                                        platform::WindowHandle window,
                                                         uint32_t message, platform::WParam wParam,
-                                                        platform::LParam lParam, platform::LResult* result) {
+                                                        platform::LParam lParam,
+                                                        platform::LResult* result) {
   const auto found = HookedEditors().find(hookData);
   if (found == HookedEditors().end()) return false;
   CResearchHTMLBrowserEditor& editor = *found->second;
-  const platform::WindowHandle frame = editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
+  const platform::WindowHandle frame =
+      editor.m_parent != nullptr ? editor.m_parent->GetShell() : window;
   if (IsFrameMenuMessage(message)) {
     *result = frame != window ? platform::SendMessage(frame, message, wParam, lParam) : 0;
     return true;
@@ -518,7 +558,8 @@ void CResearchHTMLBrowserEditor::ShowTextSizeMenu(const platform::Rect& button) 
   platform::ScreenToClient(m_parent->GetHWND(), corner);
   uint32_t flags = 0;
   const sgutil::TMngPointer<appframework::ext::CComponentOrientation> orientation =
-      appframework::ext::CComponentOrientation::GetOrientation(appframework::ext::CLocale::GetDefault());
+      appframework::ext::CComponentOrientation::GetOrientation(
+          appframework::ext::CLocale::GetDefault());
   if (orientation != nullptr && !orientation->IsLeftToRight()) {
     platform::Rect client{};
     platform::GetClientRect(m_parent->GetHWND(), client);
@@ -531,15 +572,18 @@ void CResearchHTMLBrowserEditor::ShowTextSizeMenu(const platform::Rect& button) 
   // The frame owns the menu, as it owns the context menu.
   const platform::WindowHandle owner =
       m_parent->GetShell() != platform::kNoWindow ? m_parent->GetShell() : m_parent->GetHWND();
-  if (!TrackTextSizeMenu(sizes, corner, flags, owner) && m_view.GetHandle() != platform::kNoWindow) {
+  if (!TrackTextSizeMenu(sizes, corner, flags, owner) &&
+      m_view.GetHandle() != platform::kNoWindow) {
     platform::SetFocus(m_view.GetHandle());
   }
 }
 
 void CResearchHTMLBrowserEditor::ShowContextMenu(platform::Point screen) {
   const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
-  appframework::IWorkbenchWindow* workbenchWindow = site != nullptr ? site->GetWorkbenchWindow() : nullptr;
-  appframework::ext::win32::CWin32Shell* shell = workbenchWindow != nullptr ? workbenchWindow->GetShell() : nullptr;
+  appframework::IWorkbenchWindow* workbenchWindow =
+      site != nullptr ? site->GetWorkbenchWindow() : nullptr;
+  appframework::ext::win32::CWin32Shell* shell =
+      workbenchWindow != nullptr ? workbenchWindow->GetShell() : nullptr;
   const platform::WindowHandle view = m_view.GetHandle();
   if (shell == nullptr || view == platform::kNoWindow) return;
   // Only (-1, -1) is the keyboard's request: a click on a screen left of
@@ -557,7 +601,8 @@ void CResearchHTMLBrowserEditor::ShowContextMenu(platform::Point screen) {
   const sgutil::TMngPointer<appframework::IAction> print = MakePrintAction();
   const sgutil::TMngPointer<appframework::CMenuManager> menu(
       new appframework::CMenuManager(u"", u"sg.ui.researchBrowserPlugin.htmlViewerContextMenu"));
-  const auto entry = [&menu](const char16_t* text, const char16_t* id, appframework::IAction* command) {
+  const auto entry = [&menu](const char16_t* text, const char16_t* id,
+                             appframework::IAction* command) {
     menu->Add(sgutil::TMngPointer<appframework::IAction>(new CMenuEntry(text, id, command)));
   };
   entry(u"&Kopieren\tStrg+C", u"57634", copy.Get());
@@ -568,7 +613,8 @@ void CResearchHTMLBrowserEditor::ShowContextMenu(platform::Point screen) {
   entry(u"S&ynchronisieren\tStrg+Alt+S", u"32796", m_synchronizeAction.Get());
   menu->Add(appframework::ContributionItemPtr(new appframework::CGroupMarker(u"additions")));
   // The shell runs the chosen entry's command.
-  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackContextMenu(menu, shell->GetHandle(), screen, 0);
+  const sgutil::TMngPointer<appframework::IAction> chosen =
+      shell->TrackContextMenu(menu, shell->GetHandle(), screen, 0);
   if (platform::IsWindow(view)) {
     platform::InvalidateRect(view, nullptr, true);
     if (chosen == nullptr) platform::SetFocus(view);
@@ -594,7 +640,8 @@ void CResearchHTMLBrowserEditor::Print(bool prompt) {
   }
 }
 
-void CResearchHTMLBrowserEditor::SetPrinterChooser(ureappframework::CResearchHTMLViewer::PrinterChooser chooser) {
+void CResearchHTMLBrowserEditor::SetPrinterChooser(
+    ureappframework::CResearchHTMLViewer::PrinterChooser chooser) {
   m_view.SetPrinterChooser(std::move(chooser));
 }
 
@@ -671,7 +718,8 @@ void CResearchHTMLBrowserEditor::UpdateStatusLine() {
   const sgutil::TMngPointer<appframework::IActionBars2> bars =
       site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
   const sgutil::TMngPointer<appframework::IStatusLineManager> statusLine =
-      bars != nullptr ? bars->GetStatusLineManager() : sgutil::TMngPointer<appframework::IStatusLineManager>();
+      bars != nullptr ? bars->GetStatusLineManager()
+                      : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (statusLine == nullptr) return;
   statusLine->SetMessage(m_view.GetLocation());
   statusLine->Update(false);
@@ -684,35 +732,43 @@ void CResearchHTMLBrowserEditor::Synchronize(int32_t automatic) {
   const std::optional<SItem> item = ReadItem();
   if (!item || item->synchronizationId == 0) return;
   platform::WindowHandle frame = platform::GetParent(m_view.GetHandle());
-  if (m_parent != nullptr && m_parent->GetShell() != platform::kNoWindow) frame = m_parent->GetShell();
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(new ureapputil::CSynchronizationEvent(
-      sgutil::TMngPointer<ureapputil::ISynchronizable>(new ureappshare::CWin32MessagePostingSynchronizable(frame))));
+  if (m_parent != nullptr && m_parent->GetShell() != platform::kNoWindow)
+    frame = m_parent->GetShell();
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event(
+      new ureapputil::CSynchronizationEvent(sgutil::TMngPointer<ureapputil::ISynchronizable>(
+          new ureappshare::CWin32MessagePostingSynchronizable(frame))));
   event->SetItemId(static_cast<int32_t>(item->synchronizationId));
   event->SetTitle(fenk::CFENKString(item->title.begin(), item->title.end()));
   if (m_provider != nullptr) {
-    if (const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary(); library != nullptr) {
+    if (const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
+        library != nullptr) {
       event->SetLanguage(library->GetLanguage());
     }
   }
   event->SetAutomatic(automatic != 0);
-  (m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance()).Synchronize(event);
+  (m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance())
+      .Synchronize(event);
 }
 
 // --- selection ---
 
-void CResearchHTMLBrowserEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+void CResearchHTMLBrowserEditor::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+      m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
 
-void CResearchHTMLBrowserEditor::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CResearchHTMLBrowserEditor::RemoveSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
   if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
 }
 
 sgutil::TMngPointer<appframework::ISelection> CResearchHTMLBrowserEditor::GetSelection() {
-  return sgutil::TMngPointer<appframework::ISelection>(new ureappframework::CRangeSelection(-1, -1));
+  return sgutil::TMngPointer<appframework::ISelection>(
+      new ureappframework::CRangeSelection(-1, -1));
 }
 
 }  // namespace researchbrowserplugin

@@ -58,12 +58,13 @@ class IResearchObjectsProvider;
 
 namespace researchbrowserplugin {
 
-class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstractEditorPart,
-                                   public appframework::INavigationLocationProvider,
-                                   public ureappframework::IResearchSynchronizationSource,
-                                   public sggui::IPaintListener,
-                                   public appframework::IEclipsePreferences::IPreferenceChangeListener,
-                                   public appframework::ISelectionProvider {
+class CResearchHTMLBrowserEditor
+    : public appframework::ext::win32::CMFCAbstractEditorPart,
+      public appframework::INavigationLocationProvider,
+      public ureappframework::IResearchSynchronizationSource,
+      public sggui::IPaintListener,
+      public appframework::IEclipsePreferences::IPreferenceChangeListener,
+      public appframework::ISelectionProvider {
  public:
   // The viewer in the editor's window: Backspace goes back and
   // Shift+Backspace forward, each only while enabled; a context-menu
@@ -73,11 +74,13 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   // shortcut) as the window's standard object does.
   class CPartSpecificHTMLViewer : public ureappframework::CResearchHTMLViewer {
    public:
-    explicit CPartSpecificHTMLViewer(CResearchHTMLBrowserEditor& editor) : m_editor(editor), m_accessible(*this) {}
+    explicit CPartSpecificHTMLViewer(CResearchHTMLBrowserEditor& editor)
+        : m_editor(editor), m_accessible(*this) {}
 
    protected:
     bool OnKeyDown(int32_t key) override;
-    platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+    platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                                 platform::LParam lParam) override;
 
    private:
     // Lives as long as the viewer; each request goes to the standard
@@ -86,10 +89,12 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
      public:
       explicit CAccessibleObject(CPartSpecificHTMLViewer& viewer) : m_viewer(viewer) {}
       sgctls::accessibility::HRESULT GetName(int32_t childId, std::u16string& name) override;
-      sgctls::accessibility::HRESULT GetDescription(int32_t childId, std::u16string& description) override;
+      sgctls::accessibility::HRESULT GetDescription(int32_t childId,
+                                                    std::u16string& description) override;
       sgctls::accessibility::HRESULT GetRole(int32_t childId, int32_t& role) override;
       sgctls::accessibility::HRESULT GetState(int32_t childId, uint32_t& state) override;
-      sgctls::accessibility::HRESULT GetKeyboardShortcut(int32_t childId, std::u16string& shortcut) override;
+      sgctls::accessibility::HRESULT GetKeyboardShortcut(int32_t childId,
+                                                         std::u16string& shortcut) override;
 
      private:
       std::shared_ptr<sgctls::accessibility::IAccessibleObject> Standard() const;
@@ -161,7 +166,8 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   void Size(const sggui::CSize& size) override;
 
   void Paint(sggui::IGraphics& graphics) override;
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
 
   // The selection is always empty; setting it does nothing. A listener is
   // kept once; removal drops it.
@@ -182,8 +188,9 @@ class CResearchHTMLBrowserEditor : public appframework::ext::win32::CMFCAbstract
   // buttons' drop-downs go to the frame, the text-size button's drop-down
   // shows the text-size menu, and menu and accelerator commands of the
   // tool bar's buttons run the buttons' actions.
-  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
-                                     platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  static bool HandleCompositeMessage(uint32_t hookData, platform::WindowHandle window,
+                                     uint32_t message, platform::WParam wParam,
+                                     platform::LParam lParam, platform::LResult* result);
   // The five text sizes under the tool bar's button (a rectangle of the
   // tool bar); the view takes the focus back when none is chosen.
   void ShowTextSizeMenu(const platform::Rect& button);

@@ -56,14 +56,15 @@ class CSpeakableItemsReader;
 
 namespace researchbrowserplugin {
 
-class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstractEditorPart,
-                                   public appframework::INavigationLocationProvider,
-                                   public appframework::IPartListener,
-                                   public ureappframework::IResearchSynchronizationSource,
-                                   public sggui::IPaintListener,
-                                   public sgctls::accessibility::ITextToSpeechListener,
-                                   public appframework::ISelectionProvider,
-                                   public appframework::IEclipsePreferences::IPreferenceChangeListener {
+class CResearchImageViewerEditor
+    : public appframework::ext::win32::CMFCAbstractEditorPart,
+      public appframework::INavigationLocationProvider,
+      public appframework::IPartListener,
+      public ureappframework::IResearchSynchronizationSource,
+      public sggui::IPaintListener,
+      public sgctls::accessibility::ITextToSpeechListener,
+      public appframework::ISelectionProvider,
+      public appframework::IEclipsePreferences::IPreferenceChangeListener {
  public:
   class CPartSpecificImageViewer;
   class CEditorAction;
@@ -77,11 +78,13 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
 
   // Shows the editor's context menu at the screen point; tests put in
   // their own. Empty: the frame's menu.
-  using ContextMenuShower = std::function<void(CResearchImageViewerEditor& editor, platform::Point screenPoint)>;
+  using ContextMenuShower =
+      std::function<void(CResearchImageViewerEditor& editor, platform::Point screenPoint)>;
   static void SetContextMenuShower(ContextMenuShower shower);
 
   // Voices come from makeVoice instead of the synthesizer (tests).
-  explicit CResearchImageViewerEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
+  explicit CResearchImageViewerEditor(
+      sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
   ~CResearchImageViewerEditor() override;
   CResearchImageViewerEditor(const CResearchImageViewerEditor&) = delete;
   CResearchImageViewerEditor& operator=(const CResearchImageViewerEditor&) = delete;
@@ -137,7 +140,8 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   void RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) override;
   void SetSelection(const sgutil::TMngPointer<appframework::ISelection>&) override {}
 
-  void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
+  void PreferenceChange(
+      const appframework::IEclipsePreferences::CPreferenceChangeEvent& event) override;
 
   // --- the editor's own operations ---
   // Null before the part control exists.
@@ -167,7 +171,9 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   void RefreshRegionHighlight();
   // Publishes through this synchronizer instead of the process's one
   // (tests); null: the process's.
-  void SetSynchronizationServices(ureappshare::CSynchronizer* synchronizer) { m_synchronizer = synchronizer; }
+  void SetSynchronizationServices(ureappshare::CSynchronizer* synchronizer) {
+    m_synchronizer = synchronizer;
+  }
 
   // The editor's action for a global action id ("home" for the home
   // command); empty for other ids.
@@ -176,8 +182,9 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
   sgctls::controls::CReBar* GetReBar() const { return m_reBar.get(); }
   appframework::CToolBarManager* GetToolBarManager() const { return m_toolBarManager.Get(); }
   ureappframework::accessibility::CSpeakableItemsReader& GetReader() { return *m_reader; }
-  static bool HandleWindowMessage(uint32_t hookData, platform::WindowHandle window, uint32_t message,
-                                  platform::WParam wParam, platform::LParam lParam, platform::LResult* result);
+  static bool HandleWindowMessage(uint32_t hookData, platform::WindowHandle window,
+                                  uint32_t message, platform::WParam wParam,
+                                  platform::LParam lParam, platform::LResult* result);
 
  private:
   class CSpeakingRequestListener;
@@ -235,9 +242,11 @@ class CResearchImageViewerEditor : public appframework::ext::win32::CMFCAbstract
 
 // The editor's picture window: it remembers the hot spot under the last
 // context-menu request and answers the screen reader with its name.
-class CResearchImageViewerEditor::CPartSpecificImageViewer : public ureappframework::CResearchImageViewer {
+class CResearchImageViewerEditor::CPartSpecificImageViewer
+    : public ureappframework::CResearchImageViewer {
  public:
-  explicit CPartSpecificImageViewer(CResearchImageViewerEditor* editor) : m_editor(editor), m_accessible(*this) {}
+  explicit CPartSpecificImageViewer(CResearchImageViewerEditor* editor)
+      : m_editor(editor), m_accessible(*this) {}
 
   void SetAccessibleName(const std::u16string& name) { m_accessibleName = name; }
   const std::u16string& GetAccessibleName() const { return m_accessibleName; }
@@ -254,7 +263,8 @@ class CResearchImageViewerEditor::CPartSpecificImageViewer : public ureappframew
   void ContextMenu(const sggui::CPoint& point) override;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   // The window's client area to a screen reader: its name is the accessible
@@ -263,10 +273,12 @@ class CResearchImageViewerEditor::CPartSpecificImageViewer : public ureappframew
    public:
     explicit CAccessibleObject(CPartSpecificImageViewer& viewer) : m_viewer(viewer) {}
     sgctls::accessibility::HRESULT GetName(int32_t childId, std::u16string& name) override;
-    sgctls::accessibility::HRESULT GetDescription(int32_t childId, std::u16string& description) override;
+    sgctls::accessibility::HRESULT GetDescription(int32_t childId,
+                                                  std::u16string& description) override;
     sgctls::accessibility::HRESULT GetRole(int32_t childId, int32_t& role) override;
     sgctls::accessibility::HRESULT GetState(int32_t childId, uint32_t& state) override;
-    sgctls::accessibility::HRESULT GetKeyboardShortcut(int32_t childId, std::u16string& shortcut) override;
+    sgctls::accessibility::HRESULT GetKeyboardShortcut(int32_t childId,
+                                                       std::u16string& shortcut) override;
 
    private:
     std::shared_ptr<sgctls::accessibility::IAccessibleObject> Standard() const;

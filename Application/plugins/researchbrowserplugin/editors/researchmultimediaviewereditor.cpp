@@ -39,14 +39,16 @@ constexpr uint32_t kPlayerClientEdge = 0x200;
 
 // The player: Backspace goes back in the history, Shift+Backspace forward,
 // in the player and in its playlist alike.
-class CResearchMultimediaViewerEditor::CPartSpecificMultimediaViewer : public urectls::CMultimediaViewer {
+class CResearchMultimediaViewerEditor::CPartSpecificMultimediaViewer
+    : public urectls::CMultimediaViewer {
  public:
   explicit CPartSpecificMultimediaViewer(CResearchMultimediaViewerEditor* editor)
       : urectls::CMultimediaViewer(true), m_editor(editor) {}
 
  protected:
   bool KeyDown(int32_t key, bool fromTree) override {
-    if (key != static_cast<int32_t>(sgctls::controls::kVkBack)) return urectls::CMultimediaViewer::KeyDown(key, fromTree);
+    if (key != static_cast<int32_t>(sgctls::controls::kVkBack))
+      return urectls::CMultimediaViewer::KeyDown(key, fromTree);
     const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
     const sgutil::TMngPointer<appframework::IAction> action =
         shift ? m_editor->m_forwardAction : m_editor->m_backAction;
@@ -88,8 +90,10 @@ CResearchMultimediaViewerEditor::CResearchMultimediaViewerEditor(
     : m_makeVoice(std::move(makeVoice)),
       m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)) {
   auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
-  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
-                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
+  m_reader = m_makeVoice
+                 ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                       speech, m_makeVoice)
+                 : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
 }
 
 CResearchMultimediaViewerEditor::~CResearchMultimediaViewerEditor() {
@@ -97,27 +101,33 @@ CResearchMultimediaViewerEditor::~CResearchMultimediaViewerEditor() {
   m_reader.reset();
 }
 
-void CResearchMultimediaViewerEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
-                                           const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+void CResearchMultimediaViewerEditor::Init(
+    const sgutil::TMngPointer<appframework::IEditorSite>& site,
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
   SetSite(site);
   SetInput(input);
   if (site != nullptr) site->SetSelectionProvider(this);
-  auto* list = input != nullptr ? static_cast<ureappframework::CMultipleMultimediaEditorInput*>(
-                                      input->GetAdapter(typeid(ureappframework::CMultipleMultimediaEditorInput)))
-                                : nullptr;
+  auto* list = input != nullptr
+                   ? static_cast<ureappframework::CMultipleMultimediaEditorInput*>(
+                         input->GetAdapter(typeid(ureappframework::CMultipleMultimediaEditorInput)))
+                   : nullptr;
   if (list == nullptr) {
-    throw appframework::CPartInitException(u"Invalid editor input for CResearchMultimediaViewerEditor", kMultimediaSourceFile,
-                                           __LINE__);
+    throw appframework::CPartInitException(
+        u"Invalid editor input for CResearchMultimediaViewerEditor", kMultimediaSourceFile,
+        __LINE__);
   }
-  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor(); image != nullptr) {
-    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage(); title != nullptr) {
+  if (const sgutil::TMngPointer<appframework::CImageDescriptor> image = input->GetImageDescriptor();
+      image != nullptr) {
+    if (const sgutil::TMngPointer<appframework::CImage> title = image->CreateImage();
+        title != nullptr) {
       SetTitleImage(title);
     }
   }
   m_provider = list->GetResearchObjectsProvider();
 }
 
-void CResearchMultimediaViewerEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
+void CResearchMultimediaViewerEditor::CreatePartControl(
+    appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr) throw sgutil::CException(kMultimediaSourceFile, __LINE__);
   SetControl(parent);
   m_frame = std::make_unique<CViewerEditorFrame>(parent);
@@ -126,8 +136,9 @@ void CResearchMultimediaViewerEditor::CreatePartControl(appframework::ext::win32
     m_player.reset();
     throw sgutil::CException(kMultimediaSourceFile, __LINE__);
   }
-  platform::SetWindowLongPtr(m_player->GetHandle(), platform::kGwlExStyle,
-                             platform::GetWindowLongPtr(m_player->GetHandle(), platform::kGwlExStyle) | kPlayerClientEdge);
+  platform::SetWindowLongPtr(
+      m_player->GetHandle(), platform::kGwlExStyle,
+      platform::GetWindowLongPtr(m_player->GetHandle(), platform::kGwlExStyle) | kPlayerClientEdge);
   m_frame->SetContent(m_player->GetHandle());
   CreateActions();
   LoadPlaylist();
@@ -135,7 +146,8 @@ void CResearchMultimediaViewerEditor::CreatePartControl(appframework::ext::win32
 
   const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
   if (site != nullptr) {
-    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()); page != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage());
+        page != nullptr) {
       page->GetNavigationHistory().MarkLocation(this);
     }
     // The page the editor lies on, whichever window is active now.
@@ -145,7 +157,8 @@ void CResearchMultimediaViewerEditor::CreatePartControl(appframework::ext::win32
     }
   }
   UpdateActions();
-  sgctls::accessibility::CWin32ScreenReaderImpl::AddSpeakingRequestListener(m_speakingRequestListener.get());
+  sgctls::accessibility::CWin32ScreenReaderImpl::AddSpeakingRequestListener(
+      m_speakingRequestListener.get());
   m_speakingRequestListening = true;
 }
 
@@ -195,10 +208,12 @@ void CResearchMultimediaViewerEditor::SetGlobalActionHandlers() {
 void CResearchMultimediaViewerEditor::LoadPlaylist() {
   auto* list = GetEditorInput() != nullptr
                    ? static_cast<ureappframework::CMultipleMultimediaEditorInput*>(
-                         GetEditorInput()->GetAdapter(typeid(ureappframework::CMultipleMultimediaEditorInput)))
+                         GetEditorInput()->GetAdapter(
+                             typeid(ureappframework::CMultipleMultimediaEditorInput)))
                    : nullptr;
   if (list == nullptr || m_player == nullptr) return;
-  const std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> entries = list->GetEntries();
+  const std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> entries =
+      list->GetEntries();
   sgutil::TMngPointer<ure::IMultimediaManager> manager;
   int32_t added = 0;
   // A configuration made to be named in links: copied links carry its id,
@@ -206,7 +221,8 @@ void CResearchMultimediaViewerEditor::LoadPlaylist() {
   bool carriesConfiguration = false;
   try {
     const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
-        m_provider != nullptr ? m_provider->GetResearchConfiguration() : sgutil::TMngPointer<ure::IResearchConfiguration>();
+        m_provider != nullptr ? m_provider->GetResearchConfiguration()
+                              : sgutil::TMngPointer<ure::IResearchConfiguration>();
     carriesConfiguration = configuration != nullptr && configuration->GetCreationFlag();
   } catch (const sgutil::CException&) {
     carriesConfiguration = false;
@@ -214,12 +230,14 @@ void CResearchMultimediaViewerEditor::LoadPlaylist() {
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
     // Neighbours of one set share one look-up.
-    if (i == 0 || entry.collection != entries[i - 1].collection || entry.manager != entries[i - 1].manager) {
+    if (i == 0 || entry.collection != entries[i - 1].collection ||
+        entry.manager != entries[i - 1].manager) {
       manager.Reset();
       try {
         if (m_provider != nullptr) {
-          manager = m_provider->FindMultimediaManager(fenk::CFENKString(entry.collection.begin(), entry.collection.end()),
-                                                      fenk::CFENKString(entry.manager.begin(), entry.manager.end()));
+          manager = m_provider->FindMultimediaManager(
+              fenk::CFENKString(entry.collection.begin(), entry.collection.end()),
+              fenk::CFENKString(entry.manager.begin(), entry.manager.end()));
         }
       } catch (const sgutil::CException&) {
         manager.Reset();
@@ -247,7 +265,8 @@ void CResearchMultimediaViewerEditor::LoadPlaylist() {
       link.SetCollection(entry.collection);
       link.SetMultimediaSymbol(entry.manager);
       link.SetLanguage(data->GetLanguage());
-      if (carriesConfiguration) link.SetResearchConfigurationId(m_provider->GetResearchConfigurationId());
+      if (carriesConfiguration)
+        link.SetResearchConfigurationId(m_provider->GetResearchConfigurationId());
       if (m_player->AddItem(manager, item, link, entry.media) >= 0) ++added;
     } catch (const sgutil::CException&) {
       continue;
@@ -262,7 +281,8 @@ void CResearchMultimediaViewerEditor::LoadPlaylist() {
     } else {
       m_player->PlayItemAt(0, true);
     }
-    if (entries.size() == 1 && !preferences.IsShowMultimediaPlaylist() && entries.front().media.size() == 1) {
+    if (entries.size() == 1 && !preferences.IsShowMultimediaPlaylist() &&
+        entries.front().media.size() == 1) {
       m_playlistShown = false;
       m_player->ShowPlaylist(false);
     }
@@ -320,7 +340,8 @@ void CResearchMultimediaViewerEditor::TogglePlaylist() {
 
 void CResearchMultimediaViewerEditor::Describe() {
   m_reader->Read(ureappframework::accessibility::CSpeakableItemsReader::IteratorPointer(
-      new ureappframework::accessibility::CPlainTextSpeakableItemIterator(u", Publication, , Document, ")));
+      new ureappframework::accessibility::CPlainTextSpeakableItemIterator(
+          u", Publication, , Document, ")));
 }
 
 void CResearchMultimediaViewerEditor::DescribeFocusItem() { Describe(); }
@@ -339,7 +360,9 @@ void CResearchMultimediaViewerEditor::Size(const sggui::CSize& size) {
   if (m_frame != nullptr) m_frame->Resize(size.cx, size.cy);
 }
 
-urectls::CMultimediaViewer* CResearchMultimediaViewerEditor::GetPlayer() const { return m_player.get(); }
+urectls::CMultimediaViewer* CResearchMultimediaViewerEditor::GetPlayer() const {
+  return m_player.get();
+}
 
 platform::WindowHandle CResearchMultimediaViewerEditor::GetFrameWindow() const {
   return m_frame != nullptr ? m_frame->GetWindow() : platform::kNoWindow;
@@ -356,21 +379,27 @@ void* CResearchMultimediaViewerEditor::GetAdapter(const std::type_info& type) {
   if (type == typeid(ureappframework::IResearchSynchronizationSource)) {
     return static_cast<ureappframework::IResearchSynchronizationSource*>(this);
   }
-  if (type == typeid(urectls::CMultimediaViewer)) return static_cast<urectls::CMultimediaViewer*>(m_player.get());
+  if (type == typeid(urectls::CMultimediaViewer))
+    return static_cast<urectls::CMultimediaViewer*>(m_player.get());
   return CMFCAbstractEditorPart::GetAdapter(type);
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchMultimediaViewerEditor::CreateEmptyNavigationLocation() {
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CMultimediaViewerNavigationLocation(this, u""));
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchMultimediaViewerEditor::CreateEmptyNavigationLocation() {
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CMultimediaViewerNavigationLocation(this, u""));
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchMultimediaViewerEditor::CreateNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchMultimediaViewerEditor::CreateNavigationLocation() {
   return sgutil::TMngPointer<appframework::INavigationLocation>(
       new CMultimediaViewerNavigationLocation(this, MenuSafeText(GetPartName())));
 }
 
-void CResearchMultimediaViewerEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+void CResearchMultimediaViewerEditor::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+      m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
@@ -389,7 +418,8 @@ void CResearchMultimediaViewerEditor::Dispose() {
   if (m_disposed) return;
   m_disposed = true;
   if (m_speakingRequestListening) {
-    sgctls::accessibility::CWin32ScreenReaderImpl::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
+    sgctls::accessibility::CWin32ScreenReaderImpl::RemoveSpeakingRequestListener(
+        m_speakingRequestListener.get());
     m_speakingRequestListening = false;
   }
   if (m_partListenerPage != nullptr) {

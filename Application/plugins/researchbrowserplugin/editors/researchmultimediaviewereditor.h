@@ -66,7 +66,8 @@ class CResearchMultimediaViewerEditor : public appframework::ext::win32::CMFCAbs
   static constexpr char16_t kDescribeSelectionId[] = u"DescribeSelection";
 
   // Voices come from makeVoice instead of the synthesizer (tests).
-  explicit CResearchMultimediaViewerEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
+  explicit CResearchMultimediaViewerEditor(
+      sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
   ~CResearchMultimediaViewerEditor() override;
   CResearchMultimediaViewerEditor(const CResearchMultimediaViewerEditor&) = delete;
   CResearchMultimediaViewerEditor& operator=(const CResearchMultimediaViewerEditor&) = delete;

@@ -40,7 +40,8 @@ constexpr uint32_t kVideoClientEdge = 0x200;
 // session cannot convert them.
 std::u16string VideoCaptionText(const std::u16string& fenkText, int32_t language) {
   try {
-    return fenkappframework::ToCaptionFontText(fenk::CFENKString(fenkText.begin(), fenkText.end()), language, 0);
+    return fenkappframework::ToCaptionFontText(fenk::CFENKString(fenkText.begin(), fenkText.end()),
+                                               language, 0);
   } catch (const sgutil::CException&) {
     return fenkText;
   }
@@ -48,7 +49,8 @@ std::u16string VideoCaptionText(const std::u16string& fenkText, int32_t language
 
 }  // namespace
 
-sgutil::TMngPointer<ure::IMultimediaManager> FindInputManager(ureappframework::CMultimediaEditorInput& input) {
+sgutil::TMngPointer<ure::IMultimediaManager> FindInputManager(
+    ureappframework::CMultimediaEditorInput& input) {
   try {
     return input.FindManager();
   } catch (const sgutil::CException&) {
@@ -64,8 +66,10 @@ class CResearchVideoViewerEditor::CPartSpecificVideoViewer : public urectls::CVi
   explicit CPartSpecificVideoViewer(CResearchVideoViewerEditor* editor) : m_editor(editor) {}
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
-    if (message == platform::kWmKeyDown && wParam == static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
+    if (message == platform::kWmKeyDown &&
+        wParam == static_cast<platform::WParam>(sgctls::controls::kVkBack)) {
       const bool shift = platform::GetKeyState(platform::kVkShift) < 0;
       const sgutil::TMngPointer<appframework::IAction> action =
           shift ? m_editor->m_forwardAction : m_editor->m_backAction;
@@ -133,7 +137,8 @@ class CResearchVideoViewerEditor::CHomeAction : public CEditorAction {
   void Run() override { m_editor->Home(); }
 };
 
-class CResearchVideoViewerEditor::CSpeakingRequestListener : public sgctls::accessibility::ISpeakingRequestListener {
+class CResearchVideoViewerEditor::CSpeakingRequestListener
+    : public sgctls::accessibility::ISpeakingRequestListener {
  public:
   explicit CSpeakingRequestListener(CResearchVideoViewerEditor& editor) : m_editor(editor) {}
   void SpeakingRequested() override { m_editor.StopReading(); }
@@ -142,12 +147,15 @@ class CResearchVideoViewerEditor::CSpeakingRequestListener : public sgctls::acce
   CResearchVideoViewerEditor& m_editor;
 };
 
-CResearchVideoViewerEditor::CResearchVideoViewerEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+CResearchVideoViewerEditor::CResearchVideoViewerEditor(
+    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
     : m_makeVoice(std::move(makeVoice)),
       m_speakingRequestListener(std::make_unique<CSpeakingRequestListener>(*this)) {
   auto* speech = static_cast<sgctls::accessibility::ITextToSpeechListener*>(this);
-  m_reader = m_makeVoice ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech, m_makeVoice)
-                         : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
+  m_reader = m_makeVoice
+                 ? std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(
+                       speech, m_makeVoice)
+                 : std::make_unique<ureappframework::accessibility::CSpeakableItemsReader>(speech);
 }
 
 CResearchVideoViewerEditor::~CResearchVideoViewerEditor() {
@@ -157,17 +165,19 @@ CResearchVideoViewerEditor::~CResearchVideoViewerEditor() {
   m_reader.reset();
 }
 
-void CResearchVideoViewerEditor::Init(const sgutil::TMngPointer<appframework::IEditorSite>& site,
-                                      const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-  auto* media = input != nullptr ? static_cast<ureappframework::CMultimediaEditorInput*>(
-                                       input->GetAdapter(typeid(ureappframework::CMultimediaEditorInput)))
-                                 : nullptr;
+void CResearchVideoViewerEditor::Init(
+    const sgutil::TMngPointer<appframework::IEditorSite>& site,
+    const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+  auto* media = input != nullptr
+                    ? static_cast<ureappframework::CMultimediaEditorInput*>(
+                          input->GetAdapter(typeid(ureappframework::CMultimediaEditorInput)))
+                    : nullptr;
   // An item of a set the research objects do not hold (a favorite or link
   // to a collection no longer installed) has nothing to play: the editor
   // is not opened for it.
   if (media == nullptr || FindInputManager(*media) == nullptr) {
-    throw appframework::CPartInitException(u"Invalid editor input for CResearchVideoViewerEditor", kVideoSourceFile,
-                                           __LINE__);
+    throw appframework::CPartInitException(u"Invalid editor input for CResearchVideoViewerEditor",
+                                           kVideoSourceFile, __LINE__);
   }
   SetSite(site);
   SetInput(input);
@@ -175,7 +185,8 @@ void CResearchVideoViewerEditor::Init(const sgutil::TMngPointer<appframework::IE
   m_provider = media->GetResearchObjectsProvider();
 }
 
-void CResearchVideoViewerEditor::CreatePartControl(appframework::ext::win32::CWin32Composite* parent) {
+void CResearchVideoViewerEditor::CreatePartControl(
+    appframework::ext::win32::CWin32Composite* parent) {
   if (parent == nullptr) throw sgutil::CException(kVideoSourceFile, __LINE__);
   // The editor follows the parent's size.
   SetControl(parent);
@@ -185,8 +196,9 @@ void CResearchVideoViewerEditor::CreatePartControl(appframework::ext::win32::CWi
     m_viewer.reset();
     throw sgutil::CException(kVideoSourceFile, __LINE__);
   }
-  platform::SetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle,
-                             platform::GetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle) | kVideoClientEdge);
+  platform::SetWindowLongPtr(
+      m_viewer->GetHandle(), platform::kGwlExStyle,
+      platform::GetWindowLongPtr(m_viewer->GetHandle(), platform::kGwlExStyle) | kVideoClientEdge);
   m_frame->SetContent(m_viewer->GetHandle());
   CreateActions();
   PlayVideo();
@@ -194,7 +206,8 @@ void CResearchVideoViewerEditor::CreatePartControl(appframework::ext::win32::CWi
   uint16_t language = 0xFFFF;
   try {
     if (m_provider != nullptr) {
-      if (const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary(); library != nullptr) {
+      if (const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
+          library != nullptr) {
         language = library->GetLanguage();
       }
     }
@@ -205,7 +218,8 @@ void CResearchVideoViewerEditor::CreatePartControl(appframework::ext::win32::CWi
 
   const sgutil::TMngPointer<appframework::IWorkbenchPartSite> site = GetSite();
   if (site != nullptr) {
-    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage()); page != nullptr) {
+    if (auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(site->GetPage());
+        page != nullptr) {
       page->GetNavigationHistory().MarkLocation(this);
     }
     // The page the editor lies on, whichever window is active now.
@@ -215,7 +229,8 @@ void CResearchVideoViewerEditor::CreatePartControl(appframework::ext::win32::CWi
     }
   }
   UpdateActions();
-  sgctls::accessibility::CWin32ScreenReaderImpl::AddSpeakingRequestListener(m_speakingRequestListener.get());
+  sgctls::accessibility::CWin32ScreenReaderImpl::AddSpeakingRequestListener(
+      m_speakingRequestListener.get());
   m_speakingRequestListening = true;
 }
 
@@ -255,8 +270,8 @@ void CResearchVideoViewerEditor::SetGlobalActionHandlers() {
 
 // --- playing ---
 
-bool CResearchVideoViewerEditor::OpenAndStart(const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
-                                              int32_t item) {
+bool CResearchVideoViewerEditor::OpenAndStart(
+    const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item) {
   if (m_viewer == nullptr || manager == nullptr || item < 0) return false;
   sgutil::TMngPointer<ure::IMultimediaData> data;
   try {
@@ -292,8 +307,9 @@ void CResearchVideoViewerEditor::PlayVideo() {
   m_manager.Reset();
   m_itemIndex = -1;
   auto* input = static_cast<ureappframework::CMultimediaEditorInput*>(
-      GetEditorInput() != nullptr ? GetEditorInput()->GetAdapter(typeid(ureappframework::CMultimediaEditorInput))
-                                  : nullptr);
+      GetEditorInput() != nullptr
+          ? GetEditorInput()->GetAdapter(typeid(ureappframework::CMultimediaEditorInput))
+          : nullptr);
   if (input != nullptr) {
     const sgutil::TMngPointer<ure::IMultimediaManager> manager = FindInputManager(*input);
     if (OpenAndStart(manager, input->GetItem())) {
@@ -331,7 +347,8 @@ void CResearchVideoViewerEditor::StopPlayback() {
 }
 
 bool CResearchVideoViewerEditor::IsPlaying() const {
-  return m_viewer != nullptr && m_viewer->GetPlayer() != nullptr && m_viewer->IsPlaying() && m_running;
+  return m_viewer != nullptr && m_viewer->GetPlayer() != nullptr && m_viewer->IsPlaying() &&
+         m_running;
 }
 
 void CResearchVideoViewerEditor::OnPlaybackFinished() {
@@ -391,22 +408,28 @@ void* CResearchVideoViewerEditor::GetAdapter(const std::type_info& type) {
   return CMFCAbstractEditorPart::GetAdapter(type);
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchVideoViewerEditor::CreateEmptyNavigationLocation() {
-  return sgutil::TMngPointer<appframework::INavigationLocation>(new CVideoViewerNavigationLocation(this, u""));
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchVideoViewerEditor::CreateEmptyNavigationLocation() {
+  return sgutil::TMngPointer<appframework::INavigationLocation>(
+      new CVideoViewerNavigationLocation(this, u""));
 }
 
-sgutil::TMngPointer<appframework::INavigationLocation> CResearchVideoViewerEditor::CreateNavigationLocation() {
+sgutil::TMngPointer<appframework::INavigationLocation>
+CResearchVideoViewerEditor::CreateNavigationLocation() {
   return sgutil::TMngPointer<appframework::INavigationLocation>(
       new CVideoViewerNavigationLocation(this, MenuSafeText(GetPartName())));
 }
 
-void CResearchVideoViewerEditor::AddSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
-  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) == m_selectionListeners.end()) {
+void CResearchVideoViewerEditor::AddSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
+  if (std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener) ==
+      m_selectionListeners.end()) {
     m_selectionListeners.push_back(listener);
   }
 }
 
-void CResearchVideoViewerEditor::RemoveSelectionChangedListener(appframework::ISelectionChangedListener* listener) {
+void CResearchVideoViewerEditor::RemoveSelectionChangedListener(
+    appframework::ISelectionChangedListener* listener) {
   const auto found = std::find(m_selectionListeners.begin(), m_selectionListeners.end(), listener);
   if (found != m_selectionListeners.end()) m_selectionListeners.erase(found);
 }
@@ -419,7 +442,8 @@ void CResearchVideoViewerEditor::Dispose() {
   if (m_disposed) return;
   m_disposed = true;
   if (m_speakingRequestListening) {
-    sgctls::accessibility::CWin32ScreenReaderImpl::RemoveSpeakingRequestListener(m_speakingRequestListener.get());
+    sgctls::accessibility::CWin32ScreenReaderImpl::RemoveSpeakingRequestListener(
+        m_speakingRequestListener.get());
     m_speakingRequestListening = false;
   }
   if (m_partListenerPage != nullptr) {

@@ -65,7 +65,8 @@ class CResearchVideoViewerEditor : public appframework::ext::win32::CMFCAbstract
   static constexpr char16_t kDescribeSelectionId[] = u"DescribeSelection";
 
   // Voices come from makeVoice instead of the synthesizer (tests).
-  explicit CResearchVideoViewerEditor(sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
+  explicit CResearchVideoViewerEditor(
+      sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice = {});
   ~CResearchVideoViewerEditor() override;
   CResearchVideoViewerEditor(const CResearchVideoViewerEditor&) = delete;
   CResearchVideoViewerEditor& operator=(const CResearchVideoViewerEditor&) = delete;
@@ -200,6 +201,7 @@ class CResearchVideoViewerEditor : public appframework::ext::win32::CMFCAbstract
 
 // The multimedia set an item input names, through the input's research
 // objects; empty when they do not hold it.
-sgutil::TMngPointer<ure::IMultimediaManager> FindInputManager(ureappframework::CMultimediaEditorInput& input);
+sgutil::TMngPointer<ure::IMultimediaManager> FindInputManager(
+    ureappframework::CMultimediaEditorInput& input);
 
 }  // namespace researchbrowserplugin

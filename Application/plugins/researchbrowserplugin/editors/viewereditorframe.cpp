@@ -18,13 +18,15 @@ constexpr uint32_t kFrameStyle = 0xC0000;
 
 }  // namespace
 
-sggui::CColor SystemColour(int32_t index) { return sggui::CColor::FromPlatformColor(platform::GetSysColor(index)); }
+sggui::CColor SystemColour(int32_t index) {
+  return sggui::CColor::FromPlatformColor(platform::GetSysColor(index));
+}
 
 class CViewerEditorFrame::CFrameLayout : public appframework::CLayout {
  public:
   explicit CFrameLayout(CViewerEditorFrame* frame) : m_frame(frame) {}
-  sggui::CSize ComputeSize(appframework::ext::win32::CWin32Composite&, int32_t widthHint, int32_t heightHint,
-                           bool) override {
+  sggui::CSize ComputeSize(appframework::ext::win32::CWin32Composite&, int32_t widthHint,
+                           int32_t heightHint, bool) override {
     return sggui::CSize(widthHint == -1 ? 0 : widthHint, heightHint == -1 ? 0 : heightHint);
   }
   void Layout(appframework::ext::win32::CWin32Composite&, bool) override { m_frame->LayOut(); }
@@ -66,7 +68,8 @@ void CViewerEditorFrame::Resize(int32_t width, int32_t height) {
 platform::Rect CViewerEditorFrame::ContentRect(int32_t width, int32_t height, bool strip) {
   const int32_t top = (strip ? kStripHeight : 0) + kVerticalMargin;
   const int32_t contentWidth = std::max(width - kRightMargin, 0);
-  const int32_t contentHeight = std::max(height - 2 * kVerticalMargin - (strip ? kStripHeight : 0), 0);
+  const int32_t contentHeight =
+      std::max(height - 2 * kVerticalMargin - (strip ? kStripHeight : 0), 0);
   return platform::Rect{0, top, contentWidth, top + contentHeight};
 }
 
@@ -74,11 +77,13 @@ void CViewerEditorFrame::LayOut() {
   m_strip = CResearchBrowserPluginPreferencesUtil::GetInstance().IsToolbarVisible();
   if (m_content == platform::kNoWindow || !platform::IsWindow(m_content)) return;
   const platform::Rect place = ContentRect(m_width, m_height, m_strip);
-  platform::MoveWindow(m_content, place.left, place.top, place.right - place.left, place.bottom - place.top, true);
+  platform::MoveWindow(m_content, place.left, place.top, place.right - place.left,
+                       place.bottom - place.top, true);
 }
 
 void CViewerEditorFrame::Paint(sggui::IGraphics& graphics) {
-  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_width, m_height), SystemColour(platform::kColorBtnFace));
+  graphics.FillSolidRectangle(sggui::CRect(0, 0, m_width, m_height),
+                              SystemColour(platform::kColorBtnFace));
   if (!m_strip) return;
   const sggui::CPen pen(platform::kPsSolid, SystemColour(platform::kColorBtnShadow), 1);
   graphics.SetPen(pen);

@@ -46,7 +46,8 @@ class CInputBase : public appframework::IEditorInput {
   std::u16string GetName() override { return u"input"; }
   std::u16string GetToolTipText() override { return GetName(); }
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(appframework::IEditorInput)) return static_cast<appframework::IEditorInput*>(this);
+    if (type == typeid(appframework::IEditorInput))
+      return static_cast<appframework::IEditorInput*>(this);
     return nullptr;
   }
 };
@@ -56,7 +57,8 @@ class CPathInput : public CInputBase, public appframework::IPathEditorInput {
   explicit CPathInput(std::u16string path) : m_path(std::move(path)) {}
   std::u16string GetPath() override { return m_path; }
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(appframework::IPathEditorInput)) return static_cast<appframework::IPathEditorInput*>(this);
+    if (type == typeid(appframework::IPathEditorInput))
+      return static_cast<appframework::IPathEditorInput*>(this);
     return CInputBase::GetAdapter(type);
   }
 
@@ -66,10 +68,13 @@ class CPathInput : public CInputBase, public appframework::IPathEditorInput {
 
 // A document reference with a range and no research objects. Equal to any
 // other reference input: the workbench shows it in the editor that is open.
-class CReferenceInput : public CInputBase, public ureappframework::IResearchDocumentReferenceEditorInput {
+class CReferenceInput : public CInputBase,
+                        public ureappframework::IResearchDocumentReferenceEditorInput {
  public:
   CReferenceInput(int32_t start, int32_t length) : m_reference(1, 1, start, length) {}
-  bool Equals(appframework::IEditorInput* other) override { return dynamic_cast<CReferenceInput*>(other) != nullptr; }
+  bool Equals(appframework::IEditorInput* other) override {
+    return dynamic_cast<CReferenceInput*>(other) != nullptr;
+  }
   ureappframework::ResearchObjectsPointer GetResearchObjectsProvider() override { return {}; }
   ure::CDocumentTextReference GetDocumentReference() override { return m_reference; }
   void* GetAdapter(const std::type_info& type) override {
@@ -86,10 +91,12 @@ class CReferenceInput : public CInputBase, public ureappframework::IResearchDocu
 // Both a document reference and a file path.
 class CReferenceAndPathInput : public CReferenceInput, public appframework::IPathEditorInput {
  public:
-  explicit CReferenceAndPathInput(std::u16string path) : CReferenceInput(0, 0), m_path(std::move(path)) {}
+  explicit CReferenceAndPathInput(std::u16string path)
+      : CReferenceInput(0, 0), m_path(std::move(path)) {}
   std::u16string GetPath() override { return m_path; }
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(appframework::IPathEditorInput)) return static_cast<appframework::IPathEditorInput*>(this);
+    if (type == typeid(appframework::IPathEditorInput))
+      return static_cast<appframework::IPathEditorInput*>(this);
     return CReferenceInput::GetAdapter(type);
   }
 
@@ -115,20 +122,26 @@ inline fenk::CFENKString Fenk(const std::u16string& text, uint16_t language = 0)
 // range ("L<start>-<end>", "full <start>") and are counted.
 class CFakeProvider : public ureappframework::IResearchBrowserContentProvider {
  public:
-  explicit CFakeProvider(sgutil::TMngPointer<fenk::IDocument> document) : m_document(std::move(document)) {}
+  explicit CFakeProvider(sgutil::TMngPointer<fenk::IDocument> document)
+      : m_document(std::move(document)) {}
 
   bool HasResearchObjectsProvider() override { return false; }
   bool HasLibrary() override { return false; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override { return {}; }
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
+    return {};
+  }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return {}; }
   sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override { return styles; }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
+      override {
     return {};
   }
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
-  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override { return {}; }
+  sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override {
+    return {};
+  }
   sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return {}; }
   ure::CPublicationCitationInfo GetCitationInfo() override { return {}; }
   int32_t GetSelectionStart() override { return selectionStart; }
@@ -150,7 +163,8 @@ class CFakeProvider : public ureappframework::IResearchBrowserContentProvider {
     return Fenk(Text({u"full ", Number(start)}));
   }
   void AttachToBrowser(fenk::IBrowserModel*, fenk::IBrowserView*, fenk::IBrowserController*,
-                       fenk::ITextLinkEventListener*, ureappframework::IResearchDocumentOpenHandler*) override {}
+                       fenk::ITextLinkEventListener*,
+                       ureappframework::IResearchDocumentOpenHandler*) override {}
   sgutil::TMngPointer<fenk::IBrowserModel> CreateBrowserModel(
       const sgutil::TMngPointer<fenk::IBrowserModel>& defaultModel) override {
     return defaultModel;
@@ -190,8 +204,12 @@ class CDescribedProvider : public CFakeProvider, public IContentDescriptions {
 // A page that keeps its part listeners.
 class CListenerPage : public appframework::testpages::CNullWorkbenchPage {
  public:
-  void AddPartListener(appframework::IPartListener* listener) override { listeners.push_back(listener); }
-  void RemovePartListener(appframework::IPartListener* listener) override { std::erase(listeners, listener); }
+  void AddPartListener(appframework::IPartListener* listener) override {
+    listeners.push_back(listener);
+  }
+  void RemovePartListener(appframework::IPartListener* listener) override {
+    std::erase(listeners, listener);
+  }
   using CNullWorkbenchPage::AddPartListener;
   using CNullWorkbenchPage::RemovePartListener;
   std::vector<appframework::IPartListener*> listeners;
@@ -210,10 +228,13 @@ class CShellWindow : public appframework::IWorkbenchWindow {
   appframework::ext::win32::CWin32Shell* GetShell() override { return m_shell; }
   appframework::IWorkbench* GetWorkbench() override { return nullptr; }
   bool IsApplicationMenu(const std::u16string&) override { return false; }
-  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(const std::u16string&, appframework::IAdaptable*) override {
+  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(const std::u16string&,
+                                                             appframework::IAdaptable*) override {
     return {};
   }
-  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(appframework::IAdaptable*) override { return {}; }
+  sgutil::TMngPointer<appframework::IWorkbenchPage> OpenPage(appframework::IAdaptable*) override {
+    return {};
+  }
   void Run(bool, bool, const sgutil::TMngPointer<appframework::IRunnableWithProgress>&) override {}
   void SetActivePage(const sgutil::TMngPointer<appframework::IWorkbenchPage>&) override {}
 
@@ -228,14 +249,17 @@ class CStatusBars : public appframework::IActionBars2 {
     handlers.clear();
     ++clears;
   }
-  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(const std::u16string& id) override {
+  sgutil::TMngPointer<appframework::IAction> GetGlobalActionHandler(
+      const std::u16string& id) override {
     for (const auto& [each, handler] : handlers) {
       if (each == id) return handler;
     }
     return {};
   }
   sgutil::TMngPointer<appframework::IMenuManager> GetMenuManager() override { return {}; }
-  sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override { return statusLine; }
+  sgutil::TMngPointer<appframework::IStatusLineManager> GetStatusLineManager() override {
+    return statusLine;
+  }
   sgutil::TMngPointer<appframework::IToolBarManager> GetToolBarManager() override { return {}; }
   void SetGlobalActionHandler(const std::u16string& id,
                               const sgutil::TMngPointer<appframework::IAction>& handler) override {
@@ -248,7 +272,8 @@ class CStatusBars : public appframework::IActionBars2 {
     return dynamic_cast<appframework::CStatusLineManager*>(statusLine.Get())->GetMessage();
   }
 
-  sgutil::TMngPointer<appframework::IStatusLineManager> statusLine{new appframework::CStatusLineManager()};
+  sgutil::TMngPointer<appframework::IStatusLineManager> statusLine{
+      new appframework::CStatusLineManager()};
   // The global handlers in the order they were set.
   std::vector<std::pair<std::u16string, sgutil::TMngPointer<appframework::IAction>>> handlers;
   int clears = 0;
@@ -260,12 +285,13 @@ class CStatusBars : public appframework::IActionBars2 {
 class CEditorHost {
  public:
   CEditorHost() : window(&shell) {
-    shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {0, 0, 640, 480}, platform::kNoWindow);
+    shell.Create(u"Quillan", platform::kWsPopup | platform::kWsVisible, {0, 0, 640, 480},
+                 platform::kNoWindow);
     composite.Create(shell.GetHandle(), sggui::CRect{0, 0, 640, 480}, false, false,
                      platform::kWsChild | platform::kWsVisible, 0, 0, false);
-    site.Reset(new appframework::internal::CEditorSite(&page, &composite, &window, u"editor", u"Research Document Browser",
-                                                       u"sg.ui.researchBrowserPlugin",
-                                                       bars.DynamicCast<appframework::IActionBars2>()));
+    site.Reset(new appframework::internal::CEditorSite(
+        &page, &composite, &window, u"editor", u"Research Document Browser",
+        u"sg.ui.researchBrowserPlugin", bars.DynamicCast<appframework::IActionBars2>()));
   }
   ~CEditorHost() {
     site->Dispose();
@@ -274,7 +300,9 @@ class CEditorHost {
   CEditorHost(const CEditorHost&) = delete;
   CEditorHost& operator=(const CEditorHost&) = delete;
 
-  sgutil::TMngPointer<appframework::IEditorSite> Site() { return site.DynamicCast<appframework::IEditorSite>(); }
+  sgutil::TMngPointer<appframework::IEditorSite> Site() {
+    return site.DynamicCast<appframework::IEditorSite>();
+  }
 
   appframework::ext::win32::CWin32Shell shell;
   appframework::ext::win32::CWin32Composite composite;

@@ -51,7 +51,8 @@ class CReference : public appframework::IEditorReference {
 };
 
 TEST(EditorMatchingStrategies, AnOpenEditorServesOnlyAnEqualInputOfItsKind) {
-  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects(new ureappframework::content_fakes::CObjects());
+  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects(
+      new ureappframework::content_fakes::CObjects());
   const auto provider = objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
   const auto genesis = objects->Add(1, 11, u"abc");
   const auto exodus = objects->Add(2, 12, u"def");
@@ -59,14 +60,20 @@ TEST(EditorMatchingStrategies, AnOpenEditorServesOnlyAnEqualInputOfItsKind) {
   day.tm_year = 126;
   day.tm_mon = 11;
   day.tm_mday = 14;
-  const Input document1(new ureappframework::CResearchDocumentReferenceEditorInput(provider, genesis));
-  const Input document1Again(new ureappframework::CResearchDocumentReferenceEditorInput(provider, genesis));
-  const Input document2(new ureappframework::CResearchDocumentReferenceEditorInput(provider, exodus));
+  const Input document1(
+      new ureappframework::CResearchDocumentReferenceEditorInput(provider, genesis));
+  const Input document1Again(
+      new ureappframework::CResearchDocumentReferenceEditorInput(provider, genesis));
+  const Input document2(
+      new ureappframework::CResearchDocumentReferenceEditorInput(provider, exodus));
   const Input dailyText(new ureappframework::CDailyTextEditorInput(provider, day, 0, 0, 0));
   const Input dailyTextAgain(new ureappframework::CDailyTextEditorInput(provider, day, 0, 0, 0));
-  const Input picture1(new ureappframework::CMultimediaEditorInput(provider, u"One", u"mm1", 1, -1));
-  const Input picture1Again(new ureappframework::CMultimediaEditorInput(provider, u"One", u"mm1", 1, -1));
-  const Input picture2(new ureappframework::CMultimediaEditorInput(provider, u"Two", u"mm1", 2, -1));
+  const Input picture1(
+      new ureappframework::CMultimediaEditorInput(provider, u"One", u"mm1", 1, -1));
+  const Input picture1Again(
+      new ureappframework::CMultimediaEditorInput(provider, u"One", u"mm1", 1, -1));
+  const Input picture2(
+      new ureappframework::CMultimediaEditorInput(provider, u"Two", u"mm1", 2, -1));
   const Input url(new ureappframework::CURLEditorInput(provider, u"file:///a.pdf", u"A"));
   const Input urlAgain(new ureappframework::CURLEditorInput(provider, u"file:///a.pdf", u"A"));
 
@@ -92,12 +99,12 @@ TEST(EditorMatchingStrategies, AnOpenEditorServesOnlyAnEqualInputOfItsKind) {
       // The HTML editor shows URLs but never serves one again.
       {"the same URL", html, kHTMLEditorId, url, urlAgain, false},
       {"an image editor's item", html, kImageEditorId, picture1, picture1Again, false},
-      {"the image viewer", std::make_shared<CResearchImageViewerMatchingStrategy>(), kImageEditorId, picture1,
-       picture1Again, true},
-      {"the video viewer", std::make_shared<CResearchVideoViewerMatchingStrategy>(), kVideoEditorId, picture1,
-       picture2, false},
-      {"the multimedia viewer", std::make_shared<CResearchMultimediaViewerMatchingStrategy>(), kMultimediaEditorId,
-       picture2, picture2, true},
+      {"the image viewer", std::make_shared<CResearchImageViewerMatchingStrategy>(), kImageEditorId,
+       picture1, picture1Again, true},
+      {"the video viewer", std::make_shared<CResearchVideoViewerMatchingStrategy>(), kVideoEditorId,
+       picture1, picture2, false},
+      {"the multimedia viewer", std::make_shared<CResearchMultimediaViewerMatchingStrategy>(),
+       kMultimediaEditorId, picture2, picture2, true},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);

@@ -16,8 +16,8 @@
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace researchbrowserplugin::htmlfakes {
 
@@ -35,8 +35,8 @@ struct SItem {
   std::string data;  // the content
 };
 
-inline SItem Item(uint32_t kind, uint8_t format, uint32_t synchronizationId, std::u16string location,
-                  std::string map) {
+inline SItem Item(uint32_t kind, uint8_t format, uint32_t synchronizationId,
+                  std::u16string location, std::string map) {
   SItem item;
   item.kind = kind;
   item.format = format;
@@ -72,7 +72,8 @@ class CItemData : public ure::IMultimediaData {
   uint32_t ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
     return Copy(At(index).data, offset, count, buffer);
   }
-  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
+  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count,
+                              void* buffer) override {
     return Copy(At(index).map, offset, count, buffer);
   }
   uint32_t GetItemCount() override { return uint32_t(items.size()); }
@@ -114,13 +115,17 @@ class CItemManager : public ure::IMultimediaManager {
   int32_t GetKind() override { return 0; }
   void GetRestrictions(fenk::CFENKString&, fenk::CFENKString&, int32_t&) override {}
   fenk::CFENKString GetTitle() override { return {}; }
-  fenk::CFENKString GetSymbol() override { return fenk::CFENKString(m_symbol.begin(), m_symbol.end()); }
+  fenk::CFENKString GetSymbol() override {
+    return fenk::CFENKString(m_symbol.begin(), m_symbol.end());
+  }
   bool HasData() override { return true; }
   bool HasIndex() override { return false; }
   sgutil::TMngPointer<ure::IMultimediaIndex> GetIndex() override { return {}; }
   bool HasDictionary() override { return false; }
   sgutil::TMngPointer<ure::IMultimediaDictionary> GetDictionary() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaData> GetData() override { return m_data.DynamicCast<ure::IMultimediaData>(); }
+  sgutil::TMngPointer<ure::IMultimediaData> GetData() override {
+    return m_data.DynamicCast<ure::IMultimediaData>();
+  }
 
  private:
   std::u16string m_symbol;
@@ -130,7 +135,8 @@ class CItemManager : public ure::IMultimediaManager {
 // One manager, found by its symbol.
 class CItemManagers : public ure::IMultimediaManagerCollection {
  public:
-  explicit CItemManagers(sgutil::TMngPointer<ure::IMultimediaManager> manager) : m_manager(std::move(manager)) {}
+  explicit CItemManagers(sgutil::TMngPointer<ure::IMultimediaManager> manager)
+      : m_manager(std::move(manager)) {}
   fenk::CFENKString GetTitle() override { return {}; }
   fenk::CFENKString GetSymbol() override { return u"lib"; }
   uint32_t GetCount() override { return 1; }
@@ -141,17 +147,23 @@ class CItemManagers : public ure::IMultimediaManagerCollection {
     index = 0;
     return symbol == m_manager->GetSymbol();
   }
-  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&,
+                      int32_t&) override {}
   bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return true;
   }
   bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return false;
   }
-  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
-  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     return false;
   }
   bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
@@ -159,8 +171,8 @@ class CItemManagers : public ure::IMultimediaManagerCollection {
     return false;
   }
   bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
-  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
-                                           int32_t) override {
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t,
+                                           const fenk::CFENKString&, int32_t) override {
     return false;
   }
   void RemoveAllLibraryMultimediaManagers() override {}
@@ -182,10 +194,11 @@ class CItemObjects : public ureappframework::content_fakes::CObjects {
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
     return collection;
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString& collectionName,
-                                                                     const fenk::CFENKString& key) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString& collectionName, const fenk::CFENKString& key) override {
     uint32_t index = 0;
-    if (collectionName != collection->GetSymbol() || !collection->FindMultimediaManager(key, index)) return {};
+    if (collectionName != collection->GetSymbol() || !collection->FindMultimediaManager(key, index))
+      return {};
     return collection->GetMultimediaManager(index);
   }
   sgutil::TMngPointer<CItemData> data{new CItemData()};
@@ -201,9 +214,9 @@ inline std::string NumberedPagesPdf(int pages, const std::map<std::string, int>&
   std::string names;
   std::vector<int> pageObjects;
   for (int page = 1; page <= pages; ++page) {
-    const std::string content =
-        "0.2 0.4 0.8 rg 10 10 " + std::to_string(10 * page) + " 180 re f\n";
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    const std::string content = "0.2 0.4 0.8 rg 10 10 " + std::to_string(10 * page) + " 180 re f\n";
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                      "endstream");
     const int contentObject = int(objects.size());
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
                       std::to_string(contentObject) + " 0 R >>");
@@ -221,7 +234,8 @@ inline std::string NumberedPagesPdf(int pages, const std::map<std::string, int>&
     names += "/" + escaped + " [" + std::to_string(pageObjects[page - 1]) + " 0 R /Fit] ";
   }
   objects.push_back("<< " + names + ">>");
-  objects[0] = "<< /Type /Catalog /Pages 2 0 R /Dests " + std::to_string(objects.size()) + " 0 R >>";
+  objects[0] =
+      "<< /Type /Catalog /Pages 2 0 R /Dests " + std::to_string(objects.size()) + " 0 R >>";
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
   std::string pdf = "%PDF-1.4\n";
   std::vector<size_t> offsets;
@@ -236,8 +250,8 @@ inline std::string NumberedPagesPdf(int pages, const std::map<std::string, int>&
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 

@@ -32,37 +32,44 @@ class LocationMemento : public plugintest::PluginTest {
   ~LocationMemento() override { SetExtractProviderMaker({}); }
 
   // The three editors, the document over the paragraphs.
-  void Run(const std::vector<std::u16string>& paragraphs, const std::vector<std::vector<uint8_t>>& inputs) {
+  void Run(const std::vector<std::u16string>& paragraphs,
+           const std::vector<std::vector<uint8_t>>& inputs) {
     sgutil::TMngPointer<editorfakes::CFakeProvider> provider(new editorfakes::CFakeProvider(
         sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
-    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([provider](appframework::IWorkbenchPartSite*,
+                                       appframework::IEditorInput*,
                                        appframework::IProgressMonitor&) {
       return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
     editorfakes::CEditorHost documentHost;
     editorfakes::CEditorHost videoHost;
     editorfakes::CEditorHost listHost;
-    const ureappframework::ResearchObjectsPointer research = objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
+    const ureappframework::ResearchObjectsPointer research =
+        objects.DynamicCast<ureapputil::IResearchObjectsProvider>();
     CResearchDocumentBrowserEditor document;
-    document.Init(documentHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
-                                           new ureappframework::CExtractEditorInput({}, {}, false)));
+    document.Init(documentHost.Site(),
+                  sgutil::TMngPointer<appframework::IEditorInput>(
+                      new ureappframework::CExtractEditorInput({}, {}, false)));
     document.CreatePartControl(&documentHost.composite);
     CResearchVideoViewerEditor video;
-    video.Init(videoHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
-                                     new ureappframework::CMultimediaEditorInput(research, u"Film", u"set", 0, -1)));
+    video.Init(videoHost.Site(),
+               sgutil::TMngPointer<appframework::IEditorInput>(
+                   new ureappframework::CMultimediaEditorInput(research, u"Film", u"set", 0, -1)));
     video.CreatePartControl(&videoHost.composite);
     CResearchMultimediaViewerEditor list;
-    list.Init(listHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultipleMultimediaEditorInput(
-                                   research, {{u"mm", u"set", 0, {}}}, u"Liste")));
+    list.Init(listHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
+                                   new ureappframework::CMultipleMultimediaEditorInput(
+                                       research, {{u"mm", u"set", 0, {}}}, u"Liste")));
     list.CreatePartControl(&listHost.composite);
     // A picture editor over an item that is no picture: its place still
     // holds a zoom and a scroll position.
     editorfakes::CEditorHost pictureHost;
     CResearchImageViewerEditor picture;
     picture.Init(pictureHost.Site(), sgutil::TMngPointer<appframework::IEditorInput>(
-                                         new ureappframework::CMultimediaEditorInput(research, u"", u"set", 0, -1, true)));
+                                         new ureappframework::CMultimediaEditorInput(
+                                             research, u"", u"set", 0, -1, true)));
     picture.CreatePartControl(&pictureHost.composite);
 
     const locationfuzzing::SEditors editors{&document, &video, &list, &picture};
@@ -106,7 +113,8 @@ std::vector<std::vector<uint8_t>> Seeds() {
 }
 
 TEST_F(LocationMemento, RandomMementosRestorePlacesInsideTheText) {
-  std::vector<std::u16string> paragraphs(3, u"In the beginning God created the heaven and the earth.");
+  std::vector<std::u16string> paragraphs(3,
+                                         u"In the beginning God created the heaven and the earth.");
   Run(paragraphs, Seeds());
 }
 

@@ -36,7 +36,9 @@ class CValuesMemento : public appframework::IMemento {
  public:
   sgutil::TMngPointer<IMemento> CreateChild(const std::u16string&) override { return {}; }
   sgutil::TMngPointer<IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  std::vector<sgutil::TMngPointer<IMemento>> GetChildren(const std::u16string&) override {
+    return {};
+  }
   bool GetFloat(const std::u16string& key, float& value) override {
     const auto found = floats.find(key);
     if (found == floats.end()) return false;
@@ -72,14 +74,22 @@ class CBytes {
   uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
   int32_t Value(int64_t length) {
     switch (Byte() % 10) {
-      case 0: return 0;
-      case 1: return -1;
-      case 2: return std::numeric_limits<int32_t>::max();
-      case 3: return std::numeric_limits<int32_t>::min();
-      case 4: return static_cast<int32_t>(length - 2);
-      case 5: return static_cast<int32_t>(length);
-      case 6: return static_cast<int32_t>(length + 1);
-      case 7: return -2;
+      case 0:
+        return 0;
+      case 1:
+        return -1;
+      case 2:
+        return std::numeric_limits<int32_t>::max();
+      case 3:
+        return std::numeric_limits<int32_t>::min();
+      case 4:
+        return static_cast<int32_t>(length - 2);
+      case 5:
+        return static_cast<int32_t>(length);
+      case 6:
+        return static_cast<int32_t>(length + 1);
+      case 7:
+        return -2;
       default: {
         uint32_t bits = 0;
         for (int i = 0; i < 4; ++i) bits = (bits << 8) | Byte();
@@ -101,24 +111,28 @@ inline int RunLocationMemento(const SEditors& editors, const uint8_t* data, size
   CBytes in(data, size);
   fenk::IBrowserView* view = editors.document->GetBrowserView();
   if (view == nullptr) return 1;
-  const int64_t length = static_cast<int64_t>(editors.document->GetBrowserModel()->GetBrowserDocument()->GetTextLength());
+  const int64_t length = static_cast<int64_t>(
+      editors.document->GetBrowserModel()->GetBrowserDocument()->GetTextLength());
   CValuesMemento memento;
-  for (const char16_t* key : {u"AnchorPosition", u"SelectionPosition", u"ZoomFactor", u"XPos", u"YPos",
-                              u"FitToWidthMode"}) {
+  for (const char16_t* key : {u"AnchorPosition", u"SelectionPosition", u"ZoomFactor", u"XPos",
+                              u"YPos", u"FitToWidthMode"}) {
     if ((in.Byte() & 1) != 0) memento.integers[key] = in.Value(length);
   }
   const uint8_t kind = in.Byte() % 5;
-  appframework::IEditorPart* editor = kind == 0   ? static_cast<appframework::IEditorPart*>(editors.document)
-                                      : kind == 2 ? static_cast<appframework::IEditorPart*>(editors.multimedia)
-                                      : kind == 4 ? static_cast<appframework::IEditorPart*>(editors.picture)
-                                                  : static_cast<appframework::IEditorPart*>(editors.video);
+  appframework::IEditorPart* editor =
+      kind == 0   ? static_cast<appframework::IEditorPart*>(editors.document)
+      : kind == 2 ? static_cast<appframework::IEditorPart*>(editors.multimedia)
+      : kind == 4 ? static_cast<appframework::IEditorPart*>(editors.picture)
+                  : static_cast<appframework::IEditorPart*>(editors.video);
   auto* provider = dynamic_cast<appframework::INavigationLocationProvider*>(editor);
   sgutil::TMngPointer<appframework::INavigationLocation> location =
       kind == 3 ? sgutil::TMngPointer<appframework::INavigationLocation>(
                       new CHTMLBrowserNavigationLocation(editor, editor->GetPartName()))
                 : provider->CreateNavigationLocation();
-  const sgutil::TMngPointer<appframework::INavigationLocation> other = provider->CreateNavigationLocation();
-  if ((in.Byte() & 1) != 0) view->SetSelection(0, static_cast<int32_t>(length > 0 ? length - 1 : 0), false, false);
+  const sgutil::TMngPointer<appframework::INavigationLocation> other =
+      provider->CreateNavigationLocation();
+  if ((in.Byte() & 1) != 0)
+    view->SetSelection(0, static_cast<int32_t>(length > 0 ? length - 1 : 0), false, false);
 
   // As the history keeps a place it let go of, and brings it back.
   location->ReleaseState();

@@ -2,6 +2,8 @@
 // history buttons of the document editor's tool bar that name the places
 // they lead to.
 
+#include "researchbrowserplugin/navigationlocations.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +17,6 @@
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/window.h"
 #include "researchbrowserplugin/navigationhistoryawaretoolbar.h"
-#include "researchbrowserplugin/navigationlocations.h"
 #include "sgctls/controls/control.h"
 
 namespace researchbrowserplugin {
@@ -51,7 +52,8 @@ class CViewerEditor : public appframework::partfakes::CFakeEditorPart,
     return sgutil::TMngPointer<appframework::INavigationLocation>(new Location(this, u""));
   }
   sgutil::TMngPointer<appframework::INavigationLocation> CreateNavigationLocation() override {
-    return sgutil::TMngPointer<appframework::INavigationLocation>(new Location(this, MenuSafeText(GetPartName())));
+    return sgutil::TMngPointer<appframework::INavigationLocation>(
+        new Location(this, MenuSafeText(GetPartName())));
   }
 
  private:
@@ -61,8 +63,13 @@ class CViewerEditor : public appframework::partfakes::CFakeEditorPart,
 // What a history asks of its page: nothing that these tests navigate.
 class CQuietPage : public appframework::INavigationHistoryPage {
  public:
-  sgutil::TMngPointer<appframework::IEditorPart> FindEditor(appframework::IEditorInput*) override { return {}; }
-  sgutil::TMngPointer<appframework::IEditorPart> LookupEditor(const appframework::IEditorPart*) override { return {}; }
+  sgutil::TMngPointer<appframework::IEditorPart> FindEditor(appframework::IEditorInput*) override {
+    return {};
+  }
+  sgutil::TMngPointer<appframework::IEditorPart> LookupEditor(
+      const appframework::IEditorPart*) override {
+    return {};
+  }
   sgutil::TMngPointer<appframework::IEditorPart> OpenEditorForHistory(
       const sgutil::TMngPointer<appframework::IEditorInput>&, const std::u16string&) override {
     return {};
@@ -91,7 +98,8 @@ TEST(ViewerLocations, VideoAndMultimediaPlacesNeverMergeAndHTMLPagesOfOneInputDo
   EXPECT_EQ(history.GetSize(), 5);
 
   const auto one = html.CreateNavigationLocation();
-  const auto other = CViewerEditor<CHTMLBrowserNavigationLocation>(u"Andere").CreateNavigationLocation();
+  const auto other =
+      CViewerEditor<CHTMLBrowserNavigationLocation>(u"Andere").CreateNavigationLocation();
   EXPECT_FALSE(one->MergeInto(other.Get())) << "another page";
   EXPECT_FALSE(video.CreateNavigationLocation()->MergeInto(video.CreateNavigationLocation().Get()));
 
@@ -129,7 +137,8 @@ TEST(ViewerLocations, TextsForTheHistoryMenusDoubleEveryAmpersand) {
 class CHistoryBundle : public appframework::ext::CResourceBundle {
  public:
   CHistoryBundle()
-      : CResourceBundle(sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(1252, 0x0407)),
+      : CResourceBundle(sgutil::TMngPointer<appframework::ext::CLocale>(
+                            new appframework::ext::CLocale(1252, 0x0407)),
                         u"sg.ui.researchBrowserPlugin.resourceBundle") {}
   std::u16string LookupString(const std::u16string& key) override {
     if (key == u"GO_BACKWARD_TO") return u"Zur\u00FCck nach %1 (Alt+Pfeil links)";
@@ -140,7 +149,8 @@ class CHistoryBundle : public appframework::ext::CResourceBundle {
 
 // A window's history of video places and a tool bar over it.
 struct SWindowHistory {
-  explicit SWindowHistory(const std::vector<std::u16string>& places) : history(&page), bar([this] { return &history; }) {
+  explicit SWindowHistory(const std::vector<std::u16string>& places)
+      : history(&page), bar([this] { return &history; }) {
     for (const std::u16string& name : places) {
       editors.push_back(std::make_unique<CViewerEditor<CVideoViewerNavigationLocation>>(name));
       history.MarkLocation(editors.back().get());
@@ -155,14 +165,16 @@ struct SWindowHistory {
     sgctls::NmTtDispInfoW request;
     request.hdr.idFrom = command;
     request.hdr.code = sgctls::kTtnNeedTextW;
-    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, command, reinterpret_cast<platform::LParam>(&request));
+    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, command,
+                          reinterpret_cast<platform::LParam>(&request));
     return request.text != nullptr ? std::u16string(request.text) : u"<none>";
   }
   std::string Narrow(uint32_t command) {
     sgctls::NmTtDispInfoA request;
     request.hdr.idFrom = command;
     request.hdr.code = sgctls::kTtnNeedTextA;
-    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, command, reinterpret_cast<platform::LParam>(&request));
+    platform::SendMessage(bar.GetHandle(), platform::kWmNotify, command,
+                          reinterpret_cast<platform::LParam>(&request));
     return request.text != nullptr ? std::string(request.text) : "<none>";
   }
 
@@ -190,7 +202,7 @@ TEST(NavigationHistoryAwareToolBar, TheHistoryButtonsNameTheirNeighboursOrShowTh
       {2, kBack, u"Zur\u00FCck nach Exodus (Alt+Pfeil links)"},
       {1, kForward, u"Vorw\u00E4rts nach Levitikus (Alt+Pfeil rechts)"},
       {0, kBack, u"Zur\u00FCck (Alt+Pfeil links)"},  // the first entry
-      {0, 33002, u""},                              // a button without a text of its own
+      {0, 33002, u""},                               // a button without a text of its own
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.current << " " << row.command);

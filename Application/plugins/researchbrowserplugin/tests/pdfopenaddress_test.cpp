@@ -16,7 +16,9 @@
 namespace researchbrowserplugin {
 namespace {
 
-std::string AddressText(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string AddressText(const std::u16string& text) {
+  return std::string(text.begin(), text.end());
+}
 
 TEST(PdfOpenAddress, ParametersFollowTheToolBarAndTheRecordInTheirOrder) {
   struct Case {
@@ -32,8 +34,10 @@ TEST(PdfOpenAddress, ParametersFollowTheToolBarAndTheRecordInTheirOrder) {
       {"no record", u"/lib/a.pdf", true, std::nullopt, "file:///lib/a.pdf#toolbar=1&navpanes=1"},
       {"destination alone", u"/lib/a.pdf", false, SPdfMapRecord{0, u"ch3"},
        "file:///lib/a.pdf#toolbar=0&navpanes=0&nameddest=ch3"},
-      {"page alone", u"/lib/a.pdf", false, SPdfMapRecord{7, u""}, "file:///lib/a.pdf#toolbar=0&navpanes=0&page=7"},
-      {"neither", u"/lib/a.pdf", false, SPdfMapRecord{0, u""}, "file:///lib/a.pdf#toolbar=0&navpanes=0&"},
+      {"page alone", u"/lib/a.pdf", false, SPdfMapRecord{7, u""},
+       "file:///lib/a.pdf#toolbar=0&navpanes=0&page=7"},
+      {"neither", u"/lib/a.pdf", false, SPdfMapRecord{0, u""},
+       "file:///lib/a.pdf#toolbar=0&navpanes=0&"},
       // One file and one destination, however they are spelt.
       {"escaped", u"/lib/a#b %.pdf", false, SPdfMapRecord{0, u"x&page=9"},
        "file:///lib/a%23b%20%25.pdf#toolbar=0&navpanes=0&nameddest=x%26page%3D9"},
@@ -67,9 +71,10 @@ TEST(PdfOpenAddress, AReferenceNamesThePathBeforeItsQuery) {
 
 std::string MapBlock() {
   using namespace librarywriter;
-  return ContentBlock(1, {{3, "zz"},
-                          {0, ItemList({StyledTextFields(u"Chapter 3", u"", 12, u"ch3", NumberTarget(1)),
-                                        StyledTextFields(u"Odd", u"", 0, u"x&page=9", TextTarget(u"t"))})}});
+  return ContentBlock(
+      1, {{3, "zz"},
+          {0, ItemList({StyledTextFields(u"Chapter 3", u"", 12, u"ch3", NumberTarget(1)),
+                        StyledTextFields(u"Odd", u"", 0, u"x&page=9", TextTarget(u"t"))})}});
 }
 
 TEST(PdfOpenAddress, MapRecordsGivePagesAndDestinations) {
@@ -92,7 +97,8 @@ TEST(PdfOpenAddress, ADamagedMapGivesAllRecordsOrNone) {
   // A record count far beyond the bytes.
   const std::string inflated = librarywriter::ContentBlock(
       1, {{0, std::string("\xFF\xFF\xFF\x7F", 4) +
-                  librarywriter::StyledTextFields(u"A", u"", 1, u"a", librarywriter::NumberTarget(1))}});
+                  librarywriter::StyledTextFields(u"A", u"", 1, u"a",
+                                                  librarywriter::NumberTarget(1))}});
   EXPECT_TRUE(ReadPdfMapRecords(inflated.data(), uint32_t(inflated.size())).empty());
 }
 

@@ -44,7 +44,8 @@ class CPictureData : public ure::IMultimediaData {
 
   uint16_t GetLanguage() override { return language; }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
-                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText, uint32_t& id) override {
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
     const SPictureItem& item = Item(index);
     storageKind = 1;
     majorType = item.kind;
@@ -55,12 +56,17 @@ class CPictureData : public ure::IMultimediaData {
     id = item.id;
   }
   std::u16string GetItemLocation(uint32_t) override { return {}; }
-  uint32_t GetItemDataSize(uint32_t index) override { return static_cast<uint32_t>(Item(index).media.size()); }
-  uint32_t GetItemTaggedDataSize(uint32_t index) override { return static_cast<uint32_t>(Item(index).tagged.size()); }
+  uint32_t GetItemDataSize(uint32_t index) override {
+    return static_cast<uint32_t>(Item(index).media.size());
+  }
+  uint32_t GetItemTaggedDataSize(uint32_t index) override {
+    return static_cast<uint32_t>(Item(index).tagged.size());
+  }
   uint32_t ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
     return Copy(Item(index).media, offset, count, buffer);
   }
-  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
+  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count,
+                              void* buffer) override {
     return Copy(Item(index).tagged, offset, count, buffer);
   }
   uint32_t GetItemCount() override { return static_cast<uint32_t>(items.size()); }
@@ -82,7 +88,8 @@ class CPictureData : public ure::IMultimediaData {
  private:
   const SPictureItem& Item(uint32_t index) const {
     if (index >= items.size()) {
-      throw ure::CMultimediaInvalidIndexException(u"The multimedia index is invalid.", u"picturefakes", __LINE__);
+      throw ure::CMultimediaInvalidIndexException(u"The multimedia index is invalid.",
+                                                  u"picturefakes", __LINE__);
     }
     return items[index];
   }
@@ -119,36 +126,56 @@ class CPictureObjects : public ureapputil::IResearchObjectsProvider {
 
   sgutil::TMngPointer<CPictureManager> manager{new CPictureManager};
 
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString& collectionName,
-                                                                      const fenk::CFENKString& key) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString& collectionName, const fenk::CFENKString& key) override {
     if (collectionName != kCollection || key != kKey) return {};
     return manager;
   }
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return {};
+  }
   uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return {};
@@ -160,9 +187,16 @@ class CMapMemento : public appframework::IMemento {
  public:
   std::map<std::u16string, int32_t> values;
 
-  sgutil::TMngPointer<appframework::IMemento> CreateChild(const std::u16string&) override { return {}; }
-  sgutil::TMngPointer<appframework::IMemento> GetChild(const std::u16string&) override { return {}; }
-  std::vector<sgutil::TMngPointer<appframework::IMemento>> GetChildren(const std::u16string&) override { return {}; }
+  sgutil::TMngPointer<appframework::IMemento> CreateChild(const std::u16string&) override {
+    return {};
+  }
+  sgutil::TMngPointer<appframework::IMemento> GetChild(const std::u16string&) override {
+    return {};
+  }
+  std::vector<sgutil::TMngPointer<appframework::IMemento>> GetChildren(
+      const std::u16string&) override {
+    return {};
+  }
   bool GetFloat(const std::u16string&, float&) override { return false; }
   bool GetInteger(const std::u16string& key, int32_t& value) override {
     const auto found = values.find(key);

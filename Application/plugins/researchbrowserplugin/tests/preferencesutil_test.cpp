@@ -1,11 +1,10 @@
-#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "appframework/preferences/scopedpreferencestore.h"
 #include "researchbrowserplugin/researchbrowserplugin.h"
+#include "researchbrowserplugin/researchbrowserpluginpreferencesutil.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
 
 namespace researchbrowserplugin {
@@ -14,14 +13,17 @@ namespace {
 using PluginIdentity = plugintest::PluginTest;
 using PreferencesUtil = plugintest::PluginTest;
 
-CResearchBrowserPluginPreferencesUtil& Util() { return CResearchBrowserPluginPreferencesUtil::GetInstance(); }
+CResearchBrowserPluginPreferencesUtil& Util() {
+  return CResearchBrowserPluginPreferencesUtil::GetInstance();
+}
 
 TEST_F(PluginIdentity, ThePluginIsMadeOnFirstUseOfItsIdAndForgottenWhenItGoes) {
   auto* registry = appframework::ext::CPluginRegistry::GetInstance();
   EXPECT_EQ(CResearchBrowserPlugin::GetDefault(), nullptr);
   EXPECT_TRUE(registry->GetStartedPluginIds().empty());
 
-  sgutil::TMngPointer<appframework::CPlugin> plugin = registry->GetPlugin(u"sg.ui.researchBrowserPlugin");
+  sgutil::TMngPointer<appframework::CPlugin> plugin =
+      registry->GetPlugin(u"sg.ui.researchBrowserPlugin");
   ASSERT_NE(plugin.Get(), nullptr);
   EXPECT_EQ(CResearchBrowserPlugin::GetDefault(), plugin.Get());
   EXPECT_EQ(registry->GetPluginId(plugin.Get()), u"sg.ui.researchBrowserPlugin");
@@ -47,15 +49,21 @@ TEST_F(PreferencesUtil, ScalingByTheRelativeSizeStaysWithinTheMinimumAndMaximum)
   const SRow rows[] = {
       {10, 0, 6, 14, 14},  // 15.5 cut to the maximum
       {10, 0, 6, 48, 15},  // truncated
-      {10, 1, 6, 48, 12},  {10, 2, 6, 48, 10}, {10, 3, 9, 48, 9},  // 8.33 raised to the minimum
-      {10, 3, 6, 48, 8},   {20, 4, 6, 48, 12}, {10, 4, 6, 48, 6},
-      {10, 5, 6, 48, 10},  {10, -1, 6, 48, 10},  // unknown relative sizes keep the size
+      {10, 1, 6, 48, 12},
+      {10, 2, 6, 48, 10},
+      {10, 3, 9, 48, 9},  // 8.33 raised to the minimum
+      {10, 3, 6, 48, 8},
+      {20, 4, 6, 48, 12},
+      {10, 4, 6, 48, 6},
+      {10, 5, 6, 48, 10},
+      {10, -1, 6, 48, 10},  // unknown relative sizes keep the size
       // A maximum as large as the file can hold: the scaled size still fits.
-      {2000000000, 0, 6, INT32_MAX, INT32_MAX}, {2000000000, 1, 6, INT32_MAX, INT32_MAX},
+      {2000000000, 0, 6, INT32_MAX, INT32_MAX},
+      {2000000000, 1, 6, INT32_MAX, INT32_MAX},
   };
   for (const SRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.size << " at " << row.relative << " in [" << row.minimum << ", "
-                                    << row.maximum << "]");
+    SCOPED_TRACE(testing::Message() << row.size << " at " << row.relative << " in [" << row.minimum
+                                    << ", " << row.maximum << "]");
     Put(u"MinimumFontPointSizeForRelativeTextSize", row.minimum);
     Put(u"MaximumFontPointSizeForRelativeTextSize", row.maximum);
     EXPECT_EQ(Util().ScalePointSize(row.size, row.relative), row.expected);
@@ -67,7 +75,8 @@ TEST_F(PreferencesUtil, StoredPointSizesOfAnyValueAreHandedOutWithinTheBounds) {
     int32_t stored;
     std::optional<int32_t> expected;  // none: anything within [6, 48]
   };
-  const SRow rows[] = {{0, std::nullopt}, {-5, std::nullopt}, {1000000, 48}, {10, 10}, {INT32_MIN, std::nullopt}};
+  const SRow rows[] = {
+      {0, std::nullopt}, {-5, std::nullopt}, {1000000, 48}, {10, 10}, {INT32_MIN, std::nullopt}};
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::Message() << "stored " << row.stored);
     Put(u"BrowserFontPointSize", row.stored);
@@ -80,7 +89,8 @@ TEST_F(PreferencesUtil, StoredPointSizesOfAnyValueAreHandedOutWithinTheBounds) {
       EXPECT_LE(effective, 48);
     }
     for (const int32_t size : {Util().GetBrowserFontPointSize(), Util().GetPrinterFontPointSize(),
-                               Util().GetStoredToolTipFontPointSize(), Util().GetToolTipFontPointSize(true, row.stored)}) {
+                               Util().GetStoredToolTipFontPointSize(),
+                               Util().GetToolTipFontPointSize(true, row.stored)}) {
       EXPECT_GE(size, 6);
       EXPECT_LE(size, 48);
       if (row.expected) {

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "appframework/parts/iworkbenchpart.h"
 #include "appframework/plugins/editorregistry.h"
@@ -35,21 +35,23 @@ class PluginModule : public plugintest::PluginTest {};
 
 TEST_F(PluginModule, TheModuleSpeaksVersionTwoFourAndAcceptsOnlyThatPlatform) {
   sgutil::CDynamicModuleLoader module(kModuleName);
-  const auto version =
-      reinterpret_cast<appframework::ext::FGetFrameworkPluginVersion>(module.GetProcedure(u"GetFrameworkPluginVersion"));
+  const auto version = reinterpret_cast<appframework::ext::FGetFrameworkPluginVersion>(
+      module.GetProcedure(u"GetFrameworkPluginVersion"));
   int32_t major = 0;
   int32_t minor = 0;
   version(&major, &minor);
   EXPECT_EQ(major, 2);
   EXPECT_EQ(minor, 4);
-  const auto compatible = reinterpret_cast<sgutil::FIsSystemCompatible>(module.GetProcedure(u"IsSystemCompatible"));
+  const auto compatible =
+      reinterpret_cast<sgutil::FIsSystemCompatible>(module.GetProcedure(u"IsSystemCompatible"));
   struct Case {
     int32_t major;
     int32_t minor;
     bool accepted;
   };
-  for (const Case& each : {Case{2, 4, true}, Case{2, 5, false}, Case{2, 3, false}, Case{1, 4, false},
-                           Case{3, 4, false}, Case{0, 0, false}, Case{-2, -4, false}}) {
+  for (const Case& each :
+       {Case{2, 4, true}, Case{2, 5, false}, Case{2, 3, false}, Case{1, 4, false},
+        Case{3, 4, false}, Case{0, 0, false}, Case{-2, -4, false}}) {
     SCOPED_TRACE(std::to_string(each.major) + "." + std::to_string(each.minor));
     EXPECT_EQ(compatible(each.major, each.minor) != 0, each.accepted);
   }
@@ -61,7 +63,8 @@ TEST_F(PluginModule, EnumerationRegistersThePluginOnDemandAndTheEditors) {
   auto* plugins = appframework::ext::CPluginRegistry::GetInstance();
   plugins->ReleaseForNextTest();
   sgutil::CDynamicModuleLoader module(kModuleName);
-  reinterpret_cast<appframework::ext::FEnumerateFrameworkPlugins>(module.GetProcedure(u"EnumerateFrameworkPlugins"))();
+  reinterpret_cast<appframework::ext::FEnumerateFrameworkPlugins>(
+      module.GetProcedure(u"EnumerateFrameworkPlugins"))();
 
   // Registered, not started: made the first time something asks for it.
   const auto started = [plugins] {
@@ -85,17 +88,23 @@ TEST_F(PluginModule, EnumerationRegistersThePluginOnDemandAndTheEditors) {
   };
   const Case cases[] = {
       {kDocumentEditorId, u"Research Document Browser",
-       [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchDocumentBrowserEditor*>(part) != nullptr; },
+       [](appframework::IWorkbenchPart* part) {
+         return dynamic_cast<CResearchDocumentBrowserEditor*>(part) != nullptr;
+       },
        [](appframework::IEditorMatchingStrategy* strategy) {
          return dynamic_cast<CResearchDocumentBrowserMatchingStrategy*>(strategy) != nullptr;
        }},
       {kImageEditorId, u"Research Image Viewer",
-       [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchImageViewerEditor*>(part) != nullptr; },
+       [](appframework::IWorkbenchPart* part) {
+         return dynamic_cast<CResearchImageViewerEditor*>(part) != nullptr;
+       },
        [](appframework::IEditorMatchingStrategy* strategy) {
          return dynamic_cast<CResearchImageViewerMatchingStrategy*>(strategy) != nullptr;
        }},
       {kVideoEditorId, u"Research Video Viewer",
-       [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchVideoViewerEditor*>(part) != nullptr; },
+       [](appframework::IWorkbenchPart* part) {
+         return dynamic_cast<CResearchVideoViewerEditor*>(part) != nullptr;
+       },
        [](appframework::IEditorMatchingStrategy* strategy) {
          return dynamic_cast<CResearchVideoViewerMatchingStrategy*>(strategy) != nullptr;
        }},
@@ -107,7 +116,9 @@ TEST_F(PluginModule, EnumerationRegistersThePluginOnDemandAndTheEditors) {
          return dynamic_cast<CResearchMultimediaViewerMatchingStrategy*>(strategy) != nullptr;
        }},
       {kHTMLEditorId, u"Research HTML Browser",
-       [](appframework::IWorkbenchPart* part) { return dynamic_cast<CResearchHTMLBrowserEditor*>(part) != nullptr; },
+       [](appframework::IWorkbenchPart* part) {
+         return dynamic_cast<CResearchHTMLBrowserEditor*>(part) != nullptr;
+       },
        [](appframework::IEditorMatchingStrategy* strategy) {
          return dynamic_cast<CResearchHTMLBrowserMatchingStrategy*>(strategy) != nullptr;
        }},

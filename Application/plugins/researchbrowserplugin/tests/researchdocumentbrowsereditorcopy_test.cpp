@@ -5,20 +5,19 @@
 // clipboard, and what the printing service is handed.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <thread>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "appframework/preferences/scopedpreferencestore.h"
@@ -121,10 +120,13 @@ class CGenesisIndex : public compositefixtures::CMemoryIndex {
 // the library's librarian does.
 class CRangeLibrarian : public queryfakes::CScriptedLibrarian {
  public:
-  CRangeLibrarian() : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
+  CRangeLibrarian()
+      : CScriptedLibrarian(
+            [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {
     documents[kGenesisId] = ure::CDocumentReference(3, 1);
   }
-  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo& citation,
+  std::u16string& FormatCitation(std::u16string& text,
+                                 const ure::CPublicationCitationInfo& citation,
                                  ure::IPublicationCitationFormatter&, bool,
                                  ure::IPublicationCollectionObjectsProvider*) override {
     const auto& references = citation.GetTextReferences();
@@ -156,7 +158,9 @@ class CGenesisProvider : public CFakeProvider {
   using CFakeProvider::CFakeProvider;
   bool HasResearchObjectsProvider() override { return objects != nullptr; }
   bool HasLibrary() override { return library != nullptr; }
-  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override { return objects; }
+  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() override {
+    return objects;
+  }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return index; }
   fenk::CFENKString GetCaption(int32_t, int32_t) override {
@@ -252,7 +256,8 @@ class CRecordingPrinting : public fenkappshare::IFENKDocumentPrinting {
                    const fenkappshare::CPrintTexts& texts, uint32_t start, uint32_t end) override {
     Record("PrintDirect", provider, setup, texts, start, end);
   }
-  bool PageSetup(fenkappshare::CPrintPageSetup& setup, const fenkappshare::CPrintTexts& texts) override {
+  bool PageSetup(fenkappshare::CPrintPageSetup& setup,
+                 const fenkappshare::CPrintTexts& texts) override {
     SRecord record;
     record.call = "PageSetup";
     record.setup = setup;
@@ -262,16 +267,19 @@ class CRecordingPrinting : public fenkappshare::IFENKDocumentPrinting {
     return answer;
   }
   bool PrintPreview(int32_t, IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
-                    const fenkappshare::CPrintTexts& texts, const sggui::CRect&, uint32_t, int32_t start, int32_t end,
-                    int32_t, int32_t, int32_t, int32_t, fenkappshare::CPrintPageSetup& changed) override {
-    Record("PrintPreview", provider, setup, texts, static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+                    const fenkappshare::CPrintTexts& texts, const sggui::CRect&, uint32_t,
+                    int32_t start, int32_t end, int32_t, int32_t, int32_t, int32_t,
+                    fenkappshare::CPrintPageSetup& changed) override {
+    Record("PrintPreview", provider, setup, texts, static_cast<uint32_t>(start),
+           static_cast<uint32_t>(end));
     // The preview hands its record back whether or not it changed.
     changed = changedTo;
     return answer;
   }
 
  private:
-  static void Record(const std::string& call, IContextProvider& provider, const fenkappshare::CPrintPageSetup& setup,
+  static void Record(const std::string& call, IContextProvider& provider,
+                     const fenkappshare::CPrintPageSetup& setup,
                      const fenkappshare::CPrintTexts& texts, uint32_t start, uint32_t end) {
     SRecord record;
     record.call = call;
@@ -282,7 +290,8 @@ class CRecordingPrinting : public fenkappshare::IFENKDocumentPrinting {
     sgutil::TMngPointer<fenk::IBrowserModel> model;
     sgutil::TMngPointer<fenk::IDocumentStyleInfo> styles;
     sgutil::TMngPointer<fenk::IFontScriptMap> map;
-    provider.GetPrintContext(setup, model, styles, map, record.title, record.bandHeight, record.fontSize);
+    provider.GetPrintContext(setup, model, styles, map, record.title, record.bandHeight,
+                             record.fontSize);
     record.autojustified = dynamic_cast<fenk::CAutojustifyingStyleInfo*>(styles.Get()) != nullptr;
     record.hasModel = model != nullptr && styles != nullptr;
     records.push_back(record);
@@ -302,7 +311,8 @@ class DocumentEditorCopy : public plugintest::PluginTest {
     compositefixtures::SIndexData data;
     data.documentId = kGenesisId;
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
-      data.paragraphs.emplace_back(starts[i], starts[i + 1] - starts[i], static_cast<int32_t>(i + 1));
+      data.paragraphs.emplace_back(starts[i], starts[i + 1] - starts[i],
+                                   static_cast<int32_t>(i + 1));
     }
     provider->index.Reset(new CGenesisIndex(data));
     CRecordingPrinting::records.clear();
@@ -320,7 +330,8 @@ class DocumentEditorCopy : public plugintest::PluginTest {
   }
 
   void Open() {
-    SetExtractProviderMaker([provider = provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([provider = provider](appframework::IWorkbenchPartSite*,
+                                                  appframework::IEditorInput*,
                                                   appframework::IProgressMonitor&) {
       return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
@@ -359,7 +370,8 @@ class DocumentEditorCopy : public plugintest::PluginTest {
   std::vector<int32_t> starts;
   std::u16string codes;
   sgutil::TMngPointer<CGenesisDocument> document;
-  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects{new ureappframework::content_fakes::CObjects};
+  sgutil::TMngPointer<ureappframework::content_fakes::CObjects> objects{
+      new ureappframework::content_fakes::CObjects};
   sgutil::TMngPointer<CGenesisProvider> provider;
   std::unique_ptr<editorfakes::CEditorHost> host;
   sgutil::TMngPointer<appframework::IEditorInput> input;
@@ -403,8 +415,12 @@ uint32_t FormatOf(const std::u16string& name) {
   return platform::RegisterClipboardFormat(name);
 }
 
-bool Holds(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-bool Holds(const std::u16string& text, const std::u16string& what) { return text.find(what) != std::u16string::npos; }
+bool Holds(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+bool Holds(const std::u16string& text, const std::u16string& what) {
+  return text.find(what) != std::u16string::npos;
+}
 
 TEST_F(DocumentEditorCopy, EachRangeCopyOffersItsFlavoursOfTheSelectionAndShiftRunsItsCaptionTwin) {
   Open();
@@ -422,9 +438,12 @@ TEST_F(DocumentEditorCopy, EachRangeCopyOffersItsFlavoursOfTheSelectionAndShiftR
     };
     const bool captioned = std::string(row.name).ends_with("WithCaption");
     const std::u16string codes = plain.Codes();
-    EXPECT_EQ(Holds(codes, fenk::WStringToFENK(u"In the beginning", 0, 0)), offers(u"FenkCodeFormat"));
-    EXPECT_EQ(Holds(codes, fenk::WStringToFENK(u"face of the deep", 0, 0)), offers(u"FenkCodeFormat"));
-    EXPECT_EQ(Holds(codes, fenk::WStringToFENK(u"Genesis 1:1-2", 0, 0)), offers(u"FenkCodeFormat") && captioned);
+    EXPECT_EQ(Holds(codes, fenk::WStringToFENK(u"In the beginning", 0, 0)),
+              offers(u"FenkCodeFormat"));
+    EXPECT_EQ(Holds(codes, fenk::WStringToFENK(u"face of the deep", 0, 0)),
+              offers(u"FenkCodeFormat"));
+    EXPECT_EQ(Holds(codes, fenk::WStringToFENK(u"Genesis 1:1-2", 0, 0)),
+              offers(u"FenkCodeFormat") && captioned);
     const std::u16string unicode = plain.Unicode();
     EXPECT_EQ(Holds(unicode, u"In the beginning God"), offers(u"13"));
     EXPECT_EQ(Holds(unicode, u"face of the deep."), offers(u"13"));
@@ -442,9 +461,12 @@ TEST_F(DocumentEditorCopy, WithShiftHeldACopyRunsItsCaptionTwin) {
   Open();
   SelectSecondAndThird();
   const std::vector<std::pair<Operation, Operation>> twins{
-      {&E::Copy, &E::CopyWithCaption},          {&E::CopySourceFENK, &E::CopySourceFENKWithCaption},
-      {&E::CopyFENK, &E::CopyFENKWithCaption},  {&E::CopyRTF, &E::CopyRTFWithCaption},
-      {&E::CopySourceRTF, &E::CopySourceRTFWithCaption}, {&E::CopyUnicode, &E::CopyUnicodeWithCaption},
+      {&E::Copy, &E::CopyWithCaption},
+      {&E::CopySourceFENK, &E::CopySourceFENKWithCaption},
+      {&E::CopyFENK, &E::CopyFENKWithCaption},
+      {&E::CopyRTF, &E::CopyRTFWithCaption},
+      {&E::CopySourceRTF, &E::CopySourceRTFWithCaption},
+      {&E::CopyUnicode, &E::CopyUnicodeWithCaption},
       {&E::CopySourceUnicode, &E::CopySourceUnicodeWithCaption}};
   for (size_t i = 0; i < twins.size(); ++i) {
     SCOPED_TRACE(i);
@@ -456,8 +478,9 @@ TEST_F(DocumentEditorCopy, WithShiftHeldACopyRunsItsCaptionTwin) {
 
 TEST_F(DocumentEditorCopy, ASelectionMadeBackwardsCopiesWhatTheSameSelectionForwardsCopies) {
   Open();
-  for (const Operation copy : {&CResearchDocumentBrowserEditor::Copy, &CResearchDocumentBrowserEditor::CopyWithCaption,
-                               &CResearchDocumentBrowserEditor::CopySourceRTFWithCaption}) {
+  for (const Operation copy :
+       {&CResearchDocumentBrowserEditor::Copy, &CResearchDocumentBrowserEditor::CopyWithCaption,
+        &CResearchDocumentBrowserEditor::CopySourceRTFWithCaption}) {
     SelectSecondAndThird();
     const SClipboard forwards = CopyWith(copy);
     SelectSecondAndThird(true);
@@ -487,8 +510,8 @@ TEST_F(DocumentEditorCopy, TheResearchLinkNamesTheSelectionByTheIndexsParagraphs
   const SClipboard link = CopyWith(&CResearchDocumentBrowserEditor::CopyResearchHyperLink);
   const std::u16string text = link.Unicode();
   EXPECT_TRUE(text.starts_with(u"rslink:?")) << std::string(text.begin(), text.end());
-  for (const std::u16string part : {u"collection=COLL", u"lib=LIB", u"docid=77", u"beginpar=2", u"beginoffset=0",
-                                     u"beginpad=0", u"endpar=3"}) {
+  for (const std::u16string part : {u"collection=COLL", u"lib=LIB", u"docid=77", u"beginpar=2",
+                                    u"beginoffset=0", u"beginpad=0", u"endpar=3"}) {
     EXPECT_TRUE(Holds(text, part)) << std::string(part.begin(), part.end());
   }
   EXPECT_TRUE(Holds(text, u"beginpos=" + CFakeProvider::Number(starts[1] / 2)));
@@ -506,7 +529,8 @@ TEST_F(DocumentEditorCopy, AnIndexWhoseParagraphsDoNotFitTheTextIsCheckedAgainst
     int32_t number;
     int32_t start;
   };
-  for (const SRow& row : {SRow{"after the place", 1, 100000}, SRow{"odd start", 1, 3}, SRow{"negative start", 1, -8}}) {
+  for (const SRow& row : {SRow{"after the place", 1, 100000}, SRow{"odd start", 1, 3},
+                          SRow{"negative start", 1, -8}}) {
     SCOPED_TRACE(row.name);
     compositefixtures::SIndexData data;
     data.documentId = kGenesisId;
@@ -518,7 +542,8 @@ TEST_F(DocumentEditorCopy, AnIndexWhoseParagraphsDoNotFitTheTextIsCheckedAgainst
     SelectSecondAndThird();
     // The text's own paragraphs stand in for records that do not fit it.
     const std::u16string link = editor->MakeResearchLink();
-    EXPECT_TRUE(Holds(link, u"beginpar=2&beginoffset=0&beginpad=0&endpar=3&")) << std::string(link.begin(), link.end());
+    EXPECT_TRUE(Holds(link, u"beginpar=2&beginoffset=0&beginpad=0&endpar=3&"))
+        << std::string(link.begin(), link.end());
   }
 }
 
@@ -527,8 +552,9 @@ TEST_F(DocumentEditorCopy, AnIndexWhoseParagraphsDoNotFitTheTextIsCheckedAgainst
 class CSoftBreakDescriptions : public ureapputil::IDocumentDescriptionSupplier {
  public:
   ureapputil::CDocumentDescriptionFormat GetDescriptionFormat(int32_t) override { return {}; }
-  void GetDescription(fenk::CFENKString& text, int32_t kind, const ureapputil::CDocumentDescriptionFormat& format,
-                      int32_t start, int32_t length) override {
+  void GetDescription(fenk::CFENKString& text, int32_t kind,
+                      const ureapputil::CDocumentDescriptionFormat& format, int32_t start,
+                      int32_t length) override {
     asked = {kind, format.SelectionMode, start, length};
     text = Fenk(u"Genesis") + char16_t{0xFB57} + Fenk(u"1:1-2");
   }
@@ -543,13 +569,15 @@ TEST_F(DocumentEditorCopy, TheStandardReferenceIsOfferedAsTheSourcesCodesWithout
   const SClipboard copied = CopyWith(&CResearchDocumentBrowserEditor::CopyStandardReference);
   // The full description without the document title, by the restricted
   // rules, of the ordered selection.
-  EXPECT_EQ(descriptions->asked, (std::vector<int32_t>{1, 2, starts[1], starts[3] - 2 - starts[1]}));
+  EXPECT_EQ(descriptions->asked,
+            (std::vector<int32_t>{1, 2, starts[1], starts[3] - 2 - starts[1]}));
   const std::u16string reference = Fenk(u"Genesis") + char16_t{0xFB57} + Fenk(u"1:1-2");
   EXPECT_EQ(copied.Codes(), reference + u'\0') << "the source's codes, the soft break kept";
   EXPECT_TRUE(Holds(copied.Unicode(), u"Genesis"));
 
   const SClipboard linked = CopyWith(&CResearchDocumentBrowserEditor::CopyRtfStandardReferenceLink);
-  EXPECT_EQ(linked.formats, std::vector<uint32_t>{platform::RegisterClipboardFormat(u"Rich Text Format")});
+  EXPECT_EQ(linked.formats,
+            std::vector<uint32_t>{platform::RegisterClipboardFormat(u"Rich Text Format")});
   const std::string rtf = linked.Narrow(linked.formats.front());
   EXPECT_TRUE(Holds(rtf, "HYPERLINK")) << rtf;
   EXPECT_TRUE(Holds(rtf, "rslink:?")) << rtf;
@@ -597,8 +625,9 @@ TEST_F(DocumentEditorCopy, ACopyThatFailsKeepsWhatTheClipboardHeld) {
   provider->captionFails = false;
   // Text that cannot be read while the flavours are made.
   document->failReads = true;
-  for (const Operation copy : {&CResearchDocumentBrowserEditor::Copy, &CResearchDocumentBrowserEditor::CopyUnicode,
-                               &CResearchDocumentBrowserEditor::CopyWithCaption}) {
+  for (const Operation copy :
+       {&CResearchDocumentBrowserEditor::Copy, &CResearchDocumentBrowserEditor::CopyUnicode,
+        &CResearchDocumentBrowserEditor::CopyWithCaption}) {
     PutEarlierText();
     EXPECT_THROW((editor.get()->*copy)(), sgutil::CException);
     EXPECT_EQ(ReadClipboard().Unicode(), u"earlier");
@@ -632,8 +661,8 @@ TEST_F(DocumentEditorCopy, OpeningCopiesTheWholeDocumentButAnEmptyOneLeavesTheCl
 
 TEST_F(DocumentEditorCopy, AFileOpenedByPathCopiesWithCaptionAndPrints) {
   testenvironment::CTemporaryFolder folder;
-  const std::u16string text = Fenk(u"In the beginning God") +
-                              std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
+  const std::u16string text =
+      Fenk(u"In the beginning God") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
   folder.Put("genesis.fenk", fenkdocument::CDocumentWriter().SetText(text).Build());
   const sgutil::TMngPointer<appframework::IEditorInput> path(
       new editorfakes::CPathInput(folder.Windows("genesis.fenk")));
@@ -646,7 +675,8 @@ TEST_F(DocumentEditorCopy, AFileOpenedByPathCopiesWithCaptionAndPrints) {
     SCOPED_TRACE(row.name);
     const SClipboard copied = CopyWith(row.copy, true);
     EXPECT_EQ(copied.formats.size(), row.formats.size());
-    const bool unicode = std::find(row.formats.begin(), row.formats.end(), u"13") != row.formats.end();
+    const bool unicode =
+        std::find(row.formats.begin(), row.formats.end(), u"13") != row.formats.end();
     EXPECT_EQ(Holds(copied.Unicode(), u"In the"), unicode);
   }
   EXPECT_FALSE(editor->MakeResearchLink().empty());
@@ -671,15 +701,17 @@ TEST_F(DocumentEditorCopy, TheCopySettingChoosesWhetherTheVisibleMarkupIsCopied)
     ~SForget() { internal::ForgetCopySettings(); }
   } forget;
   testenvironment::CTemporaryFolder folder;
-  const std::u16string text = Fenk(u"Seen ") + char16_t{0xFB50} + Fenk(u"printed") + char16_t{0xFB51} +
-                              Fenk(u" text") + std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
+  const std::u16string text = Fenk(u"Seen ") + char16_t{0xFB50} + Fenk(u"printed") +
+                              char16_t{0xFB51} + Fenk(u" text") +
+                              std::u16string(1, fenkdocument::CDocumentWriter::kEndCode);
   folder.Put("marked.fenk", fenkdocument::CDocumentWriter().SetText(text).Build());
   const sgutil::TMngPointer<appframework::IEditorInput> path(
       new editorfakes::CPathInput(folder.Windows("marked.fenk")));
   editor = std::make_unique<CResearchDocumentBrowserEditor>();
   editor->Init(Host().Site(), path);
   editor->CreatePartControl(&Host().composite);
-  editor->GetBrowserView()->SetSelection(0, static_cast<int32_t>(text.size() * 2 - 2), false, false);
+  editor->GetBrowserView()->SetSelection(0, static_cast<int32_t>(text.size() * 2 - 2), false,
+                                         false);
   constexpr char16_t kKey[] = u"Software\\Sorrelgate\\FENK\\System\\2.4\\Settings\\Copy";
   constexpr char16_t kValue[] = u"Include Visible FENK Markup";
   const auto set = [&](int compartment, int64_t value) {
@@ -690,14 +722,16 @@ TEST_F(DocumentEditorCopy, TheCopySettingChoosesWhetherTheVisibleMarkupIsCopied)
       profile.SetNumberValue(kValue, static_cast<uint32_t>(value));
     }
   };
-  const auto copied = [&] { return CopyWith(&CResearchDocumentBrowserEditor::CopyUnicode).Unicode(); };
+  const auto copied = [&] {
+    return CopyWith(&CResearchDocumentBrowserEditor::CopyUnicode).Unicode();
+  };
   struct SCase {
     int64_t machine;  // -1: no value
     int64_t user;
     bool markup;
   };
-  for (const SCase& each : {SCase{-1, -1, false}, SCase{-1, 1, true}, SCase{7, -1, true}, SCase{1, 0, false},
-                            SCase{0, 1, true}}) {
+  for (const SCase& each : {SCase{-1, -1, false}, SCase{-1, 1, true}, SCase{7, -1, true},
+                            SCase{1, 0, false}, SCase{0, 1, true}}) {
     SCOPED_TRACE(std::to_string(each.machine) + " " + std::to_string(each.user));
     internal::ForgetCopySettings();
     set(platform::kRegistryMachine, each.machine);
@@ -745,11 +779,13 @@ TEST_F(DocumentEditorCopy, ThePrintTitleIsTheCitationOfTheSelectionOrOfTheWholeD
   editor->GetBrowserView()->SetSelection(starts[2], starts[2], false, false);
   editor->Print();
   ASSERT_EQ(CRecordingPrinting::records.size(), 2u);
-  const std::u16string range = u"Genesis " + CFakeProvider::Number(starts[1]) + u"-" + CFakeProvider::Number(starts[3] - 2);
+  const std::u16string range =
+      u"Genesis " + CFakeProvider::Number(starts[1]) + u"-" + CFakeProvider::Number(starts[3] - 2);
   EXPECT_EQ(CRecordingPrinting::records[0].title, Fenk(range));
   // The selection goes to the service as it lies, end first.
   EXPECT_EQ(CRecordingPrinting::records[0].start, static_cast<uint32_t>(starts[3] - 2));
-  EXPECT_EQ(CRecordingPrinting::records[1].title, Fenk(u"Genesis 0-" + CFakeProvider::Number(starts.back())));
+  EXPECT_EQ(CRecordingPrinting::records[1].title,
+            Fenk(u"Genesis 0-" + CFakeProvider::Number(starts.back())));
   // The service's windows get the plug-in's texts.
   EXPECT_EQ(CRecordingPrinting::records[0].texts.previewTitle, u"Seitenansicht");
   EXPECT_EQ(CRecordingPrinting::records[0].texts.progressBarId, 1149);
@@ -770,7 +806,8 @@ TEST_F(DocumentEditorCopy, PreviewAndPageSetupSaveThePageSettingsOnlyWhenTheyRep
   const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
   ASSERT_NE(store, nullptr);
   const fenkappshare::CPrintPageSetup before = editor->LoadPageSettings();
-  for (const Operation run : {&CResearchDocumentBrowserEditor::PrintPreview, &CResearchDocumentBrowserEditor::PageSetup}) {
+  for (const Operation run : {&CResearchDocumentBrowserEditor::PrintPreview,
+                              &CResearchDocumentBrowserEditor::PageSetup}) {
     CRecordingPrinting::answer = false;
     (editor.get()->*run)();
     EXPECT_EQ(editor->LoadPageSettings().topMargin, 723);
@@ -813,7 +850,8 @@ std::string RunWhilePumping(const std::string& command) {
   std::thread runner([&] {
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
       pclose(pipe);
     }
     done = true;
@@ -823,9 +861,10 @@ std::string RunWhilePumping(const std::string& command) {
   return output;
 }
 
-std::string Paste(const std::string& display, const std::string& target, const std::string& filter = {}) {
-  return RunWhilePumping("DISPLAY='" + display + "' timeout 60 xclip -o -selection clipboard -t '" + target +
-                         "' 2>/dev/null" + filter);
+std::string Paste(const std::string& display, const std::string& target,
+                  const std::string& filter = {}) {
+  return RunWhilePumping("DISPLAY='" + display + "' timeout 60 xclip -o -selection clipboard -t '" +
+                         target + "' 2>/dev/null" + filter);
 }
 
 // The text with every run of blanks and line breaks as one space: lines
@@ -875,7 +914,8 @@ TEST_F(DocumentEditorCopy, OtherProgramsPasteTheCopiesOfTheEditorOnTheDisplay) {
 
   // A copy of more than 2 MiB arrives whole.
   std::u16string paragraph;
-  while (paragraph.size() < 4000) paragraph += u"And the evening and the morning were the first day. ";
+  while (paragraph.size() < 4000)
+    paragraph += u"And the evening and the morning were the first day. ";
   std::u16string large;
   for (int i = 0; i < 560; ++i) large += fenk::WStringToFENK(paragraph, 0, 0) + kParagraphEnd;
   editor->Dispose();
@@ -891,7 +931,8 @@ TEST_F(DocumentEditorCopy, OtherProgramsPasteTheCopiesOfTheEditorOnTheDisplay) {
   ASSERT_GT(copied.size(), size_t{2} << 20);
   const std::string pasted = Paste(display.GetName(), "UTF8_STRING");
   EXPECT_EQ(pasted.size(), copied.size());
-  EXPECT_TRUE(pasted == std::string(copied.begin(), copied.end())) << "the pasted text differs from the copy";
+  EXPECT_TRUE(pasted == std::string(copied.begin(), copied.end()))
+      << "the pasted text differs from the copy";
 }
 
 TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndThePreviewShows) {
@@ -908,8 +949,9 @@ TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndTh
   Put(u"PrintPaperSizeID", 9);
   Put(u"PrintColumnCount", 1);
   Put(u"PrintOrientation", 1);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("sg-editor-print-" + std::to_string(::getpid()) + ".pdf")).string();
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("sg-editor-print-" + std::to_string(::getpid()) + ".pdf"))
+                               .string();
   std::filesystem::remove(path);
   platform::PrinterSettings file;
   file.outputFile = path;
@@ -924,7 +966,8 @@ TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndTh
   EXPECT_TRUE(Holds(selected, "In the beginning God created")) << selected;
   EXPECT_TRUE(Holds(selected, "face of the deep")) << selected;
   EXPECT_FALSE(Holds(selected, "Let there be light")) << selected;
-  const std::string range = "Genesis " + std::to_string(starts[1]) + "-" + std::to_string(starts[3] - 2);
+  const std::string range =
+      "Genesis " + std::to_string(starts[1]) + "-" + std::to_string(starts[3] - 2);
   EXPECT_TRUE(pdfcheck::Title(path).ends_with(range)) << pdfcheck::Title(path);
 
   std::filesystem::remove(path);
@@ -933,15 +976,16 @@ TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndTh
   const std::string whole = OneLine(pdfcheck::Text(path));
   EXPECT_TRUE(Holds(whole, "The First Book of Moses")) << whole;
   EXPECT_TRUE(Holds(whole, "Let there be light")) << whole;
-  EXPECT_TRUE(pdfcheck::Title(path).ends_with("Genesis 0-" + std::to_string(starts.back()))) << pdfcheck::Title(path);
+  EXPECT_TRUE(pdfcheck::Title(path).ends_with("Genesis 0-" + std::to_string(starts.back())))
+      << pdfcheck::Title(path);
   std::filesystem::remove(path);
 
   // The preview, closed without a change: the preferences stay as they are.
   const auto store = CResearchBrowserPluginPreferencesUtil::GetInstance().GetPreferenceStore();
   ASSERT_NE(store, nullptr);
-  const std::vector<std::u16string> keys{u"PrintPaperSizeID", u"TopMargin",        u"LeftMargin",
-                                         u"BottomMargin",     u"RightMargin",      u"PrintColumnCount",
-                                         u"PrintOrientation", u"LineBetweenColumns"};
+  const std::vector<std::u16string> keys{
+      u"PrintPaperSizeID", u"TopMargin",        u"LeftMargin",       u"BottomMargin",
+      u"RightMargin",      u"PrintColumnCount", u"PrintOrientation", u"LineBetweenColumns"};
   std::vector<std::u16string> before;
   for (const std::u16string& key : keys) before.push_back(Instance()->Get(key, u"<none>"));
   platform::Image shown;
@@ -954,7 +998,8 @@ TEST_F(DocumentEditorCopy, TheFilePrinterPrintsTheSelectionUnderItsCitationAndTh
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   }
   for (size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_EQ(Instance()->Get(keys[i], u"<none>"), before[i]) << std::string(keys[i].begin(), keys[i].end());
+    EXPECT_EQ(Instance()->Get(keys[i], u"<none>"), before[i])
+        << std::string(keys[i].begin(), keys[i].end());
   }
   std::cout << testsupport::SaveSurface("research-document-editor-print-preview", shown) << "\n";
   EXPECT_GT(shown.width, 100u);

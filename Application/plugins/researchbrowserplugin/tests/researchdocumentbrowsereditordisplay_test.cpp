@@ -54,8 +54,9 @@ TEST_F(DocumentEditorDisplay, ABookShowsInTheEditorWithItsPlaceInTheStatusLine) 
   std::vector<std::u16string> paragraphs;
   for (int verse = 1; verse <= 40; ++verse) {
     paragraphs.push_back(editorfakes::Text(
-        {CFakeProvider::Number(verse), u" Blessed is the man that walketh not in the counsel of the ungodly, nor "
-                                       u"standeth in the way of sinners."}));
+        {CFakeProvider::Number(verse),
+         u" Blessed is the man that walketh not in the counsel of the ungodly, nor "
+         u"standeth in the way of sinners."}));
   }
   sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
       sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
@@ -73,7 +74,8 @@ TEST_F(DocumentEditorDisplay, ABookShowsInTheEditorWithItsPlaceInTheStatusLine) 
   statusLine->CreateControl(host->shell.GetHandle());
   platform::MoveWindow(statusLine->GetControl()->GetHandle(), 0, 450, 640, 30, true);
   platform::MoveWindow(host->composite.GetHWND(), 0, 0, 640, 450, true);
-  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CExtractEditorInput({}, {}, false));
+  const sgutil::TMngPointer<appframework::IEditorInput> input(
+      new ureappframework::CExtractEditorInput({}, {}, false));
   {
     CResearchDocumentBrowserEditor editor;
     editor.Init(host->Site(), input);
@@ -81,7 +83,8 @@ TEST_F(DocumentEditorDisplay, ABookShowsInTheEditorWithItsPlaceInTheStatusLine) 
     editor.Size(sggui::CSize(640, 450));
     EXPECT_EQ(host->bars->Message(), u"Bible Psalms\t\tL0-0");
 
-    const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    const platform::Image shot =
+        testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
     std::cout << testsupport::SaveSurface("research-document-editor", shot) << "\n";
     ASSERT_EQ(shot.width, 640u);
     const int text = DarkPixels(shot, 20, 430);
@@ -101,7 +104,8 @@ int YellowPixels(const platform::Image& image) {
   for (uint32_t y = 0; y < image.height; ++y) {
     for (uint32_t x = 0; x < image.width; ++x) {
       const uint32_t pixel = image.At(x, y);
-      if (((pixel >> 16) & 0xFF) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60) ++yellow;
+      if (((pixel >> 16) & 0xFF) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60)
+        ++yellow;
     }
   }
   return yellow;
@@ -114,7 +118,8 @@ TEST_F(DocumentEditorDisplay, ThePublishedPlaceIsMarkedOnceInTheText) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   Put(u"SyncTextBackgroundColorRGB", 0xFFFF00);
 
-  std::vector<std::u16string> paragraphs(20, u"And God said, Let there be light: and there was light.");
+  std::vector<std::u16string> paragraphs(20,
+                                         u"And God said, Let there be light: and there was light.");
   sgutil::TMngPointer<CFakeProvider> provider(new CFakeProvider(
       sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
   provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
@@ -124,22 +129,27 @@ TEST_F(DocumentEditorDisplay, ThePublishedPlaceIsMarkedOnceInTheText) {
     return provider.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
   });
   auto host = std::make_unique<editorfakes::CEditorHost>();
-  const sgutil::TMngPointer<appframework::IEditorInput> input(new ureappframework::CExtractEditorInput({}, {}, false));
+  const sgutil::TMngPointer<appframework::IEditorInput> input(
+      new ureappframework::CExtractEditorInput({}, {}, false));
   {
     CResearchDocumentBrowserEditor editor;
     editor.Init(host->Site(), input);
     editor.CreatePartControl(&host->composite);
     editor.Size(sggui::CSize(640, 480));
-    const int before = YellowPixels(testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle()));
+    const int before =
+        YellowPixels(testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle()));
 
     // The second paragraph (55 codes a paragraph), then the fourth: the
     // first mark goes.
     editor.MarkSynchronizedRange(110, 218);
-    const platform::Image first = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    const platform::Image first =
+        testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
     editor.MarkSynchronizedRange(330, 438);
-    const platform::Image second = testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
+    const platform::Image second =
+        testsupport::ReadDisplayedWindowWhenPainted(host->shell.GetHandle());
     std::cout << testsupport::SaveSurface("research-document-editor-synchronized", second) << "\n";
-    std::cout << "yellow pixels: " << before << ", " << YellowPixels(first) << ", " << YellowPixels(second) << "\n";
+    std::cout << "yellow pixels: " << before << ", " << YellowPixels(first) << ", "
+              << YellowPixels(second) << "\n";
     EXPECT_EQ(before, 0);
     EXPECT_GT(YellowPixels(first), 2000) << "one line of text under the mark";
     // One mark at a time: the same amount of yellow, elsewhere.
@@ -150,7 +160,8 @@ TEST_F(DocumentEditorDisplay, ThePublishedPlaceIsMarkedOnceInTheText) {
       const auto yellowAt = [y](const platform::Image& image) {
         for (uint32_t x = 0; x < image.width; ++x) {
           const uint32_t pixel = image.At(x, y);
-          if (((pixel >> 16) & 0xFF) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60) return true;
+          if (((pixel >> 16) & 0xFF) > 220 && ((pixel >> 8) & 0xFF) > 220 && (pixel & 0xFF) < 60)
+            return true;
         }
         return false;
       };

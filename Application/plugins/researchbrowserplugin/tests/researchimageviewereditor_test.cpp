@@ -4,6 +4,8 @@
 // refuses, pictures that do not decode, what it leaves behind, and Back
 // and Forward between it and a document editor on a workbench page.
 
+#include "researchbrowserplugin/editors/researchimageviewereditor.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -28,7 +30,6 @@
 #include "printfixture/printfixture.h"
 #include "researchbrowserplugin/browsercontentproviderfactory.h"
 #include "researchbrowserplugin/editors/researchdocumentbrowsereditor.h"
-#include "researchbrowserplugin/editors/researchimageviewereditor.h"
 #include "researchbrowserplugin/imageviewernavigationlocation.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/picturefakes.h"
@@ -60,10 +61,12 @@ class ImageEditorTest : public plugintest::PluginTest {
   ImageEditorTest() : session(fenksystem::kTestSessionName) {
     jpeg = librarywriter::GreyGridJpeg(200, 150);
     // Two regions: a gate at the top left, a tower to the right.
-    const std::string map = librarywriter::PictureMap(
-        {{u"Gate", u"Gate tip", 20, 20, 60, 60, 0}, {u"Tower", u"Tower tip", 110, 40, 170, 120, 0}});
-    objects->manager->data->items = {{jpeg, map, editorfakes::Fenk(u"A&B"), kGoodId},
-                                     {"no picture at all", map, editorfakes::Fenk(u"Broken"), kBrokenId}};
+    const std::string map =
+        librarywriter::PictureMap({{u"Gate", u"Gate tip", 20, 20, 60, 60, 0},
+                                   {u"Tower", u"Tower tip", 110, 40, 170, 120, 0}});
+    objects->manager->data->items = {
+        {jpeg, map, editorfakes::Fenk(u"A&B"), kGoodId},
+        {"no picture at all", map, editorfakes::Fenk(u"Broken"), kBrokenId}};
   }
   ~ImageEditorTest() override {
     if (editor != nullptr) editor->Dispose();
@@ -71,11 +74,12 @@ class ImageEditorTest : public plugintest::PluginTest {
     CResearchImageViewerEditor::SetContextMenuShower({});
   }
 
-  TMngPointer<CMultimediaEditorInput> Input(int32_t item, int32_t map = -1,
-                                            const std::u16string& collection = CPictureObjects::kCollection) {
-    return TMngPointer<CMultimediaEditorInput>(new CMultimediaEditorInput(
-        objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), collection, CPictureObjects::kKey, item, map,
-        true));
+  TMngPointer<CMultimediaEditorInput> Input(
+      int32_t item, int32_t map = -1,
+      const std::u16string& collection = CPictureObjects::kCollection) {
+    return TMngPointer<CMultimediaEditorInput>(
+        new CMultimediaEditorInput(objects.DynamicCast<ureapputil::IResearchObjectsProvider>(),
+                                   collection, CPictureObjects::kKey, item, map, true));
   }
 
   void Open(const TMngPointer<CMultimediaEditorInput>& input, editorfakes::CEditorHost& where) {
@@ -185,7 +189,8 @@ TEST_F(ImageEditorTest, TheLocationKeepsZoomInThousandTwentyFourthsAndRestoresIt
   Open(Input(0));
   editor->ZoomIn();
   editor->ZoomIn();
-  const auto location = editor->CreateNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
+  const auto location =
+      editor->CreateNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
   ASSERT_NE(location.Get(), nullptr);
   EXPECT_EQ(location->GetText(), u"A&&B") << "menus show a single ampersand";
   CMapMemento memento;
@@ -193,7 +198,8 @@ TEST_F(ImageEditorTest, TheLocationKeepsZoomInThousandTwentyFourthsAndRestoresIt
   EXPECT_EQ(memento.values[u"ZoomFactor"], 1331);
   EXPECT_EQ(memento.values[u"FitToWidthMode"], 0);
 
-  const auto restored = editor->CreateEmptyNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
+  const auto restored =
+      editor->CreateEmptyNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
   EXPECT_EQ(restored->GetText(), u"");
   restored->ReleaseState();
   EXPECT_FALSE(restored->IsStatePresent());
@@ -228,8 +234,16 @@ TEST_F(ImageEditorTest, MementosFromTheUsersStoreAreKeptInRange) {
       {"no zoom: the location's own", {{u"XPos", 5}}, 1.0f, 5, 0},
       {"negative zoom", {{u"ZoomFactor", -512}}, 1.0f, 0, 0},
       {"zoom 0", {{u"ZoomFactor", 0}}, 1.0f, 0, 0},
-      {"zoom beyond the window's", {{u"ZoomFactor", INT32_MAX}}, urectls::CImageViewer::kMaximumZoom, 0, 0},
-      {"zoom below the floor", {{u"ZoomFactor", 1}}, CResearchImageViewerEditor::kMinimumZoom, 0, 0},
+      {"zoom beyond the window's",
+       {{u"ZoomFactor", INT32_MAX}},
+       urectls::CImageViewer::kMaximumZoom,
+       0,
+       0},
+      {"zoom below the floor",
+       {{u"ZoomFactor", 1}},
+       CResearchImageViewerEditor::kMinimumZoom,
+       0,
+       0},
       {"positions out of range", {{u"XPos", INT32_MIN}, {u"YPos", INT32_MAX}}, 1.0f, -far, far},
       {"a centred picture's", {{u"XPos", -40}, {u"YPos", -146}}, 1.0f, -40, -146},
       {"1.5", {{u"ZoomFactor", 1536}, {u"XPos", 30}, {u"YPos", 12}}, 1.5f, 30, 12},
@@ -239,7 +253,8 @@ TEST_F(ImageEditorTest, MementosFromTheUsersStoreAreKeptInRange) {
     // The picture stands zoomed in: what a location restores is never
     // what happens to be shown.
     editor->ShowImage(2.0f, 0, 0, false, true);
-    const auto location = editor->CreateEmptyNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
+    const auto location =
+        editor->CreateEmptyNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
     CMapMemento memento;
     memento.values = row.values;
     location->RestoreState(&memento);
@@ -256,8 +271,10 @@ TEST_F(ImageEditorTest, LocationsMergeOnlyForEqualInputs) {
   ASSERT_FALSE(jpeg.empty());
   Open(Input(0));
   editor->ZoomIn();
-  const auto newer = editor->CreateNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
-  const auto older = editor->CreateEmptyNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
+  const auto newer =
+      editor->CreateNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
+  const auto older =
+      editor->CreateEmptyNavigationLocation().DynamicCast<CImageViewerNavigationLocation>();
   EXPECT_TRUE(newer->MergeInto(older.Get()));
   EXPECT_NEAR(older->GetZoom(), 1.15f, 1e-5f);
   // The same item with another region is another input.
@@ -277,12 +294,14 @@ TEST_F(ImageEditorTest, InputsNameTheirItemAndARegionMakesAnotherInput) {
   EXPECT_FALSE(good->Equals(Input(0, -1, u"Other").Get()));
   // The title image shows the item's kind; kinds without an icon of their
   // own get the general one.
-  for (const auto& [kind, entry] : std::vector<std::pair<uint8_t, int32_t>>{{0, 11}, {1, 12}, {2, 13}, {3, 14}, {7, 10}}) {
+  for (const auto& [kind, entry] :
+       std::vector<std::pair<uint8_t, int32_t>>{{0, 11}, {1, 12}, {2, 13}, {3, 14}, {7, 10}}) {
     SCOPED_TRACE(static_cast<int>(kind));
     objects->manager->data->items[0].kind = kind;
     const TMngPointer<appframework::CImageDescriptor> descriptor = Input(0)->GetImageDescriptor();
     ASSERT_NE(descriptor.Get(), nullptr);
-    auto* image = dynamic_cast<appframework::ext::win32::CMFCImageListImage*>(descriptor->CreateImage().Get());
+    auto* image = dynamic_cast<appframework::ext::win32::CMFCImageListImage*>(
+        descriptor->CreateImage().Get());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetIndex(), entry);
   }
@@ -298,7 +317,8 @@ TEST_F(ImageEditorTest, InputsNameTheirItemAndARegionMakesAnotherInput) {
   EXPECT_THROW(refusing.Init(host.Site(), missing.DynamicCast<appframework::IEditorInput>()),
                appframework::CPartInitException);
   // An input of another kind is refused as well.
-  EXPECT_THROW(refusing.Init(host.Site(), TMngPointer<appframework::IEditorInput>(new editorfakes::CPathInput(u"x"))),
+  EXPECT_THROW(refusing.Init(host.Site(), TMngPointer<appframework::IEditorInput>(
+                                              new editorfakes::CPathInput(u"x"))),
                appframework::CPartInitException);
   // An item past the data: no title, no failure.
   EXPECT_EQ(Input(99)->GetName(), u"");
@@ -323,13 +343,15 @@ TEST_F(ImageEditorTest, APictureThatDoesNotDecodeLeavesNothingInTheWayOfTheNext)
   EXPECT_TRUE(editor->CanFitToWidth());
   EXPECT_TRUE(editor->GetImageViewer()->IsContextMenuRegistered());
   int menus = 0;
-  CResearchImageViewerEditor::SetContextMenuShower([&menus](CResearchImageViewerEditor&, platform::Point) { ++menus; });
+  CResearchImageViewerEditor::SetContextMenuShower(
+      [&menus](CResearchImageViewerEditor&, platform::Point) { ++menus; });
   editor->GetImageViewer()->ContextMenu(sggui::CPoint(-1, -1));
   EXPECT_EQ(menus, 1) << "the keyboard's menu comes";
 }
 
 // The client point over the middle of the map's first region.
-bool RegionCentre(CResearchImageViewerEditor::CPartSpecificImageViewer& viewer, platform::Point& centre) {
+bool RegionCentre(CResearchImageViewerEditor::CPartSpecificImageViewer& viewer,
+                  platform::Point& centre) {
   platform::Rect client{};
   platform::GetClientRect(viewer.GetHandle(), client);
   int64_t sumX = 0;
@@ -338,7 +360,8 @@ bool RegionCentre(CResearchImageViewerEditor::CPartSpecificImageViewer& viewer, 
   for (int32_t y = 0; y < client.bottom; y += 4) {
     for (int32_t x = 0; x < client.right; x += 4) {
       ureapputil::CMultimediaMapLinkInfo link;
-      platform::SendMessage(viewer.GetHandle(), platform::kWmMouseMove, 0, sgctls::controls::LParamFromPoint({x, y}));
+      platform::SendMessage(viewer.GetHandle(), platform::kWmMouseMove, 0,
+                            sgctls::controls::LParamFromPoint({x, y}));
       if (viewer.GetLinkAtPoint(sggui::CPoint(x, y), link) && link.GetMapValue() == 0) {
         sumX += x;
         sumY += y;
@@ -364,8 +387,9 @@ TEST_F(ImageEditorTest, OnlyTheKeyboardsRequestSkipsTheHitTest) {
   platform::ClientToScreen(viewer.GetHandle(), screen);
   platform::Rect shell{};
   platform::GetWindowRect(host.shell.GetHandle(), shell);
-  platform::MoveWindow(host.shell.GetHandle(), shell.left - 200 - screen.x, shell.top - 150 - screen.y,
-                       shell.right - shell.left, shell.bottom - shell.top, true);
+  platform::MoveWindow(host.shell.GetHandle(), shell.left - 200 - screen.x,
+                       shell.top - 150 - screen.y, shell.right - shell.left,
+                       shell.bottom - shell.top, true);
   platform::Point menuPoint{0, 0};
   ASSERT_TRUE(viewer.PrepareContextMenu({-200, -150}, menuPoint));
   EXPECT_EQ(menuPoint.x, -200);
@@ -374,7 +398,9 @@ TEST_F(ImageEditorTest, OnlyTheKeyboardsRequestSkipsTheHitTest) {
   fenk::CFENKString text;
   EXPECT_TRUE(viewer.GetLinkText(text));
   EXPECT_FALSE(text.empty());
-  EXPECT_FALSE(editor->GetSelection().DynamicCast<ureappframework::IResearchImageViewerSelection>()->IsEmpty());
+  EXPECT_FALSE(editor->GetSelection()
+                   .DynamicCast<ureappframework::IResearchImageViewerSelection>()
+                   ->IsEmpty());
   EXPECT_TRUE(editor->GetAction(u"sg.ui.ureappframework.openLink")->IsEnabled());
 
   // The keyboard's request with the pointer away from the window: the
@@ -383,8 +409,8 @@ TEST_F(ImageEditorTest, OnlyTheKeyboardsRequestSkipsTheHitTest) {
   // test's).
   platform::Point pointer{0, 0};
   platform::GetCursorPos(pointer);
-  platform::MoveWindow(host.shell.GetHandle(), pointer.x + 50, pointer.y + 50, shell.right - shell.left,
-                       shell.bottom - shell.top, true);
+  platform::MoveWindow(host.shell.GetHandle(), pointer.x + 50, pointer.y + 50,
+                       shell.right - shell.left, shell.bottom - shell.top, true);
   platform::Rect client{};
   platform::GetClientRect(viewer.GetHandle(), client);
   platform::Point middle{client.right / 2, client.bottom / 2};
@@ -394,7 +420,9 @@ TEST_F(ImageEditorTest, OnlyTheKeyboardsRequestSkipsTheHitTest) {
   EXPECT_EQ(menuPoint.y, middle.y);
   EXPECT_FALSE(viewer.HasLink());
   EXPECT_FALSE(editor->GetAction(u"sg.ui.ureappframework.openLink")->IsEnabled());
-  EXPECT_TRUE(editor->GetSelection().DynamicCast<ureappframework::IResearchImageViewerSelection>()->IsEmpty());
+  EXPECT_TRUE(editor->GetSelection()
+                  .DynamicCast<ureappframework::IResearchImageViewerSelection>()
+                  ->IsEmpty());
 
   // A point beyond the window shows no menu.
   EXPECT_FALSE(viewer.PrepareContextMenu({middle.x + 5000, middle.y}, menuPoint));
@@ -404,9 +432,10 @@ TEST_F(ImageEditorTest, SynchronizePublishesTheItemsIdTitleAndLanguage) {
   ASSERT_FALSE(jpeg.empty());
   objects->manager->data->language = 3;
   Open(Input(0));
-  const platform::WindowHandle listener =
-      platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
-  const TMngPointer<ureapputil::ISynchronizable> listening(new ureappshare::CWin32MessagePostingSynchronizable(listener));
+  const platform::WindowHandle listener = platform::CreateWindowEx(
+      0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const TMngPointer<ureapputil::ISynchronizable> listening(
+      new ureappshare::CWin32MessagePostingSynchronizable(listener));
   synchronizer.AddListener(listening);
   editor->Synchronize(0);
   platform::Message message;
@@ -453,7 +482,8 @@ TEST_F(ImageEditorTest, TwoWindowsAndAnEditorClosedWhileTheOtherIsActive) {
   platform::SendMessage(host.composite.GetHWND(), platform::kWmCommand, 32839, 0);
   platform::InvalidateRect(host.composite.GetHWND(), nullptr, true);
   platform::UpdateWindow(host.composite.GetHWND());
-  for (appframework::IPartListener* each : std::vector<appframework::IPartListener*>(host.page.listeners)) {
+  for (appframework::IPartListener* each :
+       std::vector<appframework::IPartListener*>(host.page.listeners)) {
     each->PartActivated(nullptr);
   }
 }
@@ -482,7 +512,8 @@ int MagentaPixels(const platform::Image& image) {
   for (uint32_t y = 0; y < image.height; ++y) {
     for (uint32_t x = 0; x < image.width; ++x) {
       const uint32_t pixel = image.At(x, y);
-      if (((pixel >> 16) & 0xFF) > 230 && ((pixel >> 8) & 0xFF) < 30 && (pixel & 0xFF) > 230) ++count;
+      if (((pixel >> 16) & 0xFF) > 230 && ((pixel >> 8) & 0xFF) < 30 && (pixel & 0xFF) > 230)
+        ++count;
     }
   }
   return count;
@@ -490,8 +521,8 @@ int MagentaPixels(const platform::Image& image) {
 
 // The entries of the menu that waits for input, then Escape.
 std::vector<std::pair<uint32_t, std::u16string>>* g_entries = nullptr;
-bool ReadTheMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam lParam,
-                 platform::LResult*) {
+bool ReadTheMenu(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                 platform::LParam lParam, platform::LResult*) {
   if (message != sgctls::controls::kWmEnterIdle || g_entries == nullptr) return false;
   const auto shown = static_cast<platform::WindowHandle>(lParam);
   const auto menu = static_cast<platform::MenuHandle>(
@@ -523,9 +554,10 @@ TEST_F(ImageEditorTest, TheContextMenuOffersTheSearchAndIsTheSitesToFill) {
     platform::Point centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     platform::ClientToScreen(viewer, centre);
     g_entries = &entries;
-    platform::SendMessage(viewer, platform::kWmContextMenu, static_cast<platform::WParam>(viewer),
-                          static_cast<platform::LParam>((static_cast<uint32_t>(centre.y) << 16) |
-                                                        (static_cast<uint32_t>(centre.x) & 0xFFFF)));
+    platform::SendMessage(
+        viewer, platform::kWmContextMenu, static_cast<platform::WParam>(viewer),
+        static_cast<platform::LParam>((static_cast<uint32_t>(centre.y) << 16) |
+                                      (static_cast<uint32_t>(centre.x) & 0xFFFF)));
     EXPECT_EQ(g_entries, nullptr) << "the menu was shown";
     g_entries = nullptr;
     editor->Dispose();
@@ -549,12 +581,14 @@ TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) 
     int32_t map;
     const char* name;
   };
-  for (const SRow row : {SRow{1, "research-image-editor-region"}, SRow{-1, "research-image-editor-plain"}}) {
+  for (const SRow row :
+       {SRow{1, "research-image-editor-region"}, SRow{-1, "research-image-editor-plain"}}) {
     SCOPED_TRACE(row.name);
     // Windows of the display, made once it is open.
     editorfakes::CEditorHost shown;
     Open(Input(0, row.map), shown);
-    const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(shown.shell.GetHandle());
+    const platform::Image shot =
+        testsupport::ReadDisplayedWindowWhenPainted(shown.shell.GetHandle());
     std::cout << testsupport::SaveSurface(row.name, shot) << "\n";
     ASSERT_EQ(shot.width, 640u);
     const int framed = MagentaPixels(shot);
@@ -569,7 +603,6 @@ TEST_F(ImageEditorTest, OnTheDisplayThePictureWithItsToolBarAndTheRegionFramed) 
   }
 }
 
-
 // --- with the workbench's page and its history ---
 
 class ImageEditorHistoryTest : public ImageEditorTest {
@@ -583,22 +616,26 @@ class ImageEditorHistoryTest : public ImageEditorTest {
     // The module registers both editors in the program; the test registers
     // them once for itself.
     if (parts->GetName(kImageEditorId).empty()) {
-      parts->RegisterPart(kImageEditorId, kImageEditorName, kPluginId,
-                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                              new appframework::ext::TDynamicInstantiatorImpl<CResearchImageViewerEditor,
-                                                                              appframework::IWorkbenchPart>()));
+      parts->RegisterPart(
+          kImageEditorId, kImageEditorName, kPluginId,
+          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+              new appframework::ext::TDynamicInstantiatorImpl<CResearchImageViewerEditor,
+                                                              appframework::IWorkbenchPart>()));
     }
     if (parts->GetName(kDocumentEditorId).empty()) {
-      parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
-                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                              new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
-                                                                              appframework::IWorkbenchPart>()));
+      parts->RegisterPart(
+          kDocumentEditorId, kDocumentEditorName, kPluginId,
+          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+              new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                              appframework::IWorkbenchPart>()));
     }
-    provider.Reset(new editorfakes::CFakeProvider(TMngPointer<fenk::IDocument>(
-        new printfixture::CTextDocument(std::vector<std::u16string>(20, u"In the beginning was the Word.")))));
+    provider.Reset(
+        new editorfakes::CFakeProvider(TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(
+            std::vector<std::u16string>(20, u"In the beginning was the Word.")))));
     provider->styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{
         printfixture::MakeStyle(27, {}, session.Map().DynamicCast<fenk::CFontScriptMap>())}));
-    SetExtractProviderMaker([content = provider](appframework::IWorkbenchPartSite*, appframework::IEditorInput*,
+    SetExtractProviderMaker([content = provider](appframework::IWorkbenchPartSite*,
+                                                 appframework::IEditorInput*,
                                                  appframework::IProgressMonitor&) {
       return content.DynamicCast<ureappframework::IResearchBrowserContentProvider>();
     });
@@ -609,7 +646,8 @@ class ImageEditorHistoryTest : public ImageEditorTest {
   ~ImageEditorHistoryTest() override {
     page = nullptr;
     window.Reset();
-    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(advisor);
+    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr)
+      appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
     SetExtractProviderMaker({});
     ureappframework::CSynchronizationManager::GetInstance().Resume();
@@ -622,13 +660,15 @@ class ImageEditorHistoryTest : public ImageEditorTest {
   appframework::internal::CWorkbenchPage* page = nullptr;
 };
 
-TEST_F(ImageEditorHistoryTest, BackLeavesThePictureForTheDocumentsSelectionAndForwardReturnsToItsZoom) {
+TEST_F(ImageEditorHistoryTest,
+       BackLeavesThePictureForTheDocumentsSelectionAndForwardReturnsToItsZoom) {
   ASSERT_FALSE(jpeg.empty());
   ASSERT_NE(page, nullptr);
   auto& history = page->GetNavigationHistory();
-  const TMngPointer<appframework::IEditorPart> document = page->OpenEditor(
-      TMngPointer<appframework::IEditorInput>(new ureappframework::CExtractEditorInput({}, {}, false)),
-      kDocumentEditorId);
+  const TMngPointer<appframework::IEditorPart> document =
+      page->OpenEditor(TMngPointer<appframework::IEditorInput>(
+                           new ureappframework::CExtractEditorInput({}, {}, false)),
+                       kDocumentEditorId);
   auto* reading = dynamic_cast<CResearchDocumentBrowserEditor*>(document.Get());
   ASSERT_NE(reading, nullptr);
   reading->GetBrowserView()->SetSelection(40, 52, false, false);

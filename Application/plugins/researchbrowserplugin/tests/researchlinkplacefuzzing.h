@@ -69,7 +69,8 @@ class CInput {
 
 // Checks one place; false when a rule is broken.
 inline bool PlaceFits(const SResearchLinkPlace& place, uint32_t length, uint32_t at) {
-  if (place.paragraph < 1 || (place.paragraphStart & 1) != 0 || place.paragraphStart > at || at > length) {
+  if (place.paragraph < 1 || (place.paragraphStart & 1) != 0 || place.paragraphStart > at ||
+      at > length) {
     return false;
   }
   const uint32_t codes = (at - place.paragraphStart) / 2;
@@ -84,10 +85,18 @@ inline int RunResearchLinkPlace(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < codes; ++i) {
     const uint8_t kind = input.Byte();
     switch (kind % 6) {
-      case 0: text += char16_t{0xFB61}; break;  // a space
-      case 1: text += char16_t{0xFB68}; break;  // a paragraph end
-      case 2: text += char16_t{0xFB57}; break;  // a blank of another kind
-      default: text += static_cast<char16_t>(u'a' + kind % 26); break;
+      case 0:
+        text += char16_t{0xFB61};
+        break;  // a space
+      case 1:
+        text += char16_t{0xFB68};
+        break;  // a paragraph end
+      case 2:
+        text += char16_t{0xFB57};
+        break;  // a blank of another kind
+      default:
+        text += static_cast<char16_t>(u'a' + kind % 26);
+        break;
     }
   }
   compositefixtures::CMemoryDocument document(text);
@@ -97,17 +106,21 @@ inline int RunResearchLinkPlace(const uint8_t* data, size_t size) {
   for (size_t count = input.Byte() % 12; count > 0; --count) {
     // Near the text most of the time, anywhere now and then.
     const bool wild = (input.Byte() & 7) == 0;
-    const int32_t start = wild ? input.Value<int32_t>() : static_cast<int32_t>(input.Byte()) * 2 - 16 + (input.Byte() & 1);
+    const int32_t start = wild ? input.Value<int32_t>()
+                               : static_cast<int32_t>(input.Byte()) * 2 - 16 + (input.Byte() & 1);
     const int32_t length = wild ? input.Value<int32_t>() : static_cast<int32_t>(input.Byte());
     index.segments.push_back({start, length});
   }
-  const int64_t first = (flags & 2) != 0 ? input.Value<int64_t>() : static_cast<int64_t>(input.Byte()) * 3 - 20;
-  const int64_t second = (flags & 4) != 0 ? input.Value<int64_t>() : static_cast<int64_t>(input.Byte()) * 3 - 20;
+  const int64_t first =
+      (flags & 2) != 0 ? input.Value<int64_t>() : static_cast<int64_t>(input.Byte()) * 3 - 20;
+  const int64_t second =
+      (flags & 4) != 0 ? input.Value<int64_t>() : static_cast<int64_t>(input.Byte()) * 3 - 20;
   ure::IDocumentIndex* used = (flags & 8) != 0 ? nullptr : &index;
 
   const uint32_t length = document.GetTextLength();
   for (const int64_t position : {first, second}) {
-    const uint32_t at = static_cast<uint32_t>(std::clamp<int64_t>(position, 0, length) & ~int64_t{1});
+    const uint32_t at =
+        static_cast<uint32_t>(std::clamp<int64_t>(position, 0, length) & ~int64_t{1});
     if (!PlaceFits(MeasureResearchLinkPlace(document, used, position), length, at)) return 1;
   }
   ure::CResearchLink link;

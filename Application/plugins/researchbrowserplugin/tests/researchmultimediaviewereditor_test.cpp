@@ -3,6 +3,8 @@
 // the others play. Items name files that do not exist, so that starting one
 // shows nothing and plays nothing; only the stop test plays a real clip.
 
+#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,7 +16,6 @@
 #include "librarywriter/contentblockwriter.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
-#include "researchbrowserplugin/editors/researchmultimediaviewereditor.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
 #include "researchbrowserplugin/tests/pluginfixture.h"
@@ -38,15 +39,17 @@ class MultimediaEditor : public plugintest::PluginTest {
     // video, document; item 4: a video with two clips.
     auto& items = objects->Manager(u"set").data->items;
     for (uint8_t type = 0; type < 4; ++type) {
-      items.push_back({2, type, 1, editorfakes::Fenk(u"Item"), url + std::u16string(1, char16_t(u'0' + type)), ""});
+      items.push_back({2, type, 1, editorfakes::Fenk(u"Item"),
+                       url + std::u16string(1, char16_t(u'0' + type)), ""});
     }
     using namespace librarywriter;
     const uint32_t clipValues[4] = {1, 0, 0, 0};
-    items.push_back({3, 2, 3, editorfakes::Fenk(u"Film"), url + u"film.mp4",
-                     ContentBlock(0, {{0, ItemList({ExtendedTimedItem(u"Opening", u"", 0, 0, 20'000'000, clipValues,
-                                                                      NumberTarget(0)),
-                                                    ExtendedTimedItem(u"Ending", u"", 0, 20'000'000, 10'000'000,
-                                                                      clipValues, NumberTarget(0))})}})});
+    items.push_back(
+        {3, 2, 3, editorfakes::Fenk(u"Film"), url + u"film.mp4",
+         ContentBlock(0, {{0, ItemList({ExtendedTimedItem(u"Opening", u"", 0, 0, 20'000'000,
+                                                          clipValues, NumberTarget(0)),
+                                        ExtendedTimedItem(u"Ending", u"", 0, 20'000'000, 10'000'000,
+                                                          clipValues, NumberTarget(0))})}})});
   }
   ~MultimediaEditor() override {
     if (editor != nullptr) editor->Dispose();
@@ -56,15 +59,20 @@ class MultimediaEditor : public plugintest::PluginTest {
 
   void Open(std::vector<Entry> entries, const std::u16string& name = u"Medien") {
     editor = std::make_unique<CResearchMultimediaViewerEditor>();
-    editor->Init(host->Site(), sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultipleMultimediaEditorInput(
-                                   objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), std::move(entries), name)));
+    editor->Init(host->Site(), sgutil::TMngPointer<appframework::IEditorInput>(
+                                   new ureappframework::CMultipleMultimediaEditorInput(
+                                       objects.DynamicCast<ureapputil::IResearchObjectsProvider>(),
+                                       std::move(entries), name)));
     editor->CreatePartControl(&host->composite);
     editor->Size(sggui::CSize(640, 480));
   }
-  static Entry Item(int32_t item, std::vector<int32_t> media = {}, std::u16string manager = u"set") {
+  static Entry Item(int32_t item, std::vector<int32_t> media = {},
+                    std::u16string manager = u"set") {
     return Entry{u"mm", std::move(manager), item, std::move(media)};
   }
-  bool PlaylistVisible() { return platform::IsWindowVisible(editor->GetPlayer()->GetTree().GetHandle()); }
+  bool PlaylistVisible() {
+    return platform::IsWindowVisible(editor->GetPlayer()->GetTree().GetHandle());
+  }
 
   printfixture::CPrintSession session;
   testenvironment::CTemporaryFolder folder;
@@ -139,7 +147,8 @@ TEST_F(MultimediaEditor, PlayPauseStartsTheSelectedItemAndNextNeedsAPlayingItem)
   EXPECT_EQ(editor->GetPlayer()->GetCurrentIndex(), -1);
   // Another item selected than the one current: it starts.
   editor->GetPlayer()->PlayItemAt(1, false);
-  editor->GetPlayer()->GetTree().GetTreeCtrl().SelectItem(editor->GetPlayer()->GetTree().GetTreeCtrl().GetRootItems()[2]);
+  editor->GetPlayer()->GetTree().GetTreeCtrl().SelectItem(
+      editor->GetPlayer()->GetTree().GetTreeCtrl().GetRootItems()[2]);
   editor->PlayPause();
   EXPECT_EQ(editor->GetPlayer()->GetCurrentIndex(), 2);
   EXPECT_FALSE(editor->GetSynchronizeAction()->IsEnabled());
@@ -155,7 +164,8 @@ TEST_F(MultimediaEditor, LocationsDoubleAmpersandsAndNeverMergeAndTheInputMustBe
   present->Dispose();
 
   CResearchMultimediaViewerEditor refusing;
-  EXPECT_THROW(refusing.Init(host->Site(), sgutil::TMngPointer<appframework::IEditorInput>(new editorfakes::CInputBase())),
+  EXPECT_THROW(refusing.Init(host->Site(), sgutil::TMngPointer<appframework::IEditorInput>(
+                                               new editorfakes::CInputBase())),
                appframework::CPartInitException);
 }
 

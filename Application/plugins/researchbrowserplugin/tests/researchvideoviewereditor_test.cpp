@@ -3,6 +3,8 @@
 // nothing to play or pause, and the editor leaves its page and parent as
 // it found them.
 
+#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +14,6 @@
 #include "fenksystem/sessionunit.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
-#include "researchbrowserplugin/editors/researchvideoviewereditor.h"
 #include "researchbrowserplugin/editors/viewereditorframe.h"
 #include "researchbrowserplugin/navigationlocations.h"
 #include "researchbrowserplugin/tests/editorfakes.h"
@@ -31,8 +32,10 @@ class VideoEditor : public plugintest::PluginTest {
   VideoEditor() : session(fenksystem::kTestSessionName) {
     auto& items = objects->Manager(u"vid").data->items;
     EXPECT_FALSE(viewerfakes::TestClipUrl().empty()) << "the media pipeline made no clip";
-    items.push_back({2, 2, 3, editorfakes::Fenk(u"Sch\u00F6pfung"), viewerfakes::TestClipUrl(), ""});
-    items.push_back({2, 2, 3, editorfakes::Fenk(u"Verloren"), viewerfakes::TestClipUrl() + u".missing", ""});
+    items.push_back(
+        {2, 2, 3, editorfakes::Fenk(u"Sch\u00F6pfung"), viewerfakes::TestClipUrl(), ""});
+    items.push_back(
+        {2, 2, 3, editorfakes::Fenk(u"Verloren"), viewerfakes::TestClipUrl() + u".missing", ""});
   }
   ~VideoEditor() override {
     if (editor != nullptr) editor->Dispose();
@@ -40,9 +43,12 @@ class VideoEditor : public plugintest::PluginTest {
     host.reset();
   }
 
-  sgutil::TMngPointer<appframework::IEditorInput> Input(int32_t item, const std::u16string& manager = u"vid") {
-    return sgutil::TMngPointer<appframework::IEditorInput>(new ureappframework::CMultimediaEditorInput(
-        objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"Film", manager, item, -1));
+  sgutil::TMngPointer<appframework::IEditorInput> Input(int32_t item,
+                                                        const std::u16string& manager = u"vid") {
+    return sgutil::TMngPointer<appframework::IEditorInput>(
+        new ureappframework::CMultimediaEditorInput(
+            objects.DynamicCast<ureapputil::IResearchObjectsProvider>(), u"Film", manager, item,
+            -1));
   }
   void Open(int32_t item) {
     editor = std::make_unique<CResearchVideoViewerEditor>();
@@ -109,7 +115,8 @@ TEST_F(VideoEditor, InputsWithoutAPlayableSetAreRefused) {
   };
   const SRow rows[] = {
       {"a set the research objects do not hold", Input(0, u"gone")},
-      {"no multimedia item", sgutil::TMngPointer<appframework::IEditorInput>(new editorfakes::CInputBase())},
+      {"no multimedia item",
+       sgutil::TMngPointer<appframework::IEditorInput>(new editorfakes::CInputBase())},
       {"no input", {}},
   };
   for (const SRow& row : rows) {
@@ -157,7 +164,8 @@ TEST_F(VideoEditor, DisposeLeavesThePageAndTheParentWithoutTheEditor) {
   Open(0);
   const auto listens = [this] {
     return std::find(host->page.listeners.begin(), host->page.listeners.end(),
-                     static_cast<appframework::IPartListener*>(editor.get())) != host->page.listeners.end();
+                     static_cast<appframework::IPartListener*>(editor.get())) !=
+           host->page.listeners.end();
   };
   EXPECT_TRUE(listens()) << "the page of the editor's own site";
   editor->Dispose();
@@ -170,7 +178,8 @@ TEST_F(VideoEditor, DisposeLeavesThePageAndTheParentWithoutTheEditor) {
 }
 
 TEST_F(VideoEditor, LocationsCarryThePartNameForMenusAndNeverMerge) {
-  objects->Manager(u"vid").data->items.push_back({2, 2, 3, editorfakes::Fenk(u"A&B"), viewerfakes::TestClipUrl() + u".missing", ""});
+  objects->Manager(u"vid").data->items.push_back(
+      {2, 2, 3, editorfakes::Fenk(u"A&B"), viewerfakes::TestClipUrl() + u".missing", ""});
   Open(2);
   const auto present = editor->CreateNavigationLocation();
   EXPECT_EQ(present->GetText(), u"A&&B");

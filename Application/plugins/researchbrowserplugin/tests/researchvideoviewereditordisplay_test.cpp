@@ -42,7 +42,8 @@ namespace {
 class CHistoryTexts : public appframework::ext::CResourceBundle {
  public:
   CHistoryTexts()
-      : CResourceBundle(sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(1252, 0x0407)),
+      : CResourceBundle(sgutil::TMngPointer<appframework::ext::CLocale>(
+                            new appframework::ext::CLocale(1252, 0x0407)),
                         u"sg.ui.researchBrowserPlugin.resourceBundle") {}
   std::u16string LookupString(const std::u16string& key) override {
     if (key == u"GO_BACKWARD_TO") return u"Zur\u00FCck nach %1 (Alt+Pfeil links)";
@@ -57,7 +58,8 @@ class VideoEditorDisplay : public plugintest::PluginTest {
     appframework::workbenchtest::RegisterTestParts();
   }
   ~VideoEditorDisplay() override {
-    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr) appframework::CPlatformUI::Shutdown(advisor);
+    if (appframework::CPlatformUI::GetWorkbench().Get() != nullptr)
+      appframework::CPlatformUI::Shutdown(advisor);
     appframework::CPlatformUI::ReleaseForNextTest();
     SetExtractProviderMaker({});
   }
@@ -66,16 +68,18 @@ class VideoEditorDisplay : public plugintest::PluginTest {
     // Either may be registered already by another test of this process.
     auto* parts = appframework::ext::CWorkbenchPartExtensions::GetInstance();
     if (parts->GetName(kDocumentEditorId).empty()) {
-      parts->RegisterPart(kDocumentEditorId, kDocumentEditorName, kPluginId,
-                          appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                              new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
-                                                                              appframework::IWorkbenchPart>()));
+      parts->RegisterPart(
+          kDocumentEditorId, kDocumentEditorName, kPluginId,
+          appframework::ext::CWorkbenchPartExtensions::Instantiator(
+              new appframework::ext::TDynamicInstantiatorImpl<CResearchDocumentBrowserEditor,
+                                                              appframework::IWorkbenchPart>()));
     }
     if (!parts->GetName(kVideoEditorId).empty()) return;
-    parts->RegisterPart(kVideoEditorId, kVideoEditorName, kPluginId,
-                        appframework::ext::CWorkbenchPartExtensions::Instantiator(
-                            new appframework::ext::TDynamicInstantiatorImpl<CResearchVideoViewerEditor,
-                                                                            appframework::IWorkbenchPart>()));
+    parts->RegisterPart(
+        kVideoEditorId, kVideoEditorName, kPluginId,
+        appframework::ext::CWorkbenchPartExtensions::Instantiator(
+            new appframework::ext::TDynamicInstantiatorImpl<CResearchVideoViewerEditor,
+                                                            appframework::IWorkbenchPart>()));
   }
 
   // The tip the tool bar gives for the button.
@@ -83,7 +87,8 @@ class VideoEditorDisplay : public plugintest::PluginTest {
     sgctls::NmTtDispInfoW request;
     request.hdr.idFrom = command;
     request.hdr.code = sgctls::kTtnNeedTextW;
-    platform::SendMessage(bar->GetHandle(), platform::kWmNotify, command, reinterpret_cast<platform::LParam>(&request));
+    platform::SendMessage(bar->GetHandle(), platform::kWmNotify, command,
+                          reinterpret_cast<platform::LParam>(&request));
     return request.text != nullptr ? std::u16string(request.text) : u"<none>";
   }
 
@@ -103,8 +108,9 @@ TEST_F(VideoEditorDisplay, BackFromTheVideoReturnsToTheDocumentAtItsSelection) {
 
   std::vector<std::u16string> paragraphs;
   for (int verse = 1; verse <= 30; ++verse) {
-    paragraphs.push_back(editorfakes::Text({editorfakes::CFakeProvider::Number(verse),
-                                            u" In the beginning God created the heaven and the earth."}));
+    paragraphs.push_back(
+        editorfakes::Text({editorfakes::CFakeProvider::Number(verse),
+                           u" In the beginning God created the heaven and the earth."}));
   }
   sgutil::TMngPointer<editorfakes::CFakeProvider> provider(new editorfakes::CFakeProvider(
       sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs))));
@@ -120,10 +126,11 @@ TEST_F(VideoEditorDisplay, BackFromTheVideoReturnsToTheDocumentAtItsSelection) {
 
   // Both editors stay open: the video does not take the document's place.
   appframework::CScopedPreferenceStore workbenchStore(
-      sgutil::TMngPointer<appframework::IScopeContext>(new appframework::CInstanceScope()), u"org.eclipse.ui.workbench",
-      u"org.eclipse.ui.workbench");
+      sgutil::TMngPointer<appframework::IScopeContext>(new appframework::CInstanceScope()),
+      u"org.eclipse.ui.workbench", u"org.eclipse.ui.workbench");
   workbenchStore.SetValue(u"REUSE_OPEN_EDITORS", false);
-  appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(), advisor);
+  appframework::CPlatformUI::CreateWorkbench(appframework::CPlatformUI::GetDefaultDisplay(),
+                                             advisor);
   const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
       appframework::CPlatformUI::GetWorkbench()->GetActiveWorkbenchWindow();
   auto* page = dynamic_cast<appframework::internal::CWorkbenchPage*>(window->GetActivePage().Get());
@@ -150,7 +157,8 @@ TEST_F(VideoEditorDisplay, BackFromTheVideoReturnsToTheDocumentAtItsSelection) {
   ASSERT_NE(video, nullptr);
   EXPECT_TRUE(video->IsPlaying());
   EXPECT_EQ(page->GetActiveEditor().Get(), played.Get());
-  ASSERT_TRUE(testsupport::PumpUntil([&] { return video->GetVideoViewer()->GetPosition() >= 5'000'000; }));
+  ASSERT_TRUE(
+      testsupport::PumpUntil([&] { return video->GetVideoViewer()->GetPosition() >= 5'000'000; }));
   video->PlayPause();
   platform::InvalidateRect(shell, nullptr, true);
   const platform::Image playing = testsupport::ReadDisplayedWindowWhenPainted(shell);
@@ -162,7 +170,8 @@ TEST_F(VideoEditorDisplay, BackFromTheVideoReturnsToTheDocumentAtItsSelection) {
   platform::GetWindowRect(video->GetVideoViewer()->GetHandle(), videoRect);
   ASSERT_GT(videoRect.right - videoRect.left, 40);
   const uint32_t shown = playing.At(static_cast<uint32_t>(videoRect.left - shellRect.left + 10),
-                                  static_cast<uint32_t>(videoRect.top - shellRect.top + (videoRect.bottom - videoRect.top) / 3));
+                                    static_cast<uint32_t>(videoRect.top - shellRect.top +
+                                                          (videoRect.bottom - videoRect.top) / 3));
   EXPECT_GT((shown >> 16) & 0xFF, 0x80u) << std::hex << shown;
   EXPECT_GT(shown & 0xFF, 0x80u) << std::hex << shown;
 
@@ -172,7 +181,8 @@ TEST_F(VideoEditorDisplay, BackFromTheVideoReturnsToTheDocumentAtItsSelection) {
   EXPECT_EQ(Tip(bar, 32785), u"Vorw\u00E4rts (Alt+Pfeil rechts)") << "the video is the last place";
 
   // Backspace in the video goes back: the document, at its selection.
-  platform::SendMessage(video->GetVideoViewer()->GetHandle(), platform::kWmKeyDown, sgctls::controls::kVkBack, 0);
+  platform::SendMessage(video->GetVideoViewer()->GetHandle(), platform::kWmKeyDown,
+                        sgctls::controls::kVkBack, 0);
   EXPECT_EQ(page->GetActiveEditor().Get(), opened.Get());
   int32_t anchor = -1;
   int32_t caret = -1;

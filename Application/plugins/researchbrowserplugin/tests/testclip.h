@@ -21,8 +21,10 @@ inline const std::u16string& TestClipUrl() {
     setenv("SG_WAVE_OUT", "null", 1);
     const std::string path = g_clipFolder.Native("clip.mp4").string();
     const std::string description =
-        "videotestsrc num-buffers=250 pattern=smpte ! video/x-raw,width=160,height=120,framerate=25/1 ! "
-        "x264enc ! mp4mux ! filesink location=" + path;
+        "videotestsrc num-buffers=250 pattern=smpte ! "
+        "video/x-raw,width=160,height=120,framerate=25/1 ! "
+        "x264enc ! mp4mux ! filesink location=" +
+        path;
     if (!platform::RunMediaPipeline(description)) return std::u16string();
     return u"file://" + std::u16string(path.begin(), path.end());
   }();

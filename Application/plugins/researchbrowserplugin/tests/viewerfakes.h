@@ -4,8 +4,8 @@
 // does), managers over them under their keys, and research objects whose
 // one multimedia collection ("mm") holds those managers. Header only.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -14,16 +14,16 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
+#include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/config/iresearchconfiguration.h"
-#include "ure/collections/ipublicationcollectionobjectsprovider.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace researchbrowserplugin::viewerfakes {
 
@@ -32,8 +32,8 @@ struct SItem {
   uint8_t mediaType = 2;     // 0 audio, 1 picture, 2 video, 3 document
   uint8_t format = 3;        // for video: 3 mp4
   std::u16string title;
-  std::u16string location;   // "file://..."
-  std::string tagged;        // the item's tagged block (sub-entries)
+  std::u16string location;  // "file://..."
+  std::string tagged;       // the item's tagged block (sub-entries)
 };
 
 class CItems : public ure::IMultimediaData {
@@ -62,12 +62,15 @@ class CItems : public ure::IMultimediaData {
     Item(index);
     return 0;
   }
-  uint32_t GetItemTaggedDataSize(uint32_t index) override { return static_cast<uint32_t>(Item(index).tagged.size()); }
+  uint32_t GetItemTaggedDataSize(uint32_t index) override {
+    return static_cast<uint32_t>(Item(index).tagged.size());
+  }
   uint32_t ReadItemData(uint32_t index, uint32_t, uint32_t, void*) override {
     Item(index);
     return 0;
   }
-  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
+  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count,
+                              void* buffer) override {
     const std::string& tagged = Item(index).tagged;
     if (offset >= tagged.size()) return 0;
     const size_t taken = std::min<size_t>(count, tagged.size() - offset);
@@ -83,11 +86,14 @@ class CItems : public ure::IMultimediaData {
     next = index + 1;
     return next < items.size();
   }
-  int32_t FindItemById(uint32_t id) override { return id < items.size() ? static_cast<int32_t>(id) : -1; }
+  int32_t FindItemById(uint32_t id) override {
+    return id < items.size() ? static_cast<int32_t>(id) : -1;
+  }
 
  private:
   const SItem& Item(uint32_t index) const {
-    if (index >= items.size()) throw ure::CMultimediaInvalidIndexException(u"viewerfakes", __LINE__);
+    if (index >= items.size())
+      throw ure::CMultimediaInvalidIndexException(u"viewerfakes", __LINE__);
     return items[index];
   }
 };
@@ -130,17 +136,23 @@ class CManagers : public ure::IMultimediaManagerCollection {
     }
     return false;
   }
-  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&,
+                      int32_t&) override {}
   bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return true;
   }
   bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return false;
   }
-  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
-  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     return false;
   }
   bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
@@ -148,8 +160,8 @@ class CManagers : public ure::IMultimediaManagerCollection {
     return false;
   }
   bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
-  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
-                                           int32_t) override {
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t,
+                                           const fenk::CFENKString&, int32_t) override {
     return false;
   }
   void RemoveAllLibraryMultimediaManagers() override {}
@@ -170,39 +182,56 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
     return *collection->managers.back();
   }
 
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return {};
+  }
   uint32_t GetReferenceWorkCollectionId() override { return 0; }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
     return collection;
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString& collectionName,
-                                                                     const fenk::CFENKString& key) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString& collectionName, const fenk::CFENKString& key) override {
     uint32_t index = 0;
-    if (collectionName != collection->GetSymbol() || !collection->FindMultimediaManager(key, index)) return {};
+    if (collectionName != collection->GetSymbol() || !collection->FindMultimediaManager(key, index))
+      return {};
     return collection->GetMultimediaManager(index);
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(

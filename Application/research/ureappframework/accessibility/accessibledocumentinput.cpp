@@ -8,7 +8,8 @@ bool CAccessibleDocumentInput::Equals(appframework::IEditorInput* other) {
 
 void* CAccessibleDocumentInput::GetAdapter(const std::type_info& type) {
   if (type == typeid(CAccessibleDocumentInput)) return this;
-  if (type == typeid(appframework::IEditorInput)) return static_cast<appframework::IEditorInput*>(this);
+  if (type == typeid(appframework::IEditorInput))
+    return static_cast<appframework::IEditorInput*>(this);
   if (type == typeid(IAccessibleDocumentInput)) return static_cast<IAccessibleDocumentInput*>(this);
   return nullptr;
 }

@@ -20,7 +20,8 @@ class IAccessibleDocumentInput {
   virtual std::u16string GetPreludeText() = 0;
 };
 
-class CAccessibleDocumentInput : public appframework::IEditorInput, public IAccessibleDocumentInput {
+class CAccessibleDocumentInput : public appframework::IEditorInput,
+                                 public IAccessibleDocumentInput {
  public:
   CAccessibleDocumentInput(int32_t start, int32_t end, const std::u16string& prelude)
       : m_start(start), m_end(end), m_prelude(prelude) {}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fenkapputil/contexttextfunctions.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/strings/fenkstringcharacters.h"
 #include "fenkbase/strings/fenktextcase.h"
@@ -12,10 +13,9 @@
 #include "fenkboimp/bible/ibiblecluesinfo.h"
 #include "fenkboimp/bible/ibibleinfo.h"
 #include "fenkboimp/languages/ordinalsinfo.h"
+#include "sgutil/core/exception.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/accessibility/englishphoneticbiblebooknameinfo.h"
-#include "fenkapputil/contexttextfunctions.h"
-#include "sgutil/core/exception.h"
 #include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 
@@ -29,8 +29,9 @@ constexpr uint8_t kSpokenNoVerse = fenk::CBibleCitation::kNoVerse;
 constexpr uint16_t kSpokenEnglish = 0;
 constexpr int64_t kNoneSpoken = -1;
 
-void AppendClueMark(fenk::CFENKString& output, uint32_t count, char16_t (fenk::IBibleCluesInfo::*first)(uint32_t) const,
-                const fenk::IBibleCluesInfo& clues) {
+void AppendClueMark(fenk::CFENKString& output, uint32_t count,
+                    char16_t (fenk::IBibleCluesInfo::*first)(uint32_t) const,
+                    const fenk::IBibleCluesInfo& clues) {
   if (count == 0) return;
   const char16_t mark = (clues.*first)(0);
   if (mark != 0) output.push_back(mark);
@@ -44,20 +45,24 @@ struct CAudibleBibleCitationFormatter::SListState {
   int64_t verse = kNoneSpoken;
 };
 
-CAudibleBibleCitationFormatter::CAudibleBibleCitationFormatter(uint16_t language, int32_t style, bool upperCase,
-                                                               bool verseZeroWord)
-    : CAudibleBibleCitationFormatter(fenk::GetDefaultSession(), language, style, upperCase, verseZeroWord) {}
+CAudibleBibleCitationFormatter::CAudibleBibleCitationFormatter(uint16_t language, int32_t style,
+                                                               bool upperCase, bool verseZeroWord)
+    : CAudibleBibleCitationFormatter(fenk::GetDefaultSession(), language, style, upperCase,
+                                     verseZeroWord) {}
 
-CAudibleBibleCitationFormatter::CAudibleBibleCitationFormatter(sgutil::CSession* session, uint16_t language,
-                                                               int32_t style, bool upperCase, bool verseZeroWord)
+CAudibleBibleCitationFormatter::CAudibleBibleCitationFormatter(sgutil::CSession* session,
+                                                               uint16_t language, int32_t style,
+                                                               bool upperCase, bool verseZeroWord)
     : m_session(session),
       m_upperCase(upperCase),
       m_verseZeroWord(verseZeroWord),
       m_language(language),
       m_style(style),
       m_bible(fenk::CFENKSystemObjectsProvider::GetBibleInfo(kSpokenVersion, session)),
-      m_bookNames(fenk::CFENKSystemObjectsProvider::GetBibleBookNameInfo(kSpokenVersion, language, session)),
-      m_clues(fenk::CFENKSystemObjectsProvider::GetBibleCluesInfo(kSpokenVersion, language, session)) {
+      m_bookNames(fenk::CFENKSystemObjectsProvider::GetBibleBookNameInfo(kSpokenVersion, language,
+                                                                         session)),
+      m_clues(
+          fenk::CFENKSystemObjectsProvider::GetBibleCluesInfo(kSpokenVersion, language, session)) {
   if (m_bible == nullptr || m_bookNames == nullptr || m_clues == nullptr) {
     SG_THROW(fenk::CFENKSystemNotInitializedException);
   }
@@ -77,10 +82,12 @@ fenk::CFENKString CAudibleBibleCitationFormatter::Upper(const fenk::CFENKString&
   return m_upperCase ? fenk::ConvertToUpperFENK(m_session, text, m_language) : text;
 }
 
-fenk::CFENKString CAudibleBibleCitationFormatter::BookName(const fenk::CBibleCitation& citation) const {
+fenk::CFENKString CAudibleBibleCitationFormatter::BookName(
+    const fenk::CBibleCitation& citation) const {
   uint32_t form = static_cast<uint32_t>(m_style);
   if (m_style >= 0 && m_style <= 2) {
-    const bool within = citation.GetEndChapter() == citation.GetStartChapter() || Chapters(citation) < 2;
+    const bool within =
+        citation.GetEndChapter() == citation.GetStartChapter() || Chapters(citation) < 2;
     form = static_cast<uint32_t>(m_style) + (within ? 3 : 6);
   }
   fenk::CFENKString name;
@@ -127,7 +134,8 @@ fenk::CFENKString& CAudibleBibleCitationFormatter::Format(fenk::CFENKString& out
   }
   if (chapters > 1) {
     output += Number(citation.GetStartChapter());
-    if (citation.GetStartVerse() != kSpokenNoVerse) output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
+    if (citation.GetStartVerse() != kSpokenNoVerse)
+      output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
   }
   if (citation.GetStartVerse() != kSpokenNoVerse) AppendVerse(output, citation.GetStartVerse());
   if (!citation.IsRange()) return output;
@@ -149,24 +157,28 @@ fenk::CFENKString& CAudibleBibleCitationFormatter::Format(fenk::CFENKString& out
   return output;
 }
 
-void CAudibleBibleCitationFormatter::AppendListEntry(fenk::CFENKString& output, const fenk::CBibleCitation& citation,
+void CAudibleBibleCitationFormatter::AppendListEntry(fenk::CFENKString& output,
+                                                     const fenk::CBibleCitation& citation,
                                                      bool first, SListState& state) {
   const uint32_t chapters = Chapters(citation);
   const uint8_t startVerse = citation.GetStartVerse();
   const int64_t start = startVerse == kSpokenNoVerse ? kNoneSpoken : startVerse;
   if (!first && citation.GetBook() == state.book) {
-    if ((chapters == 1 || citation.GetStartChapter() == state.chapter) && state.verse != kNoneSpoken &&
-        start > state.verse) {
-      AppendClueMark(output, m_clues->GetEntry5ItemCount(), &fenk::IBibleCluesInfo::GetEntry5FirstCode, *m_clues);
+    if ((chapters == 1 || citation.GetStartChapter() == state.chapter) &&
+        state.verse != kNoneSpoken && start > state.verse) {
+      AppendClueMark(output, m_clues->GetEntry5ItemCount(),
+                     &fenk::IBibleCluesInfo::GetEntry5FirstCode, *m_clues);
     } else {
-      AppendClueMark(output, m_clues->GetEntry9ItemCount(), &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
+      AppendClueMark(output, m_clues->GetEntry9ItemCount(),
+                     &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
     }
     output.push_back(kSpokenBlank);
   } else {
     state.book = citation.GetBook();
     state.chapter = kNoneSpoken;
     if (!first && !output.empty()) {
-      AppendClueMark(output, m_clues->GetEntry9ItemCount(), &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
+      AppendClueMark(output, m_clues->GetEntry9ItemCount(),
+                     &fenk::IBibleCluesInfo::GetEntry9FirstCode, *m_clues);
       output.push_back(kSpokenBlank);
     }
     const fenk::CFENKString name = BookName(citation);
@@ -175,14 +187,15 @@ void CAudibleBibleCitationFormatter::AppendListEntry(fenk::CFENKString& output, 
       output.push_back(kSpokenBlank);
     }
   }
-  const bool chapterDue =
-      first || citation.GetStartChapter() != state.chapter || state.verse == kNoneSpoken || start <= state.verse;
+  const bool chapterDue = first || citation.GetStartChapter() != state.chapter ||
+                          state.verse == kNoneSpoken || start <= state.verse;
   if (chapterDue && chapters > 1) {
     state.chapter = citation.GetStartChapter();
     output += Number(citation.GetStartChapter());
     if (startVerse != kSpokenNoVerse) output += Prelude(u"ACCESSIBILITY_VERSE_PRELUDE");
   }
-  if (startVerse != kSpokenNoVerse) state.verse = AppendVerse(output, startVerse) ? kNoneSpoken : startVerse;
+  if (startVerse != kSpokenNoVerse)
+    state.verse = AppendVerse(output, startVerse) ? kNoneSpoken : startVerse;
   if (!citation.IsRange()) return;
   const uint8_t endVerse = citation.GetEndVerse();
   const bool withinChapter = Chapters(citation) < 2 || citation.GetEndChapter() == state.chapter;
@@ -210,7 +223,8 @@ fenk::CFENKString& CAudibleBibleCitationFormatter::FormatCollection(
     fenk::CFENKString& output, const std::vector<fenk::CBibleCitation>& citations) {
   output.clear();
   SListState state;
-  for (size_t i = 0; i < citations.size(); ++i) AppendListEntry(output, citations[i], i == 0, state);
+  for (size_t i = 0; i < citations.size(); ++i)
+    AppendListEntry(output, citations[i], i == 0, state);
   return output;
 }
 

@@ -37,21 +37,24 @@ class CEnglishPhoneticBibleBookNameInfo;
 class CAudibleBibleCitationFormatter : public fenk::IBibleCitationFormatter {
  public:
   // Over the default FENK session.
-  CAudibleBibleCitationFormatter(uint16_t language, int32_t style, bool upperCase, bool verseZeroWord);
-  CAudibleBibleCitationFormatter(sgutil::CSession* session, uint16_t language, int32_t style, bool upperCase,
+  CAudibleBibleCitationFormatter(uint16_t language, int32_t style, bool upperCase,
                                  bool verseZeroWord);
+  CAudibleBibleCitationFormatter(sgutil::CSession* session, uint16_t language, int32_t style,
+                                 bool upperCase, bool verseZeroWord);
   ~CAudibleBibleCitationFormatter() override;
   CAudibleBibleCitationFormatter(const CAudibleBibleCitationFormatter&) = delete;
   CAudibleBibleCitationFormatter& operator=(const CAudibleBibleCitationFormatter&) = delete;
 
   fenk::CFENKString& Format(fenk::CFENKString& output, const fenk::CBibleCitation& citation);
-  fenk::CFENKString& FormatCollection(fenk::CFENKString& output, const std::vector<fenk::CBibleCitation>& citations);
+  fenk::CFENKString& FormatCollection(fenk::CFENKString& output,
+                                      const std::vector<fenk::CBibleCitation>& citations);
   // As FormatCollection, each entry preceded by a speech bookmark whose
   // mark is the entry's text position.
-  fenk::CFENKString& FormatWithBookmarks(fenk::CFENKString& output,
-                                         const std::vector<ure::CDocumentIndexBibleCitation>& citations);
+  fenk::CFENKString& FormatWithBookmarks(
+      fenk::CFENKString& output, const std::vector<ure::CDocumentIndexBibleCitation>& citations);
 
-  fenk::CFENKString& FormatCitation(fenk::CFENKString& output, const fenk::CBibleCitation& citation) override {
+  fenk::CFENKString& FormatCitation(fenk::CFENKString& output,
+                                    const fenk::CBibleCitation& citation) override {
     return Format(output, citation);
   }
   fenk::CFENKString& FormatCitations(fenk::CFENKString& output,

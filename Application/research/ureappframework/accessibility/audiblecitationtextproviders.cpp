@@ -19,7 +19,8 @@ constexpr char16_t kSpokenLineBreak = 0xFB68;
 constexpr char16_t kSpokenFullStop = 2115;
 constexpr uint32_t kOneCitationMaximumVerses = 50;
 
-std::vector<fenk::CBibleCitation> CitationsAt(ure::IDocumentIndex& index, const fenk::CTextLink& link) {
+std::vector<fenk::CBibleCitation> CitationsAt(ure::IDocumentIndex& index,
+                                              const fenk::CTextLink& link) {
   std::vector<ure::CDocumentIndexBibleCitation> entries;
   index.GetBibleCitationsAt(static_cast<int32_t>(link.GetStart()), entries);
   return {entries.begin(), entries.end()};
@@ -29,7 +30,8 @@ std::vector<fenk::CBibleCitation> CitationsAt(ure::IDocumentIndex& index, const 
 
 CAudibleBibleCitationTextProvider::CAudibleBibleCitationTextProvider(
     const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider, bool withVerseNumbers)
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    bool withVerseNumbers)
     : m_link(link), m_index(index), m_provider(provider), m_withVerseNumbers(withVerseNumbers) {}
 
 CAudibleBibleCitationTextProvider::~CAudibleBibleCitationTextProvider() = default;
@@ -40,9 +42,10 @@ void CAudibleBibleCitationTextProvider::GetText(fenk::CFENKString& text) {
     const sgutil::TMngPointer<ure::IBiblePublication> bible = m_provider->GetPreferredBible();
     const sgutil::TMngPointer<ure::ILibrary> library = m_provider->GetLibrary();
     if (bible != nullptr && library != nullptr) {
-      const uint32_t options = CBibleCitationDocumentBuilder::kHeadingFirst | CBibleCitationDocumentBuilder::kStyle0 |
-                               CBibleCitationDocumentBuilder::kHeadingMarks |
-                               (m_withVerseNumbers ? CBibleCitationDocumentBuilder::kKeepVerseNumbers : 0u);
+      const uint32_t options =
+          CBibleCitationDocumentBuilder::kHeadingFirst | CBibleCitationDocumentBuilder::kStyle0 |
+          CBibleCitationDocumentBuilder::kHeadingMarks |
+          (m_withVerseNumbers ? CBibleCitationDocumentBuilder::kKeepVerseNumbers : 0u);
       const std::vector<fenk::CBibleCitation> citations = CitationsAt(*m_index, m_link);
       const uint16_t language = bible->GetLanguage();
       if (citations.size() == 1) {

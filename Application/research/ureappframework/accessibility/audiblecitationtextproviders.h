@@ -31,9 +31,10 @@ class IFENKTextProvider {
 
 class CAudibleBibleCitationTextProvider : public IFENKTextProvider {
  public:
-  CAudibleBibleCitationTextProvider(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                                    bool withVerseNumbers);
+  CAudibleBibleCitationTextProvider(
+      const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+      bool withVerseNumbers);
   ~CAudibleBibleCitationTextProvider() override;
   void GetText(fenk::CFENKString& text) override;
 
@@ -48,9 +49,9 @@ class CAudibleBibleCitationTextProvider : public IFENKTextProvider {
 
 class CAudibleMarginalReferenceTextProvider : public IFENKTextProvider {
  public:
-  CAudibleMarginalReferenceTextProvider(const fenk::CTextLink& link,
-                                        const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                        const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  CAudibleMarginalReferenceTextProvider(
+      const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
   ~CAudibleMarginalReferenceTextProvider() override;
   void GetText(fenk::CFENKString& text) override;
 

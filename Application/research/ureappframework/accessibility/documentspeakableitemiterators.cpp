@@ -25,7 +25,9 @@ constexpr char16_t kMarginalMark = 0xFB66;
 
 void KeepBorrowedDocument(void*) {}
 
-int64_t ClampPosition(int64_t value, int64_t low, int64_t high) { return std::max(low, std::min(value, high)); }
+int64_t ClampPosition(int64_t value, int64_t low, int64_t high) {
+  return std::max(low, std::min(value, high));
+}
 
 }  // namespace documentreading
 
@@ -35,20 +37,23 @@ using namespace documentreading;
 
 CFENKDocumentSpeakableItemIterator::CFENKDocumentSpeakableItemIterator(
     fenk::IDocument* document, int64_t rangeStart, int64_t rangeEnd, int64_t readingPosition,
-    IFENKDocumentTextToSpeechPreprocessor* preprocessor, sgctls::accessibility::ITextToSpeechListener* owner)
+    IFENKDocumentTextToSpeechPreprocessor* preprocessor,
+    sgctls::accessibility::ITextToSpeechListener* owner)
     : m_document(document),
       m_preprocessor(preprocessor),
       m_owner(owner),
       m_textLength(document->GetTextLength() & ~1u) {
   m_rangeEnd = ClampPosition(rangeEnd, 0, m_textLength) & ~int64_t{1};
   const int64_t givenStart = ClampPosition(rangeStart, 0, m_rangeEnd) & ~int64_t{1};
-  m_rangeStart = givenStart < m_rangeEnd ? speakable::WordStartAt(*m_document, givenStart) : givenStart;
+  m_rangeStart =
+      givenStart < m_rangeEnd ? speakable::WordStartAt(*m_document, givenStart) : givenStart;
   const int64_t reading = ClampPosition(readingPosition, givenStart, m_rangeEnd) & ~int64_t{1};
   if (reading == givenStart) {
     m_nextPosition = m_rangeStart;
   } else {
-    m_nextPosition = reading < m_rangeEnd ? std::max(speakable::WordStartAt(*m_document, reading), m_rangeStart)
-                                          : reading;
+    m_nextPosition = reading < m_rangeEnd
+                         ? std::max(speakable::WordStartAt(*m_document, reading), m_rangeStart)
+                         : reading;
   }
 }
 
@@ -70,10 +75,12 @@ void CFENKDocumentSpeakableItemIterator::Load(int64_t from) {
   if (unit.end == m_rangeEnd && m_rangeEnd < m_textLength) m_nextPosition = kNone;
   m_items.clear();
   if (m_started && m_owner != nullptr) {
-    m_owner->TextRangeReached(static_cast<int32_t>(unit.sentenceStart), static_cast<int32_t>(unit.end));
+    m_owner->TextRangeReached(static_cast<int32_t>(unit.sentenceStart),
+                              static_cast<int32_t>(unit.end));
   }
   m_started = true;
-  m_items.push_back({m_preprocessor->Preprocess(*m_document, static_cast<uint32_t>(from), static_cast<uint32_t>(unit.end)),
+  m_items.push_back({m_preprocessor->Preprocess(*m_document, static_cast<uint32_t>(from),
+                                                static_cast<uint32_t>(unit.end)),
                      from, unit.end});
 }
 
@@ -83,7 +90,8 @@ void CFENKDocumentSpeakableItemIterator::Next() {
     Load(m_nextPosition);
   } else if (m_rangeEnd == m_textLength) {
     m_items.clear();
-    m_items.push_back({speakable::BundleText(u"ACCESSIBILITY_END_OF_DOCUMENT"), m_rangeEnd, m_rangeEnd});
+    m_items.push_back(
+        {speakable::BundleText(u"ACCESSIBILITY_END_OF_DOCUMENT"), m_rangeEnd, m_rangeEnd});
     m_nextPosition = kNone;
     // Rewinding from here reads the last sentence.
     m_unitStart = m_rangeEnd;
@@ -112,8 +120,9 @@ std::u16string CFENKDocumentSpeakableItemIterator::GetCurrentItem() {
 // --- CIndexedLinksSpeakableItemIterator ---------------------------------
 
 CIndexedLinksSpeakableItemIterator::CIndexedLinksSpeakableItemIterator(
-    fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index, fenk::ITextLinkProvider* links,
-    const ObjectsPointer& citationContext, int64_t start, int64_t end, IUREIndexedTextToSpeechPreprocessor*,
+    fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    fenk::ITextLinkProvider* links, const ObjectsPointer& citationContext, int64_t start,
+    int64_t end, IUREIndexedTextToSpeechPreprocessor*,
     IFENKTextToSpeechPreprocessor* textPreprocessor, ISpeakableItemsListener* itemsListener)
     : m_document(document),
       m_documentView(document, &KeepBorrowedDocument),
@@ -125,7 +134,8 @@ CIndexedLinksSpeakableItemIterator::CIndexedLinksSpeakableItemIterator(
   start = ClampPosition(start, 0, textLength);
   end = ClampPosition(end, start, textLength);
   if (links != nullptr && start < end) {
-    links->GetLinksOverlappingRange(static_cast<uint32_t>(start), static_cast<uint32_t>(end), m_links);
+    links->GetLinksOverlappingRange(static_cast<uint32_t>(start), static_cast<uint32_t>(end),
+                                    m_links);
   }
   std::erase_if(m_links, [](const fenk::CTextLink& link) { return link.GetKind() == kOtherLink; });
   speakable::SortLinks(m_links);
@@ -150,7 +160,9 @@ CIndexedLinksSpeakableItemIterator::~CIndexedLinksSpeakableItemIterator() = defa
 
 bool CIndexedLinksSpeakableItemIterator::HasNext() { return m_nextIndex < m_links.size(); }
 
-bool CIndexedLinksSpeakableItemIterator::HasPrevious() { return !m_links.empty() && m_currentIndex > 0; }
+bool CIndexedLinksSpeakableItemIterator::HasPrevious() {
+  return !m_links.empty() && m_currentIndex > 0;
+}
 
 void CIndexedLinksSpeakableItemIterator::Next() {
   if (m_nextIndex < m_links.size()) ReadGroup(m_nextIndex);
@@ -173,15 +185,16 @@ void CIndexedLinksSpeakableItemIterator::ReadGroup(size_t index) {
     // Links come from the index: their range is kept inside the text.
     const int64_t length = m_document->GetTextLength();
     const int64_t start = std::min<int64_t>(link.GetStart(), length);
-    m_itemsListener->SpeakableItemReached(static_cast<int32_t>(start),
-                                          static_cast<int32_t>(ClampPosition(link.GetEnd(), start, length)));
+    m_itemsListener->SpeakableItemReached(
+        static_cast<int32_t>(start),
+        static_cast<int32_t>(ClampPosition(link.GetEnd(), start, length)));
   }
   const char16_t* prelude = nullptr;
   fenk::CFENKString context;
   switch (link.GetKind()) {
     case 0:
       prelude = link.GetStart() == link.GetEnd() ? u"ACCESSIBILITY_MARGINAL_PRELUDE"
-                                                  : u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE";
+                                                 : u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE";
       // Without research objects there is no Bible to read the verses from.
       if (m_citationContext != nullptr && m_index != nullptr) {
         CAudibleBibleCitationTextProvider(link, m_index, m_citationContext, false).GetText(context);
@@ -201,7 +214,8 @@ void CIndexedLinksSpeakableItemIterator::ReadGroup(size_t index) {
       prelude = link.GetKind() == 3   ? u"ACCESSIBILITY_PUBLICATION_CITATION_PRELUDE"
                 : link.GetKind() == 4 ? u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE"
                                       : u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE";
-      context = CPublicationReferenceContextTextProvider(link, m_index, m_citationContext).GetText();
+      context =
+          CPublicationReferenceContextTextProvider(link, m_index, m_citationContext).GetText();
       break;
     case 6:
       prelude = u"ACCESSIBILITY_QUESTION_PRELUDE";
@@ -210,16 +224,18 @@ void CIndexedLinksSpeakableItemIterator::ReadGroup(size_t index) {
     default:
       break;
   }
-  m_text = prelude != nullptr ? speakable::BundleText(prelude) + u", " + m_textPreprocessor->Preprocess(context)
-                              : std::u16string(u" ");
+  m_text = prelude != nullptr
+               ? speakable::BundleText(prelude) + u", " + m_textPreprocessor->Preprocess(context)
+               : std::u16string(u" ");
   m_text += u" . " + speakable::BundleText(u"ACCESSIBILITY_END_OF_LINK");
 }
 
 // --- CFENKCharacterSpeakableItemIterator --------------------------------
 
 CFENKCharacterSpeakableItemIterator::CFENKCharacterSpeakableItemIterator(
-    fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index, int64_t start, int64_t end,
-    IUREIndexedTextToSpeechPreprocessor* rangePreprocessor, IFENKTextToSpeechPreprocessor* textPreprocessor) {
+    fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index, int64_t start,
+    int64_t end, IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
+    IFENKTextToSpeechPreprocessor* textPreprocessor) {
   // Nothing lies before the text's first code, nor past its end; positions
   // are taken at whole codes.
   if (end < 2 || end > static_cast<int64_t>(document->GetTextLength())) return;
@@ -235,7 +251,8 @@ CFENKCharacterSpeakableItemIterator::CFENKCharacterSpeakableItemIterator(
   } else if (code == kMarginalMark) {
     m_text = u"marginal reference";
   } else if (index == nullptr) {
-    m_text = u"<tts:spell>" + textPreprocessor->Preprocess(fenk::CFENKString(1, code)) + u"</tts:spell>";
+    m_text =
+        u"<tts:spell>" + textPreprocessor->Preprocess(fenk::CFENKString(1, code)) + u"</tts:spell>";
   } else {
     start = ClampPosition(start, 0, end) & ~int64_t{1};
     m_text = u"<tts:spell>" +

@@ -19,9 +19,9 @@
 
 #include "fenkbrowser/model/textlink.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/itexttospeechitemiterator.h"
 #include "ureappframework/accessibility/speakableitems.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace fenk {
 class IDocument;
@@ -44,8 +44,9 @@ class CFENKDocumentSpeakableItemIterator : public ITextToSpeechItemIterator {
  public:
   // The range is cut to the text; its start and the reading position move
   // to the starts of their words.
-  CFENKDocumentSpeakableItemIterator(fenk::IDocument* document, int64_t rangeStart, int64_t rangeEnd,
-                                     int64_t readingPosition, IFENKDocumentTextToSpeechPreprocessor* preprocessor,
+  CFENKDocumentSpeakableItemIterator(fenk::IDocument* document, int64_t rangeStart,
+                                     int64_t rangeEnd, int64_t readingPosition,
+                                     IFENKDocumentTextToSpeechPreprocessor* preprocessor,
                                      sgctls::accessibility::ITextToSpeechListener* owner);
 
   // False once the range is read; a range that ends inside the text has no
@@ -79,14 +80,16 @@ class CIndexedLinksSpeakableItemIterator : public ITextToSpeechItemIterator {
   using ObjectsPointer = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>;
 
   // The links of [start, end) from the provider, without those of kind 7.
-  CIndexedLinksSpeakableItemIterator(fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                     fenk::ITextLinkProvider* links, const ObjectsPointer& citationContext,
-                                     int64_t start, int64_t end, IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
-                                     IFENKTextToSpeechPreprocessor* textPreprocessor,
-                                     ISpeakableItemsListener* itemsListener);
+  CIndexedLinksSpeakableItemIterator(
+      fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      fenk::ITextLinkProvider* links, const ObjectsPointer& citationContext, int64_t start,
+      int64_t end, IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
+      IFENKTextToSpeechPreprocessor* textPreprocessor, ISpeakableItemsListener* itemsListener);
   // The given links, all kinds.
-  CIndexedLinksSpeakableItemIterator(fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                     const std::vector<fenk::CTextLink>& links, const ObjectsPointer& citationContext,
+  CIndexedLinksSpeakableItemIterator(fenk::IDocument* document,
+                                     const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                     const std::vector<fenk::CTextLink>& links,
+                                     const ObjectsPointer& citationContext,
                                      IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
                                      IFENKTextToSpeechPreprocessor* textPreprocessor,
                                      ISpeakableItemsListener* itemsListener);
@@ -122,8 +125,10 @@ class CFENKCharacterSpeakableItemIterator : public ITextToSpeechItemIterator {
   // The character before end; an end below 2 or past the text gives an
   // empty item and reads nothing. Without an index the text preprocessor
   // spells the code, with one the range preprocessor spells [start, end).
-  CFENKCharacterSpeakableItemIterator(fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                      int64_t start, int64_t end, IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
+  CFENKCharacterSpeakableItemIterator(fenk::IDocument* document,
+                                      const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                      int64_t start, int64_t end,
+                                      IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
                                       IFENKTextToSpeechPreprocessor* textPreprocessor);
 
   bool HasNext() override { return m_current < 0; }

@@ -13,7 +13,9 @@ class CEnglishPhoneticBibleBookNameInfo : public fenk::IBibleBookNameInfo {
   explicit CEnglishPhoneticBibleBookNameInfo(fenk::IBibleBookNameInfo* names) : m_names(names) {}
 
   bool GetBookName(uint32_t book, uint32_t kind, fenk::CFENKString& name) const override;
-  uint32_t GetBookNumber(const fenk::CFENKString& name) const override { return m_names->GetBookNumber(name); }
+  uint32_t GetBookNumber(const fenk::CFENKString& name) const override {
+    return m_names->GetBookNumber(name);
+  }
   uint32_t GetMaxNameLength() const override { return m_names->GetMaxNameLength(); }
 
  private:

@@ -37,7 +37,9 @@ constexpr int32_t kSpokenCitationStyle = 0;
 
 void KeepIndexedDocument(void*) {}
 
-int64_t ClampIndexed(int64_t value, int64_t low, int64_t high) { return std::max(low, std::min(value, high)); }
+int64_t ClampIndexed(int64_t value, int64_t low, int64_t high) {
+  return std::max(low, std::min(value, high));
+}
 
 std::u16string ParagraphDigits(int64_t value) {
   const std::string text = std::to_string(value);
@@ -48,7 +50,8 @@ std::u16string ParagraphDigits(int64_t value) {
 // when the text has no placeholder.
 std::u16string FormatNumberText(std::u16string format, int64_t number) {
   const size_t at = format.find(u"%d");
-  if (at == std::u16string::npos) return format.empty() ? ParagraphDigits(number) : format + u" " + ParagraphDigits(number);
+  if (at == std::u16string::npos)
+    return format.empty() ? ParagraphDigits(number) : format + u" " + ParagraphDigits(number);
   format.replace(at, 2, ParagraphDigits(number));
   return format;
 }
@@ -56,7 +59,8 @@ std::u16string FormatNumberText(std::u16string format, int64_t number) {
 // Collects what the citation parser finds.
 class CCitationCollector : public fenk::IBibleCitationParserHandler {
  public:
-  void AddCitation(bool, int book, int startChapter, int startVerse, int endChapter, int endVerse) override {
+  void AddCitation(bool, int book, int startChapter, int startVerse, int endChapter,
+                   int endVerse) override {
     found.push_back({book, startChapter, startVerse, endChapter, endVerse});
   }
   struct SFound {
@@ -70,9 +74,10 @@ class CCitationCollector : public fenk::IBibleCitationParserHandler {
 using namespace indexedreading;
 
 CIndexedDocumentSpeakableItemIterator::CIndexedDocumentSpeakableItemIterator(
-    fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index, fenk::ITextLinkProvider* links,
-    const ObjectsPointer& citationContext, int64_t rangeStart, int64_t rangeEnd, int64_t readingPosition,
-    int64_t emphasisStart, int64_t emphasisEnd, IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
+    fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    fenk::ITextLinkProvider* links, const ObjectsPointer& citationContext, int64_t rangeStart,
+    int64_t rangeEnd, int64_t readingPosition, int64_t emphasisStart, int64_t emphasisEnd,
+    IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
     IFENKTextToSpeechPreprocessor* textPreprocessor, const CReadingOptions& options,
     sgctls::accessibility::ITextToSpeechListener* owner, ISpeakableItemsListener* itemsListener)
     : m_document(document),
@@ -91,13 +96,15 @@ CIndexedDocumentSpeakableItemIterator::CIndexedDocumentSpeakableItemIterator(
   // Positions are even and inside the text.
   m_rangeEnd = ClampIndexed(rangeEnd, 0, m_textLength) & ~int64_t{1};
   const int64_t givenStart = ClampIndexed(rangeStart, 0, m_rangeEnd) & ~int64_t{1};
-  m_rangeStart = givenStart < m_rangeEnd ? speakable::WordStartAt(*m_document, givenStart) : givenStart;
+  m_rangeStart =
+      givenStart < m_rangeEnd ? speakable::WordStartAt(*m_document, givenStart) : givenStart;
   const int64_t reading = ClampIndexed(readingPosition, givenStart, m_rangeEnd) & ~int64_t{1};
   if (reading == givenStart) {
     m_nextPosition = m_rangeStart;
   } else {
-    m_nextPosition = reading < m_rangeEnd ? std::max(speakable::WordStartAt(*m_document, reading), m_rangeStart)
-                                          : reading;
+    m_nextPosition = reading < m_rangeEnd
+                         ? std::max(speakable::WordStartAt(*m_document, reading), m_rangeStart)
+                         : reading;
   }
 }
 
@@ -122,7 +129,8 @@ void CIndexedDocumentSpeakableItemIterator::Next() {
     ++m_current;
     const SSpeakableItem& item = m_items[static_cast<size_t>(m_current)];
     if (item.start != kNone && m_itemsListener != nullptr) {
-      m_itemsListener->SpeakableItemReached(static_cast<int32_t>(item.start), static_cast<int32_t>(item.end));
+      m_itemsListener->SpeakableItemReached(static_cast<int32_t>(item.start),
+                                            static_cast<int32_t>(item.end));
     }
     return;
   }
@@ -145,7 +153,8 @@ void CIndexedDocumentSpeakableItemIterator::Previous() {
     --m_current;
     const SSpeakableItem& item = m_items[static_cast<size_t>(m_current)];
     if (item.start != kNone && m_itemsListener != nullptr) {
-      m_itemsListener->SpeakableItemReached(static_cast<int32_t>(item.start), static_cast<int32_t>(item.end));
+      m_itemsListener->SpeakableItemReached(static_cast<int32_t>(item.start),
+                                            static_cast<int32_t>(item.end));
     }
     return;
   }
@@ -186,7 +195,8 @@ void CIndexedDocumentSpeakableItemIterator::MoveCursorToCurrentItem() {
     m_itemsListener->MoveCursorTo(static_cast<int32_t>(m_items[following].start));
     return;
   }
-  m_itemsListener->MoveCursorTo(static_cast<int32_t>(m_nextPosition != kNone ? m_nextPosition : m_rangeEnd));
+  m_itemsListener->MoveCursorTo(
+      static_cast<int32_t>(m_nextPosition != kNone ? m_nextPosition : m_rangeEnd));
 }
 
 void CIndexedDocumentSpeakableItemIterator::SetSingleItem(const char16_t* key, int64_t position) {
@@ -215,15 +225,18 @@ void CIndexedDocumentSpeakableItemIterator::LoadForward(int64_t from, int64_t li
   int64_t questionEnd = kNone;
   const bool hasQuestion = FirstQuestion(from, unitEnd, questionStart, questionEnd);
   const bool questionInUnit = hasQuestion && questionStart >= from && questionEnd <= unitEnd;
-  if (m_options.paragraphNumbers && whole && questionInUnit) AddParagraphNumber(m_unitStart, unitEnd);
+  if (m_options.paragraphNumbers && whole && questionInUnit)
+    AddParagraphNumber(m_unitStart, unitEnd);
   fenk::CFENKString questionText;
   if (hasQuestion && questionEnd > from && questionEnd <= unitEnd) {
     CQuestionTextContextTextProvider provider(
-        fenk::CTextLink(static_cast<uint32_t>(questionStart), static_cast<uint32_t>(questionEnd), kQuestionLink, 0),
+        fenk::CTextLink(static_cast<uint32_t>(questionStart), static_cast<uint32_t>(questionEnd),
+                        kQuestionLink, 0),
         m_documentView, m_index);
     questionText = provider.GetText();
     if (m_options.questions) {
-      m_items.push_back({Prelude(u"ACCESSIBILITY_QUESTION_PRELUDE") + u", " + m_textPreprocessor->Preprocess(questionText),
+      m_items.push_back({Prelude(u"ACCESSIBILITY_QUESTION_PRELUDE") + u", " +
+                             m_textPreprocessor->Preprocess(questionText),
                          questionStart, questionEnd});
     }
   }
@@ -236,7 +249,8 @@ void CIndexedDocumentSpeakableItemIterator::LoadForward(int64_t from, int64_t li
   ExtractLinks(from, unitEnd);
   int64_t bodyStart = from;
   // The question is never read as part of the body, whatever the switch.
-  if (whole && questionInUnit && !questionText.empty()) bodyStart = std::max(bodyStart, questionEnd);
+  if (whole && questionInUnit && !questionText.empty())
+    bodyStart = std::max(bodyStart, questionEnd);
   BuildBody(bodyStart, unitEnd);
   if (m_items.empty()) m_items.push_back({std::u16string(), from, unitEnd});
   if (tell && m_itemsListener != nullptr && m_items.front().start != kNone) {
@@ -261,16 +275,19 @@ void CIndexedDocumentSpeakableItemIterator::LoadPrevious() {
   } else {
     const int64_t boundary = std::min(partStart, chunkStart != kNone ? chunkStart : partStart);
     if (boundary <= m_rangeStart) return;
-    LoadForward(speakable::PreviousSentenceStart(*m_document, boundary, m_rangeStart), m_rangeEnd, false);
+    LoadForward(speakable::PreviousSentenceStart(*m_document, boundary, m_rangeStart), m_rangeEnd,
+                false);
   }
   m_current = static_cast<int64_t>(m_items.size()) - 1;
   const SSpeakableItem& item = m_items.back();
   if (item.start != kNone && m_itemsListener != nullptr) {
-    m_itemsListener->SpeakableItemReached(static_cast<int32_t>(item.start), static_cast<int32_t>(item.end));
+    m_itemsListener->SpeakableItemReached(static_cast<int32_t>(item.start),
+                                          static_cast<int32_t>(item.end));
   }
 }
 
-bool CIndexedDocumentSpeakableItemIterator::FirstQuestion(int64_t start, int64_t end, int64_t& questionStart,
+bool CIndexedDocumentSpeakableItemIterator::FirstQuestion(int64_t start, int64_t end,
+                                                          int64_t& questionStart,
                                                           int64_t& questionEnd) {
   if (m_index == nullptr || end <= start || !m_index->HasQuestionTexts()) return false;
   std::vector<ure::IDocumentIndex::CElementInfo> questions;
@@ -301,8 +318,9 @@ void CIndexedDocumentSpeakableItemIterator::AddParagraphNumber(int64_t unitStart
   if (paragraph.GetWord(1) != unitStart) return;
   int32_t number = 0;
   if (!paragraph.GetExtra(number) || !m_index->HasPages()) return;
-  m_items.push_back({FormatNumberText(speakable::BundleText(u"ACCESSIBILITY_PARAGRAPH_NUMBER"), number) + u" ",
-                     kNone, kNone});
+  m_items.push_back(
+      {FormatNumberText(speakable::BundleText(u"ACCESSIBILITY_PARAGRAPH_NUMBER"), number) + u" ",
+       kNone, kNone});
 }
 
 // --- The body and its links -------------------------------------------
@@ -310,7 +328,8 @@ void CIndexedDocumentSpeakableItemIterator::AddParagraphNumber(int64_t unitStart
 void CIndexedDocumentSpeakableItemIterator::ExtractLinks(int64_t start, int64_t end) {
   m_links.clear();
   if (m_linkProvider != nullptr && start < end) {
-    m_linkProvider->GetLinksOverlappingRange(static_cast<uint32_t>(start), static_cast<uint32_t>(end), m_links);
+    m_linkProvider->GetLinksOverlappingRange(static_cast<uint32_t>(start),
+                                             static_cast<uint32_t>(end), m_links);
   }
   const bool citations = m_options.bibleCitations;
   const bool marginals = m_options.marginals;
@@ -330,7 +349,8 @@ void CIndexedDocumentSpeakableItemIterator::ExtractLinks(int64_t start, int64_t 
   // Links come from the index: they are kept at whole codes.
   for (fenk::CTextLink& link : m_links) {
     const uint32_t start = link.GetStart() & ~1u;
-    const uint32_t linkEnd = std::max(start, link.GetEnd() == 0xFFFFFFFF ? link.GetEnd() & ~1u : (link.GetEnd() + 1) & ~1u);
+    const uint32_t linkEnd = std::max(
+        start, link.GetEnd() == 0xFFFFFFFF ? link.GetEnd() & ~1u : (link.GetEnd() + 1) & ~1u);
     link = fenk::CTextLink(start, linkEnd, link.GetKind(), link.GetFlag());
   }
   speakable::SortLinks(m_links);
@@ -343,10 +363,13 @@ bool CIndexedDocumentSpeakableItemIterator::IsMarginalReference(const fenk::CTex
   uint8_t flag = 0;
   int32_t start = 0;
   int32_t length = 0;
-  return m_index->FindBibleCitationRange(static_cast<int32_t>(link.GetStart()), flag, start, length) && flag != 0;
+  return m_index->FindBibleCitationRange(static_cast<int32_t>(link.GetStart()), flag, start,
+                                         length) &&
+         flag != 0;
 }
 
-void CIndexedDocumentSpeakableItemIterator::AddBodyText(const std::u16string& text, int64_t start, int64_t end) {
+void CIndexedDocumentSpeakableItemIterator::AddBodyText(const std::u16string& text, int64_t start,
+                                                        int64_t end) {
   if (speakable::HasSpeakableContent(text)) m_items.push_back({text, start, end});
 }
 
@@ -357,8 +380,9 @@ void CIndexedDocumentSpeakableItemIterator::BuildBody(int64_t bodyStart, int64_t
     if (m_linkCursor < 0 || m_linkCursor > m_lastLink) {
       // After the last link the text takes the form a unit without links
       // takes, and is kept only when it says something.
-      AddBodyText(audible ? TextWithAudibleCitations(position, end) : TextWithVersePreludes(position, end), position,
-                  end);
+      AddBodyText(
+          audible ? TextWithAudibleCitations(position, end) : TextWithVersePreludes(position, end),
+          position, end);
       return;
     }
     const fenk::CTextLink link = m_links[static_cast<size_t>(m_linkCursor)];
@@ -366,7 +390,8 @@ void CIndexedDocumentSpeakableItemIterator::BuildBody(int64_t bodyStart, int64_t
     const int64_t linkEnd = link.GetEnd();
     if (linkStart < bodyStart && linkEnd <= bodyStart) {
       // A link in what the body leaves out (an unread question).
-      m_linkCursor = static_cast<int64_t>(speakable::EndOfLinkGroup(m_links, static_cast<size_t>(m_linkCursor)));
+      m_linkCursor = static_cast<int64_t>(
+          speakable::EndOfLinkGroup(m_links, static_cast<size_t>(m_linkCursor)));
       continue;
     }
     if (position < linkStart) {
@@ -377,7 +402,8 @@ void CIndexedDocumentSpeakableItemIterator::BuildBody(int64_t bodyStart, int64_t
     // The body never moves back: a link that began before the reading
     // position leaves it where it is.
     int64_t after = std::max(position, linkStart);
-    if (link.GetKind() == kScriptureLink && m_options.bibleCitations && LinkTextIsItsCitation(link)) {
+    if (link.GetKind() == kScriptureLink && m_options.bibleCitations &&
+        LinkTextIsItsCitation(link)) {
       after = std::max(after, std::min(linkEnd, end));
     }
     AddLinkItems();
@@ -406,10 +432,11 @@ std::u16string CIndexedDocumentSpeakableItemIterator::LinkItemText(const fenk::C
         }
       } else {
         prelude = link.GetStart() == link.GetEnd() ? u"ACCESSIBILITY_MARGINAL_PRELUDE"
-                                                    : u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE";
+                                                   : u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE";
         // Without research objects there is no Bible to read the verses from.
         if (m_citationContext != nullptr && m_index != nullptr) {
-          CAudibleBibleCitationTextProvider(link, m_index, m_citationContext, m_options.verseNumbers)
+          CAudibleBibleCitationTextProvider(link, m_index, m_citationContext,
+                                            m_options.verseNumbers)
               .GetText(context);
         }
       }
@@ -440,7 +467,8 @@ bool CIndexedDocumentSpeakableItemIterator::LinkTextIsItsCitation(const fenk::CT
   m_index->GetBibleCitationGroup(group, flag, groupStart, groupLength);
   const int64_t from = groupStart;
   const int64_t to = link.GetEnd();
-  if (from < 0 || from > linkStart || to <= from || to > m_textLength || (to - from) / 2 > kCitationParseCodes) {
+  if (from < 0 || from > linkStart || to <= from || to > m_textLength ||
+      (to - from) / 2 > kCitationParseCodes) {
     return false;
   }
   std::vector<ure::CDocumentIndexBibleCitation> recorded;
@@ -449,7 +477,8 @@ bool CIndexedDocumentSpeakableItemIterator::LinkTextIsItsCitation(const fenk::CT
   if (!m_citationParserTried) {
     m_citationParserTried = true;
     try {
-      m_citationParser = fenk::CELQBibleCitationParser::Create(speakable::DocumentLanguage(*m_document));
+      m_citationParser =
+          fenk::CELQBibleCitationParser::Create(speakable::DocumentLanguage(*m_document));
     } catch (const sgutil::CException&) {
       // No citation grammar for the language: no text is taken for its
       // citation, and the citation is spoken twice rather than never.
@@ -457,7 +486,8 @@ bool CIndexedDocumentSpeakableItemIterator::LinkTextIsItsCitation(const fenk::CT
   }
   if (m_citationParser == nullptr) return false;
   fenk::CFENKString codes(static_cast<size_t>((to - from) / 2), u'\0');
-  codes.resize(m_document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(from)));
+  codes.resize(m_document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()),
+                                    static_cast<uint32_t>(from)));
   CCitationCollector collector;
   bool failed = false;
   int errorStart = 0;
@@ -469,11 +499,12 @@ bool CIndexedDocumentSpeakableItemIterator::LinkTextIsItsCitation(const fenk::CT
     return false;
   }
   const ure::CDocumentIndexBibleCitation& first = recorded.front();
-  return std::any_of(collector.found.begin(), collector.found.end(), [&](const CCitationCollector::SFound& c) {
-    return c.book == first.GetBook() && c.startChapter == first.GetStartChapter() &&
-           c.startVerse == first.GetStartVerse() && c.endChapter == first.GetEndChapter() &&
-           c.endVerse == first.GetEndVerse();
-  });
+  return std::any_of(
+      collector.found.begin(), collector.found.end(), [&](const CCitationCollector::SFound& c) {
+        return c.book == first.GetBook() && c.startChapter == first.GetStartChapter() &&
+               c.startVerse == first.GetStartVerse() && c.endChapter == first.GetEndChapter() &&
+               c.endVerse == first.GetEndVerse();
+      });
 }
 
 bool CIndexedDocumentSpeakableItemIterator::IsIndexedBibleBook() {
@@ -502,17 +533,21 @@ std::u16string CIndexedDocumentSpeakableItemIterator::PreprocessRange(int64_t st
 }
 
 std::u16string CIndexedDocumentSpeakableItemIterator::PlainText(int64_t start, int64_t end) {
-  const bool emphasis = m_emphasisStart != kNone && m_emphasisEnd != kNone && m_emphasisStart < m_emphasisEnd;
-  if (!emphasis || m_emphasisEnd <= start || m_emphasisStart >= end) return PreprocessRange(start, end);
+  const bool emphasis =
+      m_emphasisStart != kNone && m_emphasisEnd != kNone && m_emphasisStart < m_emphasisEnd;
+  if (!emphasis || m_emphasisEnd <= start || m_emphasisStart >= end)
+    return PreprocessRange(start, end);
   const int64_t from = std::max(start, m_emphasisStart);
   const int64_t to = std::min(end, m_emphasisEnd);
   return PreprocessRange(start, from) + u"<tts:emph>" + PreprocessRange(from, to) + u"</tts:emph>" +
          PreprocessRange(to, end);
 }
 
-std::u16string CIndexedDocumentSpeakableItemIterator::TextWithVersePreludes(int64_t start, int64_t end) {
+std::u16string CIndexedDocumentSpeakableItemIterator::TextWithVersePreludes(int64_t start,
+                                                                            int64_t end) {
   if (!IsIndexedBibleBook() || end <= start) return PlainText(start, end);
-  const std::u16string chapterPrelude = u" " + speakable::BundleText(u"ACCESSIBILITY_CHAPTER_PRELUDE") + u" ";
+  const std::u16string chapterPrelude =
+      u" " + speakable::BundleText(u"ACCESSIBILITY_CHAPTER_PRELUDE") + u" ";
   if (m_options.verseNumbers) {
     // A verse that begins the run is announced; its printed number is read.
     bool exact = false;
@@ -561,7 +596,8 @@ std::u16string CIndexedDocumentSpeakableItemIterator::TextWithVersePreludes(int6
   return text;
 }
 
-std::u16string CIndexedDocumentSpeakableItemIterator::TextWithAudibleCitations(int64_t start, int64_t end) {
+std::u16string CIndexedDocumentSpeakableItemIterator::TextWithAudibleCitations(int64_t start,
+                                                                               int64_t end) {
   if (m_index == nullptr || !m_index->HasBibleCitations()) return PlainText(start, end);
   if (!m_citationFormatterTried) {
     m_citationFormatterTried = true;
@@ -576,7 +612,8 @@ std::u16string CIndexedDocumentSpeakableItemIterator::TextWithAudibleCitations(i
   int64_t position = start;
   while (position < end) {
     uint32_t group = 0;
-    if (m_citationFormatter == nullptr || !m_index->FindBibleCitationGroup(static_cast<int32_t>(position), group)) {
+    if (m_citationFormatter == nullptr ||
+        !m_index->FindBibleCitationGroup(static_cast<int32_t>(position), group)) {
       break;
     }
     uint8_t notRead = 0;

@@ -23,9 +23,9 @@
 
 #include "fenkbrowser/model/textlink.h"
 #include "sgutil/core/mngpointer.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/itexttospeechitemiterator.h"
 #include "ureappframework/accessibility/speakableitems.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace fenk {
 class IDocument;
@@ -50,8 +50,8 @@ class CIndexedDocumentSpeakableItemIterator : public ITextToSpeechItemIterator {
   // The seven reading switches.
   struct CReadingOptions {
     CReadingOptions() = default;
-    CReadingOptions(bool paragraphNumbers, bool chapterNumbers, bool verseNumbers, bool footnotes, bool questions,
-                    bool bibleCitations, bool marginals)
+    CReadingOptions(bool paragraphNumbers, bool chapterNumbers, bool verseNumbers, bool footnotes,
+                    bool questions, bool bibleCitations, bool marginals)
         : paragraphNumbers(paragraphNumbers),
           chapterNumbers(chapterNumbers),
           verseNumbers(verseNumbers),
@@ -74,17 +74,17 @@ class CIndexedDocumentSpeakableItemIterator : public ITextToSpeechItemIterator {
   // start moved back to the start of its word, and reading starts at the
   // start of the word that holds the reading position. Emphasis start and
   // end -1: no emphasis.
-  CIndexedDocumentSpeakableItemIterator(fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                        fenk::ITextLinkProvider* links, const ObjectsPointer& citationContext,
-                                        int64_t rangeStart, int64_t rangeEnd, int64_t readingPosition,
-                                        int64_t emphasisStart, int64_t emphasisEnd,
-                                        IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
-                                        IFENKTextToSpeechPreprocessor* textPreprocessor, const CReadingOptions& options,
-                                        sgctls::accessibility::ITextToSpeechListener* owner,
-                                        ISpeakableItemsListener* itemsListener);
+  CIndexedDocumentSpeakableItemIterator(
+      fenk::IDocument* document, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      fenk::ITextLinkProvider* links, const ObjectsPointer& citationContext, int64_t rangeStart,
+      int64_t rangeEnd, int64_t readingPosition, int64_t emphasisStart, int64_t emphasisEnd,
+      IUREIndexedTextToSpeechPreprocessor* rangePreprocessor,
+      IFENKTextToSpeechPreprocessor* textPreprocessor, const CReadingOptions& options,
+      sgctls::accessibility::ITextToSpeechListener* owner, ISpeakableItemsListener* itemsListener);
   ~CIndexedDocumentSpeakableItemIterator() override;
   CIndexedDocumentSpeakableItemIterator(const CIndexedDocumentSpeakableItemIterator&) = delete;
-  CIndexedDocumentSpeakableItemIterator& operator=(const CIndexedDocumentSpeakableItemIterator&) = delete;
+  CIndexedDocumentSpeakableItemIterator& operator=(const CIndexedDocumentSpeakableItemIterator&) =
+      delete;
 
   bool HasNext() override;
   bool HasPrevious() override;

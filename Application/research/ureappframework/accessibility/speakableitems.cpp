@@ -16,7 +16,9 @@ constexpr uint32_t kNoSentenceFound = 0xFFFFFFFF;
 bool IsSpokenLetterOrDigit(char16_t code) {
   // The markup is Unicode: anything beyond ASCII that is not punctuation
   // or a space is taken for a letter of some script.
-  if (code < 0x80) return (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z');
+  if (code < 0x80)
+    return (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'z') ||
+           (code >= u'A' && code <= u'Z');
   if (code == 0x00A0 || (code >= 0x2000 && code <= 0x206F) || code == 0x3000) return false;
   return code >= 0x00C0;
 }
@@ -59,7 +61,8 @@ int64_t WordStartAt(fenk::IDocument& document, int64_t position) {
   if (position < 0) return position;
   uint32_t start = 0;
   uint32_t end = 0;
-  if (ureapputil::GetWordExtent(document, static_cast<uint32_t>(position), start, end) && start <= position) {
+  if (ureapputil::GetWordExtent(document, static_cast<uint32_t>(position), start, end) &&
+      start <= position) {
     return start;
   }
   return position;
@@ -68,12 +71,14 @@ int64_t WordStartAt(fenk::IDocument& document, int64_t position) {
 SUnit FindUnit(fenk::IDocument& document, int64_t from, int64_t limit) {
   SUnit unit{from, kNone, limit};
   const uint32_t at = static_cast<uint32_t>(from);
-  const int32_t index = fenk::GetSentenceIndex(document, static_cast<int32_t>(std::min<int64_t>(from, INT32_MAX)));
+  const int32_t index =
+      fenk::GetSentenceIndex(document, static_cast<int32_t>(std::min<int64_t>(from, INT32_MAX)));
   if (index >= 0) {
     const int64_t paragraphStart = document.GetParagraphStart(at);
     uint32_t length = 0;
     const uint32_t start = fenk::GetSentenceExtentByIndex(
-        document, static_cast<int32_t>(std::min<int64_t>(paragraphStart, INT32_MAX)), index, false, length);
+        document, static_cast<int32_t>(std::min<int64_t>(paragraphStart, INT32_MAX)), index, false,
+        length);
     if (start != kNoSentenceFound && start <= from) {
       unit.sentenceStart = start;
       unit.sentenceEnd = int64_t{start} + length;
@@ -93,23 +98,26 @@ int64_t PreviousSentenceStart(fenk::IDocument& document, int64_t position, int64
   const int64_t before = position - 2;
   if (before <= floor) return floor;
   int64_t start = before;
-  const int32_t index = fenk::GetSentenceIndex(document, static_cast<int32_t>(std::min<int64_t>(before, INT32_MAX)));
+  const int32_t index =
+      fenk::GetSentenceIndex(document, static_cast<int32_t>(std::min<int64_t>(before, INT32_MAX)));
   if (index >= 0) {
     const int64_t paragraphStart = document.GetParagraphStart(static_cast<uint32_t>(before));
     uint32_t length = 0;
     const uint32_t found = fenk::GetSentenceExtentByIndex(
-        document, static_cast<int32_t>(std::min<int64_t>(paragraphStart, INT32_MAX)), index, true, length);
+        document, static_cast<int32_t>(std::min<int64_t>(paragraphStart, INT32_MAX)), index, true,
+        length);
     if (found != kNoSentenceFound && found <= before) start = found;
   }
   return std::clamp(start, floor, before);
 }
 
 void SortLinks(std::vector<fenk::CTextLink>& links) {
-  std::stable_sort(links.begin(), links.end(), [](const fenk::CTextLink& a, const fenk::CTextLink& b) {
-    if (a.GetStart() != b.GetStart()) return a.GetStart() < b.GetStart();
-    if (a.GetEnd() != b.GetEnd()) return a.GetEnd() < b.GetEnd();
-    return a.GetKind() < b.GetKind();
-  });
+  std::stable_sort(links.begin(), links.end(),
+                   [](const fenk::CTextLink& a, const fenk::CTextLink& b) {
+                     if (a.GetStart() != b.GetStart()) return a.GetStart() < b.GetStart();
+                     if (a.GetEnd() != b.GetEnd()) return a.GetEnd() < b.GetEnd();
+                     return a.GetKind() < b.GetKind();
+                   });
 }
 
 size_t EndOfLinkGroup(const std::vector<fenk::CTextLink>& links, size_t index) {

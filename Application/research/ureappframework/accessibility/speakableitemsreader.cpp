@@ -126,7 +126,8 @@ void CSpeakableItemsReader::WriteRemainingItems() {
   if (m_iterator != nullptr) ReadNextItem();
 }
 
-bool CSpeakableItemsReader::ReadAll(const IteratorPointer& iterator, const MonitorPointer& monitor) {
+bool CSpeakableItemsReader::ReadAll(const IteratorPointer& iterator,
+                                    const MonitorPointer& monitor) {
   if (IsReading()) Stop();
   m_iterator = iterator;
   m_readingAll = true;
@@ -153,8 +154,9 @@ bool CSpeakableItemsReader::ReadAll(const IteratorPointer& iterator, const Monit
     const bool speaks = m_textFile == nullptr;
     const size_t codes = ReadNextItem();
     if (speaks) {
-      const uint32_t bound = kItemWaitBaseMs + static_cast<uint32_t>(std::min(codes, kItemWaitCodesCap)) *
-                                                   kItemWaitPerCodeMs;
+      const uint32_t bound =
+          kItemWaitBaseMs +
+          static_cast<uint32_t>(std::min(codes, kItemWaitCodesCap)) * kItemWaitPerCodeMs;
       if (!m_engine.WaitUntilDone(bound)) {
         complete = false;
         break;
@@ -185,11 +187,14 @@ void CSpeakableItemsReader::ReadNextItemOf(ITextToSpeechItemIterator& iterator) 
   Read(IteratorPointer(new CPlainTextSpeakableItemIterator(iterator.GetCurrentItem())));
 }
 
-CSpeakableItemsReader::HRESULT CSpeakableItemsReader::SetRate(int32_t rate) { return m_engine.SetRate(rate); }
+CSpeakableItemsReader::HRESULT CSpeakableItemsReader::SetRate(int32_t rate) {
+  return m_engine.SetRate(rate);
+}
 
 int32_t CSpeakableItemsReader::GetRate() { return m_engine.GetRate(); }
 
-CSpeakableItemsReader::HRESULT CSpeakableItemsReader::SetOutputToWaveFile(std::u16string_view path) {
+CSpeakableItemsReader::HRESULT CSpeakableItemsReader::SetOutputToWaveFile(
+    std::u16string_view path) {
   return m_engine.SetOutputToWaveFile(path);
 }
 
@@ -274,9 +279,13 @@ void CSpeakableItemsReader::RewindToPreviousItemOf(const IteratorPointer& iterat
   ReadPreviousItem();
 }
 
-bool CSpeakableItemsReader::HasNextItem() const { return m_iterator != nullptr && m_iterator->HasNext(); }
+bool CSpeakableItemsReader::HasNextItem() const {
+  return m_iterator != nullptr && m_iterator->HasNext();
+}
 
-bool CSpeakableItemsReader::HasPreviousItem() const { return m_iterator != nullptr && m_iterator->HasPrevious(); }
+bool CSpeakableItemsReader::HasPreviousItem() const {
+  return m_iterator != nullptr && m_iterator->HasPrevious();
+}
 
 bool CSpeakableItemsReader::IsStopped() const { return m_stopped; }
 
@@ -322,7 +331,8 @@ void CSpeakableItemsReader::WriteToTextFile(const std::u16string& item) {
   m_textFile->WriteBytes(line.data(), static_cast<uint32_t>(line.size()));
 }
 
-bool CSpeakableItemsReader::ReadAllToWaveFile(std::u16string_view path, const IteratorPointer& iterator,
+bool CSpeakableItemsReader::ReadAllToWaveFile(std::u16string_view path,
+                                              const IteratorPointer& iterator,
                                               const MonitorPointer& monitor) {
   if (SetOutputToWaveFile(path) != sgctls::accessibility::S_OK) return false;
   struct SClose {
@@ -332,7 +342,8 @@ bool CSpeakableItemsReader::ReadAllToWaveFile(std::u16string_view path, const It
   return ReadAll(iterator, monitor);
 }
 
-bool CSpeakableItemsReader::ReadAllToTextFile(const std::u16string& path, const IteratorPointer& iterator,
+bool CSpeakableItemsReader::ReadAllToTextFile(const std::u16string& path,
+                                              const IteratorPointer& iterator,
                                               const MonitorPointer& monitor) {
   SetOutputToTextFile(path);
   struct SClose {

@@ -28,7 +28,9 @@ constexpr uint16_t kMarkupEnglish = 0;
 
 bool IsWordBoundary(char16_t code) { return fenk::IsWhiteSpaceCode(code) || code == kSpanClose; }
 
-void SpeechParseAsFragment(const fenk::CFENKString& text) { fenk::FENKMiniXMLParser::ParseFragment(text, true); }
+void SpeechParseAsFragment(const fenk::CFENKString& text) {
+  fenk::FENKMiniXMLParser::ParseFragment(text, true);
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ fenk::CFENKString BookmarkFromCodes(const SBookmarkCodes& codes, int64_t mark, b
     if (at < codes.digits.size()) {
       element.push_back(codes.digits[at]);
     } else {
-      element += fenk::UnicodeToFENK(std::u16string(1, static_cast<char16_t>(digit)), kMarkupEnglish, 0);
+      element +=
+          fenk::UnicodeToFENK(std::u16string(1, static_cast<char16_t>(digit)), kMarkupEnglish, 0);
     }
   }
   element.push_back(fenk::kDoubleQuote);
@@ -165,9 +168,10 @@ void RepairMarkup(fenk::CFENKString& text, void (*parse)(const fenk::CFENKString
       parse(text);
       return;
     } catch (const fenk::CFENKXMLException& error) {
-      const size_t offset = std::min<size_t>(static_cast<size_t>(std::max(error.GetOffset(), 0)), text.size() - 1);
-      const size_t length =
-          std::clamp<size_t>(static_cast<size_t>(std::max(error.GetLength(), 1)), 1, text.size() - offset);
+      const size_t offset =
+          std::min<size_t>(static_cast<size_t>(std::max(error.GetOffset(), 0)), text.size() - 1);
+      const size_t length = std::clamp<size_t>(static_cast<size_t>(std::max(error.GetLength(), 1)),
+                                               1, text.size() - offset);
       text.erase(offset, length);
     } catch (const sgutil::CException&) {
       return;
@@ -188,7 +192,7 @@ using namespace speechmarkup;
 
 struct SSpeechSteps {
   uint16_t language = 0;
-  bool markup = true;         // steps 2, 7, 8: FENK markup forms handled
+  bool markup = true;  // steps 2, 7, 8: FENK markup forms handled
   bool bookmarks = false;
   bool removeUnspoken = true;
   bool repair = false;
@@ -210,12 +214,14 @@ fenk::CFENKString ReadSpeechRange(fenk::IDocument& document, uint32_t start, uin
 // nothing to find.
 bool HasOwnMarkup(const fenk::CFENKString& text) {
   return std::any_of(text.begin(), text.end(), [](char16_t code) {
-    return code == fenk::kMarkupOpen || code == fenk::kMarkupClose || code == fenk::kDocumentMarkupOpen ||
-           code == fenk::kDocumentMarkupClose || code == fenk::kEntityStart || code == 0xFBE4;
+    return code == fenk::kMarkupOpen || code == fenk::kMarkupClose ||
+           code == fenk::kDocumentMarkupOpen || code == fenk::kDocumentMarkupClose ||
+           code == fenk::kEntityStart || code == 0xFBE4;
   });
 }
 
-std::u16string PrepareSpeechMarkup(fenk::CFENKString text, int64_t bookmarkBase, const SSpeechSteps& steps) {
+std::u16string PrepareSpeechMarkup(fenk::CFENKString text, int64_t bookmarkBase,
+                                   const SSpeechSteps& steps) {
   bool documentForm = false;
   const bool repair = steps.repair && HasOwnMarkup(text);
   if (steps.markup) {
@@ -243,34 +249,38 @@ std::u16string CLanguageNeutralTextToSpeechPreprocessor::Preprocess(const fenk::
 }
 
 std::u16string CEnglishTextToSpeechPreprocessor::Preprocess(const fenk::CFENKString& text) {
-  return PrepareSpeechMarkup(text, 0, {.language = kMarkupEnglish, .bookmarks = m_bookmarks, .english = true});
+  return PrepareSpeechMarkup(
+      text, 0, {.language = kMarkupEnglish, .bookmarks = m_bookmarks, .english = true});
 }
 
-std::u16string CLanguageNeutralDocumentTextToSpeechPreprocessor::Preprocess(fenk::IDocument& document,
-                                                                            uint32_t start, uint32_t end) {
-  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start, {.language = m_language, .bookmarks = m_bookmarks});
-}
-
-std::u16string CEnglishDocumentTextToSpeechPreprocessor::Preprocess(fenk::IDocument& document, uint32_t start,
-                                                                    uint32_t end) {
+std::u16string CLanguageNeutralDocumentTextToSpeechPreprocessor::Preprocess(
+    fenk::IDocument& document, uint32_t start, uint32_t end) {
   return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start,
-                 {.language = kMarkupEnglish, .bookmarks = m_bookmarks, .repair = true, .english = true});
+                             {.language = m_language, .bookmarks = m_bookmarks});
 }
 
-std::u16string CLanguageNeutralIndexedTextToSpeechPreprocessor::Preprocess(ure::IDocumentIndex*,
-                                                                           fenk::IDocument& document,
-                                                                           uint32_t start, uint32_t end) {
-  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start, {.language = m_language, .markup = false});
+std::u16string CEnglishDocumentTextToSpeechPreprocessor::Preprocess(fenk::IDocument& document,
+                                                                    uint32_t start, uint32_t end) {
+  return PrepareSpeechMarkup(
+      ReadSpeechRange(document, start, end), start,
+      {.language = kMarkupEnglish, .bookmarks = m_bookmarks, .repair = true, .english = true});
 }
 
-std::u16string CEnglishIndexedTextToSpeechPreprocessor::Preprocess(ure::IDocumentIndex*, fenk::IDocument& document,
+std::u16string CLanguageNeutralIndexedTextToSpeechPreprocessor::Preprocess(
+    ure::IDocumentIndex*, fenk::IDocument& document, uint32_t start, uint32_t end) {
+  return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start,
+                             {.language = m_language, .markup = false});
+}
+
+std::u16string CEnglishIndexedTextToSpeechPreprocessor::Preprocess(ure::IDocumentIndex*,
+                                                                   fenk::IDocument& document,
                                                                    uint32_t start, uint32_t end) {
   return PrepareSpeechMarkup(ReadSpeechRange(document, start, end), start,
-                 {.language = kMarkupEnglish,
-                  .bookmarks = m_bookmarks != 0,
-                  .removeUnspoken = m_removeUnspoken != 0,
-                  .repair = true,
-                  .english = true});
+                             {.language = kMarkupEnglish,
+                              .bookmarks = m_bookmarks != 0,
+                              .removeUnspoken = m_removeUnspoken != 0,
+                              .repair = true,
+                              .english = true});
 }
 
 }  // namespace ureappframework::accessibility

@@ -47,8 +47,8 @@ class IUREIndexedTextToSpeechPreprocessor {
  public:
   virtual ~IUREIndexedTextToSpeechPreprocessor() = default;
   // As the document form; the index is not consulted by the classes here.
-  virtual std::u16string Preprocess(ure::IDocumentIndex* index, fenk::IDocument& document, uint32_t start,
-                                    uint32_t end) = 0;
+  virtual std::u16string Preprocess(ure::IDocumentIndex* index, fenk::IDocument& document,
+                                    uint32_t start, uint32_t end) = 0;
 };
 
 class CLanguageNeutralTextToSpeechPreprocessor : public IFENKTextToSpeechPreprocessor {
@@ -75,7 +75,8 @@ class CEnglishTextToSpeechPreprocessor : public CFENKXMLTextToSpeechPreprocessor
   bool m_bookmarks;
 };
 
-class CLanguageNeutralDocumentTextToSpeechPreprocessor : public IFENKDocumentTextToSpeechPreprocessor {
+class CLanguageNeutralDocumentTextToSpeechPreprocessor
+    : public IFENKDocumentTextToSpeechPreprocessor {
  public:
   CLanguageNeutralDocumentTextToSpeechPreprocessor(uint16_t language, bool bookmarks)
       : m_language(language), m_bookmarks(bookmarks) {}
@@ -97,7 +98,8 @@ class CEnglishDocumentTextToSpeechPreprocessor : public IFENKDocumentTextToSpeec
 
 class CLanguageNeutralIndexedTextToSpeechPreprocessor : public IUREIndexedTextToSpeechPreprocessor {
  public:
-  explicit CLanguageNeutralIndexedTextToSpeechPreprocessor(uint16_t language) : m_language(language) {}
+  explicit CLanguageNeutralIndexedTextToSpeechPreprocessor(uint16_t language)
+      : m_language(language) {}
   std::u16string Preprocess(ure::IDocumentIndex* index, fenk::IDocument& document, uint32_t start,
                             uint32_t end) override;
 

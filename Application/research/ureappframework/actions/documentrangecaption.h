@@ -17,7 +17,8 @@ namespace ureappframework {
 // default text for document id -1. A document the librarian cannot
 // resolve gives a caption without its text reference; failures of the
 // library's data pass as the library's exceptions.
-std::u16string FormatDocumentRangeCitation(ure::ILibrary& library, uint32_t documentId, uint32_t start,
-                                           uint32_t end, const std::u16string& defaultText);
+std::u16string FormatDocumentRangeCitation(ure::ILibrary& library, uint32_t documentId,
+                                           uint32_t start, uint32_t end,
+                                           const std::u16string& defaultText);
 
 }  // namespace ureappframework

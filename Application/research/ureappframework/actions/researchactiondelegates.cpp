@@ -13,8 +13,8 @@
 
 namespace ureappframework {
 
-sgutil::TMngPointer<appframework::IAction> FindEditorActionHandler(appframework::IEditorPart* editor,
-                                                                   const std::u16string& id) {
+sgutil::TMngPointer<appframework::IAction> FindEditorActionHandler(
+    appframework::IEditorPart* editor, const std::u16string& id) {
   if (editor == nullptr) return {};
   const sgutil::TMngPointer<appframework::IEditorSite> site = editor->GetEditorSite();
   if (site == nullptr) return {};
@@ -42,7 +42,8 @@ sgutil::TMngPointer<appframework::IAction> CForwardingActionDelegate::Handler() 
   return FindEditorActionHandler(m_editor, m_id);
 }
 
-void CForwardingActionDelegate::SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) {
+void CForwardingActionDelegate::SetActiveEditor(appframework::IAction* action,
+                                                appframework::IEditorPart* editor) {
   m_editor = editor;
   if (action == nullptr) return;
   const sgutil::TMngPointer<appframework::IAction> handler = Handler();
@@ -50,10 +51,12 @@ void CForwardingActionDelegate::SetActiveEditor(appframework::IAction* action, a
 }
 
 void CForwardingActionDelegate::Run(appframework::IAction* /*action*/) {
-  if (const sgutil::TMngPointer<appframework::IAction> handler = Handler(); handler != nullptr) handler->Run();
+  if (const sgutil::TMngPointer<appframework::IAction> handler = Handler(); handler != nullptr)
+    handler->Run();
 }
 
-CLinkSourceActionDelegate::CLinkSourceActionDelegate() : CForwardingActionDelegate(kOpenLinkSourceFactory->GetId()) {}
+CLinkSourceActionDelegate::CLinkSourceActionDelegate()
+    : CForwardingActionDelegate(kOpenLinkSourceFactory->GetId()) {}
 
 CSynchronizeLinkActionDelegate::CSynchronizeLinkActionDelegate()
     : CForwardingActionDelegate(kSynchronizeLinkFactory->GetId()) {}
@@ -63,7 +66,8 @@ bool CSynchronizeLinkActionDelegate::IsVisible() {
   return handler != nullptr && handler->IsEnabled();
 }
 
-CSynchronizeActionDelegate::CSynchronizeActionDelegate() : CForwardingActionDelegate(kSynchronizeFactory->GetId()) {}
+CSynchronizeActionDelegate::CSynchronizeActionDelegate()
+    : CForwardingActionDelegate(kSynchronizeFactory->GetId()) {}
 
 bool CSynchronizeActionDelegate::IsVisible() {
   if (Handler() == nullptr) return false;

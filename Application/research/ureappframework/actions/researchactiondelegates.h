@@ -22,17 +22,19 @@ class IEditorPart;
 namespace ureappframework {
 
 // The handler the editor registered under the id; empty when none.
-sgutil::TMngPointer<appframework::IAction> FindEditorActionHandler(appframework::IEditorPart* editor,
-                                                                   const std::u16string& id);
+sgutil::TMngPointer<appframework::IAction> FindEditorActionHandler(
+    appframework::IEditorPart* editor, const std::u16string& id);
 // Whether the end of the editor's selection lies on a link that can be
 // synchronized.
 bool CanSynchronizeLinkAtSelection(appframework::IEditorPart* editor);
 
-class CForwardingActionDelegate : public appframework::CActionDelegate, public appframework::IEditorActionDelegate {
+class CForwardingActionDelegate : public appframework::CActionDelegate,
+                                  public appframework::IEditorActionDelegate {
  public:
   explicit CForwardingActionDelegate(std::u16string id) : m_id(std::move(id)) {}
   void Run(appframework::IAction* action) override;
-  void SelectionChanged(appframework::IAction* /*action*/, appframework::ISelection* /*selection*/) override {}
+  void SelectionChanged(appframework::IAction* /*action*/,
+                        appframework::ISelection* /*selection*/) override {}
   // Keeps the editor; the action shows the handler's enabled state.
   void SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) override;
   const std::u16string& GetGlobalActionId() const { return m_id; }
@@ -51,16 +53,18 @@ class CLinkSourceActionDelegate final : public CForwardingActionDelegate {
   CLinkSourceActionDelegate();
 };
 
-class CSynchronizeLinkActionDelegate final : public CForwardingActionDelegate,
-                                             public virtual appframework::ext::CPopupMenuRegistry::IVisibility {
+class CSynchronizeLinkActionDelegate final
+    : public CForwardingActionDelegate,
+      public virtual appframework::ext::CPopupMenuRegistry::IVisibility {
  public:
   CSynchronizeLinkActionDelegate();
   // While the editor's synchronize-link handler is enabled.
   bool IsVisible() override;
 };
 
-class CSynchronizeActionDelegate final : public CForwardingActionDelegate,
-                                         public virtual appframework::ext::CPopupMenuRegistry::IVisibility {
+class CSynchronizeActionDelegate final
+    : public CForwardingActionDelegate,
+      public virtual appframework::ext::CPopupMenuRegistry::IVisibility {
  public:
   CSynchronizeActionDelegate();
   // While the synchronize-link entry is not shown and the selection does

@@ -16,7 +16,8 @@ class TGlobalActionFactory final : public Base, public appframework::IPageListen
  public:
   TGlobalActionFactory(const char16_t* id, const char16_t* text) : Base(id), m_text(text) {}
 
-  sgutil::TMngPointer<appframework::IAction> Create(appframework::IWorkbenchWindow* window) override {
+  sgutil::TMngPointer<appframework::IAction> Create(
+      appframework::IWorkbenchWindow* window) override {
     if (m_action == nullptr) {
       m_retargetAction = sgutil::TMngPointer<appframework::CRetargetAction>(
           new appframework::CRetargetAction(this->GetId(), m_text));
@@ -37,7 +38,8 @@ class TGlobalActionFactory final : public Base, public appframework::IPageListen
     if (part != nullptr) m_retargetAction->PartActivated(part.Get());
   }
   void PageClosed(appframework::IWorkbenchPage* page) override {
-    if (page != nullptr && m_retargetAction != nullptr) page->RemovePartListener(m_retargetAction.Get());
+    if (page != nullptr && m_retargetAction != nullptr)
+      page->RemovePartListener(m_retargetAction.Get());
   }
   void PageOpened(appframework::IWorkbenchPage* /*page*/) override {}
 
@@ -48,7 +50,8 @@ class TGlobalActionFactory final : public Base, public appframework::IPageListen
 };
 
 using CGlobalActionFactory = TGlobalActionFactory<CResearchActionFactory>;
-using CGlobalAccessibilityActionFactory = TGlobalActionFactory<accessibility::CResearchAccessibilityActionFactory>;
+using CGlobalAccessibilityActionFactory =
+    TGlobalActionFactory<accessibility::CResearchAccessibilityActionFactory>;
 
 // The factories, built before the program runs and kept to its end.
 #define SG_R(name, id, text) CGlobalActionFactory name##Object(id, text);
@@ -110,7 +113,8 @@ namespace ureappframework::accessibility {
 #undef SG_A
 #undef SG_F
 
-CResearchAccessibilityActionFactory* FindResearchAccessibilityActionFactory(const std::u16string& id) {
+CResearchAccessibilityActionFactory* FindResearchAccessibilityActionFactory(
+    const std::u16string& id) {
   static CResearchAccessibilityActionFactory* const all[] = {
 #define SG_R(name, id, text)
 #define SG_A(name, id, text) name,

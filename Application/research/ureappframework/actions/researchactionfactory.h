@@ -33,7 +33,8 @@ class CResearchActionFactory {
   virtual ~CResearchActionFactory() = default;
 
   // The factory's action, also an IWorkbenchAction.
-  virtual sgutil::TMngPointer<appframework::IAction> Create(appframework::IWorkbenchWindow* window) = 0;
+  virtual sgutil::TMngPointer<appframework::IAction> Create(
+      appframework::IWorkbenchWindow* window) = 0;
   virtual std::u16string GetId() const { return m_id; }
 
  private:
@@ -123,10 +124,12 @@ class CResearchAccessibilityActionFactory {
  public:
   explicit CResearchAccessibilityActionFactory(std::u16string id) : m_id(std::move(id)) {}
   CResearchAccessibilityActionFactory(const CResearchAccessibilityActionFactory&) = delete;
-  CResearchAccessibilityActionFactory& operator=(const CResearchAccessibilityActionFactory&) = delete;
+  CResearchAccessibilityActionFactory& operator=(const CResearchAccessibilityActionFactory&) =
+      delete;
   virtual ~CResearchAccessibilityActionFactory() = default;
 
-  virtual sgutil::TMngPointer<appframework::IAction> Create(appframework::IWorkbenchWindow* window) = 0;
+  virtual sgutil::TMngPointer<appframework::IAction> Create(
+      appframework::IWorkbenchWindow* window) = 0;
   virtual std::u16string GetId() const { return m_id; }
 
  private:
@@ -134,7 +137,8 @@ class CResearchAccessibilityActionFactory {
 };
 
 // The accessibility-family factory with the id; null when there is none.
-CResearchAccessibilityActionFactory* FindResearchAccessibilityActionFactory(const std::u16string& id);
+CResearchAccessibilityActionFactory* FindResearchAccessibilityActionFactory(
+    const std::u16string& id);
 
 #define SG_ACCESSIBILITY_FACTORY(name) extern CResearchAccessibilityActionFactory* const name;
 SG_ACCESSIBILITY_FACTORY(kReadFromCursorFactory)

@@ -10,9 +10,11 @@
 namespace ureappframework {
 
 sgutil::TMngPointer<appframework::IWorkbenchPage> GetActivePage() {
-  const sgutil::TMngPointer<appframework::IWorkbench> workbench = appframework::CPlatformUI::GetWorkbench();
+  const sgutil::TMngPointer<appframework::IWorkbench> workbench =
+      appframework::CPlatformUI::GetWorkbench();
   if (workbench == nullptr) return {};
-  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window = workbench->GetActiveWorkbenchWindow();
+  const sgutil::TMngPointer<appframework::IWorkbenchWindow> window =
+      workbench->GetActiveWorkbenchWindow();
   if (window == nullptr) return {};
   return window->GetActivePage();
 }
@@ -28,7 +30,8 @@ sgutil::TMngPointer<appframework::IEditorPart> OpenEditorInActivePage(
   const sgutil::TMngPointer<appframework::IWorkbenchPage> page = GetActivePage();
   auto* workbenchPage = dynamic_cast<appframework::internal::CWorkbenchPage*>(page.Get());
   if (workbenchPage == nullptr || input == nullptr) return {};
-  return workbenchPage->OpenEditor(input, editorId, true, appframework::internal::CWorkbenchPage::kMatchInput);
+  return workbenchPage->OpenEditor(input, editorId, true,
+                                   appframework::internal::CWorkbenchPage::kMatchInput);
 }
 
 bool PostOpenEditorInActivePage(const sgutil::TMngPointer<appframework::IEditorInput>& input,
@@ -37,8 +40,9 @@ bool PostOpenEditorInActivePage(const sgutil::TMngPointer<appframework::IEditorI
   if (page == nullptr || input == nullptr) return false;
   appframework::CDisplay* display = appframework::CDisplay::GetDefault();
   if (display == nullptr) return false;
-  return display->RunLater(sgutil::TMngPointer<sgutil::CThread>(new appframework::ext::COpenEditorRunner(
-      input, editorId, true, appframework::internal::CWorkbenchPage::kMatchInput, page)));
+  return display->RunLater(
+      sgutil::TMngPointer<sgutil::CThread>(new appframework::ext::COpenEditorRunner(
+          input, editorId, true, appframework::internal::CWorkbenchPage::kMatchInput, page)));
 }
 
 }  // namespace ureappframework

@@ -12,8 +12,8 @@ constexpr char16_t kStepOverCode = 64362;
 }  // namespace
 
 bool CCompoundWordFunctor::IsJoiner(char16_t code) {
-  return code == 64332 || (code >= 64343 && code <= 64354) || code == 64357 || code == 64358 || code == 64363 ||
-         code == 64364 || code == 64366;
+  return code == 64332 || (code >= 64343 && code <= 64354) || code == 64357 || code == 64358 ||
+         code == 64363 || code == 64364 || code == 64366;
 }
 
 bool CCompoundWordFunctor::EndsWord(char16_t code) {
@@ -25,7 +25,8 @@ bool CCompoundWordFunctor::IsWordCharacter(char16_t code) const {
   if (code >= 64502 && code <= 64504) return true;
   if (code > 63999) return false;
   if (m_info == nullptr) return true;
-  return (m_info->GetCharacterProperties(code) & fenk::kWordBreakFlags) == 0 && (!m_compound || !IsOpeningMark(code));
+  return (m_info->GetCharacterProperties(code) & fenk::kWordBreakFlags) == 0 &&
+         (!m_compound || !IsOpeningMark(code));
 }
 
 bool CCompoundWordFunctor::IsOpeningMark(char16_t code) const {
@@ -44,7 +45,8 @@ bool CCompoundWordFunctor::IsOpeningMark(char16_t code) const {
 
 size_t CCompoundWordFunctor::ScanToWordEnd(std::u16string_view text, size_t from) const {
   size_t at = from < text.size() ? from : text.size();
-  if (at < text.size() && text[at] == kStepOverCode) at = at + 2 <= text.size() ? at + 2 : text.size();
+  if (at < text.size() && text[at] == kStepOverCode)
+    at = at + 2 <= text.size() ? at + 2 : text.size();
   while (at < text.size() && !EndsWord(text[at]) && !IsWordCharacter(text[at])) ++at;
   bool joined = false;
   while (at < text.size()) {
@@ -79,7 +81,8 @@ size_t CCompoundWordFunctor::ScanToWordStart(std::u16string_view text, size_t fr
   return at;
 }
 
-bool CCompoundWordFunctor::GetWordAt(std::u16string_view text, size_t index, size_t& start, size_t& end) const {
+bool CCompoundWordFunctor::GetWordAt(std::u16string_view text, size_t index, size_t& start,
+                                     size_t& end) const {
   if (index >= text.size()) return false;
   const char16_t code = text[index];
   if (!IsWordCharacter(code) && !IsJoiner(code)) return false;
@@ -102,8 +105,8 @@ bool CCompoundWordFunctor::GetWordAt(std::u16string_view text, size_t index, siz
   return true;
 }
 
-int32_t CompoundWordStartAt(std::u16string_view text, int32_t base, int32_t position, int32_t rangeEnd,
-                            const CCompoundWordFunctor& functor) {
+int32_t CompoundWordStartAt(std::u16string_view text, int32_t base, int32_t position,
+                            int32_t rangeEnd, const CCompoundWordFunctor& functor) {
   const int64_t offset = int64_t{position} - base;
   if (position >= rangeEnd || offset < 0 || offset % 2 != 0) return position;
   const int64_t index = offset / 2;

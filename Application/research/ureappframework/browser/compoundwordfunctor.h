@@ -60,7 +60,7 @@ class CCompoundWordFunctor {
 // whose first code is at byte position base (positions are byte offsets
 // into 16-bit text: code k is at base + 2k); the position unchanged when it
 // is at or past rangeEnd, outside the text, odd, or between words.
-int32_t CompoundWordStartAt(std::u16string_view text, int32_t base, int32_t position, int32_t rangeEnd,
-                            const CCompoundWordFunctor& functor);
+int32_t CompoundWordStartAt(std::u16string_view text, int32_t base, int32_t position,
+                            int32_t rangeEnd, const CCompoundWordFunctor& functor);
 
 }  // namespace ureappframework

@@ -35,7 +35,8 @@ class CFindCharTraits : public fenk::IFindCharTraits {
  public:
   // The collation is the language's unless one is given (not owned; it
   // must outlive the traits).
-  CFindCharTraits(uint16_t language, const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
+  CFindCharTraits(uint16_t language,
+                  const sgutil::TMngPointer<fenk::ITextPresentation>& presentation,
                   fenk::IStringCompare* collation = nullptr);
 
   // The zero-width and joining codes, and codes the language marks as
@@ -45,8 +46,10 @@ class CFindCharTraits : public fenk::IFindCharTraits {
   // alike and, for longer runs, their collation keys agree and all codes
   // but the last are identical. A key longer than its buffer is compared
   // over the buffer and by its reported length.
-  bool Matches(const char16_t* text, uint32_t count, const char16_t* pattern, uint32_t patternCount) const;
-  bool AreEqual(const char16_t* codes, uint32_t count, const char16_t* other, uint32_t otherCount) const override {
+  bool Matches(const char16_t* text, uint32_t count, const char16_t* pattern,
+               uint32_t patternCount) const;
+  bool AreEqual(const char16_t* codes, uint32_t count, const char16_t* other,
+                uint32_t otherCount) const override {
     return Matches(other, otherCount, codes, count);
   }
   bool IsWordCharacter(char16_t code) const override;
@@ -73,6 +76,7 @@ fenk::CFENKString GetFindTextFromSelection(fenkctls::CBrowserWnd& browser);
 // (backward: from its end back to its start) and shown. False for an empty
 // pattern, without a document, or when nothing matched: the selection
 // stays.
-bool FindInDocumentBrowser(const fenk::CFENKString& pattern, fenkctls::CBrowserWnd& browser, bool forward);
+bool FindInDocumentBrowser(const fenk::CFENKString& pattern, fenkctls::CBrowserWnd& browser,
+                           bool forward);
 
 }  // namespace ureappframework

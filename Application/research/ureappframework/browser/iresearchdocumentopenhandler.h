@@ -37,13 +37,16 @@ class IResearchDocumentOpenHandler {
   virtual bool IsAccessibleMode() = 0;
   // Start -1: no selection; otherwise [start, end) is marked with a citation
   // annotation in the opened editor's input.
-  virtual void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference,
-                                     int32_t start, int32_t end, bool accessible) = 0;
+  virtual void OpenDocumentReference(const ObjectsPointer& provider,
+                                     const ure::CDocumentTextReference& reference, int32_t start,
+                                     int32_t end, bool accessible) = 0;
   virtual void OpenDocumentReference(const ObjectsPointer& provider,
                                      const ure::CDocumentTextReference& reference) = 0;
   virtual void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text,
-                              const std::u16string& managerName, int32_t item, int32_t secondItem) = 0;
-  virtual void OpenImageMapLink(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
+                              const std::u16string& managerName, int32_t item,
+                              int32_t secondItem) = 0;
+  virtual void OpenImageMapLink(const ObjectsPointer& provider,
+                                const ureapputil::CMultimediaMapLinkInfo& link,
                                 const ManagerPointer& manager) = 0;
   virtual void PlayAudioItem(const ManagerPointer& manager, int32_t item) = 0;
   // Asks the user for the targets of the look-up text and opens them.

@@ -36,9 +36,11 @@ void CLineAdornment::Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, 
   constexpr int32_t kFlatCaps = 2;
   constexpr int32_t kButtonShadow = 1;
   constexpr int32_t kButtonFace = 2;
-  graphics.SetPen(sggui::CPen(0, sggui::win32::GetSystemColor(kButtonShadow), thickness, kFlatCaps, 10.0));
+  graphics.SetPen(
+      sggui::CPen(0, sggui::win32::GetSystemColor(kButtonShadow), thickness, kFlatCaps, 10.0));
   graphics.DrawLine(0, y, rect.width, y);
-  graphics.SetPen(sggui::CPen(0, sggui::win32::GetSystemColor(kButtonFace), thickness, kFlatCaps, 10.0));
+  graphics.SetPen(
+      sggui::CPen(0, sggui::win32::GetSystemColor(kButtonFace), thickness, kFlatCaps, 10.0));
   graphics.DrawLine(0, y + thickness / 2, rect.width, y + thickness / 2);
   // The caller's origin, not (0, 0): a print page or preview keeps its own.
   graphics.SetOrigin(oldX, oldY);

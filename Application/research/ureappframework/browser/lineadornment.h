@@ -15,9 +15,12 @@ class CLineAdornment : public fenk::IGraphicAdornment {
   void GetExtent(fenk::CAdornmentExtent& size, const sggui::IGraphics& graphics) override;
   // The extent measured through a graphics context of the screen.
   void GetExtent(fenk::CAdornmentExtent& size);
-  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state, int32_t graphicId) override;
+  void Draw(sggui::IGraphics& graphics, const sggui::CRect& rect, int32_t state,
+            int32_t graphicId) override;
   int32_t GetPartCount() override { return 0; }
-  void GetPart(sgutil::TMngPointer<fenk::IGraphicAdornment>& part, int32_t) override { part.Reset(); }
+  void GetPart(sgutil::TMngPointer<fenk::IGraphicAdornment>& part, int32_t) override {
+    part.Reset();
+  }
   int32_t GetPartId(int32_t) override { return -1; }
   void GetPartBounds(sggui::CRect& bounds, int32_t) override { bounds = sggui::CRect(); }
   int32_t GetPartAt(const sggui::CPoint&) override { return -1; }

@@ -3,19 +3,18 @@
 #include <vector>
 
 #include "fenkboimp/bible/biblecitation.h"
-#include "ure/publication/ipublication.h"
-#include "ure/references/publicationreference.h"
-
+#include "sgutil/core/exception.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ipublicationcollectionobjectsprovider.h"
-#include "ure/config/iresearchconfiguration.h"
-#include "ure/records/documentindexcitations.h"
-#include "ure/ureexceptions.h"
-#include "sgutil/core/exception.h"
 #include "ure/collections/ireferenceworkcollection.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
+#include "ure/publication/ipublication.h"
+#include "ure/records/documentindexcitations.h"
+#include "ure/references/publicationreference.h"
 #include "ure/search/idocumentindex.h"
+#include "ure/ureexceptions.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {
@@ -72,8 +71,9 @@ namespace link_resolution {
 
 // The collection's entry is a Bible of that symbol and language: by what
 // its list tells, else by the Bible itself.
-bool NamesBible(ure::IPublicationCollectionObjectsProvider& collection, const ure::CPublicationReference& entry,
-                const fenk::CFENKString& symbol, uint16_t language) {
+bool NamesBible(ure::IPublicationCollectionObjectsProvider& collection,
+                const ure::CPublicationReference& entry, const fenk::CFENKString& symbol,
+                uint16_t language) {
   if (entry.GetPublication() < 0) return false;
   const uint32_t publication = static_cast<uint32_t>(entry.GetPublication());
   if (publication >= collection.GetEntryCount() ||
@@ -99,10 +99,12 @@ bool ChooseCitationBible(ureapputil::IResearchObjectsProvider& objects, ure::IDo
       const auto collection = objects.GetCollectionObjectsProvider(own.GetCollection());
       if (collection != nullptr && own.GetPublication() >= 0 &&
           static_cast<uint32_t>(own.GetPublication()) < collection->GetEntryCount() &&
-          collection->IsEntryOfKind(static_cast<uint32_t>(own.GetPublication()), ure::IPublicationCollection::kBible)) {
+          collection->IsEntryOfKind(static_cast<uint32_t>(own.GetPublication()),
+                                    ure::IPublicationCollection::kBible)) {
         collection->GetBiblePublication(chosen.bible, static_cast<uint32_t>(own.GetPublication()));
         if (chosen.bible != nullptr) {
-          chosen.publication = ure::CPublicationReference(own.GetPublication(), own.GetCollection());
+          chosen.publication =
+              ure::CPublicationReference(own.GetPublication(), own.GetCollection());
           return true;
         }
       }
@@ -124,7 +126,9 @@ bool ChooseCitationBible(ureapputil::IResearchObjectsProvider& objects, ure::IDo
   for (const ure::CPublicationReference& candidate : candidates) {
     try {
       const auto collection = objects.GetCollectionObjectsProvider(candidate.GetCollection());
-      if (collection == nullptr || !link_resolution::NamesBible(*collection, candidate, symbol, language)) continue;
+      if (collection == nullptr ||
+          !link_resolution::NamesBible(*collection, candidate, symbol, language))
+        continue;
     } catch (const sgutil::CException&) {
       continue;
     }
@@ -136,8 +140,8 @@ bool ChooseCitationBible(ureapputil::IResearchObjectsProvider& objects, ure::IDo
 }
 
 bool LocateBibleCitation(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex* shown,
-                         const fenk::CBibleCitation& citation, ure::CDocumentTextReference& reference,
-                         int32_t& start, int32_t& end) {
+                         const fenk::CBibleCitation& citation,
+                         ure::CDocumentTextReference& reference, int32_t& start, int32_t& end) {
   start = -1;
   end = -1;
   SCitationBible bible;
@@ -160,7 +164,8 @@ bool LocateBibleCitation(const SCitationBible& chosen, const fenk::CBibleCitatio
   if (citation.GetStartVerse() != 0) {
     std::vector<ure::IDocumentIndex::CVerseInfo> verses;
     const int32_t verse = citation.GetStartVerse() == 255 ? -1 : citation.GetStartVerse();
-    if (!index->FindVersesByNumber(citation.GetStartChapter(), verse, verses) || verses.empty()) return false;
+    if (!index->FindVersesByNumber(citation.GetStartChapter(), verse, verses) || verses.empty())
+      return false;
     first = verses.front().GetTextStart();
     std::vector<ure::IDocumentIndex::CVerseInfo> ends;
     const int32_t endVerse = citation.GetEndVerse() == 255 ? -1 : citation.GetEndVerse();
@@ -181,12 +186,14 @@ bool LocateBibleCitation(const SCitationBible& chosen, const fenk::CBibleCitatio
   if (last < first || last > INT32_MAX) last = -1;
   start = static_cast<int32_t>(first);
   end = static_cast<int32_t>(last);
-  reference = ure::CDocumentTextReference(static_cast<int32_t>(document), publication.GetPublication(),
-                                          publication.GetCollection(), start, 0);
+  reference =
+      ure::CDocumentTextReference(static_cast<int32_t>(document), publication.GetPublication(),
+                                  publication.GetCollection(), start, 0);
   return true;
 }
 
-bool UnreachableCitationPlace(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex& shown,
+bool UnreachableCitationPlace(ureapputil::IResearchObjectsProvider& objects,
+                              ure::IDocumentIndex& shown,
                               const ure::CDocumentIndexPublicationCitationInfo& citation,
                               ure::CDocumentTextReference& place) {
   if (!citation.GetTextReferences().empty()) {
@@ -198,9 +205,11 @@ bool UnreachableCitationPlace(ureapputil::IResearchObjectsProvider& objects, ure
   // holds the shown text knows them, whatever library is current.
   const ure::CDocumentTextReference own = shown.MakeTextReference(-1, -1);
   try {
-    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = objects.GetResearchConfiguration();
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+        objects.GetResearchConfiguration();
     if (configuration == nullptr) return false;
-    const sgutil::TMngPointer<ure::IPublicationCollection> collection = configuration->GetCollection(own.GetCollection());
+    const sgutil::TMngPointer<ure::IPublicationCollection> collection =
+        configuration->GetCollection(own.GetCollection());
     if (collection == nullptr) return false;
     const uint16_t language = shown.GetLanguage();
     for (const uint32_t id : citation.GetNumberList()) {

@@ -69,15 +69,16 @@ bool LocateBibleCitation(const SCitationBible& bible, const fenk::CBibleCitation
                          ure::CDocumentTextReference& reference, int32_t& start, int32_t& end);
 // The same in the Bible ChooseCitationBible gives for the shown text.
 bool LocateBibleCitation(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex* shown,
-                         const fenk::CBibleCitation& citation, ure::CDocumentTextReference& reference,
-                         int32_t& start, int32_t& end);
+                         const fenk::CBibleCitation& citation,
+                         ure::CDocumentTextReference& reference, int32_t& start, int32_t& end);
 
 // The place a publication citation of the shown text opens when none of
 // the link's citations can be reached: the first unreachable citation's
 // own first place, else the first of its document ids that the collection
 // holding the shown text finds (in the shown text's language), from its
 // start to its end. False when neither gives a place.
-bool UnreachableCitationPlace(ureapputil::IResearchObjectsProvider& objects, ure::IDocumentIndex& shown,
+bool UnreachableCitationPlace(ureapputil::IResearchObjectsProvider& objects,
+                              ure::IDocumentIndex& shown,
                               const ure::CDocumentIndexPublicationCitationInfo& citation,
                               ure::CDocumentTextReference& place);
 

@@ -29,8 +29,9 @@ class ILibrary;
 namespace ureappframework {
 
 std::vector<ure::CDocumentTextReference> ResolvePublicationCitationTargets(
-    const sgutil::TMngPointer<ure::ILibrary>& library, const std::vector<ure::CPublicationCitationInfo>& citations,
-    bool report, appframework::IProgressMonitor* monitor = nullptr);
+    const sgutil::TMngPointer<ure::ILibrary>& library,
+    const std::vector<ure::CPublicationCitationInfo>& citations, bool report,
+    appframework::IProgressMonitor* monitor = nullptr);
 
 // True when the output is not empty.
 bool FilterAccessibleCitations(const sgutil::TMngPointer<ure::ILibrary>& library,
@@ -44,8 +45,10 @@ bool IsCitationAccessible(ure::ILibrary& library, const ure::CPublicationCitatio
 
 // Appends the places of each citation; true when it went through all of
 // them without cancellation and the output grew.
-bool ResolveCitationsToTargets(ure::ILibrarian& librarian, const std::vector<ure::CPublicationCitationInfo>& citations,
-                               std::vector<ure::CDocumentTextReference>& output, appframework::IProgressMonitor* monitor);
+bool ResolveCitationsToTargets(ure::ILibrarian& librarian,
+                               const std::vector<ure::CPublicationCitationInfo>& citations,
+                               std::vector<ure::CDocumentTextReference>& output,
+                               appframework::IProgressMonitor* monitor);
 
 // Where the warnings of rejected citations go (title, message); the
 // default opens a warning box over the active window.
@@ -105,6 +108,7 @@ std::vector<SCitationChoice> LabelCitationPlaces(const std::vector<SCitationPlac
 // "%t" and "%n" of the format filled in one pass from the left, so that a
 // text holding either or backslashes stays as it is; "%t (%n)" when the
 // format is empty.
-std::u16string FillRunFormat(const std::u16string& format, const std::u16string& text, size_t place);
+std::u16string FillRunFormat(const std::u16string& format, const std::u16string& text,
+                             size_t place);
 
 }  // namespace ureappframework

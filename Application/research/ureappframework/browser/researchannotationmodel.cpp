@@ -6,13 +6,15 @@
 
 namespace ureappframework {
 
-void CResearchAnnotationModel::AddAnnotationModelListener(IResearchAnnotationModelListener* listener) {
+void CResearchAnnotationModel::AddAnnotationModelListener(
+    IResearchAnnotationModelListener* listener) {
   if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
     m_listeners.push_back(listener);
   }
 }
 
-void CResearchAnnotationModel::RemoveAnnotationModelListener(IResearchAnnotationModelListener* listener) {
+void CResearchAnnotationModel::RemoveAnnotationModelListener(
+    IResearchAnnotationModelListener* listener) {
   const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
   if (found != m_listeners.end()) m_listeners.erase(found);
 }
@@ -37,8 +39,8 @@ void CResearchAnnotationModel::RemoveAnnotationAt(AnnotationIterator& next, Anno
   FireModelChanged();
 }
 
-void CResearchAnnotationModel::AddAnnotation(const AnnotationPointer& annotation, const PositionPointer& position,
-                                             bool notify) {
+void CResearchAnnotationModel::AddAnnotation(const AnnotationPointer& annotation,
+                                             const PositionPointer& position, bool notify) {
   if (annotation == nullptr) return;
   m_annotations[annotation.Get()] = {annotation, position};
   if (notify) FireModelChanged();
@@ -59,15 +61,16 @@ void CResearchAnnotationModel::RemoveAllAnnotations(bool notify) {
 
 void CResearchAnnotationModel::FireModelChanged() {
   const std::vector<IResearchAnnotationModelListener*> listeners = m_listeners;
-  for (IResearchAnnotationModelListener* listener : listeners) listener->AnnotationModelChanged(this);
+  for (IResearchAnnotationModelListener* listener : listeners)
+    listener->AnnotationModelChanged(this);
 }
 
 void CResearchAnnotationModel::AnnotationChanged(const AnnotationPointer& annotation, bool notify) {
   if (notify && m_annotations.count(annotation.Get()) != 0) FireModelChanged();
 }
 
-void CResearchAnnotationModel::ModifyAnnotation(const AnnotationPointer& annotation, const PositionPointer& position,
-                                                bool notify) {
+void CResearchAnnotationModel::ModifyAnnotation(const AnnotationPointer& annotation,
+                                                const PositionPointer& position, bool notify) {
   if (position == nullptr) {
     RemoveAnnotation(annotation, notify);
     return;
@@ -99,9 +102,13 @@ AnnotationPointer MakeResearchAnnotation(const char16_t* type) {
 
 }  // namespace
 
-AnnotationPointer CreateSynchronizationAnnotation() { return MakeResearchAnnotation(kSynchronizationAnnotationType); }
+AnnotationPointer CreateSynchronizationAnnotation() {
+  return MakeResearchAnnotation(kSynchronizationAnnotationType);
+}
 AnnotationPointer CreateSearchAnnotation() { return MakeResearchAnnotation(kSearchAnnotationType); }
-AnnotationPointer CreateCitationAnnotation() { return MakeResearchAnnotation(kCitationAnnotationType); }
+AnnotationPointer CreateCitationAnnotation() {
+  return MakeResearchAnnotation(kCitationAnnotationType);
+}
 
 void RemoveAnnotationsOfType(const std::u16string& type, IResearchAnnotationModel& model) {
   if (auto* own = dynamic_cast<CResearchAnnotationModel*>(&model)) {

@@ -33,14 +33,16 @@ using AnnotationPointer = sgutil::TMngPointer<appframework::CAnnotation>;
 using PositionPointer = sgutil::TMngPointer<appframework::CPosition>;
 // Keyed by the annotation object; the value holds the shared annotation and
 // its position.
-using AnnotationMap = std::map<const appframework::CAnnotation*, std::pair<AnnotationPointer, PositionPointer>>;
+using AnnotationMap =
+    std::map<const appframework::CAnnotation*, std::pair<AnnotationPointer, PositionPointer>>;
 using AnnotationIterator = AnnotationMap::const_iterator;
 
 class IResearchAnnotationModel {
  public:
   virtual ~IResearchAnnotationModel() = default;
   // Adds the annotation, or gives it the new position; notifies.
-  virtual void AddAnnotation(const AnnotationPointer& annotation, const PositionPointer& position) = 0;
+  virtual void AddAnnotation(const AnnotationPointer& annotation,
+                             const PositionPointer& position) = 0;
   // Not added again when present.
   virtual void AddAnnotationModelListener(IResearchAnnotationModelListener* listener) = 0;
   virtual void Connect(const sgutil::TMngPointer<fenk::IDocument>& document) = 0;
@@ -65,7 +67,8 @@ class CResearchAnnotationModel : public IResearchAnnotationModel {
   CResearchAnnotationModel(const CResearchAnnotationModel&) = delete;
   CResearchAnnotationModel& operator=(const CResearchAnnotationModel&) = delete;
 
-  void AddAnnotation(const AnnotationPointer& annotation, const PositionPointer& position) override {
+  void AddAnnotation(const AnnotationPointer& annotation,
+                     const PositionPointer& position) override {
     AddAnnotation(annotation, position, true);
   }
   void AddAnnotationModelListener(IResearchAnnotationModelListener* listener) override;
@@ -75,11 +78,14 @@ class CResearchAnnotationModel : public IResearchAnnotationModel {
   AnnotationIterator GetAnnotationsEnd() const override { return m_annotations.end(); }
   PositionPointer GetPosition(const AnnotationPointer& annotation) const override;
   void RemoveAnnotationAt(AnnotationIterator& next, AnnotationIterator at) override;
-  void RemoveAnnotation(const AnnotationPointer& annotation) override { RemoveAnnotation(annotation, true); }
+  void RemoveAnnotation(const AnnotationPointer& annotation) override {
+    RemoveAnnotation(annotation, true);
+  }
   void RemoveAnnotationModelListener(IResearchAnnotationModelListener* listener) override;
   void RemoveAllAnnotations() override { RemoveAllAnnotations(true); }
 
-  virtual void AddAnnotation(const AnnotationPointer& annotation, const PositionPointer& position, bool notify);
+  virtual void AddAnnotation(const AnnotationPointer& annotation, const PositionPointer& position,
+                             bool notify);
   virtual void RemoveAnnotation(const AnnotationPointer& annotation, bool notify);
   virtual void RemoveAllAnnotations(bool notify);
   virtual void OnConnected() {}
@@ -87,7 +93,8 @@ class CResearchAnnotationModel : public IResearchAnnotationModel {
   virtual void FireModelChanged();
   virtual void AnnotationChanged(const AnnotationPointer& annotation, bool notify);
   // An empty position removes the annotation.
-  virtual void ModifyAnnotation(const AnnotationPointer& annotation, const PositionPointer& position, bool notify);
+  virtual void ModifyAnnotation(const AnnotationPointer& annotation,
+                                const PositionPointer& position, bool notify);
 
   // Erases every annotation whose type is exactly type without notifying;
   // true when any was erased.
@@ -100,7 +107,8 @@ class CResearchAnnotationModel : public IResearchAnnotationModel {
   sgutil::TMngPointer<fenk::IDocument> m_document;
 };
 
-inline constexpr char16_t kSynchronizationAnnotationType[] = u"sg.ui.text.annotation.synchronization";
+inline constexpr char16_t kSynchronizationAnnotationType[] =
+    u"sg.ui.text.annotation.synchronization";
 inline constexpr char16_t kSearchAnnotationType[] = u"sg.ui.text.annotation.search";
 inline constexpr char16_t kCitationAnnotationType[] = u"sg.ui.text.annotation.citation";
 

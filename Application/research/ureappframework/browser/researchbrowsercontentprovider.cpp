@@ -26,7 +26,8 @@ sgutil::TMngPointer<IResearchBrowserContentProvider> CreateResearchBrowserConten
         new CDailyTextBrowserContentProvider(input));
   }
   if (adaptable->GetAdapter(typeid(CExtractEditorInput)) != nullptr) {
-    return sgutil::TMngPointer<IResearchBrowserContentProvider>(new CExtractBrowserContentProvider(input, nullptr));
+    return sgutil::TMngPointer<IResearchBrowserContentProvider>(
+        new CExtractBrowserContentProvider(input, nullptr));
   }
   if (adaptable->GetAdapter(typeid(CResearchMultipleDocumentEditorInput)) != nullptr) {
     return sgutil::TMngPointer<IResearchBrowserContentProvider>(

@@ -5,28 +5,28 @@
 #include <vector>
 
 #include "appframework/dialogs/messagebox.h"
-#include "platform/media/mediapipeline.h"
-#include "sgutil/files/filesystem.h"
 #include "fenkappframework/fenklocale.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkappframework/systemfonttext.h"
+#include "fenkbase/conversion/unicodeconversion.h"
+#include "platform/media/mediapipeline.h"
 #include "sgutil/core/exception.h"
+#include "sgutil/files/filesystem.h"
 #include "ure/collections/ilibrary.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ure/collections/ipublicationcollection.h"
+#include "ure/config/iresearchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ure/multimedia/wavedecoder.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
-#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
-#include "ure/config/iresearchconfiguration.h"
-#include "ure/collections/ipublicationcollection.h"
+#include "ureappframework/browser/activeeditor.h"
 #include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/linkresolution.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "ureappframework/browser/activeeditor.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/imagelinks/multimediamaplinkinfo.h"
 #include "ureformats/multimedia/multimediadata.h"
 
 namespace ureappframework {
@@ -61,7 +61,8 @@ bool HoldsManagersPublication(ure::ILibrary& library, ure::IMultimediaManager& m
 }  // namespace open_handler
 
 CResearchDocumentEditorOpenHandler::CResearchDocumentEditorOpenHandler(
-    const std::u16string& documentEditorId, const std::u16string& imageEditorId, const std::u16string& htmlEditorId,
+    const std::u16string& documentEditorId, const std::u16string& imageEditorId,
+    const std::u16string& htmlEditorId,
     const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& audioPlayer, bool accessibleMode,
     platform::WindowHandle owner)
     : m_documentEditorId(documentEditorId),
@@ -71,35 +72,37 @@ CResearchDocumentEditorOpenHandler::CResearchDocumentEditorOpenHandler(
       m_owner(owner),
       m_audioPlayer(audioPlayer) {}
 
-void CResearchDocumentEditorOpenHandler::OpenDocumentReference(const ObjectsPointer& provider,
-                                                               const ure::CDocumentTextReference& reference,
-                                                               int32_t start, int32_t end, bool) {
+void CResearchDocumentEditorOpenHandler::OpenDocumentReference(
+    const ObjectsPointer& provider, const ure::CDocumentTextReference& reference, int32_t start,
+    int32_t end, bool) {
   sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput> input(
       new CAnnotatedResearchDocumentReferenceEditorInput(provider, reference));
   // A range that ends before it starts marks nothing.
   if (start != -1 && start >= 0 && end >= start) {
-    input->GetAnnotationModel()->AddAnnotation(CreateCitationAnnotation(),
-                                               PositionPointer(new appframework::CPosition(start, end - start)));
+    input->GetAnnotationModel()->AddAnnotation(
+        CreateCitationAnnotation(),
+        PositionPointer(new appframework::CPosition(start, end - start)));
   }
   OpenEditor(input, m_documentEditorId);
 }
 
-void CResearchDocumentEditorOpenHandler::OpenDocumentReference(const ObjectsPointer& provider,
-                                                               const ure::CDocumentTextReference& reference) {
+void CResearchDocumentEditorOpenHandler::OpenDocumentReference(
+    const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) {
   OpenDocumentReference(provider, reference, -1, -1, false);
 }
 
-void CResearchDocumentEditorOpenHandler::OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text,
-                                                        const std::u16string& managerName, int32_t item,
-                                                        int32_t secondItem) {
+void CResearchDocumentEditorOpenHandler::OpenMultimedia(const ObjectsPointer& provider,
+                                                        const std::u16string& text,
+                                                        const std::u16string& managerName,
+                                                        int32_t item, int32_t secondItem) {
   OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
                  new CMultimediaEditorInput(provider, text, managerName, item, secondItem)),
              m_imageEditorId);
 }
 
-void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& provider,
-                                                          const ureapputil::CMultimediaMapLinkInfo& link,
-                                                          const ManagerPointer& manager) {
+void CResearchDocumentEditorOpenHandler::OpenImageMapLink(
+    const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
+    const ManagerPointer& manager) {
   if (link.GetTargetKind() == 3) {
     OpenImageMapBibleCitation(provider, link);
     return;
@@ -109,7 +112,8 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
     return;
   }
   int32_t item = -1;
-  if (link.GetTargetKind() != 0 || !link.GetItemNumber(item) || manager == nullptr || item < 0) return;
+  if (link.GetTargetKind() != 0 || !link.GetItemNumber(item) || manager == nullptr || item < 0)
+    return;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
   if (data == nullptr) return;
   uint32_t storage = 0;
@@ -144,7 +148,8 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
                                        : sgutil::TMngPointer<ure::IResearchConfiguration>();
                configuration != nullptr) {
       for (uint32_t i = 0; i < configuration->GetMultimediaCollectionCount(); ++i) {
-        const sgutil::TMngPointer<ure::IMultimediaManagerCollection> each = configuration->GetMultimediaCollection(i);
+        const sgutil::TMngPointer<ure::IMultimediaManagerCollection> each =
+            configuration->GetMultimediaCollection(i);
         if (each == nullptr || !holds(*each)) continue;
         title = each->GetTitle();
         const fenk::CFENKString name = each->GetSymbol();
@@ -171,14 +176,15 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapLink(const ObjectsPointer& 
   }
   // The manager's own title where no collection names one.
   if (title.empty()) title = manager->GetTitle();
-  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaEditorInput(
-                 provider, fenkappframework::ToCaptionFontText(title, 0xFFFF, 0),
-                 std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue(), collectionName)),
-             editorId);
+  OpenEditor(
+      sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaEditorInput(
+          provider, fenkappframework::ToCaptionFontText(title, 0xFFFF, 0),
+          std::u16string(symbol.begin(), symbol.end()), item, link.GetMapValue(), collectionName)),
+      editorId);
 }
 
-void CResearchDocumentEditorOpenHandler::OpenImageMapBibleCitation(const ObjectsPointer& provider,
-                                                                   const ureapputil::CMultimediaMapLinkInfo& link) {
+void CResearchDocumentEditorOpenHandler::OpenImageMapBibleCitation(
+    const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link) {
   std::vector<fenk::CBibleCitation> citations;
   if (provider == nullptr || !link.GetBibleCitations(citations) || citations.empty()) return;
   ure::CDocumentTextReference reference;
@@ -204,7 +210,8 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapPublicationCitation(
   try {
     if (CollectImageLinkCitationTarget(link, *library, available, unavailable)) {
       if (available.empty() || available.front().GetTextReferences().empty()) return;
-      const std::vector<ure::CPublicationCitationInfo> citations(available.begin(), available.end());
+      const std::vector<ure::CPublicationCitationInfo> citations(available.begin(),
+                                                                 available.end());
       const std::vector<ure::CDocumentTextReference> targets =
           ResolvePublicationCitationTargets(library, citations, true);
       if (!targets.empty()) found = targets.front();
@@ -212,13 +219,16 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapPublicationCitation(
       // Not in the library: the first publication collection of the
       // configuration that holds the document in the library's language.
       const uint32_t id = unavailable.front().GetNumberList().front();
-      const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = provider->GetResearchConfiguration();
-      const uint32_t count = configuration != nullptr ? configuration->GetPublicationCollectionCount() : 0;
+      const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+          provider->GetResearchConfiguration();
+      const uint32_t count =
+          configuration != nullptr ? configuration->GetPublicationCollectionCount() : 0;
       for (uint32_t i = 0; i < count && !found; ++i) {
         const sgutil::TMngPointer<ure::IPublicationCollection> collection =
             configuration->GetCollection(configuration->GetPublicationCollectionID(i));
         ure::CDocumentReference document;
-        if (collection != nullptr && collection->FindDocument(library->GetLanguage(), id, document)) {
+        if (collection != nullptr &&
+            collection->FindDocument(library->GetLanguage(), id, document)) {
           found = ure::CDocumentTextReference(document, -1, -1);
         }
       }
@@ -229,17 +239,18 @@ void CResearchDocumentEditorOpenHandler::OpenImageMapPublicationCitation(
   }
   if (!found) return;
   sgutil::TMngPointer<CAnnotatedResearchDocumentReferenceEditorInput> input(
-      new CAnnotatedResearchDocumentReferenceEditorInput(provider,
-                                                         ure::CDocumentTextReference(*found, found->GetTextStart(), 0)));
+      new CAnnotatedResearchDocumentReferenceEditorInput(
+          provider, ure::CDocumentTextReference(*found, found->GetTextStart(), 0)));
   if (found->GetTextStart() >= 0 && found->GetTextLength() >= 0) {
-    input->GetAnnotationModel()->AddAnnotation(
-        CreateCitationAnnotation(),
-        PositionPointer(new appframework::CPosition(found->GetTextStart(), found->GetTextLength())));
+    input->GetAnnotationModel()->AddAnnotation(CreateCitationAnnotation(),
+                                               PositionPointer(new appframework::CPosition(
+                                                   found->GetTextStart(), found->GetTextLength())));
   }
   OpenEditor(input, m_documentEditorId);
 }
 
-void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& manager, int32_t item) {
+void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& manager,
+                                                       int32_t item) {
   if (manager == nullptr || item < 0) return;
   const sgutil::TMngPointer<ure::IMultimediaData> data = manager->GetData();
   if (data == nullptr) return;
@@ -251,7 +262,8 @@ void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& man
     std::u16string first;
     std::u16string second;
     uint32_t id = 0;
-    data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
+    data->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second,
+                        id);
     if (major != 0) return;
     if (minor == 3) {
       if (m_mp3Player != nullptr) {
@@ -276,11 +288,12 @@ void CResearchDocumentEditorOpenHandler::PlayAudioItem(const ManagerPointer& man
 void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointer& provider,
                                                              const std::u16string& text) {
   if (m_lookupDialog == nullptr) return;
-  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale = fenkappframework::CFENKLocale::GetInstance();
+  const sgutil::TMngPointer<fenkappframework::CFENKLocale> locale =
+      fenkappframework::CFENKLocale::GetInstance();
   SLookupSelection selection;
-  if (!m_lookupDialog->Show(m_owner, provider, FrameworkBundleText(u"LOOKUP_TITLE"), FrameworkBundleText(u"OK"),
-                            FrameworkBundleText(u"CANCEL"), text, locale != nullptr && locale->IsRightToLeft(),
-                            selection)) {
+  if (!m_lookupDialog->Show(m_owner, provider, FrameworkBundleText(u"LOOKUP_TITLE"),
+                            FrameworkBundleText(u"OK"), FrameworkBundleText(u"CANCEL"), text,
+                            locale != nullptr && locale->IsRightToLeft(), selection)) {
     return;
   }
   if (selection.kind == SLookupSelection::kDocuments) {
@@ -294,7 +307,8 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
                m_documentEditorId);
     return;
   }
-  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.empty() || provider == nullptr) {
+  if (selection.kind != SLookupSelection::kMultimediaItems || selection.items.empty() ||
+      provider == nullptr) {
     return;
   }
   const ManagerPointer manager = provider->GetMultimediaManager(selection.symbol, selection.number);
@@ -303,9 +317,10 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
     // Several items: one generated list of them.
     std::vector<CMultimediaMultipleDocumentEditorInput::Item> items;
     for (const int32_t each : selection.items) items.emplace_back(each, -1);
-    OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(
-                   new CMultimediaMultipleDocumentEditorInput(provider, manager, items, selection.caption)),
-               m_documentEditorId);
+    OpenEditor(
+        sgutil::TMngPointer<appframework::IEditorInput>(new CMultimediaMultipleDocumentEditorInput(
+            provider, manager, items, selection.caption)),
+        m_documentEditorId);
     return;
   }
   const int32_t item = selection.items.front();
@@ -318,7 +333,8 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
   std::u16string second;
   uint32_t id = 0;
   try {
-    manager->GetData()->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third, first, second, id);
+    manager->GetData()->GetItemHeader(static_cast<uint32_t>(item), storage, major, minor, third,
+                                      first, second, id);
   } catch (const sgutil::CException&) {
     return;
   }
@@ -332,14 +348,18 @@ void CResearchDocumentEditorOpenHandler::OpenMultipleTargets(const ObjectsPointe
   }
 }
 
-void CResearchDocumentEditorOpenHandler::OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url,
+void CResearchDocumentEditorOpenHandler::OpenUrlInput(const ObjectsPointer& provider,
+                                                      const std::u16string& url,
                                                       const std::u16string& title) {
-  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CURLEditorInput(provider, url, title)),
-             m_htmlEditorId);
+  OpenEditor(
+      sgutil::TMngPointer<appframework::IEditorInput>(new CURLEditorInput(provider, url, title)),
+      m_htmlEditorId);
 }
 
-void CResearchDocumentEditorOpenHandler::OpenUrlInput(const std::u16string& url, const std::u16string& title) {
-  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CURLEditorInput(url, title)), m_htmlEditorId);
+void CResearchDocumentEditorOpenHandler::OpenUrlInput(const std::u16string& url,
+                                                      const std::u16string& title) {
+  OpenEditor(sgutil::TMngPointer<appframework::IEditorInput>(new CURLEditorInput(url, title)),
+             m_htmlEditorId);
 }
 
 std::u16string CResearchDocumentEditorOpenHandler::CitationPublicationTitle(
@@ -349,7 +369,9 @@ std::u16string CResearchDocumentEditorOpenHandler::CitationPublicationTitle(
       if (ure::ILibrarian* librarian = library->GetLibrarian()) {
         for (const uint32_t documentId : citation.GetNumberList()) {
           ure::CDocumentReference reference;
-          if (!librarian->GetDocumentReference(documentId, reference) || reference.GetPublication() < 0) continue;
+          if (!librarian->GetDocumentReference(documentId, reference) ||
+              reference.GetPublication() < 0)
+            continue;
           fenk::CFENKString title;
           library->GetEntryTitle(title, static_cast<uint32_t>(reference.GetPublication()));
           return fenkappframework::ToMessageFontText(title, library->GetLanguage(), 1);
@@ -364,27 +386,31 @@ std::u16string CResearchDocumentEditorOpenHandler::CitationPublicationTitle(
   return citation.GetSymbol();
 }
 
-void CResearchDocumentEditorOpenHandler::ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>& library,
-                                                                    const ure::CPublicationCitationInfo& citation) {
+void CResearchDocumentEditorOpenHandler::ReportCitationNotAvailable(
+    const sgutil::TMngPointer<ure::ILibrary>& library,
+    const ure::CPublicationCitationInfo& citation) {
   uint16_t language = 0;
   if (library != nullptr) language = library->GetLanguage();
   ReportPublicationNotAvailable(language, CitationPublicationTitle(library.Get(), citation));
 }
 
-void CResearchDocumentEditorOpenHandler::ReportPublicationNotAvailable(uint16_t, const std::u16string& title) {
+void CResearchDocumentEditorOpenHandler::ReportPublicationNotAvailable(
+    uint16_t, const std::u16string& title) {
   const std::u16string boxTitle = FrameworkBundleText(u"ERROR_PUBLICATIONNOTAVAILABLETITLE");
   const std::u16string message =
       title.empty() ? FrameworkBundleText(u"ERROR_UNKNOWNPUBLICATIONNOTAVAILABLE")
-                    : open_handler::FormatWithTitle(FrameworkBundleText(u"ERROR_PUBLICATIONNOTAVAILABLE"), title);
+                    : open_handler::FormatWithTitle(
+                          FrameworkBundleText(u"ERROR_PUBLICATIONNOTAVAILABLE"), title);
   ShowWarning(boxTitle, message);
 }
 
-void CResearchDocumentEditorOpenHandler::ShowWarning(const std::u16string& title, const std::u16string& message) {
+void CResearchDocumentEditorOpenHandler::ShowWarning(const std::u16string& title,
+                                                     const std::u16string& message) {
   appframework::OpenWarning(m_owner, title, message);
 }
 
-void CResearchDocumentEditorOpenHandler::OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
-                                                    const std::u16string& editorId) {
+void CResearchDocumentEditorOpenHandler::OpenEditor(
+    const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& editorId) {
   PostOpenEditorInActivePage(input, editorId);
 }
 
@@ -422,13 +448,15 @@ class CItemByteSource : public platform::MediaByteSource {
 
 class CPipelinePlayer : public ISoundPlayer {
  public:
-  CPipelinePlayer(std::unique_ptr<CItemByteSource> source, std::unique_ptr<platform::MediaPipeline> pipeline)
+  CPipelinePlayer(std::unique_ptr<CItemByteSource> source,
+                  std::unique_ptr<platform::MediaPipeline> pipeline)
       : m_source(std::move(source)), m_pipeline(std::move(pipeline)) {}
   ~CPipelinePlayer() override { m_pipeline.reset(); }
   bool IsPlaying() override {
     int32_t code = 0;
     while (m_pipeline->GetEvent(code)) {
-      if (code == platform::kMediaEventComplete || code == platform::kMediaEventErrorAbort) m_ended = true;
+      if (code == platform::kMediaEventComplete || code == platform::kMediaEventErrorAbort)
+        m_ended = true;
     }
     return !m_ended && m_pipeline->IsRunning();
   }
@@ -453,14 +481,16 @@ std::unique_ptr<ISoundPlayer> CResearchDocumentEditorOpenHandler::StartMp3(
       pipeline = platform::MediaPipeline::OpenStream(*source);
     } else {
       std::u16string path;
-      if (!ure::CMultimediaData::GetFilePathFromUrl(fenk::FENKToWString(data->GetItemLocation(item), 0xFFFF, 0), path) ||
+      if (!ure::CMultimediaData::GetFilePathFromUrl(
+              fenk::FENKToWString(data->GetItemLocation(item), 0xFFFF, 0), path) ||
           !sgutil::FileExists(path)) {
         return nullptr;
       }
       pipeline = platform::MediaPipeline::OpenFile(path);
     }
     if (pipeline == nullptr || !pipeline->Run()) return nullptr;
-    return std::make_unique<open_handler_sound::CPipelinePlayer>(std::move(source), std::move(pipeline));
+    return std::make_unique<open_handler_sound::CPipelinePlayer>(std::move(source),
+                                                                 std::move(pipeline));
   } catch (const sgutil::CException&) {
     return nullptr;
   }

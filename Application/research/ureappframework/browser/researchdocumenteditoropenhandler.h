@@ -36,17 +36,20 @@ class ISoundPlayer {
 class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
  public:
   // The audio player may be empty (no sound is played then).
-  CResearchDocumentEditorOpenHandler(const std::u16string& documentEditorId, const std::u16string& imageEditorId,
-                                     const std::u16string& htmlEditorId,
-                                     const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& audioPlayer,
-                                     bool accessibleMode, platform::WindowHandle owner);
+  CResearchDocumentEditorOpenHandler(
+      const std::u16string& documentEditorId, const std::u16string& imageEditorId,
+      const std::u16string& htmlEditorId,
+      const sgutil::TMngPointer<sgmmutil::CWaveOutDevice>& audioPlayer, bool accessibleMode,
+      platform::WindowHandle owner);
 
   bool IsAccessibleMode() override { return m_accessibleMode; }
-  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference,
-                             int32_t start, int32_t end, bool accessible) override;
-  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override;
-  void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text, const std::u16string& managerName,
-                      int32_t item, int32_t secondItem) override;
+  void OpenDocumentReference(const ObjectsPointer& provider,
+                             const ure::CDocumentTextReference& reference, int32_t start,
+                             int32_t end, bool accessible) override;
+  void OpenDocumentReference(const ObjectsPointer& provider,
+                             const ure::CDocumentTextReference& reference) override;
+  void OpenMultimedia(const ObjectsPointer& provider, const std::u16string& text,
+                      const std::u16string& managerName, int32_t item, int32_t secondItem) override;
   // A multimedia item (picture or HTML) opens in its viewer, titled by
   // the research objects' multimedia collection when it holds the manager,
   // else by the manager; a picture of a publication's manager (kind 2) and
@@ -56,7 +59,8 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   // Bible, marked; a publication citation opens its first place, marked
   // (one the library lacks: in the first publication collection that
   // holds its document). Target texts open nothing.
-  void OpenImageMapLink(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link,
+  void OpenImageMapLink(const ObjectsPointer& provider,
+                        const ureapputil::CMultimediaMapLinkInfo& link,
                         const ManagerPointer& manager) override;
   // WAV items (minor types 0 and 2) play on the wave-out device, MP3 items
   // (minor type 3) through the media pipelines: a request while an MP3
@@ -71,7 +75,8 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   void OpenMultipleTargets(const ObjectsPointer& provider, const std::u16string& text) override;
   // The look-up dialog; not owned, may be null.
   void SetLookupDialog(ILookupDialog* dialog) { m_lookupDialog = dialog; }
-  void OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url, const std::u16string& title) override;
+  void OpenUrlInput(const ObjectsPointer& provider, const std::u16string& url,
+                    const std::u16string& title) override;
   void OpenUrlInput(const std::u16string& url, const std::u16string& title) override;
   void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>& library,
                                   const ure::CPublicationCitationInfo& citation) override;
@@ -86,18 +91,20 @@ class CResearchDocumentEditorOpenHandler : public IResearchDocumentOpenHandler {
   // The publication title a not-available report names: of the first
   // document id the librarian resolves, else the citation's own title,
   // else its symbol.
-  static std::u16string CitationPublicationTitle(ure::ILibrary* library, const ure::CPublicationCitationInfo& citation);
+  static std::u16string CitationPublicationTitle(ure::ILibrary* library,
+                                                 const ure::CPublicationCitationInfo& citation);
 
  protected:
   // Shows the modal warning box over the owner window.
   virtual void ShowWarning(const std::u16string& title, const std::u16string& message);
   // Starts an MP3 item: its content (storage kinds 0 and 1) or the file its
   // location names. Null when it cannot start.
-  virtual std::unique_ptr<ISoundPlayer> StartMp3(const sgutil::TMngPointer<ure::IMultimediaData>& data,
-                                                 uint32_t item, uint32_t storageKind);
+  virtual std::unique_ptr<ISoundPlayer> StartMp3(
+      const sgutil::TMngPointer<ure::IMultimediaData>& data, uint32_t item, uint32_t storageKind);
 
  private:
-  void OpenImageMapBibleCitation(const ObjectsPointer& provider, const ureapputil::CMultimediaMapLinkInfo& link);
+  void OpenImageMapBibleCitation(const ObjectsPointer& provider,
+                                 const ureapputil::CMultimediaMapLinkInfo& link);
   void OpenImageMapPublicationCitation(const ObjectsPointer& provider,
                                        const ureapputil::CMultimediaMapLinkInfo& link);
 

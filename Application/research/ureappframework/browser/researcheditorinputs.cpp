@@ -28,7 +28,8 @@ constexpr char16_t kBundleId[] = u"sg.ui.UREAppFrameworkPlugin.ResourceBundle";
 // only those the interface shows outside message boxes.
 class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceBundle {
  public:
-  CFrameworkBundle() : CAbstractSelfLoadingResourceBundle(appframework::ext::CLocale::GetDefault(), kBundleId) {}
+  CFrameworkBundle()
+      : CAbstractSelfLoadingResourceBundle(appframework::ext::CLocale::GetDefault(), kBundleId) {}
 
  protected:
   void Load() override {
@@ -36,7 +37,8 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
     const bool german = locale != nullptr && (locale->GetLCID() & 0x3FF) == 0x07;
     if (german) {
       StoreText(u"ERROR_PUBLICATIONNOTAVAILABLETITLE", u"Publikation nicht verfügbar");
-      StoreText(u"ERROR_PUBLICATIONNOTAVAILABLE", u"\"%s\" ist in Sorrelgate Library nicht verfügbar.");
+      StoreText(u"ERROR_PUBLICATIONNOTAVAILABLE",
+                u"\"%s\" ist in Sorrelgate Library nicht verfügbar.");
       StoreText(u"ERROR_UNKNOWNPUBLICATIONNOTAVAILABLE",
                 u"Diese Publikation ist in Sorrelgate Library nicht verfügbar.");
       StoreText(u"ERROR_PUBLICATIONCANNOTBEACCESSEDTITLE", u"Fehler in Publikation");
@@ -72,10 +74,12 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE", u"Bibelstelle");
       StoreText(u"ACCESSIBILITY_MARGINAL_PRELUDE", u"Randverweis");
       StoreText(u"ACCESSIBILITY_PUBLICATION_CITATION_PRELUDE", u"Verweis");
-      StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE", u"Verweis auf eine nicht enthaltene Publikation");
+      StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE",
+                u"Verweis auf eine nicht enthaltene Publikation");
       StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"Verweis im Dokument");
       StoreText(u"ACCESSIBILITY_END_OF_LINK", u"Ende des Verweises");
-      StoreText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE", u"Die Auswahl wird als Audiodatei gespeichert");
+      StoreText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE",
+                u"Die Auswahl wird als Audiodatei gespeichert");
       StoreText(u"MENU_LOOKUP", u"&Stichwortliste...\tStrg+U");
       StoreText(u"EXTRACTFROMCLIPBOARD_TITLE", u"Aus Zwischenablage herausziehen");
       StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND",
@@ -113,13 +117,16 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
       StoreText(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE", u"scripture");
       StoreText(u"ACCESSIBILITY_MARGINAL_PRELUDE", u"marginal reference");
       StoreText(u"ACCESSIBILITY_PUBLICATION_CITATION_PRELUDE", u"citation");
-      StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE", u"citation of a publication not included");
+      StoreText(u"ACCESSIBILITY_NOT_INCLUDED_CITATION_PRELUDE",
+                u"citation of a publication not included");
       StoreText(u"ACCESSIBILITY_INTERNAL_LINK_PRELUDE", u"link within the document");
       StoreText(u"ACCESSIBILITY_END_OF_LINK", u"end of link");
-      StoreText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE", u"Saving the selection as an audio file");
+      StoreText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE",
+                u"Saving the selection as an audio file");
       StoreText(u"MENU_LOOKUP", u"&Topic List...\tCtrl+U");
       StoreText(u"EXTRACTFROMCLIPBOARD_TITLE", u"Extract from Clipboard");
-      StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND", u"No Bible citations were found in the clipboard text.");
+      StoreText(u"EXTRACTFROMCLIPBOARD_ITEMS_NOT_FOUND",
+                u"No Bible citations were found in the clipboard text.");
       StoreText(u"EXTRACT_QUESTION_ITEM_NAME", u"Questions");
       StoreText(u"EXTRACT_FOOTNOTE_ITEM_NAME", u"Footnotes");
       StoreText(u"LOOKUP_TITLE", u"Topic List of the Reference Works");
@@ -129,9 +136,9 @@ class CFrameworkBundle : public appframework::ext::CAbstractSelfLoadingResourceB
 
 // A collection of the research objects by its id: the current library,
 // Bible or reference-work collection, else the configuration's.
-sgutil::TMngPointer<ure::IPublicationCollection> CollectionOf(ureapputil::IResearchObjectsProvider& objects,
-                                                               ure::IResearchConfiguration& configuration,
-                                                               uint32_t id) {
+sgutil::TMngPointer<ure::IPublicationCollection> CollectionOf(
+    ureapputil::IResearchObjectsProvider& objects, ure::IResearchConfiguration& configuration,
+    uint32_t id) {
   if (id == objects.GetLibraryId()) return objects.GetLibrary();
   if (id == objects.GetBibleCollectionId()) return objects.GetBibleCollection();
   if (id == objects.GetReferenceWorkCollectionId()) return objects.GetReferenceWorkCollection();
@@ -154,12 +161,14 @@ std::u16string FrameworkBundleText(const std::u16string& key) {
   sgutil::TMngPointer<appframework::ext::CResourceBundle> bundle =
       appframework::ext::CResourceBundle::GetBundle(research_inputs::kBundleId);
   // Made again when the interface language changed since.
-  if (bundle == nullptr || bundle->GetLocale().Get() != appframework::ext::CLocale::GetDefault().Get()) {
+  if (bundle == nullptr ||
+      bundle->GetLocale().Get() != appframework::ext::CLocale::GetDefault().Get()) {
     bundle.Reset(new research_inputs::CFrameworkBundle());
     appframework::ext::CResourceBundle::RegisterBundle(bundle);
   }
   std::u16string text = bundle->GetString(key);
-  if (!text.empty() || dynamic_cast<research_inputs::CFrameworkBundle*>(bundle.Get()) != nullptr) return text;
+  if (!text.empty() || dynamic_cast<research_inputs::CFrameworkBundle*>(bundle.Get()) != nullptr)
+    return text;
   // A bundle the program registered under the id may lack keys of the
   // framework (the read-aloud texts): those come from the framework's own
   // texts in the same language.
@@ -171,7 +180,8 @@ std::u16string FrameworkBundleText(const std::u16string& key) {
 }
 
 void* CResearchEditorInput::GetAdapter(const std::type_info& type) {
-  if (type == typeid(appframework::IEditorInput)) return static_cast<appframework::IEditorInput*>(this);
+  if (type == typeid(appframework::IEditorInput))
+    return static_cast<appframework::IEditorInput*>(this);
   if (type == typeid(*this)) return dynamic_cast<void*>(this);
   return nullptr;
 }
@@ -200,10 +210,12 @@ bool CResearchDocumentReferenceEditorInput::Equals(appframework::IEditorInput* o
   return EqualAcrossCollections(theirs);
 }
 
-bool CResearchDocumentReferenceEditorInput::EqualAcrossCollections(const ure::CDocumentTextReference& theirs) {
+bool CResearchDocumentReferenceEditorInput::EqualAcrossCollections(
+    const ure::CDocumentTextReference& theirs) {
   if (m_provider == nullptr) return false;
   try {
-    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration = m_provider->GetResearchConfiguration();
+    const sgutil::TMngPointer<ure::IResearchConfiguration> configuration =
+        m_provider->GetResearchConfiguration();
     if (configuration == nullptr) return false;
     const uint32_t mine = m_reference.GetCollection();
     const uint32_t other = theirs.GetCollection();
@@ -217,8 +229,8 @@ bool CResearchDocumentReferenceEditorInput::EqualAcrossCollections(const ure::CD
     const auto source = research_inputs::CollectionOf(*m_provider, *configuration, other);
     if (own == nullptr || source == nullptr || theirs.GetPublication() < 0) return false;
     ure::CDocumentReference translated;
-    if (!own->ImportDocumentReference(*source, static_cast<uint32_t>(theirs.GetPublication()), theirs.GetDocument(),
-                                      translated)) {
+    if (!own->ImportDocumentReference(*source, static_cast<uint32_t>(theirs.GetPublication()),
+                                      theirs.GetDocument(), translated)) {
       return false;
     }
     return translated.GetDocument() == m_reference.GetDocument() &&
@@ -240,7 +252,8 @@ std::u16string CResearchDocumentReferenceEditorInput::GetName() {
   }
   fenk::IDocumentProperties* properties = document != nullptr ? document->GetProperties() : nullptr;
   if (properties != nullptr) {
-    m_name = fenkappframework::ToCaptionFontText(properties->GetTitle(), properties->GetLanguage(), 1);
+    m_name =
+        fenkappframework::ToCaptionFontText(properties->GetTitle(), properties->GetLanguage(), 1);
   } else {
     m_name = u"Unavailable document";
   }
@@ -249,7 +262,8 @@ std::u16string CResearchDocumentReferenceEditorInput::GetName() {
 }
 
 void* CResearchDocumentReferenceEditorInput::GetAdapter(const std::type_info& type) {
-  if (type == typeid(appframework::IEditorInput)) return static_cast<appframework::IEditorInput*>(this);
+  if (type == typeid(appframework::IEditorInput))
+    return static_cast<appframework::IEditorInput*>(this);
   if (type == typeid(IResearchDocumentReferenceEditorInput)) {
     return static_cast<IResearchDocumentReferenceEditorInput*>(this);
   }
@@ -258,7 +272,8 @@ void* CResearchDocumentReferenceEditorInput::GetAdapter(const std::type_info& ty
 
 CAnnotatedResearchDocumentReferenceEditorInput::CAnnotatedResearchDocumentReferenceEditorInput(
     const ResearchObjectsPointer& provider, const ure::CDocumentTextReference& reference)
-    : CResearchDocumentReferenceEditorInput(provider, reference), m_model(new CResearchAnnotationModel()) {}
+    : CResearchDocumentReferenceEditorInput(provider, reference),
+      m_model(new CResearchAnnotationModel()) {}
 
 void* CAnnotatedResearchDocumentReferenceEditorInput::GetAdapter(const std::type_info& type) {
   if (type == typeid(CAnnotatedResearchDocumentReferenceEditorInput)) return this;
@@ -271,7 +286,8 @@ void* CAnnotatedResearchDocumentReferenceEditorInput::GetAdapter(const std::type
 // --- Several documents ---
 
 CResearchMultipleDocumentEditorInput::CResearchMultipleDocumentEditorInput(
-    const ResearchObjectsPointer& provider, const std::vector<ure::CDocumentTextReference>& references)
+    const ResearchObjectsPointer& provider,
+    const std::vector<ure::CDocumentTextReference>& references)
     : m_provider(provider), m_references(references) {}
 
 bool CResearchMultipleDocumentEditorInput::Equals(appframework::IEditorInput* other) {
@@ -287,7 +303,9 @@ bool CResearchMultipleDocumentEditorInput::Equals(appframework::IEditorInput* ot
   return true;
 }
 
-std::u16string CResearchMultipleDocumentEditorInput::GetName() { return FrameworkBundleText(u"MULTIPLE_ARTICLE_TITLE"); }
+std::u16string CResearchMultipleDocumentEditorInput::GetName() {
+  return FrameworkBundleText(u"MULTIPLE_ARTICLE_TITLE");
+}
 
 // --- Several Bible passages ---
 
@@ -304,7 +322,9 @@ bool CMultipleBibleCitationDocumentEditorInput::Equals(appframework::IEditorInpu
          passages->m_passages == m_passages;
 }
 
-std::u16string CMultipleBibleCitationDocumentEditorInput::GetName() { return u"Multiple Citation Document"; }
+std::u16string CMultipleBibleCitationDocumentEditorInput::GetName() {
+  return u"Multiple Citation Document";
+}
 
 // --- URLs ---
 
@@ -323,8 +343,10 @@ bool CURLEditorInput::Equals(appframework::IEditorInput* other) {
 
 // --- One multimedia item ---
 
-CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& provider, const std::u16string& text,
-                                               const std::u16string& managerName, int32_t item, int32_t secondItem,
+CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& provider,
+                                               const std::u16string& text,
+                                               const std::u16string& managerName, int32_t item,
+                                               int32_t secondItem,
                                                const std::u16string& collectionName)
     : m_provider(provider),
       m_text(text),
@@ -334,8 +356,9 @@ CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& pro
       m_collectionName(collectionName) {}
 
 CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& provider,
-                                               const std::u16string& collectionName, const std::u16string& managerKey,
-                                               int32_t itemIndex, int32_t mapIndex, bool readItem)
+                                               const std::u16string& collectionName,
+                                               const std::u16string& managerKey, int32_t itemIndex,
+                                               int32_t mapIndex, bool readItem)
     : m_provider(provider),
       m_managerName(managerKey),
       m_item(itemIndex),
@@ -343,7 +366,8 @@ CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& pro
       m_collectionName(collectionName) {
   if (!readItem || itemIndex < 0) return;
   const sgutil::TMngPointer<ure::IMultimediaManager> manager = FindManager();
-  const sgutil::TMngPointer<ure::IMultimediaData> data = manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
+  const sgutil::TMngPointer<ure::IMultimediaData> data =
+      manager != nullptr ? manager->GetData() : sgutil::TMngPointer<ure::IMultimediaData>();
   if (data == nullptr) return;
   try {
     uint32_t storage = 0;
@@ -353,7 +377,8 @@ CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& pro
     std::u16string first;
     std::u16string second;
     uint32_t id = 0;
-    data->GetItemHeader(static_cast<uint32_t>(itemIndex), storage, major, minor, third, first, second, id);
+    data->GetItemHeader(static_cast<uint32_t>(itemIndex), storage, major, minor, third, first,
+                        second, id);
     m_kind = major;
     m_text = fenk::FENKToUnicode(fenk::CFENKString(first), data->GetLanguage(), 0);
   } catch (const sgutil::CException&) {
@@ -367,10 +392,13 @@ CMultimediaEditorInput::CMultimediaEditorInput(const ResearchObjectsPointer& pro
 sgutil::TMngPointer<ure::IMultimediaManager> CMultimediaEditorInput::FindManager() const {
   if (m_provider == nullptr) return {};
   const fenk::CFENKString key(m_managerName);
-  if (!m_collectionName.empty()) return m_provider->FindMultimediaManager(fenk::CFENKString(m_collectionName), key);
-  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection = m_provider->GetMultimediaManagerCollection();
+  if (!m_collectionName.empty())
+    return m_provider->FindMultimediaManager(fenk::CFENKString(m_collectionName), key);
+  const sgutil::TMngPointer<ure::IMultimediaManagerCollection> collection =
+      m_provider->GetMultimediaManagerCollection();
   uint32_t index = 0;
-  if (collection == nullptr || !collection->FindMultimediaManager(key, index) || index >= collection->GetCount()) {
+  if (collection == nullptr || !collection->FindMultimediaManager(key, index) ||
+      index >= collection->GetCount()) {
     return {};
   }
   return collection->GetMultimediaManager(index);
@@ -397,8 +425,9 @@ sgutil::TMngPointer<appframework::CImageDescriptor> CMultimediaEditorInput::GetI
 // --- Several multimedia items ---
 
 CMultimediaMultipleDocumentEditorInput::CMultimediaMultipleDocumentEditorInput(
-    const ResearchObjectsPointer& provider, const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
-    const std::vector<Item>& items, const std::u16string& caption)
+    const ResearchObjectsPointer& provider,
+    const sgutil::TMngPointer<ure::IMultimediaManager>& manager, const std::vector<Item>& items,
+    const std::u16string& caption)
     : m_provider(provider), m_manager(manager), m_items(items), m_caption(caption) {}
 
 bool CMultimediaMultipleDocumentEditorInput::Equals(appframework::IEditorInput* other) {
@@ -416,15 +445,18 @@ std::u16string CMultimediaMultipleDocumentEditorInput::GetName() {
 // --- A multimedia list ---
 
 CMultipleMultimediaEditorInput::CMultipleMultimediaEditorInput(ResearchObjectsPointer provider,
-                                                               std::vector<SEntry> entries, std::u16string name)
+                                                               std::vector<SEntry> entries,
+                                                               std::u16string name)
     : m_provider(std::move(provider)), m_entries(std::move(entries)), m_name(std::move(name)) {}
 
 bool CMultipleMultimediaEditorInput::Equals(appframework::IEditorInput* other) {
   if (other == this) return true;
   auto* adaptable = dynamic_cast<appframework::IAdaptable*>(other);
   if (adaptable == nullptr) return false;
-  auto* list = static_cast<CMultipleMultimediaEditorInput*>(adaptable->GetAdapter(typeid(CMultipleMultimediaEditorInput)));
-  return list != nullptr && list->m_provider.Get() == m_provider.Get() && list->m_entries == m_entries;
+  auto* list = static_cast<CMultipleMultimediaEditorInput*>(
+      adaptable->GetAdapter(typeid(CMultipleMultimediaEditorInput)));
+  return list != nullptr && list->m_provider.Get() == m_provider.Get() &&
+         list->m_entries == m_entries;
 }
 
 // --- Extracts ---
@@ -453,8 +485,9 @@ void CDailyTextEditorInput::SetTitleFormatter(TitleFormatter formatter) {
   research_inputs::DailyTitleFormatter() = std::move(formatter);
 }
 
-CDailyTextEditorInput::CDailyTextEditorInput(const ResearchObjectsPointer& provider, const std::tm& date,
-                                             int32_t first, int32_t second, int32_t third)
+CDailyTextEditorInput::CDailyTextEditorInput(const ResearchObjectsPointer& provider,
+                                             const std::tm& date, int32_t first, int32_t second,
+                                             int32_t third)
     : m_provider(provider), m_date(date), m_first(first), m_second(second), m_third(third) {}
 
 bool CDailyTextEditorInput::Equals(appframework::IEditorInput* other) {
@@ -462,8 +495,8 @@ bool CDailyTextEditorInput::Equals(appframework::IEditorInput* other) {
   auto* daily = dynamic_cast<CDailyTextEditorInput*>(other);
   return daily != nullptr && daily->m_provider.Get() == m_provider.Get() &&
          daily->m_date.tm_mday == m_date.tm_mday && daily->m_date.tm_mon == m_date.tm_mon &&
-         daily->m_date.tm_year == m_date.tm_year && daily->m_first == m_first && daily->m_second == m_second &&
-         daily->m_third == m_third;
+         daily->m_date.tm_year == m_date.tm_year && daily->m_first == m_first &&
+         daily->m_second == m_second && daily->m_third == m_third;
 }
 
 sgutil::TMngPointer<appframework::CImageDescriptor> CDailyTextEditorInput::GetImageDescriptor() {
@@ -477,7 +510,8 @@ std::u16string CDailyTextEditorInput::GetName() {
   if (m_named) return m_name;
   uint16_t language = 0xFFFF;
   try {
-    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr) language = m_provider->GetLibrary()->GetLanguage();
+    if (m_provider != nullptr && m_provider->GetLibrary() != nullptr)
+      language = m_provider->GetLibrary()->GetLanguage();
   } catch (const sgutil::CException&) {
     language = 0xFFFF;
   }
@@ -491,7 +525,8 @@ std::u16string CDailyTextEditorInput::GetName() {
     if (m_name.find(u"%D") == std::u16string::npos) {
       m_name = date;
     } else {
-      for (size_t at = m_name.find(u"%D"); at != std::u16string::npos; at = m_name.find(u"%D", at + date.size())) {
+      for (size_t at = m_name.find(u"%D"); at != std::u16string::npos;
+           at = m_name.find(u"%D", at + date.size())) {
         m_name.replace(at, 2, date);
       }
     }

@@ -33,14 +33,14 @@
 #include <vector>
 
 #include "appframework/parts/ieditorinput.h"
-#include "fenkboimp/bible/biblecitation.h"
 #include "appframework/parts/iworkbenchpart.h"
+#include "fenkboimp/bible/biblecitation.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/browser/researchannotationmodel.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureapputil {
 class IResearchObjectsProvider;
@@ -51,7 +51,8 @@ namespace ureappframework {
 using ResearchObjectsPointer = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>;
 
 // The operations every research input offers besides equality.
-class CResearchEditorInput : public appframework::IEditorInput, public virtual appframework::IAdaptable {
+class CResearchEditorInput : public appframework::IEditorInput,
+                             public virtual appframework::IAdaptable {
  public:
   virtual bool Exists() { return true; }
   virtual std::u16string GetName() = 0;
@@ -95,13 +96,16 @@ class CResearchDocumentReferenceEditorInput : public CResearchEditorInput,
 
 // A document-reference input with an annotation model of its own (the
 // place that was asked for, search hits).
-class CAnnotatedResearchDocumentReferenceEditorInput : public CResearchDocumentReferenceEditorInput {
+class CAnnotatedResearchDocumentReferenceEditorInput
+    : public CResearchDocumentReferenceEditorInput {
  public:
   CAnnotatedResearchDocumentReferenceEditorInput(const ResearchObjectsPointer& provider,
                                                  const ure::CDocumentTextReference& reference);
 
   sgutil::TMngPointer<CResearchAnnotationModel> GetAnnotationModel() const { return m_model; }
-  void SetAnnotationModel(const sgutil::TMngPointer<CResearchAnnotationModel>& model) { m_model = model; }
+  void SetAnnotationModel(const sgutil::TMngPointer<CResearchAnnotationModel>& model) {
+    m_model = model;
+  }
   // Also the class itself and IResearchAnnotationModel (the model; null
   // without one).
   void* GetAdapter(const std::type_info& type) override;
@@ -119,7 +123,9 @@ class CResearchMultipleDocumentEditorInput : public CResearchEditorInput {
   // The bundle's "MULTIPLE_ARTICLE_TITLE".
   std::u16string GetName() override;
   ResearchObjectsPointer GetResearchObjectsProvider() const { return m_provider; }
-  const std::vector<ure::CDocumentTextReference>& GetDocumentReferences() const { return m_references; }
+  const std::vector<ure::CDocumentTextReference>& GetDocumentReferences() const {
+    return m_references;
+  }
 
  private:
   ResearchObjectsPointer m_provider;
@@ -155,7 +161,8 @@ class CMultipleBibleCitationDocumentEditorInput : public CResearchEditorInput {
 
 class CURLEditorInput : public CResearchEditorInput {
  public:
-  CURLEditorInput(const ResearchObjectsPointer& provider, const std::u16string& url, const std::u16string& title);
+  CURLEditorInput(const ResearchObjectsPointer& provider, const std::u16string& url,
+                  const std::u16string& title);
   CURLEditorInput(const std::u16string& url, const std::u16string& title);
 
   bool Equals(appframework::IEditorInput* other) override;
@@ -183,9 +190,9 @@ class CMultimediaEditorInput : public CResearchEditorInput {
   // Reads the item's kind and title from the manager's data. A collection
   // or manager the research objects do not have, or an item the data
   // cannot describe, leaves kind 0 and an empty title (HasManager tells).
-  CMultimediaEditorInput(const ResearchObjectsPointer& provider, const std::u16string& collectionName,
-                         const std::u16string& managerKey, int32_t itemIndex, int32_t mapIndex,
-                         bool readItem);
+  CMultimediaEditorInput(const ResearchObjectsPointer& provider,
+                         const std::u16string& collectionName, const std::u16string& managerKey,
+                         int32_t itemIndex, int32_t mapIndex, bool readItem);
 
   // Same research objects (or none on both sides), collection, manager,
   // item and map region.
@@ -223,9 +230,10 @@ class CMultimediaMultipleDocumentEditorInput : public CResearchEditorInput {
   // An item: its number and its second number (a region of its map, or -1).
   using Item = std::pair<int32_t, int32_t>;
 
-  CMultimediaMultipleDocumentEditorInput(const ResearchObjectsPointer& provider,
-                                         const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
-                                         const std::vector<Item>& items, const std::u16string& caption);
+  CMultimediaMultipleDocumentEditorInput(
+      const ResearchObjectsPointer& provider,
+      const sgutil::TMngPointer<ure::IMultimediaManager>& manager, const std::vector<Item>& items,
+      const std::u16string& caption);
 
   bool Equals(appframework::IEditorInput* other) override;
   // The bundle's "MULTIPLE_MULTIMEDIA_ITEMS_TITLE".
@@ -254,7 +262,8 @@ class CMultipleMultimediaEditorInput : public CResearchEditorInput {
     bool operator==(const SEntry&) const = default;
   };
 
-  CMultipleMultimediaEditorInput(ResearchObjectsPointer provider, std::vector<SEntry> entries, std::u16string name);
+  CMultipleMultimediaEditorInput(ResearchObjectsPointer provider, std::vector<SEntry> entries,
+                                 std::u16string name);
 
   bool Equals(appframework::IEditorInput* other) override;
   std::u16string GetName() override { return m_name; }
@@ -289,7 +298,8 @@ class CExtractEditorInput : public CResearchEditorInput {
   };
   using ItemPointer = sgutil::TMngPointer<ExtractItem>;
 
-  CExtractEditorInput(const ResearchObjectsPointer& provider, const std::vector<ItemPointer>& items, bool grouped);
+  CExtractEditorInput(const ResearchObjectsPointer& provider, const std::vector<ItemPointer>& items,
+                      bool grouped);
 
   // Items are compared by identity: equal-looking items made apart are
   // other extracts.
@@ -319,8 +329,8 @@ class CDailyTextEditorInput : public CResearchEditorInput {
   using TitleFormatter = std::function<std::u16string(uint16_t language, const std::tm& date)>;
   static void SetTitleFormatter(TitleFormatter formatter);
 
-  CDailyTextEditorInput(const ResearchObjectsPointer& provider, const std::tm& date, int32_t first, int32_t second,
-                        int32_t third);
+  CDailyTextEditorInput(const ResearchObjectsPointer& provider, const std::tm& date, int32_t first,
+                        int32_t second, int32_t third);
 
   // A day's text is composed when shown: there is no stored content.
   bool Exists() override { return false; }

@@ -40,8 +40,8 @@ class CResearchHTMLViewer : public urectls::CHTMLViewer {
   // research link is shown here with the two texts as title and subtitle;
   // a web address is handed to the opener. False when nothing was shown or
   // opened.
-  bool Navigate(const std::u16string& url, const std::u16string& title, const std::u16string& subtitle,
-                uint32_t flags);
+  bool Navigate(const std::u16string& url, const std::u16string& title,
+                const std::u16string& subtitle, uint32_t flags);
   // The item of the data as the viewer shows items.
   void ShowMultimediaItem(ure::IMultimediaData* data, uint32_t item);
 

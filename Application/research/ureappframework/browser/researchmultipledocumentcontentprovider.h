@@ -25,8 +25,8 @@
 #include "ure/references/documenttextreference.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {

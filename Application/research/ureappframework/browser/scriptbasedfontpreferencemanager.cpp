@@ -10,11 +10,13 @@ namespace {
 
 // The script node of the path in the instance scope: the path's first
 // segment is the qualifier, the rest a path below it.
-appframework::IEclipsePreferences* ScriptFontNode(const std::u16string& nodePath, const std::u16string& script) {
+appframework::IEclipsePreferences* ScriptFontNode(const std::u16string& nodePath,
+                                                  const std::u16string& script) {
   appframework::CInstanceScope scope;
   const size_t slash = nodePath.find(u'/');
   appframework::IEclipsePreferences* node = scope.GetNode(nodePath.substr(0, slash));
-  if (slash != std::u16string::npos && slash + 1 < nodePath.size()) node = node->Node(nodePath.substr(slash + 1));
+  if (slash != std::u16string::npos && slash + 1 < nodePath.size())
+    node = node->Node(nodePath.substr(slash + 1));
   return node->Node(script);
 }
 
@@ -25,8 +27,8 @@ std::u16string ScriptNodeName(int script) {
 
 }  // namespace
 
-CScriptBasedFontPreferenceManager::CScriptBasedFontPreferenceManager(IScriptBasedFontProvider* provider,
-                                                                     const std::u16string& nodePath)
+CScriptBasedFontPreferenceManager::CScriptBasedFontPreferenceManager(
+    IScriptBasedFontProvider* provider, const std::u16string& nodePath)
     : m_provider(provider), m_nodePath(nodePath) {
   try {
     for (int script = 0; script < kScriptCount; ++script) {

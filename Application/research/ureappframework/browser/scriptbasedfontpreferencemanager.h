@@ -26,7 +26,8 @@ class CScriptBasedFontPreferenceManager {
 
   // Throws what the preference tree throws; the listeners added so far are
   // removed again first.
-  CScriptBasedFontPreferenceManager(IScriptBasedFontProvider* provider, const std::u16string& nodePath);
+  CScriptBasedFontPreferenceManager(IScriptBasedFontProvider* provider,
+                                    const std::u16string& nodePath);
   virtual ~CScriptBasedFontPreferenceManager();
   CScriptBasedFontPreferenceManager(const CScriptBasedFontPreferenceManager&) = delete;
   CScriptBasedFontPreferenceManager& operator=(const CScriptBasedFontPreferenceManager&) = delete;
@@ -40,7 +41,8 @@ class CScriptBasedFontPreferenceManager {
    public:
     explicit CScriptFontPreferenceChangeListener(CScriptBasedFontPreferenceManager& manager)
         : m_manager(manager) {}
-    void PreferenceChange(const appframework::IEclipsePreferences::CPreferenceChangeEvent&) override;
+    void PreferenceChange(
+        const appframework::IEclipsePreferences::CPreferenceChangeEvent&) override;
 
    private:
     CScriptBasedFontPreferenceManager& m_manager;

@@ -33,12 +33,13 @@ std::u16string ScriptKey(const std::u16string& nodePath, uint32_t script, const 
 
 // The four fonts of the FENK family in the script, the missing styles
 // filled from the others; false when the database has no such family.
-bool SetFENKFamily(fenk::CDefaultFontScriptMap& map, uint32_t script, const std::u16string& family) {
+bool SetFENKFamily(fenk::CDefaultFontScriptMap& map, uint32_t script,
+                   const std::u16string& family) {
   if (family.empty()) return false;
   int32_t fonts[kStyleCount] = {};
   // The style numbers of the map: regular, italic, bold, bold italic.
-  if (!fenk::CFENKFontDatabase::GetInstance().GetFamilyFonts(family, script, false, fonts[0], fonts[1], fonts[2],
-                                                             fonts[3])) {
+  if (!fenk::CFENKFontDatabase::GetInstance().GetFamilyFonts(family, script, false, fonts[0],
+                                                             fonts[1], fonts[2], fonts[3])) {
     return false;
   }
   fenk::CFontInfo font;
@@ -52,13 +53,14 @@ bool SetFENKFamily(fenk::CDefaultFontScriptMap& map, uint32_t script, const std:
 
 }  // namespace
 
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateFontScriptMap(appframework::IPreferenceStore& store,
-                                                                     const std::u16string& sourceKey,
-                                                                     const std::u16string& nodePath) {
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateFontScriptMap(
+    appframework::IPreferenceStore& store, const std::u16string& sourceKey,
+    const std::u16string& nodePath) {
   sgutil::TMngPointer<fenk::CDefaultFontScriptMap> map(new fenk::CDefaultFontScriptMap());
   const int32_t source = store.GetInt(sourceKey);
   if (source != kPerScriptSource && source != kDesktopSource) return map;
-  const std::u16string desktopFace = source == kDesktopSource ? platform::GetIconTitleFontFace() : std::u16string();
+  const std::u16string desktopFace =
+      source == kDesktopSource ? platform::GetIconTitleFontFace() : std::u16string();
   fenk::CFontInfo font;
   for (uint32_t script = 0; script < kScriptCount; ++script) {
     if (store.GetBoolean(ScriptKey(nodePath, script, u"UseFENKFontOnly"))) {
@@ -66,8 +68,9 @@ sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateFontScriptMap(appframewor
       SetFENKFamily(*map, script, store.GetString(ScriptKey(nodePath, script, u"FENKFont")));
       continue;
     }
-    const std::u16string face =
-        source == kDesktopSource ? desktopFace : store.GetString(ScriptKey(nodePath, script, u"OSFont"));
+    const std::u16string face = source == kDesktopSource
+                                    ? desktopFace
+                                    : store.GetString(ScriptKey(nodePath, script, u"OSFont"));
     // No face chosen (a fresh store, a desktop without fonts): the default.
     if (face.empty()) continue;
     for (uint32_t style = 0; style < kStyleCount; ++style) {
@@ -78,15 +81,18 @@ sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateFontScriptMap(appframewor
   return map;
 }
 
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateBrowserFontScriptMap(appframework::IPreferenceStore& store) {
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateBrowserFontScriptMap(
+    appframework::IPreferenceStore& store) {
   return CreateFontScriptMap(store, u"BrowserFontSource", u"BrowserText");
 }
 
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateToolTipFontScriptMap(appframework::IPreferenceStore& store) {
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateToolTipFontScriptMap(
+    appframework::IPreferenceStore& store) {
   return CreateFontScriptMap(store, u"ToolTipFontSource", u"BrowserToolTipText");
 }
 
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreatePrinterFontScriptMap(appframework::IPreferenceStore& store) {
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreatePrinterFontScriptMap(
+    appframework::IPreferenceStore& store) {
   return CreateFontScriptMap(store, u"PrinterFontSource", u"PrinterText");
 }
 

@@ -25,12 +25,15 @@ class CDefaultFontScriptMap;
 
 namespace ureappframework {
 
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateBrowserFontScriptMap(appframework::IPreferenceStore& store);
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateToolTipFontScriptMap(appframework::IPreferenceStore& store);
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreatePrinterFontScriptMap(appframework::IPreferenceStore& store);
-sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateFontScriptMap(appframework::IPreferenceStore& store,
-                                                                     const std::u16string& sourceKey,
-                                                                     const std::u16string& nodePath);
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateBrowserFontScriptMap(
+    appframework::IPreferenceStore& store);
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateToolTipFontScriptMap(
+    appframework::IPreferenceStore& store);
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreatePrinterFontScriptMap(
+    appframework::IPreferenceStore& store);
+sgutil::TMngPointer<fenk::CDefaultFontScriptMap> CreateFontScriptMap(
+    appframework::IPreferenceStore& store, const std::u16string& sourceKey,
+    const std::u16string& nodePath);
 // The browser's font size in points: "BrowserFontPointSize" with source 0,
 // the desktop's interface font with source 1, 0 otherwise. A stored size
 // below 1 gives 0 (the caller's default), one above 1638 points (the

@@ -32,7 +32,8 @@ bool ByPosition(const fenk::CTextLink& a, const fenk::CTextLink& b) {
 // must not wait for nor depend on walking its catalogue.
 class CLibraryVerseCitations : public IVerseCitations {
  public:
-  explicit CLibraryVerseCitations(sgutil::TMngPointer<ure::ILibrary> library) : m_library(std::move(library)) {}
+  explicit CLibraryVerseCitations(sgutil::TMngPointer<ure::ILibrary> library)
+      : m_library(std::move(library)) {}
   bool HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse) override {
     ureapputil::CVerseCitationIndex* index = Index();
     return index != nullptr && index->HasCitingDocuments(book, chapter, verse);
@@ -53,7 +54,8 @@ class CLibraryVerseCitations : public IVerseCitations {
     if (!m_looked) {
       m_looked = true;
       const sgutil::TMngPointer<ure::ILibraryIndex> lists = m_library->GetLibraryIndex();
-      if (lists != nullptr && lists->HasBibleCitations()) m_index = ureapputil::GetCachedVerseCitationIndex(m_library);
+      if (lists != nullptr && lists->HasBibleCitations())
+        m_index = ureapputil::GetCachedVerseCitationIndex(m_library);
     }
     return m_index.Get();
   }
@@ -67,15 +69,17 @@ class CLibraryVerseCitations : public IVerseCitations {
 
 namespace tlp = text_link_providers;
 
-sgutil::TMngPointer<IVerseCitations> MakeLibraryVerseCitations(const sgutil::TMngPointer<ure::ILibrary>& library) {
+sgutil::TMngPointer<IVerseCitations> MakeLibraryVerseCitations(
+    const sgutil::TMngPointer<ure::ILibrary>& library) {
   if (library == nullptr) return {};
   return sgutil::TMngPointer<IVerseCitations>(new tlp::CLibraryVerseCitations(library));
 }
 
 // --- Combined ---
 
-CCombinedTextLinkProvider::CCombinedTextLinkProvider(const sgutil::TMngPointer<fenk::ITextLinkProvider>& primary,
-                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& secondary)
+CCombinedTextLinkProvider::CCombinedTextLinkProvider(
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& primary,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& secondary)
     : m_primary(primary), m_secondary(secondary) {}
 
 void CCombinedTextLinkProvider::GetLinksOverlappingRange(uint32_t start, uint32_t end,
@@ -95,19 +99,21 @@ void CCombinedTextLinkProvider::MarkLink(const fenk::CTextLink& link) {
 // --- Publication index ---
 
 CPublicationIndexTextLinkProvider::CPublicationIndexTextLinkProvider(
-    const sgutil::TMngPointer<IVerseCitations>& citations, const sgutil::TMngPointer<fenk::ITextLinkProvider>& base,
-    const sgutil::TMngPointer<ure::IDocumentIndex>& index, const sgutil::TMngPointer<fenk::IDocument>& document,
-    int32_t book)
+    const sgutil::TMngPointer<IVerseCitations>& citations,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& base,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<fenk::IDocument>& document, int32_t book)
     : m_citations(citations), m_base(base), m_index(index), m_document(document), m_book(book) {}
 
-void CPublicationIndexTextLinkProvider::GetLinksOverlappingRange(uint32_t start, uint32_t end,
-                                                                 std::vector<fenk::CTextLink>& links) {
+void CPublicationIndexTextLinkProvider::GetLinksOverlappingRange(
+    uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) {
   // Flags are not cached: a link marked now shows so at once. The cached
   // list is appended after what the caller gathered already.
   const size_t before = links.size();
   const std::vector<fenk::CTextLink>& cached = m_linkCache.Get({start, end});
   links.insert(links.end(), cached.begin(), cached.end());
-  for (size_t i = before; i < links.size(); ++i) links[i].SetFlag(IsMarkedAt(links[i].GetStart()) ? 1 : 0);
+  for (size_t i = before; i < links.size(); ++i)
+    links[i].SetFlag(IsMarkedAt(links[i].GetStart()) ? 1 : 0);
 }
 
 void CPublicationIndexTextLinkProvider::MarkLink(const fenk::CTextLink& link) {
@@ -134,17 +140,20 @@ void CPublicationIndexTextLinkProvider::RecordLinkRange(const fenk::CTextLink& l
     if (range.end > end) kept.push_back({end, range.end, range.flag});
   }
   kept.push_back({start, end, link.GetFlag()});
-  std::sort(kept.begin(), kept.end(), [](const SMarkedRange& a, const SMarkedRange& b) { return a.start < b.start; });
+  std::sort(kept.begin(), kept.end(),
+            [](const SMarkedRange& a, const SMarkedRange& b) { return a.start < b.start; });
   ranges = std::move(kept);
 }
 
 bool CPublicationIndexTextLinkProvider::IsMarkedAt(uint32_t start) const {
-  const auto found = std::lower_bound(m_marked.begin(), m_marked.end(), start,
-                                      [](const SMarkedRange& range, uint32_t value) { return range.start < value; });
+  const auto found = std::lower_bound(
+      m_marked.begin(), m_marked.end(), start,
+      [](const SMarkedRange& range, uint32_t value) { return range.start < value; });
   return found != m_marked.end() && found->start == start;
 }
 
-uint32_t CPublicationIndexTextLinkProvider::MeasureTextLength(int32_t start, uint32_t rawLength) const {
+uint32_t CPublicationIndexTextLinkProvider::MeasureTextLength(int32_t start,
+                                                              uint32_t rawLength) const {
   if (rawLength == 0 || m_document == nullptr || start < 0) return 0;
   // Records are library data: the stretch is read only as far as the text goes.
   const int64_t textLength = m_document->GetTextLength();
@@ -153,17 +162,20 @@ uint32_t CPublicationIndexTextLinkProvider::MeasureTextLength(int32_t start, uin
   const int64_t length = std::min<int64_t>(rawLength, available);
   std::u16string codes(static_cast<size_t>(length / 2), u'\0');
   if (codes.empty()) return 0;
-  uint32_t count = m_document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(start));
+  uint32_t count = m_document->ReadText(codes.data(), static_cast<uint32_t>(codes.size()),
+                                        static_cast<uint32_t>(start));
   count = std::min<uint32_t>(count, static_cast<uint32_t>(codes.size()));
   while (count > 0 && tlp::IsTrailingCode(codes[count - 1])) --count;
   return count * 2;
 }
 
-void CPublicationIndexTextLinkProvider::AddNumberLink(int64_t s, int64_t rawLength, uint32_t start, uint32_t end,
-                                                      std::vector<fenk::CTextLink>& links, int32_t chapter,
-                                                      int32_t verse) {
+void CPublicationIndexTextLinkProvider::AddNumberLink(int64_t s, int64_t rawLength, uint32_t start,
+                                                      uint32_t end,
+                                                      std::vector<fenk::CTextLink>& links,
+                                                      int32_t chapter, int32_t verse) {
   if (s < 0 || rawLength <= 0 || s > UINT32_MAX || rawLength > UINT32_MAX) return;
-  const uint32_t length = m_lengthCache.Get({static_cast<int32_t>(s), static_cast<uint32_t>(rawLength)});
+  const uint32_t length =
+      m_lengthCache.Get({static_cast<int32_t>(s), static_cast<uint32_t>(rawLength)});
   if (length == 0) return;
   const int64_t e = s + length;
   if (!(start < e && s < end)) return;
@@ -172,27 +184,30 @@ void CPublicationIndexTextLinkProvider::AddNumberLink(int64_t s, int64_t rawLeng
                      IsMarkedAt(static_cast<uint32_t>(s)) ? 1 : 0);
 }
 
-void CPublicationIndexTextLinkProvider::GetLinksOverlappingRangeHelper(uint32_t start, uint32_t end,
-                                                                       std::vector<fenk::CTextLink>& links) {
+void CPublicationIndexTextLinkProvider::GetLinksOverlappingRangeHelper(
+    uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) {
   links.clear();
   if (m_base != nullptr) m_base->GetLinksOverlappingRange(start, end, links);
   if (m_index != nullptr && m_book > 0 && m_index->HasChapters()) {
     bool exact = false;
     ure::IDocumentIndex::CChapterInfo first;
-    if (m_index->FindChapter(static_cast<int32_t>(std::min<uint32_t>(start, INT32_MAX)), true, exact, first)) {
+    if (m_index->FindChapter(static_cast<int32_t>(std::min<uint32_t>(start, INT32_MAX)), true,
+                             exact, first)) {
       // The verse the range starts in: earlier verses of the first
       // chapter lie before it; later chapters start at their verse 0.
       uint32_t firstVerse = 0;
       ure::IDocumentIndex::CVerseInfo found;
       bool verseExact = false;
       if (exact && m_index->HasVerses() &&
-          m_index->FindVerse(static_cast<int32_t>(std::min<uint32_t>(start, INT32_MAX)), true, verseExact, found) &&
+          m_index->FindVerse(static_cast<int32_t>(std::min<uint32_t>(start, INT32_MAX)), true,
+                             verseExact, found) &&
           found.GetIndex() > 0) {
         firstVerse = static_cast<uint32_t>(found.GetIndex());
       }
       const uint32_t count = m_index->GetChapterCount();
       bool behind = false;
-      for (uint32_t n = static_cast<uint32_t>(std::max(first.GetIndex(), 0)); n < count && !behind; ++n) {
+      for (uint32_t n = static_cast<uint32_t>(std::max(first.GetIndex(), 0)); n < count && !behind;
+           ++n) {
         ure::IDocumentIndex::CChapterInfo chapter;
         m_index->GetChapter(chapter, n);
         // The chapter's number text: its third range.
@@ -204,9 +219,10 @@ void CPublicationIndexTextLinkProvider::GetLinksOverlappingRangeHelper(uint32_t 
         if (n != static_cast<uint32_t>(first.GetIndex()) && chapterStart >= int64_t{end}) break;
         AddNumberLink(numberStart, numberLength, start, end, links, chapter.GetNumber(), 0);
         if (!m_index->HasVerses()) continue;
-        const uint32_t verses =
-            std::min(static_cast<uint32_t>(std::max(chapter.GetVerseCount(), 0)), tlp::kMaxVersesPerChapter);
-        for (uint32_t v = n == static_cast<uint32_t>(first.GetIndex()) ? firstVerse : 0; v < verses; ++v) {
+        const uint32_t verses = std::min(
+            static_cast<uint32_t>(std::max(chapter.GetVerseCount(), 0)), tlp::kMaxVersesPerChapter);
+        for (uint32_t v = n == static_cast<uint32_t>(first.GetIndex()) ? firstVerse : 0; v < verses;
+             ++v) {
           ure::IDocumentIndex::CVerseInfo verse;
           m_index->GetVerse(verse, chapter, v);
           // The verse's number text: its second range.
@@ -215,8 +231,8 @@ void CPublicationIndexTextLinkProvider::GetLinksOverlappingRangeHelper(uint32_t 
             behind = true;
             break;
           }
-          AddNumberLink(verse.GetSecondStart(), verse.GetSecondLength(), start, end, links, chapter.GetNumber(),
-                        verse.GetNumber());
+          AddNumberLink(verse.GetSecondStart(), verse.GetSecondLength(), start, end, links,
+                        chapter.GetNumber(), verse.GetNumber());
         }
       }
     }

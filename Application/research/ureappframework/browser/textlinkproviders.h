@@ -53,13 +53,15 @@ class IVerseCitations {
 
 // The library's verse citation index (made on the first question and kept
 // per library); none for no library.
-sgutil::TMngPointer<IVerseCitations> MakeLibraryVerseCitations(const sgutil::TMngPointer<ure::ILibrary>& library);
+sgutil::TMngPointer<IVerseCitations> MakeLibraryVerseCitations(
+    const sgutil::TMngPointer<ure::ILibrary>& library);
 
 class CCombinedTextLinkProvider : public fenk::ITextLinkProvider {
  public:
   CCombinedTextLinkProvider(const sgutil::TMngPointer<fenk::ITextLinkProvider>& primary,
                             const sgutil::TMngPointer<fenk::ITextLinkProvider>& secondary);
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override;
 
  private:
@@ -84,11 +86,13 @@ class CPublicationIndexTextLinkProvider : public fenk::ITextLinkProvider {
   CPublicationIndexTextLinkProvider(const sgutil::TMngPointer<IVerseCitations>& citations,
                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& base,
                                     const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                    const sgutil::TMngPointer<fenk::IDocument>& document, int32_t book);
+                                    const sgutil::TMngPointer<fenk::IDocument>& document,
+                                    int32_t book);
   CPublicationIndexTextLinkProvider(const CPublicationIndexTextLinkProvider&) = delete;
   CPublicationIndexTextLinkProvider& operator=(const CPublicationIndexTextLinkProvider&) = delete;
 
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override;
   // Cuts what the link overlaps out of the ranges and inserts the link's
   // range in order.
@@ -116,8 +120,8 @@ class CPublicationIndexTextLinkProvider : public fenk::ITextLinkProvider {
    private:
     const CPublicationIndexTextLinkProvider& m_owner;
   };
-  class CTextLinkCache
-      : public sgutil::TFIFOMappedCache<std::pair<uint32_t, uint32_t>, std::vector<fenk::CTextLink>> {
+  class CTextLinkCache : public sgutil::TFIFOMappedCache<std::pair<uint32_t, uint32_t>,
+                                                         std::vector<fenk::CTextLink>> {
    public:
     explicit CTextLinkCache(CPublicationIndexTextLinkProvider& owner)
         : TFIFOMappedCache(kLinkCacheSize), m_owner(owner) {}
@@ -133,11 +137,12 @@ class CPublicationIndexTextLinkProvider : public fenk::ITextLinkProvider {
     CPublicationIndexTextLinkProvider& m_owner;
   };
 
-  void GetLinksOverlappingRangeHelper(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links);
+  void GetLinksOverlappingRangeHelper(uint32_t start, uint32_t end,
+                                      std::vector<fenk::CTextLink>& links);
   // Appends {s, s + trimmed length, 7} when it overlaps [start, end) and
   // lies in the text.
-  void AddNumberLink(int64_t s, int64_t rawLength, uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links,
-                     int32_t chapter, int32_t verse);
+  void AddNumberLink(int64_t s, int64_t rawLength, uint32_t start, uint32_t end,
+                     std::vector<fenk::CTextLink>& links, int32_t chapter, int32_t verse);
   bool IsMarkedAt(uint32_t start) const;
 
   sgutil::TMngPointer<IVerseCitations> m_citations;

@@ -10,9 +10,9 @@ uint32_t PositionFromLinkWordOffsets(fenk::IDocument& document, int32_t paragrap
                                      int32_t pad, bool stopAtParagraphEnd) {
   const auto count = [](int32_t value) { return static_cast<uint32_t>(std::max(value, 0)); };
   if (words == -1 && pad == -1) {
-    return ureapputil::PositionFromWordOffsets(document, count(paragraphs),
-                                               ureapputil::kWordOffsetParagraphEnd,
-                                               ureapputil::kWordOffsetParagraphEnd, stopAtParagraphEnd);
+    return ureapputil::PositionFromWordOffsets(
+        document, count(paragraphs), ureapputil::kWordOffsetParagraphEnd,
+        ureapputil::kWordOffsetParagraphEnd, stopAtParagraphEnd);
   }
   return ureapputil::PositionFromWordOffsets(document, count(paragraphs), count(words), count(pad),
                                              stopAtParagraphEnd);

@@ -19,12 +19,14 @@ constexpr platform::LParam kAltHeld = platform::LParam{1} << 29;
 
 }  // namespace
 
-CBrowserSynchronizationSource::CBrowserSynchronizationSource(CResearchDocumentBrowser& browser,
-                                                             ureappshare::CSynchronizer* synchronizer)
+CBrowserSynchronizationSource::CBrowserSynchronizationSource(
+    CResearchDocumentBrowser& browser, ureappshare::CSynchronizer* synchronizer)
     : m_browser(browser), m_synchronizer(synchronizer) {}
 
-bool CBrowserSynchronizationSource::HandleKey(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (message != platform::kWmSysKeyDown || wParam != kSynchronizeKey || (lParam & kAltHeld) == 0) return false;
+bool CBrowserSynchronizationSource::HandleKey(uint32_t message, platform::WParam wParam,
+                                              platform::LParam lParam) {
+  if (message != platform::kWmSysKeyDown || wParam != kSynchronizeKey || (lParam & kAltHeld) == 0)
+    return false;
   Synchronize();
   return true;
 }
@@ -44,9 +46,10 @@ bool CBrowserSynchronizationSource::Synchronize() {
   std::vector<fenk::CTextLink> found;
   links->GetLinksOverlappingRange(static_cast<uint32_t>(first), static_cast<uint32_t>(last), found);
   if (found.empty()) return false;
-  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = BuildTextLinkSynchronizationEvent(
-      found.front(), 0, m_browser.GetIndex(), m_browser.GetResearchObjectsProvider(), m_browser.GetHookedWindow(),
-      false);
+  const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
+      BuildTextLinkSynchronizationEvent(found.front(), 0, m_browser.GetIndex(),
+                                        m_browser.GetResearchObjectsProvider(),
+                                        m_browser.GetHookedWindow(), false);
   if (event == nullptr) return false;
   ureappshare::CSynchronizer& synchronizer =
       m_synchronizer != nullptr ? *m_synchronizer : ureappshare::CSynchronizer::GetInstance();

@@ -36,7 +36,6 @@
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
-#include "ure/publication/ipublication.h"
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/references/publicationreference.h"
@@ -68,7 +67,8 @@ constexpr char16_t kUnavailableDocument[] = u"Unavailable document";
 
 // The targets of footnotes (internal) and reference footnotes and question
 // texts (their documents), from the records' second range.
-std::vector<SLinkTarget> TargetsOf(const std::vector<ure::IDocumentIndex::CElementInfo>& records, bool internal) {
+std::vector<SLinkTarget> TargetsOf(const std::vector<ure::IDocumentIndex::CElementInfo>& records,
+                                   bool internal) {
   std::vector<SLinkTarget> targets;
   for (const ure::IDocumentIndex::CElementInfo& record : records) {
     SLinkTarget target;
@@ -90,8 +90,8 @@ fenk::CFENKString ReadCodes(fenk::IDocument& document, int64_t start, int64_t en
   end = std::clamp<int64_t>(end, start, length);
   if (end - start < 2) return {};
   fenk::CFENKString codes(static_cast<size_t>((end - start) / 2), u'\0');
-  const uint32_t read =
-      document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), static_cast<uint32_t>(start));
+  const uint32_t read = document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()),
+                                          static_cast<uint32_t>(start));
   codes.resize(std::min<size_t>(read, codes.size()));
   return codes;
 }
@@ -128,7 +128,8 @@ std::u16string BibleCitationLabel(const fenk::CBibleCitation& citation, uint16_t
   } catch (const sgutil::CException&) {
     // The numbers follow.
   }
-  std::string label = std::to_string(citation.GetBook()) + " " + std::to_string(citation.GetStartChapter());
+  std::string label =
+      std::to_string(citation.GetBook()) + " " + std::to_string(citation.GetStartChapter());
   if (citation.GetStartVerse() != 0 && citation.GetStartVerse() != 255) {
     label += ":" + std::to_string(citation.GetStartVerse());
   }
@@ -142,8 +143,8 @@ namespace rdb = research_document_browser;
 CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords)
     : CResearchDocumentBrowser(selectWholeWords, [] { return platform::SpeechVoice::Create(); }) {}
 
-CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
-                                                   sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
+CResearchDocumentBrowser::CResearchDocumentBrowser(
+    bool selectWholeWords, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice)
     : urectls::CUREBrowserWnd(selectWholeWords, &m_keyMapper),
       m_reader(this, makeVoice),
       m_audioFile(MakeAudioFileWriter(this, makeVoice)) {
@@ -152,7 +153,8 @@ CResearchDocumentBrowser::CResearchDocumentBrowser(bool selectWholeWords,
   // content's data source).
   SetSelectionDragEnabled(true);
   try {
-    if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ")) m_defaultBibleBookCount = info->GetBookCount();
+    if (const fenk::IBibleInfo* info = fenk::GetBibleInfo(u"ELQ"))
+      m_defaultBibleBookCount = info->GetBookCount();
   } catch (const sgutil::CException&) {
     // No FENK session (or no default version): the canon's 66 books.
   } catch (const std::exception&) {
@@ -171,10 +173,11 @@ CResearchDocumentBrowser::~CResearchDocumentBrowser() {
   m_standardToolTip.DestroyControl();
 }
 
-bool CResearchDocumentBrowser::Create(int32_t id, platform::WindowHandle parent,
-                                      const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& toolTipDeciders,
-                                      int32_t toolTipPointSize, bool useBrowserToolTipSettings, uint32_t style,
-                                      uint32_t exStyle, const sggui::CRect& rect, const sggui::CRect& margins) {
+bool CResearchDocumentBrowser::Create(
+    int32_t id, platform::WindowHandle parent,
+    const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& toolTipDeciders,
+    int32_t toolTipPointSize, bool useBrowserToolTipSettings, uint32_t style, uint32_t exStyle,
+    const sggui::CRect& rect, const sggui::CRect& margins) {
   m_toolTipDeciders = toolTipDeciders;
   m_toolTipPointSize = toolTipPointSize;
   m_useBrowserToolTipSettings = useBrowserToolTipSettings;
@@ -189,8 +192,9 @@ void CResearchDocumentBrowser::CreateToolTip(sgutil::TMngPointer<fenkctls::CFENK
   if (deciders == nullptr) deciders.Reset(new urectls::CSingletonFontInfoDeciderSingleton());
   m_linkToolTip.Reset(new fenkctls::CFENKToolTip(
       sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CPrintTextPresentation()), deciders,
-      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(new fenk::CSuggestedLineBreakInfoFactory()), {},
-      m_toolTipPointSize / 72.0 * 723.0, 2892.0, 1928.0, 2, true));
+      sgutil::TMngPointer<fenk::ISuggestedLineBreakInfoFactory>(
+          new fenk::CSuggestedLineBreakInfoFactory()),
+      {}, m_toolTipPointSize / 72.0 * 723.0, 2892.0, 1928.0, 2, true));
   holder = m_linkToolTip;
 }
 
@@ -211,14 +215,15 @@ void CResearchDocumentBrowser::SetToolTipFontInfoDeciderFactory(
   RefreshLinkToolTip();
 }
 
-void CResearchDocumentBrowser::RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) {
+void CResearchDocumentBrowser::RemoveTextToSpeechListener(
+    sgctls::accessibility::ITextToSpeechListener* listener) {
   if (m_speechListener == listener) m_speechListener = nullptr;
 }
 
 // --- Content ---
 
-void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content, bool withMultimedia,
-                                                   const SContent* research) {
+void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content,
+                                                   bool withMultimedia, const SContent* research) {
   if (IsDocumentOpen()) CloseDocument();
   ++m_contentGeneration;
   m_caretLimit = -1;
@@ -248,8 +253,8 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
           links.Reset(new ureapputil::CLinkProvider(m_library, content.document, content.start, end,
                                                     research->index, books));
         } else {
-          links.Reset(
-              new ureapputil::CLinkProvider(m_library, content.document, content.start, end, research->index));
+          links.Reset(new ureapputil::CLinkProvider(m_library, content.document, content.start, end,
+                                                    research->index));
         }
       }
       // Bible text names its book in its own index: every browser that
@@ -268,23 +273,23 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
         links = m_publicationIndexLinks;
       }
       if (content.links != nullptr) {
-        links = links != nullptr
-                    ? sgutil::TMngPointer<fenk::ITextLinkProvider>(new CCombinedTextLinkProvider(links, content.links))
-                    : content.links;
+        links = links != nullptr ? sgutil::TMngPointer<fenk::ITextLinkProvider>(
+                                       new CCombinedTextLinkProvider(links, content.links))
+                                 : content.links;
       }
     } else {
       links = content.links;
     }
     if (links == nullptr) links.Reset(new fenk::CTextLinkProviderAdapter());
     urectls::CUREBrowserWnd::SetDocument(
-        content.document, links, content.styles, content.linkStyles, research->imageLinkStyle, content.decider,
-        content.characterInfo, research->firstSource, research->secondSource, research->index, research->documentId,
-        initial, content.start, end, false, 1, presentation, research->showPictures,
-        research->keepLinkedPictures);
+        content.document, links, content.styles, content.linkStyles, research->imageLinkStyle,
+        content.decider, content.characterInfo, research->firstSource, research->secondSource,
+        research->index, research->documentId, initial, content.start, end, false, 1, presentation,
+        research->showPictures, research->keepLinkedPictures);
   } else {
-    urectls::CUREBrowserWnd::SetDocument(content.document, content.links, content.styles, content.linkStyles,
-                                         content.decider, content.characterInfo, initial, content.start, end, false,
-                                         1, presentation);
+    urectls::CUREBrowserWnd::SetDocument(content.document, content.links, content.styles,
+                                         content.linkStyles, content.decider, content.characterInfo,
+                                         initial, content.start, end, false, 1, presentation);
   }
   m_document = content.document;
   m_characterInfo = content.characterInfo;
@@ -293,7 +298,8 @@ void CResearchDocumentBrowser::ShowContentDocument(const SSimpleContent& content
   GetView()->SetKeyListener(this);
   m_dataSource = content.dataSource;
   if (m_dataSource != nullptr) {
-    m_dataProviderHandler.Reset(new sgctls::CDataProviderHandler(*m_dataSource, platform::kDropEffectCopy));
+    m_dataProviderHandler.Reset(
+        new sgctls::CDataProviderHandler(*m_dataSource, platform::kDropEffectCopy));
     GetView()->SetDragGestureListener(m_dataProviderHandler.Get());
   }
   RefreshLinkToolTip();
@@ -371,7 +377,8 @@ void CResearchDocumentBrowser::CloseDocument() {
   m_reader.Stop();
   GetView()->RemoveScrollListener(this);
   GetView()->RemoveKeyListener(this);
-  if (m_dataProviderHandler != nullptr) GetView()->RemoveDragGestureListener(m_dataProviderHandler.Get());
+  if (m_dataProviderHandler != nullptr)
+    GetView()->RemoveDragGestureListener(m_dataProviderHandler.Get());
   if (fenk::IBrowserController* controller = GetController()) {
     controller->RemoveListener(static_cast<fenk::INonLinkEventListener*>(this));
   }
@@ -392,8 +399,8 @@ void CResearchDocumentBrowser::CloseDocument() {
 }
 
 sgutil::TMngPointer<fenk::IBrowserModel> CResearchDocumentBrowser::MakeModel(
-    const sgutil::TMngPointer<fenk::IDocument>& document, const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-    uint32_t start, uint32_t end) {
+    const sgutil::TMngPointer<fenk::IDocument>& document,
+    const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start, uint32_t end) {
   m_browserModel = urectls::CUREBrowserWnd::MakeModel(document, links, start, end);
   return m_browserModel;
 }
@@ -427,7 +434,8 @@ bool CResearchDocumentBrowser::OpenTargets(const std::vector<SLinkTarget>& targe
   if (targets.empty()) return false;
   const SLinkTarget& target = targets.front();
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
-  if (target.internal && (handler == nullptr || !handler->IsAccessibleMode())) return OpenInternalTarget(target);
+  if (target.internal && (handler == nullptr || !handler->IsAccessibleMode()))
+    return OpenInternalTarget(target);
   if (handler == nullptr) return false;
   // The other document's length is not known here, but a negative length or
   // an end past the largest position names no range of any document.
@@ -437,8 +445,8 @@ bool CResearchDocumentBrowser::OpenTargets(const std::vector<SLinkTarget>& targe
   const ure::CDocumentTextReference textReference(reference, target.position, 0);
   // Opening may run the messages, in which this browser may go.
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
-  handler->OpenDocumentReference(objects, textReference, target.position, target.position + target.length,
-                                 false);
+  handler->OpenDocumentReference(objects, textReference, target.position,
+                                 target.position + target.length, false);
   return true;
 }
 
@@ -454,10 +462,11 @@ bool CResearchDocumentBrowser::OpenInternalTarget(const SLinkTarget& target) {
   view->SetSelection(target.position, target.position, false, false);
   const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
   if (editor == nullptr) return false;
-  if (auto* model = static_cast<IResearchAnnotationModel*>(editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
+  if (auto* model = static_cast<IResearchAnnotationModel*>(
+          editor->GetAdapter(typeid(IResearchAnnotationModel)))) {
     model->RemoveAllAnnotations();
-    model->AddAnnotation(CreateCitationAnnotation(),
-                         PositionPointer(new appframework::CPosition(target.position, target.length)));
+    model->AddAnnotation(CreateCitationAnnotation(), PositionPointer(new appframework::CPosition(
+                                                         target.position, target.length)));
   }
   if (auto* reader = static_cast<accessibility::IAccessibleBrowserView*>(
           editor->GetAdapter(typeid(accessibility::IAccessibleBrowserView)))) {
@@ -466,14 +475,16 @@ bool CResearchDocumentBrowser::OpenInternalTarget(const SLinkTarget& target) {
   return false;
 }
 
-bool CResearchDocumentBrowser::ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference) {
+bool CResearchDocumentBrowser::ResolveTarget(const SLinkTarget& target,
+                                             ure::CDocumentReference& reference) {
   if (m_researchObjects == nullptr) return false;
-  return ResolveLinkTargetDocument(*m_researchObjects, target.language, target.documentId, reference);
+  return ResolveLinkTargetDocument(*m_researchObjects, target.language, target.documentId,
+                                   reference);
 }
 
-bool CResearchDocumentBrowser::ChooseTextCitationTarget(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                                        int32_t start, int32_t end,
-                                                        ure::CDocumentTextReference& reference, bool& cancelled) {
+bool CResearchDocumentBrowser::ChooseTextCitationTarget(
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
+    ure::CDocumentTextReference& reference, bool& cancelled) {
   cancelled = false;
   if (index == nullptr) return false;
   std::vector<ure::CDocumentIndexTextCitationInfo> citations;
@@ -508,12 +519,14 @@ bool CResearchDocumentBrowser::ChooseTextCitationTarget(const sgutil::TMngPointe
       ure::CDocumentReference reference;
       ure::ILibrarian* librarian = library != nullptr ? library->GetLibrarian() : nullptr;
       if (librarian != nullptr && citation.GetDocumentId() >= 0 &&
-          librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()), reference)) {
+          librarian->GetDocumentReference(static_cast<uint32_t>(citation.GetDocumentId()),
+                                          reference)) {
         const auto supplier = objects->GetDocumentDescriptionSupplier(reference);
         if (supplier != nullptr) {
           fenk::CFENKString description;
-          supplier->GetDescription(description, rdb::kTextCitationDescriptionKind,
-                                   supplier->GetDescriptionFormat(rdb::kTextCitationDescriptionKind), 0, -1);
+          supplier->GetDescription(
+              description, rdb::kTextCitationDescriptionKind,
+              supplier->GetDescriptionFormat(rdb::kTextCitationDescriptionKind), 0, -1);
           label = description;
         }
       }
@@ -554,7 +567,8 @@ sgutil::TMngPointer<ure::IBiblePublication> CResearchDocumentBrowser::GetAvailab
     m_availableBibleBooks.clear();
     for (uint32_t book = 1; book <= m_defaultBibleBookCount; ++book) {
       uint32_t document = 0;
-      if (bible->FindBookDocument(book, document)) m_availableBibleBooks.push_back(static_cast<int32_t>(book));
+      if (bible->FindBookDocument(book, document))
+        m_availableBibleBooks.push_back(static_cast<int32_t>(book));
     }
   }
   books = m_availableBibleBooks;
@@ -568,19 +582,21 @@ int32_t CResearchDocumentBrowser::GetCaretLimit() {
     // from the document's end, then forward again.
     fenk::IBrowserDocument* document = GetModel()->GetBrowserDocument();
     if (document == nullptr) return -1;
-    fenk::CFENKCaretPositionIterator stops(m_characterInfo.Get(), document, document->GetEndPosition());
+    fenk::CFENKCaretPositionIterator stops(m_characterInfo.Get(), document,
+                                           document->GetEndPosition());
     const uint32_t previous = stops.Previous();
     const uint32_t next = stops.Next();
     const uint32_t last = next != fenk::CFENKCaretPositionIterator::kNoPosition ? next : previous;
-    m_caretLimit = last == fenk::CFENKCaretPositionIterator::kNoPosition ? -1 : static_cast<int32_t>(last);
+    m_caretLimit =
+        last == fenk::CFENKCaretPositionIterator::kNoPosition ? -1 : static_cast<int32_t>(last);
   }
   return m_caretLimit;
 }
 
 void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
   if (!IsDocumentOpen()) return;
-  GetView()->SetSelection(static_cast<int32_t>(link.GetStart()), static_cast<int32_t>(link.GetStart()), false,
-                          true);
+  GetView()->SetSelection(static_cast<int32_t>(link.GetStart()),
+                          static_cast<int32_t>(link.GetStart()), false, true);
   fenk::CTextLink marked = link;
   marked.SetFlag(1);
   MarkLink(marked);
@@ -603,7 +619,8 @@ void CResearchDocumentBrowser::LinkSelected(const fenk::CTextLink& link) {
       }
       case 2: {
         std::vector<ure::IDocumentIndex::CElementInfo> notes;
-        if (index->HasReferenceFootnotes()) index->GetReferenceFootnotesAnchoredIn(start, end, notes);
+        if (index->HasReferenceFootnotes())
+          index->GetReferenceFootnotesAnchoredIn(start, end, notes);
         OpenTargets(rdb::TargetsOf(notes, false));
         break;
       }
@@ -653,7 +670,8 @@ std::vector<fenk::CTextLink> CResearchDocumentBrowser::LinksAt(int32_t position)
   if (!IsDocumentOpen() || GetModel() == nullptr || position < 0) return links;
   fenk::ITextLinkProvider* provider = GetModel()->GetTextLinkProvider();
   if (provider != nullptr) {
-    provider->GetLinksOverlappingRange(static_cast<uint32_t>(position), static_cast<uint32_t>(position) + 2, links);
+    provider->GetLinksOverlappingRange(static_cast<uint32_t>(position),
+                                       static_cast<uint32_t>(position) + 2, links);
   }
   return links;
 }
@@ -674,7 +692,8 @@ bool CResearchDocumentBrowser::OpenLinkAtSelection(int32_t position) {
       if (!*alive || generation != m_contentGeneration) break;
       std::vector<fenk::ITextLinkEventListener*> registered;
       GetController()->GetListenersFor(link.GetKind(), registered);
-      if (std::find(registered.begin(), registered.end(), listeners[i]) == registered.end()) continue;
+      if (std::find(registered.begin(), registered.end(), listeners[i]) == registered.end())
+        continue;
     }
     listeners[i]->LinkSelected(link);
   }
@@ -697,21 +716,25 @@ namespace research_document_browser {
 class CFrameMenuShell : public ITargetMenuShell {
  public:
   explicit CFrameMenuShell(CResearchDocumentBrowser& browser) : m_browser(browser) {}
-  int32_t TrackTargetMenu(const std::vector<std::u16string>& items, platform::Point screenPoint) override {
+  int32_t TrackTargetMenu(const std::vector<std::u16string>& items,
+                          platform::Point screenPoint) override {
     const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
     std::vector<sgutil::TMngPointer<appframework::IAction>> actions;
     for (size_t i = 0; i < items.size(); ++i) {
-      actions.emplace_back(new appframework::ext::CBasicAction(items[i], {}, static_cast<int32_t>(i)));
+      actions.emplace_back(
+          new appframework::ext::CBasicAction(items[i], {}, static_cast<int32_t>(i)));
       menu->Add(actions.back());
     }
-    const sgutil::TMngPointer<appframework::IAction> chosen = TrackTargetActionMenu(menu, screenPoint);
+    const sgutil::TMngPointer<appframework::IAction> chosen =
+        TrackTargetActionMenu(menu, screenPoint);
     for (size_t i = 0; i < actions.size(); ++i) {
       if (actions[i].Get() == chosen.Get() && chosen != nullptr) return static_cast<int32_t>(i);
     }
     return -1;
   }
   sgutil::TMngPointer<appframework::IAction> TrackTargetActionMenu(
-      const sgutil::TMngPointer<appframework::CMenuManager>& menu, platform::Point screenPoint) override {
+      const sgutil::TMngPointer<appframework::CMenuManager>& menu,
+      platform::Point screenPoint) override {
     appframework::ext::win32::CWin32Shell* shell = m_browser.GetFrameShell();
     if (shell == nullptr) return {};
     // The frame owns the menu, as it owns the look-up menu.
@@ -730,7 +753,8 @@ ITargetMenuShell* CResearchDocumentBrowser::FrameMenuShell() {
   return m_frameMenuShell.get();
 }
 
-int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items, IMenuAdjuster* adjuster) {
+int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& items,
+                                            IMenuAdjuster* adjuster) {
   ITargetMenuShell* shell = m_menuShell != nullptr ? m_menuShell : FrameMenuShell();
   if (shell == nullptr || items.empty()) return -1;
   platform::Point point{0, 0};
@@ -757,7 +781,8 @@ int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& i
   }
   const std::shared_ptr<bool> alive = m_alive;
   const uint64_t generation = m_contentGeneration;
-  const sgutil::TMngPointer<appframework::IAction> chosen = shell->TrackTargetActionMenu(menu, point);
+  const sgutil::TMngPointer<appframework::IAction> chosen =
+      shell->TrackTargetActionMenu(menu, point);
   if (dispose) {
     for (const appframework::ContributionItemPtr& item : menu->GetItems()) item->Dispose();
   }
@@ -770,7 +795,8 @@ int32_t CResearchDocumentBrowser::TrackMenu(const std::vector<std::u16string>& i
   return static_cast<int32_t>(found - targets.begin());
 }
 
-int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitations::SCitingDocument>& targets) {
+int32_t CResearchDocumentBrowser::ChooseLinkTarget(
+    const std::vector<IVerseCitations::SCitingDocument>& targets) {
   if (targets.empty()) return -1;
   if (targets.size() == 1) return 0;
   const sgutil::TMngPointer<ure::ILibrary> library = m_library;
@@ -793,7 +819,8 @@ int32_t CResearchDocumentBrowser::ChooseLinkTarget(const std::vector<IVerseCitat
       uint32_t book = 0;
       uint32_t chapter = 0;
       uint32_t number = 0;
-      fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(target.verse, book, chapter, number);
+      fenkapputil::CBibleVerseTable::GetInstance().GetBookChapterVerse(target.verse, book, chapter,
+                                                                       number);
       if (book > 0 && book < 256 && chapter < 256 && number < 256) {
         verse = rdb::BibleCitationLabel(
             fenk::CBibleCitation(static_cast<uint8_t>(book), static_cast<uint8_t>(chapter),
@@ -817,8 +844,9 @@ void CResearchDocumentBrowser::OpenPublicationIndexLink(const fenk::CTextLink& l
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   ure::CDocumentTextReference reference;
   bool cancelled = false;
-  if (!ResolvePublicationIndexLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), reference,
-                                   cancelled)) {
+  if (!ResolvePublicationIndexLink(
+          static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), reference,
+          cancelled)) {
     return;
   }
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
@@ -826,13 +854,15 @@ void CResearchDocumentBrowser::OpenPublicationIndexLink(const fenk::CTextLink& l
   handler->OpenDocumentReference(objects, reference, -1, -1, false);
 }
 
-bool CResearchDocumentBrowser::ResolvePublicationIndexLink(int32_t position, ure::CDocumentTextReference& reference,
+bool CResearchDocumentBrowser::ResolvePublicationIndexLink(int32_t position,
+                                                           ure::CDocumentTextReference& reference,
                                                            bool& cancelled) {
   reference = ure::CDocumentTextReference();
   cancelled = false;
   const sgutil::TMngPointer<ure::IDocumentIndex> index = m_index;
   const sgutil::TMngPointer<ure::ILibrary> library = m_library;
-  const sgutil::TMngPointer<CPublicationIndexTextLinkProvider> publicationIndex = m_publicationIndexLinks;
+  const sgutil::TMngPointer<CPublicationIndexTextLinkProvider> publicationIndex =
+      m_publicationIndexLinks;
   if (index == nullptr || publicationIndex == nullptr || !index->HasChapters()) return false;
   const sgutil::TMngPointer<IVerseCitations> citations = publicationIndex->GetVerseCitations();
   if (citations == nullptr) return false;
@@ -851,7 +881,8 @@ bool CResearchDocumentBrowser::ResolvePublicationIndexLink(int32_t position, ure
     citations->FindCitingDocuments(book, chapter.GetNumber(), verse.GetNumber(), targets);
   } else {
     // The chapter's citations first, then those of its verse 1.
-    if (chapter.GetWord(9) > 0) citations->FindCitingDocuments(book, chapter.GetNumber(), 0, targets);
+    if (chapter.GetWord(9) > 0)
+      citations->FindCitingDocuments(book, chapter.GetNumber(), 0, targets);
     if (onVerse) citations->FindCitingDocuments(book, chapter.GetNumber(), 1, targets);
   }
   const int32_t chosen = ChooseLinkTarget(targets);
@@ -863,7 +894,8 @@ bool CResearchDocumentBrowser::ResolvePublicationIndexLink(int32_t position, ure
   if (library == nullptr) return false;
   const IVerseCitations::SCitingDocument& target = targets[static_cast<size_t>(chosen)];
   ure::CDocumentReference document;
-  library->MakeDocumentReference(document, target.publication, static_cast<int32_t>(target.document));
+  library->MakeDocumentReference(document, target.publication,
+                                 static_cast<int32_t>(target.document));
   reference = ure::CDocumentTextReference(document, target.position, 0);
   return true;
 }
@@ -886,14 +918,16 @@ void CResearchDocumentBrowser::ReportUnavailableCitation(const fenk::CTextLink& 
                int64_t{start} + length <= INT32_MAX) {
       // The citation the library cannot reach is the one to name.
       std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
-      CollectPublicationCitationTargets(*librarian, *index, start, start + length, reachable, citations);
+      CollectPublicationCitationTargets(*librarian, *index, start, start + length, reachable,
+                                        citations);
       if (citations.empty()) citations = std::move(reachable);
     }
   }
   if (!citations.empty()) {
     handler->ReportCitationNotAvailable(library, citations.front());
   } else {
-    handler->ReportPublicationNotAvailable(library != nullptr ? library->GetLanguage() : 0, std::u16string());
+    handler->ReportPublicationNotAvailable(library != nullptr ? library->GetLanguage() : 0,
+                                           std::u16string());
   }
 }
 
@@ -925,15 +959,19 @@ void CResearchDocumentBrowser::OpenWebLink(const fenk::CTextLink& link) {
   }
 }
 
-bool CResearchDocumentBrowser::OpenInternalReferenceLink(const fenk::CTextLink& link, int32_t& start, int32_t& end) {
+bool CResearchDocumentBrowser::OpenInternalReferenceLink(const fenk::CTextLink& link,
+                                                         int32_t& start, int32_t& end) {
   if (m_index == nullptr || !m_index->HasRangeLinks()) return false;
   std::vector<ure::IDocumentIndex::CElementInfo> records;
-  m_index->GetRangeLinksAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), records);
+  m_index->GetRangeLinksAt(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)),
+                           records);
   if (records.empty()) return false;
   const int64_t length = DocumentTextLength();
   const int64_t targetStart = records.front().GetWord(3);
   const int64_t targetLength = records.front().GetWord(4);
-  if (targetStart < 0 || targetStart > length || targetLength < 0 || targetLength > length - targetStart) return false;
+  if (targetStart < 0 || targetStart > length || targetLength < 0 ||
+      targetLength > length - targetStart)
+    return false;
   start = static_cast<int32_t>(targetStart);
   end = static_cast<int32_t>(targetStart + targetLength);
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
@@ -958,7 +996,8 @@ bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link)
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   ure::CDocumentTextReference reference;
   bool cancelled = false;
-  if (!ChooseTextCitationTarget(m_index, start, end, reference, cancelled) || cancelled) return false;
+  if (!ChooseTextCitationTarget(m_index, start, end, reference, cancelled) || cancelled)
+    return false;
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
   const int32_t textStart = reference.GetTextStart();
@@ -966,9 +1005,10 @@ bool CResearchDocumentBrowser::OpenTextCitationLink(const fenk::CTextLink& link)
   if (textStart != -1 && textLength != 0) {
     // The range is marked by the handler; the reference itself names the
     // place only.
-    const int64_t textEnd = textLength == -1 ? -1 : std::min<int64_t>(int64_t{textStart} + textLength, INT32_MAX);
-    handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, textStart, 0), textStart,
-                                   static_cast<int32_t>(textEnd), false);
+    const int64_t textEnd =
+        textLength == -1 ? -1 : std::min<int64_t>(int64_t{textStart} + textLength, INT32_MAX);
+    handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, textStart, 0),
+                                   textStart, static_cast<int32_t>(textEnd), false);
   } else {
     handler->OpenDocumentReference(objects, reference);
   }
@@ -984,24 +1024,27 @@ bool CResearchDocumentBrowser::OpenBibleCitationLink(const fenk::CTextLink& link
   int32_t end = -1;
   bool cancelled = false;
   const auto linkStart = static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX));
-  const auto linkLength =
-      static_cast<int32_t>(std::min<uint32_t>(link.GetEnd() - std::min(link.GetStart(), link.GetEnd()), INT32_MAX));
-  if (!ResolveBibleCitationLink(linkStart, linkLength, index, true, start, end, reference, cancelled)) {
+  const auto linkLength = static_cast<int32_t>(
+      std::min<uint32_t>(link.GetEnd() - std::min(link.GetStart(), link.GetEnd()), INT32_MAX));
+  if (!ResolveBibleCitationLink(linkStart, linkLength, index, true, start, end, reference,
+                                cancelled)) {
     return false;
   }
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return true;
   // The verses are marked as [start, end); the place itself is their start.
-  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(reference, reference.GetTextStart(), 0), start,
-                                 end, false);
+  handler->OpenDocumentReference(
+      objects, ure::CDocumentTextReference(reference, reference.GetTextStart(), 0), start, end,
+      false);
   return true;
 }
 
-bool CResearchDocumentBrowser::ResolveBibleCitationLink(int32_t position, int32_t length,
-                                                        const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                                        bool showMenu, int32_t& start, int32_t& end,
-                                                        ure::CDocumentTextReference& reference, bool& cancelled) {
-  return ResolveBibleCitation(m_researchObjects, position, length, index, showMenu, start, end, reference, cancelled);
+bool CResearchDocumentBrowser::ResolveBibleCitationLink(
+    int32_t position, int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    bool showMenu, int32_t& start, int32_t& end, ure::CDocumentTextReference& reference,
+    bool& cancelled) {
+  return ResolveBibleCitation(m_researchObjects, position, length, index, showMenu, start, end,
+                              reference, cancelled);
 }
 
 bool CResearchDocumentBrowser::ResolveBibleCitationLinkAt(
@@ -1010,13 +1053,14 @@ bool CResearchDocumentBrowser::ResolveBibleCitationLinkAt(
     ure::CDocumentTextReference& reference, bool& cancelled) {
   int32_t start = -1;
   int32_t end = -1;
-  return ResolveBibleCitation(openContext, position, 2, index, showMenu, start, end, reference, cancelled);
+  return ResolveBibleCitation(openContext, position, 2, index, showMenu, start, end, reference,
+                              cancelled);
 }
 
 bool CResearchDocumentBrowser::ResolveBibleCitation(
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objectsIn, int32_t position, int32_t length,
-    const sgutil::TMngPointer<ure::IDocumentIndex>& indexIn, bool showMenu, int32_t& start, int32_t& end,
-    ure::CDocumentTextReference& reference, bool& cancelled) {
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objectsIn, int32_t position,
+    int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& indexIn, bool showMenu,
+    int32_t& start, int32_t& end, ure::CDocumentTextReference& reference, bool& cancelled) {
   cancelled = false;
   // Held: a menu runs a message loop that may change the content.
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = objectsIn;
@@ -1045,7 +1089,8 @@ bool CResearchDocumentBrowser::ResolveBibleCitation(
   }
   ure::CDocumentTextReference place;
   if (!LocateBibleCitation(bible, citations[chosen], place, start, end)) return false;
-  reference = ure::CDocumentTextReference(place, place.GetTextStart(), end >= start ? end - start : -1);
+  reference =
+      ure::CDocumentTextReference(place, place.GetTextStart(), end >= start ? end - start : -1);
   return true;
 }
 
@@ -1053,8 +1098,9 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects = m_researchObjects;
   ure::CDocumentTextReference target;
   bool cancelled = false;
-  if (!ResolvePublicationCitationLink(static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true,
-                                      target, cancelled)) {
+  if (!ResolvePublicationCitationLink(
+          static_cast<int32_t>(std::min<uint32_t>(link.GetStart(), INT32_MAX)), true, target,
+          cancelled)) {
     return false;
   }
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
@@ -1070,14 +1116,13 @@ bool CResearchDocumentBrowser::OpenPublicationCitationLink(const fenk::CTextLink
   int32_t start = -1;
   int32_t end = -1;
   SelectionInTarget(target, *document, objects, start, end);
-  handler->OpenDocumentReference(objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end,
-                                 false);
+  handler->OpenDocumentReference(
+      objects, ure::CDocumentTextReference(target, target.GetTextStart(), 0), start, end, false);
   return true;
 }
 
-bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, bool showMenu,
-                                                              ure::CDocumentTextReference& reference,
-                                                              bool& cancelled) {
+bool CResearchDocumentBrowser::ResolvePublicationCitationLink(
+    int32_t position, bool showMenu, ure::CDocumentTextReference& reference, bool& cancelled) {
   reference = ure::CDocumentTextReference();
   cancelled = false;
   if (m_index == nullptr || !m_index->HasPublicationCitations()) return false;
@@ -1093,7 +1138,8 @@ bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, 
     librarian = nullptr;
   }
   if (librarian != nullptr) {
-    CollectPublicationCitationTargets(*librarian, *index, position, position, reachable, unreachable);
+    CollectPublicationCitationTargets(*librarian, *index, position, position, reachable,
+                                      unreachable);
   } else {
     // Without a librarian a citation reaches what it names itself: its
     // places, or its documents' ids when the shown text is in the
@@ -1102,7 +1148,8 @@ bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, 
     index->GetPublicationCitationsAt(position, true, citations);
     SCitationCollectionServices services;
     services.indexLanguage = index->GetLanguage();
-    services.librarianLanguage = library != nullptr ? library->GetLanguage() : services.indexLanguage;
+    services.librarianLanguage =
+        library != nullptr ? library->GetLanguage() : services.indexLanguage;
     CollectPublicationCitationTargets(std::move(citations), services, reachable, unreachable);
   }
   if (reachable.empty()) {
@@ -1123,7 +1170,8 @@ bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, 
   }
   std::vector<SCitationChoice> choices;
   if (library != nullptr) {
-    choices = LabelCitationPlaces(citations, LibraryCitationLabelling(*library, GetDocumentLanguage()));
+    choices =
+        LabelCitationPlaces(citations, LibraryCitationLabelling(*library, GetDocumentLanguage()));
   }
   if (choices.size() > 1) {
     std::vector<std::u16string> items;
@@ -1149,9 +1197,10 @@ bool CResearchDocumentBrowser::ResolvePublicationCitationLink(int32_t position, 
   return false;
 }
 
-void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,
-                                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                                                 int32_t& start, int32_t& end) {
+void CResearchDocumentBrowser::SelectionInTarget(
+    const ure::CDocumentTextReference& target, fenk::IDocument& document,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, int32_t& start,
+    int32_t& end) {
   const int64_t referenceStart = target.GetTextStart();
   const int64_t referenceLength = target.GetTextLength();
   int64_t length = document.GetTextLength();
@@ -1161,7 +1210,8 @@ void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReferen
     try {
       const sgutil::TMngPointer<ure::IDocumentIndex> index = objects->GetDocumentIndex(target);
       ure::IDocumentIndex::CDivisionInfo division;
-      if (index != nullptr && index->FindDivision(division, static_cast<int32_t>(referenceLength)) &&
+      if (index != nullptr &&
+          index->FindDivision(division, static_cast<int32_t>(referenceLength)) &&
           division.GetKind() != 0 && division.GetKind() != 1 && division.GetKind() != 2) {
         length = referenceLength;
       }
@@ -1183,11 +1233,13 @@ void CResearchDocumentBrowser::SelectionInTarget(const ure::CDocumentTextReferen
   fenk::CFENKCaretPositionIterator forward(m_characterInfo.Get(), &stops, 0);
   const uint32_t firstStop = forward.Normalize();
   const int64_t first = firstStop == fenk::CFENKCaretPositionIterator::kNoPosition ? 0 : firstStop;
-  fenk::CFENKCaretPositionIterator backward(m_characterInfo.Get(), &stops, static_cast<uint32_t>(length));
+  fenk::CFENKCaretPositionIterator backward(m_characterInfo.Get(), &stops,
+                                            static_cast<uint32_t>(length));
   const uint32_t previous = backward.Previous();
   const uint32_t next = backward.Next();
   const uint32_t lastStop = next != fenk::CFENKCaretPositionIterator::kNoPosition ? next : previous;
-  const int64_t last = lastStop == fenk::CFENKCaretPositionIterator::kNoPosition ? length : lastStop;
+  const int64_t last =
+      lastStop == fenk::CFENKCaretPositionIterator::kNoPosition ? length : lastStop;
   const int64_t referenceEnd = referenceLength == -1 ? length : referenceStart + referenceLength;
   // The reference is library data: a range that runs past the target's
   // text selects nothing.
@@ -1221,7 +1273,8 @@ bool CResearchDocumentBrowser::FindWordRange(int32_t position, int32_t& start, i
   const fenk::CFENKString codes = rdb::ReadCodes(*m_document, from, to);
   size_t first = 0;
   size_t last = 0;
-  if (!functor.GetWordAt(codes, static_cast<size_t>((position - from) / 2), first, last)) return false;
+  if (!functor.GetWordAt(codes, static_cast<size_t>((position - from) / 2), first, last))
+    return false;
   const int64_t wordStart = from + 2 * static_cast<int64_t>(first);
   const int64_t wordEnd = from + 2 * static_cast<int64_t>(last);
   if (wordEnd <= position) return false;
@@ -1230,7 +1283,8 @@ bool CResearchDocumentBrowser::FindWordRange(int32_t position, int32_t& start, i
   return true;
 }
 
-bool CResearchDocumentBrowser::WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound) {
+bool CResearchDocumentBrowser::WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end,
+                                                    bool compound) {
   if (m_document == nullptr) return false;
   const CCompoundWordFunctor functor(rdb::CharacterInfoOf(*m_document), compound);
   int32_t wordStart = 0;
@@ -1289,7 +1343,8 @@ void CResearchDocumentBrowser::NonLinkInvoked(uint32_t position, const sggui::CP
   ShowLookup(text);
 }
 
-fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position, const sggui::CPoint& point) {
+fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position,
+                                                       const sggui::CPoint& point) {
   int32_t anchor = 0;
   int32_t caret = 0;
   GetView()->GetSelection(anchor, caret);
@@ -1311,12 +1366,14 @@ fenk::CFENKString CResearchDocumentBrowser::LookupText(uint32_t position, const 
     // Text past the indexed paragraphs (trailing parts that are no main
     // text) is not looked up.
     int64_t limit = last;
-    if (m_index != nullptr) limit = std::min<int64_t>(limit, std::max<int32_t>(m_index->GetIndexedTextLength(), 0));
+    if (m_index != nullptr)
+      limit = std::min<int64_t>(limit, std::max<int32_t>(m_index->GetIndexedTextLength(), 0));
     return rdb::ReadCodes(*m_document, first, limit);
   }
   int32_t start = -1;
   int32_t end = -1;
-  if (position > static_cast<uint32_t>(INT32_MAX) || !GetCompoundWordAt(static_cast<int32_t>(position), start, end)) {
+  if (position > static_cast<uint32_t>(INT32_MAX) ||
+      !GetCompoundWordAt(static_cast<int32_t>(position), start, end)) {
     return {};
   }
   return rdb::ReadCodes(*m_document, start, end);
@@ -1339,15 +1396,17 @@ void CResearchDocumentBrowser::ShowLookup(const fenk::CFENKString& text) {
   }
   const std::shared_ptr<bool> alive = m_alive;
   const uint64_t generation = m_contentGeneration;
-  ShowLookupContextMenu(text, document.Get(), m_index, works, objects, m_secondSource, m_firstSource, GetView(),
-                        GetHookedWindow(), GetFrameShell(), handler.Get(),
-                        [alive, generation, this] { return *alive && generation == m_contentGeneration; });
+  ShowLookupContextMenu(
+      text, document.Get(), m_index, works, objects, m_secondSource, m_firstSource, GetView(),
+      GetHookedWindow(), GetFrameShell(), handler.Get(),
+      [alive, generation, this] { return *alive && generation == m_contentGeneration; });
 }
 
 appframework::ext::win32::CWin32Shell* CResearchDocumentBrowser::GetFrameShell() const {
   for (platform::WindowHandle window = GetHookedWindow(); window != platform::kNoWindow;
        window = platform::GetParent(window)) {
-    if (auto* shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(sgctls::controls::CControl::FromHandle(window))) {
+    if (auto* shell = dynamic_cast<appframework::ext::win32::CWin32Shell*>(
+            sgctls::controls::CControl::FromHandle(window))) {
       return shell;
     }
   }
@@ -1356,14 +1415,16 @@ appframework::ext::win32::CWin32Shell* CResearchDocumentBrowser::GetFrameShell()
 
 // --- Text links ---
 
-void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link,
+                                           const sggui::CPoint& point) {
   urectls::CUREBrowserWnd::LinkEntered(link, point);
   if (m_index != nullptr && !m_linkJustFollowed && GetToolTipListener() != nullptr) {
     if (ILinkContextProviderFactory* factory = GetLinkContextProviderFactory(link.GetKind())) {
       const sgutil::TMngPointer<fenkapputil::IContextTextProvider> provider =
           factory->CreateProvider(link, m_document, m_index, m_researchObjects);
       if (provider != nullptr) {
-        GetToolTipListener()->ContextChanged(point.x, point.y, static_cast<int32_t>(link.GetStart()),
+        GetToolTipListener()->ContextChanged(point.x, point.y,
+                                             static_cast<int32_t>(link.GetStart()),
                                              static_cast<int32_t>(link.GetEnd()), provider);
       }
     }
@@ -1371,7 +1432,8 @@ void CResearchDocumentBrowser::LinkEntered(const fenk::CTextLink& link, const sg
   m_linkJustFollowed = false;
 }
 
-void CResearchDocumentBrowser::LinkMouseMoved(const fenk::CTextLink& link, const sggui::CPoint& point) {
+void CResearchDocumentBrowser::LinkMouseMoved(const fenk::CTextLink& link,
+                                              const sggui::CPoint& point) {
   fenkctls::CFENKToolTipListener* listener = GetToolTipListener();
   if (listener == nullptr || (GetToolTip() != nullptr && GetToolTip()->IsTipVisible())) return;
   if (listener->IsTipShown()) return;
@@ -1386,7 +1448,8 @@ void CResearchDocumentBrowser::LinkMouseMoved(const fenk::CTextLink& link, const
 
 // --- Image-map regions ---
 
-void CResearchDocumentBrowser::LinkSelected(int32_t graphicId, const ureapputil::CMultimediaMapLinkInfo& link) {
+void CResearchDocumentBrowser::LinkSelected(int32_t graphicId,
+                                            const ureapputil::CMultimediaMapLinkInfo& link) {
   urectls::CUREBrowserWnd::LinkSelected(graphicId, link);
   const sgutil::TMngPointer<IResearchDocumentOpenHandler> handler = GetOpenHandler();
   if (handler == nullptr) return;
@@ -1426,12 +1489,14 @@ void CResearchDocumentBrowser::BookmarkReached(int32_t value, const std::u16stri
   // view follows the voice word by word. A mark outside the text moves
   // nothing.
   fenk::IBrowserView* view = IsDocumentOpen() ? GetView() : nullptr;
-  if (view != nullptr && m_document != nullptr && value >= 0 && value <= static_cast<int64_t>(DocumentTextLength())) {
+  if (view != nullptr && m_document != nullptr && value >= 0 &&
+      value <= static_cast<int64_t>(DocumentTextLength())) {
     if (m_readingSelection) {
       int32_t anchor = 0;
       int32_t caret = 0;
       view->GetSelection(anchor, caret);
-      if (value < std::min(anchor, caret) || value > std::max(anchor, caret)) view->SetSelection(value, value, false, false);
+      if (value < std::min(anchor, caret) || value > std::max(anchor, caret))
+        view->SetSelection(value, value, false, false);
     } else {
       view->ShowPosition(value, 3);
       view->SetSelection(value, value, true, false);
@@ -1469,7 +1534,9 @@ platform::LResult CResearchDocumentBrowser::WindowProc(uint32_t message, platfor
       return result;
     }
     case platform::kWmSysKeyDown:
-      if (m_synchronizationSource != nullptr && m_synchronizationSource->HandleKey(message, wParam, lParam)) return 0;
+      if (m_synchronizationSource != nullptr &&
+          m_synchronizationSource->HandleKey(message, wParam, lParam))
+        return 0;
       break;
     case platform::kWmDestroy:
       // A file reading under way ends at its next item; both engines stop,

@@ -48,7 +48,7 @@ namespace ure {
 class CDocumentReference;
 class IBiblePublication;
 class ILibrary;
-}
+}  // namespace ure
 
 namespace appframework {
 class CMenuManager;
@@ -84,7 +84,8 @@ struct SLinkTarget {
 class ITargetMenuShell {
  public:
   virtual ~ITargetMenuShell() = default;
-  virtual int32_t TrackTargetMenu(const std::vector<std::u16string>& items, platform::Point screenPoint) = 0;
+  virtual int32_t TrackTargetMenu(const std::vector<std::u16string>& items,
+                                  platform::Point screenPoint) = 0;
   // Shows the menu as it stands after its adjuster; answers the chosen
   // action, null when the user cancelled. By default the texts of its
   // action items go to the list form above.
@@ -155,12 +156,16 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
     // Told of every click outside a link (after the browser chose, and
     // perhaps selected, the text to look up); true when the hook handled
     // it: nothing is looked up then.
-    virtual bool NonLinkInvoked(uint32_t /*position*/, const sggui::CPoint& /*point*/) { return false; }
+    virtual bool NonLinkInvoked(uint32_t /*position*/, const sggui::CPoint& /*point*/) {
+      return false;
+    }
     // The open handler the browser then uses instead of its content's;
     // empty leaves the content's.
     virtual sgutil::TMngPointer<IResearchDocumentOpenHandler> GetOpenHandler() { return {}; }
     // Told of a selected graphic first; true when the hook handled it.
-    virtual bool GraphicSelected(int32_t /*graphicId*/, const sggui::CPoint& /*point*/) { return false; }
+    virtual bool GraphicSelected(int32_t /*graphicId*/, const sggui::CPoint& /*point*/) {
+      return false;
+    }
   };
   // Opens a web address outside the program; false when it did not.
   using WebLinkOpener = std::function<bool(const std::u16string&)>;
@@ -178,14 +183,15 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   explicit CResearchDocumentBrowser(bool selectWholeWords);
   // Both readers speak through voices made by makeVoice in place of the
   // synthesizer's.
-  CResearchDocumentBrowser(bool selectWholeWords, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
+  CResearchDocumentBrowser(bool selectWholeWords,
+                           sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
   ~CResearchDocumentBrowser() override;
 
   // The window and its standard tooltip; false when either cannot be made.
   bool Create(int32_t id, platform::WindowHandle parent,
-              const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& toolTipDeciders, int32_t toolTipPointSize,
-              bool useBrowserToolTipSettings, uint32_t style, uint32_t exStyle, const sggui::CRect& rect,
-              const sggui::CRect& margins);
+              const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& toolTipDeciders,
+              int32_t toolTipPointSize, bool useBrowserToolTipSettings, uint32_t style,
+              uint32_t exStyle, const sggui::CRect& rect, const sggui::CRect& margins);
   using urectls::CUREBrowserWnd::Create;
 
   virtual void SetSimpleContent(const SSimpleContent& content);
@@ -199,7 +205,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The handler of the content's data source, given to the view as its
   // drag-gesture listener; it also copies that data to the clipboard.
   // Empty without a data source.
-  sgutil::TMngPointer<sgctls::CDataProviderHandler> GetDataProviderHandler() const { return m_dataProviderHandler; }
+  sgutil::TMngPointer<sgctls::CDataProviderHandler> GetDataProviderHandler() const {
+    return m_dataProviderHandler;
+  }
   sgutil::TMngPointer<fenk::IDocument> GetDocument() const { return m_document; }
   sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> GetResearchObjectsProvider() const {
     return m_researchObjects;
@@ -211,16 +219,19 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // model); empty once the document is closed, so that a closed document
   // is not kept alive here.
   sgutil::TMngPointer<fenk::IBrowserModel> GetBrowserModel() const { return m_browserModel; }
-  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(const sgutil::TMngPointer<fenk::IDocument>& document,
-                                                     const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                                                     uint32_t start, uint32_t end) override;
+  sgutil::TMngPointer<fenk::IBrowserModel> MakeModel(
+      const sgutil::TMngPointer<fenk::IDocument>& document,
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links, uint32_t start,
+      uint32_t end) override;
 
   // Not owned; null removes it.
   void SetLinkEventHook(ILinkEventHook* hook) { m_linkEventHook = hook; }
   ILinkEventHook* GetLinkEventHook() const { return m_linkEventHook; }
   // The source that publishes where the reader is (Alt+S); not owned, null
   // removes it.
-  void SetSynchronizationSource(CBrowserSynchronizationSource* source) { m_synchronizationSource = source; }
+  void SetSynchronizationSource(CBrowserSynchronizationSource* source) {
+    m_synchronizationSource = source;
+  }
   // Replaces the desktop's opener of web links (tests); empty restores it.
   void SetWebLinkOpener(WebLinkOpener opener) { m_webLinkOpener = std::move(opener); }
 
@@ -265,14 +276,16 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // dismissed the menu); the reference is then no target.
   // With showMenu false a menu is still shown when several citations stand
   // there, but without the content's adjuster.
-  bool ResolveBibleCitationLink(int32_t position, int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                bool showMenu, int32_t& start, int32_t& end, ure::CDocumentTextReference& reference,
-                                bool& cancelled);
+  bool ResolveBibleCitationLink(int32_t position, int32_t length,
+                                const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                bool showMenu, int32_t& start, int32_t& end,
+                                ure::CDocumentTextReference& reference, bool& cancelled);
   // The same for a caller that only wants the place, with research objects
   // of its own (the Bible is chosen through them).
-  bool ResolveBibleCitationLinkAt(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& openContext,
-                                  const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position,
-                                  bool showMenu, ure::CDocumentTextReference& reference, bool& cancelled);
+  bool ResolveBibleCitationLinkAt(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& openContext,
+      const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t position, bool showMenu,
+      ure::CDocumentTextReference& reference, bool& cancelled);
   // The publication citations at the link: each place they resolve to is
   // one choice, labelled through its citation's card; the chosen one opens
   // with its range marked. A link none of whose citations is reachable
@@ -280,12 +293,13 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // collection.
   virtual bool OpenPublicationCitationLink(const fenk::CTextLink& link);
   // The same without opening: the place chosen, as the citation names it.
-  bool ResolvePublicationCitationLink(int32_t position, bool showMenu, ure::CDocumentTextReference& reference,
-                                      bool& cancelled);
+  bool ResolvePublicationCitationLink(int32_t position, bool showMenu,
+                                      ure::CDocumentTextReference& reference, bool& cancelled);
   // The document a kind-7 link at the position leads to (chosen from a menu
   // when several cite it), at the citing place with length 0, without
   // opening it; cancelled when the user dismissed the menu.
-  bool ResolvePublicationIndexLink(int32_t position, ure::CDocumentTextReference& reference, bool& cancelled);
+  bool ResolvePublicationIndexLink(int32_t position, ure::CDocumentTextReference& reference,
+                                   bool& cancelled);
 
   // Follows the first target. An internal one (unless the open handler is
   // in accessible mode) moves the caret there, marks it with a citation
@@ -300,8 +314,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // dismissed or the content changed meanwhile), completed by the library's
   // librarian into the place it names. False when none is chosen or the
   // librarian cannot place it.
-  bool ChooseTextCitationTarget(const sgutil::TMngPointer<ure::IDocumentIndex>& index, int32_t start, int32_t end,
-                                ure::CDocumentTextReference& reference, bool& cancelled);
+  bool ChooseTextCitationTarget(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+                                int32_t start, int32_t end, ure::CDocumentTextReference& reference,
+                                bool& cancelled);
   // Where the target menus show: by default the shell of the frame the
   // browser sits in; a shell set here (tests) takes its place. Not owned;
   // null restores the frame's.
@@ -321,13 +336,15 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   virtual bool GetWordAt(int32_t position, int32_t& start, int32_t& end);
   // The word the functor finds around the position; true when it ends
   // behind the position.
-  bool FindWordRange(int32_t position, int32_t& start, int32_t& end, const CCompoundWordFunctor& functor);
+  bool FindWordRange(int32_t position, int32_t& start, int32_t& end,
+                     const CCompoundWordFunctor& functor);
 
   // The standard tooltip's text, handed over when it asks.
   void SetToolTipText(const std::u16string& text) { m_toolTipText = text; }
   sgctls::controls::CToolTipCtrl& GetStandardToolTip() { return m_standardToolTip; }
   void SetToolTipFontPointSize(int32_t size);
-  void SetToolTipFontInfoDeciderFactory(const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& factory);
+  void SetToolTipFontInfoDeciderFactory(
+      const sgutil::TMngPointer<fenk::IFontInfoDeciderFactory>& factory);
   void SetUseBrowserToolTipSettings(bool use) { m_useBrowserToolTipSettings = use; }
   int32_t GetToolTipFontPointSize() const { return m_toolTipPointSize; }
   bool IsBrowserToolTipSettingsUsed() const { return m_useBrowserToolTipSettings; }
@@ -338,7 +355,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // Asked by the research area view; the browser reads the same either way.
   virtual void SetReadOnNavigation(bool) {}
   virtual void SetAlwaysReadLinks(bool) {}
-  void SetTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) { m_speechListener = listener; }
+  void SetTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener) {
+    m_speechListener = listener;
+  }
   // Clears the listener only when it is that one.
   void RemoveTextToSpeechListener(sgctls::accessibility::ITextToSpeechListener* listener);
   bool IsReading() { return m_reader.IsReading(); }
@@ -352,7 +371,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
 
   // One listener, not owned; cleared by ClearViewScrolledListener whatever
   // its argument.
-  void SetViewScrolledListener(IViewScrolledListener* listener) { m_viewScrolledListener = listener; }
+  void SetViewScrolledListener(IViewScrolledListener* listener) {
+    m_viewScrolledListener = listener;
+  }
   void ClearViewScrolledListener(IViewScrolledListener*) { m_viewScrolledListener = nullptr; }
   void OnScrolled() override;
   // A jump of the scroll bar first takes the standard tooltip's tracked tip
@@ -362,9 +383,9 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The text looked up: with a selection made by a double click (point not
   // (-1, -1)) whose start begins a word, the compound word there, which
   // then becomes the selection; any other selection whole (with an index,
-  // only as far as the indexed text reaches); without a selection the word at the position (empty where
-  // no word stands). The link hook hears the click first and may take it;
-  // otherwise ShowLookup gets the text.
+  // only as far as the indexed text reaches); without a selection the word at the position (empty
+  // where no word stands). The link hook hears the click first and may take it; otherwise
+  // ShowLookup gets the text.
   void NonLinkInvoked(uint32_t position, const sggui::CPoint& point) override;
   // The look-up of a text: the look-up menu (ShowLookupContextMenu) with
   // the topics and multimedia items the library knows for the text, shown
@@ -446,7 +467,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // The selection; a reversed one is turned around first.
   void ReadSelection(const ReadingOptions& options);
   // [start, end) of the document, a non-empty prelude read first.
-  void ReadRange(int32_t start, int32_t end, const std::u16string& prelude, const ReadingOptions& options);
+  void ReadRange(int32_t start, int32_t end, const std::u16string& prelude,
+                 const ReadingOptions& options);
   void ReadRangeWithoutPrelude(int32_t start, int32_t end, const ReadingOptions& options) {
     ReadRange(start, end, {}, options);
   }
@@ -488,23 +510,25 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   void MoveCursorTo(int32_t position) override;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   void RefreshLinkToolTip();
   // The links over [position, position + 2) of the shown document; none
   // without a document or a link provider.
   std::vector<fenk::CTextLink> LinksAt(int32_t position);
-  void ShowContentDocument(const SSimpleContent& content, bool withMultimedia, const SContent* research);
+  void ShowContentDocument(const SSimpleContent& content, bool withMultimedia,
+                           const SContent* research);
   // The shown document's text length in bytes; 0 without one.
   int64_t DocumentTextLength();
   bool OpenInternalTarget(const SLinkTarget& target);
   bool ResolveTarget(const SLinkTarget& target, ure::CDocumentReference& reference);
   void OpenPublicationIndexLink(const fenk::CTextLink& link);
-  bool ResolveBibleCitation(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                            int32_t position, int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                            bool showMenu, int32_t& start, int32_t& end, ure::CDocumentTextReference& reference,
-                            bool& cancelled);
+  bool ResolveBibleCitation(
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, int32_t position,
+      int32_t length, const sgutil::TMngPointer<ure::IDocumentIndex>& index, bool showMenu,
+      int32_t& start, int32_t& end, ure::CDocumentTextReference& reference, bool& cancelled);
   bool WordWithoutLoneBreak(int32_t position, int32_t& start, int32_t& end, bool compound);
   // The text a click outside links looks up; may change the selection.
   fenk::CFENKString LookupText(uint32_t position, const sggui::CPoint& point);
@@ -512,8 +536,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   // reference's range, unless that covers every place the caret can take
   // (then start and end stay).
   void SelectionInTarget(const ure::CDocumentTextReference& target, fenk::IDocument& document,
-                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, int32_t& start,
-                         int32_t& end);
+                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+                         int32_t& start, int32_t& end);
   void ReportUnavailableCitation(const fenk::CTextLink& link);
   void OpenWebLink(const fenk::CTextLink& link);
   // Shows the items at the caret, as the adjuster (may be null) left the
@@ -587,7 +611,8 @@ class CResearchDocumentBrowser : public urectls::CUREBrowserWnd,
   struct SAudioFileWriter;
   std::shared_ptr<SAudioFileWriter> m_audioFile;
   static std::shared_ptr<SAudioFileWriter> MakeAudioFileWriter(
-      CResearchDocumentBrowser* browser, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
+      CResearchDocumentBrowser* browser,
+      sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice);
   // Ends a writing under way at its next item.
   void CancelAudioFile();
   // The window goes: a writing under way ends, the engine stops.

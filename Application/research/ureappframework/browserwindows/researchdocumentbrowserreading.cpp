@@ -53,8 +53,10 @@ struct CResearchDocumentBrowser::SAudioFileWriter : sgctls::accessibility::IText
   bool cancelled = false;
 };
 
-std::shared_ptr<CResearchDocumentBrowser::SAudioFileWriter> CResearchDocumentBrowser::MakeAudioFileWriter(
-    CResearchDocumentBrowser* browser, sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice) {
+std::shared_ptr<CResearchDocumentBrowser::SAudioFileWriter>
+CResearchDocumentBrowser::MakeAudioFileWriter(
+    CResearchDocumentBrowser* browser,
+    sgctls::accessibility::CTextToSpeech::VoiceFactory makeVoice) {
   return std::make_shared<SAudioFileWriter>(browser, std::move(makeVoice));
 }
 
@@ -93,39 +95,48 @@ constexpr int32_t kShowSelectionMode = 2;
 void CResearchDocumentBrowser::MakeReadingPreprocessors() {
   // English and other languages expand numbers and abbreviations
   // differently: a document of another language gets its own set.
-  const fenk::IDocumentProperties* properties = m_document != nullptr ? m_document->GetProperties() : nullptr;
-  const uint16_t language = properties != nullptr ? properties->GetLanguage() : browserreading::kEnglish;
+  const fenk::IDocumentProperties* properties =
+      m_document != nullptr ? m_document->GetProperties() : nullptr;
+  const uint16_t language =
+      properties != nullptr ? properties->GetLanguage() : browserreading::kEnglish;
   if (m_indexedPreprocessor != nullptr && m_readingLanguage == language) return;
   using namespace accessibility;
   if (language == browserreading::kEnglish) {
     m_indexedPreprocessor = std::make_shared<CEnglishIndexedTextToSpeechPreprocessor>(true, true);
-    m_indexedFilePreprocessor = std::make_shared<CEnglishIndexedTextToSpeechPreprocessor>(false, true);
+    m_indexedFilePreprocessor =
+        std::make_shared<CEnglishIndexedTextToSpeechPreprocessor>(false, true);
     m_documentPreprocessor = std::make_shared<CEnglishDocumentTextToSpeechPreprocessor>(true);
     m_documentFilePreprocessor = std::make_shared<CEnglishDocumentTextToSpeechPreprocessor>(false);
     m_textPreprocessor = std::make_shared<CEnglishTextToSpeechPreprocessor>(false);
   } else {
-    m_indexedPreprocessor = std::make_shared<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
-    m_indexedFilePreprocessor = std::make_shared<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
-    m_documentPreprocessor = std::make_shared<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, true);
-    m_documentFilePreprocessor = std::make_shared<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, false);
+    m_indexedPreprocessor =
+        std::make_shared<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
+    m_indexedFilePreprocessor =
+        std::make_shared<CLanguageNeutralIndexedTextToSpeechPreprocessor>(language);
+    m_documentPreprocessor =
+        std::make_shared<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, true);
+    m_documentFilePreprocessor =
+        std::make_shared<CLanguageNeutralDocumentTextToSpeechPreprocessor>(language, false);
     m_textPreprocessor = std::make_shared<CLanguageNeutralTextToSpeechPreprocessor>(language);
   }
   m_readingLanguage = language;
 }
 
-sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> CResearchDocumentBrowser::MakeDocumentIterator(
-    int32_t start, int32_t end, int32_t readingPosition, int32_t firstTarget, int32_t lastTarget,
-    const ReadingOptions& options) {
+sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>
+CResearchDocumentBrowser::MakeDocumentIterator(int32_t start, int32_t end, int32_t readingPosition,
+                                               int32_t firstTarget, int32_t lastTarget,
+                                               const ReadingOptions& options) {
   MakeReadingPreprocessors();
   using IteratorPointer = sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>;
   if (m_index == nullptr) {
     return IteratorPointer(new accessibility::CFENKDocumentSpeakableItemIterator(
         m_document.Get(), start, end, readingPosition, m_documentPreprocessor.get(), this));
   }
-  fenk::ITextLinkProvider* links = GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
+  fenk::ITextLinkProvider* links =
+      GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
   return IteratorPointer(new accessibility::CIndexedDocumentSpeakableItemIterator(
-      m_document.Get(), m_index, links, m_researchObjects, start, end, readingPosition, firstTarget, lastTarget,
-      m_indexedPreprocessor.get(), m_textPreprocessor.get(), options, this, this));
+      m_document.Get(), m_index, links, m_researchObjects, start, end, readingPosition, firstTarget,
+      lastTarget, m_indexedPreprocessor.get(), m_textPreprocessor.get(), options, this, this));
 }
 
 void CResearchDocumentBrowser::ReadRange(int32_t start, int32_t end, const std::u16string& prelude,
@@ -134,11 +145,13 @@ void CResearchDocumentBrowser::ReadRange(int32_t start, int32_t end, const std::
 }
 
 void CResearchDocumentBrowser::ReadRangeWithTargets(int32_t start, int32_t end, int32_t firstTarget,
-                                                    int32_t lastTarget, const std::u16string& prelude,
+                                                    int32_t lastTarget,
+                                                    const std::u16string& prelude,
                                                     const ReadingOptions& options) {
   if (m_document == nullptr) return;
-  sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator = MakeDocumentIterator(
-      std::max(start, m_rangeStart), end, std::max(start, m_rangeStart), firstTarget, lastTarget, options);
+  sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator =
+      MakeDocumentIterator(std::max(start, m_rangeStart), end, std::max(start, m_rangeStart),
+                           firstTarget, lastTarget, options);
   if (!prelude.empty()) {
     iterator.Reset(new accessibility::CChainedTextToSpeechItemIterator(
         sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
@@ -152,8 +165,9 @@ void CResearchDocumentBrowser::ReadSentence(const std::u16string& prelude) {
   if (m_document == nullptr || GetView() == nullptr) return;
   MakeReadingPreprocessors();
   const int64_t textLength = m_document->GetTextLength();
-  const int32_t caret = std::clamp<int32_t>(GetView()->GetSelectionCaret(), 0,
-                                            static_cast<int32_t>(std::min<int64_t>(textLength, INT32_MAX)));
+  const int32_t caret =
+      std::clamp<int32_t>(GetView()->GetSelectionCaret(), 0,
+                          static_cast<int32_t>(std::min<int64_t>(textLength, INT32_MAX)));
   // The sentence that holds the caret, from the word there to its end; a
   // caret behind the last sentence (or on a lone paragraph end) has
   // nothing to say but the prelude.
@@ -164,9 +178,11 @@ void CResearchDocumentBrowser::ReadSentence(const std::u16string& prelude) {
     uint32_t length = 0;
     const uint32_t paragraphStart = m_document->GetParagraphStart(static_cast<uint32_t>(caret));
     const uint32_t sentenceStart = fenk::GetSentenceExtentByIndex(
-        *m_document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), index, false, length);
+        *m_document, static_cast<int32_t>(std::min<uint32_t>(paragraphStart, INT32_MAX)), index,
+        false, length);
     const int64_t sentenceEnd = std::min<int64_t>(int64_t{sentenceStart} + length, textLength);
-    if (sentenceStart != 0xFFFFFFFFu && sentenceStart <= static_cast<uint32_t>(caret) && sentenceEnd > from) {
+    if (sentenceStart != 0xFFFFFFFFu && sentenceStart <= static_cast<uint32_t>(caret) &&
+        sentenceEnd > from) {
       sentence = m_documentFilePreprocessor->Preprocess(*m_document, static_cast<uint32_t>(from),
                                                         static_cast<uint32_t>(sentenceEnd));
     }
@@ -204,7 +220,8 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
       if (monitor != nullptr) monitor->Done();
     }
   } done{monitor};
-  if (monitor != nullptr) monitor->BeginTask(FrameworkBundleText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE"), -1);
+  if (monitor != nullptr)
+    monitor->BeginTask(FrameworkBundleText(u"ACCESSIBILITY_COMMENCING_SAVING_AUDIO_FILE"), -1);
   if (m_document == nullptr || GetView() == nullptr) return false;
   int32_t start = 0;
   int32_t end = 0;
@@ -231,7 +248,8 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
       m_documentFilePreprocessor;
   const std::shared_ptr<accessibility::IUREIndexedTextToSpeechPreprocessor> indexedPreprocessor =
       m_indexedFilePreprocessor;
-  const std::shared_ptr<accessibility::IFENKTextToSpeechPreprocessor> textPreprocessor = m_textPreprocessor;
+  const std::shared_ptr<accessibility::IFENKTextToSpeechPreprocessor> textPreprocessor =
+      m_textPreprocessor;
   sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator;
   if (m_index == nullptr) {
     iterator.Reset(new accessibility::CFENKDocumentSpeakableItemIterator(
@@ -239,8 +257,8 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
   } else {
     fenk::ITextLinkProvider* links = model != nullptr ? model->GetTextLinkProvider() : nullptr;
     iterator.Reset(new accessibility::CIndexedDocumentSpeakableItemIterator(
-        document.Get(), m_index, links, m_researchObjects, start, end, start, -1, -1, indexedPreprocessor.get(),
-        textPreprocessor.get(), options, &silentEngine, &silentItems));
+        document.Get(), m_index, links, m_researchObjects, start, end, start, -1, -1,
+        indexedPreprocessor.get(), textPreprocessor.get(), options, &silentEngine, &silentItems));
   }
   // A new document, the window's destruction and the browser's end cancel
   // the writing between two items.
@@ -258,7 +276,9 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
       if (m_inner != nullptr) m_inner->InternalWorked(work);
     }
     // The inner monitor runs messages: the writer is asked after it.
-    bool IsCanceled() override { return (m_inner != nullptr && m_inner->IsCanceled()) || m_writer->cancelled; }
+    bool IsCanceled() override {
+      return (m_inner != nullptr && m_inner->IsCanceled()) || m_writer->cancelled;
+    }
     void SetCanceled(bool canceled) override {
       if (m_inner != nullptr) m_inner->SetCanceled(canceled);
     }
@@ -276,7 +296,8 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
     sgutil::TMngPointer<appframework::IProgressMonitor> m_inner;
     std::shared_ptr<const SAudioFileWriter> m_writer;
   };
-  const sgutil::TMngPointer<appframework::IProgressMonitor> watched(new CCancellingMonitor(monitor, writer));
+  const sgutil::TMngPointer<appframework::IProgressMonitor> watched(
+      new CCancellingMonitor(monitor, writer));
   // Nothing of the browser is touched from here on.
   return writer->reader.ReadAllToWaveFile(path, iterator, watched);
 }
@@ -284,7 +305,8 @@ bool CResearchDocumentBrowser::ReadSelectionToAudioFile(
 void CResearchDocumentBrowser::ReadFromCursor(const ReadingOptions& options) {
   if (m_document == nullptr || GetView() == nullptr) return;
   m_readingSelection = false;
-  ReadRange(GetView()->GetSelectionCaret(), static_cast<int32_t>(m_document->GetTextLength()), {}, options);
+  ReadRange(GetView()->GetSelectionCaret(), static_cast<int32_t>(m_document->GetTextLength()), {},
+            options);
 }
 
 void CResearchDocumentBrowser::ReadSelection(const ReadingOptions& options) {
@@ -300,12 +322,14 @@ void CResearchDocumentBrowser::ReadLinksInParagraph(int32_t position) {
   if (m_document == nullptr || position < 0) return;
   m_readingSelection = false;
   MakeReadingPreprocessors();
-  const int32_t end = static_cast<int32_t>(m_document->GetParagraphEnd(static_cast<uint32_t>(position)));
-  fenk::ITextLinkProvider* links = GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
+  const int32_t end =
+      static_cast<int32_t>(m_document->GetParagraphEnd(static_cast<uint32_t>(position)));
+  fenk::ITextLinkProvider* links =
+      GetModel() != nullptr ? GetModel()->GetTextLinkProvider() : nullptr;
   m_reader.Read(sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator>(
       new accessibility::CIndexedLinksSpeakableItemIterator(
-          m_document.Get(), m_index, links, m_researchObjects, position, end, m_indexedPreprocessor.get(),
-          m_textPreprocessor.get(), this)));
+          m_document.Get(), m_index, links, m_researchObjects, position, end,
+          m_indexedPreprocessor.get(), m_textPreprocessor.get(), this)));
 }
 
 void CResearchDocumentBrowser::SkipToNextItem(const ReadingOptions& options) {
@@ -323,7 +347,8 @@ void CResearchDocumentBrowser::RewindToPreviousItem(const ReadingOptions& option
   }
   if (m_document == nullptr || GetView() == nullptr) return;
   const sgutil::TMngPointer<accessibility::ITextToSpeechItemIterator> iterator =
-      MakeDocumentIterator(m_rangeStart, m_rangeEnd, GetView()->GetSelectionCaret(), -1, -1, options);
+      MakeDocumentIterator(m_rangeStart, m_rangeEnd, GetView()->GetSelectionCaret(), -1, -1,
+                           options);
   if (iterator->HasPrevious()) {
     m_reader.RewindToPreviousItemOf(iterator);
   } else {
@@ -348,6 +373,8 @@ void CResearchDocumentBrowser::SpeakableItemReached(int32_t start, int32_t end) 
   view->SetSelection(start, start, true, false);
 }
 
-void CResearchDocumentBrowser::MoveCursorTo(int32_t position) { SpeakableItemReached(position, position); }
+void CResearchDocumentBrowser::MoveCursorTo(int32_t position) {
+  SpeakableItemReached(position, position);
+}
 
 }  // namespace ureappframework

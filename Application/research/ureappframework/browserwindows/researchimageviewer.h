@@ -17,8 +17,8 @@
 #include "fenkbase/fonts/fontscriptmap.h"
 #include "sgutil/core/mngpointer.h"
 #include "ure/multimedia/imultimediamanager.h"
-#include "urectls/imageviewer.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "urectls/imageviewer.h"
 
 namespace ureappframework {
 
@@ -31,18 +31,22 @@ class CResearchImageViewer : public urectls::CImageViewer {
 
   // Keeps the tip's font settings and makes the window; false when the
   // window cannot be made.
-  virtual bool Create(int32_t id, platform::WindowHandle parent, const sgutil::TMngPointer<fenk::IFontScriptMap>& map,
+  virtual bool Create(int32_t id, platform::WindowHandle parent,
+                      const sgutil::TMngPointer<fenk::IFontScriptMap>& map,
                       int32_t toolTipPointSize, bool useBrowserToolTipSettings, uint32_t style);
   // Shows the item of the manager's data in place of the picture before.
   // A manager without data shows nothing.
-  virtual void SetImage(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item, uint8_t itemFlag,
+  virtual void SetImage(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item,
+                        uint8_t itemFlag,
                         const sgutil::TMngPointer<urectls::IImageLinkStyleInfo>& styleInfo,
                         const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                        IResearchDocumentOpenHandler* openHandler, float zoom, int32_t x, int32_t y, bool fitToWidth,
-                        bool redraw, bool noRegion);
+                        IResearchDocumentOpenHandler* openHandler, float zoom, int32_t x, int32_t y,
+                        bool fitToWidth, bool redraw, bool noRegion);
   virtual void ClearImage();
 
-  const sgutil::TMngPointer<ure::IMultimediaManager>& GetMultimediaManager() const { return m_manager; }
+  const sgutil::TMngPointer<ure::IMultimediaManager>& GetMultimediaManager() const {
+    return m_manager;
+  }
   int32_t GetItemIndex() const { return m_item; }
   bool IsContextMenuRegistered() const { return m_menuRegistered; }
 
@@ -56,7 +60,8 @@ class CResearchImageViewer : public urectls::CImageViewer {
     EKind kind = EKind::kNone;
     fenk::CFENKString text;
   };
-  static SToolTip ChooseToolTip(const ureapputil::CMultimediaMapLinkInfo& link, const fenk::CFENKString& regionText);
+  static SToolTip ChooseToolTip(const ureapputil::CMultimediaMapLinkInfo& link,
+                                const fenk::CFENKString& regionText);
 
   // The tip follows the hot spot the pointer entered (the image viewer
   // enters it again while the pointer moves and no tip is up).
@@ -67,7 +72,8 @@ class CResearchImageViewer : public urectls::CImageViewer {
 
  protected:
   void CreateToolTip(std::unique_ptr<fenkctls::CFENKToolTip>& toolTip) override;
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override;
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override;
 
  private:
   sgutil::TMngPointer<ure::IMultimediaManager> m_manager;

@@ -55,9 +55,10 @@ void CCompositeDocument::CheckSegments() {
   for (const SCompositeSegment& s : m_segments) {
     if (s.compositeStart != expected) ThrowDamagedSegments("gap or overlap");
     if (s.compositeLength == 0 || s.compositeLength % 2 != 0) ThrowDamagedSegments("length");
-    if (s.compositeLength > kCompositeLargestEnd - s.compositeStart) ThrowDamagedSegments("too long");
-    const bool sourceFits =
-        s.sourceLength <= kCompositeLargestEnd && s.sourceStart <= kCompositeLargestEnd - s.sourceLength;
+    if (s.compositeLength > kCompositeLargestEnd - s.compositeStart)
+      ThrowDamagedSegments("too long");
+    const bool sourceFits = s.sourceLength <= kCompositeLargestEnd &&
+                            s.sourceStart <= kCompositeLargestEnd - s.sourceLength;
     if (s.IsExternal()) {
       if (!s.HasDocument() || s.sourceLength != s.compositeLength) {
         ThrowDamagedSegments("external range");
@@ -77,8 +78,9 @@ void CCompositeDocument::CheckSegments() {
 }
 
 bool CCompositeDocument::FindSegment(uint32_t position, uint32_t& segment) const {
-  auto it = std::upper_bound(m_segments.begin(), m_segments.end(), position,
-                             [](uint32_t p, const SCompositeSegment& s) { return p < s.compositeStart; });
+  auto it =
+      std::upper_bound(m_segments.begin(), m_segments.end(), position,
+                       [](uint32_t p, const SCompositeSegment& s) { return p < s.compositeStart; });
   if (it == m_segments.begin()) return false;
   --it;
   if (position >= it->CompositeEnd()) return false;
@@ -177,8 +179,8 @@ uint32_t CCompositeDocument::ReadBytes(void* buffer, uint32_t count, uint32_t po
   if (!inWindow) {
     m_cacheStart = kCompositeNone;
     const uint32_t start = position - position % kCompositeCachePage;
-    m_cacheLength = ReadDirect(m_cache.data(),
-                               std::min(kCompositeCachePage, m_textLength - start), start);
+    m_cacheLength =
+        ReadDirect(m_cache.data(), std::min(kCompositeCachePage, m_textLength - start), start);
     m_cacheStart = start;
   }
   const uint32_t offset = position - m_cacheStart;

@@ -28,7 +28,9 @@ bool CompositeCovers(int64_t start, int64_t length, int64_t p) {
   return p >= start && (p < start + length || p == start);
 }
 
-uint8_t CompositeCitationByte(uint16_t value) { return value > 0xFF ? 0xFF : static_cast<uint8_t>(value); }
+uint8_t CompositeCitationByte(uint16_t value) {
+  return value > 0xFF ? 0xFF : static_cast<uint8_t>(value);
+}
 
 // The end of the code at a position (or of a range), held to the largest
 // position: callers' positions come from stored places.
@@ -150,7 +152,8 @@ ure::IDocumentIndex* CCompositeDocumentIndex::SegmentIndex(uint32_t segment) {
   std::optional<sgutil::TMngPointer<ure::IDocumentIndex>>& slot = m_segmentIndexes[segment];
   if (!slot) {
     const SCompositeReference& r = m_toc.segmentReferences[segment];
-    const auto key = std::make_tuple(s.language, s.documentId, r.publication, r.document, r.collection);
+    const auto key =
+        std::make_tuple(s.language, s.documentId, r.publication, r.document, r.collection);
     auto found = m_openIndexes.find(key);
     if (found == m_openIndexes.end()) {
       found = m_openIndexes.emplace(key, m_resolver.OpenIndex(s, r)).first;
@@ -168,16 +171,35 @@ bool CCompositeDocumentIndex::AnySegment(EKind kind) {
     ure::IDocumentIndex* index = SegmentIndex(s);
     if (index == nullptr) continue;
     switch (kind) {
-      case kPagesKind: found = index->HasPages(); break;
-      case kTextCitationsKind: found = index->HasTextCitations(); break;
-      case kLinksKind: found = index->HasRangeLinks(); break;
-      case kGeneralLinksKind: found = index->HasGeneralLinks(); break;
-      case kFootnotesKind: found = index->HasFootnotes(); break;
-      case kDivisionsKind: found = index->HasDivisions(); break;
-      case kParagraphsKind: found = index->HasParagraphs(); break;
-      case kDivision6Kind: found = index->HasDivisionOfKind6(); break;
-      case kParagraphNumbersKind: found = index->HasParagraphNumbers(); break;
-      case kKindCount: break;
+      case kPagesKind:
+        found = index->HasPages();
+        break;
+      case kTextCitationsKind:
+        found = index->HasTextCitations();
+        break;
+      case kLinksKind:
+        found = index->HasRangeLinks();
+        break;
+      case kGeneralLinksKind:
+        found = index->HasGeneralLinks();
+        break;
+      case kFootnotesKind:
+        found = index->HasFootnotes();
+        break;
+      case kDivisionsKind:
+        found = index->HasDivisions();
+        break;
+      case kParagraphsKind:
+        found = index->HasParagraphs();
+        break;
+      case kDivision6Kind:
+        found = index->HasDivisionOfKind6();
+        break;
+      case kParagraphNumbersKind:
+        found = index->HasParagraphNumbers();
+        break;
+      case kKindCount:
+        break;
     }
   }
   answer = found;
@@ -319,7 +341,8 @@ void CCompositeDocumentIndex::MergeSegment(uint32_t segment, std::size_t& docume
         int64_t cs = 0;
         int64_t cl = 0;
         if (clip(gs, gl, cs, cl)) {
-          m_bibleRanges.push_back({static_cast<uint32_t>(to(cs)), static_cast<uint32_t>(cl), segment});
+          m_bibleRanges.push_back(
+              {static_cast<uint32_t>(to(cs)), static_cast<uint32_t>(cl), segment});
         }
       }
     }
@@ -413,10 +436,9 @@ ure::CDocumentTextReference CCompositeDocumentIndex::MakeTextReference(int32_t s
     const SCompositeSegment& s = m_toc.segments[first];
     const SCompositeReference& r = m_toc.segmentReferences[first];
     if (r.document != kCompositeNone && r.publication != kCompositeNone) {
-      return ure::CDocumentTextReference(static_cast<int32_t>(r.document),
-                                         static_cast<int32_t>(r.publication), r.collection,
-                                         static_cast<int32_t>(s.sourceStart),
-                                         static_cast<int32_t>(s.sourceLength));
+      return ure::CDocumentTextReference(
+          static_cast<int32_t>(r.document), static_cast<int32_t>(r.publication), r.collection,
+          static_cast<int32_t>(s.sourceStart), static_cast<int32_t>(s.sourceLength));
     }
   }
   return ure::CDocumentTextReference(-1, -1, start, length);
@@ -430,7 +452,8 @@ uint32_t CCompositeDocumentIndex::GetBibleCitationGroupCount() {
 
 void CCompositeDocumentIndex::GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
                                                     int32_t& length) {
-  if (group >= m_bibleRanges.size()) CompositeIndexOutOfRange(u"Bible citation group out of bounds.");
+  if (group >= m_bibleRanges.size())
+    CompositeIndexOutOfRange(u"Bible citation group out of bounds.");
   start = static_cast<int32_t>(m_bibleRanges[group].start);
   length = static_cast<int32_t>(m_bibleRanges[group].length);
   flag = length == 2 ? 1 : 0;
@@ -438,7 +461,8 @@ void CCompositeDocumentIndex::GetBibleCitationGroup(uint32_t group, uint8_t& fla
 
 void CCompositeDocumentIndex::GetBibleCitationsOfGroup(
     uint32_t group, std::vector<ure::CDocumentIndexBibleCitation>& citations) {
-  if (group >= m_bibleRanges.size()) CompositeIndexOutOfRange(u"Bible citation group out of bounds.");
+  if (group >= m_bibleRanges.size())
+    CompositeIndexOutOfRange(u"Bible citation group out of bounds.");
   const SRange& r = m_bibleRanges[group];
   GetBibleCitations(static_cast<int32_t>(r.start), static_cast<int32_t>(r.start + r.length),
                     citations);
@@ -503,11 +527,13 @@ void CCompositeDocumentIndex::GetBibleCitations(
     const SCompositeSegment& s = m_toc.segments[i];
     if (!s.HasDocument()) {
       for (const SCompositeBibleCitation& c : m_toc.bibleCitations) {
-        if (c.segment != i || !CompositeOverlaps(c.compositeStart, c.compositeLength, start, end)) continue;
-        citations.emplace_back(CompositeCitationByte(c.book), CompositeCitationByte(c.firstChapter),
-                               CompositeCitationByte(c.firstVerse), CompositeCitationByte(c.lastChapter),
-                               CompositeCitationByte(c.lastVerse), 0, static_cast<int32_t>(c.compositeStart),
-                               static_cast<int32_t>(c.compositeLength));
+        if (c.segment != i || !CompositeOverlaps(c.compositeStart, c.compositeLength, start, end))
+          continue;
+        citations.emplace_back(
+            CompositeCitationByte(c.book), CompositeCitationByte(c.firstChapter),
+            CompositeCitationByte(c.firstVerse), CompositeCitationByte(c.lastChapter),
+            CompositeCitationByte(c.lastVerse), 0, static_cast<int32_t>(c.compositeStart),
+            static_cast<int32_t>(c.compositeLength));
       }
       continue;
     }
@@ -523,8 +549,8 @@ void CCompositeDocumentIndex::GetBibleCitations(
       const int64_t cs = std::max<int64_t>(c.GetSecondValue(), s.sourceStart);
       const int64_t ce = std::min<int64_t>(int64_t{c.GetSecondValue()} + c.GetFirstValue(),
                                            int64_t{s.sourceStart} + s.sourceLength);
-      citations.emplace_back(c.GetBook(), c.GetStartChapter(), c.GetStartVerse(),
-                             c.GetEndChapter(), c.GetEndVerse(), c.GetByteValue(),
+      citations.emplace_back(c.GetBook(), c.GetStartChapter(), c.GetStartVerse(), c.GetEndChapter(),
+                             c.GetEndVerse(), c.GetByteValue(),
                              static_cast<int32_t>(ToComposite(i, cs)),
                              static_cast<int32_t>(std::max<int64_t>(ce - cs, 0)));
     }
@@ -533,8 +559,7 @@ void CCompositeDocumentIndex::GetBibleCitations(
 
 // ---- Publication citations -------------------------------------------------------
 
-ure::CPublicationCitationInfo CCompositeDocumentIndex::LinkCitation(uint32_t segment,
-                                                                    bool& found) {
+ure::CPublicationCitationInfo CCompositeDocumentIndex::LinkCitation(uint32_t segment, bool& found) {
   ure::CPublicationCitationInfo citation;
   found = false;
   const SCompositeSegment& s = m_toc.segments[segment];
@@ -766,7 +791,9 @@ void CCompositeDocumentIndex::GetWordTokenRange(const CWordPosition&, uint32_t&,
   CompositeIndexRefuse(u"GetWordPositionInfo ");
 }
 uint32_t CCompositeDocumentIndex::GetChapterCount() { CompositeIndexRefuse(u"GetChapterCount "); }
-void CCompositeDocumentIndex::GetChapter(CChapterInfo&, uint32_t) { CompositeIndexRefuse(u"GetChapterAtIndex "); }
+void CCompositeDocumentIndex::GetChapter(CChapterInfo&, uint32_t) {
+  CompositeIndexRefuse(u"GetChapterAtIndex ");
+}
 void CCompositeDocumentIndex::GetVerse(CVerseInfo&, const CChapterInfo&, uint32_t) {
   CompositeIndexRefuse(u"GetVerseTextPosition ");
 }
@@ -804,7 +831,8 @@ void CCompositeDocumentIndex::GetTextCitationsAt(
 void CCompositeDocumentIndex::GetTextCitations(
     int32_t start, int32_t end, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) {
   for (const auto& c : m_textCitations) {
-    if (CompositeOverlaps(c.GetThirdValue(), c.GetSecondValue(), start, end)) citations.push_back(c);
+    if (CompositeOverlaps(c.GetThirdValue(), c.GetSecondValue(), start, end))
+      citations.push_back(c);
   }
 }
 
@@ -858,8 +886,9 @@ ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetRangeLink(uint32_t
 }
 
 bool CCompositeDocumentIndex::IsRangeLinkAt(int32_t position) {
-  return std::any_of(m_links.begin(), m_links.end(),
-                     [&](const auto& l) { return CompositeCovers(l.GetWord(1), l.GetWord(2), position); });
+  return std::any_of(m_links.begin(), m_links.end(), [&](const auto& l) {
+    return CompositeCovers(l.GetWord(1), l.GetWord(2), position);
+  });
 }
 
 void CCompositeDocumentIndex::GetRangeLinksAt(int32_t position, std::vector<CElementInfo>& links) {
@@ -896,8 +925,9 @@ ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetFootnote(uint32_t 
 }
 
 bool CCompositeDocumentIndex::IsFootnoteAnchorAt(int32_t position) {
-  return std::any_of(m_footnotes.begin(), m_footnotes.end(),
-                     [&](const auto& n) { return CompositeCovers(n.GetWord(1), n.GetWord(2), position); });
+  return std::any_of(m_footnotes.begin(), m_footnotes.end(), [&](const auto& n) {
+    return CompositeCovers(n.GetWord(1), n.GetWord(2), position);
+  });
 }
 
 void CCompositeDocumentIndex::GetFootnotesAnchoredAt(int32_t position,
@@ -926,7 +956,8 @@ void CCompositeDocumentIndex::GetFootnotesWithTextAt(int32_t position,
 void CCompositeDocumentIndex::GetFootnotesWithTextIn(int32_t start, int32_t end,
                                                      std::vector<CElementInfo>& notes) {
   for (const auto& n : m_footnotes) {
-    if (n.GetWord(3) >= 0 && CompositeOverlaps(n.GetWord(3), n.GetWord(4), start, end)) notes.push_back(n);
+    if (n.GetWord(3) >= 0 && CompositeOverlaps(n.GetWord(3), n.GetWord(4), start, end))
+      notes.push_back(n);
   }
 }
 
@@ -958,18 +989,24 @@ void CCompositeDocumentIndex::GetReferenceFootnotesWithTextIn(int32_t, int32_t,
                                                               std::vector<CElementInfo>&) {
   CompositeIndexRefuse(u"GetReferenceFootnotesFromBodyTextPos ");
 }
-uint32_t CCompositeDocumentIndex::GetQuestionTextCount() { CompositeIndexRefuse(u"GetQuestionTextCount "); }
+uint32_t CCompositeDocumentIndex::GetQuestionTextCount() {
+  CompositeIndexRefuse(u"GetQuestionTextCount ");
+}
 ure::IDocumentIndex::CElementInfo CCompositeDocumentIndex::GetQuestionText(uint32_t) {
   CompositeIndexRefuse(u"GetQuestionText ");
 }
-bool CCompositeDocumentIndex::IsQuestionAt(int32_t) { CompositeIndexRefuse(u"IsQuestionTextLink "); }
+bool CCompositeDocumentIndex::IsQuestionAt(int32_t) {
+  CompositeIndexRefuse(u"IsQuestionTextLink ");
+}
 void CCompositeDocumentIndex::GetQuestionTextsAt(int32_t, std::vector<CElementInfo>&) {
   CompositeIndexRefuse(u"GetQuestionTextFromLinkPos ");
 }
 void CCompositeDocumentIndex::GetQuestionTexts(int32_t, int32_t, std::vector<CElementInfo>&) {
   CompositeIndexRefuse(u"GetQuestionTextFromLinkPos ");
 }
-bool CCompositeDocumentIndex::IsQuestionTargetAt(int32_t) { CompositeIndexRefuse(u"IsQuestionTextBodyText "); }
+bool CCompositeDocumentIndex::IsQuestionTargetAt(int32_t) {
+  CompositeIndexRefuse(u"IsQuestionTextBodyText ");
+}
 void CCompositeDocumentIndex::GetQuestionTextsByTargetAt(int32_t, std::vector<CElementInfo>&) {
   CompositeIndexRefuse(u"GetQuestionTextFromBodyTextPos ");
 }
@@ -977,11 +1014,15 @@ void CCompositeDocumentIndex::GetQuestionTextsByTarget(int32_t, int32_t,
                                                        std::vector<CElementInfo>&) {
   CompositeIndexRefuse(u"GetQuestionTextFromBodyTextPos ");
 }
-uint32_t CCompositeDocumentIndex::GetIndexReferenceCount() { CompositeIndexRefuse(u"GetIndexReferenceCount "); }
+uint32_t CCompositeDocumentIndex::GetIndexReferenceCount() {
+  CompositeIndexRefuse(u"GetIndexReferenceCount ");
+}
 ure::IDocumentIndex::CTextRange CCompositeDocumentIndex::GetIndexReference(uint32_t) {
   CompositeIndexRefuse(u"GetIndexReference ");
 }
-bool CCompositeDocumentIndex::IsIndexReferenceAt(int32_t) { CompositeIndexRefuse(u"IsIndexReference "); }
+bool CCompositeDocumentIndex::IsIndexReferenceAt(int32_t) {
+  CompositeIndexRefuse(u"IsIndexReference ");
+}
 bool CCompositeDocumentIndex::FindIndexReferenceByNumber(int32_t, CTextRange&) {
   CompositeIndexRefuse(u"FindIndexReference ");
 }
@@ -999,7 +1040,9 @@ bool CCompositeDocumentIndex::GetDivisionOfKind6Start(int32_t& position) {
   return HasDivisionOfKind6();
 }
 
-uint32_t CCompositeDocumentIndex::GetDatedTextCount() { CompositeIndexRefuse(u"GetDatedTextCount "); }
+uint32_t CCompositeDocumentIndex::GetDatedTextCount() {
+  CompositeIndexRefuse(u"GetDatedTextCount ");
+}
 ure::IDocumentIndex::CDatedTextInfo CCompositeDocumentIndex::GetDatedText(uint32_t) {
   CompositeIndexRefuse(u"GetDatedText ");
 }

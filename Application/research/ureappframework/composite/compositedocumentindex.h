@@ -17,10 +17,10 @@
 // referenced." from the query that needed it. Used by one thread at a time.
 
 #include <array>
-#include <map>
-#include <tuple>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "sgutil/core/mngpointer.h"
@@ -115,8 +115,9 @@ class CCompositeDocumentIndex : public ure::IDocumentIndex {
   void GetPublicationCitationsAt(
       int32_t position, bool escaped,
       std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override;
-  void GetPublicationCitations(int32_t start, int32_t end, bool escaped,
-                               std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override;
+  void GetPublicationCitations(
+      int32_t start, int32_t end, bool escaped,
+      std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override;
 
   uint32_t GetPageCount() override { return static_cast<uint32_t>(m_pages.size()); }
   bool FindPage(int32_t position, CTextRange& page, bool footnoteAnchor) override;
@@ -187,10 +188,12 @@ class CCompositeDocumentIndex : public ure::IDocumentIndex {
   CElementInfo GetFootnote(uint32_t index) override;
   bool IsFootnoteAnchorAt(int32_t position) override;
   void GetFootnotesAnchoredAt(int32_t position, std::vector<CElementInfo>& notes) override;
-  void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override;
+  void GetFootnotesAnchoredIn(int32_t start, int32_t end,
+                              std::vector<CElementInfo>& notes) override;
   bool IsFootnoteTextAt(int32_t position) override;
   void GetFootnotesWithTextAt(int32_t position, std::vector<CElementInfo>& notes) override;
-  void GetFootnotesWithTextIn(int32_t start, int32_t end, std::vector<CElementInfo>& notes) override;
+  void GetFootnotesWithTextIn(int32_t start, int32_t end,
+                              std::vector<CElementInfo>& notes) override;
   uint32_t GetReferenceFootnoteCount() override;
   CElementInfo GetReferenceFootnote(uint32_t index) override;
   bool IsReferenceFootnoteAnchorAt(int32_t position) override;
@@ -235,8 +238,18 @@ class CCompositeDocumentIndex : public ure::IDocumentIndex {
     uint32_t length;
     uint32_t segment;
   };
-  enum EKind { kPagesKind, kTextCitationsKind, kLinksKind, kGeneralLinksKind, kFootnotesKind,
-               kDivisionsKind, kParagraphsKind, kDivision6Kind, kParagraphNumbersKind, kKindCount };
+  enum EKind {
+    kPagesKind,
+    kTextCitationsKind,
+    kLinksKind,
+    kGeneralLinksKind,
+    kFootnotesKind,
+    kDivisionsKind,
+    kParagraphsKind,
+    kDivision6Kind,
+    kParagraphNumbersKind,
+    kKindCount
+  };
 
   ure::IDocumentIndex* SegmentIndex(uint32_t segment);
   bool AnySegment(EKind kind);

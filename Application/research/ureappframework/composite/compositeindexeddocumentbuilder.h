@@ -62,7 +62,8 @@ class CCompositeIndexedDocumentBuilder {
   // holds no segment chunk throws "Composite document does not contain an
   // table of contents".
   // Shares the stream.
-  explicit CCompositeIndexedDocumentBuilder(const sgutil::TMngPointer<CCompositeDocumentStream>& stream);
+  explicit CCompositeIndexedDocumentBuilder(
+      const sgutil::TMngPointer<CCompositeDocumentStream>& stream);
   // Borrow the stream (and the listener, may be null) for the builder's
   // life; the value is kept and has no meaning to the builder.
   CCompositeIndexedDocumentBuilder(CCompositeDocumentStream* stream,

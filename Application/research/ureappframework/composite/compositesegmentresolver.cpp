@@ -14,8 +14,8 @@ CCompositeSegmentResolver::CCompositeSegmentResolver(
     const sgutil::TMngPointer<ure::IResearchConfiguration>& configuration, uint32_t collectionId)
     : m_configuration(configuration), m_collectionId(collectionId) {}
 
-bool CCompositeSegmentResolver::FindIn(uint32_t collection, uint16_t language,
-                                       uint32_t documentId, SCompositeReference& reference) {
+bool CCompositeSegmentResolver::FindIn(uint32_t collection, uint16_t language, uint32_t documentId,
+                                       SCompositeReference& reference) {
   if (collection == 0 || m_configuration == nullptr) return false;
   try {
     if (!m_configuration->HasCollection(collection)) return false;

@@ -2,7 +2,6 @@
 
 namespace ureappframework {
 
-
 namespace {
 
 class CTocWriter {
@@ -115,12 +114,13 @@ std::string WriteCompositeTableOfContents(const SCompositeTableOfContents& toc) 
             o.U32(l.compositeLength);
             o.U32(l.segment);
           });
-  w.Chunk(kCompositeMarkLinkChunk, 16, toc.markLinks, [](CTocWriter& o, const SCompositeMarkLink& l) {
-    o.U32(l.compositeStart);
-    o.U32(l.compositeLength);
-    o.U32(l.targetPosition);
-    o.U32(l.targetMark);
-  });
+  w.Chunk(kCompositeMarkLinkChunk, 16, toc.markLinks,
+          [](CTocWriter& o, const SCompositeMarkLink& l) {
+            o.U32(l.compositeStart);
+            o.U32(l.compositeLength);
+            o.U32(l.targetPosition);
+            o.U32(l.targetMark);
+          });
   w.Chunk(kCompositeReferenceLinkChunk, 32, toc.referenceLinks,
           [](CTocWriter& o, const SCompositeReferenceLink& l) {
             o.U32(l.reference.publication);
@@ -147,41 +147,42 @@ std::string WriteCompositeTableOfContents(const SCompositeTableOfContents& toc) 
 std::optional<SCompositeTableOfContents> ReadCompositeTableOfContents(std::string_view bytes) {
   if (!FindTocChunk(bytes, kCompositeSegmentChunk)) return std::nullopt;
   SCompositeTableOfContents toc;
-  toc.segments = ReadTocChunk<SCompositeSegment>(bytes, kCompositeSegmentChunk, 26, [](CTocCursor& c) {
-    SCompositeSegment s;
-    s.language = c.U16();
-    s.documentId = c.U32();
-    s.sourceStart = c.U32();
-    s.compositeStart = c.U32();
-    s.streamStart = c.U32();
-    s.sourceLength = c.U32();
-    s.compositeLength = c.U32();
-    return s;
-  });
-  toc.bibleCitations = ReadTocChunk<SCompositeBibleCitation>(
-      bytes, kCompositeBibleCitationChunk, 22, [](CTocCursor& c) {
-        SCompositeBibleCitation r;
-        r.book = c.U16();
-        r.firstChapter = c.U16();
-        r.firstVerse = c.U16();
-        r.lastChapter = c.U16();
-        r.lastVerse = c.U16();
-        r.compositeStart = c.U32();
-        r.compositeLength = c.U32();
-        r.segment = c.U32();
-        return r;
+  toc.segments =
+      ReadTocChunk<SCompositeSegment>(bytes, kCompositeSegmentChunk, 26, [](CTocCursor& c) {
+        SCompositeSegment s;
+        s.language = c.U16();
+        s.documentId = c.U32();
+        s.sourceStart = c.U32();
+        s.compositeStart = c.U32();
+        s.streamStart = c.U32();
+        s.sourceLength = c.U32();
+        s.compositeLength = c.U32();
+        return s;
       });
-  toc.documentLinks = ReadTocChunk<SCompositeDocumentLink>(
-      bytes, kCompositeDocumentLinkChunk, 24, [](CTocCursor& c) {
-        SCompositeDocumentLink r;
-        r.documentId = c.U32();
-        r.targetStart = c.U32();
-        r.targetEnd = c.U32();
-        r.compositeStart = c.U32();
-        r.compositeLength = c.U32();
-        r.segment = c.U32();
-        return r;
-      });
+  toc.bibleCitations = ReadTocChunk<SCompositeBibleCitation>(bytes, kCompositeBibleCitationChunk,
+                                                             22, [](CTocCursor& c) {
+                                                               SCompositeBibleCitation r;
+                                                               r.book = c.U16();
+                                                               r.firstChapter = c.U16();
+                                                               r.firstVerse = c.U16();
+                                                               r.lastChapter = c.U16();
+                                                               r.lastVerse = c.U16();
+                                                               r.compositeStart = c.U32();
+                                                               r.compositeLength = c.U32();
+                                                               r.segment = c.U32();
+                                                               return r;
+                                                             });
+  toc.documentLinks = ReadTocChunk<SCompositeDocumentLink>(bytes, kCompositeDocumentLinkChunk, 24,
+                                                           [](CTocCursor& c) {
+                                                             SCompositeDocumentLink r;
+                                                             r.documentId = c.U32();
+                                                             r.targetStart = c.U32();
+                                                             r.targetEnd = c.U32();
+                                                             r.compositeStart = c.U32();
+                                                             r.compositeLength = c.U32();
+                                                             r.segment = c.U32();
+                                                             return r;
+                                                           });
   toc.markLinks =
       ReadTocChunk<SCompositeMarkLink>(bytes, kCompositeMarkLinkChunk, 16, [](CTocCursor& c) {
         SCompositeMarkLink r;
@@ -191,27 +192,27 @@ std::optional<SCompositeTableOfContents> ReadCompositeTableOfContents(std::strin
         r.targetMark = c.U32();
         return r;
       });
-  toc.referenceLinks = ReadTocChunk<SCompositeReferenceLink>(
-      bytes, kCompositeReferenceLinkChunk, 32, [](CTocCursor& c) {
-        SCompositeReferenceLink r;
-        r.reference.publication = c.U32();
-        r.reference.document = c.U32();
-        r.reference.collection = c.U32();
-        r.targetStart = c.U32();
-        r.targetEnd = c.U32();
-        r.compositeStart = c.U32();
-        r.compositeLength = c.U32();
-        r.segment = c.U32();
-        return r;
-      });
-  toc.segmentReferences = ReadTocChunk<SCompositeReference>(
-      bytes, kCompositeSegmentReferenceChunk, 12, [](CTocCursor& c) {
-        SCompositeReference r;
-        r.publication = c.U32();
-        r.document = c.U32();
-        r.collection = c.U32();
-        return r;
-      });
+  toc.referenceLinks = ReadTocChunk<SCompositeReferenceLink>(bytes, kCompositeReferenceLinkChunk,
+                                                             32, [](CTocCursor& c) {
+                                                               SCompositeReferenceLink r;
+                                                               r.reference.publication = c.U32();
+                                                               r.reference.document = c.U32();
+                                                               r.reference.collection = c.U32();
+                                                               r.targetStart = c.U32();
+                                                               r.targetEnd = c.U32();
+                                                               r.compositeStart = c.U32();
+                                                               r.compositeLength = c.U32();
+                                                               r.segment = c.U32();
+                                                               return r;
+                                                             });
+  toc.segmentReferences = ReadTocChunk<SCompositeReference>(bytes, kCompositeSegmentReferenceChunk,
+                                                            12, [](CTocCursor& c) {
+                                                              SCompositeReference r;
+                                                              r.publication = c.U32();
+                                                              r.document = c.U32();
+                                                              r.collection = c.U32();
+                                                              return r;
+                                                            });
   return toc;
 }
 

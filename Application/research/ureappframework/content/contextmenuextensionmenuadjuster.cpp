@@ -7,7 +7,8 @@
 namespace ureappframework {
 
 CContextMenuExtensionMenuAdjuster::~CContextMenuExtensionMenuAdjuster() {
-  if (m_site != nullptr && m_registered != nullptr) m_site->UnregisterContextMenu(m_registered.Get());
+  if (m_site != nullptr && m_registered != nullptr)
+    m_site->UnregisterContextMenu(m_registered.Get());
 }
 
 void CContextMenuExtensionMenuAdjuster::AdjustMenu(

@@ -10,9 +10,9 @@
 #include "fenkbase/document/document.h"
 #include "fenkbase/document/emptyfenkdocument.h"
 #include "fenkboimp/languages/pubcluesinfo.h"
+#include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
-#include "fenkbrowser/controller/ibrowsercontroller.h"
 #include "platform/system/longdate.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/memstream.h"
@@ -93,8 +93,8 @@ CDailyTextEditorInput* AdaptToDailyText(appframework::IEditorInput* input) {
 bool ActiveEditorDate(std::tm& date) {
   const sgutil::TMngPointer<appframework::IAdaptable> editor = GetActiveEditor();
   if (editor == nullptr) return false;
-  auto* part =
-      static_cast<appframework::IEditorPart*>(editor->GetAdapter(typeid(appframework::IEditorPart)));
+  auto* part = static_cast<appframework::IEditorPart*>(
+      editor->GetAdapter(typeid(appframework::IEditorPart)));
   if (part == nullptr) return false;
   const sgutil::TMngPointer<appframework::IEditorInput> input = part->GetEditorInput();
   CDailyTextEditorInput* daily = AdaptToDailyText(input.Get());
@@ -143,9 +143,10 @@ void CDailyTextTextLinkProvider::GetLinksOverlappingRange(uint32_t start, uint32
   for (int32_t i = 0; i < 5; ++i) {
     const SRange& range = m_ranges[i];
     if (!(range.first < end && start < range.second)) continue;
-    const auto marked = std::find_if(
-        m_marked.begin(), m_marked.end(),
-        [&](const CPublicationIndexTextLinkProvider::SMarkedRange& r) { return r.start >= range.first; });
+    const auto marked = std::find_if(m_marked.begin(), m_marked.end(),
+                                     [&](const CPublicationIndexTextLinkProvider::SMarkedRange& r) {
+                                       return r.start >= range.first;
+                                     });
     const uint8_t flag = marked != m_marked.end() && marked->start == range.first ? 1 : 0;
     links.emplace_back(range.first, range.second, kDailyTextPreviousWeek + i, flag);
   }
@@ -297,9 +298,8 @@ fenk::CFENKString CDailyTextBrowserContentProvider::GetDefaultCaption() {
 }
 
 void CDailyTextBrowserContentProvider::AttachToBrowser(
-    fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
-    fenk::IBrowserController* linkEvents, fenk::ITextLinkEventListener* browserListener,
-    IResearchDocumentOpenHandler*) {
+    fenk::IBrowserModel* adornments, fenk::IBrowserView* view, fenk::IBrowserController* linkEvents,
+    fenk::ITextLinkEventListener* browserListener, IResearchDocumentOpenHandler*) {
   const sgutil::TMngPointer<CDailyTextLinkEventListener> listener(new CDailyTextLinkEventListener(
       m_textLinks, browserListener, m_editorId, m_researchObjects, m_input->GetDate()));
   // A controller keeps only the listener's address: every listener made

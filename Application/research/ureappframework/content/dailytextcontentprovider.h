@@ -25,9 +25,9 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/textlinkproviders.h"
 #include "ureappframework/content/forwardingtextlinkeventlistener.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 
 namespace ureappframework {
 
@@ -67,11 +67,11 @@ class CDailyTextLinkEventListener : public CForwardingTextLinkEventListener {
   // The page's own input names the date when the active editor shows no
   // daily text. Nothing is owned but the shared link provider; the
   // browser's listener outlives this one.
-  CDailyTextLinkEventListener(const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
-                              fenk::ITextLinkEventListener* browserListener,
-                              std::u16string editorId,
-                              const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                              const std::tm& pageDate);
+  CDailyTextLinkEventListener(
+      const sgutil::TMngPointer<fenk::ITextLinkProvider>& links,
+      fenk::ITextLinkEventListener* browserListener, std::u16string editorId,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+      const std::tm& pageDate);
 
   // Passes the event on, marks the link, and for a navigation link posts
   // the opening of the daily text of the date it names.

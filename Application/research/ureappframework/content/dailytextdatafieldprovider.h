@@ -29,12 +29,13 @@
 namespace ure {
 class IDocumentIndex;
 class IPublication;
-}
+}  // namespace ure
 
 namespace ureappframework {
 
-class CDailyTextDataFieldProvider : public CCompositeIndexedDocumentBuilder::IDataFieldProvider,
-                                    public CCompositeIndexedDocumentBuilder::IDocumentSegmentListener {
+class CDailyTextDataFieldProvider
+    : public CCompositeIndexedDocumentBuilder::IDataFieldProvider,
+      public CCompositeIndexedDocumentBuilder::IDocumentSegmentListener {
  public:
   using SRange = std::pair<uint32_t, uint32_t>;
 

@@ -29,9 +29,9 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace appframework {
@@ -46,7 +46,8 @@ class CExtractBrowserContentProvider : public CGeneratedPageContentProvider {
  public:
   // The monitor may be null. Throws sgutil::CException when the input is
   // no extract; errors of the builder pass.
-  CExtractBrowserContentProvider(appframework::IEditorInput* input, appframework::IProgressMonitor* monitor);
+  CExtractBrowserContentProvider(appframework::IEditorInput* input,
+                                 appframework::IProgressMonitor* monitor);
   CExtractBrowserContentProvider(const CExtractBrowserContentProvider&) = delete;
   CExtractBrowserContentProvider& operator=(const CExtractBrowserContentProvider&) = delete;
 
@@ -56,7 +57,8 @@ class CExtractBrowserContentProvider : public CGeneratedPageContentProvider {
   fenk::CFENKString GetTitle() override;
   // A separator line at every group start but the first.
   void AttachToBrowser(fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
-                       fenk::IBrowserController* linkEvents, fenk::ITextLinkEventListener* browserListener,
+                       fenk::IBrowserController* linkEvents,
+                       fenk::ITextLinkEventListener* browserListener,
                        IResearchDocumentOpenHandler* openHandler) override;
 
   // Where each label group starts in the text, in order.
@@ -83,6 +85,7 @@ class CExtractBrowserContentProvider : public CGeneratedPageContentProvider {
 // keeps its id. The range is clamped to the document's text.
 void AppendDocumentRange(const sgutil::TMngPointer<fenk::IDocument>& document,
                          const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                         CCompositeIndexedDocumentBuilder& builder, uint32_t start, uint32_t length);
+                         CCompositeIndexedDocumentBuilder& builder, uint32_t start,
+                         uint32_t length);
 
 }  // namespace ureappframework

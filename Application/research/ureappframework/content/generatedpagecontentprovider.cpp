@@ -77,8 +77,8 @@ fenk::CFENKString CGeneratedPageContentProvider::FormatRangeCitation(int32_t sta
     ure::CPublicationCitationInfo citation = GetCitationInfo();
     ure::CPublicationCitationBuilder(parts).BuildFromDocumentIndex(*index, start, end - start,
                                                                    citation);
-    ureapputil::CPublicationCitationFormatter(parts,
-                                              ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0))
+    ureapputil::CPublicationCitationFormatter(
+        parts, ureapputil::CDocumentDescriptionFormat(0, 1, 0, 0, 0, 0))
         .Format(text, citation, *format);
   } catch (const sgutil::CException&) {
     // A range the page's sources cannot describe: no citation rather than

@@ -40,15 +40,20 @@ class CGeneratedPageContentProvider : public IResearchBrowserContentProvider {
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override;
   sgutil::TMngPointer<fenk::IDocument> GetDocument() override { return m_document; }
   sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex() override { return m_documentIndex; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override { return m_styleInfo; }
-  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo() override {
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDocumentStyleInfo() override {
+    return m_styleInfo;
+  }
+  sgutil::TMngPointer<ure::IPublicationReferenceFormatInfo> GetPublicationReferenceFormatInfo()
+      override {
     return m_referenceFormatInfo;
   }
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager() override { return {}; }
   sgutil::TMngPointer<ureapputil::CResearchCaptionSupplier> GetCaptionSupplier() override {
     return m_captionSupplier;
   }
-  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override { return m_textLinks; }
+  sgutil::TMngPointer<fenk::ITextLinkProvider> GetTextLinkProvider() override {
+    return m_textLinks;
+  }
   ure::CPublicationCitationInfo GetCitationInfo() override { return m_citationInfo; }
   int32_t GetSelectionStart() override { return 0; }
   int32_t GetSelectionEnd() override { return 0; }

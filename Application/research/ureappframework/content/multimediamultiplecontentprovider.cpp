@@ -142,10 +142,10 @@ void CMultimediaMultipleDataFieldProvider::ProvideDataField(
     builder.AppendText(language, line);
     const uint32_t end = builder.GetTextEnd();
     if ((major == kAudio || major == kPicture) && end > start) {
-      m_links.push_back({start, end,
-                         static_cast<uint32_t>(major == kAudio ? kMultimediaListAudio
-                                                               : kMultimediaListPicture),
-                         static_cast<uint32_t>(i)});
+      m_links.push_back(
+          {start, end,
+           static_cast<uint32_t>(major == kAudio ? kMultimediaListAudio : kMultimediaListPicture),
+           static_cast<uint32_t>(i)});
     }
     builder.AppendText(language, Codes({kParagraphEnd}));
   }
@@ -158,9 +158,10 @@ void CMultimediaMultipleTextLinkProvider::GetLinksOverlappingRange(
     uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) {
   for (const SMultimediaLineLink& link : m_links) {
     if (!(link.start < end && start < link.end)) continue;
-    const auto marked = std::find_if(
-        m_marked.begin(), m_marked.end(),
-        [&](const CPublicationIndexTextLinkProvider::SMarkedRange& r) { return r.start >= link.start; });
+    const auto marked = std::find_if(m_marked.begin(), m_marked.end(),
+                                     [&](const CPublicationIndexTextLinkProvider::SMarkedRange& r) {
+                                       return r.start >= link.start;
+                                     });
     const uint8_t flag = marked != m_marked.end() && marked->start == link.start ? 1 : 0;
     links.emplace_back(link.start, link.end, static_cast<int32_t>(link.kind), flag);
   }
@@ -292,9 +293,8 @@ fenk::CFENKString CMultimediaMultipleBrowserContentProvider::GetTitle() {
 }
 
 void CMultimediaMultipleBrowserContentProvider::AttachToBrowser(
-    fenk::IBrowserModel* adornments, fenk::IBrowserView* view,
-    fenk::IBrowserController* linkEvents, fenk::ITextLinkEventListener* browserListener,
-    IResearchDocumentOpenHandler* openHandler) {
+    fenk::IBrowserModel* adornments, fenk::IBrowserView* view, fenk::IBrowserController* linkEvents,
+    fenk::ITextLinkEventListener* browserListener, IResearchDocumentOpenHandler* openHandler) {
   const sgutil::TMngPointer<CMultimediaMultipleLinkEventListener> listener(
       new CMultimediaMultipleLinkEventListener(m_researchObjects, m_input->GetMultimediaManager(),
                                                m_input->GetItems(), m_links, m_textLinks,

@@ -27,10 +27,10 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/textlinkproviders.h"
-#include "ureappframework/content/forwardingtextlinkeventlistener.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureappframework/content/forwardingtextlinkeventlistener.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 
 namespace ureappframework {
 

@@ -62,9 +62,8 @@ bool PlacePassage(const CMultipleBibleCitationDocumentEditorInput::SPassage& pas
     return false;
   }
   const ure::CPublicationReference& publication = references[static_cast<size_t>(passage.bible)];
-  placed.reference = ure::CDocumentReference(static_cast<int32_t>(number),
-                                             publication.GetPublication(),
-                                             publication.GetCollection());
+  placed.reference = ure::CDocumentReference(
+      static_cast<int32_t>(number), publication.GetPublication(), publication.GetCollection());
   placed.document = placed.bible->GetDocument(number);
   if (placed.document == nullptr) return false;
   if (placed.bible->HasDocumentIndex(number)) {
@@ -108,7 +107,8 @@ CMultipleBibleCitationDocumentBrowserContentProvider::
     if (!passages.empty()) {
       const auto bibles = m_researchObjects->GetBibles();
       const auto references = m_researchObjects->GetBibleReferences();
-      for (const auto& passage : passages) AppendPassage(builder, language, passage, bibles, references);
+      for (const auto& passage : passages)
+        AppendPassage(builder, language, passage, bibles, references);
     }
     builder.AppendText(language, bible_passages::Codes({bible_passages::kLastParagraphEnd}));
     builder.WriteTableOfContents();
@@ -123,7 +123,8 @@ CMultipleBibleCitationDocumentBrowserContentProvider::
     // Without the theme's styles the passages show in the default style.
   }
   WritePageProperties(
-      *stream, fenk::UnicodeToFENK(FrameworkBundleText(u"MULTIPLE_ARTICLE_SCRIPTURES"), language, 1),
+      *stream,
+      fenk::UnicodeToFENK(FrameworkBundleText(u"MULTIPLE_ARTICLE_SCRIPTURES"), language, 1),
       language);
   const bool valid = OpenCompositeIndexedDocument(
       m_researchObjects->GetResearchConfiguration(), stream, ure::CResearchDocumentProperties(),
@@ -187,8 +188,8 @@ bool CMultipleBibleCitationDocumentBrowserContentProvider::AppendPassage(
                                 placed.reference, placed.document, placed.start, placed.length);
   } else {
     fenk::CFENKString text(placed.length / 2, u'\0');
-    const uint32_t read = placed.document->ReadText(text.data(), static_cast<uint32_t>(text.size()),
-                                                    placed.start);
+    const uint32_t read =
+        placed.document->ReadText(text.data(), static_cast<uint32_t>(text.size()), placed.start);
     text.resize(std::min<size_t>(read, text.size()));
     // The verses are the Bible's text, whatever the library's language.
     builder.AppendText(placed.language, text);

@@ -22,9 +22,9 @@
 #include "ure/publication/ipublicationreferenceformatinfo.h"
 #include "ure/search/idocumentindex.h"
 #include "ureappframework/browser/iresearchbrowsercontentprovider.h"
-#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
+#include "ureappframework/content/generatedpagecontentprovider.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 
 namespace ureappframework {

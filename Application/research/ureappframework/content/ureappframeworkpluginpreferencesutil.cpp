@@ -25,15 +25,27 @@ uint32_t GetCitationFormatFlags(appframework::IPreferenceStore& store) {
   using preferences_util::Boolean;
   uint32_t flags = 0;
   switch (preferences_util::Integer(store, u"CitationPlacement", 0)) {
-    case 2: flags |= 0x001; break;
-    case 0: flags |= 0x002; break;
-    case 1: flags |= 0x004; break;
-    default: break;
+    case 2:
+      flags |= 0x001;
+      break;
+    case 0:
+      flags |= 0x002;
+      break;
+    case 1:
+      flags |= 0x004;
+      break;
+    default:
+      break;
   }
   switch (preferences_util::Integer(store, u"CitationBibleBookNameForm", 0)) {
-    case 0: flags |= 0x008; break;
-    case 1: flags |= 0x020; break;
-    default: break;
+    case 0:
+      flags |= 0x008;
+      break;
+    case 1:
+      flags |= 0x020;
+      break;
+    default:
+      break;
   }
   if (Boolean(store, u"CitationAllCapitals", false)) flags |= 0x040;
   if (Boolean(store, u"CitationShowParentheses", true)) flags |= 0x080;

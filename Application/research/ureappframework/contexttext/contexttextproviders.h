@@ -29,11 +29,12 @@ namespace ureappframework {
 // hot spot (none unless it cites Bible verses).
 class CBibleCitationContextTextProvider final : public fenkapputil::IContextTextProvider {
  public:
-  CBibleCitationContextTextProvider(const fenk::CTextLink& link,
-                                    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
-  CBibleCitationContextTextProvider(const ureapputil::CMultimediaMapLinkInfo& mapLink,
-                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CBibleCitationContextTextProvider(
+      const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CBibleCitationContextTextProvider(
+      const ureapputil::CMultimediaMapLinkInfo& mapLink,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
   fenk::CFENKString GetText() override;
   // The Bible's language; the library's without a Bible (0xFFFF without
   // either), since the tooltip asks before any text is computed.
@@ -79,7 +80,8 @@ class CNoteContextTextProvider : public fenkapputil::IContextTextProvider {
 
 class CFootnoteContextTextProvider final : public CNoteContextTextProvider {
  public:
-  CFootnoteContextTextProvider(const fenk::CTextLink& link, const sgutil::TMngPointer<fenk::IDocument>& document,
+  CFootnoteContextTextProvider(const fenk::CTextLink& link,
+                               const sgutil::TMngPointer<fenk::IDocument>& document,
                                const sgutil::TMngPointer<ure::IDocumentIndex>& index)
       : CNoteContextTextProvider(EKind::kFootnote, link, document, index) {}
 };
@@ -93,7 +95,8 @@ class CReferenceFootnoteContextTextProvider final : public CNoteContextTextProvi
 // Every question text of the mark, one a paragraph.
 class CQuestionTextContextTextProvider final : public CNoteContextTextProvider {
  public:
-  CQuestionTextContextTextProvider(const fenk::CTextLink& link, const sgutil::TMngPointer<fenk::IDocument>& document,
+  CQuestionTextContextTextProvider(const fenk::CTextLink& link,
+                                   const sgutil::TMngPointer<fenk::IDocument>& document,
                                    const sgutil::TMngPointer<ure::IDocumentIndex>& index)
       : CNoteContextTextProvider(EKind::kQuestion, link, document, index) {}
 };
@@ -102,8 +105,9 @@ class CQuestionTextContextTextProvider final : public CNoteContextTextProvider {
 // paragraph; a document this library does not hold gives an empty item.
 class CTextCitationContextTextProvider final : public fenkapputil::IContextTextProvider {
  public:
-  CTextCitationContextTextProvider(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CTextCitationContextTextProvider(
+      const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
   fenk::CFENKString GetText() override;
   // The library's language (0xFFFF without one).
   int32_t GetLanguage() override;
@@ -139,11 +143,12 @@ class CGeneralLinkContextProvider final : public fenkapputil::IContextTextProvid
 // cites a publication.
 class CPublicationReferenceContextTextProvider final : public fenkapputil::IContextTextProvider {
  public:
-  CPublicationReferenceContextTextProvider(const fenk::CTextLink& link,
-                                           const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
-  CPublicationReferenceContextTextProvider(const ureapputil::CMultimediaMapLinkInfo& mapLink,
-                                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CPublicationReferenceContextTextProvider(
+      const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+  CPublicationReferenceContextTextProvider(
+      const ureapputil::CMultimediaMapLinkInfo& mapLink,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
   fenk::CFENKString GetText() override;
   // The library's language (0xFFFF without one).
   int32_t GetLanguage() override;

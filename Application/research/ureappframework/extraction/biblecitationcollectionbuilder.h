@@ -13,16 +13,19 @@ class TBibleCitationCollectionBuilder : public IBibleCitationParserHandler {
  public:
   explicit TBibleCitationCollectionBuilder(Collection& collection) : m_collection(&collection) {}
 
-  void AddCitation(bool isRange, int book, int chapter, int verse, int endChapter, int endVerse) override {
+  void AddCitation(bool isRange, int book, int chapter, int verse, int endChapter,
+                   int endVerse) override {
     OnCitation(isRange, book, chapter, verse, endChapter, endVerse);
   }
 
   // A range over chapter:verse to endChapter:endVerse, else the single
   // verse chapter:verse.
-  virtual void OnCitation(bool isRange, int book, int chapter, int verse, int endChapter, int endVerse) {
+  virtual void OnCitation(bool isRange, int book, int chapter, int verse, int endChapter,
+                          int endVerse) {
     auto& citations = m_collection->GetCitations();
     if (isRange) {
-      citations.emplace_back(Byte(book), Byte(chapter), Byte(verse), Byte(endChapter), Byte(endVerse));
+      citations.emplace_back(Byte(book), Byte(chapter), Byte(verse), Byte(endChapter),
+                             Byte(endVerse));
     } else {
       citations.emplace_back(Byte(book), Byte(chapter), Byte(verse));
     }

@@ -16,9 +16,11 @@ constexpr char16_t kLastControlCode = 0xFBFF;
 
 using CCodeClass = std::pair<int32_t, uint32_t>;
 
-CCodeClass ClassOf(fenk::IScriptsInfo& scripts, fenk::ILanguageCharacterInfo& characters, char16_t code) {
+CCodeClass ClassOf(fenk::IScriptsInfo& scripts, fenk::ILanguageCharacterInfo& characters,
+                   char16_t code) {
   if (!scripts.HasScript(code)) return {-1, 0};
-  return {static_cast<int32_t>(scripts.GetScriptOfCode(code)), characters.GetCharacterProperties(code)};
+  return {static_cast<int32_t>(scripts.GetScriptOfCode(code)),
+          characters.GetCharacterProperties(code)};
 }
 
 // The position after the word that starts at `position` (< size).
@@ -26,8 +28,10 @@ size_t SkipWord(const fenk::CFENKString& text, size_t position, fenk::IScriptsIn
                 fenk::ILanguageCharacterInfo& characters) {
   const CCodeClass first = ClassOf(scripts, characters, text[position]);
   ++position;
-  while (position < text.size() && ClassOf(scripts, characters, text[position]) == first) ++position;
-  while (position < text.size() && text[position] >= kFirstControlCode && text[position] <= kLastControlCode) {
+  while (position < text.size() && ClassOf(scripts, characters, text[position]) == first)
+    ++position;
+  while (position < text.size() && text[position] >= kFirstControlCode &&
+         text[position] <= kLastControlCode) {
     ++position;
   }
   return position;
@@ -51,11 +55,12 @@ void CollectBibleCitations(const fenk::CFENKString& text, fenk::IBibleCitationPa
     int errorStart = 0;
     int errorEnd = 0;
     int lastEnd = 0;
-    if (parser.Parse(begin + position, begin + size, stopped, errorStart, errorEnd, lastEnd, &builder) == 0) {
+    if (parser.Parse(begin + position, begin + size, stopped, errorStart, errorEnd, lastEnd,
+                     &builder) == 0) {
       // A stop outside the rest counts as matching all of it.
-      const size_t matched =
-          !stopped || errorStart < 0 || static_cast<size_t>(errorStart) > rest ? rest
-                                                                                : static_cast<size_t>(errorStart);
+      const size_t matched = !stopped || errorStart < 0 || static_cast<size_t>(errorStart) > rest
+                                 ? rest
+                                 : static_cast<size_t>(errorStart);
       if (matched > 0) {
         auto& out = collection.GetCitations();
         out.insert(out.end(), found.GetCitations().begin(), found.GetCitations().end());

@@ -49,16 +49,39 @@ sgctls::controls::SDialogTemplate Template(const CExtractDialog::STexts& texts) 
   result.height = kHeight;
   result.items = {
       {EDialogItemKind::kStaticText, kChooseLabelId, {12, 10, 300, 26}, u"Folgendes herausziehen:"},
-      {EDialogItemKind::kCheckBox, CExtractDialog::kParagraphNumbersId, {12, 178, 300, 196}, u"Absatzzahlen anzeigen"},
-      {EDialogItemKind::kStaticText, kNoteId, {12, 206, 428, 222},
+      {EDialogItemKind::kCheckBox,
+       CExtractDialog::kParagraphNumbersId,
+       {12, 178, 300, 196},
+       u"Absatzzahlen anzeigen"},
+      {EDialogItemKind::kStaticText,
+       kNoteId,
+       {12, 206, 428, 222},
        u"BEACHTE: Das Dialogfenster wird nicht angezeigt, wenn bei dieser Funktion"},
-      {EDialogItemKind::kStaticText, kNoteSecondLineId, {12, 224, 428, 240},
+      {EDialogItemKind::kStaticText,
+       kNoteSecondLineId,
+       {12, 224, 428, 240},
        u"                 die Umschalttaste gedrückt wird."},
-      {EDialogItemKind::kStaticText, kItemsLabelId, {12, 10, 300, 26}, u"Herausgezogen wird:", false},
-      {EDialogItemKind::kButton, CExtractDialog::kIdBack, {110, 270, 190, 296}, WithoutMnemonic(texts.back)},
-      {EDialogItemKind::kButton, CExtractDialog::kIdNext, {194, 270, 274, 296}, WithoutMnemonic(texts.next)},
-      {EDialogItemKind::kDefaultButton, CExtractDialog::kIdFinish, {278, 270, 358, 296}, WithoutMnemonic(texts.finish)},
-      {EDialogItemKind::kButton, sgctls::controls::kIdCancel, {362, 270, 428, 296}, WithoutMnemonic(texts.cancel)},
+      {EDialogItemKind::kStaticText,
+       kItemsLabelId,
+       {12, 10, 300, 26},
+       u"Herausgezogen wird:",
+       false},
+      {EDialogItemKind::kButton,
+       CExtractDialog::kIdBack,
+       {110, 270, 190, 296},
+       WithoutMnemonic(texts.back)},
+      {EDialogItemKind::kButton,
+       CExtractDialog::kIdNext,
+       {194, 270, 274, 296},
+       WithoutMnemonic(texts.next)},
+      {EDialogItemKind::kDefaultButton,
+       CExtractDialog::kIdFinish,
+       {278, 270, 358, 296},
+       WithoutMnemonic(texts.finish)},
+      {EDialogItemKind::kButton,
+       sgctls::controls::kIdCancel,
+       {362, 270, 428, 296},
+       WithoutMnemonic(texts.cancel)},
   };
   return result;
 }
@@ -137,7 +160,9 @@ void CExtractDialog::ReportFailure(const std::u16string& message) {
   appframework::OpenError(GetHandle(), m_texts.caption, message);
 }
 
-void CExtractDialog::Enable(int32_t id, bool enable) { platform::EnableWindow(GetDlgItem(id), enable); }
+void CExtractDialog::Enable(int32_t id, bool enable) {
+  platform::EnableWindow(GetDlgItem(id), enable);
+}
 
 bool CExtractDialog::OnInitDialog() {
   using namespace sgctls::controls;
@@ -148,17 +173,20 @@ bool CExtractDialog::OnInitDialog() {
     m_kindRows.push_back(m_texts.kinds[2]);
     m_kindRows.push_back(m_texts.kinds[3]);
   }
-  m_kinds->SetItemSupplier(std::make_unique<sgctls::CStlListCtrl::CContainerSupplier<std::vector<std::u16string>>>(
-      m_kindRows, [](const std::u16string& row, int32_t) { return row; }));
+  m_kinds->SetItemSupplier(
+      std::make_unique<sgctls::CStlListCtrl::CContainerSupplier<std::vector<std::u16string>>>(
+          m_kindRows, [](const std::u16string& row, int32_t) { return row; }));
   if (!m_kinds->Create(style, extract_dialog::kKindsRect, GetHandle(), kKindsListId)) {
     SG_THROW(sgutil::CException, u"The kinds list of the extract dialog could not be made.");
   }
   m_kinds->SetExtendedStyle(kLvsExCheckBoxes);
-  m_kinds->InsertColumn(0, u"", extract_dialog::kKindsRect.right - extract_dialog::kKindsRect.left - 4);
+  m_kinds->InsertColumn(0, u"",
+                        extract_dialog::kKindsRect.right - extract_dialog::kKindsRect.left - 4);
   m_kinds->Refresh();
-  const bool flags[] = {m_options.bibleCitations, m_options.publicationReferences, m_options.questions,
-                        m_options.footnotes};
-  for (size_t row = 0; row < m_kindRows.size(); ++row) m_kinds->SetCheck(static_cast<int32_t>(row), flags[row] ? 1 : 0);
+  const bool flags[] = {m_options.bibleCitations, m_options.publicationReferences,
+                        m_options.questions, m_options.footnotes};
+  for (size_t row = 0; row < m_kindRows.size(); ++row)
+    m_kinds->SetCheck(static_cast<int32_t>(row), flags[row] ? 1 : 0);
   m_kinds->SetItemState(0, kLvisSelected | kLvisFocused, kLvisSelected | kLvisFocused);
 
   auto* paragraphs = dynamic_cast<CCheckBox*>(GetItem(kParagraphNumbersId));
@@ -179,8 +207,10 @@ bool CExtractDialog::OnInitDialog() {
   m_down = std::make_unique<sgctls::CSGIconButton>();
   m_up->Create(GetHandle(), kUpId, {402, 30, 428, 56});
   m_down->Create(GetHandle(), kDownId, {402, 62, 428, 88});
-  m_up->SetIcons(extract_dialog::Arrow(true, 0xFF202020), extract_dialog::Arrow(true, 0xFFA0A0A0), 16, 16);
-  m_down->SetIcons(extract_dialog::Arrow(false, 0xFF202020), extract_dialog::Arrow(false, 0xFFA0A0A0), 16, 16);
+  m_up->SetIcons(extract_dialog::Arrow(true, 0xFF202020), extract_dialog::Arrow(true, 0xFFA0A0A0),
+                 16, 16);
+  m_down->SetIcons(extract_dialog::Arrow(false, 0xFF202020),
+                   extract_dialog::Arrow(false, 0xFFA0A0A0), 16, 16);
   ShowPage(0);
   platform::SetFocus(m_kinds->GetHandle());
   return false;
@@ -190,23 +220,27 @@ void CExtractDialog::ShowPage(int32_t page) {
   m_page = page;
   const int32_t first = page == 0 ? platform::kSwShow : platform::kSwHide;
   const int32_t second = page == 1 ? platform::kSwShow : platform::kSwHide;
-  for (const int32_t id : {extract_dialog::kChooseLabelId, kParagraphNumbersId, extract_dialog::kNoteId,
-                           extract_dialog::kNoteSecondLineId}) {
+  for (const int32_t id : {extract_dialog::kChooseLabelId, kParagraphNumbersId,
+                           extract_dialog::kNoteId, extract_dialog::kNoteSecondLineId}) {
     platform::ShowWindow(GetDlgItem(id), first);
   }
   platform::ShowWindow(m_kinds->GetHandle(), first);
-  for (const int32_t id : {extract_dialog::kItemsLabelId}) platform::ShowWindow(GetDlgItem(id), second);
+  for (const int32_t id : {extract_dialog::kItemsLabelId})
+    platform::ShowWindow(GetDlgItem(id), second);
   platform::ShowWindow(m_itemsList->GetHandle(), second);
   platform::ShowWindow(m_up->GetHandle(), second);
   platform::ShowWindow(m_down->GetHandle(), second);
   if (page == 1) {
     // The rows are the sheet's items; every row starts checked.
-    m_itemsList->SetItemSupplier(std::make_unique<sgctls::CStlListCtrl::CContainerSupplier<extract_dialog::Items>>(
-        m_items, [this](const CExtractEditorInput::ItemPointer& item, int32_t column) -> std::u16string {
-          if (column == 0) return fenk::FENKToWString(item->text, m_language, 0);
-          if (column == 1 && item->kind >= 1 && item->kind <= 4) return m_texts.kinds[item->kind - 1];
-          return {};
-        }));
+    m_itemsList->SetItemSupplier(
+        std::make_unique<sgctls::CStlListCtrl::CContainerSupplier<extract_dialog::Items>>(
+            m_items,
+            [this](const CExtractEditorInput::ItemPointer& item, int32_t column) -> std::u16string {
+              if (column == 0) return fenk::FENKToWString(item->text, m_language, 0);
+              if (column == 1 && item->kind >= 1 && item->kind <= 4)
+                return m_texts.kinds[item->kind - 1];
+              return {};
+            }));
     m_itemsList->Refresh();
     for (int32_t row = 0; row < m_itemsList->GetItemCount(); ++row) m_itemsList->SetCheck(row, 1);
     if (m_itemsList->GetItemCount() > 0) {
@@ -234,20 +268,24 @@ void CExtractDialog::UpdateButtons() {
   Enable(kIdFinish, extract_dialog::AnyChecked(*m_itemsList));
   const int32_t selected = m_itemsList->GetSelectedItem();
   platform::EnableWindow(m_up->GetHandle(), selected > 0);
-  platform::EnableWindow(m_down->GetHandle(), selected >= 0 && selected + 1 < m_itemsList->GetItemCount());
+  platform::EnableWindow(m_down->GetHandle(),
+                         selected >= 0 && selected + 1 < m_itemsList->GetItemCount());
 }
 
 bool CExtractDialog::RunExtraction(const SOptions& options) {
   m_options = options;
-  const bool done = m_provider.Extract(GetHandle(), options.bibleCitations, options.publicationReferences,
-                                       options.questions, options.footnotes, m_language, m_items);
+  const bool done =
+      m_provider.Extract(GetHandle(), options.bibleCitations, options.publicationReferences,
+                         options.questions, options.footnotes, m_language, m_items);
   platform::EnableWindow(GetHandle(), true);
   return done;
 }
 
 bool CExtractDialog::ExtractFromFirstPage() {
   SOptions options;
-  const auto checked = [this](int32_t row) { return row < m_kinds->GetItemCount() && m_kinds->GetCheck(row) != 0; };
+  const auto checked = [this](int32_t row) {
+    return row < m_kinds->GetItemCount() && m_kinds->GetCheck(row) != 0;
+  };
   options.bibleCitations = checked(0);
   options.publicationReferences = checked(1);
   options.questions = checked(2);
@@ -257,7 +295,8 @@ bool CExtractDialog::ExtractFromFirstPage() {
   bool done = false;
   {
     m_extracting = true;
-    const extract_dialog::CButtonStates restored(*this, {kIdBack, kIdNext, kIdFinish, sgctls::controls::kIdCancel});
+    const extract_dialog::CButtonStates restored(
+        *this, {kIdBack, kIdNext, kIdFinish, sgctls::controls::kIdCancel});
     try {
       done = RunExtraction(options);
     } catch (const std::exception& failure) {
@@ -300,7 +339,8 @@ bool CExtractDialog::OnCommand(int32_t id, uint32_t code) {
 }
 
 platform::LResult CExtractDialog::OnNotify(sgctls::controls::NmHdr& header) {
-  if (header.code == sgctls::controls::kLvnItemChanged || header.code == sgctls::controls::kNmClick) UpdateButtons();
+  if (header.code == sgctls::controls::kLvnItemChanged || header.code == sgctls::controls::kNmClick)
+    UpdateButtons();
   return 0;
 }
 

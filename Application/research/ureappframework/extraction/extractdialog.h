@@ -40,8 +40,9 @@ class CExtractDialog : public sgctls::controls::CDialog {
     virtual ~IExtractItemProvider() = default;
     // Empties the items, then fills them with the chosen kinds; false, with
     // no items, when the user cancelled. `language` becomes the document's.
-    virtual bool Extract(platform::WindowHandle parent, bool bibleCitations, bool publicationReferences,
-                         bool questions, bool footnotes, uint16_t& language,
+    virtual bool Extract(platform::WindowHandle parent, bool bibleCitations,
+                         bool publicationReferences, bool questions, bool footnotes,
+                         uint16_t& language,
                          std::vector<CExtractEditorInput::ItemPointer>& items) = 0;
   };
 
@@ -72,8 +73,8 @@ class CExtractDialog : public sgctls::controls::CDialog {
   };
 
   // The provider is not owned and must outlive the dialog.
-  CExtractDialog(IExtractItemProvider& provider, STexts texts, SOptions options, bool questionsAndFootnotesOffered,
-                 bool paragraphNumbersOffered);
+  CExtractDialog(IExtractItemProvider& provider, STexts texts, SOptions options,
+                 bool questionsAndFootnotesOffered, bool paragraphNumbersOffered);
   ~CExtractDialog() override;
 
   intptr_t DoModalWizard(platform::WindowHandle owner);

@@ -29,8 +29,9 @@ class CExtractFromClipboardAction : public appframework::CAction {
  public:
   // editorId: the editor that shows the extract; perspectiveId: shown
   // first when not empty (the program's command has none).
-  CExtractFromClipboardAction(const std::u16string& editorId, const std::u16string& perspectiveId,
-                              const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
+  CExtractFromClipboardAction(
+      const std::u16string& editorId, const std::u16string& perspectiveId,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider);
 
   void Run() override;
 

@@ -39,14 +39,15 @@ namespace ureappframework {
 class CExtractItemProvider : public CExtractDialog::IExtractItemProvider {
  public:
   // start == end: the records at that one position.
-  CExtractItemProvider(ureapputil::IResearchObjectsProvider& researchObjects, fenk::IDocument& document,
-                       ure::IDocumentIndex& index, uint32_t start, uint32_t end,
-                       sgctls::IProgressListener& progress);
+  CExtractItemProvider(ureapputil::IResearchObjectsProvider& researchObjects,
+                       fenk::IDocument& document, ure::IDocumentIndex& index, uint32_t start,
+                       uint32_t end, sgctls::IProgressListener& progress);
 
   // Exceptions of the index or the library pass (after End); a publication
   // reference that cannot be resolved gives no item.
-  bool Extract(platform::WindowHandle parent, bool bibleCitations, bool publicationReferences, bool questions,
-               bool footnotes, uint16_t& language, std::vector<CExtractEditorInput::ItemPointer>& items) override;
+  bool Extract(platform::WindowHandle parent, bool bibleCitations, bool publicationReferences,
+               bool questions, bool footnotes, uint16_t& language,
+               std::vector<CExtractEditorInput::ItemPointer>& items) override;
 
  private:
   void SetLocation(CExtractEditorInput::ExtractItem& item, int32_t position);

@@ -18,11 +18,13 @@
 
 namespace ureappframework::favorites {
 
-void CAddFavoriteDirectActionDelegate::SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) {
+void CAddFavoriteDirectActionDelegate::SetActiveEditor(appframework::IAction* action,
+                                                       appframework::IEditorPart* editor) {
   m_editor = editor;
   if (action == nullptr) return;
   const sgutil::TMngPointer<appframework::IEditorInput> input =
-      editor != nullptr ? editor->GetEditorInput() : sgutil::TMngPointer<appframework::IEditorInput>();
+      editor != nullptr ? editor->GetEditorInput()
+                        : sgutil::TMngPointer<appframework::IEditorInput>();
   action->SetEnabled(CanStoreAsFavorite(input.Get()));
 }
 
@@ -35,13 +37,15 @@ void CAddFavoriteDirectActionDelegate::Run(appframework::IAction* /*action*/) {
   const sgutil::TMngPointer<ure::ILibrary> library = place->provider->GetLibrary();
   if (library == nullptr) return;
   const std::u16string path = ProposeFavoritePath(*place, root);
-  appframework::ext::win32::CWin32Shell* shell = m_window != nullptr ? m_window->GetShell() : nullptr;
+  appframework::ext::win32::CWin32Shell* shell =
+      m_window != nullptr ? m_window->GetShell() : nullptr;
   const platform::WindowHandle owner = shell != nullptr ? shell->GetHandle() : platform::kNoWindow;
-  if (!win32::CFavoritesManager::GetInstance().CreateFavorite(path, place->documentId, place->start, place->length,
-                                                              *library, owner)) {
+  if (!win32::CFavoritesManager::GetInstance().CreateFavorite(path, place->documentId, place->start,
+                                                              place->length, *library, owner)) {
     return;
   }
-  ShowFavoritesInfo(FormatFavoritesText(u"FAVORITES_DIRECTCREATE", sgutil::CPath::GetFileTitle(path)));
+  ShowFavoritesInfo(
+      FormatFavoritesText(u"FAVORITES_DIRECTCREATE", sgutil::CPath::GetFileTitle(path)));
 }
 
 }  // namespace ureappframework::favorites

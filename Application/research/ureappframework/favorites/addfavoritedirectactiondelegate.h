@@ -19,9 +19,11 @@ class CAddFavoriteDirectActionDelegate final : public appframework::CActionDeleg
                                                public appframework::IEditorActionDelegate {
  public:
   // The window's shell owns the messages; null for none.
-  explicit CAddFavoriteDirectActionDelegate(appframework::IWorkbenchWindow* window = nullptr) : m_window(window) {}
+  explicit CAddFavoriteDirectActionDelegate(appframework::IWorkbenchWindow* window = nullptr)
+      : m_window(window) {}
   void Run(appframework::IAction* action) override;
-  void SelectionChanged(appframework::IAction* /*action*/, appframework::ISelection* /*selection*/) override {}
+  void SelectionChanged(appframework::IAction* /*action*/,
+                        appframework::ISelection* /*selection*/) override {}
   void SetActiveEditor(appframework::IAction* action, appframework::IEditorPart* editor) override;
 
  private:

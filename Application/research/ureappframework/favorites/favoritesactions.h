@@ -39,7 +39,8 @@ namespace ureappframework::favorites {
 using FavoritesProviderPointer = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>;
 
 inline constexpr char16_t kFavoritesExtension[] = u".sgfav";
-inline constexpr char16_t kAddFavoriteToSubfolderId[] = u"sg.ui.ureappframework.addFavoriteToSubfolder";
+inline constexpr char16_t kAddFavoriteToSubfolderId[] =
+    u"sg.ui.ureappframework.addFavoriteToSubfolder";
 
 // An action that adds a favorite of the active editor to a given folder.
 // Not an IAction itself: Action() is the action that menus show.
@@ -77,7 +78,8 @@ struct SFavoritePlace {
 // none when one of them is missing.
 std::optional<SFavoritePlace> GetFavoritePlace(appframework::IAdaptable& editor);
 // A test replaces the editor side; an empty function restores it.
-using FavoritePlaceSource = std::function<std::optional<SFavoritePlace>(appframework::IAdaptable& editor)>;
+using FavoritePlaceSource =
+    std::function<std::optional<SFavoritePlace>(appframework::IAdaptable& editor)>;
 void SetFavoritePlaceSource(FavoritePlaceSource source);
 // The unique path in the folder that the place proposes; a text that gives
 // no file name proposes "Favorit".
@@ -95,14 +97,16 @@ struct SAddFavoriteRequest {
   std::u16string title;
   platform::WindowHandle owner = platform::kNoWindow;
 };
-using AddFavoriteDialogRunner = std::function<std::optional<std::u16string>(const SAddFavoriteRequest& request)>;
+using AddFavoriteDialogRunner =
+    std::function<std::optional<std::u16string>(const SAddFavoriteRequest& request)>;
 void SetAddFavoriteDialogRunner(AddFavoriteDialogRunner runner);
 // Whether the Shift key is held; a test may decide instead.
 using ShiftKeyState = std::function<bool()>;
 void SetFavoritesShiftKeyState(ShiftKeyState state);
 // Whether replacing an existing file is allowed; the question box unless a
 // test answers.
-using OverwriteQuestion = std::function<bool(platform::WindowHandle owner, const std::u16string& path)>;
+using OverwriteQuestion =
+    std::function<bool(platform::WindowHandle owner, const std::u16string& path)>;
 void SetFavoritesOverwriteQuestion(OverwriteQuestion question);
 bool AskFavoritesOverwrite(platform::WindowHandle owner, const std::u16string& path);
 

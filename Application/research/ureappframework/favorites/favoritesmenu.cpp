@@ -48,8 +48,8 @@ std::optional<SFileEntry> FileEntryOf(const std::u16string& path) {
 
 // The pop-up and position of the first entry with the command id, depth
 // first; false when none.
-bool FindCommand(platform::MenuHandle menu, uint32_t command, platform::MenuHandle& found, int32_t& position,
-                 int depth = 0) {
+bool FindCommand(platform::MenuHandle menu, uint32_t command, platform::MenuHandle& found,
+                 int32_t& position, int depth = 0) {
   if (depth > 16) return false;
   const int32_t count = platform::GetMenuItemCount(menu);
   for (int32_t i = 0; i < count; ++i) {
@@ -59,14 +59,16 @@ bool FindCommand(platform::MenuHandle menu, uint32_t command, platform::MenuHand
       return true;
     }
     const platform::MenuHandle sub = platform::GetSubMenu(menu, i);
-    if (sub != platform::kNoMenu && FindCommand(sub, command, found, position, depth + 1)) return true;
+    if (sub != platform::kNoMenu && FindCommand(sub, command, found, position, depth + 1))
+      return true;
   }
   return false;
 }
 
 bool IsSeparatorEntry(platform::MenuHandle menu, int32_t position) {
   return (platform::GetMenuState(menu, position) & platform::kMfSeparator) != 0 ||
-         (platform::GetMenuItemID(menu, position) == 0 && platform::GetSubMenu(menu, position) == platform::kNoMenu);
+         (platform::GetMenuItemID(menu, position) == 0 &&
+          platform::GetSubMenu(menu, position) == platform::kNoMenu);
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ void CFavoritesActionContributionItem::Fill(platform::MenuHandle menu, int32_t p
   if (position == -1) {
     if (!platform::AppendMenu(menu, flags, m_commandId, action->GetText())) return;
     position = platform::GetMenuItemCount(menu) - 1;
-  } else if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition, m_commandId, action->GetText())) {
+  } else if (!platform::InsertMenu(menu, position, flags | platform::kMfByPosition, m_commandId,
+                                   action->GetText())) {
     return;
   }
   CMenuItemToContributionItemMapper::GetInstance().Register(menu, position, this);
@@ -105,8 +108,9 @@ void CFavoritesActionContributionItem::Fill(platform::MenuHandle menu, int32_t p
 
 CFavoritesFolderMenuManager::CFavoritesFolderMenuManager(
     const std::u16string& text, const std::u16string& folder,
-    const sgutil::TMngPointer<IFavoritesSubfolderAction>& addAction, const FavoritesProviderPointer& provider,
-    const std::u16string& editorId, const SFavoritesCommandIds& ids, appframework::IMenuListener* listener)
+    const sgutil::TMngPointer<IFavoritesSubfolderAction>& addAction,
+    const FavoritesProviderPointer& provider, const std::u16string& editorId,
+    const SFavoritesCommandIds& ids, appframework::IMenuListener* listener)
     : CMenuManager(text),
       m_folder(folder),
       m_addAction(addAction),
@@ -121,7 +125,8 @@ CFavoritesFolderMenuManager::CFavoritesFolderMenuManager(
 CFavoritesFolderMenuManager::~CFavoritesFolderMenuManager() { DisposeContents(); }
 
 void CFavoritesFolderMenuManager::AddFixedEntries() {
-  m_addToThisFolder = sgutil::TMngPointer<CAddToFavoritesFolderAction>(new CAddToFavoritesFolderAction(m_folder, m_addAction));
+  m_addToThisFolder = sgutil::TMngPointer<CAddToFavoritesFolderAction>(
+      new CAddToFavoritesFolderAction(m_folder, m_addAction));
   Add(appframework::ContributionItemPtr(new CFavoritesActionContributionItem(
       sgutil::TMngPointer<appframework::IAction>(m_addToThisFolder), m_ids.anchor)));
   Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
@@ -161,8 +166,9 @@ void CFavoritesFolderMenuManager::FillFromFolder() {
   int32_t driveType = 0;
   CFavoritesManager::GetInstance().ListFolder(m_folder, folders, files, driveType);
   for (const std::u16string& folder : folders) {
-    sgutil::TMngPointer<CFavoritesFolderMenuManager> sub(new CFavoritesFolderMenuManager(
-        EscapeMenuText(EntryNameOf(folder)), folder, m_addAction, m_provider, m_editorId, m_ids, m_listener));
+    sgutil::TMngPointer<CFavoritesFolderMenuManager> sub(
+        new CFavoritesFolderMenuManager(EscapeMenuText(EntryNameOf(folder)), folder, m_addAction,
+                                        m_provider, m_editorId, m_ids, m_listener));
     Add(appframework::ContributionItemPtr(sub));
     m_subfolders.push_back(sub);
   }
@@ -171,15 +177,17 @@ void CFavoritesFolderMenuManager::FillFromFolder() {
     if (!entry) continue;
     const sgutil::TMngPointer<appframework::IAction> open(
         new COpenFavoriteFileAction(entry->text, file, m_provider, m_editorId));
-    Add(appframework::ContributionItemPtr(
-        new CFavoritesActionContributionItem(open, entry->favorite ? m_ids.favoriteFile : m_ids.otherFile)));
+    Add(appframework::ContributionItemPtr(new CFavoritesActionContributionItem(
+        open, entry->favorite ? m_ids.favoriteFile : m_ids.otherFile)));
   }
 }
 
 // --- CFavoritesMenuMediator -------------------------------------------------------
 
-CFavoritesMenuMediator::CFavoritesMenuMediator(appframework::IWorkbenchWindow* window, const std::u16string& editorId,
-                                               const SFavoritesCommandIds& ids, const FavoritesProviderPointer& provider)
+CFavoritesMenuMediator::CFavoritesMenuMediator(appframework::IWorkbenchWindow* window,
+                                               const std::u16string& editorId,
+                                               const SFavoritesCommandIds& ids,
+                                               const FavoritesProviderPointer& provider)
     : m_window(window), m_editorId(editorId), m_ids(ids), m_provider(provider) {}
 
 CFavoritesMenuMediator::~CFavoritesMenuMediator() { Dispose(); }
@@ -192,11 +200,11 @@ sgutil::TMngPointer<IFavoritesSubfolderAction> CFavoritesMenuMediator::GetAddFav
 sgutil::TMngPointer<appframework::CMenuManager> CFavoritesMenuMediator::GetFavoritesMenu(
     const sgutil::TMngPointer<appframework::IAction>& exploreAction) {
   if (m_menu != nullptr) return m_menu;
-  m_menu = sgutil::TMngPointer<appframework::CMenuManager>(
-      new appframework::CMenuManager(u"&Favorites", u"sg.ui.ureappframework.favorites.favoritesMenu"));
+  m_menu = sgutil::TMngPointer<appframework::CMenuManager>(new appframework::CMenuManager(
+      u"&Favorites", u"sg.ui.ureappframework.favorites.favoritesMenu"));
   m_menu->SetMenuBound(true);
-  const sgutil::TMngPointer<appframework::IAction> addToRoot(
-      new CAddToFavoritesFolderAction(CFavoritesManager::GetInstance().GetFavoritesFolder(), GetAddFavoriteAction()));
+  const sgutil::TMngPointer<appframework::IAction> addToRoot(new CAddToFavoritesFolderAction(
+      CFavoritesManager::GetInstance().GetFavoritesFolder(), GetAddFavoriteAction()));
   m_menu->Add(addToRoot);
   if (exploreAction != nullptr) m_menu->Add(exploreAction);
   m_menu->Add(appframework::ContributionItemPtr(new appframework::CSeparator()));
@@ -284,7 +292,8 @@ bool CFavoritesMenuMediator::RebuildTopLevel() {
   manager.ListFolder(manager.GetFavoritesFolder(), folders, files, driveType);
   std::vector<std::pair<std::u16string, SFileEntry>> entries;
   for (const std::u16string& file : files) {
-    if (std::optional<SFileEntry> entry = FileEntryOf(file)) entries.emplace_back(file, std::move(*entry));
+    if (std::optional<SFileEntry> entry = FileEntryOf(file))
+      entries.emplace_back(file, std::move(*entry));
   }
   const bool empty = folders.empty() && entries.empty();
   if (separator < 0 && !empty) {
@@ -296,14 +305,15 @@ bool CFavoritesMenuMediator::RebuildTopLevel() {
   for (const std::u16string& folder : folders) {
     const std::u16string name = EntryNameOf(folder);
     sgutil::TMngPointer<CFavoritesFolderMenuManager> sub(new CFavoritesFolderMenuManager(
-        EscapeMenuText(name.empty() ? folder : name), folder, GetAddFavoriteAction(), m_provider, m_editorId, m_ids,
-        this));
+        EscapeMenuText(name.empty() ? folder : name), folder, GetAddFavoriteAction(), m_provider,
+        m_editorId, m_ids, this));
     m_menu->Add(appframework::ContributionItemPtr(sub));
     sub->Fill(popup, -1);
     m_subfolders.push_back(sub);
   }
   for (const auto& [file, entry] : entries) {
-    platform::AppendMenu(popup, 0, entry.favorite ? m_ids.favoriteFile : m_ids.otherFile, entry.text);
+    platform::AppendMenu(popup, 0, entry.favorite ? m_ids.favoriteFile : m_ids.otherFile,
+                         entry.text);
     m_menu->Add(sgutil::TMngPointer<appframework::IAction>(
         new COpenFavoriteFileAction(entry.text, file, m_provider, m_editorId)));
   }

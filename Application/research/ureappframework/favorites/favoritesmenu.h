@@ -44,7 +44,8 @@ std::u16string EscapeMenuText(const std::u16string& name);
 
 class CFavoritesActionContributionItem : public appframework::CActionContributionItem {
  public:
-  CFavoritesActionContributionItem(const sgutil::TMngPointer<appframework::IAction>& action, uint32_t commandId)
+  CFavoritesActionContributionItem(const sgutil::TMngPointer<appframework::IAction>& action,
+                                   uint32_t commandId)
       : CActionContributionItem(action), m_commandId(commandId) {}
   // The action's text under the fixed command id, greyed when disabled,
   // checked when checked; the entry is recorded for this item.
@@ -63,8 +64,9 @@ class CFavoritesFolderMenuManager : public appframework::CMenuManager {
   // (the mediator) hears when it is about to show.
   CFavoritesFolderMenuManager(const std::u16string& text, const std::u16string& folder,
                               const sgutil::TMngPointer<IFavoritesSubfolderAction>& addAction,
-                              const FavoritesProviderPointer& provider, const std::u16string& editorId,
-                              const SFavoritesCommandIds& ids, appframework::IMenuListener* listener);
+                              const FavoritesProviderPointer& provider,
+                              const std::u16string& editorId, const SFavoritesCommandIds& ids,
+                              appframework::IMenuListener* listener);
   ~CFavoritesFolderMenuManager() override;
 
   bool IsVisible() const override { return true; }

@@ -18,12 +18,13 @@ CAddFavoriteActionFactory addFavoriteDirectFactory(u"sg.ui.ureappframework.addFa
 CAddFavoriteActionFactory* const kAddFavoriteFactory = &addFavoriteFactory;
 CAddFavoriteActionFactory* const kAddFavoriteDirectFactory = &addFavoriteDirectFactory;
 
-sgutil::TMngPointer<IFavoritesSubfolderAction> CResearchFavoritesActionFactory::CreateSubfolderAction(
-    appframework::IWorkbenchWindow* /*window*/) {
+sgutil::TMngPointer<IFavoritesSubfolderAction>
+CResearchFavoritesActionFactory::CreateSubfolderAction(appframework::IWorkbenchWindow* /*window*/) {
   throw sgutil::CException(u"researchfavoritesactionfactory", 0);
 }
 
-CAddFavoriteActionFactory::CAddFavoriteActionFactory(const std::u16string& id, const std::u16string& text)
+CAddFavoriteActionFactory::CAddFavoriteActionFactory(const std::u16string& id,
+                                                     const std::u16string& text)
     : CResearchFavoritesActionFactory(id), m_text(text) {}
 
 CAddFavoriteActionFactory::~CAddFavoriteActionFactory() = default;
@@ -40,13 +41,16 @@ void CAddFavoriteActionFactory::Follow(appframework::IWorkbenchWindow* window,
   }
 }
 
-sgutil::TMngPointer<appframework::IAction> CAddFavoriteActionFactory::Create(appframework::IWorkbenchWindow* window) {
+sgutil::TMngPointer<appframework::IAction> CAddFavoriteActionFactory::Create(
+    appframework::IWorkbenchWindow* window) {
   if (m_retargetAction == nullptr) {
-    m_retargetAction = sgutil::TMngPointer<appframework::CRetargetAction>(new appframework::CRetargetAction(GetId(), m_text));
+    m_retargetAction = sgutil::TMngPointer<appframework::CRetargetAction>(
+        new appframework::CRetargetAction(GetId(), m_text));
     Follow(window, m_retargetAction.Get());
     if (window != nullptr) {
       if (const auto page = window->GetActivePage(); page != nullptr) {
-        if (const auto part = page->GetActivePart(); part != nullptr) m_retargetAction->PartActivated(part.Get());
+        if (const auto part = page->GetActivePart(); part != nullptr)
+          m_retargetAction->PartActivated(part.Get());
       }
     }
   }
@@ -56,7 +60,8 @@ sgutil::TMngPointer<appframework::IAction> CAddFavoriteActionFactory::Create(app
 sgutil::TMngPointer<IFavoritesSubfolderAction> CAddFavoriteActionFactory::CreateSubfolderAction(
     appframework::IWorkbenchWindow* window) {
   if (m_subfolderAction == nullptr) {
-    m_subfolderAction = sgutil::TMngPointer<CAddFavoriteToSubfolderAction>(new CAddFavoriteToSubfolderAction(GetId(), window));
+    m_subfolderAction = sgutil::TMngPointer<CAddFavoriteToSubfolderAction>(
+        new CAddFavoriteToSubfolderAction(GetId(), window));
     m_subfolderAction->SetText(FavoritesText(u"ADD_TO_FAVORITES"));
     Follow(window, m_subfolderAction.Get());
   }

@@ -30,7 +30,8 @@ class CResearchFavoritesActionFactory {
   CResearchFavoritesActionFactory& operator=(const CResearchFavoritesActionFactory&) = delete;
   virtual ~CResearchFavoritesActionFactory() = default;
 
-  virtual sgutil::TMngPointer<appframework::IAction> Create(appframework::IWorkbenchWindow* window) = 0;
+  virtual sgutil::TMngPointer<appframework::IAction> Create(
+      appframework::IWorkbenchWindow* window) = 0;
   virtual std::u16string GetId() const { return m_id; }
   // sgutil::CException here; the add-favorite factory makes one.
   virtual sgutil::TMngPointer<IFavoritesSubfolderAction> CreateSubfolderAction(
@@ -40,13 +41,15 @@ class CResearchFavoritesActionFactory {
   std::u16string m_id;
 };
 
-class CAddFavoriteActionFactory : public CResearchFavoritesActionFactory, public appframework::IPageListener {
+class CAddFavoriteActionFactory : public CResearchFavoritesActionFactory,
+                                  public appframework::IPageListener {
  public:
   CAddFavoriteActionFactory(const std::u16string& id, const std::u16string& text);
   ~CAddFavoriteActionFactory() override;
 
   // The retarget action, made on the first call.
-  sgutil::TMngPointer<appframework::IAction> Create(appframework::IWorkbenchWindow* window) override;
+  sgutil::TMngPointer<appframework::IAction> Create(
+      appframework::IWorkbenchWindow* window) override;
   // The add-to-folder action, made on the first call; its text is the
   // bundle's "ADD_TO_FAVORITES".
   sgutil::TMngPointer<IFavoritesSubfolderAction> CreateSubfolderAction(

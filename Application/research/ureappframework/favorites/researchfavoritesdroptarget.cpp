@@ -11,15 +11,16 @@
 
 namespace ureappframework::favorites::win32 {
 
-CResearchFavoritesOleDropTarget::CResearchFavoritesOleDropTarget(platform::WindowHandle frame,
-                                                                 const FavoritesProviderPointer& provider,
-                                                                 const std::u16string& editorId)
+CResearchFavoritesOleDropTarget::CResearchFavoritesOleDropTarget(
+    platform::WindowHandle frame, const FavoritesProviderPointer& provider,
+    const std::u16string& editorId)
     : m_frame(frame), m_provider(provider), m_editorId(editorId) {
   m_registered = platform::RegisterFileDropTarget(frame, this);
 }
 
 CResearchFavoritesOleDropTarget::~CResearchFavoritesOleDropTarget() {
-  if (m_registered && platform::GetFileDropTarget(m_frame) == this) platform::RevokeFileDropTarget(m_frame);
+  if (m_registered && platform::GetFileDropTarget(m_frame) == this)
+    platform::RevokeFileDropTarget(m_frame);
 }
 
 uint16_t CResearchFavoritesOleDropTarget::LibraryLanguage(bool& known) {
@@ -46,20 +47,22 @@ bool CResearchFavoritesOleDropTarget::CanAcceptData(const std::vector<std::u16st
 }
 
 uint32_t CResearchFavoritesOleDropTarget::FileDragOver(const std::vector<std::u16string>& files,
-                                                       platform::Point /*screen*/, uint32_t allowedEffects) {
+                                                       platform::Point /*screen*/,
+                                                       uint32_t allowedEffects) {
   // A modal dialog over the window disables it.
   if (!platform::IsWindowEnabled(m_frame)) return platform::kDropEffectNone;
   if ((allowedEffects & platform::kDropEffectCopy) == 0) return platform::kDropEffectNone;
   return CanAcceptData(files) ? platform::kDropEffectCopy : platform::kDropEffectNone;
 }
 
-bool CResearchFavoritesOleDropTarget::FileDrop(const std::vector<std::u16string>& files, platform::Point /*screen*/,
-                                               uint32_t effect) {
+bool CResearchFavoritesOleDropTarget::FileDrop(const std::vector<std::u16string>& files,
+                                               platform::Point /*screen*/, uint32_t effect) {
   if ((effect & (platform::kDropEffectCopy | platform::kDropEffectMove)) == 0) return false;
   if (!CanAcceptData(files)) return false;
   bool known = false;
   const uint16_t language = LibraryLanguage(known);
-  CFavoritesUIManager::GetInstance().OpenFavoriteFile(files.front(), language, m_provider, m_editorId);
+  CFavoritesUIManager::GetInstance().OpenFavoriteFile(files.front(), language, m_provider,
+                                                      m_editorId);
   return true;
 }
 

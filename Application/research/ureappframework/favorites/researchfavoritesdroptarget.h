@@ -20,7 +20,8 @@ namespace ureappframework::favorites::win32 {
 
 class CResearchFavoritesOleDropTarget : public platform::IFileDropTarget {
  public:
-  CResearchFavoritesOleDropTarget(platform::WindowHandle frame, const FavoritesProviderPointer& provider,
+  CResearchFavoritesOleDropTarget(platform::WindowHandle frame,
+                                  const FavoritesProviderPointer& provider,
                                   const std::u16string& editorId);
   ~CResearchFavoritesOleDropTarget() override;
   CResearchFavoritesOleDropTarget(const CResearchFavoritesOleDropTarget&) = delete;
@@ -34,7 +35,8 @@ class CResearchFavoritesOleDropTarget : public platform::IFileDropTarget {
 
   uint32_t FileDragOver(const std::vector<std::u16string>& files, platform::Point screen,
                         uint32_t allowedEffects) override;
-  bool FileDrop(const std::vector<std::u16string>& files, platform::Point screen, uint32_t effect) override;
+  bool FileDrop(const std::vector<std::u16string>& files, platform::Point screen,
+                uint32_t effect) override;
 
  private:
   uint16_t LibraryLanguage(bool& known);

@@ -56,13 +56,14 @@ void EscapeMenuAmpersands(std::u16string& text);
 // right of and below the selection start (without either, at the mouse);
 // owner shows the menu (none: nothing is shown, nothing opens); handler
 // carries out the choice (not owned; none: nothing opens).
-void ShowLookupContextMenu(const fenk::CFENKString& text, fenk::IDocument* document,
-                           const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                           const sgutil::TMngPointer<ure::IReferenceWorkCollection>& referenceWorks,
-                           const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                           const sgutil::TMngPointer<ure::IMultimediaManager>& secondManager,
-                           const sgutil::TMngPointer<ure::IMultimediaManager>& firstManager, fenk::IBrowserView* view,
-                           platform::WindowHandle browserWindow, appframework::ext::win32::CWin32Shell* owner,
-                           IResearchDocumentOpenHandler* handler, const std::function<bool()>& isCurrent = {});
+void ShowLookupContextMenu(
+    const fenk::CFENKString& text, fenk::IDocument* document,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ure::IReferenceWorkCollection>& referenceWorks,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+    const sgutil::TMngPointer<ure::IMultimediaManager>& secondManager,
+    const sgutil::TMngPointer<ure::IMultimediaManager>& firstManager, fenk::IBrowserView* view,
+    platform::WindowHandle browserWindow, appframework::ext::win32::CWin32Shell* owner,
+    IResearchDocumentOpenHandler* handler, const std::function<bool()>& isCurrent = {});
 
 }  // namespace ureappframework

@@ -55,8 +55,10 @@ sgctls::controls::SDialogTemplate Template(bool rightToLeft) {
   result.items = {
       {EDialogItemKind::kEdit, CLookupDlg::kFindFieldId, mirrored({200, 10, 510, 32}), u""},
       {EDialogItemKind::kStaticText, CLookupDlg::kSourcesPlaceId, mirrored(kBarRect), u""},
-      {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, mirrored({344, 362, 424, 390}), u"OK"},
-      {EDialogItemKind::kButton, sgctls::controls::kIdCancel, mirrored({430, 362, 510, 390}), u"Cancel"},
+      {EDialogItemKind::kDefaultButton, sgctls::controls::kIdOk, mirrored({344, 362, 424, 390}),
+       u"OK"},
+      {EDialogItemKind::kButton, sgctls::controls::kIdCancel, mirrored({430, 362, 510, 390}),
+       u"Cancel"},
   };
   return result;
 }
@@ -127,7 +129,8 @@ std::vector<ure::CMultimediaLookupDescriptor> MultimediaLookupDescriptors(
     descriptor.managerIndex = info.managerIndex;
     descriptor.text = info.text;
     descriptor.number = info.number;
-    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(info.manager));
+    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(
+        new ure::CMultimediaLookupSource(info.manager));
     descriptors.push_back(std::move(descriptor));
   }
   return descriptors;
@@ -137,8 +140,9 @@ std::vector<ure::CMultimediaLookupDescriptor> MultimediaLookupDescriptors(
 
 // --- Topics of a reference work ---------------------------------------------
 
-CLookupDlg::CTopicListSupplier::CTopicListSupplier(fenk::CFENKString title, const ure::CPublicationReference& reference,
-                                                   sgutil::TMngPointer<ure::IReferenceWorkPublication> work)
+CLookupDlg::CTopicListSupplier::CTopicListSupplier(
+    fenk::CFENKString title, const ure::CPublicationReference& reference,
+    sgutil::TMngPointer<ure::IReferenceWorkPublication> work)
     : m_title(std::move(title)), m_reference(reference), m_work(std::move(work)) {
   m_language = m_work->GetLanguage();
 }
@@ -168,12 +172,14 @@ void CLookupDlg::CTopicListSupplier::GetDispInfo(sgctls::controls::LvItem& item)
   ReadTopics();
   if (item.item < 0 || item.item >= static_cast<int32_t>(m_shown.size())) return;
   if ((item.mask & sgctls::controls::kLvifText) != 0) {
-    sgctls::controls::CopyCellText(item, item.subItem == 0 ? m_shown[static_cast<size_t>(item.item)] : u"");
+    sgctls::controls::CopyCellText(
+        item, item.subItem == 0 ? m_shown[static_cast<size_t>(item.item)] : u"");
   }
   if ((item.mask & sgctls::controls::kLvifImage) != 0) item.image = lookup_dlg::kTopicImage;
 }
 
-int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start, const sgctls::controls::LvFindInfo& find) {
+int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start,
+                                                 const sgctls::controls::LvFindInfo& find) {
   ReadTopics();
   if (find.text == nullptr) return -1;
   const fenk::CFENKString typed = fenk::WStringToFENK(find.text, m_language, 1);
@@ -187,11 +193,11 @@ int32_t CLookupDlg::CTopicListSupplier::FindItem(int32_t start, const sgctls::co
     // A whole topic may be equal where its start does not match letter by
     // letter (a ligature against its two letters).
     const bool found =
-        collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()), typed.data(),
-                                     static_cast<uint32_t>(typed.size())) == 0 ||
-        (partial && collation->MatchPrefix(topic.data(), static_cast<uint32_t>(topic.size()), typed.data(),
-                                           static_cast<uint32_t>(typed.size()), lookup_dlg::kEquivalentLetters,
-                                           matched));
+        collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()),
+                                     typed.data(), static_cast<uint32_t>(typed.size())) == 0 ||
+        (partial && collation->MatchPrefix(topic.data(), static_cast<uint32_t>(topic.size()),
+                                           typed.data(), static_cast<uint32_t>(typed.size()),
+                                           lookup_dlg::kEquivalentLetters, matched));
     if (found) return row;
   }
   return -1;
@@ -202,8 +208,8 @@ bool CLookupDlg::CTopicListSupplier::IsEntry(const fenk::CFENKString& text) {
   fenk::IStringCompare* collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
   if (text.empty() || collation == nullptr) return false;
   return std::any_of(m_topics.begin(), m_topics.end(), [&](const fenk::CFENKString& topic) {
-    return collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()), text.data(),
-                                        static_cast<uint32_t>(text.size())) == 0;
+    return collation->CompareEquivalent(topic.data(), static_cast<uint32_t>(topic.size()),
+                                        text.data(), static_cast<uint32_t>(text.size())) == 0;
   });
 }
 
@@ -223,7 +229,8 @@ CLookupDlg::LookupTarget CLookupDlg::CTopicListSupplier::GetTarget(int32_t row) 
 
 // --- Titles of a multimedia set -----------------------------------------------
 
-CLookupDlg::CMultimediaListSupplier::CMultimediaListSupplier(const ure::CMultimediaLookupDescriptor& descriptor)
+CLookupDlg::CMultimediaListSupplier::CMultimediaListSupplier(
+    const ure::CMultimediaLookupDescriptor& descriptor)
     : m_descriptor(descriptor) {}
 
 void CLookupDlg::CMultimediaListSupplier::CacheHint(int32_t, int32_t) {}
@@ -232,13 +239,16 @@ int32_t CLookupDlg::CMultimediaListSupplier::GetItemCount() {
   return static_cast<int32_t>(m_descriptor.source->GetIndex().GetCount());
 }
 
-uint16_t CLookupDlg::CMultimediaListSupplier::GetLanguage() { return m_descriptor.source->GetData().GetLanguage(); }
+uint16_t CLookupDlg::CMultimediaListSupplier::GetLanguage() {
+  return m_descriptor.source->GetData().GetLanguage();
+}
 
 std::u16string CLookupDlg::CMultimediaListSupplier::Shown(int32_t row) {
   if (row < 0) return {};
   ure::IMultimediaLookupIndex& index = m_descriptor.source->GetIndex();
-  return lookup_dlg::ToShown(ure::CMultimediaKeyMaker::MakeDisplayText(index.GetEntryText(static_cast<uint32_t>(row))),
-                             GetLanguage());
+  return lookup_dlg::ToShown(
+      ure::CMultimediaKeyMaker::MakeDisplayText(index.GetEntryText(static_cast<uint32_t>(row))),
+      GetLanguage());
 }
 
 void CLookupDlg::CMultimediaListSupplier::GetDispInfo(sgctls::controls::LvItem& item) {
@@ -255,10 +265,12 @@ void CLookupDlg::CMultimediaListSupplier::GetDispInfo(sgctls::controls::LvItem& 
   }
 }
 
-int32_t CLookupDlg::CMultimediaListSupplier::FindItem(int32_t, const sgctls::controls::LvFindInfo& find) {
+int32_t CLookupDlg::CMultimediaListSupplier::FindItem(int32_t,
+                                                      const sgctls::controls::LvFindInfo& find) {
   if (find.text == nullptr || (find.flags & sgctls::controls::kLvfiString) == 0) return -1;
   const std::u16string typed = find.text;
-  const int32_t row = m_descriptor.source->GetIndex().FindEntry(fenk::WStringToFENK(typed, GetLanguage(), 1));
+  const int32_t row =
+      m_descriptor.source->GetIndex().FindEntry(fenk::WStringToFENK(typed, GetLanguage(), 1));
   if (row < 0 || typed.empty()) return -1;
   // The index gives where the text would sort; that row holds it only when
   // it begins with (or, for a whole-text search, is) the text, compared
@@ -348,7 +360,8 @@ void CLookupDlg::CollectSources() {
     }
   }
   bool separated = false;
-  for (const ure::CMultimediaLookupDescriptor& descriptor : lookup_dlg::MultimediaLookupDescriptors(*m_researchObjects)) {
+  for (const ure::CMultimediaLookupDescriptor& descriptor :
+       lookup_dlg::MultimediaLookupDescriptors(*m_researchObjects)) {
     if (descriptor.source == nullptr || !descriptor.source->IsAvailable() ||
         descriptor.source->GetIndex().GetCount() == 0) {
       continue;
@@ -384,23 +397,27 @@ bool CLookupDlg::OnInitDialog() {
     platform::ShowWindow(place, platform::kSwHide);
   }
   m_bar = std::make_unique<sgctls::CPublicationGroupsCtrl>();
-  if (!m_bar->Create(0, platform::kWsChild | platform::kWsVisible | platform::kWsGroup | platform::kWsTabStop, barRect,
-                     GetHandle(), kSourcesBarId)) {
-    throw sgutil::CException(u"The sources bar of the look-up dialog could not be made.", u"lookupdlg", 617);
+  if (!m_bar->Create(
+          0, platform::kWsChild | platform::kWsVisible | platform::kWsGroup | platform::kWsTabStop,
+          barRect, GetHandle(), kSourcesBarId)) {
+    throw sgutil::CException(u"The sources bar of the look-up dialog could not be made.",
+                             u"lookupdlg", 617);
   }
   if (auto font = lookup_dlg::SourcesBarFont()) m_bar->SetFont(std::move(font), false);
   m_bar->SetIcon(lookup_dlg::kTopicGroupIcon, lookup_dlg::Square(20, 0xFF5B8DD6));
   m_bar->SetIcon(lookup_dlg::kMultimediaGroupIcon, lookup_dlg::Square(20, 0xFFD69B5B));
 
   platform::Rect listRect = lookup_dlg::kListRect;
-  if (m_rightToLeft) listRect = {lookup_dlg::kWidth - listRect.right, listRect.top, lookup_dlg::kWidth - listRect.left,
-                                 listRect.bottom};
+  if (m_rightToLeft)
+    listRect = {lookup_dlg::kWidth - listRect.right, listRect.top,
+                lookup_dlg::kWidth - listRect.left, listRect.bottom};
   m_list = std::make_unique<sgctls::CSGVirtualListCtrl>();
-  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, listRect, GetHandle(),
-                      kListId)) {
+  if (!m_list->Create(platform::kWsChild | platform::kWsVisible | platform::kWsTabStop, listRect,
+                      GetHandle(), kListId)) {
     throw sgutil::CException(u"The list of the look-up dialog could not be made.", u"lookupdlg", 0);
   }
-  m_list->InsertColumn(0, u"", listRect.right - listRect.left - platform::GetSystemMetrics(platform::kSmCxVScroll));
+  m_list->InsertColumn(
+      0, u"", listRect.right - listRect.left - platform::GetSystemMetrics(platform::kSmCxVScroll));
   m_list->SetSmallImages({lookup_dlg::Square(16, 0xFFE0C040), lookup_dlg::Square(16, 0xFF60B060),
                           lookup_dlg::Square(16, 0xFFB060B0), lookup_dlg::Square(16, 0xFFA0A0A0),
                           lookup_dlg::Square(16, 0xFF5B8DD6)});
@@ -414,7 +431,8 @@ bool CLookupDlg::OnInitDialog() {
     m_bar->AddItem(lookup_dlg::ToShown(source->GetTitle(), source->GetLanguage()),
                    topics ? lookup_dlg::kTopicGroupIcon : lookup_dlg::kMultimediaGroupIcon);
   }
-  const auto first = std::find_if(m_sources.begin(), m_sources.end(), [](const auto& s) { return s != nullptr; });
+  const auto first =
+      std::find_if(m_sources.begin(), m_sources.end(), [](const auto& s) { return s != nullptr; });
   if (first == m_sources.end()) {
     EnableOk(false);
     return true;
@@ -435,13 +453,17 @@ sgctls::controls::CEdit* CLookupDlg::GetFindField() const {
 }
 
 bool CLookupDlg::IsSourceMarked(int32_t index) const {
-  return index >= 0 && index < static_cast<int32_t>(m_marked.size()) && m_marked[static_cast<size_t>(index)];
+  return index >= 0 && index < static_cast<int32_t>(m_marked.size()) &&
+         m_marked[static_cast<size_t>(index)];
 }
 
-int32_t CLookupDlg::GetCurrentSource() const { return m_bar == nullptr ? -1 : m_bar->GetSelected(); }
+int32_t CLookupDlg::GetCurrentSource() const {
+  return m_bar == nullptr ? -1 : m_bar->GetSelected();
+}
 
 void CLookupDlg::SelectSource(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(m_sources.size()) || m_sources[static_cast<size_t>(index)] == nullptr) {
+  if (index < 0 || index >= static_cast<int32_t>(m_sources.size()) ||
+      m_sources[static_cast<size_t>(index)] == nullptr) {
     return;
   }
   const bool barHadFocus = platform::GetFocus() == m_bar->GetHandle();
@@ -522,7 +544,8 @@ bool CLookupDlg::OnCommand(int32_t id, uint32_t code) {
 
 platform::LResult CLookupDlg::OnNotify(sgctls::controls::NmHdr& header) {
   using namespace sgctls::controls;
-  if (header.idFrom == static_cast<uintptr_t>(kSourcesBarId) && header.code == sgctls::kPgnSelected) {
+  if (header.idFrom == static_cast<uintptr_t>(kSourcesBarId) &&
+      header.code == sgctls::kPgnSelected) {
     SelectSource(reinterpret_cast<sgctls::NmPublicationGroups&>(header).selected);
     return 0;
   }
@@ -548,8 +571,8 @@ platform::LResult CLookupDlg::OnNotify(sgctls::controls::NmHdr& header) {
 
 bool CLookupDlg::PreTranslateMessage(const platform::Message& message) {
   sgctls::controls::CEdit* field = GetFindField();
-  if (message.message == platform::kWmKeyDown && message.wParam == lookup_dlg::kVkF7 && field != nullptr &&
-      message.window != field->GetHandle()) {
+  if (message.message == platform::kWmKeyDown && message.wParam == lookup_dlg::kVkF7 &&
+      field != nullptr && message.window != field->GetHandle()) {
     platform::SetFocus(field->GetHandle());
     return true;
   }
@@ -569,7 +592,8 @@ void CLookupDlg::OnOK() {
   for (int32_t row = m_list->GetNextItem(first, sgctls::controls::kLvniSelected); row >= 0;
        row = m_list->GetNextItem(row, sgctls::controls::kLvniSelected)) {
     const LookupTarget more = m_current->GetTarget(row);
-    m_target.references.insert(m_target.references.end(), more.references.begin(), more.references.end());
+    m_target.references.insert(m_target.references.end(), more.references.begin(),
+                               more.references.end());
     m_target.entries.insert(m_target.entries.end(), more.entries.begin(), more.entries.end());
   }
   EndDialog(sgctls::controls::kIdOk);
@@ -595,12 +619,13 @@ SLookupSelection ToLookupSelection(const CLookupDlg::LookupTarget& target, uint1
 bool CLookupDialog::Show(platform::WindowHandle owner,
                          const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
                          const std::u16string& title, const std::u16string& okText,
-                         const std::u16string& cancelText, const std::u16string& text, bool rightToLeft,
-                         SLookupSelection& selection) {
+                         const std::u16string& cancelText, const std::u16string& text,
+                         bool rightToLeft, SLookupSelection& selection) {
   const sgutil::TMngPointer<ure::ILibrary> library =
       provider == nullptr ? sgutil::TMngPointer<ure::ILibrary>() : provider->GetLibrary();
   const uint16_t language = library == nullptr ? 0 : library->GetLanguage();
-  CLookupDlg dialog(provider, title, okText, cancelText, fenk::WStringToFENK(text, language, 1), rightToLeft);
+  CLookupDlg dialog(provider, title, okText, cancelText, fenk::WStringToFENK(text, language, 1),
+                    rightToLeft);
   // Modal to its owner: a second look-up cannot start over the first.
   if (dialog.DoModal(owner) != sgctls::controls::kIdOk) return false;
   selection = ToLookupSelection(dialog.GetTarget(), language);

@@ -135,9 +135,9 @@ class CLookupDlg : public sgctls::controls::CDialog {
 
   // The title, OK and Cancel texts replace the template's when not empty;
   // the initial text, trimmed, starts in the find field.
-  CLookupDlg(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects, std::u16string title,
-             std::u16string okText, std::u16string cancelText, const fenk::CFENKString& initialText,
-             bool rightToLeft);
+  CLookupDlg(sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> researchObjects,
+             std::u16string title, std::u16string okText, std::u16string cancelText,
+             const fenk::CFENKString& initialText, bool rightToLeft);
   ~CLookupDlg() override;
 
   // Cancel without a window when the research objects offer no source;
@@ -149,7 +149,8 @@ class CLookupDlg : public sgctls::controls::CDialog {
   int32_t GetSourceCount() const { return static_cast<int32_t>(m_sources.size()); }
   bool IsSourceMarked(int32_t index) const;
   bool IsSourceSeparator(int32_t index) const {
-    return index >= 0 && index < GetSourceCount() && m_sources[static_cast<size_t>(index)] == nullptr;
+    return index >= 0 && index < GetSourceCount() &&
+           m_sources[static_cast<size_t>(index)] == nullptr;
   }
   int32_t GetCurrentSource() const;
   sgctls::CSGVirtualListCtrl& GetList() const { return *m_list; }
@@ -194,10 +195,11 @@ SLookupSelection ToLookupSelection(const CLookupDlg::LookupTarget& target, uint1
 // Shows CLookupDlg and hands its target to the open handler.
 class CLookupDialog final : public ILookupDialog {
  public:
-  bool Show(platform::WindowHandle owner, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-            const std::u16string& title,
-            const std::u16string& okText, const std::u16string& cancelText, const std::u16string& text,
-            bool rightToLeft, SLookupSelection& selection) override;
+  bool Show(platform::WindowHandle owner,
+            const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+            const std::u16string& title, const std::u16string& okText,
+            const std::u16string& cancelText, const std::u16string& text, bool rightToLeft,
+            SLookupSelection& selection) override;
 };
 
 }  // namespace ureappframework

@@ -9,8 +9,8 @@
 #include "fenkboimp/bible/ibiblebooknameinfo.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/library/ilibrarian.h"
-#include "ure/references/documenttextcitationinfo.h"
 #include "ure/records/documentindexcitations.h"
+#include "ure/references/documenttextcitationinfo.h"
 #include "ureappframework/browser/citationtargetcollection.h"
 #include "ureappframework/browser/publicationcitationtargets.h"
 #include "ureappshare/synchronizationeventbuilders.h"
@@ -42,20 +42,20 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> TextReferenceEvent(
   if (document == nullptr || targetIndex == nullptr || library == nullptr) return {};
   ure::CPublicationCitationInfo citation;
   citation.GetTextReferences().push_back(reference);
-  return ureappshare::CreateSynchronizationEventForTextReference(reference, *document, *targetIndex, *library,
-                                                                 citation, window, automatic);
+  return ureappshare::CreateSynchronizationEventForTextReference(
+      reference, *document, *targetIndex, *library, citation, window, automatic);
 }
 
 sgutil::TMngPointer<ureapputil::CSynchronizationEvent> NewLinkEvent(platform::WindowHandle window) {
   const sgutil::TMngPointer<ureapputil::ISynchronizable> sender(
       new ureappshare::CWin32MessagePostingSynchronizable(window));
-  return sgutil::TMngPointer<ureapputil::CSynchronizationEvent>(new ureapputil::CSynchronizationEvent(sender));
+  return sgutil::TMngPointer<ureapputil::CSynchronizationEvent>(
+      new ureapputil::CSynchronizationEvent(sender));
 }
 
-sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleCitationEvent(const fenk::CBibleCitation& citation,
-                                                                          ure::IDocumentIndex& index,
-                                                                          platform::WindowHandle window,
-                                                                          bool automatic) {
+sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleCitationEvent(
+    const fenk::CBibleCitation& citation, ure::IDocumentIndex& index, platform::WindowHandle window,
+    bool automatic) {
   const auto verse = [](uint8_t value) { return value == 255 ? -1 : static_cast<int32_t>(value); };
   const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = NewLinkEvent(window);
   event->SetValue6(citation.GetBook());
@@ -78,7 +78,9 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BibleCitationEvent(const 
 
 }  // namespace
 
-bool IsSynchronizableLinkKind(int32_t kind) { return kind == 0 || kind == 3 || kind == 7 || kind == 8; }
+bool IsSynchronizableLinkKind(int32_t kind) {
+  return kind == 0 || kind == 3 || kind == 7 || kind == 8;
+}
 
 std::vector<fenk::CBibleCitation> GetBibleCitationSynchronizeTargets(const fenk::CTextLink& link,
                                                                      ure::IDocumentIndex* index) {
@@ -87,7 +89,8 @@ std::vector<fenk::CBibleCitation> GetBibleCitationSynchronizeTargets(const fenk:
   uint8_t flag = 0;
   int32_t start = 0;
   int32_t length = 0;
-  if (!index->FindBibleCitationRange(static_cast<int32_t>(link.GetStart()), flag, start, length)) return targets;
+  if (!index->FindBibleCitationRange(static_cast<int32_t>(link.GetStart()), flag, start, length))
+    return targets;
   std::vector<ure::CDocumentIndexBibleCitation> found;
   index->GetBibleCitations(start, static_cast<int32_t>(int64_t{start} + length), found);
   targets.assign(found.begin(), found.end());
@@ -95,7 +98,8 @@ std::vector<fenk::CBibleCitation> GetBibleCitationSynchronizeTargets(const fenk:
 }
 
 std::vector<ure::CDocumentTextReference> GetPublicationCitationSynchronizeTargets(
-    const fenk::CTextLink& link, ure::IDocumentIndex* index, ureapputil::IResearchObjectsProvider* objects) {
+    const fenk::CTextLink& link, ure::IDocumentIndex* index,
+    ureapputil::IResearchObjectsProvider* objects) {
   if (index == nullptr || objects == nullptr || !index->HasPublicationCitations()) return {};
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
   if (library == nullptr || library->GetLibrarian() == nullptr) return {};
@@ -103,12 +107,14 @@ std::vector<ure::CDocumentTextReference> GetPublicationCitationSynchronizeTarget
   // of the citations written together.
   int32_t start = 0;
   int32_t length = 0;
-  if (!index->FindPublicationCitationRange(LinkPosition(link), start, length) || length < 0) return {};
+  if (!index->FindPublicationCitationRange(LinkPosition(link), start, length) || length < 0)
+    return {};
   std::vector<ure::CDocumentIndexPublicationCitationInfo> reachable;
   std::vector<ure::CDocumentIndexPublicationCitationInfo> unreachable;
-  CollectPublicationCitationTargets(*library->GetLibrarian(), *index, start,
-                                    static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, INT32_MAX)),
-                                    reachable, unreachable);
+  CollectPublicationCitationTargets(
+      *library->GetLibrarian(), *index, start,
+      static_cast<int32_t>(std::min<int64_t>(int64_t{start} + length, INT32_MAX)), reachable,
+      unreachable);
   if (reachable.empty()) return {};
   const std::vector<ure::CPublicationCitationInfo> citations(reachable.begin(), reachable.end());
   // Quietly: the menu of the same link has told the user what it dropped.
@@ -116,9 +122,11 @@ std::vector<ure::CDocumentTextReference> GetPublicationCitationSynchronizeTarget
 }
 
 std::vector<ure::CDocumentTextReference> GetTextCitationSynchronizeTargets(
-    const fenk::CTextLink& link, ure::IDocumentIndex* index, ureapputil::IResearchObjectsProvider* objects) {
+    const fenk::CTextLink& link, ure::IDocumentIndex* index,
+    ureapputil::IResearchObjectsProvider* objects) {
   std::vector<ure::CDocumentTextReference> targets;
-  if (index == nullptr || objects == nullptr || !index->HasTextCitations() || !index->IsTextCitationAt(LinkPosition(link))) {
+  if (index == nullptr || objects == nullptr || !index->HasTextCitations() ||
+      !index->IsTextCitationAt(LinkPosition(link))) {
     return targets;
   }
   const sgutil::TMngPointer<ure::ILibrary> library = objects->GetLibrary();
@@ -126,7 +134,8 @@ std::vector<ure::CDocumentTextReference> GetTextCitationSynchronizeTargets(
   // The records name documents by id in the librarian's language only.
   if (librarian == nullptr || librarian->GetLanguage() != index->GetLanguage()) return targets;
   std::vector<ure::CDocumentIndexTextCitationInfo> citations;
-  index->GetTextCitations(LinkPosition(link), static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX)),
+  index->GetTextCitations(LinkPosition(link),
+                          static_cast<int32_t>(std::min<uint32_t>(link.GetEnd(), INT32_MAX)),
                           citations);
   for (ure::CDocumentIndexTextCitationInfo& citation : citations) {
     if (!librarian->ResolveTextCitation(citation, nullptr)) continue;
@@ -136,7 +145,8 @@ std::vector<ure::CDocumentTextReference> GetTextCitationSynchronizeTargets(
 }
 
 std::vector<IVerseCitations::SCitingDocument> GetPublicationIndexSynchronizeTargets(
-    const fenk::CTextLink& link, ure::IDocumentIndex* index, ureapputil::IResearchObjectsProvider* objects,
+    const fenk::CTextLink& link, ure::IDocumentIndex* index,
+    ureapputil::IResearchObjectsProvider* objects,
     const sgutil::TMngPointer<IVerseCitations>& citations) {
   std::vector<IVerseCitations::SCitingDocument> targets;
   if (index == nullptr || objects == nullptr || !index->HasChapters()) return targets;
@@ -167,11 +177,13 @@ std::vector<IVerseCitations::SCitingDocument> GetPublicationIndexSynchronizeTarg
 }
 
 sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildTextLinkSynchronizationEvent(
-    const fenk::CTextLink& link, uint32_t target, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, platform::WindowHandle window,
-    bool automatic) {
+    const fenk::CTextLink& link, uint32_t target,
+    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    platform::WindowHandle window, bool automatic) {
   if (link.GetKind() == kSyncBibleCitationLink) {
-    const std::vector<fenk::CBibleCitation> targets = GetBibleCitationSynchronizeTargets(link, index.Get());
+    const std::vector<fenk::CBibleCitation> targets =
+        GetBibleCitationSynchronizeTargets(link, index.Get());
     if (target >= targets.size()) return {};
     return BibleCitationEvent(targets[target], *index, window, automatic);
   }
@@ -192,8 +204,10 @@ sgutil::TMngPointer<ureapputil::CSynchronizationEvent> BuildTextLinkSynchronizat
     if (target >= targets.size() || library == nullptr) return {};
     const IVerseCitations::SCitingDocument& citing = targets[target];
     ure::CDocumentReference document;
-    library->MakeDocumentReference(document, citing.publication, static_cast<int32_t>(citing.document));
-    return TextReferenceEvent(ure::CDocumentTextReference(document, citing.position, 0), *objects, window, automatic);
+    library->MakeDocumentReference(document, citing.publication,
+                                   static_cast<int32_t>(citing.document));
+    return TextReferenceEvent(ure::CDocumentTextReference(document, citing.position, 0), *objects,
+                              window, automatic);
   }
   return {};
 }
@@ -207,14 +221,16 @@ bool SynchronizeTextLink(const fenk::CTextLink& link, uint32_t target,
   return event != nullptr && ureappshare::CSynchronizer::GetInstance().Synchronize(event);
 }
 
-bool SynchronizeTextLinkFirstTarget(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                                    platform::WindowHandle window, bool automatic) {
+bool SynchronizeTextLinkFirstTarget(
+    const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    platform::WindowHandle window, bool automatic) {
   return SynchronizeTextLink(link, 0, index, objects, window, automatic);
 }
 
-bool HasSeveralSynchronizeTargets(const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
+bool HasSeveralSynchronizeTargets(
+    const fenk::CTextLink& link, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects) {
   if (link.GetKind() == kSyncBibleCitationLink) {
     return GetBibleCitationSynchronizeTargets(link, index.Get()).size() > 1;
   }
@@ -232,9 +248,10 @@ bool HasSeveralSynchronizeTargets(const fenk::CTextLink& link, const sgutil::TMn
 
 CSynchronizeLinkItemAction::CSynchronizeLinkItemAction(
     const std::u16string& text, const std::u16string& id,
-    const sgutil::TMngPointer<appframework::CImageDescriptor>& image, const fenk::CTextLink& link, uint32_t target,
-    const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, platform::WindowHandle browserWindow)
+    const sgutil::TMngPointer<appframework::CImageDescriptor>& image, const fenk::CTextLink& link,
+    uint32_t target, const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    platform::WindowHandle browserWindow)
     : appframework::CAction(text, image),
       m_link(link),
       m_target(target),
@@ -245,6 +262,8 @@ CSynchronizeLinkItemAction::CSynchronizeLinkItemAction(
   SetActionDefinitionId(id);
 }
 
-void CSynchronizeLinkItemAction::Run() { SynchronizeTextLink(m_link, m_target, m_index, m_objects, m_window, false); }
+void CSynchronizeLinkItemAction::Run() {
+  SynchronizeTextLink(m_link, m_target, m_index, m_objects, m_window, false);
+}
 
 }  // namespace ureappframework

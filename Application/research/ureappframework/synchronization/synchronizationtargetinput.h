@@ -36,9 +36,9 @@ using TargetInputPointer = sgutil::TMngPointer<appframework::IEditorInput>;
 // of another library is carried into this library's numbering by its
 // synchronization rules, or found by its anchor number or its publication.
 // Sentences are given by the positions they start at.
-TargetInputPointer BuildSynchronizationTargetInput(const ureapputil::CSynchronizationEvent& event, bool highlight,
-                                                   bool precise,
-                                                   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+TargetInputPointer BuildSynchronizationTargetInput(
+    const ureapputil::CSynchronizationEvent& event, bool highlight, bool precise,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
 // The place an event of another library names by its publication: the
 // publication of this library whose catalogue key is the event's, and the
@@ -54,15 +54,15 @@ TargetInputPointer BuildPublicationCitationTargetInput(
 // this library, or (id -1, or one this library cannot open) in the
 // provider's preferred Bible at that Bible's own place; marked only when
 // asked. A named document that does not hold the passage gives none.
-AnnotatedInputPointer BuildBibleCitationTargetInput(const fenk::CBibleCitation& citation, int32_t documentId,
-                                                    bool highlight,
-                                                    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+AnnotatedInputPointer BuildBibleCitationTargetInput(
+    const fenk::CBibleCitation& citation, int32_t documentId, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
 // [start, end) of the referenced document; start -1 (or start >= end) is
 // the document without a mark.
-AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& reference, int32_t start, int32_t end,
-                                                bool highlight,
-                                                const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
+AnnotatedInputPointer BuildTextRangeTargetInput(
+    const ure::CDocumentReference& reference, int32_t start, int32_t end, bool highlight,
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects);
 
 // The picture or HTML page an event of the multimedia list names: the item
 // whose id is `item` in the library's multimedia data, else in the data of
@@ -72,8 +72,9 @@ AnnotatedInputPointer BuildTextRangeTargetInput(const ure::CDocumentReference& r
 // item, or data that cannot be read.
 sgutil::TMngPointer<CMultimediaEditorInput> BuildMultimediaSynchronizationInput(
     int32_t item, const fenk::CFENKString& collectionSymbol,
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects, const std::u16string& imageEditorId,
-    const std::u16string& htmlEditorId, std::u16string& editorId);
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+    const std::u16string& imageEditorId, const std::u16string& htmlEditorId,
+    std::u16string& editorId);
 
 // Brings start into view in the active editor and selects [start, end);
 // nothing without an active editor that has a browser view.

@@ -4,8 +4,8 @@
 // verse with its number text (one code) followed by two letters. The index
 // answers the chapter and verse tables as the library's index does:
 // chapters with their number text as third range, verses with theirs as
-// second range, and names the book it holds (John unless told). The verse citations name, per (chapter, verse), the
-// publications that cite it (verse 0: the chapter), and count questions.
+// second range, and names the book it holds (John unless told). The verse citations name, per
+// (chapter, verse), the publications that cite it (verse 0: the chapter), and count questions.
 
 #include <cstdint>
 #include <map>
@@ -40,7 +40,8 @@ inline SBook MakeBook(int32_t chapterCount, int32_t verseCount) {
       verses.emplace_back(v, v + 1, 0, verseStart, 6, verseStart, 2);
     }
     const int32_t chapterLength = static_cast<int32_t>(2 * book.codes.size()) - chapterStart;
-    book.chapters.emplace_back(c, c + 1, 0, verseCount, chapterStart, chapterLength, 0, 0, chapterStart, 4);
+    book.chapters.emplace_back(c, c + 1, 0, verseCount, chapterStart, chapterLength, 0, 0,
+                               chapterStart, 4);
     book.verses.push_back(verses);
   }
   return book;
@@ -57,7 +58,9 @@ class CBookIndex : public stubs::CStubDocumentIndex {
     return true;
   }
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(m_book.chapters.size()); }
-  void GetChapter(CChapterInfo& chapter, uint32_t index) override { chapter = m_book.chapters.at(index); }
+  void GetChapter(CChapterInfo& chapter, uint32_t index) override {
+    chapter = m_book.chapters.at(index);
+  }
   void GetVerse(CVerseInfo& verse, const CChapterInfo& chapter, uint32_t index) override {
     verse = m_book.verses.at(static_cast<size_t>(chapter.GetIndex())).at(index);
   }
@@ -74,7 +77,8 @@ class CBookIndex : public stubs::CStubDocumentIndex {
   bool FindVerse(int32_t position, bool, bool& exact, CVerseInfo& verse) override {
     for (const auto& verses : m_book.verses) {
       for (const CVerseInfo& each : verses) {
-        if (position >= each.GetTextStart() && position < each.GetTextStart() + each.GetTextLength()) {
+        if (position >= each.GetTextStart() &&
+            position < each.GetTextStart() + each.GetTextLength()) {
           exact = true;
           verse = each;
           return true;
@@ -105,7 +109,8 @@ class CFakeVerseCitations : public IVerseCitations {
     lastBook = book;
     return citeAll || cited.count({chapter, verse}) != 0;
   }
-  void FindCitingDocuments(int32_t, int32_t chapter, int32_t verse, std::vector<SCitingDocument>& documents) override {
+  void FindCitingDocuments(int32_t, int32_t chapter, int32_t verse,
+                           std::vector<SCitingDocument>& documents) override {
     const auto found = cited.find({chapter, verse});
     if (found == cited.end()) return;
     for (const SCitingDocument& document : found->second) documents.push_back(document);

@@ -79,8 +79,8 @@ class BrowserReading : public ::testing::Test {
       font.SetFontByName(u"DejaVu Sans", variant);
       map->SetFontInfo(9, variant, font);
     }
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 40, 40, 600, 200,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      40, 40, 600, 200, platform::kNoWindow, 0, 0, nullptr);
     MakeBrowser([this] { return std::make_unique<CFakeVoice>(engine); });
   }
   ~BrowserReading() override {
@@ -91,8 +91,8 @@ class BrowserReading : public ::testing::Test {
   void MakeBrowser(sgctls::accessibility::CTextToSpeech::VoiceFactory voices) {
     browser.reset();
     browser = std::make_unique<CResearchDocumentBrowser>(false, std::move(voices));
-    EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 600, 200),
-                                sggui::CRect(8, 6, 8, 6)));
+    EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, platform::kWsVisible, 0,
+                                sggui::CRect(0, 0, 600, 200), sggui::CRect(8, 6, 8, 6)));
   }
   // The text's FENK codes, ended by a paragraph end with endParagraph.
   void Show(const std::u16string& text, uint16_t language = 0, bool endParagraph = false) {
@@ -101,13 +101,15 @@ class BrowserReading : public ::testing::Test {
     if (endParagraph) codes += u'\xFB68';
     content.document.Reset(new compositefixtures::CMemoryDocument(codes, 27, language));
     content.links = printfixture::NoLinks();
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     browser->SetSimpleContent(content);
   }
-  void Select(int32_t anchor, int32_t caret) { browser->GetView()->SetSelection(anchor, caret, false, false); }
+  void Select(int32_t anchor, int32_t caret) {
+    browser->GetView()->SetSelection(anchor, caret, false, false);
+  }
   // The texts the voice was asked to speak (purges left out).
   std::vector<std::u16string> Spoken() const {
     std::vector<std::u16string> texts;
@@ -116,7 +118,9 @@ class BrowserReading : public ::testing::Test {
     }
     return texts;
   }
-  static std::string Ascii(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+  static std::string Ascii(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+  }
 
   printfixture::CPrintSession session;
   sgutil::TMngPointer<fenk::CFontScriptMap> map;
@@ -149,7 +153,8 @@ TEST_F(BrowserReading, NoSentenceBehindTheCaretReadsThePreludeAloneOrNothing) {
     std::u16string text;
     int32_t caret;
   } rows[] = {
-      {"the caret after the last sentence", kThreeSentences, static_cast<int32_t>(2 * kThreeSentences.size())},
+      {"the caret after the last sentence", kThreeSentences,
+       static_cast<int32_t>(2 * kThreeSentences.size())},
       {"an empty document", u"", 0},
   };
   for (const auto& row : rows) {
@@ -185,9 +190,11 @@ TEST_F(BrowserReading, ANewDocumentEndsTheReadingOfTheOldOne) {
   } rows[] = {
       {"skipping", [this](CResearchDocumentBrowser& b) { b.SkipToNextItem(options); }},
       {"rewinding", [this](CResearchDocumentBrowser& b) { b.RewindToPreviousItem(options); }},
-      {"saving the selection", [](CResearchDocumentBrowser& b) {
+      {"saving the selection",
+       [](CResearchDocumentBrowser& b) {
          b.GetView()->SetSelection(0, 2 * 24, false, false);
-         b.ReadSelectionToAudioFile(u"/sandbox/reading.wav", {false, true, false, false, false, false, false}, {});
+         b.ReadSelectionToAudioFile(u"/sandbox/reading.wav",
+                                    {false, true, false, false, false, false, false}, {});
          b.SkipToNextItem({false, true, false, false, false, false, false});
        }},
   };
@@ -203,7 +210,8 @@ TEST_F(BrowserReading, ANewDocumentEndsTheReadingOfTheOldOne) {
     engine->requests.clear();
     engine->finishesOnWait = true;
     row.next(*browser);
-    for (const std::u16string& text : Spoken()) EXPECT_EQ(Ascii(text).find("sentence"), std::string::npos);
+    for (const std::u16string& text : Spoken())
+      EXPECT_EQ(Ascii(text).find("sentence"), std::string::npos);
     browser->StopReading();
   }
   // A new document while the selection is written into a file ends the
@@ -287,7 +295,8 @@ TEST_F(BrowserReading, AnEngineThatFailsOrStallsLeavesTheFileClosedAndLaterReadi
     Select(0, 2 * 79);
     sgutil::TMngPointer<CRecordingMonitor> monitor(new CRecordingMonitor);
     if (throws) {
-      EXPECT_THROW(browser->ReadSelectionToAudioFile(u"/sandbox/reading.wav", options, monitor), std::runtime_error);
+      EXPECT_THROW(browser->ReadSelectionToAudioFile(u"/sandbox/reading.wav", options, monitor),
+                   std::runtime_error);
     } else {
       EXPECT_FALSE(browser->ReadSelectionToAudioFile(u"/sandbox/reading.wav", options, monitor));
       EXPECT_EQ(engine->waits > 0, true);
@@ -364,7 +373,8 @@ TEST_F(BrowserReading, AReadingSilencesTheProgramsOwnScreenReaderFirst) {
   const auto purges = [&] {
     return std::count_if(screenReaderVoice->requests.begin(), screenReaderVoice->requests.end(),
                          [](const SFakeEngine::SRequest& request) {
-                           return request.text.empty() && (request.flags & platform::kSpeakPurgeBeforeSpeak) != 0;
+                           return request.text.empty() &&
+                                  (request.flags & platform::kSpeakPurgeBeforeSpeak) != 0;
                          });
   };
   for (const bool active : {false, true}) {
@@ -422,8 +432,8 @@ TEST_F(BrowserReading, ThreeSentencesSavedAsAWaveLastAboutAsLongAsTheSynthesizer
   testenvironment::CScopedWaveOutSetting device("null");
   testenvironment::CTemporaryFolder folder;
   const std::filesystem::path reference = folder.Native("reference.wav");
-  if (Output("espeak-ng -w '" + reference.string() + "' '" + std::string(kThreeSentences.begin(), kThreeSentences.end()) +
-             "'")
+  if (Output("espeak-ng -w '" + reference.string() + "' '" +
+             std::string(kThreeSentences.begin(), kThreeSentences.end()) + "'")
           .empty() &&
       !std::filesystem::exists(reference)) {
     GTEST_SKIP() << "the synthesizer's program has no voice";

@@ -2,6 +2,8 @@
 // selection is published with the browser's window as its sender; text
 // without a link publishes nothing.
 
+#include "ureappframework/browserwindows/browsersynchronizationsource.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +18,6 @@
 #include "printfixture/browserfixtures.h"
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"
-#include "ureappframework/browserwindows/browsersynchronizationsource.h"
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/favorites/synchronizationmanager.h"
 #include "ureappshare/synchronizer.h"
@@ -34,13 +35,15 @@ class CCitingIndex : public stubs::CStubDocumentIndex {
   bool HasChapters() override { return false; }
   bool HasBibleCitations() override { return true; }
   bool HasPublicationCitations() override { return false; }
-  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override {
     flag = 0;
     start = 8;
     length = 26;
     return position >= 8 && position < 34;
   }
-  void GetBibleCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitations(int32_t, int32_t,
+                         std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     out.assign(1, ure::CDocumentIndexBibleCitation(43, 3, 16, 3, 16, 0, 0, 0));
   }
 };
@@ -48,7 +51,8 @@ class CCitingIndex : public stubs::CStubDocumentIndex {
 // The citation's link over [8, 34).
 class CCitationLink : public fenk::CTextLinkProviderAdapter {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override {
     links.clear();
     if (start < 34 && end > 8) links.emplace_back(8, 34, 0, 0);
   }
@@ -57,9 +61,11 @@ class CCitationLink : public fenk::CTextLinkProviderAdapter {
 // Lets every event through and keeps what it saw.
 class CSeen : public ureappshare::ISynchronizationRequestValidator {
  public:
-  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
+  bool IsRequestValid(ureappshare::CSynchronizer&,
+                      const ureapputil::CSynchronizationEvent& event) override {
     books.push_back(event.GetValue6());
-    const auto* sender = dynamic_cast<const ureappshare::CWin32MessagePostingSynchronizable*>(event.GetSender().Get());
+    const auto* sender = dynamic_cast<const ureappshare::CWin32MessagePostingSynchronizable*>(
+        event.GetSender().Get());
     senders.push_back(sender != nullptr ? sender->GetToken() : 0);
     return true;
   }
@@ -70,7 +76,8 @@ class CSeen : public ureappshare::ISynchronizationRequestValidator {
 // A block and mutex of this test alone: never the user's.
 ureappshare::CSynchronizer::SOptions OwnNames() {
   static int serial = 0;
-  const std::string tail = "sg-test-sync-source-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  const std::string tail =
+      "sg-test-sync-source-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   ureappshare::CSynchronizer::SOptions options;
   options.blockName = platform::FromUtf8(tail);
   options.mutexName = platform::FromUtf8(tail + "-mutex");
@@ -80,23 +87,27 @@ ureappshare::CSynchronizer::SOptions OwnNames() {
 class BrowserSynchronizationSource : public ::testing::Test {
  protected:
   BrowserSynchronizationSource()
-      : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()), synchronizer(OwnNames()) {
+      : session(fenksystem::kTestSessionName),
+        map(new fenk::CFontScriptMap()),
+        synchronizer(OwnNames()) {
     fenk::CFontInfo font;
     for (int32_t variant = 0; variant < 4; ++variant) {
       font.SetFontByName(u"DejaVu Sans", variant);
       map->SetFontInfo(9, variant, font);
     }
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup, 0, 0, 400, 200, platform::kNoWindow,
-                                      0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup, 0, 0, 400, 200,
+                                      platform::kNoWindow, 0, 0, nullptr);
     browser = std::make_unique<CResearchDocumentBrowser>(false);
     EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 400, 200),
                                 sggui::CRect(8, 6, 8, 6)));
     CResearchDocumentBrowser::SContent content;
-    content.document.Reset(new printfixture::CTextDocument({u"See the John 3:16 citation, then plain text here."}));
+    content.document.Reset(
+        new printfixture::CTextDocument({u"See the John 3:16 citation, then plain text here."}));
     content.links.Reset(new CCitationLink());
-    content.styles.Reset(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
-    content.decider.Reset(new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
+    content.styles.Reset(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.decider.Reset(
+        new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     content.index.Reset(new CCitingIndex());
     browser->SetContent(content);
     source = std::make_unique<CBrowserSynchronizationSource>(*browser, &synchronizer);
@@ -113,8 +124,8 @@ class BrowserSynchronizationSource : public ::testing::Test {
   // Alt+S as the display delivers it to the focused browser.
   platform::LResult AltS(bool alt = true) {
     const platform::LParam data = 1 | (alt ? platform::LParam{1} << 29 : 0);
-    return platform::SendMessage(browser->GetHookedWindow(), alt ? platform::kWmSysKeyDown : platform::kWmKeyDown,
-                                 'S', data);
+    return platform::SendMessage(browser->GetHookedWindow(),
+                                 alt ? platform::kWmSysKeyDown : platform::kWmKeyDown, 'S', data);
   }
 
   printfixture::CPrintSession session;
@@ -126,7 +137,8 @@ class BrowserSynchronizationSource : public ::testing::Test {
   CSeen seen;
 };
 
-TEST_F(BrowserSynchronizationSource, AltSPublishesTheLinkAtTheCaretOrTheSelectionFromTheBrowsersWindow) {
+TEST_F(BrowserSynchronizationSource,
+       AltSPublishesTheLinkAtTheCaretOrTheSelectionFromTheBrowsersWindow) {
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
   const uint32_t window =
       ureappshare::CWin32MessagePostingSynchronizable(browser->GetHookedWindow()).GetToken();
@@ -165,7 +177,8 @@ TEST_F(BrowserSynchronizationSource, AltSPublishesTheLinkAtTheCaretOrTheSelectio
             (std::vector<int32_t>{43, 3, 16}));
 }
 
-TEST_F(BrowserSynchronizationSource, OnlyAltSIsTakenAndAClosedDocumentOrAHeldBackStartPublishesNothing) {
+TEST_F(BrowserSynchronizationSource,
+       OnlyAltSIsTakenAndAClosedDocumentOrAHeldBackStartPublishesNothing) {
   browser->GetView()->SetSelection(12, 12, false, false);
   CSynchronizationManager::GetInstance().Suspend();
   EXPECT_FALSE(source->Synchronize()) << "start-up holds synchronization back";

@@ -55,17 +55,16 @@ TEST(CompoundWordFunctor, WordStartAtTableOfPositions) {
   };
   // Text at byte 100: code k at 100 + 2k; the shown range ends at 116.
   const std::vector<SRow> rows = {
-      {100, 116, 100},  // start of "ab-"
-      {102, 116, 100},  // inside it
-      {104, 116, 100},  // its joiner
-      {106, 116, 106},  // "cd" starts after the joiner
-      {108, 116, 106},
-      {110, 116, 110},  // the paragraph end: between words
-      {114, 116, 112},  // "ef"
-      {114, 114, 114},  // at the range end: unchanged
-      {115, 116, 115},  // odd position
-      {98, 116, 98},    // before the text
-      {118, 130, 118},  // past the text
+      {100, 116, 100},                   // start of "ab-"
+      {102, 116, 100},                   // inside it
+      {104, 116, 100},                   // its joiner
+      {106, 116, 106},                   // "cd" starts after the joiner
+      {108, 116, 106}, {110, 116, 110},  // the paragraph end: between words
+      {114, 116, 112},                   // "ef"
+      {114, 114, 114},                   // at the range end: unchanged
+      {115, 116, 115},                   // odd position
+      {98, 116, 98},                     // before the text
+      {118, 130, 118},                   // past the text
       {-2, 116, -2},
   };
   for (const SRow& row : rows) {
@@ -86,12 +85,14 @@ TEST(CompoundWordFunctor, ScansStopAtWordEndingCodesAndJoinedWords) {
   // 64502 to 64504 do not end a word.
   const std::u16string kept = {u'x', kKeepsWord, u'y'};
   EXPECT_EQ(functor.ScanToWordEnd(kept, 0), 3u);
-  for (size_t from = 0; from <= 10; ++from) EXPECT_LE(functor.ScanToWordEnd(kText, from), kText.size());
+  for (size_t from = 0; from <= 10; ++from)
+    EXPECT_LE(functor.ScanToWordEnd(kText, from), kText.size());
 }
 
 TEST(CompoundWordFunctor, FuzzBodyHoldsOverRandomTextsAndPositions) {
   std::mt19937 random(94);
-  const std::vector<char16_t> alphabet = {u'a', u'b', kBreak, 0xFB61, kHyphen, 64332, 64366, kStepOver, kKeepsWord, 0xFFFF, 0};
+  const std::vector<char16_t> alphabet = {u'a',  u'b',      kBreak,     0xFB61, kHyphen, 64332,
+                                          64366, kStepOver, kKeepsWord, 0xFFFF, 0};
   for (int round = 0; round < 3000; ++round) {
     std::vector<uint8_t> bytes(10 + 2 * (random() % 24));
     const int32_t length = static_cast<int32_t>(bytes.size() - 10);

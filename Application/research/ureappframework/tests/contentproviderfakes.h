@@ -45,8 +45,9 @@ class CNamingDescriptions : public ureapputil::IDocumentDescriptionSupplier {
     // temporary string for an overflow.
     std::string named = "D";
     for (const std::string& piece :
-         {std::to_string(kind), std::string(":"), std::to_string(start), std::string(","), std::to_string(length),
-          std::string("/"), std::to_string(format.LabelStyle), std::to_string(format.NumberStyle)}) {
+         {std::to_string(kind), std::string(":"), std::to_string(start), std::string(","),
+          std::to_string(length), std::string("/"), std::to_string(format.LabelStyle),
+          std::to_string(format.NumberStyle)}) {
       named += piece;
     }
     text.assign(named.begin(), named.end());

@@ -236,8 +236,13 @@ TEST_F(ContentProviders, ADocumentReferenceShowsItsRangeAndDescribesItself) {
 // other failures still leave the constructor.
 TEST_F(ContentProviders, ADocumentWhoseStyleCannotBeReadShowsWithoutIt) {
   const std::vector<std::function<void()>> missing = {
-      [] { throw sgdas::CRedirectorAssocMissingException(u"DEFAULT association missing.", u"t", 1); },
-      [] { throw sgdas::CStreamBufferCreatorBufferNotAvailableException(u"File failed to open: x", u"t", 1); }};
+      [] {
+        throw sgdas::CRedirectorAssocMissingException(u"DEFAULT association missing.", u"t", 1);
+      },
+      [] {
+        throw sgdas::CStreamBufferCreatorBufferNotAvailableException(u"File failed to open: x",
+                                                                     u"t", 1);
+      }};
   for (size_t i = 0; i < missing.size(); ++i) {
     SCOPED_TRACE(i);
     objects->themeStyleFailure = missing[i];
@@ -252,7 +257,8 @@ TEST_F(ContentProviders, ADocumentWhoseStyleCannotBeReadShowsWithoutIt) {
   }
   objects->themeStyleFailure = [] { throw sgutil::CException(u"broken", u"t", 1); };
   CResearchDocumentReferenceEditorInput input(objects, objects->Add(1, 100, u"ab\xFB6A"));
-  EXPECT_THROW(CResearchDocumentReferenceBrowserContentProvider provider(&input), sgutil::CException);
+  EXPECT_THROW(CResearchDocumentReferenceBrowserContentProvider provider(&input),
+               sgutil::CException);
   objects->themeStyleFailure = {};
 }
 

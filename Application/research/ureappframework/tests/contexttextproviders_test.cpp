@@ -2,6 +2,8 @@
 // questions of the shown document, web-link targets, the lines of a
 // publication citation's list, and no message box from a tooltip.
 
+#include "ureappframework/contexttext/contexttextproviders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,18 +13,17 @@
 
 #include "compositefixtures/compositefixtures.h"
 #include "contentproviderfakes.h"
-#include "fenkbrowser/model/textlink.h"
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbrowser/model/textlink.h"
 #include "fenksystem/sessionunit.h"
+#include "librarystubs.h"
 #include "printfixture/printfixture.h"
 #include "publicationcitationfakes.h"
 #include "synchronizationtargetinputfuzzing.h"
-#include "ureappframework/browser/publicationcitationtargets.h"
-#include "librarystubs.h"
 #include "ure/multimedia/contentdata.h"
 #include "ure/records/documentindexcitations.h"
 #include "ureappframework/browser/linkcontextproviders.h"
-#include "ureappframework/contexttext/contexttextproviders.h"
+#include "ureappframework/browser/publicationcitationtargets.h"
 
 namespace ureappframework::context_text_test {
 namespace {
@@ -62,9 +63,13 @@ class CLinkIndex : public stubs::CStubDocumentIndex {
     out = citations;
   }
   bool HasQuestionTexts() override { return true; }
-  void GetQuestionTexts(int32_t, int32_t, std::vector<CElementInfo>& out) override { out = questions; }
+  void GetQuestionTexts(int32_t, int32_t, std::vector<CElementInfo>& out) override {
+    out = questions;
+  }
   bool HasFootnotes() override { return true; }
-  void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& out) override { out = questions; }
+  void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& out) override {
+    out = questions;
+  }
 };
 
 class CBibleObjects : public content_fakes::CObjects {
@@ -80,7 +85,10 @@ class ContextText : public ::testing::Test {
     walk->books = {kGenesis};
     // 100 verses of 20 bytes: a 4-byte verse number, then eight letters.
     std::u16string text;
-    for (int v = 0; v < 100; ++v) text += u"#" + std::u16string(1, static_cast<char16_t>(u'0' + v % 10)) + u"abc\xFB65" u"defg";
+    for (int v = 0; v < 100; ++v)
+      text += u"#" + std::u16string(1, static_cast<char16_t>(u'0' + v % 10)) +
+              u"abc\xFB65"
+              u"defg";
     walk->documents[0] = sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(text));
     walk->documentIds[0] = 501;
     objects = sgutil::TMngPointer<CBibleObjects>(new CBibleObjects);
@@ -92,7 +100,9 @@ class ContextText : public ::testing::Test {
     for (int v = 0; v < verses; ++v) c.verses.push_back({SVersePiece{0, 20 * v, 20, 0, 4}});
     walk->script.push_back(c);
   }
-  CBibleCitationContextTextProvider Provider() { return CBibleCitationContextTextProvider(fenk::CTextLink(0, 8, 0, 0), index, objects); }
+  CBibleCitationContextTextProvider Provider() {
+    return CBibleCitationContextTextProvider(fenk::CTextLink(0, 8, 0, 0), index, objects);
+  }
 
   printfixture::CPrintSession session;
   sgutil::TMngPointer<CAskedWalk> walk;
@@ -100,7 +110,9 @@ class ContextText : public ::testing::Test {
   sgutil::TMngPointer<CLinkIndex> index;
 };
 
-size_t Count(const fenk::CFENKString& text, char16_t code) { return static_cast<size_t>(std::count(text.begin(), text.end(), code)); }
+size_t Count(const fenk::CFENKString& text, char16_t code) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), code));
+}
 
 TEST_F(ContextText, OneCitationShowsFiftyVersesWrappedSeveralOneLineEach) {
   const fenk::CBibleCitation sixty(kGenesis, 1, 1, 1, 60);
@@ -160,7 +172,8 @@ TEST_F(ContextText, AHotSpotCitingVersesShowsThemAndOtherHotSpotsShowNothing) {
   ure::CContentLinkTarget verses;
   verses.kind = 3;
   verses.citations = {two};
-  const auto provider = CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(0, verses), objects);
+  const auto provider =
+      CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(0, verses), objects);
   ASSERT_NE(provider, nullptr);
   EXPECT_EQ(walk->versesHandedOn, 0);
   EXPECT_NE(provider->GetText().find(u"abc"), fenk::CFENKString::npos);
@@ -172,13 +185,19 @@ TEST_F(ContextText, AHotSpotCitingVersesShowsThemAndOtherHotSpotsShowNothing) {
   ure::CContentLinkTarget item;
   item.kind = 0;
   item.number = 4;
-  EXPECT_EQ(CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(1, item), objects), nullptr);
+  EXPECT_EQ(CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(1, item), objects),
+            nullptr);
   ure::CContentLinkTarget none;
   none.kind = 3;
-  EXPECT_TRUE(CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(2, none), objects)->GetText().empty());
+  EXPECT_TRUE(CreateMapLinkContextTextProvider(ureapputil::CMultimediaMapLinkInfo(2, none), objects)
+                  ->GetText()
+                  .empty());
   // Without a Bible the verses cannot be shown.
   objects->bible.Reset();
-  EXPECT_TRUE(CBibleCitationContextTextProvider(ureapputil::CMultimediaMapLinkInfo(0, verses), objects).GetText().empty());
+  EXPECT_TRUE(
+      CBibleCitationContextTextProvider(ureapputil::CMultimediaMapLinkInfo(0, verses), objects)
+          .GetText()
+          .empty());
 }
 
 TEST_F(ContextText, WithoutABibleTheTextIsEmptyAndTheLanguageIsTheLibrarys) {
@@ -200,7 +219,8 @@ TEST_F(ContextText, QuestionsAreOneItemEachAndARecordOutsideTheDocumentIsLeftOut
   const sgutil::TMngPointer<fenk::IDocument> document(new CMemoryDocument(u"Q? one two three"));
   index->questions = {Note(6, 6), Note(400, 6), Note(-2, 4), Note(22, 10)};
   CQuestionTextContextTextProvider questions(fenk::CTextLink(0, 4, 6, 0), document, index);
-  EXPECT_EQ(questions.GetText(), fenk::CFENKString(u"one\xFB68" u"three"));
+  EXPECT_EQ(questions.GetText(), fenk::CFENKString(u"one\xFB68"
+                                                   u"three"));
   EXPECT_TRUE(questions.IsSingleBlock());
   CFootnoteContextTextProvider footnote(fenk::CTextLink(0, 4, 1, 0), document, index);
   EXPECT_EQ(footnote.GetText(), fenk::CFENKString(u"one")) << "only the first record";
@@ -210,7 +230,8 @@ TEST_F(ContextText, QuestionsAreOneItemEachAndARecordOutsideTheDocumentIsLeftOut
 class CTextCitationIndex : public stubs::CStubDocumentIndex {
  public:
   bool HasTextCitations() override { return true; }
-  void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& out) override {
+  void GetTextCitations(int32_t, int32_t,
+                        std::vector<ure::CDocumentIndexTextCitationInfo>& out) override {
     out.clear();
     for (int32_t id : ids) out.emplace_back(0, ure::CDocumentTextCitationInfo(id), 0, 0);
   }
@@ -232,7 +253,9 @@ TEST_F(ContextText, TextCitationsDescribeTheDocumentsThisLibraryHolds) {
     std::vector<int32_t> ids;
     std::u16string text;
   } cases[] = {
-      {{700, 701, 700}, u"D5:0,-1/00\xFB68" u"D5:0,-1/00"},  // an empty item adds at most a separator
+      {{700, 701, 700},
+       u"D5:0,-1/00\xFB68"
+       u"D5:0,-1/00"},  // an empty item adds at most a separator
       {{701, 701}, u""},
       {{}, u""},
   };
@@ -248,14 +271,19 @@ TEST(ContextTextWebLink, TheTargetEndsAtItsMarkWithoutOneThereIsNone) {
     std::u16string codes;
     std::u16string target;
   } cases[] = {
-      {u"\xFBE4" u"Ahttp://x.org\xFBE5" u"Site", u"http://x.org"},
-      {u"\xFBE4" u"Ahttp://x.org Site", u""},
+      {u"\xFBE4"
+       u"Ahttp://x.org\xFBE5"
+       u"Site",
+       u"http://x.org"},
+      {u"\xFBE4"
+       u"Ahttp://x.org Site",
+       u""},
       {u"\xFBE5", u""},
   };
   for (const auto& c : cases) {
     CMemoryDocument document(c.codes);
-    CGeneralLinkContextProvider provider(fenk::CTextLink(0, static_cast<uint32_t>(c.codes.size() * 2), 9, 0),
-                                         document);
+    CGeneralLinkContextProvider provider(
+        fenk::CTextLink(0, static_cast<uint32_t>(c.codes.size() * 2), 9, 0), document);
     EXPECT_EQ(provider.GetText(), fenk::CFENKString(c.target));
     EXPECT_FALSE(provider.IsSingleBlock());
   }
@@ -273,7 +301,10 @@ class CReadSizeDocument : public CMemoryDocument {
 };
 
 TEST(ContextTextWebLink, ALinkReachingPastTheDocumentReadsOnlyWhatTheDocumentHolds) {
-  const std::u16string codes = u"\xFBE4" u"Ahttp://x.org\xFBE5" u"Site";
+  const std::u16string codes =
+      u"\xFBE4"
+      u"Ahttp://x.org\xFBE5"
+      u"Site";
   CReadSizeDocument document(codes);
   // The link's end comes from the document's data: 64 MB past its text.
   CGeneralLinkContextProvider provider(fenk::CTextLink(0, 1u << 26, 9, 0), document);
@@ -284,19 +315,24 @@ TEST(ContextTextWebLink, ALinkReachingPastTheDocumentReadsOnlyWhatTheDocumentHol
 TEST(ContextTextLines, EachRunLineShowsItsOwnTextAndTextsAreTakenAsTheyStand) {
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   const auto plain = [](const std::u16string& s) { return fenk::UnicodeToFENK(s, 0, -1); };
-  const std::vector<SContextEntry> entries = {{-1, plain(u"A")}, {5, plain(u"B")}, {5, plain(u"C")},
-                                              {-1, plain(u"D")}, {7, plain(u"x\\1%n")}};
+  const std::vector<SContextEntry> entries = {{-1, plain(u"A")},
+                                              {5, plain(u"B")},
+                                              {5, plain(u"C")},
+                                              {-1, plain(u"D")},
+                                              {7, plain(u"x\\1%n")}};
   const fenk::CFENKString text = AssembleContextEntries(entries, u"%t (%n)", 0);
   EXPECT_EQ(fenk::FENKToUnicode(text, 0, -1), u"A\nB (1)\nC (2)\nD\nx\\1%n");
   // A text ending in a run ends in a paragraph end.
-  const fenk::CFENKString run = AssembleContextEntries({{3, plain(u"P")}, {3, plain(u"Q")}}, u"%t (%n)", 0);
+  const fenk::CFENKString run =
+      AssembleContextEntries({{3, plain(u"P")}, {3, plain(u"Q")}}, u"%t (%n)", 0);
   ASSERT_FALSE(run.empty());
   EXPECT_EQ(run.back(), u'\xFB68');
 }
 
 TEST(ContextTextRegistry, TheBrowserFindsAProviderForEveryKindWithATip) {
   RegisterContextTextProviders();
-  for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
+  for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9})
+    EXPECT_NE(GetLinkContextProviderFactory(kind), nullptr) << kind;
   EXPECT_EQ(GetLinkContextProviderFactory(5), nullptr);
   for (int32_t kind : {0, 1, 2, 3, 4, 6, 8, 9}) SetLinkContextProviderFactory(kind, nullptr);
 }
@@ -305,7 +341,8 @@ TEST(ContextTextRegistry, TheBrowserFindsAProviderForEveryKindWithATip) {
 // cannot open shows nothing and no message box, where following the link
 // would say why.
 TEST_F(ContextText, APublicationTheLibraryCannotOpenShowsNoTipAndNoBox) {
-  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(new sync_target_fuzzing::CSyncObjects);
+  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(
+      new sync_target_fuzzing::CSyncObjects);
   auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
   // Document id 555 is document 9 of entry 4, whose file is missing.
   library->librarian.documents[555] = ure::CDocumentReference(9, 4, 1);
@@ -328,7 +365,9 @@ TEST_F(ContextText, APublicationTheLibraryCannotOpenShowsNoTipAndNoBox) {
   EXPECT_FALSE(tip.IsSingleBlock());
   EXPECT_EQ(boxes, 0);
   // Resolved to be followed, the same citation is reported.
-  EXPECT_TRUE(ResolvePublicationCitationTargets(objects->library, {citations->citations.front()}, true).empty());
+  EXPECT_TRUE(
+      ResolvePublicationCitationTargets(objects->library, {citations->citations.front()}, true)
+          .empty());
   EXPECT_EQ(boxes, 1);
 }
 

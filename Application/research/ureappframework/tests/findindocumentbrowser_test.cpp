@@ -39,11 +39,11 @@ class FindInBrowser : public ::testing::Test {
       font.SetFontByName(u"DejaVu Sans", variant);
       map->SetFontInfo(9, variant, font);
     }
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 40, 40, 600, 200,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      40, 40, 600, 200, platform::kNoWindow, 0, 0, nullptr);
     browser = std::make_unique<CResearchDocumentBrowser>(false);
-    EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 600, 200),
-                                sggui::CRect(8, 6, 8, 6)));
+    EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, platform::kWsVisible, 0,
+                                sggui::CRect(0, 0, 600, 200), sggui::CRect(8, 6, 8, 6)));
   }
   ~FindInBrowser() override {
     browser.reset();
@@ -54,15 +54,19 @@ class FindInBrowser : public ::testing::Test {
     CResearchDocumentBrowser::SSimpleContent content;
     content.document.Reset(new compositefixtures::CMemoryDocument(codes, 27));
     content.links = printfixture::NoLinks();
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     browser->SetSimpleContent(content);
   }
-  static fenk::CFENKString Codes(const std::u16string& text) { return fenk::UnicodeToFENK(text, 0, 1); }
+  static fenk::CFENKString Codes(const std::u16string& text) {
+    return fenk::UnicodeToFENK(text, 0, 1);
+  }
   void ShowText(const std::u16string& text) { Show(Codes(text)); }
-  void Select(int32_t anchor, int32_t caret) { browser->GetView()->SetSelection(anchor, caret, false, false); }
+  void Select(int32_t anchor, int32_t caret) {
+    browser->GetView()->SetSelection(anchor, caret, false, false);
+  }
   std::pair<int32_t, int32_t> Selection() {
     int32_t anchor = 0;
     int32_t caret = 0;
@@ -99,16 +103,17 @@ TEST_F(FindInBrowser, TheSearchGoesOnFromTheSelectionAndWrapsOnce) {
     bool forward;
     int32_t start;  // of the match selected
   } rows[] = {
-      {0, 0, true, 0},          // from the start: the first
-      {0, 2 * 3, true, 2 * 8},  // the first selected: the next
-      {2 * 16, 2 * 19, true, 0},  // after the last: wraps to the first
+      {0, 0, true, 0},                  // from the start: the first
+      {0, 2 * 3, true, 2 * 8},          // the first selected: the next
+      {2 * 16, 2 * 19, true, 0},        // after the last: wraps to the first
       {2 * 19, 2 * 19, false, 2 * 16},  // from the end backward: the last
       {2 * 8, 2 * 11, false, 0},        // the second selected: the one before
       {0, 0, false, 2 * 16},            // before the first: wraps to the last
       {2 * 11, 2 * 8, true, 2 * 16},    // a reversed selection counts by its ends
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.anchor << "-" << row.caret << (row.forward ? " forward" : " backward"));
+    SCOPED_TRACE(testing::Message()
+                 << row.anchor << "-" << row.caret << (row.forward ? " forward" : " backward"));
     Select(row.anchor, row.caret);
     ASSERT_TRUE(FindInDocumentBrowser(Codes(u"one"), *browser, row.forward));
     const auto [anchor, caret] = Selection();
@@ -138,8 +143,10 @@ TEST_F(FindInBrowser, TheFindTextIsTheSelectionUpToItsFirstMarker) {
     size_t expected;  // codes of the find text, from the start
   } rows[] = {
       {"no marker", letters, 8},
-      {"a marker one code after the text at index 5", letters.substr(0, 5) + kTrailingMarker + letters.substr(5), 4},
-      {"a paragraph end at index 5", letters.substr(0, 5) + kParagraphEndMarker + letters.substr(5), 5},
+      {"a marker one code after the text at index 5",
+       letters.substr(0, 5) + kTrailingMarker + letters.substr(5), 4},
+      {"a paragraph end at index 5", letters.substr(0, 5) + kParagraphEndMarker + letters.substr(5),
+       5},
       {"the trailing marker first", std::u16string(1, kTrailingMarker) + letters, 0},
   };
   for (const auto& row : rows) {
@@ -147,7 +154,8 @@ TEST_F(FindInBrowser, TheFindTextIsTheSelectionUpToItsFirstMarker) {
     // The view keeps the caret off the text's last code.
     Show(row.codes + Codes(u"."));
     Select(0, static_cast<int32_t>(2 * row.codes.size()));
-    EXPECT_EQ(GetFindTextFromSelection(*browser), fenk::CFENKString(row.codes.substr(0, row.expected)));
+    EXPECT_EQ(GetFindTextFromSelection(*browser),
+              fenk::CFENKString(row.codes.substr(0, row.expected)));
   }
   // Blanks around the selection go; no selection, no text.
   Show(blank + letters + blank + Codes(u"."));
@@ -171,22 +179,40 @@ TEST_F(FindInBrowser, AMarkerPastTheFirst4096CodesIsNotLookedFor) {
 // the buffer reaches, and reported longer than that.
 class CLongKeys : public fenk::IStringCompare {
  public:
-  uint16_t CompareBinary(const char16_t*, uint32_t, const char16_t*, uint32_t) override { return 0; }
+  uint16_t CompareBinary(const char16_t*, uint32_t, const char16_t*, uint32_t) override {
+    return 0;
+  }
   uint16_t Compare(const char16_t*, uint32_t, const char16_t*, uint32_t) override { return 0; }
-  uint16_t CompareSeparators(const char16_t*, uint32_t, const char16_t*, uint32_t) override { return 0; }
-  uint16_t CompareEquivalent(const char16_t*, uint32_t, const char16_t*, uint32_t) override { return 0; }
-  uint16_t CompareFirstEquivalent(const char16_t*, uint32_t, const char16_t*, uint32_t) override { return 0; }
-  uint16_t CompareByMode(const char16_t*, uint32_t, const char16_t*, uint32_t, int) override { return 0; }
-  bool MatchPrefix(const char16_t*, uint32_t, const char16_t*, uint32_t, int, uint32_t&) override { return false; }
-  bool MatchSuffix(const char16_t*, uint32_t, const char16_t*, uint32_t, int, uint32_t&) override { return false; }
-  uint16_t CompareCharacters(const char16_t*, uint32_t, const char16_t*, uint32_t) override { return 0; }
-  uint32_t GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer, uint32_t bytes) override {
+  uint16_t CompareSeparators(const char16_t*, uint32_t, const char16_t*, uint32_t) override {
+    return 0;
+  }
+  uint16_t CompareEquivalent(const char16_t*, uint32_t, const char16_t*, uint32_t) override {
+    return 0;
+  }
+  uint16_t CompareFirstEquivalent(const char16_t*, uint32_t, const char16_t*, uint32_t) override {
+    return 0;
+  }
+  uint16_t CompareByMode(const char16_t*, uint32_t, const char16_t*, uint32_t, int) override {
+    return 0;
+  }
+  bool MatchPrefix(const char16_t*, uint32_t, const char16_t*, uint32_t, int, uint32_t&) override {
+    return false;
+  }
+  bool MatchSuffix(const char16_t*, uint32_t, const char16_t*, uint32_t, int, uint32_t&) override {
+    return false;
+  }
+  uint16_t CompareCharacters(const char16_t*, uint32_t, const char16_t*, uint32_t) override {
+    return 0;
+  }
+  uint32_t GetSortKey(const char16_t* text, uint32_t count, uint8_t* buffer,
+                      uint32_t bytes) override {
     // The key: the text's first code's low byte repeated.
     std::memset(buffer, count > 0 ? text[0] & 0xFF : 0, bytes);
     return reported;
   }
   bool IsSeparatorCharacter(const char16_t*, uint32_t) override { return false; }
-  int ApplyDictionary(const char16_t* text, uint32_t count, const char16_t*& codes, uint32_t& outCount) override {
+  int ApplyDictionary(const char16_t* text, uint32_t count, const char16_t*& codes,
+                      uint32_t& outCount) override {
     codes = text;
     outCount = count;
     return 1;
@@ -199,7 +225,8 @@ class CLongKeys : public fenk::IStringCompare {
 };
 
 TEST_F(FindInBrowser, CharactersMatchByTheirLastCodeFoldedAndLongerOnesByCollationAndCodes) {
-  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(new fenk::CFENKPreviewTextPresentation());
+  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(
+      new fenk::CFENKPreviewTextPresentation());
   const CFindCharTraits traits(0, presentation);
   const struct {
     const char* name;
@@ -208,19 +235,23 @@ TEST_F(FindInBrowser, CharactersMatchByTheirLastCodeFoldedAndLongerOnesByCollati
     bool matches;
   } rows[] = {
       {"equal codes", u"\u0845", u"\u0845", true},
-      {"Latin letters folded alike", std::u16string(1, char16_t{2118}), std::u16string(1, char16_t{2117}), true},
-      {"folded the other way", std::u16string(1, char16_t{2163}), std::u16string(1, char16_t{2161}), true},
-      {"different letters", std::u16string(1, char16_t{2117}), std::u16string(1, char16_t{2126}), false},
+      {"Latin letters folded alike", std::u16string(1, char16_t{2118}),
+       std::u16string(1, char16_t{2117}), true},
+      {"folded the other way", std::u16string(1, char16_t{2163}), std::u16string(1, char16_t{2161}),
+       true},
+      {"different letters", std::u16string(1, char16_t{2117}), std::u16string(1, char16_t{2126}),
+       false},
       {"a blank and the regular space", u"\uFB61", u"\uFB61", true},
       {"an empty run", u"", u"\u0845", false},
       {"two codes, first ones differ", std::u16string{char16_t{0xFA00}, 2117},
        std::u16string{char16_t{0xFA01}, 2117}, false},
-      {"two codes against one", std::u16string{char16_t{0xFA00}, 2117}, std::u16string(1, char16_t{2117}), false},
+      {"two codes against one", std::u16string{char16_t{0xFA00}, 2117},
+       std::u16string(1, char16_t{2117}), false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(traits.Matches(row.text.data(), static_cast<uint32_t>(row.text.size()), row.pattern.data(),
-                             static_cast<uint32_t>(row.pattern.size())),
+    EXPECT_EQ(traits.Matches(row.text.data(), static_cast<uint32_t>(row.text.size()),
+                             row.pattern.data(), static_cast<uint32_t>(row.pattern.size())),
               row.matches);
   }
   EXPECT_EQ(traits.NormalizeCode(0xFB61), 0xFB61);
@@ -231,7 +262,8 @@ TEST_F(FindInBrowser, CharactersMatchByTheirLastCodeFoldedAndLongerOnesByCollati
 }
 
 TEST_F(FindInBrowser, CollationKeysLongerThanTheirBuffersAreComparedWithinThem) {
-  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(new fenk::CFENKPreviewTextPresentation());
+  const sgutil::TMngPointer<fenk::ITextPresentation> presentation(
+      new fenk::CFENKPreviewTextPresentation());
   CLongKeys collation;
   const CFindCharTraits traits(0, presentation, &collation);
   const std::u16string same{char16_t{0xFA00}, 2117};
@@ -255,9 +287,9 @@ TEST(FindInBrowserDisplay, TheMatchFoundIsSelectedOnScreen) {
     font.SetFontByName(u"DejaVu Sans", variant);
     map->SetFontInfo(9, variant, font);
   }
-  const platform::WindowHandle frame = platform::CreateWindowEx(
-      0, u"Static", u"Find", platform::kWsPopup | platform::kWsVisible, 40, 40, 560, 160, platform::kNoWindow, 0, 0,
-      nullptr);
+  const platform::WindowHandle frame =
+      platform::CreateWindowEx(0, u"Static", u"Find", platform::kWsPopup | platform::kWsVisible, 40,
+                               40, 560, 160, platform::kNoWindow, 0, 0, nullptr);
   {
     CResearchDocumentBrowser browser(false);
     browser.Create(3, frame, {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 560, 160),
@@ -266,8 +298,8 @@ TEST(FindInBrowserDisplay, TheMatchFoundIsSelectedOnScreen) {
     content.document.Reset(new compositefixtures::CMemoryDocument(
         fenk::UnicodeToFENK(u"In the beginning was the word, and the word was light.", 0, 1), 27));
     content.links = printfixture::NoLinks();
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     browser.SetSimpleContent(content);

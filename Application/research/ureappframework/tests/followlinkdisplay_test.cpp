@@ -57,7 +57,8 @@ class CCitationIndex : public stubs::CStubDocumentIndex {
   bool HasPublicationCitations() override { return true; }
   uint16_t GetLanguage() override { return 0; }
   uint32_t GetPublicationCitationBlockCount() override { return 0; }
-  void GetPublicationCitationsAt(int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
+  void GetPublicationCitationsAt(
+      int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
     ure::CPublicationCitationInfo citation;
     citation.SetTitle(u"Watch 1");
     citation.GetTextReferences().emplace_back(4, 2, 9, 0, 26);
@@ -74,38 +75,57 @@ class CCitationIndex : public stubs::CStubDocumentIndex {
 
 class CObjects : public ureapputil::IResearchObjectsProvider {
  public:
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   uint32_t GetLibraryId() override { return 9; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                    const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference& reference) override {
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(
+      const ure::CDocumentReference& reference) override {
     if (reference.GetDocument() != 4) return {};
     return sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument({kCited}));
   }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return {};
@@ -116,7 +136,8 @@ class CObjects : public ureapputil::IResearchObjectsProvider {
 // One link of kind 3 over the citation.
 class CCitationLink : public fenk::ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override {
     links.clear();
     if (start < kLinkEnd && end > kLinkStart) links.emplace_back(kLinkStart, kLinkEnd, 3, 0);
   }
@@ -136,11 +157,12 @@ class CBrowserFrame {
   CBrowserFrame(const std::u16string& title, int32_t left, int32_t top,
                 const sgutil::TMngPointer<fenk::CFontScriptMap>& map)
       : m_map(map) {
-    m_frame = platform::CreateWindowEx(0, u"Static", title, platform::kWsPopup | platform::kWsVisible, left, top, 520,
-                                       220, platform::kNoWindow, 0, 0, nullptr);
+    m_frame =
+        platform::CreateWindowEx(0, u"Static", title, platform::kWsPopup | platform::kWsVisible,
+                                 left, top, 520, 220, platform::kNoWindow, 0, 0, nullptr);
     m_browser = std::make_unique<CResearchDocumentBrowser>(false);
-    m_browser->Create(3, m_frame, {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 520, 220),
-                      sggui::CRect(8, 6, 8, 6));
+    m_browser->Create(3, m_frame, {}, 10, false, platform::kWsVisible, 0,
+                      sggui::CRect(0, 0, 520, 220), sggui::CRect(8, 6, 8, 6));
   }
   ~CBrowserFrame() {
     m_browser.reset();
@@ -167,12 +189,14 @@ class CBrowserFrame {
 // The document editor's body: a frame showing the input's document.
 class CFrameEditor : public appframework::IAdaptable {
  public:
-  CFrameEditor(sgutil::TMngPointer<appframework::IEditorInput> input, const sgutil::TMngPointer<fenk::CFontScriptMap>& map)
+  CFrameEditor(sgutil::TMngPointer<appframework::IEditorInput> input,
+               const sgutil::TMngPointer<fenk::CFontScriptMap>& map)
       : m_input(std::move(input)) {
     auto* reference = dynamic_cast<CResearchDocumentReferenceEditorInput*>(m_input.Get());
     m_frame = std::make_unique<CBrowserFrame>(reference->GetName(), kLeft + 560, kTop, map);
     CResearchDocumentBrowser::SContent content = m_frame->Content(kCited);
-    content.document = reference->GetResearchObjectsProvider()->GetDocument(reference->GetDocumentReference());
+    content.document =
+        reference->GetResearchObjectsProvider()->GetDocument(reference->GetDocumentReference());
     m_frame->Browser().SetContent(content);
   }
   void* GetAdapter(const std::type_info&) override { return nullptr; }
@@ -197,10 +221,12 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
   // Its editor windows go with this scope, also when an assertion ends it
   // early, and never after the display.
   workbencheditors::CTestWorkbench workbench;
-  workbencheditors::RegisterTestEditor(u"doc", [map](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    return workbencheditors::Body(new CFrameEditor(input, map));
-  });
-  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
+  workbencheditors::RegisterTestEditor(
+      u"doc", [map](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+        return workbencheditors::Body(new CFrameEditor(input, map));
+      });
+  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false,
+                                             platform::kNoWindow);
   {
     CBrowserFrame citing(u"Citing", kLeft, kTop, map);
     CResearchDocumentBrowser::SContent content = citing.Content(kCiting);
@@ -217,7 +243,8 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
     platform::SynthesizePointerMove(point.x, point.y);
     platform::SynthesizeButton(1, true);
     platform::SynthesizeButton(1, false);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return workbencheditors::OpenTestEditors().size() == 1; }));
+    ASSERT_TRUE(
+        testsupport::PumpUntil([&] { return workbencheditors::OpenTestEditors().size() == 1; }));
 
     auto* editor = workbencheditors::OpenTestEditors()[0]->BodyAs<CFrameEditor>();
     auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(
@@ -227,7 +254,8 @@ TEST(FollowLinkDisplay, AClickOnAPublicationCitationOpensTheCitedDocumentInASeco
     EXPECT_EQ(input->GetAnnotationModel()->GetAnnotationCount(), 1u);
     // The citing text with its link, and beside it the cited article.
     std::cout << testsupport::SaveSurface("follow-link-citing", Shown(citing.Frame())) << "\n";
-    std::cout << testsupport::SaveSurface("follow-link-opened", Shown(editor->Frame().Frame())) << "\n";
+    std::cout << testsupport::SaveSurface("follow-link-opened", Shown(editor->Frame().Frame()))
+              << "\n";
   }
 }
 

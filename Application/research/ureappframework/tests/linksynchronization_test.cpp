@@ -2,6 +2,8 @@
 // publishes, the one target list of publication citations, and target
 // indexes outside the link's list.
 
+#include "ureappframework/synchronization/linksynchronization.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "fenksystem/sessionunit.h"
 #include "contentproviderfakes.h"
+#include "fenksystem/sessionunit.h"
 #include "librarystubs.h"
 #include "printfixture/printfixture.h"
 #include "publicationcitationfakes.h"
 #include "synchronizationtargetinputfuzzing.h"
 #include "ure/records/documentindexcitations.h"
-#include "ureappframework/synchronization/linksynchronization.h"
 #include "ureappshare/synchronizer.h"
 #include "ureappshare/win32messagepostingsynchronizable.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
@@ -31,13 +32,15 @@ class CCitationRangeIndex : public stubs::CStubDocumentIndex {
   uint16_t GetLanguage() override { return 0; }
   bool HasBibleCitations() override { return true; }
   bool HasPublicationCitations() override { return false; }
-  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override {
     flag = 0;
     start = 0;
     length = 40;
     return position >= 0 && position < 40;
   }
-  void GetBibleCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitations(int32_t, int32_t,
+                         std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     out = citations;
   }
 };
@@ -45,9 +48,10 @@ class CCitationRangeIndex : public stubs::CStubDocumentIndex {
 // Records what would be published and keeps the shared block as it was.
 class CRecordingValidator : public ureappshare::ISynchronizationRequestValidator {
  public:
-  bool IsRequestValid(ureappshare::CSynchronizer&, const ureapputil::CSynchronizationEvent& event) override {
-    values.push_back({event.GetValue6(), event.GetChapter(), event.GetVerse(), event.GetLastChapter(),
-                      event.GetLastVerse()});
+  bool IsRequestValid(ureappshare::CSynchronizer&,
+                      const ureapputil::CSynchronizationEvent& event) override {
+    values.push_back({event.GetValue6(), event.GetChapter(), event.GetVerse(),
+                      event.GetLastChapter(), event.GetLastVerse()});
     return false;
   }
   std::vector<std::vector<int32_t>> values;
@@ -65,13 +69,15 @@ class LinkSynchronization : public ::testing::Test {
 
 TEST_F(LinkSynchronization, ABibleCitationPublishesItsPlaceWithAnOpenEndVerseAsMinusOne) {
   const fenk::CTextLink link(4, 20, 0, 0);
-  const auto event = BuildTextLinkSynchronizationEvent(link, 0, index, {}, platform::kNoWindow, false);
+  const auto event =
+      BuildTextLinkSynchronizationEvent(link, 0, index, {}, platform::kNoWindow, false);
   ASSERT_NE(event, nullptr);
-  EXPECT_EQ((std::vector<int32_t>{event->GetValue6(), event->GetChapter(), event->GetVerse(), event->GetLastChapter(),
-                                  event->GetLastVerse()}),
+  EXPECT_EQ((std::vector<int32_t>{event->GetValue6(), event->GetChapter(), event->GetVerse(),
+                                  event->GetLastChapter(), event->GetLastVerse()}),
             (std::vector<int32_t>{43, 3, 16, 3, -1}));
   EXPECT_FALSE(event->GetDescription().empty()) << "the citation is named";
-  const auto second = BuildTextLinkSynchronizationEvent(link, 1, index, {}, platform::kNoWindow, false);
+  const auto second =
+      BuildTextLinkSynchronizationEvent(link, 1, index, {}, platform::kNoWindow, false);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->GetValue6(), 1);
   EXPECT_TRUE(HasSeveralSynchronizeTargets(link, index, {}));
@@ -94,17 +100,20 @@ TEST_F(LinkSynchronization, OnlyCitationKindsSynchronizeAndATargetOutsideTheList
     SCOPED_TRACE(kind);
     EXPECT_EQ(IsSynchronizableLinkKind(kind), kind == 0 || kind == 3 || kind == 7 || kind == 8);
     if (kind == 0) continue;
-    EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, kind, 0), 0, index, {}, platform::kNoWindow,
-                                                false),
+    EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, kind, 0), 0, index, {},
+                                                platform::kNoWindow, false),
               nullptr);
     EXPECT_FALSE(HasSeveralSynchronizeTargets(fenk::CTextLink(4, 20, kind, 0), index, {}));
   }
-  EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, 0, 0), 5, index, {}, platform::kNoWindow, false),
+  EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, 0, 0), 5, index, {},
+                                              platform::kNoWindow, false),
             nullptr);
-  EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(80, 90, 0, 0), 0, index, {}, platform::kNoWindow, false),
+  EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(80, 90, 0, 0), 0, index, {},
+                                              platform::kNoWindow, false),
             nullptr)
       << "no citation range at the link";
-  EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, 0, 0), 0, {}, {}, platform::kNoWindow, false),
+  EXPECT_EQ(BuildTextLinkSynchronizationEvent(fenk::CTextLink(4, 20, 0, 0), 0, {}, {},
+                                              platform::kNoWindow, false),
             nullptr);
 }
 
@@ -156,7 +165,8 @@ std::vector<uint32_t> Documents(const std::vector<IVerseCitations::SCitingDocume
 TEST_F(LinkSynchronization, APublicationIndexLinkListsTheChapterFirstThenItsFirstVerse) {
   const sgutil::TMngPointer<CChapterIndex> chapter(new CChapterIndex);
   const sgutil::TMngPointer<IVerseCitations> places(new CCitedPlaces);
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new content_fakes::CObjects);
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+      new content_fakes::CObjects);
   struct SCase {
     uint32_t position;
     bool citedChapter;
@@ -173,13 +183,16 @@ TEST_F(LinkSynchronization, APublicationIndexLinkListsTheChapterFirstThenItsFirs
     SCOPED_TRACE(c.position);
     chapter->citedChapter = c.citedChapter;
     const fenk::CTextLink link(c.position, c.position + 4, 7, 0);
-    EXPECT_EQ(Documents(GetPublicationIndexSynchronizeTargets(link, chapter.Get(), objects.Get(), places)),
+    EXPECT_EQ(Documents(GetPublicationIndexSynchronizeTargets(link, chapter.Get(), objects.Get(),
+                                                              places)),
               c.documents);
   }
   // Without an objects provider or index nothing is looked for.
-  EXPECT_TRUE(GetPublicationIndexSynchronizeTargets(fenk::CTextLink(12, 16, 7, 0), chapter.Get(), nullptr, places)
+  EXPECT_TRUE(GetPublicationIndexSynchronizeTargets(fenk::CTextLink(12, 16, 7, 0), chapter.Get(),
+                                                    nullptr, places)
                   .empty());
-  EXPECT_TRUE(GetPublicationIndexSynchronizeTargets(fenk::CTextLink(12, 16, 7, 0), nullptr, objects.Get(), places)
+  EXPECT_TRUE(GetPublicationIndexSynchronizeTargets(fenk::CTextLink(12, 16, 7, 0), nullptr,
+                                                    objects.Get(), places)
                   .empty());
 }
 
@@ -187,9 +200,12 @@ TEST_F(LinkSynchronization, EachItemActionPublishesItsOwnTargetFromItsBrowsersWi
   ureappshare::CSynchronizer& synchronizer = ureappshare::CSynchronizer::GetInstance();
   if (!synchronizer.IsAvailable()) GTEST_SKIP() << "no synchronization block";
   const fenk::CTextLink link(4, 20, 0, 0);
-  CSynchronizeLinkItemAction first(u"Joh 3:16", u"sync.0", {}, link, 0, index, {}, platform::kNoWindow);
-  CSynchronizeLinkItemAction second(u"Ge 1:3", u"sync.1", {}, link, 1, index, {}, platform::kNoWindow);
-  CSynchronizeLinkItemAction outside(u"none", u"sync.5", {}, link, 5, index, {}, platform::kNoWindow);
+  CSynchronizeLinkItemAction first(u"Joh 3:16", u"sync.0", {}, link, 0, index, {},
+                                   platform::kNoWindow);
+  CSynchronizeLinkItemAction second(u"Ge 1:3", u"sync.1", {}, link, 1, index, {},
+                                    platform::kNoWindow);
+  CSynchronizeLinkItemAction outside(u"none", u"sync.5", {}, link, 5, index, {},
+                                     platform::kNoWindow);
   EXPECT_EQ(first.GetId(), u"sync.0");
   CRecordingValidator recorder;
   synchronizer.AddRequestValidator(&recorder);
@@ -197,14 +213,16 @@ TEST_F(LinkSynchronization, EachItemActionPublishesItsOwnTargetFromItsBrowsersWi
   first.Run();
   outside.Run();
   synchronizer.RemoveRequestValidator(&recorder);
-  EXPECT_EQ(recorder.values, (std::vector<std::vector<int32_t>>{{1, 1, 3, 1, 3}, {43, 3, 16, 3, -1}}));
+  EXPECT_EQ(recorder.values,
+            (std::vector<std::vector<int32_t>>{{1, 1, 3, 1, 3}, {43, 3, 16, 3, -1}}));
 }
 
 // The menu of a publication citation link and its synchronization take one
 // list: the places of the citations the library can reach, in order, a
 // reference work's topic among them; an index outside it publishes nothing.
 TEST_F(LinkSynchronization, PublicationCitationsGiveOneTargetListReferenceWorkTopicsIncluded) {
-  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(new sync_target_fuzzing::CSyncObjects);
+  const sgutil::TMngPointer<sync_target_fuzzing::CSyncObjects> objects(
+      new sync_target_fuzzing::CSyncObjects);
   auto* library = static_cast<sync_target_fuzzing::CIdLibrary*>(objects->library.Get());
   library->librarian.resolve = [](const ure::CPublicationCitationInfo& citation,
                                   std::vector<ure::CDocumentTextReference>& references) {
@@ -226,7 +244,9 @@ TEST_F(LinkSynchronization, PublicationCitationsGiveOneTargetListReferenceWorkTo
   EXPECT_EQ(targets[0], passage);
   EXPECT_EQ(targets[1], topic);
   EXPECT_TRUE(HasSeveralSynchronizeTargets(link, citations, objects));
-  EXPECT_EQ(BuildTextLinkSynchronizationEvent(link, 5, citations, objects, platform::kNoWindow, false), nullptr);
+  EXPECT_EQ(
+      BuildTextLinkSynchronizationEvent(link, 5, citations, objects, platform::kNoWindow, false),
+      nullptr);
 
   // The topic alone is one target: the single command is offered for it.
   citations->citations.clear();

@@ -54,7 +54,8 @@ class CJohnIndex : public stubs::CStubDocumentIndex {
 
 class CJohnLink : public fenk::ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override {
     links.clear();
     if (start < kLinkEnd && end > kLinkStart) links.emplace_back(kLinkStart, kLinkEnd, 0, 0);
   }
@@ -68,10 +69,12 @@ class CJohnObjects : public content_fakes::CObjects {
     walk->books = {43};
     // The book document holds FENK codes, as the library's do.
     const fenk::CFENKString codes = fenk::UnicodeToFENK(u"#5" + kVerse, 0, 1);
-    walk->documents[0] = sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(codes));
+    walk->documents[0] =
+        sgutil::TMngPointer<fenk::IDocument>(new compositefixtures::CMemoryDocument(codes));
     walk->documentIds[0] = 501;
     const auto length = static_cast<int32_t>(2 * codes.size());
-    walk->script = {{fenk::CBibleCitation(43, 1, 5), {{compositefixtures::SVersePiece{0, 0, length, 0, 4}}}}};
+    walk->script = {
+        {fenk::CBibleCitation(43, 1, 5), {{compositefixtures::SVersePiece{0, 0, length, 0, 4}}}}};
     bible.Reset(walk);
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
@@ -117,9 +120,9 @@ TEST(LinkToolTipDisplay, RestingOnABibleCitationShowsTheVerse) {
     }
   } unregister;
 
-  const platform::WindowHandle frame = platform::CreateWindowEx(
-      0, u"Static", u"Genesis", platform::kWsPopup | platform::kWsVisible, 40, 40, 560, 200, platform::kNoWindow, 0, 0,
-      nullptr);
+  const platform::WindowHandle frame =
+      platform::CreateWindowEx(0, u"Static", u"Genesis", platform::kWsPopup | platform::kWsVisible,
+                               40, 40, 560, 200, platform::kNoWindow, 0, 0, nullptr);
   {
     CResearchDocumentBrowser browser(false);
     browser.Create(3, frame, {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 560, 200),

@@ -24,8 +24,9 @@ class CPublicationCitationIndex : public stubs::CStubDocumentIndex {
     length = 40;
     return position >= 0 && position < 40;
   }
-  void GetPublicationCitations(int32_t, int32_t, bool,
-                               std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
+  void GetPublicationCitations(
+      int32_t, int32_t, bool,
+      std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
     out = citations;
   }
   // The citation of link k, with the places given.

@@ -60,13 +60,15 @@ class CRecordsIndex : public stubs::CStubDocumentIndex {
   bool HasVerses() override { return !verses.empty(); }
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(chapters.size()); }
   void GetChapter(CChapterInfo& chapter, uint32_t index) override { chapter = chapters.at(index); }
-  void GetVerse(CVerseInfo& verse, const CChapterInfo&, uint32_t index) override { verse = verses[index % verses.size()]; }
+  void GetVerse(CVerseInfo& verse, const CChapterInfo&, uint32_t index) override {
+    verse = verses[index % verses.size()];
+  }
   bool FindChapter(int32_t position, bool, bool& exact, CChapterInfo& chapter) override {
     chapter = chapters[static_cast<uint32_t>(position) % chapters.size()];
     // The record's own index names its place in the table.
-    chapter = CChapterInfo(static_cast<int32_t>(static_cast<uint32_t>(position) % chapters.size()), chapter.GetNumber(),
-                           0, chapter.GetVerseCount(), chapter.GetTextStart(), chapter.GetTextLength(), 0, 0,
-                           chapter.GetWord(8), chapter.GetWord(9));
+    chapter = CChapterInfo(static_cast<int32_t>(static_cast<uint32_t>(position) % chapters.size()),
+                           chapter.GetNumber(), 0, chapter.GetVerseCount(), chapter.GetTextStart(),
+                           chapter.GetTextLength(), 0, 0, chapter.GetWord(8), chapter.GetWord(9));
     exact = true;
     return true;
   }
@@ -86,7 +88,9 @@ class CAllCited : public ureappframework::IVerseCitations {
 
 class CNoLinks : public fenk::ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t, uint32_t, std::vector<fenk::CTextLink>& links) override { links.clear(); }
+  void GetLinksOverlappingRange(uint32_t, uint32_t, std::vector<fenk::CTextLink>& links) override {
+    links.clear();
+  }
   void MarkLink(const fenk::CTextLink&) override {}
 };
 
@@ -94,7 +98,8 @@ inline int Run(const uint8_t* data, size_t size) {
   CReader reader(data, size);
   std::u16string codes;
   const size_t length = reader.Byte();
-  for (size_t i = 0; i < length; ++i) codes += static_cast<char16_t>((reader.Byte() & 1) ? 0xFA00 + reader.Byte() : u'1');
+  for (size_t i = 0; i < length; ++i)
+    codes += static_cast<char16_t>((reader.Byte() & 1) ? 0xFA00 + reader.Byte() : u'1');
   auto* index = new CRecordsIndex();
   const size_t chapterCount = 1 + reader.Byte() % 8;
   for (size_t i = 0; i < chapterCount; ++i) {
@@ -103,8 +108,8 @@ inline int Run(const uint8_t* data, size_t size) {
     const int32_t textLength = reader.Value();
     const int32_t numberStart = reader.Value();
     const int32_t numberLength = reader.Value();
-    index->chapters.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(i + 1), 0, verses, start, textLength,
-                                 0, 0, numberStart, numberLength);
+    index->chapters.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(i + 1), 0, verses,
+                                 start, textLength, 0, 0, numberStart, numberLength);
   }
   const size_t verseCount = reader.Byte() % 8;
   for (size_t i = 0; i < verseCount; ++i) {
@@ -112,14 +117,14 @@ inline int Run(const uint8_t* data, size_t size) {
     const int32_t textLength = reader.Value();
     const int32_t secondStart = reader.Value();
     const int32_t secondLength = reader.Value();
-    index->verses.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(i + 1), 0, start, textLength, secondStart,
-                               secondLength);
+    index->verses.emplace_back(static_cast<int32_t>(i), static_cast<int32_t>(i + 1), 0, start,
+                               textLength, secondStart, secondLength);
   }
   const sgutil::TMngPointer<fenk::IDocument> document(new CCodes(codes));
   ureappframework::CPublicationIndexTextLinkProvider provider(
       sgutil::TMngPointer<ureappframework::IVerseCitations>(new CAllCited()),
-      sgutil::TMngPointer<fenk::ITextLinkProvider>(new CNoLinks()), sgutil::TMngPointer<ure::IDocumentIndex>(index),
-      document, 1);
+      sgutil::TMngPointer<fenk::ITextLinkProvider>(new CNoLinks()),
+      sgutil::TMngPointer<ure::IDocumentIndex>(index), document, 1);
   const uint32_t textLength = document->GetTextLength();
   for (int query = 0; query < 4; ++query) {
     const uint32_t start = static_cast<uint32_t>(reader.Value());
@@ -139,7 +144,8 @@ inline int Run(const uint8_t* data, size_t size) {
       links.clear();
       provider.GetLinksOverlappingRange(start, end, links);
       bool flagged = false;
-      for (const fenk::CTextLink& link : links) flagged = flagged || (link.GetStart() == marked.GetStart() && link.GetFlag() == 1);
+      for (const fenk::CTextLink& link : links)
+        flagged = flagged || (link.GetStart() == marked.GetStart() && link.GetFlag() == 1);
       if (!flagged) std::abort();
     }
   }

@@ -53,7 +53,8 @@ inline std::u16string Codes(std::string_view ascii) {
 }
 
 inline char AsciiOf(char16_t code) {
-  static const std::string kKnown = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789. |*$";
+  static const std::string kKnown =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789. |*$";
   for (const char c : kKnown) {
     if (CodeOf(c) == code) return c;
   }
@@ -73,30 +74,35 @@ inline std::u16string ReadRange(fenk::IDocument& document, uint32_t start, uint3
   return codes;
 }
 
-class CSpellingRangePreprocessor : public ureappframework::accessibility::IUREIndexedTextToSpeechPreprocessor {
+class CSpellingRangePreprocessor
+    : public ureappframework::accessibility::IUREIndexedTextToSpeechPreprocessor {
  public:
-  std::u16string Preprocess(ure::IDocumentIndex*, fenk::IDocument& document, uint32_t start, uint32_t end) override {
+  std::u16string Preprocess(ure::IDocumentIndex*, fenk::IDocument& document, uint32_t start,
+                            uint32_t end) override {
     ++calls;
     return Spell(ReadRange(document, start, end));
   }
   int calls = 0;
 };
 
-class CSpellingDocumentPreprocessor : public ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor {
+class CSpellingDocumentPreprocessor
+    : public ureappframework::accessibility::IFENKDocumentTextToSpeechPreprocessor {
  public:
   std::u16string Preprocess(fenk::IDocument& document, uint32_t start, uint32_t end) override {
     return Spell(ReadRange(document, start, end));
   }
 };
 
-class CSpellingTextPreprocessor : public ureappframework::accessibility::IFENKTextToSpeechPreprocessor {
+class CSpellingTextPreprocessor
+    : public ureappframework::accessibility::IFENKTextToSpeechPreprocessor {
  public:
   std::u16string Preprocess(const fenk::CFENKString& text) override { return Spell(text); }
 };
 
 class CLinkList : public fenk::ITextLinkProvider {
  public:
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& out) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& out) override {
     for (const fenk::CTextLink& link : links) {
       if (link.GetStart() < end && start < link.GetEnd()) out.push_back(link);
     }
@@ -107,8 +113,8 @@ class CLinkList : public fenk::ITextLinkProvider {
 
 // A record of a range: first range [start, start + length), second range
 // [textStart, textStart + textLength).
-inline ure::IDocumentIndex::CElementInfo Element(int32_t start, int32_t length, int32_t textStart = 0,
-                                                 int32_t textLength = 0) {
+inline ure::IDocumentIndex::CElementInfo Element(int32_t start, int32_t length,
+                                                 int32_t textStart = 0, int32_t textLength = 0) {
   return ure::IDocumentIndex::CElementInfo(0, 0, 0, start, length, textStart, textLength, 0, 0);
 }
 
@@ -163,7 +169,8 @@ class CReadingIndex : public stubs::CStubDocumentIndex {
   void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& out) override {
     Overlapping(footnotes, start, end, out);
   }
-  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& out) override {
+  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
+                                       std::vector<CElementInfo>& out) override {
     Overlapping(footnotes, start, end, out);
   }
 
@@ -202,17 +209,20 @@ class CReadingIndex : public stubs::CStubDocumentIndex {
     }
     return false;
   }
-  void GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start, int32_t& length) override {
+  void GetBibleCitationGroup(uint32_t group, uint8_t& flag, int32_t& start,
+                             int32_t& length) override {
     const SCitationGroup& g = groups.at(group);
     flag = g.notRead;
     start = g.start;
     length = g.length;
   }
-  void GetBibleCitationsOfGroup(uint32_t group, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitationsOfGroup(uint32_t group,
+                                std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     const SCitationGroup& g = groups.at(group);
     out.insert(out.end(), g.citations.begin(), g.citations.end());
   }
-  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start, int32_t& length) override {
+  bool FindBibleCitationRange(int32_t position, uint8_t& flag, int32_t& start,
+                              int32_t& length) override {
     for (const SCitationGroup& g : groups) {
       if (position >= g.start && position <= g.start + g.length) {
         flag = g.marginal;
@@ -223,7 +233,8 @@ class CReadingIndex : public stubs::CStubDocumentIndex {
     }
     return false;
   }
-  void GetBibleCitationsAt(int32_t position, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitationsAt(int32_t position,
+                           std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     for (const SCitationGroup& g : groups) {
       if (position >= g.start && position <= g.start + g.length) {
         out.insert(out.end(), g.citations.begin(), g.citations.end());
@@ -236,7 +247,8 @@ class CReadingIndex : public stubs::CStubDocumentIndex {
                           std::vector<CElementInfo>& out) {
     out.clear();
     for (const CElementInfo& r : records) {
-      if (int64_t{r.GetWord(1)} < end && int64_t{r.GetWord(1)} + r.GetWord(2) > start) out.push_back(r);
+      if (int64_t{r.GetWord(1)} < end && int64_t{r.GetWord(1)} + r.GetWord(2) > start)
+        out.push_back(r);
     }
   }
 };

@@ -41,7 +41,8 @@ class CCheckedDocument : public fenkdocument::CTextDocument {
  public:
   using CTextDocument::CTextDocument;
   uint32_t ReadText(char16_t* buffer, uint32_t count, uint32_t position) override {
-    if (position > GetTextLength() || (count > 0 && position % 2 != 0)) Fail("a read outside the text");
+    if (position > GetTextLength() || (count > 0 && position % 2 != 0))
+      Fail("a read outside the text");
     return CTextDocument::ReadText(buffer, count, position);
   }
 };
@@ -148,30 +149,34 @@ inline void WalkOne(const uint8_t* data, std::size_t size) {
   const size_t bound = (codes.size() + 2) * (4 + 2 * links.links.size());
 
   const tts::CIndexedDocumentSpeakableItemIterator::CReadingOptions options(
-      switches & 0x02, switches & 0x04, switches & 0x08, switches & 0x10, switches & 0x20, switches & 0x40,
-      switches & 0x01);
+      switches & 0x02, switches & 0x04, switches & 0x08, switches & 0x10, switches & 0x20,
+      switches & 0x40, switches & 0x01);
   readingfakes::CSpellingRangePreprocessor range;
   readingfakes::CSpellingTextPreprocessor text;
   readingfakes::CSpellingDocumentPreprocessor plain;
   CRangeChecker checker(length);
-  const std::u16string beginning = tts::speakable::BundleText(u"ACCESSIBILITY_BEGINNING_OF_DOCUMENT");
+  const std::u16string beginning =
+      tts::speakable::BundleText(u"ACCESSIBILITY_BEGINNING_OF_DOCUMENT");
   const int64_t rangeStart = switches & 0x20 ? reading / 3 : 0;
   const int64_t rangeEnd = std::max<int64_t>(length - endCut, 0);
   try {
-    tts::CIndexedDocumentSpeakableItemIterator indexed(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, rangeStart, rangeEnd, reading,
-                                                       reading / 2, reading, &range, &text, options, nullptr,
-                                                       &checker);
+    tts::CIndexedDocumentSpeakableItemIterator indexed(
+        &document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, rangeStart, rangeEnd,
+        reading, reading / 2, reading, &range, &text, options, nullptr, &checker);
     Walk(indexed, bound, beginning);
   } catch (const sgutil::CException&) {
     // Index data the iterator cannot use ends the reading with the index's
     // exception.
   }
-  tts::CFENKDocumentSpeakableItemIterator unindexed(&document, rangeStart, rangeEnd, reading, &plain, nullptr);
+  tts::CFENKDocumentSpeakableItemIterator unindexed(&document, rangeStart, rangeEnd, reading,
+                                                    &plain, nullptr);
   Walk(unindexed, codes.size() + 4, beginning);
-  tts::CIndexedLinksSpeakableItemIterator linkReader(&document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, 0, length, &range, &text,
-                                                     &checker);
+  tts::CIndexedLinksSpeakableItemIterator linkReader(
+      &document, index.DynamicCast<ure::IDocumentIndex>(), &links, {}, 0, length, &range, &text,
+      &checker);
   Walk(linkReader, links.links.size() + 2, std::u16string());
-  tts::CFENKCharacterSpeakableItemIterator character(&document, index.DynamicCast<ure::IDocumentIndex>(), reading / 2, reading, &range, &text);
+  tts::CFENKCharacterSpeakableItemIterator character(
+      &document, index.DynamicCast<ure::IDocumentIndex>(), reading / 2, reading, &range, &text);
   Walk(character, 2, std::u16string());
 }
 

@@ -77,7 +77,9 @@ TEST(ResearchAnnotationModel, ListenersThatChangeTheListWhileToldDoNotDisturbThe
   CResearchAnnotationModel model;
   CCountingListener first;
   CCountingListener second;
-  first.onTold = [&](IResearchAnnotationModel& changed) { changed.RemoveAnnotationModelListener(&first); };
+  first.onTold = [&](IResearchAnnotationModel& changed) {
+    changed.RemoveAnnotationModelListener(&first);
+  };
   model.AddAnnotationModelListener(&first);
   model.AddAnnotationModelListener(&second);
   model.AddAnnotation(CreateSearchAnnotation(), At(0, 2));
@@ -88,7 +90,8 @@ TEST(ResearchAnnotationModel, ListenersThatChangeTheListWhileToldDoNotDisturbThe
 
 TEST(ResearchAnnotationModel, RemovingATypeKeepsTheOthersAndNotifiesOnce) {
   CResearchAnnotationModel model;
-  for (int32_t hit = 0; hit < 5000; ++hit) model.AddAnnotation(CreateSearchAnnotation(), At(hit * 2, 2), false);
+  for (int32_t hit = 0; hit < 5000; ++hit)
+    model.AddAnnotation(CreateSearchAnnotation(), At(hit * 2, 2), false);
   model.AddAnnotation(CreateCitationAnnotation(), At(10, 4), false);
   model.AddAnnotation(CreateSynchronizationAnnotation(), At(20, 4), false);
   CCountingListener listener;
@@ -143,9 +146,13 @@ std::vector<int32_t> InkedRows(const platform::DeviceContext& context, uint32_t 
 // Records the lines drawn, in the coordinates of the rectangle's origin.
 class CLineRecorder : public testsupport::CNullGraphics {
  public:
-  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override { lines.push_back({x1, y1, x2, y2}); }
+  void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+    lines.push_back({x1, y1, x2, y2});
+  }
   void SetPen(const sggui::CPen& pen) override { widths.push_back(pen.GetWidth()); }
-  int32_t PointsToPixelsY(double points) const override { return static_cast<int32_t>(points * 96 / 723 + 0.5); }
+  int32_t PointsToPixelsY(double points) const override {
+    return static_cast<int32_t>(points * 96 / 723 + 0.5);
+  }
   void SetOrigin(int32_t x, int32_t y) override { origins.push_back({x, y, 0, 0}); }
   std::vector<std::array<int32_t, 4>> lines;
   std::vector<std::array<int32_t, 4>> origins;
@@ -158,7 +165,8 @@ TEST(LineAdornment, ARectangle20UnitsHighGetsItsLinesAt9And9PlusHalfTheThickness
   const int32_t thickness = 3;
   ASSERT_EQ(graphics.lines.size(), 2u);
   EXPECT_EQ(graphics.lines[0], (std::array<int32_t, 4>{0, 9, 50, 9}));
-  EXPECT_EQ(graphics.lines[1], (std::array<int32_t, 4>{0, 9 + thickness / 2, 50, 9 + thickness / 2}));
+  EXPECT_EQ(graphics.lines[1],
+            (std::array<int32_t, 4>{0, 9 + thickness / 2, 50, 9 + thickness / 2}));
   EXPECT_EQ(graphics.widths, (std::vector<int32_t>{thickness, thickness}));
   ASSERT_EQ(graphics.origins.size(), 2u);
   EXPECT_EQ(graphics.origins[0], (std::array<int32_t, 4>{7, 30, 0, 0}));

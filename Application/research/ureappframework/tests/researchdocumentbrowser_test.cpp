@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <array>
 #include <functional>
+#include <iostream>
 #include <map>
-#include <stdexcept>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,7 +75,8 @@ namespace {
 class CAnnotatedEditor : public appframework::IAdaptable {
  public:
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(IResearchAnnotationModel)) return static_cast<IResearchAnnotationModel*>(&model);
+    if (type == typeid(IResearchAnnotationModel))
+      return static_cast<IResearchAnnotationModel*>(&model);
     return nullptr;
   }
   CResearchAnnotationModel model;
@@ -91,10 +92,13 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
                              const ure::CDocumentTextReference&, int32_t, int32_t, bool) override {
     ++opened;
   }
-  void OpenDocumentReference(const ObjectsPointer& provider, const ure::CDocumentTextReference& reference) override {
+  void OpenDocumentReference(const ObjectsPointer& provider,
+                             const ure::CDocumentTextReference& reference) override {
     OpenDocumentReference(provider, reference, -1, -1, false);
   }
-  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>&, int32_t) override { ++opened; }
+  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>&, int32_t) override {
+    ++opened;
+  }
   void OpenImageMapLink(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
                         const ureapputil::CMultimediaMapLinkInfo&,
                         const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
@@ -105,13 +109,17 @@ class CRecordingOpenHandler : public IResearchDocumentOpenHandler {
     ++opened;
   }
   void OpenMultipleTargets(const ObjectsPointer&, const std::u16string&) override { ++opened; }
-  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override { ++opened; }
+  void OpenUrlInput(const ObjectsPointer&, const std::u16string&, const std::u16string&) override {
+    ++opened;
+  }
   void OpenUrlInput(const std::u16string&, const std::u16string&) override { ++opened; }
   void ReportCitationNotAvailable(const sgutil::TMngPointer<ure::ILibrary>&,
                                   const ure::CPublicationCitationInfo& citation) override {
     reported.push_back(citation.GetSymbol());
   }
-  void ReportPublicationNotAvailable(uint16_t, const std::u16string& title) override { reported.push_back(title); }
+  void ReportPublicationNotAvailable(uint16_t, const std::u16string& title) override {
+    reported.push_back(title);
+  }
   int opened = 0;
   std::vector<std::u16string> reported;
 };
@@ -121,7 +129,8 @@ class CTwoCitationsIndex : public stubs::CStubDocumentIndex {
  public:
   bool HasDivisionOfKind6() override { return false; }
   bool HasChapters() override { return false; }
-  void GetTextCitations(int32_t, int32_t, std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
+  void GetTextCitations(int32_t, int32_t,
+                        std::vector<ure::CDocumentIndexTextCitationInfo>& citations) override {
     citations.clear();
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4711), 0, 0);
     citations.emplace_back(0, ure::CDocumentTextCitationInfo(4712), 0, 0);
@@ -232,7 +241,8 @@ ure::CMultimediaIndexEntry AudioAtFirstParagraph(uint32_t item) {
 
 class CRecordingAudioHandler : public CRecordingOpenHandler {
  public:
-  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>& manager, int32_t item) override {
+  void PlayAudioItem(const sgutil::TMngPointer<ure::IMultimediaManager>& manager,
+                     int32_t item) override {
     played.push_back(item);
     playedManager = manager.Get();
   }
@@ -244,7 +254,8 @@ class CRecordingAudioHandler : public CRecordingOpenHandler {
 // of publication 2.
 class COneBible : public stubs::TStubCollection<ure::IBibleCollection> {
  public:
-  bool FindDocument(uint16_t language, uint32_t documentId, ure::CDocumentReference& reference) override {
+  bool FindDocument(uint16_t language, uint32_t documentId,
+                    ure::CDocumentReference& reference) override {
     if (language != 1 || documentId != 500) return false;
     reference = ure::CDocumentReference(4, 2);
     return true;
@@ -258,35 +269,53 @@ class COneBible : public stubs::TStubCollection<ure::IBibleCollection> {
 // Research objects with no library and that Bible collection.
 class CBibleOnlyObjects : public ureapputil::IResearchObjectsProvider {
  public:
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return bibles; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                    const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
@@ -302,8 +331,8 @@ class CReferenceHandler : public CRecordingOpenHandler {
   bool IsAccessibleMode() override { return accessible; }
   using CRecordingOpenHandler::OpenDocumentReference;
   void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
-                             const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
-                             bool) override {
+                             const ure::CDocumentTextReference& reference, int32_t start,
+                             int32_t end, bool) override {
     opened.push_back({reference.GetDocument(), reference.GetPublication(), start, end});
   }
   bool accessible = false;
@@ -356,14 +385,15 @@ class CCountingFactory : public ILinkContextProviderFactory {
 
 class ResearchDocumentBrowser : public appframework::workbenchtest::WorkbenchTest {
  protected:
-  ResearchDocumentBrowser() : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
+  ResearchDocumentBrowser()
+      : session(fenksystem::kTestSessionName), map(new fenk::CFontScriptMap()) {
     fenk::CFontInfo font;
     for (int32_t variant = 0; variant < 4; ++variant) {
       font.SetFontByName(u"DejaVu Sans", variant);
       for (const uint32_t script : {9u, 26u}) map->SetFontInfo(script, variant, font);
     }
-    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, 0, 0, 600, 400,
-                                      platform::kNoWindow, 0, 0, nullptr);
+    parent = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                      0, 0, 600, 400, platform::kNoWindow, 0, 0, nullptr);
     browser = std::make_unique<CResearchDocumentBrowser>(false);
     EXPECT_TRUE(browser->Create(3, parent, {}, 10, false, 0, 0, sggui::CRect(0, 0, 600, 400),
                                 sggui::CRect(8, 6, 8, 6)));
@@ -375,24 +405,26 @@ class ResearchDocumentBrowser : public appframework::workbenchtest::WorkbenchTes
 
   CResearchDocumentBrowser::SSimpleContent Content(const std::vector<std::u16string>& paragraphs) {
     CResearchDocumentBrowser::SSimpleContent content;
-    content.document = sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs));
+    content.document =
+        sgutil::TMngPointer<fenk::IDocument>(new printfixture::CTextDocument(paragraphs));
     content.links = printfixture::NoLinks();
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     return content;
   }
   void ShowThreeParagraphs() {
-    browser->SetSimpleContent(Content({u"The first paragraph of the fixture document.",
-                                       u"A second one, somewhat longer than the first of them.",
-                                       u"And the third."}));
+    browser->SetSimpleContent(
+        Content({u"The first paragraph of the fixture document.",
+                 u"A second one, somewhat longer than the first of them.", u"And the third."}));
   }
   int32_t Caret() { return browser->GetView()->GetSelectionCaret(); }
   // The workbench starts with the annotated editor active on its page.
   void ShowEditor() {
     workbencheditors::StartWorkbench(advisor);
-    ASSERT_NE(workbencheditors::ShowActiveEditor(sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor)),
+    ASSERT_NE(workbencheditors::ShowActiveEditor(
+                  sgutil::TMngPointer<appframework::IAdaptable>(&editor, &KeepEditor)),
               nullptr);
   }
 
@@ -414,7 +446,8 @@ SLinkTarget Internal(int32_t position, int32_t length) {
 TEST_F(ResearchDocumentBrowser, AnInternalTargetMovesTheCaretAndLeavesOneCitationMark) {
   ShowEditor();
   ShowThreeParagraphs();
-  editor.model.AddAnnotation(CreateSearchAnnotation(), PositionPointer(new appframework::CPosition(2, 2)));
+  editor.model.AddAnnotation(CreateSearchAnnotation(),
+                             PositionPointer(new appframework::CPosition(2, 2)));
   EXPECT_FALSE(browser->OpenTargets({Internal(40, 10)})) << "nothing was opened";
   EXPECT_EQ(Caret(), 40);
   ASSERT_EQ(editor.model.GetAnnotationCount(), 1u);
@@ -429,8 +462,9 @@ TEST_F(ResearchDocumentBrowser, TargetsOutsideTheDocumentAndEmptyListsChangeNoth
   ShowThreeParagraphs();
   browser->GetView()->SetSelection(12, 12, false, false);
   const int32_t length = static_cast<int32_t>(browser->GetDocument()->GetTextLength());
-  const std::vector<SLinkTarget> bad = {Internal(length + 10, 2), Internal(0, -4), Internal(0x7FFFFFF0, 0x40),
-                                        Internal(-2, 2), Internal(length - 2, 4)};
+  const std::vector<SLinkTarget> bad = {Internal(length + 10, 2), Internal(0, -4),
+                                        Internal(0x7FFFFFF0, 0x40), Internal(-2, 2),
+                                        Internal(length - 2, 4)};
   for (const SLinkTarget& target : bad) {
     SCOPED_TRACE(target.position);
     EXPECT_FALSE(browser->OpenTargets({target}));
@@ -474,9 +508,10 @@ TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsRe
    public:
     explicit CEnding(std::unique_ptr<CResearchDocumentBrowser>& owner) : m_owner(owner) {}
     using CReferenceHandler::OpenDocumentReference;
-    void OpenDocumentReference(const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
-                               const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
-                               bool accessibleMode) override {
+    void OpenDocumentReference(
+        const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& provider,
+        const ure::CDocumentTextReference& reference, int32_t start, int32_t end,
+        bool accessibleMode) override {
       m_owner.reset();
       CReferenceHandler::OpenDocumentReference(provider, reference, start, end, accessibleMode);
       library = provider != nullptr ? provider->GetLibraryId() : 99;
@@ -487,8 +522,10 @@ TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsRe
     std::unique_ptr<CResearchDocumentBrowser>& m_owner;
   } handler(browser);
   CResearchDocumentBrowser::SContent content;
-  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
-  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) =
+      Content({u"See the other place."});
+  content.researchObjects =
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
   content.openHandler = &handler;
   browser->SetContent(content);
   content = {};
@@ -503,12 +540,15 @@ TEST_F(ResearchDocumentBrowser, AnOpeningThatEndsTheBrowserLeavesTheHandlerItsRe
   EXPECT_EQ(handler.library, 0u);
 }
 
-TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
+TEST_F(ResearchDocumentBrowser,
+       AnotherDocumentsTargetOpensThroughTheHandlerWhenACollectionResolvesIt) {
   ShowEditor();
   CReferenceHandler handler;
   CResearchDocumentBrowser::SContent content;
-  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"See the other place."});
-  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) =
+      Content({u"See the other place."});
+  content.researchObjects =
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects);
   content.openHandler = &handler;
   browser->SetContent(content);
 
@@ -525,7 +565,8 @@ TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhen
   EXPECT_EQ(handler.opened.size(), 1u);
   // A resolvable document with a range no document has opens nothing.
   other.documentId = 500;
-  for (const std::array<int32_t, 2> range : {std::array<int32_t, 2>{30, -4}, std::array<int32_t, 2>{0x7FFFFFF0, 0x40}}) {
+  for (const std::array<int32_t, 2> range :
+       {std::array<int32_t, 2>{30, -4}, std::array<int32_t, 2>{0x7FFFFFF0, 0x40}}) {
     SCOPED_TRACE(range[1]);
     other.position = range[0];
     other.length = range[1];
@@ -542,7 +583,8 @@ TEST_F(ResearchDocumentBrowser, AnotherDocumentsTargetOpensThroughTheHandlerWhen
   EXPECT_EQ(editor.model.GetAnnotationCount(), 0u);
 }
 
-TEST_F(ResearchDocumentBrowser, AnAudioMarkerPlaysThroughTheOpenHandlerAndWithoutOneNothingHappens) {
+TEST_F(ResearchDocumentBrowser,
+       AnAudioMarkerPlaysThroughTheOpenHandlerAndWithoutOneNothingHappens) {
   sgutil::TMngPointer<CAudioManager> manager(new CAudioManager);
   manager->index->entries = {AudioAtFirstParagraph(1)};
   CResearchDocumentBrowser::SContent content;
@@ -597,7 +639,8 @@ TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserC
   CResearchDocumentBrowser::SContent content;
   static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"Cited twice here."});
   content.index = sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoCitationsIndex());
-  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CTextCitationObjects);
+  content.researchObjects =
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CTextCitationObjects);
   CMenuShell shell;
   browser->SetTargetMenuShell(&shell);
   browser->SetContent(content);
@@ -607,20 +650,26 @@ TEST_F(ResearchDocumentBrowser, AMenuThatReplacesTheContentOrDestroysTheBrowserC
   shell.choice = 1;
   EXPECT_TRUE(browser->ChooseTextCitationTarget(browser->GetIndex(), 0, 10, reference, cancelled));
   EXPECT_FALSE(cancelled);
-  EXPECT_EQ(reference, ure::CDocumentTextReference(12, 3, 24, 6)) << "the second citation, placed by the librarian";
+  EXPECT_EQ(reference, ure::CDocumentTextReference(12, 3, 24, 6))
+      << "the second citation, placed by the librarian";
   // Documents the library does not hold keep their items, labelled so.
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+  EXPECT_EQ(shell.items,
+            (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
   // So do the items of a library that fails while they are described; a
   // citation no librarian places is not chosen.
-  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBrokenLibraryObjects);
+  content.researchObjects =
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBrokenLibraryObjects);
   browser->SetContent(content);
   shell.items.clear();
   EXPECT_FALSE(browser->ChooseTextCitationTarget(browser->GetIndex(), 0, 10, reference, cancelled));
   EXPECT_FALSE(cancelled);
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
-  EXPECT_FALSE(browser->ChooseTextCitationTarget({}, 0, 10, reference, cancelled)) << "no index, no citation";
+  EXPECT_EQ(shell.items,
+            (std::vector<std::u16string>{u"Unavailable document", u"Unavailable document"}));
+  EXPECT_FALSE(browser->ChooseTextCitationTarget({}, 0, 10, reference, cancelled))
+      << "no index, no citation";
 
-  content.researchObjects = sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CTextCitationObjects);
+  content.researchObjects =
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CTextCitationObjects);
   browser->SetContent(content);
   shell.whileOpen = [&] { browser->SetSimpleContent(Content({u"Other content."})); };
   EXPECT_FALSE(browser->ChooseTextCitationTarget(browser->GetIndex(), 0, 10, reference, cancelled));
@@ -643,8 +692,8 @@ class CTextCitationLinkIndex : public CTwoCitationsIndex {
 // Records the place it was asked to open.
 class CPlaceRecorder : public CRecordingOpenHandler {
  public:
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference, int32_t start,
-                             int32_t end, bool) override {
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference,
+                             int32_t start, int32_t end, bool) override {
     places.push_back({reference, start, end});
   }
   struct SPlace {
@@ -659,16 +708,17 @@ class CPlaceRecorder : public CRecordingOpenHandler {
 // entry is chosen.
 std::string g_targetMenuShot;
 int g_targetMenusShown = 0;
-bool ShootAndChooseSecond(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
-                          platform::LParam lParam, platform::LResult*) {
+bool ShootAndChooseSecond(uint32_t, platform::WindowHandle window, uint32_t message,
+                          platform::WParam, platform::LParam lParam, platform::LResult*) {
   if (message != sgctls::controls::kWmEnterIdle || g_targetMenuShot.empty()) return false;
   ++g_targetMenusShown;
-  std::cout << testsupport::SaveSurface(
-                   g_targetMenuShot,
-                   testsupport::ReadDisplayedWindowWhenPainted(static_cast<platform::WindowHandle>(lParam)))
+  std::cout << testsupport::SaveSurface(g_targetMenuShot,
+                                        testsupport::ReadDisplayedWindowWhenPainted(
+                                            static_cast<platform::WindowHandle>(lParam)))
             << "\n";
   g_targetMenuShot.clear();
-  for (const int32_t key : {sgctls::controls::kVkDown, sgctls::controls::kVkDown, sgctls::controls::kVkReturn}) {
+  for (const int32_t key :
+       {sgctls::controls::kVkDown, sgctls::controls::kVkDown, sgctls::controls::kVkReturn}) {
     platform::PostMessage(window, platform::kWmKeyDown, static_cast<platform::WParam>(key), 0);
   }
   return false;
@@ -689,18 +739,20 @@ TEST(TargetMenuDisplay, TheFramesShellShowsTheTextCitationMenuAndTheChoiceOpens)
     map->SetFontInfo(9, variant, font);
   }
   appframework::ext::win32::CWin32Shell frame;
-  frame.Create(u"Citations", platform::kWsPopup | platform::kWsVisible, {40, 40, 600, 240}, platform::kNoWindow);
+  frame.Create(u"Citations", platform::kWsPopup | platform::kWsVisible, {40, 40, 600, 240},
+               platform::kNoWindow);
   frame.SetMessageHook(&ShootAndChooseSecond);
   CPlaceRecorder handler;
   {
     CResearchDocumentBrowser browser(false);
-    browser.Create(1, frame.GetHandle(), {}, 10, false, platform::kWsVisible, 0, sggui::CRect(0, 0, 560, 200),
-                   sggui::CRect(8, 6, 8, 6));
+    browser.Create(1, frame.GetHandle(), {}, 10, false, platform::kWsVisible, 0,
+                   sggui::CRect(0, 0, 560, 200), sggui::CRect(8, 6, 8, 6));
     CResearchDocumentBrowser::SContent content;
-    content.document.Reset(new printfixture::CTextDocument({u"Cited twice here, and more text after it."}));
+    content.document.Reset(
+        new printfixture::CTextDocument({u"Cited twice here, and more text after it."}));
     content.links = printfixture::NoLinks();
-    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(
-        new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
+    content.styles = sgutil::TMngPointer<fenk::IDocumentStyleInfo>(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, {}, map)}));
     content.decider = sgutil::TMngPointer<fenk::IFontInfoDecider>(
         new fenk::CFontInfoDecider(sgutil::TMngPointer<fenk::IFontScriptMap>(map), 0));
     content.index.Reset(new CTextCitationLinkIndex());
@@ -780,7 +832,8 @@ TEST_F(ResearchDocumentBrowser, AListenerDroppedOrContentReplacedByAnEarlierList
 
 // Dark pixels of the browser's picture in a band of the line that holds
 // the position, from its caret on to the right.
-int DarkPixelsAfter(CResearchDocumentBrowser& browser, int32_t position, int32_t width, const char* name) {
+int DarkPixelsAfter(CResearchDocumentBrowser& browser, int32_t position, int32_t width,
+                    const char* name) {
   const platform::WindowHandle window = browser.GetHookedWindow();
   platform::ShowWindow(window, platform::kSwShow);
   platform::InvalidateRect(window, nullptr, true);
@@ -789,8 +842,10 @@ int DarkPixelsAfter(CResearchDocumentBrowser& browser, int32_t position, int32_t
   testsupport::SaveSurface(name, shown);
   const sggui::CRect caret = browser.GetView()->GetCaretRect(position);
   int dark = 0;
-  for (int32_t y = std::max(caret.y, 0); y < caret.y + caret.height && y < static_cast<int32_t>(shown.height); ++y) {
-    for (int32_t x = std::max(caret.x + 2, 0); x < caret.x + 2 + width && x < static_cast<int32_t>(shown.width); ++x) {
+  for (int32_t y = std::max(caret.y, 0);
+       y < caret.y + caret.height && y < static_cast<int32_t>(shown.height); ++y) {
+    for (int32_t x = std::max(caret.x + 2, 0);
+         x < caret.x + 2 + width && x < static_cast<int32_t>(shown.width); ++x) {
       const uint32_t pixel = shown.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
       if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128) ++dark;
     }
@@ -842,7 +897,7 @@ TEST_F(ResearchDocumentBrowser, WordRangesAroundAPosition) {
   // "alpha beta" and the last paragraph's end (bytes 20 to 22); the blank
   // joins, and belongs to the word before it.
   const std::vector<SRow> rows = {
-      {0, true, 0, 12}, {8, true, 0, 12}, {10, true, 0, 12}, {12, true, 12, 20},
+      {0, true, 0, 12},   {8, true, 0, 12},    {10, true, 0, 12},   {12, true, 12, 20},
       {18, true, 12, 20}, {20, false, -1, -1}, {40, false, -1, -1}, {-2, false, -1, -1},
   };
   for (const SRow& row : rows) {
@@ -923,7 +978,8 @@ class CSpeechCounter : public sgctls::accessibility::ITextToSpeechListener {
   int events = 0;
 };
 
-TEST_F(ResearchDocumentBrowser, ScrollsAndKeysReachTheViewScrolledListenerAndAJumpHidesTheTrackedTip) {
+TEST_F(ResearchDocumentBrowser,
+       ScrollsAndKeysReachTheViewScrolledListenerAndAJumpHidesTheTrackedTip) {
   ShowThreeParagraphs();
   CScrollCounter counter;
   browser->SetViewScrolledListener(&counter);
@@ -980,7 +1036,9 @@ TEST_F(ResearchDocumentBrowser, TheStandardTooltipAsksForItsTextAndTakesAtMost79
 // Records the look-up texts it is asked to show.
 class CLookupRecorder : public CRecordingOpenHandler {
  public:
-  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string& text) override { texts.push_back(text); }
+  void OpenMultipleTargets(const ObjectsPointer&, const std::u16string& text) override {
+    texts.push_back(text);
+  }
   std::vector<std::u16string> texts;
 };
 
@@ -1032,7 +1090,8 @@ class ResearchBrowserLookup : public ResearchDocumentBrowser {
     const sggui::CRect caret = browser->GetView()->GetCaretRect(position);
     const int32_t x = caret.x + 3;
     const int32_t y = caret.y + caret.height / 2;
-    return static_cast<platform::LParam>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
+    return static_cast<platform::LParam>((static_cast<uint32_t>(y) << 16) |
+                                         static_cast<uint32_t>(x));
   }
 
   CLookupRecorder handler;
@@ -1072,11 +1131,13 @@ TEST_F(ResearchBrowserLookup, DraggingTheSelectionCarriesTheContentsDataToTheDro
   class CTextSource : public sggui::IFlavoredDataProviderFactory {
    public:
     sgutil::TMngPointer<sggui::IFlavoredDataProvider> CreateDataProvider() override {
-      return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(new sggui::CStringDataProvider("the dragged text"));
+      return sgutil::TMngPointer<sggui::IFlavoredDataProvider>(
+          new sggui::CStringDataProvider("the dragged text"));
     }
   };
   std::vector<std::string> dropped;
-  platform::SetProcessDropTarget([&dropped](platform::IDragSource& source, uint32_t allowed) -> uint32_t {
+  platform::SetProcessDropTarget([&dropped](platform::IDragSource& source,
+                                            uint32_t allowed) -> uint32_t {
     for (const uint32_t format : source.GetDragFormats()) {
       std::optional<std::vector<uint8_t>> block;
       if (source.RenderDragFormat(format, block) && block.has_value()) {
@@ -1096,13 +1157,15 @@ TEST_F(ResearchBrowserLookup, DraggingTheSelectionCarriesTheContentsDataToTheDro
     browser->GetView()->SetSelection(8, 20, false, false);
     const platform::LParam press = PointAt(12);
     const int32_t x = static_cast<int32_t>(press & 0xFFFF) + platform::GetDragThreshold() + 12;
-    const platform::LParam moved = (press & ~platform::LParam{0xFFFF}) | static_cast<platform::LParam>(x);
+    const platform::LParam moved =
+        (press & ~platform::LParam{0xFFFF}) | static_cast<platform::LParam>(x);
     platform::SendMessage(window, platform::kWmLButtonDown, 1, press);
     platform::SendMessage(window, platform::kWmMouseMove, 1, moved);
     platform::SendMessage(window, platform::kWmLButtonUp, 0, moved);
   };
 
-  CResearchDocumentBrowser::SSimpleContent content = Content({u"The first paragraph of the fixture document."});
+  CResearchDocumentBrowser::SSimpleContent content =
+      Content({u"The first paragraph of the fixture document."});
   content.dataSource.Reset(new CTextSource);
   browser->SetSimpleContent(content);
   ASSERT_TRUE(browser->IsSelectionDragEnabled());
@@ -1230,7 +1293,8 @@ TEST_F(ResearchBrowserLookup, ALookUpThatEndsTheBrowserKeepsItsResearchObjects) 
     std::unique_ptr<CResearchDocumentBrowser>& m_owner;
   } ending(browser);
   CResearchDocumentBrowser::SContent content;
-  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"The first paragraph."});
+  static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) =
+      Content({u"The first paragraph."});
   content.index.Reset(new CIndexedUpTo(40));
   auto* shown = new CBibleOnlyObjects;
   content.researchObjects.Reset(shown);
@@ -1280,7 +1344,8 @@ TEST_F(ResearchBrowserLookup, TheBrowserModelIsTheWindowsModelUntilTheDocumentCl
   EXPECT_EQ(browser->GetBrowserModel(), nullptr);
   ShowWithHandler();
   ASSERT_NE(browser->GetBrowserModel(), nullptr);
-  EXPECT_EQ(browser->GetBrowserModel().Get(), static_cast<fenk::IBrowserModel*>(browser->GetMultimediaModel()));
+  EXPECT_EQ(browser->GetBrowserModel().Get(),
+            static_cast<fenk::IBrowserModel*>(browser->GetMultimediaModel()));
   EXPECT_EQ(browser->GetLibrary(), nullptr) << "the research objects have no library";
   // Closing lets the model, and with it the document, go.
   const fenk::IDocument* shown = browser->GetDocument().Get();
@@ -1341,9 +1406,13 @@ class CTitleCatalog : public stubs::CStubCardCatalog {
 };
 
 // The label a menu shows for a FENK text.
-std::u16string MenuText(const fenk::CFENKString& text) { return fenkappframework::ToMenuFontText(text, 0, 1); }
+std::u16string MenuText(const fenk::CFENKString& text) {
+  return fenkappframework::ToMenuFontText(text, 0, 1);
+}
 // A card's title or a description as the menu shows it: after a bullet.
-std::u16string Bulleted(const fenk::CFENKString& text) { return MenuText(fenk::CFENKString{0xC996, 0xFB61} + text); }
+std::u16string Bulleted(const fenk::CFENKString& text) {
+  return MenuText(fenk::CFENKString{0xC996, 0xFB61} + text);
+}
 
 // A title with an ampersand, in FENK codes.
 fenk::CFENKString SaltAndLight() { return fenk::UnicodeToFENK(u"Salt & Light", 0, 0); }
@@ -1371,7 +1440,8 @@ class CCitingLibrary : public stubs::CStubLibrary {
   void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
     symbol = fenk::UnicodeToFENK(entry == 1 ? u"A" : u"B", 0xFFFF, 0);
   }
-  fenk::CFENKString& ApplyLinkUrlPrefixOverride(fenk::CFENKString& result, const fenk::CFENKString& link,
+  fenk::CFENKString& ApplyLinkUrlPrefixOverride(fenk::CFENKString& result,
+                                                const fenk::CFENKString& link,
                                                 bool& replaced) override {
     replaced = false;
     result = link;
@@ -1384,10 +1454,12 @@ class CCitingLibrary : public stubs::CStubLibrary {
 class CLibraryObjects : public CBibleOnlyObjects {
  public:
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return cited; }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return cited;
+  }
   sgutil::TMngPointer<ure::ILibrary> library{new CCitingLibrary};
-  sgutil::TMngPointer<fenk::IDocument> cited{printfixture::CTextDocument::FromCodes(
-      u"abcdefghijabcdefghijabcdefghijabcdefghij\xFB6A")};
+  sgutil::TMngPointer<fenk::IDocument> cited{
+      printfixture::CTextDocument::FromCodes(u"abcdefghijabcdefghijabcdefghijabcdefghij\xFB6A")};
 };
 
 // Index tables that have no record for any link, web links with fixed
@@ -1397,20 +1469,26 @@ class CEmptyTablesIndex : public bible_fixture::CBookIndex {
   CEmptyTablesIndex() : CBookIndex(bible_fixture::MakeBook(1, 3)) {}
   uint16_t GetLanguage() override { return 0; }
   bool HasFootnotes() override { return true; }
-  void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& notes) override { notes.clear(); }
+  void GetFootnotesAnchoredIn(int32_t, int32_t, std::vector<CElementInfo>& notes) override {
+    notes.clear();
+  }
   bool HasRangeLinks() override { return true; }
   void GetRangeLinksAt(int32_t, std::vector<CElementInfo>& links) override { links.clear(); }
   bool HasQuestionTexts() override { return true; }
-  void GetQuestionTextsAt(int32_t, std::vector<CElementInfo>& questions) override { questions.clear(); }
+  void GetQuestionTextsAt(int32_t, std::vector<CElementInfo>& questions) override {
+    questions.clear();
+  }
   bool HasGeneralLinks() override { return true; }
   void GetGeneralLinksAt(int32_t position, std::vector<CGeneralLinkInfo>& links) override {
     links.clear();
     if (position >= 0 && static_cast<size_t>(position) < urls.size()) {
-      links.emplace_back(0, position, 2, 0, 0, fenk::UnicodeToFENK(urls[static_cast<size_t>(position)], 0xFFFF, 0));
+      links.emplace_back(0, position, 2, 0, 0,
+                         fenk::UnicodeToFENK(urls[static_cast<size_t>(position)], 0xFFFF, 0));
     }
   }
   bool HasPublicationCitations() override { return true; }
-  void GetPublicationCitationsAt(int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
+  void GetPublicationCitationsAt(
+      int32_t, bool, std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
     out = citations;
   }
   std::vector<std::u16string> urls;
@@ -1419,9 +1497,10 @@ class CEmptyTablesIndex : public bible_fixture::CBookIndex {
 
 class ResearchBrowserLinks : public ResearchDocumentBrowser {
  protected:
-  CResearchDocumentBrowser::SContent BookContent(const sgutil::TMngPointer<ure::IDocumentIndex>& index,
-                                                 const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
-                                                 IResearchDocumentOpenHandler* handler) {
+  CResearchDocumentBrowser::SContent BookContent(
+      const sgutil::TMngPointer<ure::IDocumentIndex>& index,
+      const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>& objects,
+      IResearchDocumentOpenHandler* handler) {
     CResearchDocumentBrowser::SContent content;
     static_cast<CResearchDocumentBrowser::SSimpleContent&>(content) = Content({u"unused"});
     content.document.Reset(printfixture::CTextDocument::FromCodes(book.codes));
@@ -1449,7 +1528,8 @@ TEST_F(ResearchBrowserLinks, TheLibraryIsTheOneOfTheContentsResearchObjects) {
   CRecordingOpenHandler handler;
   auto* objects = new CLibraryObjects;
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> held(objects);
-  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CEmptyTablesIndex()), held, &handler));
+  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CEmptyTablesIndex()),
+                                  held, &handler));
   EXPECT_EQ(browser->GetLibrary().Get(), objects->library.Get());
   browser->SetSimpleContent(Content({u"Plain text."}));
   EXPECT_EQ(browser->GetLibrary(), nullptr);
@@ -1457,9 +1537,9 @@ TEST_F(ResearchBrowserLinks, TheLibraryIsTheOneOfTheContentsResearchObjects) {
 
 TEST_F(ResearchBrowserLinks, ContentShownToTheEndStopsBeforeThePartOfKind6) {
   CRecordingOpenHandler handler;
-  CResearchDocumentBrowser::SContent content =
-      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CAppendixIndex()),
-                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects), &handler);
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(new CAppendixIndex()),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects), &handler);
   content.initialPosition = 30;
   browser->SetContent(content);
   EXPECT_EQ(browser->GetModel()->GetBrowserDocument()->GetEndPosition(), 20u);
@@ -1474,7 +1554,8 @@ TEST_F(ResearchBrowserLinks, ContentShownToTheEndStopsBeforeThePartOfKind6) {
 // bytes (chapter c, verse v at 1000 c + 20 v) and chapters of 1000.
 class CVersesIndex : public stubs::CStubDocumentIndex {
  public:
-  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses) override {
+  bool FindVersesByNumber(int32_t chapter, int32_t verse,
+                          std::vector<CVerseInfo>& verses) override {
     verses.assign(1, CVerseInfo(verse, verse, 0, 1000 * chapter + 20 * verse, 20, 0, 0));
     return verse >= 0 && verse < 40;
   }
@@ -1501,11 +1582,15 @@ class CBibleEntries : public stubs::CStubObjectsProvider {
  public:
   uint32_t GetEntryCount() override { return static_cast<uint32_t>(symbols.size()); }
   bool IsEntryOfKind(uint32_t entry, uint32_t mask) override {
-    return entry < symbols.size() && !symbols[entry].empty() && (mask & ure::IPublicationCollection::kBible) != 0;
+    return entry < symbols.size() && !symbols[entry].empty() &&
+           (mask & ure::IPublicationCollection::kBible) != 0;
   }
-  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = symbols.at(entry); }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
+    symbol = symbols.at(entry);
+  }
   uint16_t GetEntryLanguage(uint32_t) override { return 0; }
-  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& bible, uint32_t entry) override {
+  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& bible,
+                           uint32_t entry) override {
     const auto found = bibles.find(entry);
     if (found == bibles.end()) throw ure::CPublicationNotAvailableException(u"test", 1);
     bible = found->second;
@@ -1526,7 +1611,8 @@ class CBibleObjects : public CBibleOnlyObjects {
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return bible; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {bible}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {{7, 3}}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t id) override {
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t id) override {
     if (id != 3) return {};
     return entries;
   }
@@ -1554,7 +1640,8 @@ class CRecordingAdjuster : public IMenuAdjuster {
   explicit CRecordingAdjuster(const char16_t* name) : m_name(name) {}
   void AdjustMenu(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override {
     calls.push_back(std::u16string(u"adjust ") + m_name);
-    menu->Add(sgutil::TMngPointer<appframework::IAction>(new appframework::ext::CBasicAction(u"Extract all", {}, 0)));
+    menu->Add(sgutil::TMngPointer<appframework::IAction>(
+        new appframework::ext::CBasicAction(u"Extract all", {}, 0)));
   }
   bool PrepareToShow(const sgutil::TMngPointer<appframework::CMenuManager>& menu) override {
     calls.push_back(std::u16string(u"prepare ") + m_name);
@@ -1592,13 +1679,15 @@ TEST_F(ResearchBrowserLinks, EachCitationMenuPassesItsOwnAdjusterWhoseEntriesAre
   // although its number is that of the first target.
   shell.choice = 2;
   browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{Bulleted(u"One"), Bulleted(u"Two"), u"Extract all"}));
+  EXPECT_EQ(shell.items,
+            (std::vector<std::u16string>{Bulleted(u"One"), Bulleted(u"Two"), u"Extract all"}));
   EXPECT_TRUE(handler.opened.empty());
   shell.choice = 1;
   browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
   EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{8, 3, 20, 24}}));
-  EXPECT_EQ(publications.calls, (std::vector<std::u16string>{u"adjust publications", u"prepare publications",
-                                                              u"adjust publications", u"prepare publications"}));
+  EXPECT_EQ(publications.calls,
+            (std::vector<std::u16string>{u"adjust publications", u"prepare publications",
+                                         u"adjust publications", u"prepare publications"}));
   EXPECT_EQ(publications.entries, 3u);
   EXPECT_TRUE(bibles.calls.empty());
 
@@ -1626,9 +1715,9 @@ TEST_F(ResearchBrowserLinks, AnAmpersandInACitationsLabelIsShownAsItStands) {
   two.SetTitle(u"Two");
   two.GetTextReferences().emplace_back(8, 3, 9, 20, 4);
   tables->citations = {{one, 0, 2}, {two, 0, 2}};
-  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(tables),
-                                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
-                                  &handler));
+  browser->SetContent(BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(tables),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler));
   shell.choice = 0;
   browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
   ASSERT_EQ(shell.items.size(), 2u);
@@ -1640,20 +1729,22 @@ TEST_F(ResearchBrowserLinks, ABibleCitationMenuNamesTheBooksAndTheChoiceOpensIts
   CReferenceHandler handler;
   CMenuShell shell;
   browser->SetTargetMenuShell(&shell);
-  browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoBibleCitationsIndex()),
-                                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects),
-                                  &handler));
+  browser->SetContent(BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(new CTwoBibleCitationsIndex()),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleObjects), &handler));
   for (const int32_t choice : {0, 1, -1}) {
     shell.choice = choice;
     browser->LinkSelected(fenk::CTextLink(0, 4, 0, 0));
   }
   ASSERT_EQ(shell.items.size(), 2u);
   // The books by name, not by number.
-  EXPECT_EQ(shell.items[0].rfind(u"43", 0), std::u16string::npos) << std::string(shell.items[0].begin(), shell.items[0].end());
+  EXPECT_EQ(shell.items[0].rfind(u"43", 0), std::u16string::npos)
+      << std::string(shell.items[0].begin(), shell.items[0].end());
   EXPECT_NE(shell.items[0].find(u"3:16"), std::u16string::npos);
   EXPECT_EQ(shell.items[1].rfind(u"1 ", 0), std::u16string::npos);
   // John 3:16-17 in document 73; Genesis 1-2 in document 31, both chapters.
-  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{73, 7, 3320, 3360}, {31, 7, 1000, 3000}}));
+  EXPECT_EQ(handler.opened,
+            (std::vector<std::array<int32_t, 4>>{{73, 7, 3320, 3360}, {31, 7, 1000, 3000}}));
 }
 
 TEST_F(ResearchBrowserLinks, ResolvingABibleCitationGivesTheCitedVersesWithoutOpeningThem) {
@@ -1674,10 +1765,11 @@ TEST_F(ResearchBrowserLinks, ResolvingABibleCitationGivesTheCitedVersesWithoutOp
     shell.choice = each.choice;
     ure::CDocumentTextReference reference;
     bool cancelled = true;
-    ASSERT_TRUE(browser->ResolveBibleCitationLinkAt(objects, index, 0, false, reference, cancelled));
+    ASSERT_TRUE(
+        browser->ResolveBibleCitationLinkAt(objects, index, 0, false, reference, cancelled));
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ((std::array<int32_t, 4>{reference.GetDocument(), reference.GetPublication(), reference.GetTextStart(),
-                                      reference.GetTextLength()}),
+    EXPECT_EQ((std::array<int32_t, 4>{reference.GetDocument(), reference.GetPublication(),
+                                      reference.GetTextStart(), reference.GetTextLength()}),
               each.place);
   }
   shell.choice = 0;
@@ -1685,7 +1777,8 @@ TEST_F(ResearchBrowserLinks, ResolvingABibleCitationGivesTheCitedVersesWithoutOp
   int32_t start = -1;
   int32_t end = -1;
   bool cancelled = true;
-  ASSERT_TRUE(browser->ResolveBibleCitationLink(0, 4, index, false, start, end, reference, cancelled));
+  ASSERT_TRUE(
+      browser->ResolveBibleCitationLink(0, 4, index, false, start, end, reference, cancelled));
   EXPECT_EQ(start, 3320);
   EXPECT_EQ(end, 3360);
 
@@ -1730,11 +1823,14 @@ class CTwoCollectionsConfiguration : public compositefixtures::CFakeResearchConf
 class CCollectionObjects : public CBibleOnlyObjects {
  public:
   CCollectionObjects() {
-    configuration->collections = {{5, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(false))},
-                                  {6, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(true))}};
+    configuration->collections = {
+        {5, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(false))},
+        {6, sgutil::TMngPointer<ure::IPublicationCollection>(new CFindingCollection(true))}};
   }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return configuration;
+  }
   sgutil::TMngPointer<ure::ILibrary> library{new CNoIndexLibrary};
   sgutil::TMngPointer<CTwoCollectionsConfiguration> configuration{new CTwoCollectionsConfiguration};
 };
@@ -1748,7 +1844,8 @@ class CTypedItems : public CAudioData {
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
-    CAudioData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText, secondText, id);
+    CAudioData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText,
+                              secondText, id);
     majorType = major;
   }
 };
@@ -1757,7 +1854,8 @@ class CPublicationManager : public CAudioManager {
  public:
   CPublicationManager() { data.Reset(new CTypedItems); }
   int32_t GetKind() override { return kind; }
-  void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publication, int32_t& year) override {
+  void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publication,
+                       int32_t& year) override {
     library = u"lib";
     publication = u"pub";
     year = 2001;
@@ -1775,22 +1873,30 @@ class CPicturesCollection : public ure::IMultimediaManagerCollection {
   fenk::CFENKString GetTitle() override { return fenk::UnicodeToFENK(u"Pictures", 0xFFFF, 0); }
   fenk::CFENKString GetSymbol() override { return u"pictures"; }
   uint32_t GetCount() override { return holds ? 1 : 0; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t) override { return {}; }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(uint32_t) override {
+    return {};
+  }
   bool FindMultimediaManager(const fenk::CFENKString& symbol, uint32_t& index) override {
     index = 0;
     return holds && symbol == u"mm1";
   }
-  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&,
+                      int32_t&) override {}
   bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return true;
   }
   bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return false;
   }
-  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
-  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     return false;
   }
   bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
@@ -1798,8 +1904,8 @@ class CPicturesCollection : public ure::IMultimediaManagerCollection {
     return false;
   }
   bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
-  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
-                                           int32_t) override {
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t,
+                                           const fenk::CFENKString&, int32_t) override {
     return false;
   }
   void RemoveAllLibraryMultimediaManagers() override {}
@@ -1811,7 +1917,9 @@ class CPublicationsLibrary : public stubs::CStubLibrary {
  public:
   uint16_t GetLanguage() override { return 0; }
   uint32_t GetEntryCount() override { return 2; }
-  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = entry == 0 ? u"old" : u"pub"; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
+    symbol = entry == 0 ? u"old" : u"pub";
+  }
   int32_t GetEntryYear(uint32_t entry) override { return entry == 0 ? 1990 : year; }
   bool IsEntryAvailable(uint32_t) override { return available; }
   int32_t year = 2001;
@@ -1828,13 +1936,17 @@ class CPicturesObjects : public CBibleOnlyObjects {
   sgutil::TMngPointer<CPicturesCollection> collection{new CPicturesCollection};
 };
 
-TEST(ImageMapLinks, AMultimediaItemOpensUnderItsCollectionsTitleWhenItsManagerAndPublicationAllowIt) {
+TEST(ImageMapLinks,
+     AMultimediaItemOpensUnderItsCollectionsTitleWhenItsManagerAndPublicationAllowIt) {
   // Titles are converted for the caption font.
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
    public:
-    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
-    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& id) override {
+    CKeepingHandler()
+        : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false,
+                                             platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                    const std::u16string& id) override {
       opened.emplace_back(input, id);
     }
     std::vector<std::pair<sgutil::TMngPointer<appframework::IEditorInput>, std::u16string>> opened;
@@ -1893,8 +2005,11 @@ TEST(ImageMapLinks, AnItemOfASetOutsideTheCurrentCollectionNamesTheCollectionTha
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
    public:
-    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
-    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+    CKeepingHandler()
+        : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false,
+                                             platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                    const std::u16string&) override {
       opened.push_back(input);
     }
     std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
@@ -1902,7 +2017,8 @@ TEST(ImageMapLinks, AnItemOfASetOutsideTheCurrentCollectionNamesTheCollectionTha
   class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration {
    public:
     uint32_t GetMultimediaCollectionCount() override { return 2; }
-    sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(uint32_t index) override {
+    sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(
+        uint32_t index) override {
       return index == 0 ? other : holding;
     }
     sgutil::TMngPointer<CPicturesCollection> other{new CPicturesCollection};
@@ -1910,7 +2026,9 @@ TEST(ImageMapLinks, AnItemOfASetOutsideTheCurrentCollectionNamesTheCollectionTha
   };
   class CObjects : public CPicturesObjects {
    public:
-    sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+    sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+      return configuration;
+    }
     sgutil::TMngPointer<CMediaConfiguration> configuration{new CMediaConfiguration};
   };
   struct SRow {
@@ -1948,8 +2066,11 @@ TEST(ImageMapLinks, AnItemOfASetOutsideTheCurrentCollectionNamesTheCollectionTha
 TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollectionHoldingIt) {
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
    public:
-    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
-    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+    CKeepingHandler()
+        : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false,
+                                             platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                    const std::u16string&) override {
       opened.push_back(input);
     }
     std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
@@ -1963,7 +2084,8 @@ TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollection
   target.number32 = 4712;  // held nowhere
   handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(1, target), {});
   ASSERT_EQ(handler.opened.size(), 1u);
-  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].Get());
+  auto* input =
+      dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].Get());
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 12);
   EXPECT_EQ(input->GetDocumentReference().GetCollection(), 6u);
@@ -1973,8 +2095,11 @@ TEST(ImageMapLinks, APublicationCitationTheLibraryLacksOpensInTheFirstCollection
 TEST(ImageMapLinks, BibleCitationsOpenTheFirstOnesVersesAndTargetTextsOpenNothing) {
   class CKeepingHandler : public CResearchDocumentEditorOpenHandler {
    public:
-    CKeepingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
-    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string& id) override {
+    CKeepingHandler()
+        : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false,
+                                             platform::kNoWindow) {}
+    void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                    const std::u16string& id) override {
       opened.emplace_back(input, id);
     }
     std::vector<std::pair<sgutil::TMngPointer<appframework::IEditorInput>, std::u16string>> opened;
@@ -1987,7 +2112,8 @@ TEST(ImageMapLinks, BibleCitationsOpenTheFirstOnesVersesAndTargetTextsOpenNothin
   handler.OpenImageMapLink(objects, ureapputil::CMultimediaMapLinkInfo(0, bibleTarget), {});
   ASSERT_EQ(handler.opened.size(), 1u);
   EXPECT_EQ(handler.opened[0].second, u"doc");
-  auto* input = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].first.Get());
+  auto* input =
+      dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].first.Get());
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetDocumentReference().GetDocument(), 73);
   const auto model = input->GetAnnotationModel();
@@ -2008,8 +2134,9 @@ TEST(ImageMapLinks, BibleCitationsOpenTheFirstOnesVersesAndTargetTextsOpenNothin
 TEST_F(ResearchBrowserLinks, LinksWhoseIndexTablesHoldNoRecordOpenNothingAndStillCountAsFollowed) {
   CRecordingOpenHandler handler;
   sgutil::TMngPointer<ure::IDocumentIndex> index(new CEmptyTablesIndex());
-  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
-                                  &handler));
+  browser->SetContent(BookContent(
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
+      &handler));
   for (const int32_t kind : {1, 5, 6, 42, 150}) {
     SCOPED_TRACE(kind);
     browser->LinkEntered(fenk::CTextLink(4, 6, kind, 0), sggui::CPoint(1, 1));
@@ -2024,8 +2151,9 @@ TEST_F(ResearchBrowserLinks, AnUnavailablePublicationIsReportedByItsCitationOrAs
   CRecordingOpenHandler handler;
   auto* tables = new CEmptyTablesIndex();
   sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
-  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
-                                  &handler));
+  browser->SetContent(BookContent(
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CBibleOnlyObjects),
+      &handler));
   browser->LinkSelected(fenk::CTextLink(4, 6, 4, 0));
   ure::CPublicationCitationInfo citation;
   citation.SetSymbol(u"xyz");
@@ -2038,10 +2166,12 @@ TEST_F(ResearchBrowserLinks, AnUnavailablePublicationIsReportedByItsCitationOrAs
 TEST_F(ResearchBrowserLinks, OnlyWebAddressesOfTheAllowedSchemesReachTheOpenerEachAsOneArgument) {
   CRecordingOpenHandler handler;
   auto* tables = new CEmptyTablesIndex();
-  tables->urls = {u"https://example.org/a b", u"file:///usr/bin/xterm", u"/bin/sh", u"javascript:x", u"HTTP://X"};
+  tables->urls = {u"https://example.org/a b", u"file:///usr/bin/xterm", u"/bin/sh", u"javascript:x",
+                  u"HTTP://X"};
   sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
-  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
-                                  &handler));
+  browser->SetContent(BookContent(
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+      &handler));
   std::vector<std::u16string> opened;
   browser->SetWebLinkOpener([&opened](const std::u16string& url) {
     opened.push_back(url);
@@ -2073,7 +2203,8 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CLibraryObjects);
   browser->SetContent(BookContent(index, objects, &handler));
   std::vector<std::u16string> warned;
-  SetCitationWarningSink([&warned](const std::u16string& title, const std::u16string&) { warned.push_back(title); });
+  SetCitationWarningSink(
+      [&warned](const std::u16string& title, const std::u16string&) { warned.push_back(title); });
   for (const int32_t choice : {0, 1, 2, 7}) {
     shell.choice = choice;
     browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
@@ -2082,11 +2213,14 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
   EXPECT_EQ(warned.size(), 4u);
   // Each place labelled by its citation's card, numbered within its
   // citation, the title's own "%n" kept.
-  EXPECT_EQ(shell.items, (std::vector<std::u16string>{Bulleted(u"Two %n\\1") + u" (1)",
-                                                      Bulleted(u"Two %n\\1") + u" (2)", Bulleted(u"Third")}));
-  EXPECT_EQ(handler.opened, (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, 0, 0}, {8, 3, 20, 24}}));
+  EXPECT_EQ(shell.items,
+            (std::vector<std::u16string>{Bulleted(u"Two %n\\1") + u" (1)",
+                                         Bulleted(u"Two %n\\1") + u" (2)", Bulleted(u"Third")}));
+  EXPECT_EQ(handler.opened,
+            (std::vector<std::array<int32_t, 4>>{{4, 2, 10, 16}, {5, 2, 0, 0}, {8, 3, 20, 24}}));
   // Each card was looked for with the document of its citation's first place.
-  auto& asked = dynamic_cast<CCitingLibrary&>(*dynamic_cast<CLibraryObjects&>(*objects).library).catalog.asked;
+  auto& asked = dynamic_cast<CCitingLibrary&>(*dynamic_cast<CLibraryObjects&>(*objects).library)
+                    .catalog.asked;
   ASSERT_GE(asked.size(), 2u);
   EXPECT_EQ(asked[0], std::make_pair(fenk::CFENKString(u"Two %n\\1"), 4u));
   EXPECT_EQ(asked[1], std::make_pair(fenk::CFENKString(u"Third"), 8u));
@@ -2120,10 +2254,14 @@ TEST_F(ResearchBrowserLinks, EachMenuItemOfAPublicationCitationOpensItsOwnPlace)
 // and a librarian that completes a citation's title from its symbol.
 TEST_F(ResearchBrowserLinks, PlacesAreLabelledByTheirCitationsCardDescriptionOrSubEntry) {
   CTitleCatalog catalog;
-  catalog.cards = {{u"Plain", u"Plain card", false}, {u"Described", u"Described card", true},
-                   {u"Bare", u"Bare card", true},     {u"Subs", u"Subs card", true},
+  catalog.cards = {{u"Plain", u"Plain card", false},
+                   {u"Described", u"Described card", true},
+                   {u"Bare", u"Bare card", true},
+                   {u"Subs", u"Subs card", true},
                    {u"More", u"More card", true}};
-  const auto place = [](int32_t document) { return ure::CDocumentTextReference(document, 2, 9, 0, 0); };
+  const auto place = [](int32_t document) {
+    return ure::CDocumentTextReference(document, 2, 9, 0, 0);
+  };
   const auto citation = [](const char16_t* title, const char16_t* symbol = u"") {
     ure::CPublicationCitationInfo info;
     info.SetTitle(title);
@@ -2131,11 +2269,11 @@ TEST_F(ResearchBrowserLinks, PlacesAreLabelledByTheirCitationsCardDescriptionOrS
     return ure::CDocumentIndexPublicationCitationInfo(info, 0, 2);
   };
   std::vector<SCitationPlaces> citations;
-  citations.push_back({citation(u"Nowhere"), {place(1)}});         // no card: no item
-  citations.push_back({citation(u"", u"Plain"), {place(2)}});      // titled by completion
+  citations.push_back({citation(u"Nowhere"), {place(1)}});     // no card: no item
+  citations.push_back({citation(u"", u"Plain"), {place(2)}});  // titled by completion
   citations.push_back({citation(u"Described"), {place(3), place(4)}});
-  citations.push_back({citation(u"Bare"), {place(5)}});             // no description
-  citations.push_back({citation(u"Described"), {}});                // no place: no item
+  citations.push_back({citation(u"Bare"), {place(5)}});  // no description
+  citations.push_back({citation(u"Described"), {}});     // no place: no item
   SCitationPlaces subs{citation(u"Subs"), {place(7), place(8), place(6)}};
   subs.citation.GetNumberList() = {1006, 1007};
   subs.citation.GetSubEntries() = {u"Sub six", u"Sub seven"};
@@ -2210,8 +2348,11 @@ class COwnCollectionIndex : public CEmptyTablesIndex {
 
 class CShowingCollectionObjects : public CCollectionObjects {
  public:
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return shown; }
-  sgutil::TMngPointer<fenk::IDocument> shown{printfixture::CTextDocument::FromCodes(u"abcdefghij\xFB6A")};
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return shown;
+  }
+  sgutil::TMngPointer<fenk::IDocument> shown{
+      printfixture::CTextDocument::FromCodes(u"abcdefghij\xFB6A")};
 };
 
 TEST_F(ResearchBrowserLinks, WhenNoCitationIsReachableTheFirstOpensInTheShownDocumentsCollection) {
@@ -2234,9 +2375,10 @@ TEST_F(ResearchBrowserLinks, WhenNoCitationIsReachableTheFirstOpensInTheShownDoc
     auto* tables = new COwnCollectionIndex(row.own);
     tables->citations = {{byId, 0, 2}, {other, 0, 2}};
     handler.opened.clear();
-    browser->SetContent(BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(tables),
-                                    sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CShowingCollectionObjects),
-                                    &handler));
+    browser->SetContent(BookContent(
+        sgutil::TMngPointer<ure::IDocumentIndex>(tables),
+        sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CShowingCollectionObjects),
+        &handler));
     browser->LinkSelected(fenk::CTextLink(0, 4, 3, 0));
     EXPECT_EQ(handler.opened, row.opened);
   }
@@ -2275,7 +2417,9 @@ class CFreshBibleObjects : public CBibleObjects {
     return sgutil::TMngPointer<ure::IBiblePublication>(fresh);
   }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return listed; }
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return configuration;
+  }
   std::vector<ure::CPublicationReference> listed;
   sgutil::TMngPointer<CChoosingConfiguration> configuration{new CChoosingConfiguration};
 };
@@ -2295,13 +2439,55 @@ TEST(CitationBible, TheShownBibleElseThePreferredOneNamedBySymbolAndLanguage) {
   const std::vector<SRow> rows = {
       // The listed Bibles leave out entry 5, which cannot be opened: the
       // preferred Bible is the second listed, whatever place it has.
-      {"listed", false, {u"", u"", u"", u"", u"", u"XX", u"", u"KJ"}, {}, {{5, 3}, {7, 3}}, true, {7, 3}, false},
-      {"configuration first", false, {u"", u"", u"", u"", u"", u"", u"KJ", u"KJ"}, {6, 3}, {{7, 3}}, true, {6, 3}, false},
-      {"no entry names it", false, {u"", u"", u"", u"", u"", u"", u"", u"XX"}, {}, {{7, 3}}, false, {}, false},
-      {"a shown Bible", true, {u"", u"", u"SH", u"", u"", u"", u"", u"KJ"}, {}, {{7, 3}}, true, {2, 3}, true},
+      {"listed",
+       false,
+       {u"", u"", u"", u"", u"", u"XX", u"", u"KJ"},
+       {},
+       {{5, 3}, {7, 3}},
+       true,
+       {7, 3},
+       false},
+      {"configuration first",
+       false,
+       {u"", u"", u"", u"", u"", u"", u"KJ", u"KJ"},
+       {6, 3},
+       {{7, 3}},
+       true,
+       {6, 3},
+       false},
+      {"no entry names it",
+       false,
+       {u"", u"", u"", u"", u"", u"", u"", u"XX"},
+       {},
+       {{7, 3}},
+       false,
+       {},
+       false},
+      {"a shown Bible",
+       true,
+       {u"", u"", u"SH", u"", u"", u"", u"", u"KJ"},
+       {},
+       {{7, 3}},
+       true,
+       {2, 3},
+       true},
       // Chapters and verses, but the collection holds no Bible there.
-      {"a shown text with verses", true, {u"", u"", u"", u"", u"", u"", u"", u"KJ"}, {}, {{7, 3}}, true, {7, 3}, false},
-      {"no shown text", false, {u"", u"", u"", u"", u"", u"", u"", u"KJ"}, {}, {{7, 3}}, true, {7, 3}, false},
+      {"a shown text with verses",
+       true,
+       {u"", u"", u"", u"", u"", u"", u"", u"KJ"},
+       {},
+       {{7, 3}},
+       true,
+       {7, 3},
+       false},
+      {"no shown text",
+       false,
+       {u"", u"", u"", u"", u"", u"", u"", u"KJ"},
+       {},
+       {{7, 3}},
+       true,
+       {7, 3},
+       false},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -2312,7 +2498,8 @@ TEST(CitationBible, TheShownBibleElseThePreferredOneNamedBySymbolAndLanguage) {
     objects.listed = row.listed;
     CShownIndex shown(row.shownVerses);
     SCitationBible chosen;
-    const bool found = ChooseCitationBible(objects, std::string(row.what) == "no shown text" ? nullptr : &shown, chosen);
+    const bool found = ChooseCitationBible(
+        objects, std::string(row.what) == "no shown text" ? nullptr : &shown, chosen);
     ASSERT_EQ(found, row.found);
     if (!found) continue;
     EXPECT_EQ(chosen.publication, row.expected);
@@ -2322,7 +2509,8 @@ TEST(CitationBible, TheShownBibleElseThePreferredOneNamedBySymbolAndLanguage) {
     ure::CDocumentTextReference reference;
     int32_t start = 0;
     int32_t end = 0;
-    ASSERT_TRUE(LocateBibleCitation(chosen, fenk::CBibleCitation(43, 3, 16), reference, start, end));
+    ASSERT_TRUE(
+        LocateBibleCitation(chosen, fenk::CBibleCitation(43, 3, 16), reference, start, end));
     EXPECT_EQ(reference.GetPublication(), row.expected.GetPublication());
     EXPECT_EQ(reference.GetCollection(), row.expected.GetCollection());
     EXPECT_EQ(reference.GetDocument(), 73);
@@ -2345,7 +2533,8 @@ TEST_F(ResearchBrowserLinks, AWarningBoxOrAHookThatEndsTheBrowserOrItsContentEnd
   CMenuShell shell;
   browser->SetTargetMenuShell(&shell);
   const CResearchDocumentBrowser::SContent content = BookContent(
-      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+      &handler);
   browser->SetContent(content);
   int warnings = 0;
   std::function<void()> whileWarned;
@@ -2395,8 +2584,9 @@ TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTh
   CReferenceHandler handler;
   auto* tables = new CEmptyTablesIndex();
   sgutil::TMngPointer<ure::IDocumentIndex> index(tables);
-  browser->SetContent(BookContent(index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
-                                  &handler));
+  browser->SetContent(BookContent(
+      index, sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects),
+      &handler));
   struct SRow {
     int32_t start;
     int32_t length;
@@ -2406,12 +2596,12 @@ TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTh
   // The cited text is 82 bytes long; its last caret stop lies before the
   // closing paragraph end.
   const std::vector<SRow> rows = {
-      {10, 20, 10, 30},  // inside: selected
-      {0, 82, -1, -1},   // the whole text
-      {0, 80, -1, -1},   // every caret stop: the whole text too
-      {0, 40, 0, 40},    // the first half
-      {-1, -1, -1, -1},  // no range
-      {200, 4, -1, -1},  // outside the text: no selection
+      {10, 20, 10, 30},    // inside: selected
+      {0, 82, -1, -1},     // the whole text
+      {0, 80, -1, -1},     // every caret stop: the whole text too
+      {0, 40, 0, 40},      // the first half
+      {-1, -1, -1, -1},    // no range
+      {200, 4, -1, -1},    // outside the text: no selection
       {10, 1000, -1, -1},  // runs past the text's end: no selection
   };
   for (const SRow& row : rows) {
@@ -2428,19 +2618,22 @@ TEST_F(ResearchBrowserLinks, APublicationCitationSelectsItsRangeUnlessItCoversTh
   }
 }
 
-TEST_F(ResearchBrowserLinks, AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {
-  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+TEST_F(ResearchBrowserLinks,
+       AVerseOneLinkOffersTheChaptersCitersThenTheVersesAndOpensTheChoiceOnce) {
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(
+      new bible_fixture::CFakeVerseCitations());
   citations->cited[{1, 0}] = {{1, 10, 0, 0}};
   citations->cited[{1, 1}] = {{2, 20, 6, 1}};
   workbencheditors::StartWorkbench(advisor);
   workbencheditors::RegisterTestEditor(u"doc", workbencheditors::PlainBody);
-  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false, platform::kNoWindow);
+  CResearchDocumentEditorOpenHandler handler(u"doc", u"image", u"html", {}, false,
+                                             platform::kNoWindow);
   CMenuShell shell;
   shell.choice = 1;
   browser->SetTargetMenuShell(&shell);
-  CResearchDocumentBrowser::SContent content =
-      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
-                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
   content.bibleBook = 43;
   content.verseCitations = citations;
   browser->SetContent(content);
@@ -2492,12 +2685,13 @@ TEST_F(ResearchBrowserLinks, BibleTextLinksTheNumbersItsBooksCitersCiteUnlessThe
     }
     return starts;
   };
-  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(
+      new bible_fixture::CFakeVerseCitations());
   citations->cited[{1, 2}] = {{1, 10, 0, 2}};
   book.number = 19;
-  CResearchDocumentBrowser::SContent content =
-      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
-                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
   content.verseCitations = citations;
   browser->SetContent(content);
   EXPECT_EQ(kindSevenLinks(), std::vector<uint32_t>{verse2});
@@ -2512,19 +2706,21 @@ TEST_F(ResearchBrowserLinks, BibleTextLinksTheNumbersItsBooksCitersCiteUnlessThe
   // Following a number there finds nothing to offer and opens nothing.
   ure::CDocumentTextReference reference;
   bool cancelled = true;
-  EXPECT_FALSE(browser->ResolvePublicationIndexLink(static_cast<int32_t>(verse2), reference, cancelled));
+  EXPECT_FALSE(
+      browser->ResolvePublicationIndexLink(static_cast<int32_t>(verse2), reference, cancelled));
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(handler.opened, 0);
 }
 
 TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {
-  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(
+      new bible_fixture::CFakeVerseCitations());
   citations->cited[{1, 2}] = {{1, 10, 0, 2}, {2, 20, 6, 2}};
   CRecordingOpenHandler handler;
   CMenuShell shell;
-  CResearchDocumentBrowser::SContent content =
-      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
-                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
   content.bibleBook = 43;
   content.verseCitations = citations;
   shell.whileOpen = [&] { browser->SetContent(content); };
@@ -2537,13 +2733,14 @@ TEST_F(ResearchBrowserLinks, NewContentWhileTheTargetMenuIsOpenDropsTheChoice) {
 }
 
 TEST_F(ResearchBrowserLinks, APublicationIndexLinkResolvesToTheChosenCiterWithoutOpeningIt) {
-  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(new bible_fixture::CFakeVerseCitations());
+  sgutil::TMngPointer<bible_fixture::CFakeVerseCitations> citations(
+      new bible_fixture::CFakeVerseCitations());
   citations->cited[{1, 2}] = {{1, 10, 0, 2}, {2, 20, 6, 2}};
   CRecordingOpenHandler handler;
   CMenuShell shell;
-  CResearchDocumentBrowser::SContent content =
-      BookContent(sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
-                  sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
+  CResearchDocumentBrowser::SContent content = BookContent(
+      sgutil::TMngPointer<ure::IDocumentIndex>(new bible_fixture::CBookIndex(book)),
+      sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>(new CLibraryObjects), &handler);
   content.bibleBook = 43;
   content.verseCitations = citations;
   browser->SetTargetMenuShell(&shell);
@@ -2563,7 +2760,8 @@ TEST_F(ResearchBrowserLinks, APublicationIndexLinkResolvesToTheChosenCiterWithou
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(reference.GetDocument(), -1);
   // Verse 3 has no citer: nothing to choose, nothing cancelled.
-  EXPECT_FALSE(browser->ResolvePublicationIndexLink(book.verses[0][2].GetTextStart(), reference, cancelled));
+  EXPECT_FALSE(
+      browser->ResolvePublicationIndexLink(book.verses[0][2].GetTextStart(), reference, cancelled));
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(handler.opened, 0);
 }
@@ -2589,7 +2787,9 @@ class CNotesIndex : public stubs::CStubDocumentIndex {
   void GetFootnotesAnchoredAt(int32_t, std::vector<Note>& notes) override {
     notes.assign(1, Note(10, 0, 0, 0, 0, 100, 20, 0, 0));
   }
-  bool IsReferenceFootnoteAnchorAt(int32_t position) override { return position >= 20 && position <= 40; }
+  bool IsReferenceFootnoteAnchorAt(int32_t position) override {
+    return position >= 20 && position <= 40;
+  }
   void GetReferenceFootnotesAnchoredAt(int32_t position, std::vector<Note>& notes) override {
     const int32_t id = position == 20 ? 500 : position == 30 ? 999 : -1;
     notes.assign(1, Note(position, 1, id, 0, 0, 30, 5, 0, 0));
@@ -2600,7 +2800,8 @@ class CNotesIndex : public stubs::CStubDocumentIndex {
 };
 
 TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
-  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new research_browser_test::CBibleOnlyObjects);
+  const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+      new research_browser_test::CBibleOnlyObjects);
   CNotesIndex index;
   struct SCase {
     int32_t position;
@@ -2608,14 +2809,15 @@ TEST(FootnoteLink, ResolvesToTheNotesDocumentOrAnswersFalse) {
     std::array<int32_t, 4> reference;  // document, publication, start, length
   };
   const SCase cases[] = {
-      {10, true, {7, 3, 100, 20}},  {20, true, {4, 2, 30, 5}}, {30, false, {-1, -1, -1, -1}},
-      {40, true, {7, 3, 30, 5}},    {50, false, {-1, -1, -1, -1}},
+      {10, true, {7, 3, 100, 20}}, {20, true, {4, 2, 30, 5}},     {30, false, {-1, -1, -1, -1}},
+      {40, true, {7, 3, 30, 5}},   {50, false, {-1, -1, -1, -1}},
   };
   for (const SCase& c : cases) {
     ure::CDocumentTextReference reference(ure::CDocumentReference(9, 9), 1, 1);
     EXPECT_EQ(ResolveFootnoteLink(objects, index, c.position, reference), c.found) << c.position;
     const std::array<int32_t, 4> got{reference.GetDocument(), reference.GetPublication(),
-                                     c.found ? reference.GetTextStart() : -1, c.found ? reference.GetTextLength() : -1};
+                                     c.found ? reference.GetTextStart() : -1,
+                                     c.found ? reference.GetTextLength() : -1};
     EXPECT_EQ(got, c.reference) << c.position;
   }
 }
@@ -2634,7 +2836,9 @@ class CVolumesLibrary : public stubs::CStubLibrary {
  public:
   uint16_t GetLanguage() override { return 0; }
   uint32_t GetEntryCount() override { return 2; }
-  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t) override { symbol = fenk::UnicodeToFENK(u"vol", 0, 0); }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t) override {
+    symbol = fenk::UnicodeToFENK(u"vol", 0, 0);
+  }
   int32_t GetEntryYear(uint32_t entry) override { return entry == 0 ? 1990 : 2001; }
   void GetEntryTitle(fenk::CFENKString& title, uint32_t entry) override {
     title = fenk::UnicodeToFENK(entry == 0 ? u"Volume 1990" : u"Volume 2001", 0, 0);
@@ -2651,7 +2855,10 @@ TEST(CitationAccess, ASymbolIsLookedForWithTheCitationsYear) {
     int32_t year;
     bool accessible;
     std::u16string title;
-  } rows[] = {{2001, true, u""}, {1990, false, u"Volume 1990"}, {-1, false, u"Volume 1990"}, {1995, false, u""}};
+  } rows[] = {{2001, true, u""},
+              {1990, false, u"Volume 1990"},
+              {-1, false, u"Volume 1990"},
+              {1995, false, u""}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.year);
     ure::CPublicationCitationInfo citation;
@@ -2692,7 +2899,9 @@ class CFakeSound : public ISoundPlayer {
 
 class CMp3Handler : public CResearchDocumentEditorOpenHandler {
  public:
-  CMp3Handler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+  CMp3Handler()
+      : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false,
+                                           platform::kNoWindow) {}
   std::unique_ptr<ISoundPlayer> StartMp3(const sgutil::TMngPointer<ure::IMultimediaData>&, uint32_t,
                                          uint32_t) override {
     ++sounds.started;
@@ -2704,8 +2913,9 @@ class CMp3Handler : public CResearchDocumentEditorOpenHandler {
 
 class CScriptedLookup : public ILookupDialog {
  public:
-  bool Show(platform::WindowHandle, const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&,
-            const std::u16string&, const std::u16string&, const std::u16string&, const std::u16string& text, bool,
+  bool Show(platform::WindowHandle,
+            const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider>&, const std::u16string&,
+            const std::u16string&, const std::u16string&, const std::u16string& text, bool,
             SLookupSelection& chosen) override {
     shownText = text;
     chosen = selection;
@@ -2718,7 +2928,8 @@ class CScriptedLookup : public ILookupDialog {
 
 class CEditorRecorder : public CMp3Handler {
  public:
-  void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input, const std::u16string&) override {
+  void OpenEditor(const sgutil::TMngPointer<appframework::IEditorInput>& input,
+                  const std::u16string&) override {
     inputs.push_back(input);
   }
   std::vector<sgutil::TMngPointer<appframework::IEditorInput>> inputs;
@@ -2726,10 +2937,12 @@ class CEditorRecorder : public CMp3Handler {
 
 class CManagerObjects : public research_browser_test::CBibleOnlyObjects {
  public:
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
     return manager;
   }
-  sgutil::TMngPointer<research_browser_test::CAudioManager> manager{new research_browser_test::CAudioManager};
+  sgutil::TMngPointer<research_browser_test::CAudioManager> manager{
+      new research_browser_test::CAudioManager};
 };
 
 TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
@@ -2750,13 +2963,12 @@ TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
     int sounds;
   };
   const SCase cases[] = {
-      {false, 0, {a}, {}, 0, 0},     // cancelled
-      {true, 0, {}, {}, 0, 0},       // OK with nothing chosen
-      {true, 1, {}, {}, 0, 0},
-      {true, 0, {a}, {}, 1, 0},      // one document
-      {true, 0, {a, b}, {}, 2, 0},   // two: one multiple-document editor
-      {true, 1, {}, {1}, 2, 1},      // one MP3 item plays as from a document
-      {true, 1, {}, {1, 0}, 3, 1},   // two items: one generated list
+      {false, 0, {a}, {}, 0, 0},                              // cancelled
+      {true, 0, {}, {}, 0, 0},                                // OK with nothing chosen
+      {true, 1, {}, {}, 0, 0},     {true, 0, {a}, {}, 1, 0},  // one document
+      {true, 0, {a, b}, {}, 2, 0},                            // two: one multiple-document editor
+      {true, 1, {}, {1}, 2, 1},     // one MP3 item plays as from a document
+      {true, 1, {}, {1, 0}, 3, 1},  // two items: one generated list
   };
   for (const SCase& c : cases) {
     lookup.ok = c.ok;
@@ -2769,17 +2981,20 @@ TEST(LookupTargets, TheChosenDocumentsOpenAsOneEditorAndASingleSoundPlays) {
   }
   EXPECT_EQ(lookup.shownText, u"light");
   ASSERT_EQ(handler.inputs.size(), 3u);
-  EXPECT_NE(dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.inputs[0].Get()), nullptr);
+  EXPECT_NE(dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.inputs[0].Get()),
+            nullptr);
   auto* multiple = dynamic_cast<CResearchMultipleDocumentEditorInput*>(handler.inputs[1].Get());
   ASSERT_NE(multiple, nullptr);
   EXPECT_EQ(multiple->GetDocumentReferences().size(), 2u);
   auto* media = dynamic_cast<CMultimediaMultipleDocumentEditorInput*>(handler.inputs[2].Get());
   ASSERT_NE(media, nullptr);
-  EXPECT_EQ(media->GetItems(), (std::vector<CMultimediaMultipleDocumentEditorInput::Item>{{1, -1}, {0, -1}}));
+  EXPECT_EQ(media->GetItems(),
+            (std::vector<CMultimediaMultipleDocumentEditorInput::Item>{{1, -1}, {0, -1}}));
 }
 
 TEST(Mp3Sound, ARequestWhileTheSoundPlaysStopsItAndOneAfterItEndedStartsTheNext) {
-  sgutil::TMngPointer<research_browser_test::CAudioManager> manager(new research_browser_test::CAudioManager);
+  sgutil::TMngPointer<research_browser_test::CAudioManager> manager(
+      new research_browser_test::CAudioManager);
   manager->data->minor = 3;
   CMp3Handler handler;
   handler.PlayAudioItem(manager, 0);

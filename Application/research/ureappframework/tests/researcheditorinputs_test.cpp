@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "appframework/widgets/display.h"
+#include "appframework/widgets/locale.h"
 #include "compositefixtures/compositefixtures.h"
 #include "fenkbase/styles/styleimpl.h"
-#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "librarystubs.h"
-#include "appframework/widgets/locale.h"
 #include "platform/desktop/urlopener.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/references/publicationcitationinfo.h"
-#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/browser/activeeditor.h"
+#include "ureappframework/browser/researchdocumenteditoropenhandler.h"
 #include "ureappframework/tests/workbencheditors.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "workbenchfixture.h"
 
 namespace ureappframework {
@@ -34,13 +34,15 @@ ResearchObjectsPointer Objects() { return ResearchObjectsPointer(); }
 InputPointer Document(const ResearchObjectsPointer& objects, int32_t document, int32_t publication,
                       uint32_t collection, bool annotated = false) {
   const ure::CDocumentTextReference reference(document, publication, collection, 0, 0);
-  if (annotated) return InputPointer(new CAnnotatedResearchDocumentReferenceEditorInput(objects, reference));
+  if (annotated)
+    return InputPointer(new CAnnotatedResearchDocumentReferenceEditorInput(objects, reference));
   return InputPointer(new CResearchDocumentReferenceEditorInput(objects, reference));
 }
 
 InputPointer Multiple(const std::vector<std::pair<int32_t, int32_t>>& documents) {
   std::vector<ure::CDocumentTextReference> references;
-  for (const auto& [document, publication] : documents) references.emplace_back(document, publication, 0, 0);
+  for (const auto& [document, publication] : documents)
+    references.emplace_back(document, publication, 0, 0);
   return InputPointer(new CResearchMultipleDocumentEditorInput(Objects(), references));
 }
 
@@ -48,8 +50,8 @@ TEST(ResearchEditorInputs, EqualityFollowsTheClassesKeyFields) {
   // A stand-in for a second configuration's research objects: any other
   // object.
   int other = 0;
-  const ResearchObjectsPointer second(reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&other),
-                                      [](void*) {});
+  const ResearchObjectsPointer second(
+      reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&other), [](void*) {});
   struct SRow {
     const char* what;
     InputPointer a;
@@ -58,7 +60,8 @@ TEST(ResearchEditorInputs, EqualityFollowsTheClassesKeyFields) {
   };
   const std::vector<SRow> rows = {
       {"same document", Document(Objects(), 4, 2, 7), Document(Objects(), 4, 2, 7), true},
-      {"annotated and plain", Document(Objects(), 4, 2, 7, true), Document(Objects(), 4, 2, 7), true},
+      {"annotated and plain", Document(Objects(), 4, 2, 7, true), Document(Objects(), 4, 2, 7),
+       true},
       {"other document", Document(Objects(), 4, 2, 7), Document(Objects(), 5, 2, 7), false},
       {"other collection", Document(Objects(), 4, 2, 7), Document(Objects(), 4, 2, 8), false},
       {"other research objects", Document(Objects(), 4, 2, 7), Document(second, 4, 2, 7), false},
@@ -69,8 +72,8 @@ TEST(ResearchEditorInputs, EqualityFollowsTheClassesKeyFields) {
        InputPointer(new CURLEditorInput(u"https://a", u"B")), true},
       {"URL, other address", InputPointer(new CURLEditorInput(u"https://a", u"A")),
        InputPointer(new CURLEditorInput(u"https://b", u"A")), false},
-      {"URL and document", InputPointer(new CURLEditorInput(u"https://a", u"A")), Document(Objects(), 4, 2, 7),
-       false},
+      {"URL and document", InputPointer(new CURLEditorInput(u"https://a", u"A")),
+       Document(Objects(), 4, 2, 7), false},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -104,35 +107,53 @@ class CKindedConfiguration : public compositefixtures::CFakeResearchConfiguratio
 class CConfiguredObjects : public ureapputil::IResearchObjectsProvider {
  public:
   sgutil::TMngPointer<CKindedConfiguration> configuration{new CKindedConfiguration};
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return configuration; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return configuration;
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return {}; }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                    const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
@@ -168,7 +189,8 @@ TEST(ResearchEditorInputs, ReferencesThroughDifferentCollectionsAreEqualWhenOneT
       {"not translated", Document(shared, 10, 5, 1), Document(shared, 40, 2, 2), false},
       {"two libraries", Document(shared, 9, 5, 1), Document(shared, 9, 5, 3), false},
       {"unregistered collection", Document(shared, 9, 5, 1), Document(shared, 40, 2, 7), false},
-      {"same collection, other document", Document(shared, 9, 5, 1), Document(shared, 8, 5, 1), false},
+      {"same collection, other document", Document(shared, 9, 5, 1), Document(shared, 8, 5, 1),
+       false},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -179,18 +201,21 @@ TEST(ResearchEditorInputs, ReferencesThroughDifferentCollectionsAreEqualWhenOneT
 
 TEST(ResearchEditorInputs, MediaExtractPassagesAndDailyTextInputsCompareTheirKeys) {
   int other = 0;
-  const ResearchObjectsPointer second(reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&other),
-                                      [](void*) {});
+  const ResearchObjectsPointer second(
+      reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&other), [](void*) {});
   using Entry = CMultipleMultimediaEditorInput::SEntry;
-  auto list = [](const ResearchObjectsPointer& objects, std::vector<Entry> entries, const char16_t* name) {
+  auto list = [](const ResearchObjectsPointer& objects, std::vector<Entry> entries,
+                 const char16_t* name) {
     return InputPointer(new CMultipleMultimediaEditorInput(objects, std::move(entries), name));
   };
   int otherManager = 0;
   const sgutil::TMngPointer<ure::IMultimediaManager> manager(
       reinterpret_cast<ure::IMultimediaManager*>(&otherManager), [](void*) {});
-  auto items = [](std::vector<CMultimediaMultipleDocumentEditorInput::Item> chosen, const char16_t* caption,
+  auto items = [](std::vector<CMultimediaMultipleDocumentEditorInput::Item> chosen,
+                  const char16_t* caption,
                   const sgutil::TMngPointer<ure::IMultimediaManager>& from = {}) {
-    return InputPointer(new CMultimediaMultipleDocumentEditorInput(Objects(), from, chosen, caption));
+    return InputPointer(
+        new CMultimediaMultipleDocumentEditorInput(Objects(), from, chosen, caption));
   };
   const CExtractEditorInput::ItemPointer one(new CExtractEditorInput::ExtractItem);
   const CExtractEditorInput::ItemPointer lookalike(new CExtractEditorInput::ExtractItem);
@@ -221,9 +246,12 @@ TEST(ResearchEditorInputs, MediaExtractPassagesAndDailyTextInputsCompareTheirKey
     bool equal;
   };
   const std::vector<SRow> rows = {
-      {"media items in order", items({{1, 2}, {3, -1}}, u"x"), items({{1, 2}, {3, -1}}, u"y"), true},
-      {"media items reversed", items({{1, 2}, {3, -1}}, u"x"), items({{3, -1}, {1, 2}}, u"x"), false},
-      {"media items of another manager", items({{1, 2}}, u"x"), items({{1, 2}}, u"x", manager), false},
+      {"media items in order", items({{1, 2}, {3, -1}}, u"x"), items({{1, 2}, {3, -1}}, u"y"),
+       true},
+      {"media items reversed", items({{1, 2}, {3, -1}}, u"x"), items({{3, -1}, {1, 2}}, u"x"),
+       false},
+      {"media items of another manager", items({{1, 2}}, u"x"), items({{1, 2}}, u"x", manager),
+       false},
       {"media lists, other name", list(Objects(), {a}, u"A"), list(Objects(), {a}, u"B"), true},
       {"media lists, other ids", list(Objects(), {a}, u"A"), list(Objects(), {b}, u"A"), false},
       {"media lists, other objects", list(Objects(), {a}, u"A"), list(second, {a}, u"A"), false},
@@ -234,13 +262,16 @@ TEST(ResearchEditorInputs, MediaExtractPassagesAndDailyTextInputsCompareTheirKey
       {"daily text, other option", daily(Objects(), day, 0), daily(Objects(), day, 1), false},
       {"daily text, other objects", daily(Objects(), day, 0), daily(second, day, 0), false},
       {"daily text and extract", daily(Objects(), day, 0), extract({one}), false},
-      {"passages in order", passages(Objects(), {{1, 5, 0}, {40, 40, 1}}), passages(Objects(), {{1, 5, 0}, {40, 40, 1}}),
-       true},
-      {"passages reversed", passages(Objects(), {{1, 5, 0}, {40, 40, 1}}), passages(Objects(), {{40, 40, 1}, {1, 5, 0}}),
+      {"passages in order", passages(Objects(), {{1, 5, 0}, {40, 40, 1}}),
+       passages(Objects(), {{1, 5, 0}, {40, 40, 1}}), true},
+      {"passages reversed", passages(Objects(), {{1, 5, 0}, {40, 40, 1}}),
+       passages(Objects(), {{40, 40, 1}, {1, 5, 0}}), false},
+      {"passage of another Bible", passages(Objects(), {{1, 5, 0}}),
+       passages(Objects(), {{1, 5, 1}}), false},
+      {"passage to another verse", passages(Objects(), {{1, 5, 0}}),
+       passages(Objects(), {{1, 6, 0}}), false},
+      {"passages of other objects", passages(Objects(), {{1, 5, 0}}), passages(second, {{1, 5, 0}}),
        false},
-      {"passage of another Bible", passages(Objects(), {{1, 5, 0}}), passages(Objects(), {{1, 5, 1}}), false},
-      {"passage to another verse", passages(Objects(), {{1, 5, 0}}), passages(Objects(), {{1, 6, 0}}), false},
-      {"passages of other objects", passages(Objects(), {{1, 5, 0}}), passages(second, {{1, 5, 0}}), false},
       {"no passages", passages(Objects(), {}), passages(Objects(), {}), true},
       {"passages and extract", passages(Objects(), {}), extract({}), false},
   };
@@ -249,7 +280,8 @@ TEST(ResearchEditorInputs, MediaExtractPassagesAndDailyTextInputsCompareTheirKey
     EXPECT_EQ(row.a->Equals(row.b.Get()), row.equal);
     EXPECT_EQ(row.b->Equals(row.a.Get()), row.equal);
   }
-  EXPECT_EQ(dynamic_cast<CDailyTextEditorInput*>(daily(Objects(), day, 0).Get())->GetName(), u"Text for 3.1.2011");
+  EXPECT_EQ(dynamic_cast<CDailyTextEditorInput*>(daily(Objects(), day, 0).Get())->GetName(),
+            u"Text for 3.1.2011");
 }
 
 TEST(ResearchEditorInputs, TheAnnotatedInputAdaptsToItsModelThePlainOneDoesNot) {
@@ -260,13 +292,15 @@ TEST(ResearchEditorInputs, TheAnnotatedInputAdaptsToItsModelThePlainOneDoesNot) 
   EXPECT_NE(annotatedAdaptable->GetAdapter(typeid(IResearchAnnotationModel)), nullptr);
   EXPECT_EQ(plainAdaptable->GetAdapter(typeid(IResearchAnnotationModel)), nullptr);
   EXPECT_NE(plainAdaptable->GetAdapter(typeid(IResearchDocumentReferenceEditorInput)), nullptr);
-  EXPECT_EQ(dynamic_cast<CResearchDocumentReferenceEditorInput*>(plain.Get())->GetName(), u"Unavailable document");
+  EXPECT_EQ(dynamic_cast<CResearchDocumentReferenceEditorInput*>(plain.Get())->GetName(),
+            u"Unavailable document");
 }
 
 TEST(ResearchEditorInputs, APassagesInputAdaptsToItsOwnClassAndGivesBackWhatItWasMadeWith) {
   using Passage = CMultipleBibleCitationDocumentEditorInput::SPassage;
   int held = 0;
-  const ResearchObjectsPointer objects(reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&held), [](void*) {});
+  const ResearchObjectsPointer objects(
+      reinterpret_cast<ureapputil::IResearchObjectsProvider*>(&held), [](void*) {});
   const std::vector<Passage> chosen = {{1, 31, 0}, {26046, 26046, 2}};
   const InputPointer input(new CMultipleBibleCitationDocumentEditorInput(objects, chosen));
   auto* adaptable = dynamic_cast<appframework::IAdaptable*>(input.Get());
@@ -275,7 +309,8 @@ TEST(ResearchEditorInputs, APassagesInputAdaptsToItsOwnClassAndGivesBackWhatItWa
   ASSERT_NE(passages, nullptr);
   EXPECT_EQ(passages->GetResearchObjectsProvider().Get(), objects.Get());
   EXPECT_EQ(passages->GetPassages(), chosen);
-  EXPECT_EQ(adaptable->GetAdapter(typeid(appframework::IEditorInput)), static_cast<appframework::IEditorInput*>(input.Get()));
+  EXPECT_EQ(adaptable->GetAdapter(typeid(appframework::IEditorInput)),
+            static_cast<appframework::IEditorInput*>(input.Get()));
   EXPECT_EQ(adaptable->GetAdapter(typeid(IResearchDocumentReferenceEditorInput)), nullptr);
   EXPECT_EQ(passages->GetName(), u"Multiple Citation Document");
   EXPECT_TRUE(input->Exists());
@@ -289,7 +324,9 @@ TEST(ResearchEditorInputs, APassagesInputAdaptsToItsOwnClassAndGivesBackWhatItWa
 // Keeps what it would open, and the boxes it would show.
 class CRecordingHandler : public CResearchDocumentEditorOpenHandler {
  public:
-  CRecordingHandler() : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false, platform::kNoWindow) {}
+  CRecordingHandler()
+      : CResearchDocumentEditorOpenHandler(u"doc", u"image", u"html", {}, false,
+                                           platform::kNoWindow) {}
   void OpenEditor(const InputPointer& input, const std::u16string& editorId) override {
     opened.emplace_back(input, editorId);
   }
@@ -308,8 +345,10 @@ TEST(ResearchDocumentOpenHandler, ASelectionBecomesOneCitationAnnotationOfTheOpe
   handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0));
   ASSERT_EQ(handler.opened.size(), 2u);
   EXPECT_EQ(handler.opened[0].second, u"doc");
-  auto* first = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].first.Get());
-  auto* second = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[1].first.Get());
+  auto* first =
+      dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[0].first.Get());
+  auto* second =
+      dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(handler.opened[1].first.Get());
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   const auto model = first->GetAnnotationModel();
@@ -325,8 +364,8 @@ TEST(ResearchDocumentOpenHandler, ASelectionBecomesOneCitationAnnotationOfTheOpe
 
 TEST(ResearchDocumentOpenHandler, AnUnavailablePublicationIsReportedInTheInterfaceLanguage) {
   const auto english = appframework::ext::CLocale::GetDefault();
-  appframework::ext::CLocale::SetDefault(
-      sgutil::TMngPointer<appframework::ext::CLocale>(new appframework::ext::CLocale(1252, 0x0407)));
+  appframework::ext::CLocale::SetDefault(sgutil::TMngPointer<appframework::ext::CLocale>(
+      new appframework::ext::CLocale(1252, 0x0407)));
   CRecordingHandler handler;
   handler.ReportPublicationNotAvailable(0, u"");
   ure::CPublicationCitationInfo citation;
@@ -335,7 +374,8 @@ TEST(ResearchDocumentOpenHandler, AnUnavailablePublicationIsReportedInTheInterfa
   appframework::ext::CLocale::SetDefault(english);
   ASSERT_EQ(handler.boxes.size(), 2u);
   EXPECT_EQ(handler.boxes[0].first, u"Publikation nicht verfügbar");
-  EXPECT_EQ(handler.boxes[0].second, u"Diese Publikation ist in Sorrelgate Library nicht verfügbar.");
+  EXPECT_EQ(handler.boxes[0].second,
+            u"Diese Publikation ist in Sorrelgate Library nicht verfügbar.");
   EXPECT_EQ(handler.boxes[1].second, u"\"xyz\" ist in Sorrelgate Library nicht verfügbar.");
 }
 
@@ -350,17 +390,20 @@ class CShowingBody : public appframework::IAdaptable, public appframework::IShow
 class OpenHandlerOnThePage : public appframework::workbenchtest::WorkbenchTest {
  protected:
   OpenHandlerOnThePage() {
-    workbencheditors::RegisterTestEditor(u"doc", [](const InputPointer&) {
-      return workbencheditors::Body(new CShowingBody);
-    });
+    workbencheditors::RegisterTestEditor(
+        u"doc", [](const InputPointer&) { return workbencheditors::Body(new CShowingBody); });
     workbencheditors::RegisterTestEditor(u"image", workbencheditors::PlainBody);
     workbencheditors::RegisterTestEditor(u"html", workbencheditors::PlainBody);
   }
-  static std::vector<workbencheditors::CTestEditorPart*> Editors() { return workbencheditors::OpenTestEditors(); }
-  CResearchDocumentEditorOpenHandler handler{u"doc", u"image", u"html", {}, false, platform::kNoWindow};
+  static std::vector<workbencheditors::CTestEditorPart*> Editors() {
+    return workbencheditors::OpenTestEditors();
+  }
+  CResearchDocumentEditorOpenHandler handler{u"doc", u"image", u"html",
+                                             {},     false,    platform::kNoWindow};
 };
 
-TEST_F(OpenHandlerOnThePage, APostedRequestOpensWhenTheLoopRunsAndAnEqualInputShowsItsPlaceInTheOpenEditor) {
+TEST_F(OpenHandlerOnThePage,
+       APostedRequestOpensWhenTheLoopRunsAndAnEqualInputShowsItsPlaceInTheOpenEditor) {
   workbencheditors::StartWorkbench(advisor);
   handler.OpenDocumentReference(Objects(), ure::CDocumentTextReference(4, 2, 0, 0), 10, 25, false);
   EXPECT_TRUE(Editors().empty()) << "nothing opens inside the request";
@@ -378,7 +421,8 @@ TEST_F(OpenHandlerOnThePage, APostedRequestOpensWhenTheLoopRunsAndAnEqualInputSh
   ASSERT_EQ(Editors().size(), 2u);
   auto* body = Editors()[0]->BodyAs<CShowingBody>();
   ASSERT_EQ(body->shown.size(), 2u);
-  auto* shown = dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(body->shown.back().Get());
+  auto* shown =
+      dynamic_cast<CAnnotatedResearchDocumentReferenceEditorInput*>(body->shown.back().Get());
   ASSERT_NE(shown, nullptr);
   const auto model = shown->GetAnnotationModel();
   ASSERT_EQ(model->GetAnnotationCount(), 1u);
@@ -410,11 +454,22 @@ TEST_F(OpenHandlerOnThePage, WithoutAWorkbenchNothingOpensAndNothingIsLeftToRun)
 
 TEST(WebLinks, OnlyAbsoluteHttpHttpsAndMailtoAddressesOpen) {
   const std::vector<std::pair<std::u16string, bool>> rows = {
-      {u"https://example.org/a b", true}, {u"file:///usr/bin/xterm", false}, {u"/bin/sh", false},
-      {u"javascript:x", false},          {u"HTTP://X", true},               {u"mailto:a@b.c", true},
-      {u"https://a\nb", false},          {u"http:relative", false},         {u"-https://x", false},
-      {u"https://a\u202Eexe.b", false},   {u"https://a\u200Bb", false},      {u"https://a\xD800" u"b", false},
-      {u"https://a\xDC00", false},        {u"https://a\U0001F600", true},
+      {u"https://example.org/a b", true},
+      {u"file:///usr/bin/xterm", false},
+      {u"/bin/sh", false},
+      {u"javascript:x", false},
+      {u"HTTP://X", true},
+      {u"mailto:a@b.c", true},
+      {u"https://a\nb", false},
+      {u"http:relative", false},
+      {u"-https://x", false},
+      {u"https://a\u202Eexe.b", false},
+      {u"https://a\u200Bb", false},
+      {u"https://a\xD800"
+       u"b",
+       false},
+      {u"https://a\xDC00", false},
+      {u"https://a\U0001F600", true},
   };
   for (const auto& [url, openable] : rows) {
     SCOPED_TRACE(std::string(url.begin(), url.end()));

@@ -5,19 +5,19 @@
 #include <memory>
 #include <span>
 
-#include "appframework/preferences/scopecontexts.h"
-#include "appframework/tests/preferencefixture.h"
-#include "ureappframework/ureappframeworkplugin.h"
 #include "appframework/plugins/pluginregistry.h"
+#include "appframework/preferences/scopecontexts.h"
 #include "appframework/preferences/scopedpreferencestore.h"
+#include "appframework/tests/preferencefixture.h"
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/fonts/defaultfontscriptmap.h"
 #include "fenkbase/fonts/fenkfontdatabase.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "fenkunit/fontdatabasewriter.h"
 #include "platform/graphics/fonts.h"
 #include "printfixture/printfixture.h"
 #include "ureappframework/browser/scriptfontmaps.h"
+#include "ureappframework/ureappframeworkplugin.h"
 
 namespace ureappframework {
 namespace script_font_preference_test {
@@ -33,7 +33,10 @@ class CCountingProvider : public CScriptBasedFontPreferenceManager::IScriptBased
 
 void ChangeFont(const char16_t* script) {
   appframework::CInstanceScope scope;
-  scope.GetNode(u"sg.ui.researchBrowserPlugin")->Node(u"PrinterText")->Node(script)->Put(u"OSFont", u"Gentium");
+  scope.GetNode(u"sg.ui.researchBrowserPlugin")
+      ->Node(u"PrinterText")
+      ->Node(script)
+      ->Put(u"OSFont", u"Gentium");
 }
 
 using ScriptBasedFontPreferenceManager = appframework::preferencetest::PreferenceTest;
@@ -69,7 +72,8 @@ TEST_F(ScriptBasedFontPreferenceManager, TheFrameworkPluginRegistersUnderItsId) 
   RegisterUREAppFrameworkPlugin();
   auto* registry = appframework::ext::CPluginRegistry::GetInstance();
   EXPECT_TRUE(registry->IsPluginAvailable(kUREAppFrameworkPluginId));
-  EXPECT_NE(registry->GetPlugin(kUREAppFrameworkPluginId).DynamicCast<CUREAppFrameworkPlugin>(), nullptr);
+  EXPECT_NE(registry->GetPlugin(kUREAppFrameworkPluginId).DynamicCast<CUREAppFrameworkPlugin>(),
+            nullptr);
   registry->ReleaseForNextTest();
 }
 
@@ -125,7 +129,8 @@ TEST_F(ScriptFontMaps, AnEmptyStoreKeepsEveryDefaultFaceAndGivesNoSize) {
 
 TEST_F(ScriptFontMaps, AFaceSetForOneScriptChangesThatScriptOnlyInItsOwnMap) {
   store.SetValue(u"BrowserText/12/OSFont", u"DejaVu Serif");
-  const sgutil::TMngPointer<fenk::CDefaultFontScriptMap> browserMap = CreateBrowserFontScriptMap(store);
+  const sgutil::TMngPointer<fenk::CDefaultFontScriptMap> browserMap =
+      CreateBrowserFontScriptMap(store);
   EXPECT_EQ(ChangedScripts(*browserMap), std::vector<uint32_t>{12});
   for (uint32_t style = 0; style < 4; ++style) {
     EXPECT_EQ(FaceOf(browserMap->GetFontInfo(12, style)), u"DejaVu Serif");
@@ -166,9 +171,18 @@ TEST_F(ScriptFontMaps, AFENKFamilyTheDatabaseKnowsIsTakenAndAnUnknownOneKeepsThe
     ~SReload() { fenk::CFENKFontDatabase::Reset(); }
   } reload;
   const std::u16string family = fenk::UnicodeToFENK(u"Fam", 0, 1);
-  const std::string file = fenkunit::FontDatabaseFile(
-      {{.id = 7001, .script = 12, .systemFont = true, .faceName = u"DejaVu Serif", .familyName = family, .styleCode = 1},
-       {.id = 7003, .script = 12, .systemFont = true, .faceName = u"DejaVu Serif", .familyName = family, .styleCode = 3}});
+  const std::string file = fenkunit::FontDatabaseFile({{.id = 7001,
+                                                        .script = 12,
+                                                        .systemFont = true,
+                                                        .faceName = u"DejaVu Serif",
+                                                        .familyName = family,
+                                                        .styleCode = 1},
+                                                       {.id = 7003,
+                                                        .script = 12,
+                                                        .systemFont = true,
+                                                        .faceName = u"DejaVu Serif",
+                                                        .familyName = family,
+                                                        .styleCode = 3}});
   fenk::CFENKFontDatabase::LoadFromBytes(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
   store.SetValue(u"PrinterText/12/UseFENKFontOnly", true);
@@ -184,7 +198,8 @@ TEST_F(ScriptFontMaps, AFENKFamilyTheDatabaseKnowsIsTakenAndAnUnknownOneKeepsThe
   for (uint32_t style = 0; style < 4; ++style) {
     SCOPED_TRACE(style);
     EXPECT_EQ(map->GetFontInfo(12, style).GetFontIndex(), expected[style]);
-    EXPECT_EQ(map->GetFontInfo(13, style), defaults.GetFontInfo(13, style)) << "an unknown family keeps the default";
+    EXPECT_EQ(map->GetFontInfo(13, style), defaults.GetFontInfo(13, style))
+        << "an unknown family keeps the default";
   }
   EXPECT_EQ(ChangedScripts(*map), std::vector<uint32_t>{12});
 }

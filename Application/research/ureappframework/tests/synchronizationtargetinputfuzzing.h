@@ -13,9 +13,9 @@
 // passages, and a multimedia input only for a picture or page the data
 // holds. A fault ends the process.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -67,8 +67,11 @@ class CParagraphIndex : public stubs::CStubDocumentIndex {
 // paragraph; document 901 has no place here; no rule names the others.
 class CRules : public ure::ISynchronizeReferenceResolver {
  public:
-  bool Resolve(const ure::CPublicationCitationInfo&, ure::CSynchronizedCitation&) override { return false; }
-  bool ResolveReverse(const ure::CPublicationCitationInfo& source, ure::CSynchronizedCitation& target) override {
+  bool Resolve(const ure::CPublicationCitationInfo&, ure::CSynchronizedCitation&) override {
+    return false;
+  }
+  bool ResolveReverse(const ure::CPublicationCitationInfo& source,
+                      ure::CSynchronizedCitation& target) override {
     if (source.GetNumberList().empty()) return false;
     const uint32_t key = source.GetNumberList().front();
     if (key != 900 && key != 901) return false;
@@ -110,7 +113,8 @@ class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
                                std::vector<ure::CDocumentTextReference>& references) {
       resolved.push_back(citation);
       if (citation.GetSymbol() != u"W") return false;
-      for (int32_t k = 0; k < std::min(citation.GetNumber(20), 3); ++k) references.emplace_back(7, 0, 1, 20 * k, 20);
+      for (int32_t k = 0; k < std::min(citation.GetNumber(20), 3); ++k)
+        references.emplace_back(7, 0, 1, 20 * k, 20);
       return !references.empty();
     };
   }
@@ -125,7 +129,8 @@ class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
     reference = ure::CDocumentReference(7, 0, 1);
     return true;
   }
-  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication, uint32_t entry) override {
+  void GetBiblePublication(sgutil::TMngPointer<ure::IBiblePublication>& publication,
+                           uint32_t entry) override {
     if (entry != 3) throw ure::CPublicationNotAvailableException(u"no Bible", u"fixture", __LINE__);
     publication = bible;
   }
@@ -136,7 +141,8 @@ class CIdLibrary : public ureappframework::content_fakes::CLanguageLibrary {
   bool IsEntryAvailable(uint32_t entry) override { return entry != missingEntry; }
   void GetEntryTitle(fenk::CFENKString& title, uint32_t) override { title = u"Title"; }
 
-  queryfakes::CScriptedLibrarian librarian{[](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
+  queryfakes::CScriptedLibrarian librarian{
+      [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
   CKeyCatalog catalog;
   // The citations the librarian was asked to resolve.
   std::vector<ure::CPublicationCitationInfo> resolved;
@@ -235,25 +241,30 @@ inline int Run(const uint8_t* data, std::size_t size) {
   const bool precise = input.Byte() % 2 == 0;
   const ureappframework::TargetInputPointer built =
       ureappframework::BuildSynchronizationTargetInput(event, highlight, precise, objects);
-  if (const auto extract = built.DynamicCast<ureappframework::CExtractEditorInput>(); extract != nullptr) {
+  if (const auto extract = built.DynamicCast<ureappframework::CExtractEditorInput>();
+      extract != nullptr) {
     Check(extract->GetItems().size() >= 2 && extract->GetItems().size() <= 3);
-    for (const auto& item : extract->GetItems()) Check(item->kind == 2 && item->textReference.GetDocument() == 7);
+    for (const auto& item : extract->GetItems())
+      Check(item->kind == 2 && item->textReference.GetDocument() == 7);
   }
   const ureappframework::AnnotatedInputPointer target =
       built.DynamicCast<ureappframework::CAnnotatedResearchDocumentReferenceEditorInput>();
-  Check(built == nullptr || target != nullptr || built.DynamicCast<ureappframework::CExtractEditorInput>() != nullptr);
+  Check(built == nullptr || target != nullptr ||
+        built.DynamicCast<ureappframework::CExtractEditorInput>() != nullptr);
   if (target != nullptr) {
     size_t marks = 0;
     const auto model = target->GetAnnotationModel();
     if (model != nullptr) {
       for (auto at = model->GetAnnotationsBegin(); at != model->GetAnnotationsEnd(); ++at) {
-        if (at->second.first->GetType() != ureappframework::kSynchronizationAnnotationType) continue;
+        if (at->second.first->GetType() != ureappframework::kSynchronizationAnnotationType)
+          continue;
         ++marks;
         const int32_t start = at->second.second->GetOffset();
         const int32_t length = at->second.second->GetLength();
         Check(start >= 0 && length > 0);
         // The Bible passage's range, or inside the library document's text.
-        if (target->GetDocumentReference().GetDocument() == 7) Check(int64_t{start} + length <= 2 * 46);
+        if (target->GetDocumentReference().GetDocument() == 7)
+          Check(int64_t{start} + length <= 2 * 46);
       }
     }
     Check(marks <= 1);
@@ -261,8 +272,10 @@ inline int Run(const uint8_t* data, std::size_t size) {
   }
   std::u16string editor;
   const int32_t item = input.Value();
-  const auto media = ureappframework::BuildMultimediaSynchronizationInput(item, u"", objects, u"image", u"html", editor);
-  if (media != nullptr) Check((item == 1 && editor == u"image") || (item == 2 && editor == u"html"));
+  const auto media = ureappframework::BuildMultimediaSynchronizationInput(
+      item, u"", objects, u"image", u"html", editor);
+  if (media != nullptr)
+    Check((item == 1 && editor == u"image") || (item == 2 && editor == u"html"));
   return 0;
 }
 

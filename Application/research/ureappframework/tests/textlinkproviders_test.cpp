@@ -19,7 +19,8 @@ using bible_fixture::MakeBook;
 class CFixedLinks : public fenk::ITextLinkProvider {
  public:
   explicit CFixedLinks(std::vector<fenk::CTextLink> links) : m_links(std::move(links)) {}
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override {
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override {
     for (const fenk::CTextLink& link : m_links) {
       if (link.GetStart() < end && link.GetEnd() > start) links.push_back(link);
     }
@@ -35,7 +36,8 @@ using Triple = std::tuple<uint32_t, uint32_t, int32_t>;
 
 std::vector<Triple> Triples(const std::vector<fenk::CTextLink>& links) {
   std::vector<Triple> out;
-  for (const fenk::CTextLink& link : links) out.emplace_back(link.GetStart(), link.GetEnd(), link.GetKind());
+  for (const fenk::CTextLink& link : links)
+    out.emplace_back(link.GetStart(), link.GetEnd(), link.GetKind());
   return out;
 }
 
@@ -46,7 +48,8 @@ class PublicationIndexLinks : public ::testing::Test {
     document.Reset(printfixture::CTextDocument::FromCodes(book.codes));
     base.Reset(new CFixedLinks(std::move(baseLinks)));
     provider = std::make_unique<CPublicationIndexTextLinkProvider>(
-        citations, base, sgutil::TMngPointer<ure::IDocumentIndex>(new CBookIndex(book)), document, 43);
+        citations, base, sgutil::TMngPointer<ure::IDocumentIndex>(new CBookIndex(book)), document,
+        43);
   }
   std::vector<fenk::CTextLink> Links(uint32_t start, uint32_t end) {
     std::vector<fenk::CTextLink> links;
@@ -54,7 +57,8 @@ class PublicationIndexLinks : public ::testing::Test {
     return links;
   }
   int32_t VerseStart(int chapter, int verse) {
-    return book.verses[static_cast<size_t>(chapter - 1)][static_cast<size_t>(verse - 1)].GetTextStart();
+    return book.verses[static_cast<size_t>(chapter - 1)][static_cast<size_t>(verse - 1)]
+        .GetTextStart();
   }
 
   bible_fixture::SBook book;
@@ -64,7 +68,8 @@ class PublicationIndexLinks : public ::testing::Test {
   std::unique_ptr<CPublicationIndexTextLinkProvider> provider;
 };
 
-TEST_F(PublicationIndexLinks, AChapterNumberLinkEndsBeforeItsStyleCodeAndVerseLinksCoverTheirNumbers) {
+TEST_F(PublicationIndexLinks,
+       AChapterNumberLinkEndsBeforeItsStyleCodeAndVerseLinksCoverTheirNumbers) {
   citations->cited[{1, 0}] = {};
   citations->cited[{1, 2}] = {};
   Make(1, 3, {fenk::CTextLink(8, 12, 0, 0)});
@@ -79,13 +84,14 @@ TEST_F(PublicationIndexLinks, TwoRangesAskedIntoOneVectorKeepBoth) {
   provider->GetLinksOverlappingRange(0, 4, links);
   const size_t first = links.size();
   ASSERT_GT(first, 0u);
-  provider->GetLinksOverlappingRange(static_cast<uint32_t>(VerseStart(2, 1)), static_cast<uint32_t>(VerseStart(2, 2)),
-                                     links);
+  provider->GetLinksOverlappingRange(static_cast<uint32_t>(VerseStart(2, 1)),
+                                     static_cast<uint32_t>(VerseStart(2, 2)), links);
   EXPECT_GT(links.size(), first);
   EXPECT_EQ(links.front().GetStart(), 0u);
 }
 
-TEST_F(PublicationIndexLinks, ARangeAcrossAChapterBoundaryGivesTheNextChaptersNumberAndFirstVerses) {
+TEST_F(PublicationIndexLinks,
+       ARangeAcrossAChapterBoundaryGivesTheNextChaptersNumberAndFirstVerses) {
   citations->citeAll = true;
   Make(3, 8);
   const uint32_t from = static_cast<uint32_t>(VerseStart(1, 5));
@@ -152,7 +158,8 @@ TEST(CombinedTextLinkProvider, TheSecondarysLinksFollowThePrimarysUnsortedAndBot
   std::vector<fenk::CTextLink> links{fenk::CTextLink(0, 1, 9, 0)};
   combined.GetLinksOverlappingRange(0, 20, links);
   // Appended after what the caller held.
-  EXPECT_EQ(Triples(links), (std::vector<Triple>{{0, 1, 9}, {10, 12, 1}, {2, 4, 100}, {10, 12, 1}}));
+  EXPECT_EQ(Triples(links),
+            (std::vector<Triple>{{0, 1, 9}, {10, 12, 1}, {2, 4, 100}, {10, 12, 1}}));
   combined.MarkLink(fenk::CTextLink(2, 4, 100, 1));
   EXPECT_EQ(primary->marked.size(), 1u);
   EXPECT_EQ(secondary->marked.size(), 1u);

@@ -25,7 +25,9 @@ namespace keys = preferencekeys;
 
 class FrameworkPlugin : public appframework::preferencetest::PreferenceTest {
  protected:
-  ~FrameworkPlugin() override { appframework::ext::CPluginRegistry::GetInstance()->ReleaseForNextTest(); }
+  ~FrameworkPlugin() override {
+    appframework::ext::CPluginRegistry::GetInstance()->ReleaseForNextTest();
+  }
 };
 
 TEST_F(FrameworkPlugin, StartsWithTheEagerPlugInsAndBecomesTheInstance) {
@@ -48,7 +50,8 @@ TEST_F(FrameworkPlugin, CitationFlagWord) {
   registry->ReleaseForNextTest();
   RegisterUREAppFrameworkPlugin();
   registry->StartEagerPlugins();
-  appframework::IEclipsePreferences* defaults = appframework::CDefaultScope().GetNode(kUREAppFrameworkPluginId);
+  appframework::IEclipsePreferences* defaults =
+      appframework::CDefaultScope().GetNode(kUREAppFrameworkPluginId);
   keys::PutFixedDefaults(keys::ENode::kFramework, *defaults);
   const sgutil::TMngPointer<appframework::IPreferenceStore> store =
       CUREAppFrameworkPlugin::GetInstance()->GetPreferenceStore();
@@ -60,22 +63,25 @@ TEST_F(FrameworkPlugin, CitationFlagWord) {
     bool booleans;
     uint32_t flags;
   };
-  for (const SRow& row : {SRow{1, 1, false, 0x024}, SRow{3, 2, false, 0}, SRow{2, 0, true, 0x1FC9}}) {
+  for (const SRow& row :
+       {SRow{1, 1, false, 0x024}, SRow{3, 2, false, 0}, SRow{2, 0, true, 0x1FC9}}) {
     SCOPED_TRACE(testing::Message() << row.placement << " " << row.form << " " << row.booleans);
     store->SetValue(keys::kCitationPlacement, row.placement);
     store->SetValue(keys::kCitationBibleBookNameForm, row.form);
-    for (const char16_t* key : {keys::kCitationAllCapitals, keys::kCitationShowPrefixWithBibleSymbol,
-                                keys::kCitationShowParentheses, keys::kCitationShowQuotationMarks,
-                                keys::kCitationShowLineBetweenCitations, keys::kCitationShowVerseNumbers,
-                                keys::kCitationShowCitationsInBold}) {
+    for (const char16_t* key :
+         {keys::kCitationAllCapitals, keys::kCitationShowPrefixWithBibleSymbol,
+          keys::kCitationShowParentheses, keys::kCitationShowQuotationMarks,
+          keys::kCitationShowLineBetweenCitations, keys::kCitationShowVerseNumbers,
+          keys::kCitationShowCitationsInBold}) {
       store->SetValue(key, row.booleans);
     }
     EXPECT_EQ(GetCitationFormatFlags(*store), row.flags);
   }
-  for (const char16_t* key : {keys::kCitationPlacement, keys::kCitationBibleBookNameForm, keys::kCitationAllCapitals,
-                              keys::kCitationShowPrefixWithBibleSymbol, keys::kCitationShowParentheses,
-                              keys::kCitationShowQuotationMarks, keys::kCitationShowLineBetweenCitations,
-                              keys::kCitationShowVerseNumbers, keys::kCitationShowCitationsInBold}) {
+  for (const char16_t* key :
+       {keys::kCitationPlacement, keys::kCitationBibleBookNameForm, keys::kCitationAllCapitals,
+        keys::kCitationShowPrefixWithBibleSymbol, keys::kCitationShowParentheses,
+        keys::kCitationShowQuotationMarks, keys::kCitationShowLineBetweenCitations,
+        keys::kCitationShowVerseNumbers, keys::kCitationShowCitationsInBold}) {
     store->SetToDefault(key);
   }
 }
@@ -100,10 +106,12 @@ TEST_F(FrameworkPlugin, TheImageRegistryIsMadeOnceWithItsThreeKeysAndTheyDraw) {
   for (const SRow& row : {SRow{kDocumentIconKey, 78, 0, 0}, SRow{kMultimediaAudioIconKey, 0, 51, 0},
                           SRow{kMultimediaImageIconKey, 0, 0, 60}}) {
     SCOPED_TRACE(std::string(row.key, row.key + std::char_traits<char16_t>::length(row.key)));
-    const sgutil::TMngPointer<appframework::CImageDescriptor> descriptor = registry.GetDescriptor(row.key);
+    const sgutil::TMngPointer<appframework::CImageDescriptor> descriptor =
+        registry.GetDescriptor(row.key);
     ASSERT_NE(descriptor.Get(), nullptr);
     const sgutil::TMngPointer<appframework::CImage> image = descriptor->CreateImage();
-    const auto* listImage = dynamic_cast<const appframework::ext::win32::CMFCImageListImage*>(image.Get());
+    const auto* listImage =
+        dynamic_cast<const appframework::ext::win32::CMFCImageListImage*>(image.Get());
     ASSERT_NE(listImage, nullptr);
     platform::DeviceContext context(16, 16);
     // Black shows through the clear pixels; no picture uses it.
@@ -111,7 +119,8 @@ TEST_F(FrameworkPlugin, TheImageRegistryIsMadeOnceWithItsThreeKeysAndTheyDraw) {
     listImage->GetImageList()->Draw(context, listImage->GetIndex(), {0, 0}, 0);
     const auto count = [&](uint32_t rgb) {
       int32_t found = 0;
-      for (const uint32_t pixel : context.surface.pixels) found += (pixel & 0xFFFFFF) == rgb ? 1 : 0;
+      for (const uint32_t pixel : context.surface.pixels)
+        found += (pixel & 0xFFFFFF) == rgb ? 1 : 0;
       return found;
     };
     EXPECT_EQ(count(kPage), row.page);
@@ -132,7 +141,8 @@ TEST_F(FrameworkPlugin, EachNodeHasItsOwnFixedDefaults) {
                            SNode{keys::ENode::kAccessibility, u"test.i115.accessibility", true}}) {
     appframework::IEclipsePreferences* node = appframework::CDefaultScope().GetNode(row.qualifier);
     keys::PutFixedDefaults(row.node, *node);
-    EXPECT_EQ(node->GetBoolean(keys::kAccessibilityDocumentNavigationEnabled, !row.navigation), row.navigation);
+    EXPECT_EQ(node->GetBoolean(keys::kAccessibilityDocumentNavigationEnabled, !row.navigation),
+              row.navigation);
     EXPECT_EQ(node->GetInt(keys::kSyncTextBackgroundColorRGB, 0), 0xFFFF00);
     EXPECT_EQ(node->GetInt(keys::kBibleVerseTextInContextColorRGB, 0), 0x800000);
     EXPECT_FALSE(node->GetBoolean(keys::kMultipleColumns, false));
@@ -142,7 +152,8 @@ TEST_F(FrameworkPlugin, EachNodeHasItsOwnFixedDefaults) {
     EXPECT_EQ(node->GetInt(keys::kPrinterFontPointSize, 0), 10);
     EXPECT_EQ(node->GetInt(keys::kToolTipFontPointSize, 0), 9);
     EXPECT_FALSE(node->GetBoolean(keys::kUseBrowserToolTipSettings, true));
-    for (const char16_t* margin : {keys::kTopMargin, keys::kLeftMargin, keys::kBottomMargin, keys::kRightMargin}) {
+    for (const char16_t* margin :
+         {keys::kTopMargin, keys::kLeftMargin, keys::kBottomMargin, keys::kRightMargin}) {
       EXPECT_EQ(node->GetDouble(margin, 0.0), 723.0);
     }
     // The browser's faces are chosen among the installed ones at start-up;
@@ -157,9 +168,10 @@ TEST_F(FrameworkPlugin, EachNodeHasItsOwnFixedDefaults) {
 // not stored reads its default; what the wizard chose is written back and
 // read again as chosen. Without a store everything reads false.
 TEST_F(FrameworkPlugin, ExtractionOptionsReadAndWriteTheirStore) {
-  const sgutil::TMngPointer<appframework::IPreferenceStore> store(new appframework::CScopedPreferenceStore(
-      sgutil::TMngPointer<appframework::IScopeContext>(new appframework::CInstanceScope()), u"test.i115.extraction",
-      u"test.i115.extraction"));
+  const sgutil::TMngPointer<appframework::IPreferenceStore> store(
+      new appframework::CScopedPreferenceStore(
+          sgutil::TMngPointer<appframework::IScopeContext>(new appframework::CInstanceScope()),
+          u"test.i115.extraction", u"test.i115.extraction"));
   store->SetDefault(kExtractBibleCitationKey, true);
   store->SetDefault(kExtractShowParagraphNumberKey, true);
   CPreferenceExtractionOptions options(store);
@@ -178,8 +190,8 @@ TEST_F(FrameworkPlugin, ExtractionOptionsReadAndWriteTheirStore) {
   EXPECT_FALSE(store->GetBoolean(u"ExtractFootnote"));
   EXPECT_FALSE(store->GetBoolean(u"ExtractShowParagraphNumber"));
   const CExtractDialog::SOptions again = ReadExtractionOptions(options);
-  EXPECT_EQ((std::vector<bool>{again.bibleCitations, again.publicationReferences, again.questions, again.footnotes,
-                               again.showParagraphNumbers}),
+  EXPECT_EQ((std::vector<bool>{again.bibleCitations, again.publicationReferences, again.questions,
+                               again.footnotes, again.showParagraphNumbers}),
             (std::vector<bool>{false, true, true, false, false}));
 
   CPreferenceExtractionOptions without{sgutil::TMngPointer<appframework::IPreferenceStore>()};

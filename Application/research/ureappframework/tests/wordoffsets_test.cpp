@@ -31,9 +31,9 @@ TEST(LinkWordOffsets, NegativeValuesOfALinkAreZeroOrTheParagraphEnd) {
     uint32_t expected;
   };
   const std::vector<SRow> rows = {
-      {0, -1, -1, 12},      {1, -1, -1, last},    {0, 0, -50, 0},      {0, -3, 1, 2},
-      {INT_MAX, 1, 1, last}, {1, 0, 1000, last},  {-5, 1, 0, 6},       {0, INT_MAX, 0, 12},
-      {1, 0, 1, 14},        {INT_MIN, -1, 0, 0}, {0, 1, -1, 6},
+      {0, -1, -1, 12},       {1, -1, -1, last},   {0, 0, -50, 0}, {0, -3, 1, 2},
+      {INT_MAX, 1, 1, last}, {1, 0, 1000, last},  {-5, 1, 0, 6},  {0, INT_MAX, 0, 12},
+      {1, 0, 1, 14},         {INT_MIN, -1, 0, 0}, {0, 1, -1, 6},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::make_tuple(row.paragraphs, row.words, row.pad)));

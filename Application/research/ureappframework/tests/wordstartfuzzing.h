@@ -28,12 +28,15 @@ inline void FuzzWordStartAt(const uint8_t* data, size_t size) {
   const int32_t rangeEnd = ReadFuzzInt32(data + 4);
   const int32_t base = static_cast<int32_t>(uint32_t{data[8]} | uint32_t{data[9]} << 8);
   std::u16string text;
-  for (size_t at = 10; at + 1 < size; at += 2) text.push_back(static_cast<char16_t>(data[at] | data[at + 1] << 8));
+  for (size_t at = 10; at + 1 < size; at += 2)
+    text.push_back(static_cast<char16_t>(data[at] | data[at + 1] << 8));
   const CCompoundWordFunctor functor;
   const int32_t start = CompoundWordStartAt(text, base, position, rangeEnd, functor);
   // Both scans, from every place, stay inside the text.
   for (size_t from = 0; from <= text.size() && from < 64; ++from) {
-    if (functor.ScanToWordEnd(text, from) > text.size() || functor.ScanToWordStart(text, from) > from) std::abort();
+    if (functor.ScanToWordEnd(text, from) > text.size() ||
+        functor.ScanToWordStart(text, from) > from)
+      std::abort();
   }
   if (start == position) return;
   const int64_t offset = int64_t{start} - base;
@@ -44,7 +47,8 @@ inline void FuzzWordStartAt(const uint8_t* data, size_t size) {
   if (CompoundWordStartAt(text, base, start, rangeEnd, functor) != start) std::abort();
   size_t wordStart = 0;
   size_t wordEnd = 0;
-  if (!functor.GetWordAt(text, static_cast<size_t>((int64_t{position} - base) / 2), wordStart, wordEnd) ||
+  if (!functor.GetWordAt(text, static_cast<size_t>((int64_t{position} - base) / 2), wordStart,
+                         wordEnd) ||
       int64_t{base} + 2 * static_cast<int64_t>(wordStart) != start) {
     std::abort();
   }

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
+#include "platform/processes/messageport.h"
 #include "platform/system/errors.h"
 #include "platform/windows/messagequeue.h"
-#include "platform/processes/messageport.h"
 #include "platform/windows/window.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/messages/toomanylistenersexception.h"
@@ -81,9 +81,10 @@ void DeliverWaitingMessages() {
     const platform::WindowHandle window = WindowOfToken(target);
     if (window == platform::kNoWindow) continue;
     const uint64_t wParam = message->WParam();
-    platform::PostMessage(window, GetSynchronizeMessage(),
-                          static_cast<platform::WParam>(static_cast<uint32_t>(wParam >> 32)),
-                          static_cast<platform::LParam>(static_cast<int32_t>(wParam & 0xFFFFFFFFu)));
+    platform::PostMessage(
+        window, GetSynchronizeMessage(),
+        static_cast<platform::WParam>(static_cast<uint32_t>(wParam >> 32)),
+        static_cast<platform::LParam>(static_cast<int32_t>(wParam & 0xFFFFFFFFu)));
   }
 }
 

@@ -29,7 +29,8 @@ constexpr std::size_t kLastSentenceLowOffset = 2722;
 // offsets are constants of the layout, all inside it.
 uint32_t ReadBytes(BlockBytes block, std::size_t offset, std::size_t size) {
   uint32_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= static_cast<uint32_t>(block[offset + i]) << (8 * i);
+  for (std::size_t i = 0; i < size; ++i)
+    value |= static_cast<uint32_t>(block[offset + i]) << (8 * i);
   return value;
 }
 
@@ -107,9 +108,7 @@ constexpr STextField kTextFields[] = {
     {2168, &Event::GetPublicationKey, &Event::SetPublicationKey},
 };
 
-uint32_t AllOnes(std::size_t bits) {
-  return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-}
+uint32_t AllOnes(std::size_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
 
 // A value that its field cannot hold (negative, or at or above the field's
 // all-ones pattern) travels as none rather than as some other number.

@@ -13,11 +13,11 @@
 #include "fenkbase/document/modificationinfo.h"
 #include "librarystubs.h"
 #include "platform/windows/message.h"
+#include "stubpublication.h"
 #include "ure/references/isynchronizereferenceresolver.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappshare/synchronizationeventbuilders.h"
 #include "ureapputil/synchronization/synchronizationevent.h"
-#include "stubpublication.h"
 #include "ureapputil/tests/occurrencefakes.h"
 #include "ureapputil/tests/referenceformatfake.h"
 
@@ -118,7 +118,8 @@ class CMappingResolver : public ure::ISynchronizeReferenceResolver {
   bool Resolve(const ure::CPublicationCitationInfo& source,
                ure::CSynchronizedCitation& target) override {
     const auto found = m_mapping.find(source.GetNumber(8));
-    if (source.GetNumberList() != std::vector<uint32_t>{55} || found == m_mapping.end()) return false;
+    if (source.GetNumberList() != std::vector<uint32_t>{55} || found == m_mapping.end())
+      return false;
     const auto& [document, first, last, exact] = found->second;
     ure::CPublicationCitationInfo result;
     result.GetNumberList().assign(1, document);
@@ -150,7 +151,8 @@ class CBuilderLibrarian : public ureapputil_occurrencefakes::CFakeSearchLibraria
     reference = ure::CDocumentReference(55, 4);
     return true;
   }
-  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo& citation,
+  std::u16string& FormatCitation(std::u16string& text,
+                                 const ure::CPublicationCitationInfo& citation,
                                  ure::IPublicationCitationFormatter&, bool,
                                  ure::IPublicationCollectionObjectsProvider*) override {
     text = u"John 3:16";
@@ -179,8 +181,8 @@ class CBuilderDocument : public stubs::CStubDocument {
   fenk::IDocumentProperties* GetProperties() override { return &m_properties; }
 
  private:
-  fenk::CDocumentProperties m_properties{u"John", u"", u"", u"", u"", u"", u"", u"", false, 0x31,
-                                         fenk::CModificationInfo()};
+  fenk::CDocumentProperties m_properties{
+      u"John", u"", u"", u"", u"", u"", u"", u"", false, 0x31, fenk::CModificationInfo()};
 };
 
 // A Bible whose reference format writes chapter and verse as "C:V".
@@ -206,10 +208,9 @@ struct SBuilderFixture {
   int32_t markEnd = -1;
 
   TMngPointer<CSynchronizationEvent> Select(int32_t start, int32_t end) {
-    return CreateSynchronizationEventForSelection(55, document, index, library, {},
-                                                  ure::CPublicationCitationInfo(), start, end,
-                                                  sender, false, markStart, markEnd,
-                                                  TenByteSentences);
+    return CreateSynchronizationEventForSelection(
+        55, document, index, library, {}, ure::CPublicationCitationInfo(), start, end, sender,
+        false, markStart, markEnd, TenByteSentences);
   }
 };
 

@@ -64,12 +64,28 @@ TEST(FindHistory, TheInitialTextIsItsFirstLineCutToTheBox) {
   };
   const Case cases[] = {
       {"no break", u"abc", u"abc"},
-      {"line break", u"ab\xFB68" u"cd", u"ab"},
-      {"paragraph break", u"ab\xFB93" u"cd", u"ab"},
+      {"line break",
+       u"ab\xFB68"
+       u"cd",
+       u"ab"},
+      {"paragraph break",
+       u"ab\xFB93"
+       u"cd",
+       u"ab"},
       // A line end follows the code that ends its line.
-      {"line end", u"abc\xFB72" u"de", u"ab"},
-      {"line end first", u"\xFB72" u"de", u""},
-      {"the first break wins", u"a\xFB93" u"b\xFB68" u"c", u"a"},
+      {"line end",
+       u"abc\xFB72"
+       u"de",
+       u"ab"},
+      {"line end first",
+       u"\xFB72"
+       u"de",
+       u""},
+      {"the first break wins",
+       u"a\xFB93"
+       u"b\xFB68"
+       u"c",
+       u"a"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -86,9 +102,12 @@ TEST(FindHistory, TheInitialTextIsItsFirstLineCutToTheBox) {
 class FindDialog : public ::testing::Test {
  protected:
   // Opens the dialog and runs the steps inside it; its result.
-  intptr_t Run(const fenk::CFENKString& initial, const std::function<void(CFindDialog&, platform::WindowHandle)>& steps) {
-    CFindDialog dialog(kFindDialogTemplate, kFindDialogCombo, initial, kEnglish, platform::kNoWindow);
-    testsupport::CWindowDriver driver(u"Suche", [&](platform::WindowHandle window) { steps(dialog, window); });
+  intptr_t Run(const fenk::CFENKString& initial,
+               const std::function<void(CFindDialog&, platform::WindowHandle)>& steps) {
+    CFindDialog dialog(kFindDialogTemplate, kFindDialogCombo, initial, kEnglish,
+                       platform::kNoWindow);
+    testsupport::CWindowDriver driver(
+        u"Suche", [&](platform::WindowHandle window) { steps(dialog, window); });
     const intptr_t result = dialog.DoModal();
     EXPECT_TRUE(testsupport::CWindowDriver::Seen());
     return result;
@@ -99,7 +118,8 @@ class FindDialog : public ::testing::Test {
     for (const char16_t unit : text) platform::PostMessage(combo, platform::kWmChar, unit, 0);
   }
   static bool AcceptEnabled(platform::WindowHandle window) {
-    return platform::IsWindowEnabled(testsupport::dialogtest::Child(window, sgctls::controls::kIdOk));
+    return platform::IsWindowEnabled(
+        testsupport::dialogtest::Child(window, sgctls::controls::kIdOk));
   }
 
   const printfixture::CPrintSession session{fenksystem::kTestSessionName};
@@ -160,8 +180,8 @@ TEST_F(FindDialog, AnEmptyBoxAcceptsNothingAndCancellingChangesNothing) {
 }
 
 TEST_F(FindDialog, TheInitialTextShowsItsFirstLine) {
-  const fenk::CFENKString initial(fenk::UnicodeToFENK(u"in the beginning", kEnglish, 0) + u"\xFB68" +
-                                  fenk::UnicodeToFENK(u"God created", kEnglish, 0));
+  const fenk::CFENKString initial(fenk::UnicodeToFENK(u"in the beginning", kEnglish, 0) +
+                                  u"\xFB68" + fenk::UnicodeToFENK(u"God created", kEnglish, 0));
   std::u16string shown;
   Run(initial, [&](CFindDialog& dialog, platform::WindowHandle window) {
     shown = dialog.GetCombo()->GetText();

@@ -31,8 +31,8 @@ std::vector<uint32_t> IconResourcePixels(uint16_t id, bool large) {
   std::vector<uint32_t> pixels;
   if (!bytes) return pixels;
   for (size_t at = 4; at + 4 <= bytes->size(); at += 4) {
-    pixels.push_back(uint32_t{(*bytes)[at]} | uint32_t{(*bytes)[at + 1]} << 8 | uint32_t{(*bytes)[at + 2]} << 16 |
-                     uint32_t{(*bytes)[at + 3]} << 24);
+    pixels.push_back(uint32_t{(*bytes)[at]} | uint32_t{(*bytes)[at + 1]} << 8 |
+                     uint32_t{(*bytes)[at + 2]} << 16 | uint32_t{(*bytes)[at + 3]} << 24);
   }
   return pixels;
 }
@@ -45,9 +45,10 @@ TEST(PublicationIconIndexTest, EachCategoryHasItsPairAndOthersTheFirstTwo) {
     int32_t index;
     bool known;
   };
-  const SCase cases[] = {{1, 2, true},   {2, 4, true},   {3, 6, true},   {4, 8, true},  {5, 8, true},
-                         {6, 10, true},  {7, 12, true},  {8, 14, true},  {9, 16, true}, {10, 20, true},
-                         {11, 18, true}, {12, 18, true}, {0, 0, false},  {13, 0, false}, {-1, 0, false}};
+  const SCase cases[] = {{1, 2, true},  {2, 4, true},   {3, 6, true},   {4, 8, true},
+                         {5, 8, true},  {6, 10, true},  {7, 12, true},  {8, 14, true},
+                         {9, 16, true}, {10, 20, true}, {11, 18, true}, {12, 18, true},
+                         {0, 0, false}, {13, 0, false}, {-1, 0, false}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.category);
     int32_t index = -7;
@@ -63,7 +64,8 @@ platform::Image ContactSheet(const std::vector<const sgctls::CSGImageList*>& lis
   uint32_t width = 0;
   uint32_t height = 0;
   for (const auto* list : lists) {
-    width = std::max<uint32_t>(width, static_cast<uint32_t>(list->GetImageCount() * (list->GetImageSize().x + 4)));
+    width = std::max<uint32_t>(
+        width, static_cast<uint32_t>(list->GetImageCount() * (list->GetImageSize().x + 4)));
     height += static_cast<uint32_t>(list->GetImageSize().y + 4);
   }
   platform::Image sheet{width, height, std::vector<uint32_t>(size_t{width} * height, 0xFFFFFFFF)};
@@ -110,34 +112,43 @@ TEST(IconListTest, TheListsHoldTheirIconsInOrderAtTheChosenSize) {
   EXPECT_EQ(multimedia.GetImage(9).pixels, documents.GetImage(1).pixels);
   // A category's two pictures differ; every picture has clear and drawn
   // pixels.
-  for (int32_t i = 2; i < 22; i += 2) EXPECT_NE(documents.GetImage(i).pixels, documents.GetImage(i + 1).pixels) << i;
+  for (int32_t i = 2; i < 22; i += 2)
+    EXPECT_NE(documents.GetImage(i).pixels, documents.GetImage(i + 1).pixels) << i;
   for (const auto* list : {&documents, &documentsLarge, &multimedia, &multimediaLarge}) {
     for (int32_t i = 0; i < list->GetImageCount(); ++i) {
       const auto& pixels = list->GetImage(i).pixels;
-      EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 == 0; })) << i;
-      EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >> 24 == 0xFF; })) << i;
+      EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+        return p >> 24 == 0;
+      })) << i;
+      EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+        return p >> 24 == 0xFF;
+      })) << i;
     }
   }
   // Each place holds its own icon.
-  const std::array<uint16_t, 22> documentIcons = {12010, 12021, 12027, 12028, 12033, 12034, 12035, 12036,
-                                                  12039, 12040, 12031, 12032, 12043, 12044, 12045, 12046,
-                                                  12029, 12030, 12041, 12042, 12037, 12038};
+  const std::array<uint16_t, 22> documentIcons = {
+      12010, 12021, 12027, 12028, 12033, 12034, 12035, 12036, 12039, 12040, 12031,
+      12032, 12043, 12044, 12045, 12046, 12029, 12030, 12041, 12042, 12037, 12038};
   const std::array<uint16_t, 19> multimediaIcons = {12014, 12019, 12018, 12025, 12023, 12016, 12026,
                                                     12022, 12010, 12021, 12012, 12009, 12011, 12013,
                                                     12047, 12024, 12015, 12017, 12020};
   for (size_t i = 0; i < documentIcons.size(); ++i) {
     SCOPED_TRACE(documentIcons[i]);
-    EXPECT_EQ(documents.GetImage(static_cast<int32_t>(i)).pixels, IconResourcePixels(documentIcons[i], false));
-    EXPECT_EQ(documentsLarge.GetImage(static_cast<int32_t>(i)).pixels, IconResourcePixels(documentIcons[i], true));
+    EXPECT_EQ(documents.GetImage(static_cast<int32_t>(i)).pixels,
+              IconResourcePixels(documentIcons[i], false));
+    EXPECT_EQ(documentsLarge.GetImage(static_cast<int32_t>(i)).pixels,
+              IconResourcePixels(documentIcons[i], true));
   }
   for (size_t i = 0; i < multimediaIcons.size(); ++i) {
     SCOPED_TRACE(multimediaIcons[i]);
-    EXPECT_EQ(multimedia.GetImage(static_cast<int32_t>(i)).pixels, IconResourcePixels(multimediaIcons[i], false));
+    EXPECT_EQ(multimedia.GetImage(static_cast<int32_t>(i)).pixels,
+              IconResourcePixels(multimediaIcons[i], false));
     EXPECT_EQ(multimediaLarge.GetImage(static_cast<int32_t>(i)).pixels,
               IconResourcePixels(multimediaIcons[i], true));
   }
-  testsupport::SaveSurface("ureappshare_iconlists",
-                           ContactSheet({&documents, &multimedia, &documentsLarge, &multimediaLarge}));
+  testsupport::SaveSurface(
+      "ureappshare_iconlists",
+      ContactSheet({&documents, &multimedia, &documentsLarge, &multimediaLarge}));
 }
 
 TEST(IconListTest, ALowColourScreenGetsSixteenColoursAndAMask) {

@@ -28,7 +28,8 @@ class CKeyWindow : public sgctls::controls::CControl {
   std::vector<std::pair<uint32_t, platform::WParam>> keys;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message >= kWmKeyFirst && message <= kWmKeyLast) keys.emplace_back(message, wParam);
     return CControl::WindowProc(message, wParam, lParam);
   }
@@ -43,7 +44,8 @@ void DeliverAll() {
 
 bool KeysWaiting() {
   platform::Message message;
-  return platform::PeekMessage(message, platform::kNoWindow, kWmKeyFirst, kWmKeyLast, platform::kPmNoRemove);
+  return platform::PeekMessage(message, platform::kNoWindow, kWmKeyFirst, kWmKeyLast,
+                               platform::kPmNoRemove);
 }
 
 TEST(SearchCancelledCallback, LettersAreDroppedAndEscapeCancelsAndStillReachesTheWindow) {
@@ -63,8 +65,8 @@ TEST(SearchCancelledCallback, LettersAreDroppedAndEscapeCancelsAndStillReachesTh
   // Cancelled stays cancelled, and the Escape is not taken again.
   EXPECT_TRUE(callback.IsCancelled());
   DeliverAll();
-  EXPECT_EQ(window.keys, (std::vector<std::pair<uint32_t, platform::WParam>>{{platform::kWmKeyDown, 0x1B},
-                                                                          {platform::kWmKeyUp, 0x1B}}));
+  EXPECT_EQ(window.keys, (std::vector<std::pair<uint32_t, platform::WParam>>{
+                             {platform::kWmKeyDown, 0x1B}, {platform::kWmKeyUp, 0x1B}}));
 
   callback.Reset();
   EXPECT_FALSE(callback.IsCancelled());

@@ -70,8 +70,8 @@ TEST(SynchronizationEventBuilders, RangesOfADamagedIndexEndAtTheLastPositionInst
     SBuilderFixture fixture;
     fixture.library.librarian.mapping = {{16, {1234, 7, -1, true}}, {11, {1234, 2, -1, true}}};
     fixture.index.verse16 = ure::IDocumentIndex::CVerseInfo(15, 16, 0, 1500, c.verseLength, 0, 0);
-    fixture.index.chapter3 =
-        ure::IDocumentIndex::CChapterInfo(0, 3, 0, 17, 1000, c.chapterLength, 1000, c.leadLength, 0, 0);
+    fixture.index.chapter3 = ure::IDocumentIndex::CChapterInfo(0, 3, 0, 17, 1000, c.chapterLength,
+                                                               1000, c.leadLength, 0, 0);
     const TMngPointer<CSynchronizationEvent> event = fixture.Select(c.caret, c.caret);
     ASSERT_NE(event.Get(), nullptr);
     EXPECT_EQ(event->GetChapter(), 3);
@@ -80,7 +80,8 @@ TEST(SynchronizationEventBuilders, RangesOfADamagedIndexEndAtTheLastPositionInst
   }
 }
 
-TEST(SynchronizationEventBuilders, SourceParagraphsExtendTheTargetRangeWhileTheyFollowInOneDocument) {
+TEST(SynchronizationEventBuilders,
+     SourceParagraphsExtendTheTargetRangeWhileTheyFollowInOneDocument) {
   struct SCase {
     const char* name;
     Mapping mapping;
@@ -88,12 +89,24 @@ TEST(SynchronizationEventBuilders, SourceParagraphsExtendTheTargetRangeWhileThey
   };
   // The selection [450, 250) covers source paragraphs 2 to 4 (3 to 5 asked).
   const SCase cases[] = {
-      {"one to one", {{3, {1234, 13, -1, true}}, {4, {1234, 14, -1, true}}, {5, {1234, 15, -1, true}}},
-       12, 14, 250, 450},
-      {"inexact", {{3, {1234, 13, -1, true}}, {4, {1234, 14, -1, false}}, {5, {1234, 15, -1, true}}},
-       12, 14, -1, -1},
-      {"second elsewhere", {{3, {1234, 13, -1, true}}, {4, {999, 14, -1, true}}, {5, {1234, 15, -1, true}}},
-       12, -1, 250, -1},
+      {"one to one",
+       {{3, {1234, 13, -1, true}}, {4, {1234, 14, -1, true}}, {5, {1234, 15, -1, true}}},
+       12,
+       14,
+       250,
+       450},
+      {"inexact",
+       {{3, {1234, 13, -1, true}}, {4, {1234, 14, -1, false}}, {5, {1234, 15, -1, true}}},
+       12,
+       14,
+       -1,
+       -1},
+      {"second elsewhere",
+       {{3, {1234, 13, -1, true}}, {4, {999, 14, -1, true}}, {5, {1234, 15, -1, true}}},
+       12,
+       -1,
+       250,
+       -1},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);

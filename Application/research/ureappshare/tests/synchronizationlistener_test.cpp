@@ -18,10 +18,10 @@ using ureapputil::CSynchronizationEvent;
 
 TEST(SynchronizationListener, OpensTheNewestEventOfOthersAndIgnoresItsOwn) {
   CSynchronizer synchronizer(synctest::UniqueOptions());
-  const platform::WindowHandle mine = platform::CreateWindowEx(
-      0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
-  const platform::WindowHandle other = platform::CreateWindowEx(
-      0, u"Static", u"", 0, 0, 0, 10, 10, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle mine = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10,
+                                                               platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle other = platform::CreateWindowEx(0, u"Static", u"", 0, 0, 0, 10, 10,
+                                                                platform::kNoWindow, 0, 0, nullptr);
   std::vector<int32_t> opened;
   {
     CSynchronizationListener listener(synchronizer, mine, [&](const CSynchronizationEvent& event) {
@@ -29,8 +29,9 @@ TEST(SynchronizationListener, OpensTheNewestEventOfOthersAndIgnoresItsOwn) {
     });
     EXPECT_EQ(synchronizer.GetListenerCount(), 1u);
     const auto publish = [&](platform::WindowHandle sender, int32_t value) {
-      const TMngPointer<CSynchronizationEvent> event(new CSynchronizationEvent(
-          TMngPointer<ureapputil::ISynchronizable>(new CWin32MessagePostingSynchronizable(sender))));
+      const TMngPointer<CSynchronizationEvent> event(
+          new CSynchronizationEvent(TMngPointer<ureapputil::ISynchronizable>(
+              new CWin32MessagePostingSynchronizable(sender))));
       event->SetValue1(value);
       ASSERT_TRUE(synchronizer.Synchronize(event));
     };

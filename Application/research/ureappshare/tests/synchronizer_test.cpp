@@ -242,7 +242,8 @@ TEST_F(SynchronizerTest, WindowsThatAreGoneAreDroppedWhilePublishingOrPurging) {
   const platform::WindowHandle a = MakeWindow();
   const platform::WindowHandle b = MakeWindow();
   const platform::WindowHandle c = MakeWindow();
-  for (const platform::WindowHandle window : {a, b, c}) m_synchronizer.AddListener(WindowListener(window));
+  for (const platform::WindowHandle window : {a, b, c})
+    m_synchronizer.AddListener(WindowListener(window));
   const uint32_t tokenA = CWin32MessagePostingSynchronizable(a).GetToken();
   const uint32_t tokenC = CWin32MessagePostingSynchronizable(c).GetToken();
   platform::DestroyWindow(b);
@@ -333,8 +334,7 @@ TEST_F(SynchronizerTest, TextsWithoutTerminatorEndAtTheirField) {
 TEST(Synchronizer, ABlockThatCannotBeMadeLeavesItUnavailableAndTheProgramRunning) {
   const CSynchronizer::SOptions options = synctest::UniqueOptions();
   // An object of that name that others may use: the platform refuses it.
-  const std::string planted =
-      "/dev/shm" + platform::SharedMemoryObjectName(options.blockName);
+  const std::string planted = "/dev/shm" + platform::SharedMemoryObjectName(options.blockName);
   std::ofstream(planted) << "x";
   ASSERT_EQ(chmod(planted.c_str(), 0644), 0);
   CSynchronizer synchronizer(options);
@@ -342,8 +342,10 @@ TEST(Synchronizer, ABlockThatCannotBeMadeLeavesItUnavailableAndTheProgramRunning
   // It says what failed and why, naming the object in the way, for the
   // program to report.
   EXPECT_EQ(synchronizer.GetFailure(),
-            u"the synchronization block cannot be opened (error 5, access is denied: the shared memory object " +
-                platform::FromUtf8(platform::SharedMemoryObjectName(options.blockName)) + u" is not this user's alone)");
+            u"the synchronization block cannot be opened (error 5, access is denied: the shared "
+            u"memory object " +
+                platform::FromUtf8(platform::SharedMemoryObjectName(options.blockName)) +
+                u" is not this user's alone)");
   EXPECT_FALSE(synchronizer.Synchronize(MakeEvent()));
   EXPECT_EQ(synchronizer.GetListenerCount(), 0u);
   EXPECT_EQ(synchronizer.ReadEvent().Get(), nullptr);

@@ -31,8 +31,8 @@ using ureapputil::ISynchronizable;
 class SynchronizerProcessesTest : public ::testing::Test {
  protected:
   std::unique_ptr<childprocess::ChildProgram> StartPeer() {
-    auto peer = std::make_unique<childprocess::ChildProgram>(SG_SYNC_PEER,
-                                                             std::vector<std::string>{});
+    auto peer =
+        std::make_unique<childprocess::ChildProgram>(SG_SYNC_PEER, std::vector<std::string>{});
     EXPECT_TRUE(peer->Started());
     EXPECT_EQ(peer->Ask("open " + platform::ToUtf8(m_options.blockName) + " " +
                         platform::ToUtf8(m_options.mutexName)),
@@ -95,13 +95,13 @@ TEST_F(SynchronizerProcessesTest, AnOutsideReaderFindsThePublishedDocumentAtOffs
   const std::unique_ptr<childprocess::ChildProgram> b = StartPeer();
   ASSERT_EQ(b->Ask("publish-built"), "1 1500 1600");
   const std::string block = "/dev/shm" + platform::SharedMemoryObjectName(m_options.blockName);
-  childprocess::ChildProgram reader(
-      python, {"-c",
-               "import mmap, struct, sys\n"
-               "with open(sys.argv[1], 'rb') as f:\n"
-               "    m = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)\n"
-               "    print(len(m), struct.unpack_from('<I', m, 524)[0])\n",
-               block});
+  childprocess::ChildProgram reader(python,
+                                    {"-c",
+                                     "import mmap, struct, sys\n"
+                                     "with open(sys.argv[1], 'rb') as f:\n"
+                                     "    m = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)\n"
+                                     "    print(len(m), struct.unpack_from('<I', m, 524)[0])\n",
+                                     block});
   ASSERT_TRUE(reader.Started());
   EXPECT_EQ(reader.ReadLine(), "2724 1234");
   EXPECT_EQ(reader.Wait(), 0);

@@ -138,7 +138,8 @@ sgutil::TMngPointer<ure::IMultimediaManager> CCachedResearchObjectsProvider::Get
   const auto collection = FindMultimediaCollection(collectionName);
   // The index comes from links in library data: one that names no manager
   // of the collection finds none.
-  if (collection == nullptr || index < 0 || static_cast<uint32_t>(index) >= collection->GetCount()) {
+  if (collection == nullptr || index < 0 ||
+      static_cast<uint32_t>(index) >= collection->GetCount()) {
     return {};
   }
   return collection->GetMultimediaManager(static_cast<uint32_t>(index));
@@ -182,7 +183,8 @@ std::vector<ure::CPublicationReference> CCachedResearchObjectsProvider::GetBible
   if (m_library == nullptr) return {};
   std::vector<ure::CPublicationChoice> choices;
   m_configuration->GetBibleChoices(m_libraryId, choices);
-  return ListedReferences(choices, [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
+  return ListedReferences(choices,
+                          [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
 }
 
 std::vector<ure::CPublicationReference>
@@ -190,7 +192,8 @@ CCachedResearchObjectsProvider::GetReferenceWorkReferences() {
   if (m_library == nullptr) return {};
   std::vector<ure::CPublicationChoice> choices;
   m_configuration->GetReferenceWorkChoices(m_libraryId, choices);
-  return ListedReferences(choices, [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
+  return ListedReferences(choices,
+                          [this](uint32_t id) { return GetCollectionObjectsProvider(id); });
 }
 
 namespace {
@@ -414,7 +417,8 @@ CCachedResearchObjectsProvider::GetCollectionObjectsProvider(uint32_t id) {
       if (current == nullptr) {
         SG_THROW(ure::CPublicationCollectionUnavailableException, u"The library cannot be opened.");
       }
-      m_libraryProvider = MakeCollectionProvider(current.DynamicCast<ure::IPublicationCollection>());
+      m_libraryProvider =
+          MakeCollectionProvider(current.DynamicCast<ure::IPublicationCollection>());
     }
     return m_libraryProvider;
   }
@@ -523,7 +527,8 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> CCachedResearchObjectsProvider::Ge
     const auto provider = GetCollectionObjectsProvider(m_libraryId);
     if (m_libraryTheme == nullptr) {
       const auto library = GetLibrary();
-      if (library != nullptr && library->GetThemeCount() != 0) m_libraryTheme = library->GetTheme(0);
+      if (library != nullptr && library->GetThemeCount() != 0)
+        m_libraryTheme = library->GetTheme(0);
     }
     if (m_libraryTheme == nullptr) return {};
     sgutil::TMngPointer<ure::IPublication> publication;

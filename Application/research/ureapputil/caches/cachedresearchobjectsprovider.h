@@ -48,8 +48,7 @@ class CCachedResearchObjectsProvider final : public IResearchObjectsProvider {
   uint32_t GetBibleCollectionId() override { return m_bibleId; }
   sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override;
   uint32_t GetReferenceWorkCollectionId() override { return m_referenceWorkId; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection()
-      override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
     return m_multimedia;
   }
   sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(

@@ -82,8 +82,7 @@ class IResearchObjectsProvider {
   virtual std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() = 0;
   virtual std::vector<ure::CPublicationReference> GetBibleReferences() = 0;
   virtual sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() = 0;
-  virtual std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>>
-  GetReferenceWorks() = 0;
+  virtual std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() = 0;
   virtual std::vector<ure::CPublicationReference> GetReferenceWorkReferences() = 0;
   virtual std::vector<CMultimediaManagerInfo> GetMultimediaManagers() = 0;
   virtual sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider>

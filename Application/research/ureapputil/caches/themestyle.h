@@ -13,7 +13,7 @@ namespace ureapputil {
 // when the unit was installed without the research style file or without
 // the folder that holds it: the document then shows and prints in the
 // default style rather than not at all. Other failures pass.
-sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetInstalledThemeStyle(IResearchObjectsProvider& objects,
-                                                                    const ure::CDocumentReference& reference);
+sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetInstalledThemeStyle(
+    IResearchObjectsProvider& objects, const ure::CDocumentReference& reference);
 
 }  // namespace ureapputil

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "fenkboimp/bible/biblecitation.h"
+#include "sgutil/core/mngpointer.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
 #include "ure/references/isynchronizereferenceresolver.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
-#include "sgutil/core/mngpointer.h"
 
 namespace ureapputil {
 
@@ -116,11 +116,11 @@ uint32_t Unsigned(int32_t value) { return static_cast<uint32_t>(value); }
 
 }  // namespace
 
-bool ResolveSynchronizedReference(uint32_t documentId, uint32_t firstParagraph, uint32_t startDetail,
-                                  uint32_t lastParagraph, uint32_t endDetail, uint32_t& outDocumentId,
-                                  uint32_t& outFirstParagraph, uint32_t& outStartDetail,
-                                  uint32_t& outLastParagraph, uint32_t& outEndDetail,
-                                  ure::ILibrarian& librarian) {
+bool ResolveSynchronizedReference(uint32_t documentId, uint32_t firstParagraph,
+                                  uint32_t startDetail, uint32_t lastParagraph, uint32_t endDetail,
+                                  uint32_t& outDocumentId, uint32_t& outFirstParagraph,
+                                  uint32_t& outStartDetail, uint32_t& outLastParagraph,
+                                  uint32_t& outEndDetail, ure::ILibrarian& librarian) {
   outDocumentId = documentId;
   outFirstParagraph = firstParagraph;
   outStartDetail = startDetail;

@@ -31,8 +31,9 @@ bool GetBibleCitationRange(ure::IBiblePublication& bible, const fenk::CBibleCita
                            uint32_t& document, uint32_t& start, uint32_t& end);
 // The same in the index of the book's document. Verse 0 stands for the
 // whole chapter; 255 for none.
-bool GetBibleCitationRangeInIndex(ure::IBiblePublication& bible, const fenk::CBibleCitation& citation,
-                                  ure::IDocumentIndex& index, uint32_t& start, uint32_t& end);
+bool GetBibleCitationRangeInIndex(ure::IBiblePublication& bible,
+                                  const fenk::CBibleCitation& citation, ure::IDocumentIndex& index,
+                                  uint32_t& start, uint32_t& end);
 
 inline constexpr uint32_t kNoParagraph = 0xFFFFFFFF;
 
@@ -45,10 +46,10 @@ inline constexpr uint32_t kNoParagraph = 0xFFFFFFFF;
 // first are asked, because the last paragraph comes from link data and may
 // be anything up to 0xFFFFFFFE.
 inline constexpr uint32_t kMaxFollowingParagraphs = 4096;
-bool ResolveSynchronizedReference(uint32_t documentId, uint32_t firstParagraph, uint32_t startDetail,
-                                  uint32_t lastParagraph, uint32_t endDetail, uint32_t& outDocumentId,
-                                  uint32_t& outFirstParagraph, uint32_t& outStartDetail,
-                                  uint32_t& outLastParagraph, uint32_t& outEndDetail,
-                                  ure::ILibrarian& librarian);
+bool ResolveSynchronizedReference(uint32_t documentId, uint32_t firstParagraph,
+                                  uint32_t startDetail, uint32_t lastParagraph, uint32_t endDetail,
+                                  uint32_t& outDocumentId, uint32_t& outFirstParagraph,
+                                  uint32_t& outStartDetail, uint32_t& outLastParagraph,
+                                  uint32_t& outEndDetail, ure::ILibrarian& librarian);
 
 }  // namespace ureapputil

@@ -21,17 +21,21 @@ class CCaptionedDocumentDescriptionSupplier : public IDocumentDescriptionSupplie
   // An empty opening text stands for 0x087E and a space, an empty closing
   // text for a space and 0x087F; the opening text always follows the
   // caption mark 0xFA9C.
-  explicit CCaptionedDocumentDescriptionSupplier(sgutil::TMngPointer<IDocumentDescriptionSupplier> inner);
+  explicit CCaptionedDocumentDescriptionSupplier(
+      sgutil::TMngPointer<IDocumentDescriptionSupplier> inner);
   CCaptionedDocumentDescriptionSupplier(sgutil::TMngPointer<IDocumentDescriptionSupplier> inner,
-                                        const fenk::CFENKString& opening, const fenk::CFENKString& closing);
-  CCaptionedDocumentDescriptionSupplier(const fenk::CFENKString& description, const fenk::CFENKString& opening,
+                                        const fenk::CFENKString& opening,
+                                        const fenk::CFENKString& closing);
+  CCaptionedDocumentDescriptionSupplier(const fenk::CFENKString& description,
+                                        const fenk::CFENKString& opening,
                                         const fenk::CFENKString& closing);
 
   // The inner supplier's format with label style 1; all options 0
   // without an inner supplier.
   CDocumentDescriptionFormat GetDescriptionFormat(int32_t kind) override;
-  void GetDescription(fenk::CFENKString& text, int32_t kind, const CDocumentDescriptionFormat& format,
-                      int32_t start, int32_t length) override;
+  void GetDescription(fenk::CFENKString& text, int32_t kind,
+                      const CDocumentDescriptionFormat& format, int32_t start,
+                      int32_t length) override;
   // Reserved; does nothing.
   virtual void Reserved() {}
 
@@ -45,7 +49,8 @@ class CCaptionedDocumentDescriptionSupplier : public IDocumentDescriptionSupplie
 class CResearchCaptionSupplier : public fenkapputil::ICaptionSupplier {
  public:
   // Asks the supplier for its format of the kind once.
-  CResearchCaptionSupplier(sgutil::TMngPointer<IDocumentDescriptionSupplier> supplier, int32_t kind);
+  CResearchCaptionSupplier(sgutil::TMngPointer<IDocumentDescriptionSupplier> supplier,
+                           int32_t kind);
 
   // The caption of the range [start, end).
   fenk::CFENKString GetCaption(int32_t start, int32_t end);

@@ -13,11 +13,15 @@ namespace ureapputil {
 class IImageLinkEventListener {
  public:
   virtual ~IImageLinkEventListener() = default;
-  virtual void LinkEntered(int32_t graphicId, const CMultimediaMapLinkInfo& link, const sggui::CPoint& point) = 0;
-  virtual void LinkExited(int32_t graphicId, const CMultimediaMapLinkInfo& link, const sggui::CPoint& point) = 0;
+  virtual void LinkEntered(int32_t graphicId, const CMultimediaMapLinkInfo& link,
+                           const sggui::CPoint& point) = 0;
+  virtual void LinkExited(int32_t graphicId, const CMultimediaMapLinkInfo& link,
+                          const sggui::CPoint& point) = 0;
   virtual void LinkSelected(int32_t graphicId, const CMultimediaMapLinkInfo& link) = 0;
-  virtual void LinkMouseMoved(int32_t graphicId, const CMultimediaMapLinkInfo& link, const sggui::CPoint& point) = 0;
-  virtual void LinkMouseDown(int32_t graphicId, const CMultimediaMapLinkInfo& link, const sggui::CPoint& point) = 0;
+  virtual void LinkMouseMoved(int32_t graphicId, const CMultimediaMapLinkInfo& link,
+                              const sggui::CPoint& point) = 0;
+  virtual void LinkMouseDown(int32_t graphicId, const CMultimediaMapLinkInfo& link,
+                             const sggui::CPoint& point) = 0;
 };
 
 }  // namespace ureapputil

@@ -61,8 +61,8 @@ bool CMultimediaMapLinkInfo::GetBibleCitations(std::vector<fenk::CBibleCitation>
   return true;
 }
 
-bool CMultimediaMapLinkInfo::FillPublicationCitation(ure::ILibrary& library, bool& found,
-                                                     ure::CPublicationCitationInfo& citation) const {
+bool CMultimediaMapLinkInfo::FillPublicationCitation(
+    ure::ILibrary& library, bool& found, ure::CPublicationCitationInfo& citation) const {
   found = false;
   if (m_targetKind != kPublicationCitation) return false;
   const auto documentId = static_cast<uint32_t>(GetDocumentId());
@@ -74,7 +74,8 @@ bool CMultimediaMapLinkInfo::FillPublicationCitation(ure::ILibrary& library, boo
     citation.GetTextReferences().assign(1, ure::CDocumentTextReference(reference, -1, -1));
     sgutil::TMngPointer<ure::IPublication> publication;
     library.GetPublication(publication, static_cast<uint32_t>(reference.GetPublication()));
-    if (publication != nullptr) publication->GetDocument(static_cast<uint32_t>(reference.GetDocument()));
+    if (publication != nullptr)
+      publication->GetDocument(static_cast<uint32_t>(reference.GetDocument()));
   } catch (const ure::CPublicationNotAvailableException&) {
     return true;
   }

@@ -92,8 +92,9 @@ class CMultimediaMapLinkInfo {
                                ure::CPublicationCitationInfo& citation) const;
 
   friend bool operator==(const CMultimediaMapLinkInfo& a, const CMultimediaMapLinkInfo& b) {
-    return a.m_mapValue == b.m_mapValue && a.m_targetKind == b.m_targetKind && a.m_targetText == b.m_targetText &&
-           a.m_numbers[0] == b.m_numbers[0] && a.m_numbers[1] == b.m_numbers[1] && a.m_numbers[2] == b.m_numbers[2] &&
+    return a.m_mapValue == b.m_mapValue && a.m_targetKind == b.m_targetKind &&
+           a.m_targetText == b.m_targetText && a.m_numbers[0] == b.m_numbers[0] &&
+           a.m_numbers[1] == b.m_numbers[1] && a.m_numbers[2] == b.m_numbers[2] &&
            a.m_linkKind == b.m_linkKind;
   }
 

@@ -49,7 +49,8 @@ class CResearchQueryParseUtility::IItemLookupParser {
   virtual uint16_t GetLanguage() = 0;
   virtual bool IsAvailable() = 0;
   virtual uint32_t GetEntryCount() = 0;
-  virtual bool Lookup(const fenk::CFENKString& query, size_t position, size_t& next, CLookupItemMap& items) = 0;
+  virtual bool Lookup(const fenk::CFENKString& query, size_t position, size_t& next,
+                      CLookupItemMap& items) = 0;
 };
 
 class CResearchQueryParseUtility::CAbstractItemLookupParser : public IItemLookupParser {
@@ -57,7 +58,8 @@ class CResearchQueryParseUtility::CAbstractItemLookupParser : public IItemLookup
   virtual bool GetEntryText(uint32_t index, fenk::CFENKString& text) = 0;
   virtual bool GetEntryDisplayText(uint32_t index, fenk::CFENKString& text) = 0;
   // The entry of the text, or where it would stand in `index`.
-  virtual bool FindEntry(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner, uint32_t& index) = 0;
+  virtual bool FindEntry(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner,
+                         uint32_t& index) = 0;
   // The longest topic that the query begins with: its display text, its
   // entry and the codes of the query it takes (attribute codes and
   // 0xFB65, 0xFB66 not counted).
@@ -78,16 +80,18 @@ class CResearchQueryParseUtility::CRefworkItemLookupParser : public CAbstractIte
  public:
   // Throws ure::CPublicationNotAvailableException when the entry's
   // publication cannot be provided.
-  CRefworkItemLookupParser(sgutil::TMngPointer<ure::IReferenceWorkCollection> collection, uint32_t entry,
-                           CVerseCitationIndex* verses);
+  CRefworkItemLookupParser(sgutil::TMngPointer<ure::IReferenceWorkCollection> collection,
+                           uint32_t entry, CVerseCitationIndex* verses);
 
   uint16_t GetLanguage() override { return m_language; }
   bool IsAvailable() override;
   uint32_t GetEntryCount() override;
-  bool Lookup(const fenk::CFENKString& query, size_t position, size_t& next, CLookupItemMap& items) override;
+  bool Lookup(const fenk::CFENKString& query, size_t position, size_t& next,
+              CLookupItemMap& items) override;
   bool GetEntryText(uint32_t index, fenk::CFENKString& text) override;
   bool GetEntryDisplayText(uint32_t index, fenk::CFENKString& text) override;
-  bool FindEntry(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner, uint32_t& index) override;
+  bool FindEntry(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner,
+                 uint32_t& index) override;
   void AddEntryHits(uint32_t index, CLookupItem& item) override;
   virtual bool LookupBibleCitationsAt(const fenk::CFENKString& query, size_t position, size_t& next,
                                       CLookupItemMap& items);
@@ -102,25 +106,29 @@ class CResearchQueryParseUtility::CRefworkItemLookupParser : public CAbstractIte
 
 class CResearchQueryParseUtility::CMultimediaItemLookupParser : public CAbstractItemLookupParser {
  public:
-  CMultimediaItemLookupParser(sgutil::TMngPointer<ure::ILibrary> library, ure::ISearchCancelledCallback* callback,
-                              int32_t managerIndex, sgutil::TMngPointer<ure::IMultimediaManager> manager);
+  CMultimediaItemLookupParser(sgutil::TMngPointer<ure::ILibrary> library,
+                              ure::ISearchCancelledCallback* callback, int32_t managerIndex,
+                              sgutil::TMngPointer<ure::IMultimediaManager> manager);
 
   uint16_t GetLanguage() override;
   bool IsAvailable() override;
   uint32_t GetEntryCount() override;
-  bool Lookup(const fenk::CFENKString& query, size_t position, size_t& next, CLookupItemMap& items) override;
+  bool Lookup(const fenk::CFENKString& query, size_t position, size_t& next,
+              CLookupItemMap& items) override;
   bool GetEntryText(uint32_t index, fenk::CFENKString& text) override;
   bool GetEntryDisplayText(uint32_t index, fenk::CFENKString& text) override;
-  bool FindEntry(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner, uint32_t& index) override;
+  bool FindEntry(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner,
+                 uint32_t& index) override;
   void AddEntryHits(uint32_t index, CLookupItem& item) override;
   virtual bool LookupBibleCitationsAt(const fenk::CFENKString& query, size_t position, size_t& next,
                                       CLookupItemMap& items);
-  virtual bool LookupPublicationCitationsAt(const fenk::CFENKString& query, size_t position, size_t& next,
-                                            CLookupItemMap& items);
+  virtual bool LookupPublicationCitationsAt(const fenk::CFENKString& query, size_t position,
+                                            size_t& next, CLookupItemMap& items);
 
   // Whether an index entry (kind 0 chapter, 1 verse) stands for a place
   // of the citation.
-  static bool MatchesBibleCitation(const ure::CMultimediaIndexEntry& entry, const fenk::CBibleCitation& citation);
+  static bool MatchesBibleCitation(const ure::CMultimediaIndexEntry& entry,
+                                   const fenk::CBibleCitation& citation);
   // Whether an index entry (kinds 2 to 7) stands for a place of the
   // publication citation's numbers.
   static bool MatchesPublicationCitation(const ure::CMultimediaIndexEntry& entry,

@@ -68,7 +68,8 @@ struct CLookupHit {
     if (kind == kMultimediaItem) {
       return value5 == other.value5 && value6 == other.value6 && value8 == other.value8;
     }
-    return value1 == other.value1 && value2 == other.value2 && value3 == other.value3 && value4 == other.value4;
+    return value1 == other.value1 && value2 == other.value2 && value3 == other.value3 &&
+           value4 == other.value4;
   }
 };
 

@@ -18,7 +18,8 @@ constexpr char16_t kFormUpperSpan = 0xFA34;
 constexpr size_t kFormCount = 6;
 
 fenk::CFENKString FormWithoutAttributes(fenk::CFENKString text) {
-  text.erase(std::remove_if(text.begin(), text.end(), [](char16_t code) { return fenk::AllFenkAttributes(code); }),
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char16_t code) { return fenk::AllFenkAttributes(code); }),
              text.end());
   return text;
 }
@@ -39,7 +40,8 @@ fenk::CFENKString FormUpper(fenk::CFENKString text, uint16_t language) {
 
 using namespace dictionarylookup;
 
-CMultimediaDictionaryLookup::CMultimediaDictionaryLookup(sgutil::TMngPointer<ure::IMultimediaManager> manager)
+CMultimediaDictionaryLookup::CMultimediaDictionaryLookup(
+    sgutil::TMngPointer<ure::IMultimediaManager> manager)
     : m_manager(std::move(manager)) {}
 
 void CMultimediaDictionaryLookup::PrepareText(fenk::CFENKString& text, uint16_t language) {
@@ -63,7 +65,8 @@ std::vector<fenk::CFENKString> CMultimediaDictionaryLookup::Forms(const fenk::CF
   const fenk::CFENKString variant = ExtractLanguageVariant(dictionaryLanguage, term);
   forms.push_back(variant);
   forms.push_back(FormSpan(kFormPlainSpan, FormWithoutAttributes(variant)));
-  forms.push_back(FormSpan(kFormUpperSpan, FormWithoutAttributes(FormUpper(variant, m_dataLanguage))));
+  forms.push_back(
+      FormSpan(kFormUpperSpan, FormWithoutAttributes(FormUpper(variant, m_dataLanguage))));
   return forms;
 }
 

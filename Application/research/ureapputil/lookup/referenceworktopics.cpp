@@ -21,22 +21,25 @@ class CNeverCancelled : public ure::ISearchCancelledCallback {
 
 // The topic as written, else in capitals: topic lists are often kept in
 // capitals while a picked word is in running text.
-bool FindTopics(IResearchObjectsProvider& provider, const fenk::CFENKString& text, CLookupItemList& groups,
-                fenk::CFENKString& cleaned) {
-  if (CResearchQueryParseUtility::LookupTopicInReferenceWorks(provider, text, groups, cleaned)) return true;
+bool FindTopics(IResearchObjectsProvider& provider, const fenk::CFENKString& text,
+                CLookupItemList& groups, fenk::CFENKString& cleaned) {
+  if (CResearchQueryParseUtility::LookupTopicInReferenceWorks(provider, text, groups, cleaned))
+    return true;
   const sgutil::TMngPointer<ure::ILibrary> library = provider.GetLibrary();
   if (library == nullptr) return false;
   fenk::CFENKString upper = text;
   upper.MakeUpper(library->GetLanguage());
-  return upper != text && CResearchQueryParseUtility::LookupTopicInReferenceWorks(provider, upper, groups, cleaned);
+  return upper != text &&
+         CResearchQueryParseUtility::LookupTopicInReferenceWorks(provider, upper, groups, cleaned);
 }
 
 // The verse entries of the reference works for a text that is a Bible
 // citation; only kind 1 hits are kept.
-bool FindVerseEntries(IResearchObjectsProvider& provider, const fenk::CFENKString& text, CLookupItemList& groups,
-                      fenk::CFENKString& cleaned) {
+bool FindVerseEntries(IResearchObjectsProvider& provider, const fenk::CFENKString& text,
+                      CLookupItemList& groups, fenk::CFENKString& cleaned) {
   const sgutil::TMngPointer<ure::ILibrary> library = provider.GetLibrary();
-  const sgutil::TMngPointer<ure::IReferenceWorkCollection> collection = provider.GetReferenceWorkCollection();
+  const sgutil::TMngPointer<ure::IReferenceWorkCollection> collection =
+      provider.GetReferenceWorkCollection();
   if (library == nullptr || collection == nullptr || collection->GetEntryCount() == 0) return false;
   const uint16_t language = library->GetLanguage();
   if (!CResearchQueryParseUtility::IsBibleCitationText(text, language)) return false;
@@ -46,7 +49,8 @@ bool FindVerseEntries(IResearchObjectsProvider& provider, const fenk::CFENKStrin
   const uint32_t count = collection->GetEntryCount();
   for (uint32_t entry = 0; entry < count; ++entry) {
     try {
-      parsers.emplace_back(new CResearchQueryParseUtility::CRefworkItemLookupParser(collection, entry, verses.Get()));
+      parsers.emplace_back(new CResearchQueryParseUtility::CRefworkItemLookupParser(
+          collection, entry, verses.Get()));
     } catch (const ure::CPublicationNotAvailableException&) {
       // A reference work that is not there cites nothing.
     }
@@ -54,12 +58,14 @@ bool FindVerseEntries(IResearchObjectsProvider& provider, const fenk::CFENKStrin
   CNeverCancelled callback;
   CLookupItemList found;
   fenk::CFENKString display;
-  if (!CResearchQueryParseUtility::LookupItems(std::move(parsers), language, text, callback, found, display)) {
+  if (!CResearchQueryParseUtility::LookupItems(std::move(parsers), language, text, callback, found,
+                                               display)) {
     return false;
   }
   bool any = false;
   for (CLookupItem& item : found) {
-    std::erase_if(item.hits, [](const CLookupHit& hit) { return hit.kind != CLookupHit::kVersePlace; });
+    std::erase_if(item.hits,
+                  [](const CLookupHit& hit) { return hit.kind != CLookupHit::kVersePlace; });
     if (item.hits.empty()) continue;
     groups.push_back(std::move(item));
     any = true;

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "researchconfigurationfakes.h"
 #include "ure/collections/ibiblecollection.h"
 #include "ure/collections/ireferenceworkcollection.h"
 #include "ureapputil/caches/cachedcollections.h"
-#include "researchconfigurationfakes.h"
 
 namespace ureapputil_cachedconfiguration_test {
 

@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fenkbase/styles/styleimpl.h"
 #include "librarystubs.h"
 #include "researchconfigurationfakes.h"
-#include "fenkbase/styles/styleimpl.h"
 #include "stubpublication.h"
 #include "ure/multimedia/imultimediamanager.h"
 #include "ure/multimedia/multimediamanagercollection.h"
@@ -105,7 +105,8 @@ class CFakeManager final : public ure::IMultimediaManager {
 // A publication of a symbol and first year with five documents.
 class CDatedPublication final : public uretest::CStubEveryKind {
  public:
-  CDatedPublication(std::u16string symbol, int32_t year) : m_symbol(std::move(symbol)), m_year(year) {}
+  CDatedPublication(std::u16string symbol, int32_t year)
+      : m_symbol(std::move(symbol)), m_year(year) {}
   fenk::CFENKString GetSymbol() override { return m_symbol; }
   int32_t GetFirstYear() override { return m_year; }
   uint32_t GetDocumentCount() override { return 5; }
@@ -236,8 +237,7 @@ class CProviderConfiguration final : public CFakeConfiguration {
   uint32_t GetMultimediaCollectionCount() override {
     return static_cast<uint32_t>(multimedia.size());
   }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection()
-      override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetCurrentMultimediaCollection() override {
     return multimedia.empty() ? sgutil::TMngPointer<ure::IMultimediaManagerCollection>()
                               : multimedia.front();
   }
@@ -338,7 +338,8 @@ TEST_F(CachedResearchObjectsProviderTest, ALibraryThatCannotBeOpenedIsHeldAsNone
   };
   sgutil::TMngPointer<CDamagedFirstLibrary> configuration(new CDamagedFirstLibrary);
   configuration->kinds[kLibrary] = {true, true};
-  CCachedResearchObjectsProvider provider(configuration.DynamicCast<IResearchConfiguration>(), u"Fake");
+  CCachedResearchObjectsProvider provider(configuration.DynamicCast<IResearchConfiguration>(),
+                                          u"Fake");
   EXPECT_EQ(provider.GetLibrary(), nullptr);
   EXPECT_EQ(provider.GetLibrary(), nullptr);
   EXPECT_EQ(configuration->opened[Id(kLibrary, 0)], 1);
@@ -347,7 +348,8 @@ TEST_F(CachedResearchObjectsProviderTest, ALibraryThatCannotBeOpenedIsHeldAsNone
   EXPECT_TRUE(provider.GetReferenceWorkReferences().empty());
   EXPECT_EQ(provider.GetPreferredBible(), nullptr);
   EXPECT_EQ(provider.GetPreferredReferenceWork(), nullptr);
-  EXPECT_THROW(provider.GetCollectionObjectsProvider(Id(kLibrary, 0)), ure::CPublicationCollectionUnavailableException);
+  EXPECT_THROW(provider.GetCollectionObjectsProvider(Id(kLibrary, 0)),
+               ure::CPublicationCollectionUnavailableException);
   configuration->current[kLibrary] = 1;
   EXPECT_NE(provider.GetLibrary(), nullptr);
   EXPECT_EQ(provider.GetLibraryId(), Id(kLibrary, 1));
@@ -372,8 +374,7 @@ TEST_F(CachedResearchObjectsProviderTest, MultimediaManagersFollowTheLibraryAndI
   EXPECT_EQ(managers[0].collectionName, fenk::CFENKString(u"MM"));
   // Another library is current: the list follows once GetLibrary ran.
   m_configuration->current[kLibrary] = 1;
-  EXPECT_EQ(provider.GetMultimediaManagers()[0].manager->GetSymbol(),
-            fenk::CFENKString(u"first"));
+  EXPECT_EQ(provider.GetMultimediaManagers()[0].manager->GetSymbol(), fenk::CFENKString(u"first"));
   provider.GetLibrary();
   managers = provider.GetMultimediaManagers();
   ASSERT_EQ(managers.size(), 1u);
@@ -409,8 +410,7 @@ TEST_F(CachedResearchObjectsProviderTest, KeepsTheObjectsOfTheLastReferenceOfALi
 TEST_F(CachedResearchObjectsProviderTest, ThemeStyleOfAListedPublicationTakesTheCardOfItsYear) {
   sgutil::TMngPointer<CThemedLibrary> library(new CThemedLibrary);
   m_configuration->library = library.DynamicCast<ure::ILibrary>();
-  m_configuration->list =
-      sgutil::TMngPointer<ure::IPublicationCollection>(new CDatedList);
+  m_configuration->list = sgutil::TMngPointer<ure::IPublicationCollection>(new CDatedList);
   CCachedResearchObjectsProvider& provider = Make();
   // "PS" stands on two cards: the one of the publication's year 2001.
   provider.GetThemeStyle(ure::CDocumentReference(2, 0, Id(kLists, 0)));
@@ -434,8 +434,8 @@ TEST_F(CachedResearchObjectsProviderTest, ADocumentPastItsPublicationIsNone) {
   // library as in a list.
   for (const uint32_t collection : {Id(kLibrary, 0), Id(kLists, 0)}) {
     SCOPED_TRACE(collection);
-    EXPECT_NO_THROW(EXPECT_EQ(provider.GetDocument(ure::CDocumentReference(5, 0, collection)),
-                              nullptr));
+    EXPECT_NO_THROW(
+        EXPECT_EQ(provider.GetDocument(ure::CDocumentReference(5, 0, collection)), nullptr));
     EXPECT_NO_THROW(provider.GetDocument(ure::CDocumentReference(4, 0, collection)));
   }
   // A publication the current Bible collection cannot provide has none.

@@ -25,8 +25,8 @@ class CRecordingSupplier final : public ureapputil::IDocumentDescriptionSupplier
     formatKinds.push_back(kind);
     return CDocumentDescriptionFormat(1, 3, 2);
   }
-  void GetDescription(CFENKString& text, int32_t kind, const CDocumentDescriptionFormat& format, int32_t start,
-                      int32_t length) override {
+  void GetDescription(CFENKString& text, int32_t kind, const CDocumentDescriptionFormat& format,
+                      int32_t start, int32_t length) override {
     asked.push_back({kind, format.LabelStyle, start, length});
     text = fenkunit::LatinCodes("desc");
   }
@@ -35,15 +35,17 @@ class CRecordingSupplier final : public ureapputil::IDocumentDescriptionSupplier
 };
 
 CFENKString Plain(CFENKString text) {
-  text.erase(std::remove_if(text.begin(), text.end(), [](char16_t c) { return fenk::AllFenkAttributes(c); }),
+  text.erase(std::remove_if(text.begin(), text.end(),
+                            [](char16_t c) { return fenk::AllFenkAttributes(c); }),
              text.end());
   return text;
 }
 
 uint32_t BoldState(const CFENKString& text) {
-  uint32_t fb53 = 0, bold = 0, italic = 0, underline = 0, doubleUnderline = 0, strike = 0, sub = 0, super = 0;
-  text.GetTextAttributes(0, static_cast<uint32_t>(text.size()), fb53, bold, italic, underline, doubleUnderline, strike,
-                         sub, super);
+  uint32_t fb53 = 0, bold = 0, italic = 0, underline = 0, doubleUnderline = 0, strike = 0, sub = 0,
+           super = 0;
+  text.GetTextAttributes(0, static_cast<uint32_t>(text.size()), fb53, bold, italic, underline,
+                         doubleUnderline, strike, sub, super);
   return bold;
 }
 
@@ -76,8 +78,8 @@ TEST_F(CaptionTest, ACaptionAsksItsRangeWithTheKeptFormatWhoseLabelStyleIsOne) {
   sgutil::TMngPointer<CCaptionedDocumentDescriptionSupplier> captioned(
       new CCaptionedDocumentDescriptionSupplier(inner));
   CResearchCaptionSupplier supplier(captioned, 5);
-  const CFENKString expected =
-      CFENKString{0xFA9C, 0x087E, 0xFB61} + fenkunit::LatinCodes("desc") + CFENKString{0xFB61, 0x087F};
+  const CFENKString expected = CFENKString{0xFA9C, 0x087E, 0xFB61} + fenkunit::LatinCodes("desc") +
+                               CFENKString{0xFB61, 0x087F};
   EXPECT_EQ(Plain(supplier.GetCaption(10, 25)), expected);
   supplier.GetCaption();
   EXPECT_EQ(inner->formatKinds, std::vector<int32_t>{5});

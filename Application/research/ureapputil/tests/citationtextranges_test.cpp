@@ -78,23 +78,22 @@ TEST(BibleCitationRange, ChaptersVersesAndSplitVerses) {
     uint32_t end;
   };
   const SRow rows[] = {
-      {{43, 3, 0, 3, 0}, true, 1000, 1800},      // the whole chapter
-      {{43, 3, 16}, true, 1200, 1244},           // one verse, from its number
-      {{43, 3, 17}, true, 1244, 1330},           // a split verse: first start to last end
-      {{43, 3, 16, 3, 17}, true, 1200, 1330},    // a range of verses
-      {{43, 3, 16, 4, 0}, true, 1200, 2400},     // a verse to the end of the next chapter
-      {{43, 3, 15, 3, 17}, false, 7, 7},         // the first verse is absent
-      {{43, 3, 16, 3, 18}, false, 7, 7},         // the last verse is absent
-      {{43, 4, 7, 4, 5}, false, 7, 7},           // written backwards: ends before it starts
-      {{43, 9, 0, 9, 0}, false, 7, 7},           // no such chapter
-      {{1, 1, 1}, false, 7, 7},                  // no such book
+      {{43, 3, 0, 3, 0}, true, 1000, 1800},    // the whole chapter
+      {{43, 3, 16}, true, 1200, 1244},         // one verse, from its number
+      {{43, 3, 17}, true, 1244, 1330},         // a split verse: first start to last end
+      {{43, 3, 16, 3, 17}, true, 1200, 1330},  // a range of verses
+      {{43, 3, 16, 4, 0}, true, 1200, 2400},   // a verse to the end of the next chapter
+      {{43, 3, 15, 3, 17}, false, 7, 7},       // the first verse is absent
+      {{43, 3, 16, 3, 18}, false, 7, 7},       // the last verse is absent
+      {{43, 4, 7, 4, 5}, false, 7, 7},         // written backwards: ends before it starts
+      {{43, 9, 0, 9, 0}, false, 7, 7},         // no such chapter
+      {{1, 1, 1}, false, 7, 7},                // no such book
   };
   for (const SRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << int{row.citation.GetStartChapter()} << ":"
-                                    << int{row.citation.GetStartVerse()} << "-"
-                                    << int{row.citation.GetEndChapter()} << ":"
-                                    << int{row.citation.GetEndVerse()} << " book "
-                                    << int{row.citation.GetBook()});
+    SCOPED_TRACE(testing::Message()
+                 << int{row.citation.GetStartChapter()} << ":" << int{row.citation.GetStartVerse()}
+                 << "-" << int{row.citation.GetEndChapter()} << ":"
+                 << int{row.citation.GetEndVerse()} << " book " << int{row.citation.GetBook()});
     uint32_t document = 7;
     uint32_t start = 7;
     uint32_t end = 7;
@@ -126,7 +125,8 @@ class CTableResolver final : public ure::ISynchronizeReferenceResolver {
   std::map<int32_t, SRecord> records;
   int questions = 0;
 
-  bool Resolve(const ure::CPublicationCitationInfo& source, ure::CSynchronizedCitation& target) override {
+  bool Resolve(const ure::CPublicationCitationInfo& source,
+               ure::CSynchronizedCitation& target) override {
     ++questions;
     if (source.GetNumberList() != std::vector<uint32_t>{5}) return false;
     const auto it = records.find(source.GetNumber(8));
@@ -172,29 +172,42 @@ TEST(SynchronizedReference, FollowsTheRulesAndTheirRangeFlags) {
   using R = CTableResolver::SRecord;
   const SRow rows[] = {
       {"moved paragraph", {{3, R{9, 11, -1}}}, {5, 2, 4, 2, 6}, true, {9, 10, 4, 10, 6}},
-      {"moved run extends to the next paragraph", {{3, R{9, 11, -1}}, {4, R{5, 12, 13}}},
-       {5, 2, 4, 3, 6}, true, {9, 10, 4, 12, 6}},
-      {"inexact mapping drops the details", {{3, R{9, 11, 12, 0xFF, false}}},
-       {5, 2, 4, 2, 6}, true, {9, 10, kNone, 11, kNone}},
+      {"moved run extends to the next paragraph",
+       {{3, R{9, 11, -1}}, {4, R{5, 12, 13}}},
+       {5, 2, 4, 3, 6},
+       true,
+       {9, 10, 4, 12, 6}},
+      {"inexact mapping drops the details",
+       {{3, R{9, 11, 12, 0xFF, false}}},
+       {5, 2, 4, 2, 6},
+       true,
+       {9, 10, kNone, 11, kNone}},
       {"whole document", {{3, R{9, 11, -1, 0}}}, {5, 2, 4, 2, 6}, true, {9, kNone, 4, kNone, 6}},
       {"from the start", {{3, R{9, 11, -1, 1}}}, {5, 2, 4, 2, 6}, true, {9, kNone, 4, 10, 6}},
       {"to the end", {{3, R{9, 11, -1, 2}}}, {5, 2, 4, 2, 6}, true, {9, 10, 4, kNone, kNone}},
-      {"no redirection", {{3, R{9, 11, -1, 0xFF, true, false}}}, {5, 2, 4, 2, 6}, false,
+      {"no redirection",
+       {{3, R{9, 11, -1, 0xFF, true, false}}},
+       {5, 2, 4, 2, 6},
+       false,
        {5, 2, 4, 2, 6}},
       {"no target document", {{3, R{0, 11, -1}}}, {5, 2, 4, 2, 6}, false, {5, 10, 4, 10, 6}},
-      {"unmapped first ends before the next mapped", {{6, R{9, 1, -1}}}, {5, 2, 4, 8, 6}, true,
+      {"unmapped first ends before the next mapped",
+       {{6, R{9, 1, -1}}},
+       {5, 2, 4, 8, 6},
+       true,
        {5, 2, 4, 4, 6}},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto* resolver = new CTableResolver();
     resolver->records = row.records;
-    queryfakes::CScriptedLibrarian librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; });
+    queryfakes::CScriptedLibrarian librarian(
+        [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; });
     librarian.resolver = sgutil::TMngPointer<ure::ISynchronizeReferenceResolver>(resolver);
     SReference out{};
-    EXPECT_EQ(ResolveSynchronizedReference(row.in.document, row.in.first, row.in.startDetail, row.in.last,
-                                           row.in.endDetail, out.document, out.first, out.startDetail,
-                                           out.last, out.endDetail, librarian),
+    EXPECT_EQ(ResolveSynchronizedReference(row.in.document, row.in.first, row.in.startDetail,
+                                           row.in.last, row.in.endDetail, out.document, out.first,
+                                           out.startDetail, out.last, out.endDetail, librarian),
               row.answer);
     EXPECT_EQ(out, row.out);
   }
@@ -211,11 +224,12 @@ TEST(SynchronizedReference, AFarLastParagraphIsNotWalkedToTheEnd) {
     } else {
       resolver->records = {};
     }
-    queryfakes::CScriptedLibrarian librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; });
+    queryfakes::CScriptedLibrarian librarian(
+        [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; });
     librarian.resolver = sgutil::TMngPointer<ure::ISynchronizeReferenceResolver>(resolver);
     SReference out{};
-    ResolveSynchronizedReference(5, 0, kNone, 0xFFFFFFFE, kNone, out.document, out.first, out.startDetail,
-                                 out.last, out.endDetail, librarian);
+    ResolveSynchronizedReference(5, 0, kNone, 0xFFFFFFFE, kNone, out.document, out.first,
+                                 out.startDetail, out.last, out.endDetail, librarian);
     EXPECT_LE(resolver->questions, static_cast<int>(kMaxFollowingParagraphs) + 1);
   }
 }

@@ -52,8 +52,8 @@ class CIndexFake final : public stubs::CStubDocumentIndex {
   bool HasVerses() override { return !chapters.empty(); }
   uint32_t GetChapterCount() override { return static_cast<uint32_t>(chapters.size()); }
   void GetChapter(CChapterInfo& chapter, uint32_t index) override {
-    chapter = CChapterInfo(static_cast<int32_t>(index), firstChapter + static_cast<int32_t>(index), 0,
-                           chapters.at(index), 0, 100, 0, leadText && index == 0 ? 5 : 0, 0, 0);
+    chapter = CChapterInfo(static_cast<int32_t>(index), firstChapter + static_cast<int32_t>(index),
+                           0, chapters.at(index), 0, 100, 0, leadText && index == 0 ? 5 : 0, 0, 0);
   }
 
   std::vector<int32_t> pages;

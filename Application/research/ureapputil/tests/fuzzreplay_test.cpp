@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "fenksystem/collationsystem.h"
 #include "favoritefilefuzzing.h"
+#include "fenksystem/collationsystem.h"
 #include "linkfuzzing.h"
 #include "lookupfuzzing.h"
 

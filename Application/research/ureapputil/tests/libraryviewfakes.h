@@ -69,7 +69,8 @@ class CFakeViewCatalog : public stubs::CStubCardCatalog {
   }
   uint32_t GetYear(uint32_t card) override { return m_cards.at(card)->GetYear(); }
   // No card carries a symbol that is looked for.
-  std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries, const fenk::CFENKString&, bool, uint32_t,
+  std::vector<uint32_t>& FindEntriesBySymbol(std::vector<uint32_t>& entries,
+                                             const fenk::CFENKString&, bool, uint32_t,
                                              uint32_t) override {
     return entries;
   }
@@ -102,7 +103,9 @@ class CFakeViewLibrary : public stubs::CStubLibrary {
   ure::ICardCatalog* GetCardCatalog() override { return &m_catalog; }
   uint32_t GetGroupCount() override { return static_cast<uint32_t>(m_categories.size()); }
   std::u16string GetGroupText(uint32_t group) override { return m_categories.at(group).first; }
-  fenk::CFENKString GetCategoryText(uint32_t group) override { return m_categories.at(group).first; }
+  fenk::CFENKString GetCategoryText(uint32_t group) override {
+    return m_categories.at(group).first;
+  }
   fenk::CFENKString GetCategoryName(uint32_t group) override {
     return m_categories.at(group).second;
   }

@@ -229,7 +229,8 @@ TEST_F(OccurrenceSupplierTest, LookUpsAfterTheSearchGoWithoutItsCancelCallback) 
   int32_t end = 0;
   ASSERT_TRUE(supplier.GetOccurrence(0, 0, start, end));
   EXPECT_GT(Librarian().evaluations[8], 0);
-  EXPECT_EQ(Librarian().cancellable[6] + Librarian().cancellable[4] + Librarian().cancellable[8], 0);
+  EXPECT_EQ(Librarian().cancellable[6] + Librarian().cancellable[4] + Librarian().cancellable[8],
+            0);
 }
 
 TEST_F(OccurrenceSupplierTest, ResetKeepsCountsAndDropsMarks) {

@@ -25,7 +25,17 @@ struct SRecord {
 };
 
 // Group numbers, in the provider's order.
-enum EGroup { kBible, kPublication, kFootnote, kReferenceFootnote, kRangeLink, kQuestion, kText, kGeneral, kGroups };
+enum EGroup {
+  kBible,
+  kPublication,
+  kFootnote,
+  kReferenceFootnote,
+  kRangeLink,
+  kQuestion,
+  kText,
+  kGeneral,
+  kGroups
+};
 
 class CLinkRecordIndex : public stubs::CStubDocumentIndex {
  public:
@@ -62,19 +72,22 @@ class CLinkRecordIndex : public stubs::CStubDocumentIndex {
       out.emplace_back(static_cast<uint8_t>(r.extra), 1, 1, 0, r.start, r.length);
     }
   }
-  void GetPublicationCitations(int32_t start, int32_t end, bool,
-                               std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
+  void GetPublicationCitations(
+      int32_t start, int32_t end, bool,
+      std::vector<ure::CDocumentIndexPublicationCitationInfo>& out) override {
     const std::vector<SRecord>& all = groups[kPublication];
     for (size_t i = 0; i < all.size(); ++i) {
       if (!Meets(all[i], start, end)) continue;
-      const ure::CPublicationCitationInfo info = i < citations.size() ? citations[i] : ure::CPublicationCitationInfo();
+      const ure::CPublicationCitationInfo info =
+          i < citations.size() ? citations[i] : ure::CPublicationCitationInfo();
       out.emplace_back(info, all[i].length, all[i].start);
     }
   }
   void GetFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& out) override {
     Elements(kFootnote, start, end, out);
   }
-  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end, std::vector<CElementInfo>& out) override {
+  void GetReferenceFootnotesAnchoredIn(int32_t start, int32_t end,
+                                       std::vector<CElementInfo>& out) override {
     Elements(kReferenceFootnote, start, end, out);
   }
   void GetRangeLinks(int32_t start, int32_t end, std::vector<CElementInfo>& out) override {
@@ -90,7 +103,8 @@ class CLinkRecordIndex : public stubs::CStubDocumentIndex {
     }
   }
   void GetGeneralLinks(int32_t start, int32_t end, std::vector<CGeneralLinkInfo>& out) override {
-    for (const SRecord& r : Meeting(kGeneral, start, end)) out.emplace_back(0, r.start, r.length, 0, 0, u"");
+    for (const SRecord& r : Meeting(kGeneral, start, end))
+      out.emplace_back(0, r.start, r.length, 0, 0, u"");
   }
 
  private:
@@ -134,8 +148,8 @@ class CCardCatalog final : public stubs::CStubCardCatalog {
   std::vector<SCard> cards;
   std::vector<uint32_t> askedYears;
 
-  bool FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year, uint32_t& card, bool, uint32_t,
-                        uint32_t) override {
+  bool FindCardBySymbol(const fenk::CFENKString& symbol, uint32_t year, uint32_t& card, bool,
+                        uint32_t, uint32_t) override {
     askedYears.push_back(year);
     for (size_t i = 0; i < cards.size(); ++i) {
       if (cards[i].symbol == symbol && (year == 0 || cards[i].year == year)) {
@@ -160,11 +174,13 @@ class CCardCatalog final : public stubs::CStubCardCatalog {
 // the listed entries, not available.
 class CLinkLibrary final : public stubs::CStubLibrary {
  public:
-  CLinkLibrary() : librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
+  CLinkLibrary()
+      : librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
   uint16_t GetLanguage() override { return language; }
   ure::ICardCatalog* GetCardCatalog() override { return &catalog; }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     publication.Reset();
     for (uint32_t missing : unavailable) {
       if (missing == entry) throw ure::CPublicationNotAvailableException(u"linkfakes", __LINE__);

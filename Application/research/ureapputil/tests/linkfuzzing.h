@@ -28,9 +28,12 @@ inline int32_t Value(const uint8_t* data, std::size_t size, std::size_t& at) {
   for (int i = 0; i < 4; ++i) value = value << 8 | (at < size ? data[at++] : 0);
   // Small values most of the time, so that records meet the ranges.
   switch (value >> 30) {
-    case 0: return static_cast<int32_t>(value % 300);
-    case 1: return static_cast<int32_t>(value % 40) - 10;
-    default: return static_cast<int32_t>(value);
+    case 0:
+      return static_cast<int32_t>(value % 300);
+    case 1:
+      return static_cast<int32_t>(value % 40) - 10;
+    default:
+      return static_cast<int32_t>(value);
   }
 }
 
@@ -50,7 +53,8 @@ inline int RunLinkRecords(const uint8_t* data, std::size_t size) {
     index->groups[group].push_back({start, length, extra});
   }
   const std::vector<int32_t> books{1, 2};
-  ureapputil::CLinkProvider provider(library, sgutil::TMngPointer<fenk::IDocument>(), 0, kTextEnd, index, books);
+  ureapputil::CLinkProvider provider(library, sgutil::TMngPointer<fenk::IDocument>(), 0, kTextEnd,
+                                     index, books);
   std::vector<fenk::CTextLink> links;
   while (at < size) {
     const auto a = static_cast<uint32_t>(Value(data, size, at));

@@ -30,8 +30,8 @@ struct SLink {
 };
 
 std::ostream& operator<<(std::ostream& out, const SLink& link) {
-  return out << "{" << link.start << ", " << link.end << ", kind " << link.kind << ", flag " << int{link.flag}
-             << "}";
+  return out << "{" << link.start << ", " << link.end << ", kind " << link.kind << ", flag "
+             << int{link.flag} << "}";
 }
 
 class LinkProviderTest : public ::testing::Test {
@@ -52,7 +52,8 @@ class LinkProviderTest : public ::testing::Test {
     EXPECT_EQ(links.front(), held);
     std::vector<SLink> out;
     for (size_t i = 1; i < links.size(); ++i) {
-      out.push_back({links[i].GetStart(), links[i].GetEnd(), links[i].GetKind(), links[i].GetFlag()});
+      out.push_back(
+          {links[i].GetStart(), links[i].GetEnd(), links[i].GetKind(), links[i].GetFlag()});
     }
     return out;
   }
@@ -69,9 +70,9 @@ TEST_F(LinkProviderTest, ARecordIsALinkOfTheRangeWhenItOverlapsIt) {
   };
   // The range asked is [50, 100).
   const SCase cases[] = {
-      {40, 10, false},  // ends at the range start
-      {40, 11, true},   {100, 5, false},  // starts at the range end
-      {99, 1, true},    {10, 150, true},  // covers the range
+      {40, 10, false},                   // ends at the range start
+      {40, 11, true},  {100, 5, false},  // starts at the range end
+      {99, 1, true},   {10, 150, true},  // covers the range
       {60, 10, true},
   };
   for (const SCase& c : cases) {
@@ -125,7 +126,8 @@ TEST_F(LinkProviderTest, TwoRangesAskedIntoOneListLeaveTheLinksOfBoth) {
   std::vector<fenk::CTextLink> links;
   provider.GetLinksOverlappingRange(0, 50, links);
   provider.GetLinksOverlappingRange(100, 150, links);
-  EXPECT_EQ(links, (std::vector<fenk::CTextLink>{fenk::CTextLink(10, 14, 9, 0), fenk::CTextLink(120, 126, 9, 0)}));
+  EXPECT_EQ(links, (std::vector<fenk::CTextLink>{fenk::CTextLink(10, 14, 9, 0),
+                                                 fenk::CTextLink(120, 126, 9, 0)}));
 }
 
 TEST_F(LinkProviderTest, TheBookFilterDropsOnlyBibleCitationsOfOtherBooks) {
@@ -193,7 +195,8 @@ TEST_F(LinkProviderTest, MarkingCutsTheRangesItOverlapsAndMarksLinksThatStartThe
   EXPECT_EQ(provider.GetMarkedRanges(), (std::vector<SRange>{{5, 40, 1}}));
   // A range inside splits the one around it.
   provider.LinkSelected(fenk::CTextLink(20, 25, 9, 0));
-  EXPECT_EQ(provider.GetMarkedRanges(), (std::vector<SRange>{{5, 20, 1}, {20, 25, 0}, {25, 40, 1}}));
+  EXPECT_EQ(provider.GetMarkedRanges(),
+            (std::vector<SRange>{{5, 20, 1}, {20, 25, 0}, {25, 40, 1}}));
 
   m_index->groups[linkfakes::kGeneral] = {{5, 4}, {6, 4}, {20, 2}, {100, 2}};
   EXPECT_EQ(Links(provider, 0, kTextEnd),

@@ -49,7 +49,8 @@ class LookupTest : public ::testing::Test {
  protected:
   LookupTest() {
     m_system.Standard().Unit().WriteStandardBibleFiles();
-    m_provider.works->works.emplace_back(new CTopicWork({{Text("alpha"), {4, 5}}, {Text("alpha beta"), {7}}}));
+    m_provider.works->works.emplace_back(
+        new CTopicWork({{Text("alpha"), {4, 5}}, {Text("alpha beta"), {7}}}));
     // "ALPHA BETA" inside an upper-case span, for item 1.
     m_manager->dictionary.Reset(new lookupfakes::CFakeDictionary);
     CFENKString upper{0xFBE4, 0xFA34};
@@ -62,8 +63,9 @@ class LookupTest : public ::testing::Test {
 
   bool Lookup(const CFENKString& query, CLookupItemList& items, CFENKString& display) {
     queryfakes::CCountingCallback callback;
-    return CResearchQueryParseUtility::LookupReferences(*m_provider.library, m_provider, nullptr, query,
-                                                        m_provider.works, callback, items, display);
+    return CResearchQueryParseUtility::LookupReferences(*m_provider.library, m_provider, nullptr,
+                                                        query, m_provider.works, callback, items,
+                                                        display);
   }
 
   CFENKString Joined(const std::vector<CFENKString>& keys) {
@@ -143,7 +145,8 @@ TEST_F(LookupTest, AnOperatorCharacterStartsNoTopicAndACancelledLookupLeavesTheO
     int32_t kind = 0;
     bool singleBlank = false;
     operators.GetOperator(text, i, kind, singleBlank);
-    if (text.size() == 1 && CResearchQueryParseUtility::IsSearchOperatorText(text)) operatorText = text;
+    if (text.size() == 1 && CResearchQueryParseUtility::IsSearchOperatorText(text))
+      operatorText = text;
   }
   ASSERT_FALSE(operatorText.empty());
   lookupfakes::CTopicWork& work = *m_provider.works->works[0];
@@ -158,9 +161,9 @@ TEST_F(LookupTest, AnOperatorCharacterStartsNoTopicAndACancelledLookupLeavesTheO
   untouched.resize(1);
   CFENKString kept = Text("kept");
   queryfakes::CCountingCallback cancelled(3);
-  EXPECT_FALSE(CResearchQueryParseUtility::LookupReferences(*m_provider.library, m_provider, nullptr,
-                                                            Text("alpha beta"), m_provider.works, cancelled,
-                                                            untouched, kept));
+  EXPECT_FALSE(CResearchQueryParseUtility::LookupReferences(
+      *m_provider.library, m_provider, nullptr, Text("alpha beta"), m_provider.works, cancelled,
+      untouched, kept));
   EXPECT_EQ(untouched.size(), 1u);
   EXPECT_EQ(kept, Text("kept"));
 }
@@ -172,7 +175,8 @@ class CStandingParser final : public CResearchQueryParseUtility::IItemLookupPars
   uint16_t GetLanguage() override { return 0; }
   bool IsAvailable() override { return true; }
   uint32_t GetEntryCount() override { return 1; }
-  bool Lookup(const CFENKString& query, size_t position, size_t& next, ureapputil::CLookupItemMap& items) override {
+  bool Lookup(const CFENKString& query, size_t position, size_t& next,
+              ureapputil::CLookupItemMap& items) override {
     ++calls;
     if (position == 0) {
       ureapputil::CLookupItem& item = items.emplace(0, ureapputil::CLookupItem{})->second;
@@ -191,7 +195,8 @@ TEST_F(LookupTest, ALookupThatAnswersItsOwnPositionDoesNotHoldTheScan) {
   CFENKString display;
   queryfakes::CCountingCallback callback;
   const CFENKString query = Text("one two three");
-  EXPECT_TRUE(CResearchQueryParseUtility::LookupItems({parser}, 0, query, callback, items, display));
+  EXPECT_TRUE(
+      CResearchQueryParseUtility::LookupItems({parser}, 0, query, callback, items, display));
   ASSERT_EQ(items.size(), 1u);
   // Asked once at each word start, as if each answer had failed.
   EXPECT_EQ(parser->calls, 3);
@@ -265,7 +270,8 @@ TEST_F(LookupTest, ATermMatchingTwoFormsGivesOneHit) {
   EXPECT_EQ(matched, Text("gamma"));
 
   CLookupItemList items;
-  ASSERT_TRUE(CResearchQueryParseUtility::LookupTopicInMultimedia(m_provider, Text("gamma"), items));
+  ASSERT_TRUE(
+      CResearchQueryParseUtility::LookupTopicInMultimedia(m_provider, Text("gamma"), items));
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(Hits(items[0]), (std::vector<std::vector<int32_t>>{{2, 0, 1, 3}}));
 }

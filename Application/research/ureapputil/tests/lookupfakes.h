@@ -41,7 +41,9 @@ class CTopicWork final : public uretest::CStubEveryKind {
   explicit CTopicWork(std::vector<STopic> topics) : topics(std::move(topics)) {}
 
   uint32_t GetKeywordCount() override { return static_cast<uint32_t>(topics.size()); }
-  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override { text = topics.at(keyword).text; }
+  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override {
+    text = topics.at(keyword).text;
+  }
   // Where the cleaned text stands among the cleaned topics.
   bool FindCleanedKeyword(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner,
                           uint32_t& keyword) override {
@@ -60,7 +62,8 @@ class CTopicWork final : public uretest::CStubEveryKind {
   int searches = 0;
 
  private:
-  static fenk::CFENKString Cleaned(const fenk::CFENKString& text, const ure::IEntryCleaner& cleaner) {
+  static fenk::CFENKString Cleaned(const fenk::CFENKString& text,
+                                   const ure::IEntryCleaner& cleaner) {
     fenk::CFENKString out;
     return cleaner.CleanAll(text, cleaner.GetLevelCount(), out) ? out : text;
   }
@@ -73,7 +76,8 @@ class CTopicWorkCollection final : public stubs::TStubCollection<ure::IReference
   uint16_t language = 0;
 
   uint32_t GetEntryCount() override { return static_cast<uint32_t>(works.size()); }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     if (std::find(unavailable.begin(), unavailable.end(), entry) != unavailable.end()) {
       throw ure::CPublicationNotAvailableException(u"lookupfakes", __LINE__);
     }
@@ -93,7 +97,8 @@ class CFakeDictionary final : public ure::IMultimediaDictionary {
   uint16_t language = 0;
 
   uint16_t GetLanguage() override { return language; }
-  uint32_t Lookup(const std::u16string& word, std::vector<std::pair<uint32_t, uint32_t>>& results) override {
+  uint32_t Lookup(const std::u16string& word,
+                  std::vector<std::pair<uint32_t, uint32_t>>& results) override {
     for (const auto& [text, pairs] : words) {
       if (text != word) continue;
       results.insert(results.end(), pairs.begin(), pairs.end());
@@ -145,7 +150,9 @@ class CFakeItems final : public ure::IMultimediaData {
     next = index + 1;
     return next < flags.size();
   }
-  int32_t FindItemById(uint32_t id) override { return id < flags.size() ? static_cast<int32_t>(id) : -1; }
+  int32_t FindItemById(uint32_t id) override {
+    return id < flags.size() ? static_cast<int32_t>(id) : -1;
+  }
 };
 
 class CFakeIndex final : public ure::IMultimediaIndex {
@@ -212,17 +219,23 @@ class CFakeManagerCollection final : public ure::IMultimediaManagerCollection {
     return managers.at(index);
   }
   bool FindMultimediaManager(const fenk::CFENKString&, uint32_t&) override { return false; }
-  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&, int32_t&) override {}
+  void GetRestriction(uint32_t, fenk::CFENKString&, uint16_t&, fenk::CFENKString&,
+                      int32_t&) override {}
   bool IsForLibrary(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool MatchesRestriction(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return true;
   }
   bool IsLibraryEntry(uint32_t, const fenk::CFENKString&) override { return true; }
-  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t) override {
+  bool IsPublicationEntry(uint32_t, const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
+                          int32_t) override {
     return false;
   }
-  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override { return false; }
-  bool AddMultimediaManager(const fenk::CFENKString&, const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+  bool AddMultimediaManager(const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
+    return false;
+  }
+  bool AddMultimediaManager(const fenk::CFENKString&,
+                            const sgutil::TMngPointer<ure::IMultimediaManager>&) override {
     return false;
   }
   bool AddMultimediaManager(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&, int32_t,
@@ -230,8 +243,8 @@ class CFakeManagerCollection final : public ure::IMultimediaManagerCollection {
     return false;
   }
   bool RemoveLibraryMultimediaManagers(const fenk::CFENKString&) override { return false; }
-  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t, const fenk::CFENKString&,
-                                           int32_t) override {
+  bool RemovePublicationMultimediaManagers(const fenk::CFENKString&, uint16_t,
+                                           const fenk::CFENKString&, int32_t) override {
     return false;
   }
   void RemoveAllLibraryMultimediaManagers() override {}
@@ -257,7 +270,9 @@ class CLookupProvider final : public ureapputil::IResearchObjectsProvider {
   std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> realWorks;
   std::vector<ure::CPublicationReference> realReferences;
 
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override {
     return realLibrary != nullptr ? realLibrary : sgutil::TMngPointer<ure::ILibrary>(library);
@@ -265,22 +280,27 @@ class CLookupProvider final : public ureapputil::IResearchObjectsProvider {
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return works; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return works;
+  }
   uint32_t GetReferenceWorkCollectionId() override { return 2; }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
     return managers;
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                     const fenk::CFENKString&) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
+    return {};
+  }
   std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
     if (!realWorks.empty()) return realWorks;
     std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> out;
@@ -303,12 +323,19 @@ class CLookupProvider final : public ureapputil::IResearchObjectsProvider {
     }
     return out;
   }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(

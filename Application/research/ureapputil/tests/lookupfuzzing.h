@@ -64,7 +64,8 @@ inline char16_t OperatorCode() {
       int32_t kind = 0;
       bool singleBlank = false;
       operators.GetOperator(text, i, kind, singleBlank);
-      if (text.size() == 1 && ureapputil::CResearchQueryParseUtility::IsSearchOperatorText(text)) return text[0];
+      if (text.size() == 1 && ureapputil::CResearchQueryParseUtility::IsSearchOperatorText(text))
+        return text[0];
     }
     return char16_t{0xFB61};
   }();
@@ -105,7 +106,8 @@ inline void CheckResult(bool found, const ureapputil::CLookupItemList& items, st
   for (std::size_t i = before; i < items.size(); ++i) {
     Check(!items[i].hits.empty());
     for (std::size_t a = 0; a < items[i].hits.size(); ++a) {
-      for (std::size_t b = a + 1; b < items[i].hits.size(); ++b) Check(!items[i].hits[a].SameTarget(items[i].hits[b]));
+      for (std::size_t b = a + 1; b < items[i].hits.size(); ++b)
+        Check(!items[i].hits[a].SameTarget(items[i].hits[b]));
     }
   }
 }
@@ -116,7 +118,8 @@ inline int RunLookupItems(const uint8_t* data, std::size_t size) {
   std::vector<lookupfakes::STopic> topics;
   const int topicCount = input.Next() % 6;
   for (int i = 0; i < topicCount; ++i) topics.push_back({Word(input), {input.Next() % 4u}});
-  std::sort(topics.begin(), topics.end(), [](const auto& a, const auto& b) { return a.text < b.text; });
+  std::sort(topics.begin(), topics.end(),
+            [](const auto& a, const auto& b) { return a.text < b.text; });
   provider.works->works.emplace_back(new lookupfakes::CTopicWork(topics));
 
   sgutil::TMngPointer<lookupfakes::CFakeManager> manager(new lookupfakes::CFakeManager);
@@ -127,7 +130,8 @@ inline int RunLookupItems(const uint8_t* data, std::size_t size) {
     const int words = input.Next() % 5;
     for (int i = 0; i < words; ++i) {
       fenk::CFENKString word = Word(input);
-      if ((input.Next() & 1) != 0) word = fenk::CFENKString{0xFBE4, 0xFA3D} + word + char16_t{0xFBE5};
+      if ((input.Next() & 1) != 0)
+        word = fenk::CFENKString{0xFBE4, 0xFA3D} + word + char16_t{0xFBE5};
       // Items 0 to 4: 3 and 4 lie outside the data.
       manager->dictionary->words.push_back({word, {{input.Next() % 5u, input.Next() % 3u}}});
     }
@@ -140,12 +144,28 @@ inline int RunLookupItems(const uint8_t* data, std::size_t size) {
   while (!input.Empty() && query.size() < kMaxCodes) {
     const uint8_t b = input.Next();
     switch (b % 10) {
-      case 0: case 1: case 2: case 3: query += fenkunit::LatinCodes(std::string(1, static_cast<char>('a' + b % 4))); break;
-      case 4: case 5: query += char16_t{0xFB61}; break;
-      case 6: query += OperatorCode(); break;
-      case 7: query += char16_t{0xFC41}; break;
-      case 8: query += char16_t{0xFBF7}; break;
-      default: query += static_cast<char16_t>(0xFA00 + b); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        query += fenkunit::LatinCodes(std::string(1, static_cast<char>('a' + b % 4)));
+        break;
+      case 4:
+      case 5:
+        query += char16_t{0xFB61};
+        break;
+      case 6:
+        query += OperatorCode();
+        break;
+      case 7:
+        query += char16_t{0xFC41};
+        break;
+      case 8:
+        query += char16_t{0xFBF7};
+        break;
+      default:
+        query += static_cast<char16_t>(0xFA00 + b);
+        break;
     }
   }
 
@@ -157,7 +177,8 @@ inline int RunLookupItems(const uint8_t* data, std::size_t size) {
   CheckResult(found, items, 0, display);
 
   // A scripted parser: the scan ends within one lookup per code.
-  sgutil::TMngPointer<CScriptedParser> scripted(new CScriptedParser(std::vector<uint8_t>(data, data + std::min<std::size_t>(size, 32))));
+  sgutil::TMngPointer<CScriptedParser> scripted(
+      new CScriptedParser(std::vector<uint8_t>(data, data + std::min<std::size_t>(size, 32))));
   ureapputil::CLookupItemList scriptedItems;
   fenk::CFENKString scriptedDisplay;
   const bool scriptedFound = ureapputil::CResearchQueryParseUtility::LookupItems(

@@ -123,7 +123,8 @@ class CFakeSearchLibrarian : public ure::ILibrarian {
         break;
       case 8:
         // As the strategy answers text ranges: a start and a length.
-        for (const auto& [start, end] : positions[document]) rows.push_back({0, 0, start, end - start});
+        for (const auto& [start, end] : positions[document])
+          rows.push_back({0, 0, start, end - start});
         break;
       default:
         throw std::logic_error("a result kind the supplier does not ask for");
@@ -215,8 +216,9 @@ class CFakeSearchLibrarian : public ure::ILibrarian {
                         ure::IPublicationCollectionObjectsProvider*) override {
     NotExpected();
   }
-  bool ExtractCitations(const char16_t*, const char16_t*, std::vector<ure::CPublicationCitationInfo>&,
-                        bool&, int32_t&, int32_t&) override {
+  bool ExtractCitations(const char16_t*, const char16_t*,
+                        std::vector<ure::CPublicationCitationInfo>&, bool&, int32_t&,
+                        int32_t&) override {
     NotExpected();
   }
   bool ExtractCitations(const fenk::CFENKString&, std::vector<ure::CPublicationCitationInfo>&,

@@ -224,7 +224,10 @@ TEST(PublicationCitationFormatterWithoutSeparator, PartsAndNumbersStandApartByAB
        {0, 1},
        {{kChapter, 1}, {kVerse, 1}, {kLastVerse, 3}},
        Text("Genesis Genesis 1:1-3")},
-      {"the last page deferred to the end", {8, 4}, {0, 3}, {{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}},
+      {"the last page deferred to the end",
+       {8, 4},
+       {0, 3},
+       {{kPage, 5}, {kLastPage, 7}, {kFirstIssue, 9}},
        Text("5 9 7")},
       // A result row's source: the publication and its book.
       {"a book's number past the names", {1, 7}, {}, {{kRangeB, 58}}, Text("Genesis 58")},

@@ -24,6 +24,7 @@
 #include "queryfakes/queryfakes.h"
 #include "samplelibrary/documentsearch.h"
 #include "samplelibrary/librarybuilder.h"
+#include "samplelibrary/referencesource.h"
 #include "samplelibrary/topicreader.h"
 #include "samplelibrary/versesource.h"
 #include "sampleunit/sampleunit.h"
@@ -35,6 +36,9 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/library/ilibrarian.h"
 #include "ure/publication/ipublication.h"
+#include "ure/search/iresultset.h"
+#include "ure/search/isearchcancelledcallback.h"
+#include "ure/search/searchsettings.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/collections/cachedpublicationcollectionobjectsprovider.h"
 #include "ureapputil/descriptions/publicationdocumentdescriptionsupplierfactory.h"
@@ -43,18 +47,14 @@
 #include "ureapputil/verses/versecitationindex.h"
 #include "ureapputil/views/fixedlibraryview.h"
 #include "ureapputil/views/librarycategoryview.h"
-#include "ureapputil/views/libraryviewiteminfos.h"
 #include "ureapputil/views/librarypublicationsview.h"
+#include "ureapputil/views/libraryviewiteminfos.h"
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "ureapputil/views/libraryviewsupplier.h"
 #include "ureapputil/views/viewdatafilter.h"
-#include "samplelibrary/referencesource.h"
-#include "ure/search/isearchcancelledcallback.h"
-#include "ure/search/iresultset.h"
-#include "ure/search/searchsettings.h"
-#include "uresearch/booleanstrategy.h"
 #include "ureformats/internal/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
+#include "uresearch/booleanstrategy.h"
 
 namespace ureapputil_smalllibrary_test {
 
@@ -181,8 +181,8 @@ TEST_F(SmallLibraryTest, TheLibraryWithoutViewsIsBrowsedByItsPublications) {
 
 TEST_F(SmallLibraryTest, TheRowSupplierOpensTheBibleAndWalksItsBooks) {
   Build();
-  sgutil::TMngPointer<ure::ILibraryView> view(new ureapputil::CLibraryPublicationsView(
-      m_library.Get(), false));
+  sgutil::TMngPointer<ure::ILibraryView> view(
+      new ureapputil::CLibraryPublicationsView(m_library.Get(), false));
   ureapputil::CLibraryViewSupplier supplier(m_library.DynamicCast<ure::ILibrary>(), view, {});
   ASSERT_EQ(supplier.GetRowCount(), 1);
   EXPECT_EQ(supplier.GetRowKind(0), 1);
@@ -237,9 +237,10 @@ TEST_F(SmallLibraryTest, ABookOfTheLibraryIsDescribedAsABibleBook) {
 // A book of two chapters names its places by chapter and verse, the two
 // joined as the language's clues join them.
 TEST_F(SmallLibraryTest, ABibleBookOfSeveralChaptersJoinsChapterAndVerse) {
-  samplelibrary::CVerseList verses({{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
-                                    {1, "Genesis", 1, 2, "And the earth was without form."},
-                                    {1, "Genesis", 2, 1, "Thus the heavens and the earth were finished."}});
+  samplelibrary::CVerseList verses(
+      {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
+       {1, "Genesis", 1, 2, "And the earth was without form."},
+       {1, "Genesis", 2, 1, "Thus the heavens and the earth were finished."}});
   // The last place is the last verse of the book's last chapter (Genesis 2
   // has 25).
   Build({{"KJV", "King James Version", &verses}});
@@ -344,8 +345,7 @@ TEST_F(SmallLibraryTest, TheOccurrenceSupplierCountsAWordSearchOverTheBibles) {
        {43, "John", 3, 16, "For God so loved the world, by faith."}},
       {{1, "Genesis", 1, 1, "In the beginning God created the heaven."},
        {43, "John", 3, 16, "Faith works by love, and faith abides."}},
-      {{1, "Genesis", 1, 1, "Love was there."},
-       {43, "John", 3, 16, "Hope is there."}}};
+      {{1, "Genesis", 1, 1, "Love was there."}, {43, "John", 3, 16, "Hope is there."}}};
   samplelibrary::CVerseList kjv(bibles[0]);
   samplelibrary::CVerseList asv(bibles[1]);
   samplelibrary::CVerseList web(bibles[2]);
@@ -454,7 +454,8 @@ TEST_F(SmallLibraryTest, LookingUpLightFindsTheTopicWithItsDocuments) {
   CFENKString display;
   // The sample unit's topic cleaner keeps the case, so the picked word is
   // looked up as the topic is written.
-  ASSERT_TRUE(CResearchQueryParseUtility::LookupTopicsInText(*m_library, provider, Text(" LIGHT "), items, display));
+  ASSERT_TRUE(CResearchQueryParseUtility::LookupTopicsInText(*m_library, provider, Text(" LIGHT "),
+                                                             items, display));
   ASSERT_EQ(items.size(), 1u);
   ASSERT_EQ(items[0].hits.size(), 1u);
   EXPECT_EQ(items[0].hits[0].kind, ureapputil::CLookupHit::kTopicDocument);
@@ -468,8 +469,8 @@ TEST_F(SmallLibraryTest, LookingUpLightFindsTheTopicWithItsDocuments) {
   items.clear();
   display.clear();
   queryfakes::CCountingCallback callback;
-  ASSERT_TRUE(CResearchQueryParseUtility::LookupReferences(*m_library, provider, nullptr, Text("the light of"),
-                                                           collection, callback, items, display));
+  ASSERT_TRUE(CResearchQueryParseUtility::LookupReferences(
+      *m_library, provider, nullptr, Text("the light of"), collection, callback, items, display));
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].keyText, Text("LIGHT"));
   EXPECT_EQ(items[0].displayText, Text("light"));
@@ -502,7 +503,9 @@ TEST_F(SmallLibraryTest, TheCitersOfAVerseOrChapterAreTheLibrarysDocumentsOtherT
       {{"Genesis 1", {"Genesis 1"}, {{"Genesis 1"}, {"The beginning of all things.", 1, 1, 0, 1}}},
        {"Light",
         {"Light"},
-        {{"Light"}, {"Nothing yet."}, {"As Genesis 1:1 says, and Genesis 1:1 again.", 1, 1, 1, 1}}}});
+        {{"Light"},
+         {"Nothing yet."},
+         {"As Genesis 1:1 says, and Genesis 1:1 again.", 1, 1, 1, 1}}}});
   Build({{"KJV", "King James Version", &kjv}}, {{"MHCC", "Commentary", &commentary}});
   const fenkapputil::CBibleVerseTable table(*fenk::GetBibleInfo(u"ELQ", Session()));
   ureapputil::CVerseCitationIndex index(m_library, table);
@@ -514,9 +517,10 @@ TEST_F(SmallLibraryTest, TheCitersOfAVerseOrChapterAreTheLibrarysDocumentsOtherT
   };
   // Verse 0 is the whole chapter; numbers outside a citation's bytes are
   // never cited.
-  const SCase cases[] = {{1, 1, 0, true},   {1, 1, 1, true},   {1, 1, 2, false}, {1, 1, 3, false},
-                         {1, 2, 1, false},  {43, 3, 16, false}, {0, 1, 1, false}, {1, 256, 1, false},
-                         {1, 1, -1, false}, {1, 1, 256, false}};
+  const SCase cases[] = {{1, 1, 0, true},   {1, 1, 1, true},    {1, 1, 2, false},
+                         {1, 1, 3, false},  {1, 2, 1, false},   {43, 3, 16, false},
+                         {0, 1, 1, false},  {1, 256, 1, false}, {1, 1, -1, false},
+                         {1, 1, 256, false}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.book << " " << c.chapter << ":" << c.verse);
     EXPECT_EQ(index.HasCitingDocuments(c.book, c.chapter, c.verse), c.cited);
@@ -554,20 +558,25 @@ TEST_F(SmallLibraryTest, AViewLimitsARankedSearchToThePublicationsItShows) {
                                  {48, "Galatians", 5, 6, "Faith working through love."}});
   samplelibrary::CReferenceList commentary(
       {{"Genesis 1", {"Genesis 1"}, {{"Genesis 1"}, {"The beginning.", 1, 1, 1, 1}}},
-       {"Galatians 5", {"Galatians 5"}, {{"Galatians 5"}, {"Faith that works by love.", 48, 5, 6, 6}}}});
-  ure::CLibrary& library = Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
-                                 {{"MHCC", "Commentary", &commentary}});
+       {"Galatians 5",
+        {"Galatians 5"},
+        {{"Galatians 5"}, {"Faith that works by love.", 48, 5, 6, 6}}}});
+  ure::CLibrary& library =
+      Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
+            {{"MHCC", "Commentary", &commentary}});
   class CNeverCancelled : public ure::ISearchCancelledCallback {
    public:
     bool IsCancelled() override { return false; }
   } never;
   ure::CBooleanStrategy strategy;
-  const auto query = samplelibrary::ParseQuery(*library.GetLibrarian(), strategy, Text("faith love"));
+  const auto query =
+      samplelibrary::ParseQuery(*library.GetLibrarian(), strategy, Text("faith love"));
   // The publications of the ranked rows, as the research area asks for
   // them (paragraph scope).
   const auto rankedPublications = [&](ure::ILibraryView& view) {
     std::vector<int32_t> publications;
-    const sgutil::TMngPointer<ure::IDataFilter> filter = ureapputil::MakeViewDataFilter(library, view);
+    const sgutil::TMngPointer<ure::IDataFilter> filter =
+        ureapputil::MakeViewDataFilter(library, view);
     if (filter.Get() == nullptr) {
       ADD_FAILURE() << "the view limits nothing";
       return publications;
@@ -593,8 +602,10 @@ TEST_F(SmallLibraryTest, AViewLimitsARankedSearchToThePublicationsItShows) {
     // The categorized search first, over the same query, as the research
     // area runs it.
     sgutil::TMngPointer<ure::ISearchStrategy> held(&strategy, [](void*) {});
-    sgutil::TMngPointer<ure::ILibraryView> view(new ureapputil::CLibraryCategoryView(&library, false, false));
-    ureapputil::CLibraryViewOccurrenceSupplier supplier(m_library.DynamicCast<ure::ILibrary>(), view, {});
+    sgutil::TMngPointer<ure::ILibraryView> view(
+        new ureapputil::CLibraryCategoryView(&library, false, false));
+    ureapputil::CLibraryViewOccurrenceSupplier supplier(m_library.DynamicCast<ure::ILibrary>(),
+                                                        view, {});
     EXPECT_TRUE(supplier.RunSearch(held, 3, query, {}));
   }
   EXPECT_EQ(rankedPublications(everything), (std::vector<int32_t>{0, 1, 2}));
@@ -617,8 +628,9 @@ TEST_F(SmallLibraryTest, AQuerySearchedAgainUnderAViewFindsWhatItFindsFirstThere
   samplelibrary::CVerseList web({{48, "Galatians", 5, 6, "Faith working through love."}});
   samplelibrary::CReferenceList commentary(
       {{"Galatians 5", {"Galatians 5"}, {{"Galatians 5"}, {"Faith and love.", 48, 5, 6, 6}}}});
-  ure::CLibrary& library = Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
-                                 {{"MHCC", "Commentary", &commentary}});
+  ure::CLibrary& library =
+      Build({{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
+            {{"MHCC", "Commentary", &commentary}});
   class CNeverCancelled : public ure::ISearchCancelledCallback {
    public:
     bool IsCancelled() override { return false; }
@@ -631,11 +643,13 @@ TEST_F(SmallLibraryTest, AQuerySearchedAgainUnderAViewFindsWhatItFindsFirstThere
     int32_t errorEnd = -1;
     EXPECT_TRUE(CResearchQueryParseUtility::ParseQuery(
         fenk::ConvertWStringToFENK(Session(), u"faith AND love", kEnglish, 0),
-        within.GetLibrarian()->GetConditionClauseParser(strategy), never, query, errorStart, errorEnd));
+        within.GetLibrarian()->GetConditionClauseParser(strategy), never, query, errorStart,
+        errorEnd));
     return query;
   };
   // The ranked rows (publication, document) at paragraph scope, in order.
-  const auto ranked = [&](ure::CLibrary& within, const sgutil::TMngPointer<ure::IQueryCondition>& query,
+  const auto ranked = [&](ure::CLibrary& within,
+                          const sgutil::TMngPointer<ure::IQueryCondition>& query,
                           ure::IDataFilter* filter) {
     ure::CSearchSettings settings;
     settings.resultKind = 7;
@@ -659,7 +673,8 @@ TEST_F(SmallLibraryTest, AQuerySearchedAgainUnderAViewFindsWhatItFindsFirstThere
     return found;
   };
   CFirstPublicationsView bibles(&library, 2);
-  const sgutil::TMngPointer<ure::IDataFilter> view = ureapputil::MakeViewDataFilter(library, bibles);
+  const sgutil::TMngPointer<ure::IDataFilter> view =
+      ureapputil::MakeViewDataFilter(library, bibles);
   ASSERT_NE(view.Get(), nullptr);
 
   const auto query = parse(library);
@@ -669,7 +684,8 @@ TEST_F(SmallLibraryTest, AQuerySearchedAgainUnderAViewFindsWhatItFindsFirstThere
   EXPECT_EQ(ranked(library, query, nullptr), whole);
 
   // The same, limited on its first evaluation, in a library opened anew.
-  ure::CLibrary fresh(Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"", u"");
+  ure::CLibrary fresh(Session(), m_research->Folder("RESEARCH") + u"\\Sample", u"Sample", 7, u"",
+                      u"");
   EXPECT_EQ(ranked(fresh, parse(fresh), view.Get()), (TRows{{0, 1}}));
 }
 

@@ -78,7 +78,8 @@ TEST_F(TextFunctionsTest, LookupTextsAreCleanedAndTheirVariantsExtracted) {
       {CFENKString(3, u'\xFB59'), u""},
       {u'\xFB59' + word + u'\xFB5A' + word + u'\xFB62', word + kSpace + word},
       // Control codes go, attribute codes stay, 0xFBF6 stays inside.
-      {word + u'\xFA20' + u'\xFC41' + word + u'\xFBF6' + word, word + u'\xFC41' + word + u'\xFBF6' + word},
+      {word + u'\xFA20' + u'\xFC41' + word + u'\xFBF6' + word,
+       word + u'\xFC41' + word + u'\xFBF6' + word},
       {u'\xFBF6' + word + u'\xFBF7', word},
   };
   for (const SCase& c : cases) {
@@ -102,7 +103,8 @@ TEST_F(TextFunctionsTest, LookupTextsAreCleanedAndTheirVariantsExtracted) {
 }
 
 TEST_F(TextFunctionsTest, TheWordAtAPositionIsTheWholeWordTrimmed) {
-  fenkdocument::CTextDocument document(Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A', kEnglish);
+  fenkdocument::CTextDocument document(Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A',
+                                       kEnglish);
   struct SCase {
     uint32_t position;
     CFENKString word;
@@ -121,16 +123,22 @@ TEST_F(TextFunctionsTest, TheWordAtAPositionIsTheWholeWordTrimmed) {
 }
 
 TEST_F(TextFunctionsTest, TheWordExtentLeavesTheBlanksAfterTheWordOut) {
-  fenkdocument::CTextDocument document(Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A', kEnglish);
+  fenkdocument::CTextDocument document(Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A',
+                                       kEnglish);
   const struct {
     uint32_t position;
     bool found;
     uint32_t start, end;
   } cases[] = {
-      {0, true, 0, 10}, {6, true, 0, 10}, {8, true, 0, 10},
+      {0, true, 0, 10},
+      {6, true, 0, 10},
+      {8, true, 0, 10},
       // A blank, the line end and positions past the text hold no word.
-      {10, false, 0, 0}, {26, false, 0, 0}, {100, false, 0, 0},
-      {14, true, 12, 16}, {20, true, 18, 26},
+      {10, false, 0, 0},
+      {26, false, 0, 0},
+      {100, false, 0, 0},
+      {14, true, 12, 16},
+      {20, true, 18, 26},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
@@ -138,7 +146,8 @@ TEST_F(TextFunctionsTest, TheWordExtentLeavesTheBlanksAfterTheWordOut) {
     uint32_t end = 77;
     ASSERT_EQ(GetWordExtent(document, c.position, start, end), c.found);
     // Nothing found leaves the outputs as they were.
-    EXPECT_EQ(std::make_pair(start, end), c.found ? std::make_pair(c.start, c.end) : std::make_pair(77u, 77u));
+    EXPECT_EQ(std::make_pair(start, end),
+              c.found ? std::make_pair(c.start, c.end) : std::make_pair(77u, 77u));
   }
 }
 
@@ -147,7 +156,8 @@ TEST_F(TextFunctionsTest, TheWordExtentLeavesTheBlanksAfterTheWordOut) {
 // positions: words and text past that length are still in the part.
 TEST_F(TextFunctionsTest, APartOfADocumentIsReadAtTheDocumentsOwnPositions) {
   const sgutil::TMngPointer<fenk::IDocument> whole(new fenkdocument::CTextDocument(
-      Text("first line") + u'\xFB68' + Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A', kEnglish));
+      Text("first line") + u'\xFB68' + Text("light of life") + u'\xFB68' + Text("x") + u'\xFB6A',
+      kEnglish));
   // The part "light of life" and its line end: positions 22 to 50, length 28.
   fenk::CBrowserDocument part(whole, 22, 50);
   ASSERT_EQ(part.GetTextLength(), 28u);
@@ -165,7 +175,8 @@ TEST_F(TextFunctionsTest, APartOfADocumentIsReadAtTheDocumentsOwnPositions) {
   EXPECT_EQ(GetWordAt(part, 52), u"");
 }
 
-ure::CContentLinkTarget PlaceTarget(uint32_t document, uint8_t placeType, uint16_t first, uint8_t second) {
+ure::CContentLinkTarget PlaceTarget(uint32_t document, uint8_t placeType, uint16_t first,
+                                    uint8_t second) {
   ure::CContentLinkTarget target;
   target.kind = 2;
   target.number32 = document;
@@ -200,7 +211,8 @@ TEST(MapLinkTest, APlaceLinkFillsTheCitationOfItsOwnDocument) {
   EXPECT_EQ(other.GetNumberList(), std::vector<uint32_t>{815});
 
   // An unknown id: true, not found; another kind: false.
-  EXPECT_TRUE(CMultimediaMapLinkInfo(3, PlaceTarget(99, 0, 4, 0)).FillPublicationCitation(library, found, other));
+  EXPECT_TRUE(CMultimediaMapLinkInfo(3, PlaceTarget(99, 0, 4, 0))
+                  .FillPublicationCitation(library, found, other));
   EXPECT_FALSE(found);
   ure::CContentLinkTarget text;
   text.kind = 1;
@@ -216,8 +228,9 @@ TEST(MapLinkTest, ThePlaceTypeSetsItsCitationNumbers) {
     std::vector<std::pair<uint32_t, int32_t>> numbers;
   };
   const SCase cases[] = {
-      {0, 9, {{16, 30}, {14, -1}}}, {1, 9, {{16, 30}, {14, 9}}},          {2, 9, {{20, 30}}},
-      {3, 0, {{10, 30}, {11, -1}}}, {4, 9, {{8, 30}, {9, 9}}},            {5, 9, {{20, 30}, {10, 9}}},
+      {0, 9, {{16, 30}, {14, -1}}}, {1, 9, {{16, 30}, {14, 9}}},
+      {2, 9, {{20, 30}}},           {3, 0, {{10, 30}, {11, -1}}},
+      {4, 9, {{8, 30}, {9, 9}}},    {5, 9, {{20, 30}, {10, 9}}},
       {6, 9, {{20, 30}, {8, 9}}},   {7, 9, {{8, -1}, {10, -1}, {20, -1}}},
   };
   for (const SCase& c : cases) {
@@ -227,7 +240,8 @@ TEST(MapLinkTest, ThePlaceTypeSetsItsCitationNumbers) {
     EXPECT_TRUE(CMultimediaMapLinkInfo(0, PlaceTarget(1, c.type, 30, c.second))
                     .FillPublicationCitation(library, found, citation));
     EXPECT_TRUE(found);
-    for (const auto& [field, value] : c.numbers) EXPECT_EQ(citation.GetNumber(field), value) << field;
+    for (const auto& [field, value] : c.numbers)
+      EXPECT_EQ(citation.GetNumber(field), value) << field;
   }
 }
 
@@ -251,8 +265,16 @@ TEST(MapLinkTest, EachKindGivesItsOwnTargetAndAnAssignedLinkIsTheSame) {
   const SCase cases[] = {
       {CMultimediaMapLinkInfo(0, document), {0, {}, 0, 42, 0, 0, {}}, true, false, false},
       {CMultimediaMapLinkInfo(1, text), {1, Text("see"), 0, 0, 0, 0, {}}, false, true, false},
-      {CMultimediaMapLinkInfo(2, PlaceTarget(4711, 5, 17, 19)), {2, {}, 4711, 17, 19, 5, {}}, false, false, false},
-      {CMultimediaMapLinkInfo(3, verses), {3, {}, 0, 0, 0, 0, verses.citations}, false, false, true},
+      {CMultimediaMapLinkInfo(2, PlaceTarget(4711, 5, 17, 19)),
+       {2, {}, 4711, 17, 19, 5, {}},
+       false,
+       false,
+       false},
+      {CMultimediaMapLinkInfo(3, verses),
+       {3, {}, 0, 0, 0, 0, verses.citations},
+       false,
+       false,
+       true},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.target.kind);

@@ -106,7 +106,6 @@ inline SViewFixture BuildViewFixture(CByteSource& bytes) {
 // accepted unless the supplier shows only items with hits.
 inline void DriveSupplier(ureapputil::ILibraryViewSupplier& supplier, CByteSource& bytes,
                           int32_t items, bool everyItem) {
-
   for (int steps = 0; steps < 200 && !bytes.AtEnd(); ++steps) {
     const uint8_t operation = bytes.Next();
     const int32_t count = supplier.GetRowCount();
@@ -136,14 +135,12 @@ inline void DriveSupplier(ureapputil::ILibraryViewSupplier& supplier, CByteSourc
                            !supplier.GetRowDocumentReference(row, reference)));
         }
         break;
-      case 5:
-        {
-          const int32_t id = static_cast<int32_t>(bytes.Next() % (items + 1)) - 1;
-          const bool made = supplier.SetCurrentItem(id);
-          Check(made || !everyItem);
-          Check(supplier.GetCurrentItemId() == id || !made);
-        }
-        break;
+      case 5: {
+        const int32_t id = static_cast<int32_t>(bytes.Next() % (items + 1)) - 1;
+        const bool made = supplier.SetCurrentItem(id);
+        Check(made || !everyItem);
+        Check(supplier.GetCurrentItemId() == id || !made);
+      } break;
       case 6:
         supplier.Reset();
         break;
@@ -209,7 +206,7 @@ inline int WalkOccurrenceSupplier(const uint8_t* data, std::size_t size) {
           document, static_cast<int32_t>(static_cast<int8_t>(bytes.Next())));
       for (int32_t r = 0, ranges = bytes.Next() % 3; r < ranges; ++r) {
         librarian.positions[{static_cast<int32_t>(p), document}].emplace_back(bytes.Next(),
-                                                                           bytes.Next());
+                                                                              bytes.Next());
       }
     }
   }

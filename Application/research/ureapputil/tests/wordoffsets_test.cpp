@@ -132,9 +132,16 @@ TEST(WordOffsets, PlacesFromOutsideAreBoundedByTheText) {
     uint32_t expected;
   };
   const std::vector<SRow> rows = {
-      {0, 0, kAll, last},     {kAll, 1, 1, last}, {1, 0, 1000, last}, {0, kAll, 0, 12},
-      {1, 0, 1, 14},          {0, 1, 0, 6},       {0, kAll, kAll, 12}, {0, kAll, kAll - 1, last},
-      {0, 0, 0x7FFFFFFF, last}, {1, kAll, kAll, last},
+      {0, 0, kAll, last},
+      {kAll, 1, 1, last},
+      {1, 0, 1000, last},
+      {0, kAll, 0, 12},
+      {1, 0, 1, 14},
+      {0, 1, 0, 6},
+      {0, kAll, kAll, 12},
+      {0, kAll, kAll - 1, last},
+      {0, 0, 0x7FFFFFFF, last},
+      {1, kAll, kAll, last},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::make_tuple(row.paragraphs, row.words, row.pad)));
@@ -165,8 +172,8 @@ TEST(WordOffsets, FuzzBodyRunsOverItsSeeds) {
       {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0},
       {2, 0, 0,    0,    2,    0,    0,    0,    2,   0, 0,    0,
        0, 9, 0x68, 0xFB, 0x68, 0xFB, 0x61, 0xFB, 'x', 0, 0x6A, 0xFB},
-      {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4, 'a', 0, 0x61, 0xFB, 'b', 0, 'c', 0, 0x68, 0xFB,
-       'd', 0, 0x6A, 0xFB},
+      {0,   0, 0,    0,    1,   0, 0,   0, 0,    0,    0,   0, 0,    4,
+       'a', 0, 0x61, 0xFB, 'b', 0, 'c', 0, 0x68, 0xFB, 'd', 0, 0x6A, 0xFB},
   };
   for (const std::vector<uint8_t>& seed : seeds) fuzzing::FuzzWordOffsets(seed.data(), seed.size());
 }
@@ -180,7 +187,8 @@ TEST(WordOffsets, FuzzBodyRunsOverGeneratedTexts) {
     std::vector<uint8_t> input;
     for (int value = 0; value < 3; ++value) {
       const uint32_t number = random() % 4 == 0 ? static_cast<uint32_t>(random()) : random() % 9;
-      for (int byte = 0; byte < 4; ++byte) input.push_back(static_cast<uint8_t>(number >> 8 * byte));
+      for (int byte = 0; byte < 4; ++byte)
+        input.push_back(static_cast<uint8_t>(number >> 8 * byte));
     }
     input.push_back(static_cast<uint8_t>(random()));
     input.push_back(static_cast<uint8_t>(random()));
@@ -233,9 +241,7 @@ class CLargeDocument : public CTextDocument {
   uint32_t Paragraph(uint32_t code) const {
     return code < m_prefix + kParagraphCodes ? 0 : (code - m_prefix) / kParagraphCodes;
   }
-  uint32_t ParagraphStart(uint32_t m) const {
-    return m == 0 ? 0 : m_prefix + m * kParagraphCodes;
-  }
+  uint32_t ParagraphStart(uint32_t m) const { return m == 0 ? 0 : m_prefix + m * kParagraphCodes; }
 
  private:
   char16_t Code(uint32_t code) const {
@@ -330,9 +336,8 @@ TEST(WordOffsets, AFavoritePast2To31IsAnchoredAndFoundAfterAChange) {
   }
   const std::string bytes = folder.Get("large.sgfav");
   favoriteformat::SContents contents;
-  ASSERT_EQ(favoriteformat::Parse(std::span(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                            bytes.size()),
-                                  contents),
+  ASSERT_EQ(favoriteformat::Parse(
+                std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), contents),
             favoriteformat::EParse::kRead);
   EXPECT_EQ(contents.startAnchor, (favoriteformat::SAnchor{m, 1000, 0}));
   EXPECT_EQ(contents.endAnchor, (favoriteformat::SAnchor{m, 1001, 0}));

@@ -45,12 +45,14 @@ CLinkProvider::CLinkProvider(sgutil::TMngPointer<ure::ILibrary> library,
 }
 
 bool CLinkProvider::BookPasses(int32_t book) const {
-  return !m_bookFilter || std::find(m_allowedBooks.begin(), m_allowedBooks.end(), book) != m_allowedBooks.end();
+  return !m_bookFilter ||
+         std::find(m_allowedBooks.begin(), m_allowedBooks.end(), book) != m_allowedBooks.end();
 }
 
 bool CLinkProvider::IsMarkedAt(uint32_t start) const {
-  const auto it = std::lower_bound(m_marked.begin(), m_marked.end(), start,
-                                   [](const SMarkedRange& range, uint32_t s) { return range.start < s; });
+  const auto it =
+      std::lower_bound(m_marked.begin(), m_marked.end(), start,
+                       [](const SMarkedRange& range, uint32_t s) { return range.start < s; });
   return it != m_marked.end() && it->start == start;
 }
 
@@ -63,11 +65,13 @@ void CLinkProvider::AddLink(int64_t s, int64_t n, int32_t kind, uint32_t a, uint
   const int64_t end = std::min<int64_t>(s + n, m_textEnd);
   if (start >= end || !(start < int64_t{b} && end > int64_t{a})) return;
   const auto linkStart = static_cast<uint32_t>(start);
-  const fenk::CTextLink link(linkStart, static_cast<uint32_t>(end), kind, IsMarkedAt(linkStart) ? 1 : 0);
+  const fenk::CTextLink link(linkStart, static_cast<uint32_t>(end), kind,
+                             IsMarkedAt(linkStart) ? 1 : 0);
   if (AcceptLink(link)) links.push_back(link);
 }
 
-void CLinkProvider::GetLinksOverlappingRange(uint32_t a, uint32_t b, std::vector<fenk::CTextLink>& links) {
+void CLinkProvider::GetLinksOverlappingRange(uint32_t a, uint32_t b,
+                                             std::vector<fenk::CTextLink>& links) {
   // Appends: a caller may gather several ranges or providers in one list.
   if (a >= m_textEnd || m_index == nullptr) return;
   ure::IDocumentIndex& index = *m_index;
@@ -86,12 +90,13 @@ void CLinkProvider::GetLinksOverlappingRange(uint32_t a, uint32_t b, std::vector
     std::vector<ure::CDocumentIndexPublicationCitationInfo> citations;
     index.GetPublicationCitations(from, to, false, citations);
     for (const auto& citation : citations) {
-      const int32_t kind = IsCitationAvailable(citation) ? kAvailableCitation : kUnavailableCitation;
+      const int32_t kind =
+          IsCitationAvailable(citation) ? kAvailableCitation : kUnavailableCitation;
       AddLink(citation.GetDataValue(), citation.GetPositionValue(), kind, a, b, links);
     }
   }
-  const auto addElements = [&](const std::vector<ure::IDocumentIndex::CElementInfo>& elements, int32_t kind,
-                               bool needsFlag) {
+  const auto addElements = [&](const std::vector<ure::IDocumentIndex::CElementInfo>& elements,
+                               int32_t kind, bool needsFlag) {
     for (const auto& element : elements) {
       if (needsFlag && element.GetFirstByte() == 0) continue;
       AddLink(element.GetWord(1), element.GetWord(2), kind, a, b, links);
@@ -127,11 +132,13 @@ void CLinkProvider::GetLinksOverlappingRange(uint32_t a, uint32_t b, std::vector
   if (index.HasGeneralLinks() && index.GetGeneralLinkCount() != 0) {
     std::vector<ure::IDocumentIndex::CGeneralLinkInfo> general;
     index.GetGeneralLinks(from, to, general);
-    for (const auto& link : general) AddLink(link.GetWord(1), link.GetWord(2), kGeneralLink, a, b, links);
+    for (const auto& link : general)
+      AddLink(link.GetWord(1), link.GetWord(2), kGeneralLink, a, b, links);
   }
 }
 
-bool CLinkProvider::IsCitationAvailable(const ure::CDocumentIndexPublicationCitationInfo& citation) {
+bool CLinkProvider::IsCitationAvailable(
+    const ure::CDocumentIndexPublicationCitationInfo& citation) {
   if (!citation.GetTextReferences().empty()) return true;
   if (m_library == nullptr || m_index == nullptr) return false;
   if (m_index->GetLanguage() != m_library->GetLanguage()) return false;
@@ -142,7 +149,8 @@ bool CLinkProvider::IsCitationAvailable(const ure::CDocumentIndexPublicationCita
     if (catalog == nullptr) return false;
     const int32_t year = citation.GetNumber(0);
     uint32_t card = 0;
-    if (!catalog->FindCardBySymbol(symbol, year == -1 ? 0u : static_cast<uint32_t>(year), card, false, 0, 0)) {
+    if (!catalog->FindCardBySymbol(symbol, year == -1 ? 0u : static_cast<uint32_t>(year), card,
+                                   false, 0, 0)) {
       return false;
     }
     ure::IPublicationCard* found = catalog->GetCard(card);
@@ -171,8 +179,9 @@ void CLinkProvider::MarkLinkRange(const fenk::CTextLink& link, std::vector<SMark
     if (range.end > e) kept.push_back({e, range.end, range.flag});
   }
   const SMarkedRange added{s, e, link.GetFlag()};
-  const auto at = std::lower_bound(kept.begin(), kept.end(), added,
-                                   [](const SMarkedRange& x, const SMarkedRange& y) { return x.start < y.start; });
+  const auto at = std::lower_bound(
+      kept.begin(), kept.end(), added,
+      [](const SMarkedRange& x, const SMarkedRange& y) { return x.start < y.start; });
   kept.insert(at, added);
   ranges = std::move(kept);
 }

@@ -57,11 +57,13 @@ class CLinkProvider : public fenk::CTextLinkEventAdapter, public fenk::ITextLink
   };
 
   // Every Bible citation passes.
-  CLinkProvider(sgutil::TMngPointer<ure::ILibrary> library, sgutil::TMngPointer<fenk::IDocument> document,
-                uint32_t textStart, uint32_t textEnd, sgutil::TMngPointer<ure::IDocumentIndex> index);
+  CLinkProvider(sgutil::TMngPointer<ure::ILibrary> library,
+                sgutil::TMngPointer<fenk::IDocument> document, uint32_t textStart, uint32_t textEnd,
+                sgutil::TMngPointer<ure::IDocumentIndex> index);
   // Only Bible citations of the listed books pass (none for an empty list).
-  CLinkProvider(sgutil::TMngPointer<ure::ILibrary> library, sgutil::TMngPointer<fenk::IDocument> document,
-                uint32_t textStart, uint32_t textEnd, sgutil::TMngPointer<ure::IDocumentIndex> index,
+  CLinkProvider(sgutil::TMngPointer<ure::ILibrary> library,
+                sgutil::TMngPointer<fenk::IDocument> document, uint32_t textStart, uint32_t textEnd,
+                sgutil::TMngPointer<ure::IDocumentIndex> index,
                 const std::vector<int32_t>& allowedBooks);
   CLinkProvider(const CLinkProvider&) = delete;
   CLinkProvider& operator=(const CLinkProvider&) = delete;
@@ -75,7 +77,8 @@ class CLinkProvider : public fenk::CTextLinkEventAdapter, public fenk::ITextLink
   virtual bool AcceptLink(const fenk::CTextLink&) { return true; }
 
   // Appends the links overlapping [start, end) after what the list holds.
-  void GetLinksOverlappingRange(uint32_t start, uint32_t end, std::vector<fenk::CTextLink>& links) override;
+  void GetLinksOverlappingRange(uint32_t start, uint32_t end,
+                                std::vector<fenk::CTextLink>& links) override;
   void MarkLink(const fenk::CTextLink& link) override { LinkSelected(link); }
 
   const std::vector<SMarkedRange>& GetMarkedRanges() const { return m_marked; }

@@ -32,8 +32,8 @@ bool IsMarker(char16_t code) {
 // Codes that cleaning removes: the control block without the blanks and
 // the attribute codes.
 bool IsCleanedAway(char16_t code) {
-  return (code >= 0xFA00 && code <= 0xFB52) || code == 0xFB54 || (code >= 0xFB57 && code <= 0xFBD1) ||
-         (code >= 0xFBDB && code <= 0xFBFF);
+  return (code >= 0xFA00 && code <= 0xFB52) || code == 0xFB54 ||
+         (code >= 0xFB57 && code <= 0xFBD1) || (code >= 0xFBDB && code <= 0xFBFF);
 }
 
 bool KeptInside(char16_t code) { return code == 0xFB6E || (code >= 0xFBF6 && code <= 0xFBF8); }
@@ -64,7 +64,8 @@ void ReplaceTextMarkers(fenk::CFENKString& text) {
 }
 
 uint32_t GetTextEnd(fenk::IDocument& document) {
-  if (auto* shown = dynamic_cast<fenk::IBrowserDocument*>(&document)) return shown->GetEndPosition();
+  if (auto* shown = dynamic_cast<fenk::IBrowserDocument*>(&document))
+    return shown->GetEndPosition();
   return document.GetTextLength();
 }
 
@@ -93,7 +94,8 @@ uint32_t CharactersToCodes(const fenk::CFENKString& text, uint32_t characters) {
   size_t offset = 0;
   for (uint32_t i = 0; i < characters && offset < text.size(); ++i) {
     const size_t rest = text.size() - offset;
-    const uint32_t length = scripts.GetFirstCharacterLength(text.data() + offset, static_cast<uint32_t>(rest));
+    const uint32_t length =
+        scripts.GetFirstCharacterLength(text.data() + offset, static_cast<uint32_t>(rest));
     offset += length == 0 || length > rest ? rest : length;
   }
   return static_cast<uint32_t>(offset);
@@ -140,9 +142,11 @@ bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& star
   if (position >= textLength) return false;
   position &= ~1u;
   // The word search runs over a window of the text around the position.
-  const uint32_t windowStart = position > 2 * kWordWindowCodes ? position - 2 * kWordWindowCodes : 0;
+  const uint32_t windowStart =
+      position > 2 * kWordWindowCodes ? position - 2 * kWordWindowCodes : 0;
   std::vector<char16_t> codes(2 * kWordWindowCodes + kWordWindowCodes);
-  const uint32_t read = document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), windowStart);
+  const uint32_t read =
+      document.ReadText(codes.data(), static_cast<uint32_t>(codes.size()), windowStart);
   codes.resize(std::min<size_t>(read, codes.size()));
   std::vector<char> bytes(codes.size() * 2);
   for (size_t i = 0; i < codes.size(); ++i) {
@@ -154,7 +158,8 @@ bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& star
   const char* at = begin + (position - windowStart);
   if (at >= finish) return false;
   fenk::IDocumentProperties* properties = document.GetProperties();
-  const fenk::CTokenizerLanguageContext context(properties != nullptr ? properties->GetLanguage() : 0);
+  const fenk::CTokenizerLanguageContext context(properties != nullptr ? properties->GetLanguage()
+                                                                      : 0);
   const fenk::TWordFunctor<const char*> functor;
   const char* wordStart = context.FindWordStart(begin, finish, at, functor);
   const char* wordEnd = context.FindWordEnd(begin, finish, at, functor);
@@ -175,7 +180,8 @@ bool GetWordExtent(fenk::IDocument& document, uint32_t position, uint32_t& start
   }
   uint32_t wordStart = 0;
   uint32_t wordEnd = 0;
-  if (!FindWordBounds(document, position, wordStart, wordEnd) || wordStart > position || wordEnd <= position) {
+  if (!FindWordBounds(document, position, wordStart, wordEnd) || wordStart > position ||
+      wordEnd <= position) {
     return false;
   }
   // The bounds take the blanks after the word with it.

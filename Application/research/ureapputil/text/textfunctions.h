@@ -59,8 +59,7 @@ void CleanLookupText(fenk::CFENKString& text, uint16_t language);
 fenk::CFENKString ExtractLanguageVariant(uint16_t language, const fenk::CFENKString& text);
 // The word at the position (its blanks included): true with its start
 // and end when it ends before the end of the text.
-bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& start,
-                    uint32_t& end);
+bool FindWordBounds(fenk::IDocument& document, uint32_t position, uint32_t& start, uint32_t& end);
 // The word that holds the position, without the blanks after it: true
 // with its start and end when the code at the position belongs to a word
 // (not a blank, line end or the end code).

@@ -81,7 +81,9 @@ uint32_t PositionFromWordOffsets(fenk::IDocument& document, uint32_t paragraphs,
                                  uint32_t pad, bool stopAtParagraphEnd) {
   const uint64_t length = document.GetTextLength() & ~uint32_t{1};
   const uint64_t last = length >= 2 ? length - 2 : 0;
-  const auto clamped = [&](uint64_t position) { return static_cast<uint32_t>(std::min(position, last)); };
+  const auto clamped = [&](uint64_t position) {
+    return static_cast<uint32_t>(std::min(position, last));
+  };
   uint64_t position = 0;
   // Every step moves forward by two bytes at least, so the walk ends with
   // the text whatever the count says.

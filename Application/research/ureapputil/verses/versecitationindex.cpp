@@ -7,8 +7,8 @@
 #include "fenkbase/strings/fenkstring.h"
 #include "ure/collections/ilibrary.h"
 #include "ure/collections/ireferenceworkcollection.h"
-#include "ure/library/ilibraryindex.h"
 #include "ure/library/icardcatalog.h"
+#include "ure/library/ilibraryindex.h"
 #include "ure/library/ipublicationcard.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
@@ -334,7 +334,8 @@ constexpr size_t kMaxCitingPlaces = 1000;
 }  // namespace verseindex
 
 bool CVerseCitationIndex::HasCitingDocuments(int32_t book, int32_t chapter, int32_t verse) {
-  if (book < 1 || book > 255 || chapter < 1 || chapter > 255 || verse < 0 || verse > 255) return false;
+  if (book < 1 || book > 255 || chapter < 1 || chapter > 255 || verse < 0 || verse > 255)
+    return false;
   const uint32_t key = (static_cast<uint32_t>(book) << 16) | (static_cast<uint32_t>(chapter) << 8) |
                        static_cast<uint32_t>(verse);
   const auto known = m_cited.find(key);
@@ -347,8 +348,9 @@ bool CVerseCitationIndex::HasCitingDocuments(int32_t book, int32_t chapter, int3
     // One look per publication: a Bible lists its own verses.
     for (bool more = list->NextPublication(occurrence); more && !cited;
          more = list->NextPublication(occurrence)) {
-      cited = std::find(m_bibles.begin(), m_bibles.end(), occurrence.publication) == m_bibles.end() &&
-              occurrence.publication < m_library->GetEntryCount();
+      cited =
+          std::find(m_bibles.begin(), m_bibles.end(), occurrence.publication) == m_bibles.end() &&
+          occurrence.publication < m_library->GetEntryCount();
     }
   }
   m_cited.emplace(key, cited);

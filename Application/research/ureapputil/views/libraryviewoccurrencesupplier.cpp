@@ -851,7 +851,8 @@ bool CLibraryViewOccurrenceSupplier::GetOccurrence(int32_t row, int32_t hit, int
           int32_t length = 0;
           result->GetField(2, first);
           result->GetField(3, length);
-          const int64_t last = std::clamp<int64_t>(int64_t{first} + std::max(0, length), INT32_MIN, INT32_MAX);
+          const int64_t last =
+              std::clamp<int64_t>(int64_t{first} + std::max(0, length), INT32_MIN, INT32_MAX);
           m_positions.emplace_back(first, static_cast<int32_t>(last));
         }
       }

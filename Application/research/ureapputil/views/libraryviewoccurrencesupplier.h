@@ -150,7 +150,8 @@ class CLibraryViewOccurrenceSupplier : public ILibraryViewOccurrenceSupplier {
   // The search's cancel callback is asked only during the search: the
   // counts and places looked up afterwards, as the user opens items, go
   // without it, since the callback takes every key pending in the queue.
-  bool Evaluate(sgutil::TMngPointer<ure::IResultSet>& result, ure::ISearchCancelledCallback* cancel);
+  bool Evaluate(sgutil::TMngPointer<ure::IResultSet>& result,
+                ure::ISearchCancelledCallback* cancel);
   ure::CDocumentTextReference MakeReference(int32_t publication, int32_t document);
   static bool HasPosition(const ure::ILibraryView::CItem& item) { return item.GetTOCGroup() != 0; }
   static ure::IPublicationTOC::CPosition PositionOf(const ure::ILibraryView::CItem& item);

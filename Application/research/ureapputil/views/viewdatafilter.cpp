@@ -40,7 +40,9 @@ class CItemCollector : public ure::ILibraryView::IItemProcessor {
  private:
   bool EntryOfCard(int32_t card, uint32_t& entry) {
     ure::ICardCatalog* catalogue = m_library.GetCardCatalog();
-    if (card < 0 || catalogue == nullptr || static_cast<uint32_t>(card) >= catalogue->GetCardCount()) return false;
+    if (card < 0 || catalogue == nullptr ||
+        static_cast<uint32_t>(card) >= catalogue->GetCardCount())
+      return false;
     ure::IPublicationCard* found = catalogue->GetCard(static_cast<uint32_t>(card));
     if (found == nullptr || found->GetEntry() > static_cast<uint32_t>(INT32_MAX)) return false;
     entry = found->GetEntry();
@@ -59,7 +61,8 @@ class CItemCollector : public ure::ILibraryView::IItemProcessor {
 
 }  // namespace viewdatafilter
 
-sgutil::TMngPointer<ure::IDataFilter> MakeViewDataFilter(ure::ILibrary& library, ure::ILibraryView& view) {
+sgutil::TMngPointer<ure::IDataFilter> MakeViewDataFilter(ure::ILibrary& library,
+                                                         ure::ILibraryView& view) {
   sgutil::TMngPointer<ure::CSortedDataFilter> filter(new ure::CSortedDataFilter());
   viewdatafilter::CItemCollector collector(*filter, library);
   view.ProcessItems(collector);

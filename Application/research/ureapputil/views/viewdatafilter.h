@@ -18,6 +18,7 @@ namespace ureapputil {
 // resolve, and publications the library does not hold, are left out. Null
 // when the view names nothing the library holds. Exceptions of the view
 // pass.
-sgutil::TMngPointer<ure::IDataFilter> MakeViewDataFilter(ure::ILibrary& library, ure::ILibraryView& view);
+sgutil::TMngPointer<ure::IDataFilter> MakeViewDataFilter(ure::ILibrary& library,
+                                                         ure::ILibraryView& view);
 
 }  // namespace ureapputil

@@ -22,8 +22,8 @@ std::string PdfOfObjects(const std::vector<std::string>& objects) {
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
     pdf += line;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 
@@ -54,9 +54,11 @@ std::string TwoPagePdf() {
 }
 
 std::string CircleSvg() {
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"80\" viewBox=\"0 0 100 80\">"
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"80\" viewBox=\"0 0 100 "
+         "80\">"
          "<rect x=\"0\" y=\"0\" width=\"100\" height=\"80\" fill=\"#f0e0a0\"/>"
-         "<circle cx=\"50\" cy=\"40\" r=\"30\" fill=\"#2050c0\" stroke=\"#000000\" stroke-width=\"3\"/>"
+         "<circle cx=\"50\" cy=\"40\" r=\"30\" fill=\"#2050c0\" stroke=\"#000000\" "
+         "stroke-width=\"3\"/>"
          "</svg>";
 }
 

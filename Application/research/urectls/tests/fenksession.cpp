@@ -29,7 +29,8 @@ class CFenkSessionEnvironment : public testing::Environment {
   void TearDown() override {
     if (!m_open) return;
     fenk::ResetSharedCharacterCache();
-    sgutil::CSession* session = sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
+    sgutil::CSession* session =
+        sgutil::CSessionManager::GetInstance().GetSession(fenksystem::kTestSessionName);
     if (fenk::IsSessionInitialized(session)) fenk::ShutDownSession(session, false);
   }
 
@@ -38,11 +39,10 @@ class CFenkSessionEnvironment : public testing::Environment {
   fenk::CFENKSystemSession m_holder;
   bool m_open = false;
 };
-CFenkSessionEnvironment* const s_fenkSession =
-    static_cast<CFenkSessionEnvironment*>(testing::AddGlobalTestEnvironment(new CFenkSessionEnvironment));
+CFenkSessionEnvironment* const s_fenkSession = static_cast<CFenkSessionEnvironment*>(
+    testing::AddGlobalTestEnvironment(new CFenkSessionEnvironment));
 }  // namespace
 
 void OpenFenkSession() { s_fenkSession->Open(); }
-
 
 }  // namespace urectls::tests

@@ -27,13 +27,18 @@ class ImageAdornmentTest : public testing::Test {
  protected:
   void SetUp() override {
     m_jpeg = tests::MakeJpeg(60, 60);
-    m_data.items.push_back({1, 1, 2, m_jpeg.bytes,
-                            MapBlock({MapEntry(u"Square", u"Square tip", 0 + CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
-                                      MapEntry(u"Round", u"Round tip", CImageAdornment::kCircle, {40, 40, 10}, 2),
-                                      MapEntry(u"Short circle", u"", CImageAdornment::kCircle, {40, 40}, 3),
-                                      MapEntry(u"Short polygon", u"", CImageAdornment::kPolygon, {1, 2, 3, 4}, 3),
-                                      MapEntry(u"Whole", u"", CImageAdornment::kRectangle, {0, 0, 0, 0}, 4)}),
-                            {}});
+    m_data.items.push_back(
+        {1,
+         1,
+         2,
+         m_jpeg.bytes,
+         MapBlock({MapEntry(u"Square", u"Square tip", 0 + CImageAdornment::kRectangle,
+                            {0, 0, 20, 20}, 1),
+                   MapEntry(u"Round", u"Round tip", CImageAdornment::kCircle, {40, 40, 10}, 2),
+                   MapEntry(u"Short circle", u"", CImageAdornment::kCircle, {40, 40}, 3),
+                   MapEntry(u"Short polygon", u"", CImageAdornment::kPolygon, {1, 2, 3, 4}, 3),
+                   MapEntry(u"Whole", u"", CImageAdornment::kRectangle, {0, 0, 0, 0}, 4)}),
+         {}});
   }
 
   tests::SJpeg m_jpeg;
@@ -50,7 +55,8 @@ TEST_F(ImageAdornmentTest, DrawsThePictureAsDjpegDecodesItAndFramesTheCurrentLin
   sggui::win32::CWin32Graphics graphics(&context);
   fenk::CAdornmentExtent extent;
   picture.GetExtent(extent, graphics);
-  const sggui::CRect rect(5, 5, graphics.PointsToPixelsX(extent.width), graphics.PointsToPixelsY(extent.height));
+  const sggui::CRect rect(5, 5, graphics.PointsToPixelsX(extent.width),
+                          graphics.PointsToPixelsY(extent.height));
   EXPECT_EQ(rect.width, 62);
   EXPECT_EQ(rect.height, 62);
 
@@ -75,7 +81,8 @@ TEST_F(ImageAdornmentTest, DrawsThePictureAsDjpegDecodesItAndFramesTheCurrentLin
     const platform::Region frame = picture.GetLinkRegion(index)->Frame(2, 2);
     for (uint32_t y = 1; y < 60; ++y) {
       for (uint32_t x = 1; x < 60; ++x) {
-        const uint32_t expected = frame.Contains(int32_t(x), int32_t(y)) ? kBlue : m_jpeg.decoded.At(x - 1, y - 1);
+        const uint32_t expected =
+            frame.Contains(int32_t(x), int32_t(y)) ? kBlue : m_jpeg.decoded.At(x - 1, y - 1);
         ASSERT_EQ(context.surface.At(5 + x, 5 + y), expected) << index << ":" << x << "," << y;
       }
     }
@@ -128,10 +135,14 @@ TEST_F(ImageAdornmentTest, RegionsFollowTheirShapesAndShortEntriesHaveNone) {
 // only.
 TEST_F(ImageAdornmentTest, AHugeCircleIsRasterisedOverThePictureOnly) {
   CFakeMultimediaData data;
-  data.items.push_back({1, 1, 2, m_jpeg.bytes,
-                        MapBlock({MapEntry(u"Huge", u"", CImageAdornment::kCircle, {30, 30, 65535}, 1),
-                                  MapEntry(u"Far", u"", CImageAdornment::kCircle, {65535, 65535, 65535}, 1)}),
-                        {}});
+  data.items.push_back(
+      {1,
+       1,
+       2,
+       m_jpeg.bytes,
+       MapBlock({MapEntry(u"Huge", u"", CImageAdornment::kCircle, {30, 30, 65535}, 1),
+                 MapEntry(u"Far", u"", CImageAdornment::kCircle, {65535, 65535, 65535}, 1)}),
+       {}});
   CImageAdornment picture(&data, 0, false, {}, true);
   EXPECT_EQ(*picture.GetLinkRegion(0), platform::Region(platform::Rect{0, 0, 60, 60}));
   EXPECT_LE(picture.GetLinkRegion(1)->GetRects().size(), 60u);
@@ -145,11 +156,12 @@ TEST_F(ImageAdornmentTest, ScaledToItsRectangleTheFrameStaysTwoDevicePixelsAtAZo
   sggui::win32::CWin32Graphics graphics(&context);
   picture.FrameRegion(*picture.GetLinkRegion(4), 0xFF0000, graphics, sggui::CRect(2, 2, 6, 6));
   testsupport::SaveSurface("imageadornment-zoom-tenth", context.surface);
-  EXPECT_TRUE(testsupport::SurfaceMatches("imageadornment-zoom-tenth", context.surface, [](uint32_t x, uint32_t y) {
-    const bool outer = x >= 2 && x < 8 && y >= 2 && y < 8;
-    const bool inner = x >= 4 && x < 6 && y >= 4 && y < 6;
-    return outer && !inner ? kBlue : kWhite;
-  }));
+  EXPECT_TRUE(testsupport::SurfaceMatches("imageadornment-zoom-tenth", context.surface,
+                                          [](uint32_t x, uint32_t y) {
+                                            const bool outer = x >= 2 && x < 8 && y >= 2 && y < 8;
+                                            const bool inner = x >= 4 && x < 6 && y >= 4 && y < 6;
+                                            return outer && !inner ? kBlue : kWhite;
+                                          }));
   EXPECT_DOUBLE_EQ(graphics.GetScaleX(), 1.0);
   EXPECT_DOUBLE_EQ(graphics.GetScaleY(), 1.0);
   EXPECT_EQ(graphics.GetOriginX(), 0);

@@ -22,8 +22,8 @@ class CPictureMapper : public CImageAssistant::IGraphicIDToGraphicMapper {
   int lookups = 0;
 
   sgutil::TMngPointer<fenk::IGraphicAdornment> GetGraphic(int32_t) override { return picture; }
-  sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t id, uint32_t& mx, uint32_t& my, uint32_t& dx,
-                                                            uint32_t& dy) override {
+  sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t id, uint32_t& mx, uint32_t& my,
+                                                            uint32_t& dx, uint32_t& dy) override {
     ++lookups;
     mx = scale[0];
     my = scale[1];
@@ -37,24 +37,32 @@ class CPictureMapper : public CImageAssistant::IGraphicIDToGraphicMapper {
 class CRecorder : public ureapputil::IImageLinkEventListener {
  public:
   std::vector<std::string> events;
-  void LinkEntered(int32_t, const ureapputil::CMultimediaMapLinkInfo& l, const sggui::CPoint& p) override {
+  void LinkEntered(int32_t, const ureapputil::CMultimediaMapLinkInfo& l,
+                   const sggui::CPoint& p) override {
     Add("Entered", l, &p);
   }
-  void LinkExited(int32_t, const ureapputil::CMultimediaMapLinkInfo& l, const sggui::CPoint& p) override {
+  void LinkExited(int32_t, const ureapputil::CMultimediaMapLinkInfo& l,
+                  const sggui::CPoint& p) override {
     Add("Exited", l, &p);
   }
-  void LinkSelected(int32_t, const ureapputil::CMultimediaMapLinkInfo& l) override { Add("Selected", l, nullptr); }
-  void LinkMouseMoved(int32_t, const ureapputil::CMultimediaMapLinkInfo& l, const sggui::CPoint& p) override {
+  void LinkSelected(int32_t, const ureapputil::CMultimediaMapLinkInfo& l) override {
+    Add("Selected", l, nullptr);
+  }
+  void LinkMouseMoved(int32_t, const ureapputil::CMultimediaMapLinkInfo& l,
+                      const sggui::CPoint& p) override {
     Add("Moved", l, &p);
   }
-  void LinkMouseDown(int32_t, const ureapputil::CMultimediaMapLinkInfo& l, const sggui::CPoint& p) override {
+  void LinkMouseDown(int32_t, const ureapputil::CMultimediaMapLinkInfo& l,
+                     const sggui::CPoint& p) override {
     Add("Down", l, &p);
   }
 
  private:
-  void Add(const char* name, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint* point) {
+  void Add(const char* name, const ureapputil::CMultimediaMapLinkInfo& link,
+           const sggui::CPoint* point) {
     std::string text = std::string(name) + " " + std::to_string(link.GetMapValue());
-    if (point != nullptr) text += " (" + std::to_string(point->x) + ", " + std::to_string(point->y) + ")";
+    if (point != nullptr)
+      text += " (" + std::to_string(point->x) + ", " + std::to_string(point->y) + ")";
     events.push_back(text);
   }
 };
@@ -66,14 +74,19 @@ class ImageAssistantTest : public testing::Test {
   void SetUp() override {
     // Rectangle (0, 0, 20, 20), circle (40, 40, 10), a rectangle over the
     // circle's lower right, and entries too short for their shapes.
-    m_data.items.push_back({1, 1, 2, tests::MakeJpeg(60, 60).bytes,
-                            MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
-                                      MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2),
-                                      MapEntry(u"Over", u"", CImageAdornment::kRectangle, {40, 40, 60, 60}, 3),
-                                      MapEntry(u"Short", u"", CImageAdornment::kCircle, {5, 5}, 4),
-                                      MapEntry(u"Short", u"", CImageAdornment::kPolygon, {0, 0, 50, 50}, 4)}),
-                            {}});
-    m_mapper.picture = sgutil::TMngPointer<CImageAdornment>(new CImageAdornment(&m_data, 0, false, {}, true));
+    m_data.items.push_back(
+        {1,
+         1,
+         2,
+         tests::MakeJpeg(60, 60).bytes,
+         MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
+                   MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2),
+                   MapEntry(u"Over", u"", CImageAdornment::kRectangle, {40, 40, 60, 60}, 3),
+                   MapEntry(u"Short", u"", CImageAdornment::kCircle, {5, 5}, 4),
+                   MapEntry(u"Short", u"", CImageAdornment::kPolygon, {0, 0, 50, 50}, 4)}),
+         {}});
+    m_mapper.picture =
+        sgutil::TMngPointer<CImageAdornment>(new CImageAdornment(&m_data, 0, false, {}, true));
     m_assistant.AddImageLinkEventListener(&m_recorder);
   }
 
@@ -107,8 +120,9 @@ TEST_F(ImageAssistantTest, MovesEnterLeaveAndFollowRegionsTheLowerIndexWinning) 
   m_assistant.GraphicMouseMoved(7, origin, {158, 108});
   m_assistant.GraphicMouseMoved(7, origin, {99, 49});
   m_assistant.GraphicExited(7, origin, {99, 49});
-  EXPECT_EQ(m_recorder.events, (Events{"Entered 0 (5, 5)", "Moved 0 (6, 6)", "Exited 0 (45, 45)", "Entered 1 (45, 45)",
-                                       "Exited 1 (58, 58)", "Entered 2 (58, 58)", "Exited 2 (-1, -1)"}));
+  EXPECT_EQ(m_recorder.events,
+            (Events{"Entered 0 (5, 5)", "Moved 0 (6, 6)", "Exited 0 (45, 45)", "Entered 1 (45, 45)",
+                    "Exited 1 (58, 58)", "Entered 2 (58, 58)", "Exited 2 (-1, -1)"}));
   EXPECT_EQ(m_assistant.RegionAt(origin, {145, 95}), 1);
   // The short entries are listed but never hit.
   EXPECT_EQ(m_mapper.picture->GetLinkCount(), 5);

@@ -41,8 +41,9 @@ class CImageMapFuzzData : public ure::IMultimediaData {
     m_media = mediawriters::WriteBmp(bmp);
   }
   uint16_t GetLanguage() override { return 0; }
-  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType, uint8_t& thirdType,
-                     std::u16string& firstText, std::u16string& secondText, uint32_t& id) override {
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
     Check(index);
     storageKind = m_storage;
     majorType = 1;
@@ -67,7 +68,8 @@ class CImageMapFuzzData : public ure::IMultimediaData {
   uint32_t ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
     return Read(index, m_media, offset, count, buffer);
   }
-  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override {
+  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count,
+                              void* buffer) override {
     return Read(index, m_map, offset, count, buffer);
   }
   uint32_t GetItemCount() override { return 1; }
@@ -80,9 +82,11 @@ class CImageMapFuzzData : public ure::IMultimediaData {
 
  private:
   static void Check(uint32_t index) {
-    if (index != 0) SG_THROW(ure::CMultimediaInvalidIndexException, u"The multimedia index is invalid.");
+    if (index != 0)
+      SG_THROW(ure::CMultimediaInvalidIndexException, u"The multimedia index is invalid.");
   }
-  static uint32_t Read(uint32_t index, const std::string& bytes, uint32_t offset, uint32_t count, void* buffer) {
+  static uint32_t Read(uint32_t index, const std::string& bytes, uint32_t offset, uint32_t count,
+                       void* buffer) {
     Check(index);
     if (offset > bytes.size()) return 0;
     const uint32_t n = std::min<uint32_t>(count, uint32_t(bytes.size()) - offset);
@@ -100,8 +104,8 @@ class CImageMapFuzzMapper : public CImageAssistant::IGraphicIDToGraphicMapper {
   CImageMapFuzzMapper(sgutil::TMngPointer<CImageAdornment> picture, bool zeroDivisors)
       : m_picture(std::move(picture)), m_zero(zeroDivisors) {}
   sgutil::TMngPointer<fenk::IGraphicAdornment> GetGraphic(int32_t) override { return m_picture; }
-  sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t, uint32_t& mx, uint32_t& my, uint32_t& dx,
-                                                            uint32_t& dy) override {
+  sgutil::TMngPointer<CImageAdornment> GetGraphicAtPosition(int32_t, uint32_t& mx, uint32_t& my,
+                                                            uint32_t& dx, uint32_t& dy) override {
     mx = 40;
     my = 30;
     dx = m_zero ? 0 : 20;
@@ -131,7 +135,8 @@ inline void FuzzImageMap(const uint8_t* data, size_t size) {
   if (size < 5) return;
   EnsureImageMapFuzzSession();
   const uint8_t flags = data[0];
-  CImageMapFuzzData media(flags & 1, std::string(reinterpret_cast<const char*>(data + 5), size - 5));
+  CImageMapFuzzData media(flags & 1,
+                          std::string(reinterpret_cast<const char*>(data + 5), size - 5));
   sgutil::TMngPointer<CImageAdornment> picture(
       new CImageAdornment(&media, 0, (flags & 2) != 0, {}, (flags & 4) != 0));
   if (!picture->IsLoaded()) __builtin_trap();
@@ -146,7 +151,8 @@ inline void FuzzImageMap(const uint8_t* data, size_t size) {
     ureapputil::CMultimediaMapLinkInfo link;
     if (!picture->GetLink(i, link) || link.GetMapValue() != i) __builtin_trap();
     sggui::CRect bounds;
-    if (picture->GetLinkBounds(i, bounds) != picture->GetLinkRegion(i).has_value()) __builtin_trap();
+    if (picture->GetLinkBounds(i, bounds) != picture->GetLinkRegion(i).has_value())
+      __builtin_trap();
     fenk::CFENKString text;
     picture->GetLinkToolTip(text, i);
     picture->SetCurrentLink(link, i % 2 == 0);

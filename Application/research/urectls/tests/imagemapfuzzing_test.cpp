@@ -1,6 +1,8 @@
 // Replays the seeds of imagemap_fuzz (testing/fuzz/corpus/imagemap/) and random
 // variations of them through the fuzz target's body.
 
+#include "urectls/tests/imagemapfuzzing.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "urectls/tests/imagemapfuzzing.h"
 #include "urectls/tests/picturefixtures.h"
 
 namespace urectls {
@@ -37,10 +38,18 @@ TEST(ImageMapFuzzing, SeedsAndTheirVariationsLoadHitAndFrameCleanly) {
       for (int k = 0; k < changes && !input.empty(); ++k) {
         const size_t at = random() % input.size();
         switch (random() % 4) {
-          case 0: input[at] = char(random()); break;
-          case 1: input.erase(at, 1 + random() % 4); break;
-          case 2: input.insert(at, 1, char(random() % 4)); break;
-          default: input.resize(at + 1); break;
+          case 0:
+            input[at] = char(random());
+            break;
+          case 1:
+            input.erase(at, 1 + random() % 4);
+            break;
+          case 2:
+            input.insert(at, 1, char(random() % 4));
+            break;
+          default:
+            input.resize(at + 1);
+            break;
         }
       }
       SCOPED_TRACE(round);

@@ -46,17 +46,21 @@ class Parent : public sgctls::controls::CControl {
 class RecordingLinks : public ureapputil::IImageLinkEventListener {
  public:
   std::vector<std::string> events;
-  void LinkEntered(int32_t, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint&) override {
+  void LinkEntered(int32_t, const ureapputil::CMultimediaMapLinkInfo& link,
+                   const sggui::CPoint&) override {
     events.push_back("entered " + std::to_string(link.GetMapValue()));
   }
-  void LinkExited(int32_t, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint&) override {
+  void LinkExited(int32_t, const ureapputil::CMultimediaMapLinkInfo& link,
+                  const sggui::CPoint&) override {
     events.push_back("exited " + std::to_string(link.GetMapValue()));
   }
   void LinkSelected(int32_t, const ureapputil::CMultimediaMapLinkInfo& link) override {
     events.push_back("selected " + std::to_string(link.GetMapValue()));
   }
-  void LinkMouseMoved(int32_t, const ureapputil::CMultimediaMapLinkInfo&, const sggui::CPoint&) override {}
-  void LinkMouseDown(int32_t, const ureapputil::CMultimediaMapLinkInfo& link, const sggui::CPoint&) override {
+  void LinkMouseMoved(int32_t, const ureapputil::CMultimediaMapLinkInfo&,
+                      const sggui::CPoint&) override {}
+  void LinkMouseDown(int32_t, const ureapputil::CMultimediaMapLinkInfo& link,
+                     const sggui::CPoint&) override {
     events.push_back("down " + std::to_string(link.GetMapValue()));
   }
 };
@@ -70,11 +74,16 @@ class NoMenu : public sggui::IContextMenuListener {
 // 400 × 300 viewer.
 class ImageViewerTest : public testing::Test {
  protected:
-  explicit ImageViewerTest(bool visible = false) : m_parent((tests::OpenFenkSession(), 400), 300, visible) {
+  explicit ImageViewerTest(bool visible = false)
+      : m_parent((tests::OpenFenkSession(), 400), 300, visible) {
     m_jpeg = tests::MakeJpeg(200, 100);
     m_data.items.push_back(
-        {1, 1, 2, m_jpeg.bytes,
-         tests::MapBlock({tests::MapEntry(u"Gate", u"Gate tip", CImageAdornment::kRectangle, {20, 20, 60, 60}, 1)}),
+        {1,
+         1,
+         2,
+         m_jpeg.bytes,
+         tests::MapBlock({tests::MapEntry(u"Gate", u"Gate tip", CImageAdornment::kRectangle,
+                                          {20, 20, 60, 60}, 1)}),
          {}});
     EXPECT_TRUE(m_viewer.Create(platform::kWsVisible, m_parent.GetHandle(), kViewerId));
     platform::MoveWindow(m_viewer.GetHandle(), 0, 0, 400, 300, true);
@@ -151,7 +160,9 @@ TEST_F(ImageViewerTest, ALargePictureGetsBarsKeysAndWheelScrollByLinesAndPages) 
       {platform::kWmMouseWheel, platform::WParam(uint32_t(uint16_t(-120)) << 16), {0, 25}},
       {platform::kWmKeyDown, sgctls::controls::kVkRight, {25, 25}},
       {platform::kWmKeyDown, sgctls::controls::kVkLeft, {0, 25}},
-      {platform::kWmKeyDown, sgctls::controls::kVkNext, {0, std::min(25 + viewHeight, 400 - viewHeight)}},
+      {platform::kWmKeyDown,
+       sgctls::controls::kVkNext,
+       {0, std::min(25 + viewHeight, 400 - viewHeight)}},
       {platform::kWmVScroll, platform::kSbTop, {0, 0}},
       {platform::kWmVScroll, platform::kSbBottom, {0, 400 - viewHeight}},
       {platform::kWmMouseWheel, platform::WParam(120) << 16, {0, 400 - viewHeight - 25}},
@@ -171,9 +182,10 @@ TEST_F(ImageViewerTest, ThumbTrackingReadsTheBarsFullPosition) {
   m_viewer.SetImage(&m_data, 1, {}, 20.0f, 0, 0, false, true, true);
   ASSERT_TRUE(m_viewer.HasHorizontalBar());
   platform::WindowHandle bar = platform::kNoWindow;
-  for (auto child = platform::GetWindow(m_viewer.GetHandle(), platform::kGwChild); child != platform::kNoWindow;
-       child = platform::GetWindow(child, platform::kGwHwndNext)) {
-    if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kSbsVert) == 0) bar = child;
+  for (auto child = platform::GetWindow(m_viewer.GetHandle(), platform::kGwChild);
+       child != platform::kNoWindow; child = platform::GetWindow(child, platform::kGwHwndNext)) {
+    if ((platform::GetWindowLongPtr(child, platform::kGwlStyle) & platform::kSbsVert) == 0)
+      bar = child;
   }
   ASSERT_NE(bar, platform::kNoWindow);
   const platform::Rect view = m_viewer.GetViewRect();
@@ -181,9 +193,10 @@ TEST_F(ImageViewerTest, ThumbTrackingReadsTheBarsFullPosition) {
   const int32_t visible = view.right - view.left;
   const int32_t target = (total - visible) * 9 / 10;  // past 65,535
   platform::SetScrollTrackPosition(bar, target);
-  platform::SendMessage(m_viewer.GetHandle(), platform::kWmHScroll,
-                        platform::WParam(platform::kSbThumbTrack) | (platform::WParam(target & 0xFFFF) << 16),
-                        static_cast<platform::LParam>(bar));
+  platform::SendMessage(
+      m_viewer.GetHandle(), platform::kWmHScroll,
+      platform::WParam(platform::kSbThumbTrack) | (platform::WParam(target & 0xFFFF) << 16),
+      static_cast<platform::LParam>(bar));
   int32_t x = 0, y = 0;
   m_viewer.GetScrollPosition(x, y);
   EXPECT_NEAR(x, target, visible);
@@ -290,8 +303,12 @@ TEST(ImageViewerDisplay, TheCentredPictureOnTheDisplay) {
   tests::CFakeMultimediaData data;
   const tests::SJpeg jpeg = tests::MakeJpeg(200, 100);
   data.items.push_back(
-      {1, 1, 2, jpeg.bytes,
-       tests::MapBlock({tests::MapEntry(u"Gate", u"Gate tip", CImageAdornment::kRectangle, {20, 20, 60, 60}, 1)}),
+      {1,
+       1,
+       2,
+       jpeg.bytes,
+       tests::MapBlock({tests::MapEntry(u"Gate", u"Gate tip", CImageAdornment::kRectangle,
+                                        {20, 20, 60, 60}, 1)}),
        {}});
   {
     Parent parent(400, 300, true);

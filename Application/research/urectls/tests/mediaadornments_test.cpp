@@ -23,8 +23,9 @@ TEST(MediaAdornments, IconsFollowClassSubtypeHighlightAndState) {
   CMultimediaAdornment multimedia;
   CAudioAdornment audio(true);
   CAudioAdornment silent(false);
-  CRepresentativeImageAdornment kinds[] = {CRepresentativeImageAdornment(1), CRepresentativeImageAdornment(2),
-                                           CRepresentativeImageAdornment(3), CRepresentativeImageAdornment(4)};
+  CRepresentativeImageAdornment kinds[] = {
+      CRepresentativeImageAdornment(1), CRepresentativeImageAdornment(2),
+      CRepresentativeImageAdornment(3), CRepresentativeImageAdornment(4)};
   CDocumentAdornment plain(false);
   CDocumentAdornment subtype1(false, 1);
   CDocumentAdornment subtype2(false, 2);
@@ -63,8 +64,10 @@ TEST(MediaAdornments, IconsFollowClassSubtypeHighlightAndState) {
       sggui::win32::CWin32Graphics graphics(&actual);
       c.adornment->Draw(graphics, sggui::CRect(2, 3, 16, 16), states[k], 0);
       EXPECT_EQ(graphics.GetOriginX(), 0);
-      const std::string name = std::string("marker-") + c.name + "-state" + std::to_string(states[k]);
-      EXPECT_TRUE(testsupport::SurfacesEqual(name, actual.surface, expected.surface)) << "state " << states[k];
+      const std::string name =
+          std::string("marker-") + c.name + "-state" + std::to_string(states[k]);
+      EXPECT_TRUE(testsupport::SurfacesEqual(name, actual.surface, expected.surface))
+          << "state " << states[k];
       if (k < 3) testsupport::SaveSurface(name, actual.surface);
     }
   }

@@ -29,7 +29,8 @@ TEST(MediaParametersTest, ClipTimesTakeAnyFractionOfUpToSevenDigits) {
       {u"", std::nullopt},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(std::u16string_view(row.text).begin(), std::u16string_view(row.text).end()));
+    SCOPED_TRACE(
+        std::string(std::u16string_view(row.text).begin(), std::u16string_view(row.text).end()));
     EXPECT_EQ(ParseClipTime(row.text), row.expected);
   }
 }
@@ -43,10 +44,12 @@ TEST(MediaParametersTest, VideoQueriesReadTheirPairsWithoutRegardToCase) {
        {kSegmentTime, 10'000'000, 20'000'000, -1, -1}},
       {u"file:///m/clip.mp4?segmentformat=TIME&duration=0:00:03&starttime=0:00:01.5",
        {kSegmentTime, 15'000'000, 30'000'000, -1, -1}},
-      {u"file:///m/clip.mp4?SegmentFormat=frame&StartFrame=25&Frames=50", {kSegmentFrame, -1, -1, 25, 50}},
+      {u"file:///m/clip.mp4?SegmentFormat=frame&StartFrame=25&Frames=50",
+       {kSegmentFrame, -1, -1, 25, 50}},
       {u"file:///m/clip.mp4?SegmentFormat=sample", {kSegmentSample, -1, -1, -1, -1}},
       // Start without duration, a bad time, a frame count past 31 bits: missing.
-      {u"file:///m/clip.mp4?SegmentFormat=time&StartTime=0:00:01.000", {kSegmentTime, -1, -1, -1, -1}},
+      {u"file:///m/clip.mp4?SegmentFormat=time&StartTime=0:00:01.000",
+       {kSegmentTime, -1, -1, -1, -1}},
       {u"file:///m/clip.mp4?StartTime=0:00:01&Duration=2s", {kSegmentFrame, -1, -1, -1, -1}},
       {u"file:///m/clip.mp4?StartFrame=1&Frames=2147483648", {kSegmentFrame, -1, -1, -1, -1}},
       {u"file:///m/clip.mp4?&&=&x&SegmentFormat=", {kSegmentFrame, -1, -1, -1, -1}},
@@ -68,7 +71,8 @@ TEST(MediaParametersTest, DocumentParametersAndFileUrlsAreEscaped) {
   EXPECT_EQ(DocumentOpenParameters(0, u"x&page=9"), u"nameddest=x%26page%3D9");
   EXPECT_EQ(DocumentFileUrl(u"/tmp/a#b %.pdf", false, 0, u"x&page=9"),
             u"file:///tmp/a%23b%20%25.pdf#toolbar=0&navpanes=0&nameddest=x%26page%3D9");
-  EXPECT_EQ(DocumentFileUrl(u"/d/\u00e9.pdf", true, 4, u""), u"file:///d/%C3%A9.pdf#toolbar=1&navpanes=1&page=4");
+  EXPECT_EQ(DocumentFileUrl(u"/d/\u00e9.pdf", true, 4, u""),
+            u"file:///d/%C3%A9.pdf#toolbar=1&navpanes=1&page=4");
 }
 
 }  // namespace

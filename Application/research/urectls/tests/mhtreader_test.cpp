@@ -40,7 +40,9 @@ TEST(MhtReaderTest, ReadsThePartsAndDecodesTheirBodies) {
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0].contentType, "text/html");
   EXPECT_EQ(parts[0].location, "file:///page.htm");
-  EXPECT_EQ(parts[0].body, "<html><body><a href=\"FENKRS:abc\">Caf\xC3\xA9</a> long line joined</body></html>\r\n");
+  EXPECT_EQ(
+      parts[0].body,
+      "<html><body><a href=\"FENKRS:abc\">Caf\xC3\xA9</a> long line joined</body></html>\r\n");
   EXPECT_EQ(parts[1].contentType, "image/png");
   EXPECT_EQ(parts[1].body, "hello");
   EXPECT_EQ(ReadMhtPage(kMht), parts[0].body);
@@ -73,7 +75,8 @@ TEST(MhtReaderTest, DocumentsWithoutPartsOrPagesAreDamaged) {
       {"<html>plain</html>", u"no multipart content type"},
       {"Content-Type: multipart/related\r\n\r\n--x\r\n", u"no boundary"},
       {"Content-Type: multipart/related; boundary=x\r\n\r\nno delimiter", u"no part"},
-      {"Content-Type: multipart/related; boundary=x\r\n\r\n--x\r\nContent-Type: image/png\r\n\r\nAA\r\n--x--\r\n",
+      {"Content-Type: multipart/related; boundary=x\r\n\r\n--x\r\nContent-Type: "
+       "image/png\r\n\r\nAA\r\n--x--\r\n",
        u"no page"},
   };
   for (const auto& row : rows) {

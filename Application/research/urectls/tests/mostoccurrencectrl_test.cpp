@@ -446,8 +446,9 @@ TEST(MostOccurrenceCtrl, TypingALetterAgainWalksTheRowsStartingWithIt) {
 
 TEST(MostOccurrenceCtrl, TypingEndsWhenTheSupplierHasFewerItemsThanTheMarkedRow) {
   Fixture f(SixItems());
-  f.ctrl.GetListCtrl().SetItemState(5, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
-                                    sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
+  f.ctrl.GetListCtrl().SetItemState(
+      5, sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused,
+      sgctls::controls::kLvisSelected | sgctls::controls::kLvisFocused);
   ASSERT_EQ(f.Mark(), 5);
   // The supplier lost two items and the owner set no new contents yet: the
   // marked row is past the supplier's items and counts as none.
@@ -671,7 +672,8 @@ TEST(MostOccurrenceCtrl, AnUnknownYearShowsNothingAndTheSourceColumnFitsItsTexts
   EXPECT_LE(column, 400 * 2 / 5);
   // Column 1 still takes the rest.
   const sgctls::CSGVirtualListCtrl& list = f.ctrl.GetListCtrl();
-  EXPECT_EQ(list.GetColumnWidth(1), 400 - column - list.GetColumnWidth(2) - list.GetColumnWidth(3) - 4);
+  EXPECT_EQ(list.GetColumnWidth(1),
+            400 - column - list.GetColumnWidth(2) - list.GetColumnWidth(3) - 4);
 }
 
 TEST(MostOccurrenceCtrlDisplay, TheSortedListOnTheDisplay) {

@@ -1,7 +1,6 @@
 #include "urectls/multimediabrowsermodeladapter.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <climits>
@@ -17,13 +16,13 @@
 #include "librarywriter/streams.h"
 #include "sgutil/files/fileurl.h"
 #include "ure/multimedia/imultimediamanager.h"
-#include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "urectls/documentadornment.h"
 #include "urectls/imageadornment.h"
 #include "urectls/mediaadornments.h"
 #include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace urectls {
 namespace {
@@ -40,7 +39,8 @@ class CThreeParagraphIndex : public stubs::CStubDocumentIndex {
   void GetParagraph(CTextRange& paragraph, uint32_t index) override {
     static const int32_t starts[] = {0, 20, 60, 100};
     if (index >= 3) throw std::out_of_range("paragraph");
-    paragraph = CTextRange(int32_t(index), starts[index], starts[index + 1] - starts[index], int32_t(index) + 1);
+    paragraph = CTextRange(int32_t(index), starts[index], starts[index + 1] - starts[index],
+                           int32_t(index) + 1);
   }
   bool FindParagraphByNumber(int32_t number, CTextRange& paragraph) override {
     if (number < 1 || number > 3) return false;
@@ -58,7 +58,8 @@ class CThreeParagraphIndex : public stubs::CStubDocumentIndex {
     chapter = CChapterInfo(1, 4, 25, 2, 65, 5, 30, 0, 1, 45);
     return true;
   }
-  bool FindVersesByNumber(int32_t chapter, int32_t verse, std::vector<CVerseInfo>& verses) override {
+  bool FindVersesByNumber(int32_t chapter, int32_t verse,
+                          std::vector<CVerseInfo>& verses) override {
     if (chapter != 4 || verse != 2) return false;
     verses.push_back(CVerseInfo(1, 2, 0, 30, 10, 0, 0));
     return true;
@@ -98,8 +99,8 @@ class CFakeManager : public ure::IMultimediaManager {
 };
 
 // Representative-image id, location kind, item, A, B, alignment, placement.
-ure::CMultimediaIndexEntry Entry(uint32_t marker, uint32_t kind, uint32_t item, uint16_t a, uint8_t b,
-                                 uint8_t alignment, uint8_t placement) {
+ure::CMultimediaIndexEntry Entry(uint32_t marker, uint32_t kind, uint32_t item, uint16_t a,
+                                 uint8_t b, uint8_t alignment, uint8_t placement) {
   ure::CMultimediaIndexEntry entry;
   entry.marker = marker;
   entry.kind = kind;
@@ -120,9 +121,10 @@ class MultimediaBrowserModelAdapterTest : public testing::Test {
   sgutil::TMngPointer<ure::IDocumentIndex> m_index{new CThreeParagraphIndex};
   sgutil::TMngPointer<CFakeManager> m_manager{new CFakeManager};
 
-  CMultimediaBrowserModelAdapter Make(int32_t document = 7, bool showPictures = true, bool keepLinked = false) {
-    return CMultimediaBrowserModelAdapter(m_inner, m_index, document, m_manager, {}, {}, {0.5, 0.25}, showPictures,
-                                          keepLinked);
+  CMultimediaBrowserModelAdapter Make(int32_t document = 7, bool showPictures = true,
+                                      bool keepLinked = false) {
+    return CMultimediaBrowserModelAdapter(m_inner, m_index, document, m_manager, {}, {},
+                                          {0.5, 0.25}, showPictures, keepLinked);
   }
   std::vector<fenk::CGraphicAdornmentEntry> At(uint32_t position) {
     fenk::CGraphicAdornmentSet set;
@@ -131,19 +133,27 @@ class MultimediaBrowserModelAdapterTest : public testing::Test {
   }
 };
 
-TEST_F(MultimediaBrowserModelAdapterTest, ItemsAtOneSpotGatherIntoACompositeAndThenAMultimediaList) {
-  m_manager->data->items = {{1, 1, 2, tests::MakeJpeg(60, 60).bytes,
-                             MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
-                                       MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2)}),
-                             {}},
-                            Wav(), Wav(), Wav()};
-  m_manager->index->records[7] = {Entry(0, 4, 0, 2, 0, 0, 0), Entry(0, 4, 1, 1, 0, 0, 0), Entry(0, 4, 2, 1, 0, 0, 1),
-                                  Entry(0, 4, 3, 1, 0, 0, 1)};
+TEST_F(MultimediaBrowserModelAdapterTest,
+       ItemsAtOneSpotGatherIntoACompositeAndThenAMultimediaList) {
+  m_manager->data->items = {
+      {1,
+       1,
+       2,
+       tests::MakeJpeg(60, 60).bytes,
+       MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
+                 MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2)}),
+       {}},
+      Wav(),
+      Wav(),
+      Wav()};
+  m_manager->index->records[7] = {Entry(0, 4, 0, 2, 0, 0, 0), Entry(0, 4, 1, 1, 0, 0, 0),
+                                  Entry(0, 4, 2, 1, 0, 0, 1), Entry(0, 4, 3, 1, 0, 0, 1)};
   CMultimediaBrowserModelAdapter adapter = Make();
 
   ASSERT_EQ(adapter.GetGraphicCount(), 6);
   EXPECT_NE(adapter.GetImageAdornment(0), nullptr);
-  for (int32_t id : {1, 2, 4}) EXPECT_NE(adapter.GetGraphicAdornment(id).DynamicCast<CAudioAdornment>(), nullptr) << id;
+  for (int32_t id : {1, 2, 4})
+    EXPECT_NE(adapter.GetGraphicAdornment(id).DynamicCast<CAudioAdornment>(), nullptr) << id;
   const auto composite = adapter.GetGraphicAdornment(3).DynamicCast<fenk::CCompositeAdornment>();
   ASSERT_NE(composite, nullptr);
   const auto list = adapter.GetGraphicAdornment(5).DynamicCast<CMultimediaAdornment>();
@@ -182,7 +192,8 @@ TEST_F(MultimediaBrowserModelAdapterTest, ItemsAtOneSpotGatherIntoACompositeAndT
 class CWrittenManager : public ure::IMultimediaManager {
  public:
   CWrittenManager(const std::string& dataFile, const std::string& indexFile)
-      : m_dataStream(librarywriter::StreamOver(dataFile)), m_indexStream(librarywriter::StreamOver(indexFile)) {
+      : m_dataStream(librarywriter::StreamOver(dataFile)),
+        m_indexStream(librarywriter::StreamOver(indexFile)) {
     m_data.Reset(new ure::CMultimediaData(*m_dataStream, u""));
     m_index.Reset(new ure::CMultimediaIndex(*m_indexStream));
   }
@@ -210,8 +221,9 @@ TEST_F(MultimediaBrowserModelAdapterTest, WrittenDataAndIndexFilesPlaceTheirItem
   picture.minorType = 2;
   picture.storageKind = 1;
   picture.content = tests::MakeJpeg(60, 60).bytes;
-  picture.tagged = MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
-                             MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2)});
+  picture.tagged =
+      MapBlock({MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
+                MapEntry(u"Round", u"", CImageAdornment::kCircle, {40, 40, 10}, 2)});
   librarywriter::CMultimediaItem wav;
   wav.content = "RIFF";
   librarywriter::CMultimediaDataWriter data;
@@ -222,15 +234,18 @@ TEST_F(MultimediaBrowserModelAdapterTest, WrittenDataAndIndexFilesPlaceTheirItem
                             librarywriter::MultimediaIndexEntry(4, 0, 1, 0, 0, 0, 41, 1),
                             librarywriter::MultimediaIndexEntry(4, 0, 1, 0, 0, 1, 42, 2),
                             librarywriter::MultimediaIndexEntry(4, 0, 1, 0, 0, 1, 43, 3)}});
-  const sgutil::TMngPointer<ure::IMultimediaManager> manager(new CWrittenManager(data.Build(), index.Build()));
-  CMultimediaBrowserModelAdapter adapter(m_inner, m_index, 7, manager, {}, {}, {0.5, 0.25}, true, false);
+  const sgutil::TMngPointer<ure::IMultimediaManager> manager(
+      new CWrittenManager(data.Build(), index.Build()));
+  CMultimediaBrowserModelAdapter adapter(m_inner, m_index, 7, manager, {}, {}, {0.5, 0.25}, true,
+                                         false);
 
   ASSERT_EQ(adapter.GetGraphicCount(), 6);
   ASSERT_NE(adapter.GetImageAdornment(0), nullptr);
   EXPECT_TRUE(adapter.GetImageAdornment(0)->IsLoaded());
   EXPECT_EQ(adapter.GetImageAdornment(0)->GetLinkCount(), 2);
   EXPECT_EQ(adapter.GetGraphicRecord(0).extra, 40);
-  for (int32_t id : {1, 2, 4}) EXPECT_NE(adapter.GetGraphicAdornment(id).DynamicCast<CAudioAdornment>(), nullptr) << id;
+  for (int32_t id : {1, 2, 4})
+    EXPECT_NE(adapter.GetGraphicAdornment(id).DynamicCast<CAudioAdornment>(), nullptr) << id;
   EXPECT_EQ(adapter.GetGraphicRecord(4).itemId, 3);
   const auto composite = adapter.GetGraphicAdornment(3).DynamicCast<fenk::CCompositeAdornment>();
   ASSERT_NE(composite, nullptr);
@@ -253,19 +268,27 @@ TEST_F(MultimediaBrowserModelAdapterTest, DamagedEntriesAreSkippedAndTheOthersKe
   m_manager->data->items = {
       Wav(),
       {1, 1, 2, jpeg, std::string(3, '\x01'), {}},
-      {1, 1, 2, jpeg,
+      {1,
+       1,
+       2,
+       jpeg,
        MapBlock({MapEntry(u"Short", u"", CImageAdornment::kCircle, {4, 4}, 0),
                  MapEntry(u"Square", u"", CImageAdornment::kRectangle, {0, 0, 5, 5}, 0)}),
        {}},
-      {1, 1, 2, jpeg, MapBlock({MapEntry(u"Lone", u"", CImageAdornment::kRectangle, {0, 0, 5, 5}, 999)}), {}},
+      {1,
+       1,
+       2,
+       jpeg,
+       MapBlock({MapEntry(u"Lone", u"", CImageAdornment::kRectangle, {0, 0, 5, 5}, 999)}),
+       {}},
       {0, 7, 0, "strange media", {}, {}},
       {2, 0, 0, "", {}, u"file:///no/such/file.wav"},
   };
-  m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 0),  Entry(0, 4, 999, 1, 0, 1, 0),
-                                  Entry(0, 4, 1, 2, 0, 0, 0),  Entry(0, 4, 2, 2, 0, 1, 0),
-                                  Entry(0, 4, 3, 3, 0, 0, 0),  Entry(0, 4, 4, 3, 0, 1, 0),
-                                  Entry(0, 4, 5, 3, 0, 2, 0),  Entry(255, 4, 0, 3, 0, 3, 0),
-                                  Entry(7, 4, 0, 1, 0, 2, 0),  Entry(0, 4, 0, 9, 0, 3, 0)};
+  m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 0), Entry(0, 4, 999, 1, 0, 1, 0),
+                                  Entry(0, 4, 1, 2, 0, 0, 0), Entry(0, 4, 2, 2, 0, 1, 0),
+                                  Entry(0, 4, 3, 3, 0, 0, 0), Entry(0, 4, 4, 3, 0, 1, 0),
+                                  Entry(0, 4, 5, 3, 0, 2, 0), Entry(255, 4, 0, 3, 0, 3, 0),
+                                  Entry(7, 4, 0, 1, 0, 2, 0), Entry(0, 4, 0, 9, 0, 3, 0)};
   CMultimediaBrowserModelAdapter adapter = Make();
   ASSERT_EQ(adapter.GetGraphicCount(), 3);
   EXPECT_NE(adapter.GetGraphicAdornment(0).DynamicCast<CAudioAdornment>(), nullptr);
@@ -280,19 +303,25 @@ TEST_F(MultimediaBrowserModelAdapterTest, DamagedEntriesAreSkippedAndTheOthersKe
   for (int32_t id = 0; id < 3; ++id) {
     const auto entries = At(uint32_t(id == 0 ? 0 : 20));
     bool found = false;
-    for (const auto& e : entries) found = found || (e.Id == id && e.Adornment.Get() == adapter.GetGraphicAdornment(id).Get());
+    for (const auto& e : entries)
+      found = found || (e.Id == id && e.Adornment.Get() == adapter.GetGraphicAdornment(id).Get());
     EXPECT_TRUE(found) << id;
   }
 }
 
 TEST_F(MultimediaBrowserModelAdapterTest, PicturesOffOrStandingForTheirSingleLinkedItem) {
   m_manager->data->items = {
-      {1, 1, 2, tests::MakeJpeg(20, 20).bytes,
-       MapBlock({MapEntry(u"Lone", u"", CImageAdornment::kRectangle, {0, 0, 5, 5}, 1)}), {}},
+      {1,
+       1,
+       2,
+       tests::MakeJpeg(20, 20).bytes,
+       MapBlock({MapEntry(u"Lone", u"", CImageAdornment::kRectangle, {0, 0, 5, 5}, 1)}),
+       {}},
       Wav(),
       {0, 3, 2, "document", {}, {}},
   };
-  m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 2), Entry(0, 4, 1, 1, 0, 0, 1), Entry(0, 4, 2, 3, 0, 0, 0)};
+  m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 2), Entry(0, 4, 1, 1, 0, 0, 1),
+                                  Entry(0, 4, 2, 3, 0, 0, 0)};
   {
     // The audio entry at the picture's place goes; the picture shows as the
     // audio item, in the audio entry's placement.
@@ -327,8 +356,8 @@ TEST_F(MultimediaBrowserModelAdapterTest, PagesKeptAsFilesShowWhenTheirFileExist
   const auto location = [](const std::u16string& path) {
     return fenk::WStringToFENK(u"file://" + sgutil::PathToFileUrl(path), 0xFFFF, 0);
   };
-  const std::filesystem::path page =
-      std::filesystem::temp_directory_path() / ("adapter-page-" + std::to_string(::getpid()) + ".html");
+  const std::filesystem::path page = std::filesystem::temp_directory_path() /
+                                     ("adapter-page-" + std::to_string(::getpid()) + ".html");
   std::ofstream(page) << "<html></html>";
   const std::string here = page.string();
   m_manager->data->items = {
@@ -350,26 +379,33 @@ TEST_F(MultimediaBrowserModelAdapterTest, ParagraphRangesOfLocationKindFour) {
     int32_t start;
     int32_t end;
   };
-  const Case cases[] = {{2, 0, 20, 60}, {1, 3, 0, 100}, {3, 2, 60, 100}, {2, 9, 20, 60}, {4, 0, -1, -1}, {0, 2, -1, -1}};
+  const Case cases[] = {{2, 0, 20, 60}, {1, 3, 0, 100}, {3, 2, 60, 100},
+                        {2, 9, 20, 60}, {4, 0, -1, -1}, {0, 2, -1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << "-" << int(c.b));
     int32_t start = 0, end = 0;
-    CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 4, 0, c.a, c.b, 0, 0), start, end);
+    CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 4, 0, c.a, c.b, 0, 0),
+                                                     start, end);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
   }
   int32_t start = 0, end = 0;
-  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 3, 0, 1, 2, 0, 0), start, end);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 3, 0, 1, 2, 0, 0), start,
+                                                   end);
   EXPECT_EQ(end, 60);
-  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 9, 0, 1, 2, 0, 0), start, end);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 9, 0, 1, 2, 0, 0), start,
+                                                   end);
   EXPECT_EQ(start, -1);
   // A chapter's and a verse's paragraph is the one that holds their text's
   // start.
-  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 0, 0, 4, 0, 0, 0), start, end);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 0, 0, 4, 0, 0, 0), start,
+                                                   end);
   EXPECT_EQ(start, 60);
-  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 2, 0, 0), start, end);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 2, 0, 0), start,
+                                                   end);
   EXPECT_EQ(start, 20);
-  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 0, 0, 0), start, end);
+  CMultimediaBrowserModelAdapter::ComputeItemRange(*m_index, Entry(0, 1, 0, 4, 0, 0, 0), start,
+                                                   end);
   EXPECT_EQ(start, -1);
 }
 
@@ -379,7 +415,8 @@ class CDamagedParagraphIndex : public CThreeParagraphIndex {
  public:
   uint32_t GetParagraphCount() override { return 4; }
   void GetParagraph(CTextRange& paragraph, uint32_t index) override {
-    static const CTextRange records[] = {CTextRange(0, -40, 10, 1), CTextRange(1, INT32_MAX - 5, 10, 2),
+    static const CTextRange records[] = {CTextRange(0, -40, 10, 1),
+                                         CTextRange(1, INT32_MAX - 5, 10, 2),
                                          CTextRange(2, 50, 10, 3), CTextRange(3, 10, 5, 4)};
     if (index >= 4) throw std::out_of_range("paragraph");
     paragraph = records[index];
@@ -394,11 +431,13 @@ TEST_F(MultimediaBrowserModelAdapterTest, DamagedParagraphRecordsGiveNoRange) {
     int32_t start;
     int32_t end;
   };
-  const Case cases[] = {{1, 0, -1, -1}, {2, 0, -1, -1}, {1, 3, -1, -1}, {3, 2, 50, 60}, {3, 4, 50, 60}, {4, 0, 10, 15}};
+  const Case cases[] = {{1, 0, -1, -1}, {2, 0, -1, -1}, {1, 3, -1, -1},
+                        {3, 2, 50, 60}, {3, 4, 50, 60}, {4, 0, 10, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << "-" << int(c.b));
     int32_t start = 0, end = 0;
-    CMultimediaBrowserModelAdapter::ComputeItemRange(index, Entry(0, 4, 0, c.a, c.b, 0, 0), start, end);
+    CMultimediaBrowserModelAdapter::ComputeItemRange(index, Entry(0, 4, 0, c.a, c.b, 0, 0), start,
+                                                     end);
     EXPECT_EQ(start, c.start);
     EXPECT_EQ(end, c.end);
   }
@@ -439,7 +478,8 @@ TEST_F(MultimediaBrowserModelAdapterTest, OutsideAdornmentsRemovedAgainAreLetGo)
 // Markers added at one spot gather into a composite and a list; removing
 // the spot lets them go with their containers, and the document's own
 // item, kept by its id, stays.
-TEST_F(MultimediaBrowserModelAdapterTest, OutsideAdornmentsGatheredAtOneSpotAreLetGoWhenItIsRemoved) {
+TEST_F(MultimediaBrowserModelAdapterTest,
+       OutsideAdornmentsGatheredAtOneSpotAreLetGoWhenItIsRemoved) {
   m_manager->data->items = {Wav()};
   m_manager->index->records[7] = {Entry(0, 4, 0, 1, 0, 0, 0)};
   CMultimediaBrowserModelAdapter adapter = Make();

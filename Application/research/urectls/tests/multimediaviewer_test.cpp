@@ -6,9 +6,9 @@
 #include <fstream>
 #include <limits>
 
+#include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkctls/fenktooltip.h"
 #include "fenkctls/fenktooltiplistener.h"
-#include "fenkbase/conversion/unicodeconversion.h"
 #include "guiwindow/testdisplay.h"
 #include "librarywriter/contentblockwriter.h"
 #include "platform/media/mediapipeline.h"
@@ -50,8 +50,8 @@ class CTitledData : public CFakeMultimediaData {
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
-    CFakeMultimediaData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText,
-                                       secondText, id);
+    CFakeMultimediaData::GetItemHeader(index, storageKind, majorType, minorType, thirdType,
+                                       firstText, secondText, id);
     if (index < titles.size()) firstText = Fenk(titles[index]);
   }
   void Push(SFakeItem item, std::u16string title) {
@@ -81,7 +81,8 @@ class CFakeManager : public ure::IMultimediaManager {
 // The document view's calls, as text.
 class CRecordingDocumentView : public IDocumentView {
  public:
-  CRecordingDocumentView(platform::WindowHandle parent, int32_t id, std::vector<std::u16string>* calls)
+  CRecordingDocumentView(platform::WindowHandle parent, int32_t id,
+                         std::vector<std::u16string>* calls)
       : m_calls(calls) {
     m_window.CreateControl(0, platform::kWsChild, {0, 0, 10, 10}, parent, id);
   }
@@ -91,7 +92,8 @@ class CRecordingDocumentView : public IDocumentView {
   void NavigateFile(const std::u16string& url, uint32_t flags) override {
     m_calls->push_back(u"file " + url + u" " + std::u16string(1, char16_t(u'0' + flags % 10)));
   }
-  void ShowMultimediaItem(ure::IMultimediaData*, uint32_t item, const std::u16string& fragment, uint32_t) override {
+  void ShowMultimediaItem(ure::IMultimediaData*, uint32_t item, const std::u16string& fragment,
+                          uint32_t) override {
     m_calls->push_back(u"item " + std::u16string(1, char16_t(u'0' + item)) + u" " + fragment);
   }
 
@@ -106,7 +108,8 @@ class Owner : public sgctls::controls::CControl {
   std::vector<uint32_t> codes;
 
  protected:
-  platform::LResult WindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) override {
+  platform::LResult WindowProc(uint32_t message, platform::WParam wParam,
+                               platform::LParam lParam) override {
     if (message == platform::kWmCommand && (wParam & 0xFFFF) == 9) {
       codes.push_back(static_cast<uint32_t>(wParam >> 16));
       return 0;
@@ -133,9 +136,11 @@ class CClips {
     Make(12, "short.mp4");
   }
   void Make(int frames, const char* name) const {
-    const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) +
-                                    " pattern=ball ! video/x-raw,width=160,height=120,framerate=25/1 ! "
-                                    "x264enc ! mp4mux ! filesink location=" + m_folder.Native(name).string();
+    const std::string description =
+        "videotestsrc num-buffers=" + std::to_string(frames) +
+        " pattern=ball ! video/x-raw,width=160,height=120,framerate=25/1 ! "
+        "x264enc ! mp4mux ! filesink location=" +
+        m_folder.Native(name).string();
     if (!platform::RunMediaPipeline(description)) {
       ADD_FAILURE() << description << ": " << platform::ToUtf8(platform::GetLastErrorCause());
     }
@@ -168,7 +173,8 @@ class MultimediaViewerTest : public testing::Test {
   }
   void Tick(int times) {
     for (int i = 0; i < times; ++i) {
-      platform::SendMessage(m_viewer.GetHandle(), platform::kWmTimer, CMultimediaViewer::kRefreshTimer, 0);
+      platform::SendMessage(m_viewer.GetHandle(), platform::kWmTimer,
+                            CMultimediaViewer::kRefreshTimer, 0);
     }
   }
   std::u16string TreeText(int32_t flat) {
@@ -176,7 +182,8 @@ class MultimediaViewerTest : public testing::Test {
     int32_t at = 0;
     for (const auto root : tree.GetRootItems()) {
       if (at++ == flat) return tree.GetItemText(root);
-      for (auto child = tree.GetChildItem(root); child != 0; child = tree.GetNextSiblingItem(child)) {
+      for (auto child = tree.GetChildItem(root); child != 0;
+           child = tree.GetNextSiblingItem(child)) {
         if (at++ == flat) return tree.GetItemText(child);
       }
     }
@@ -192,7 +199,7 @@ class MultimediaViewerTest : public testing::Test {
 
 TEST_F(MultimediaViewerTest, AClipOfAVideoFilePlaysItsRangeAndStopTellsTheOwner) {
   const std::u16string location = u"file://" + Wide(CClips::Get().Long()) +
-                                   u"?SegmentFormat=time&StartTime=0:00:01.000&Duration=0:00:02.000";
+                                  u"?SegmentFormat=time&StartTime=0:00:01.000&Duration=0:00:02.000";
   EXPECT_EQ(Add({2, CMultimediaViewer::kVideo, 3, "", "", location}, u"Clip"), 0);
   m_viewer.PlayItemAt(0, false);
   EXPECT_EQ(m_owner.codes, std::vector<uint32_t>{CMultimediaViewer::kEntryStarted});
@@ -228,11 +235,12 @@ TEST_F(MultimediaViewerTest, AnEmbeddedVideoOfUnknownRangeLengthNeverDividesByIt
 TEST_F(MultimediaViewerTest, ClipRangesOfTheDataThatPassSixtyFourBitsPlayTheWholeFile) {
   using namespace librarywriter;
   const uint32_t clipValues[4] = {1, 0, 0, 0};
-  const std::string clips = ContentBlock(
-      0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Far"), u"", 0, std::numeric_limits<int64_t>::max() - 10,
-                                          1000, clipValues, NumberTarget(0)),
-                        ExtendedTimedItem(Fenk(u"Before"), u"", 0, -5, 10'000'000, clipValues,
-                                          NumberTarget(0))})}});
+  const std::string clips =
+      ContentBlock(0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Far"), u"", 0,
+                                                       std::numeric_limits<int64_t>::max() - 10,
+                                                       1000, clipValues, NumberTarget(0)),
+                                     ExtendedTimedItem(Fenk(u"Before"), u"", 0, -5, 10'000'000,
+                                                       clipValues, NumberTarget(0))})}});
   Add({3, CMultimediaViewer::kVideo, 3, "", clips, u"file://" + Wide(CClips::Get().Long())},
       u"Film");
   for (const int32_t flat : {1, 2}) {
@@ -249,12 +257,15 @@ TEST_F(MultimediaViewerTest, ClipRangesOfTheDataThatPassSixtyFourBitsPlayTheWhol
 TEST_F(MultimediaViewerTest, SubEntriesShowTheirTextsAndASectionOpensItsPage) {
   using namespace librarywriter;
   const uint32_t clipValues[4] = {1, 0, 0, 0};
-  const std::string clips = ContentBlock(
-      0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Opening"), u"", 0, 0, 20'000'000, clipValues, NumberTarget(0)),
-                        ExtendedTimedItem(Fenk(u"Empty"), u"", 0, 30'000'000, 0, clipValues, NumberTarget(0))})}});
+  const std::string clips =
+      ContentBlock(0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Opening"), u"", 0, 0, 20'000'000,
+                                                       clipValues, NumberTarget(0)),
+                                     ExtendedTimedItem(Fenk(u"Empty"), u"", 0, 30'000'000, 0,
+                                                       clipValues, NumberTarget(0))})}});
   const std::string sections = ContentBlock(
-      0, {{0, ItemList({StyledTextFields(Fenk(u"Intro"), u"", 0, u"", NumberTarget(0)),
-                        StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
+      0,
+      {{0, ItemList({StyledTextFields(Fenk(u"Intro"), u"", 0, u"", NumberTarget(0)),
+                     StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
   EXPECT_EQ(Add({1, CMultimediaViewer::kVideo, 3, "", clips, u""}, u"Film"), 0);
   EXPECT_EQ(TreeText(1), u"Opening\t0:02");
   EXPECT_EQ(TreeText(2), u"Empty");
@@ -291,7 +302,8 @@ TEST_F(MultimediaViewerTest, RemovingTheOnlyEntryLeavesAnEmptyIdleList) {
   EXPECT_NE(platform::GetWindowLongPtr(m_viewer.GetImageViewer().GetHandle(), platform::kGwlStyle) &
                 platform::kWsVisible,
             0);
-  m_viewer.GetTree().GetTreeCtrl().SelectItem(m_viewer.GetTree().GetTreeCtrl().GetFirstVisibleItem());
+  m_viewer.GetTree().GetTreeCtrl().SelectItem(
+      m_viewer.GetTree().GetTreeCtrl().GetFirstVisibleItem());
   m_viewer.RemoveSelectedEntry();
   EXPECT_EQ(m_viewer.GetItemCount(), 0);
   EXPECT_FALSE(m_viewer.IsStarted());
@@ -303,8 +315,8 @@ TEST_F(MultimediaViewerTest, RemovingTheOnlyEntryLeavesAnEmptyIdleList) {
 
 TEST_F(MultimediaViewerTest, EnterAndDeleteInTheTreeReachTheViewerAndPlainArrowsStayTheTrees) {
   using namespace librarywriter;
-  const std::string sections =
-      ContentBlock(0, {{0, ItemList({StyledTextFields(Fenk(u"Intro"), u"", 0, u"", NumberTarget(0))})}});
+  const std::string sections = ContentBlock(
+      0, {{0, ItemList({StyledTextFields(Fenk(u"Intro"), u"", 0, u"", NumberTarget(0))})}});
   Add({0, CMultimediaViewer::kPicture, 2, tests::MakeJpeg(40, 30).bytes, "", u""}, u"Picture");
   Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Paper");
   sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
@@ -338,7 +350,8 @@ TEST_F(MultimediaViewerTest, EnterAndDeleteInTheTreeReachTheViewerAndPlainArrows
 TEST_F(MultimediaViewerTest, ThePlaylistTooltipShowsTheWholeTextOfTheItemUnderThePointer) {
   using namespace librarywriter;
   const std::string sections = ContentBlock(
-      0, {{0, ItemList({StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
+      0,
+      {{0, ItemList({StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
   Add({1, CMultimediaViewer::kDocument, 2, "%PDF", sections, u""}, u"Paper");
   sgctls::controls::CTreeCtrl& tree = m_viewer.GetTree().GetTreeCtrl();
   const sgctls::controls::TreeItem paper = tree.GetRootItems()[0];
@@ -373,8 +386,9 @@ TEST_F(MultimediaViewerTest, AnEmbeddedPdfSectionShowsItsPageInTheDocumentViewer
   CMultimediaViewer viewer(true);
   ASSERT_TRUE(viewer.Create(m_owner.GetHandle(), platform::kWsVisible, 9));
   platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);
-  const std::string sections =
-      ContentBlock(0, {{0, ItemList({StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
+  const std::string sections = ContentBlock(
+      0,
+      {{0, ItemList({StyledTextFields(Fenk(u"Second"), u"", 2, Fenk(u"d2"), NumberTarget(0))})}});
   m_data->Push({1, CMultimediaViewer::kDocument, 2, tests::TwoPagePdf(), sections, u""}, u"Paper");
   viewer.AddItem(m_manager, 0, {}, {});
   viewer.PlayItemAt(1, false);
@@ -389,11 +403,13 @@ TEST_F(MultimediaViewerTest, AnEmbeddedPdfSectionShowsItsPageInTheDocumentViewer
 TEST_F(MultimediaViewerTest, TheSashStartsAtAQuarterAndMovingItTellsTheOwner) {
   const platform::Rect media = m_viewer.GetSash().GetRectBefore();
   EXPECT_EQ(media.right, 640 - 640 / 4);
-  platform::SendMessage(m_viewer.GetHandle(), platform::kWmCommand,
-                        sgctls::controls::MakeCommandWParam(CMultimediaViewer::kSashId, sgctls::kSplitterMoved), 0);
+  platform::SendMessage(
+      m_viewer.GetHandle(), platform::kWmCommand,
+      sgctls::controls::MakeCommandWParam(CMultimediaViewer::kSashId, sgctls::kSplitterMoved), 0);
   EXPECT_EQ(m_owner.codes, std::vector<uint32_t>{CMultimediaViewer::kSashMoved});
   m_viewer.ShowPlaylist(false);
-  EXPECT_FALSE(platform::GetWindowLongPtr(m_viewer.GetTree().GetHandle(), platform::kGwlStyle) & platform::kWsVisible);
+  EXPECT_FALSE(platform::GetWindowLongPtr(m_viewer.GetTree().GetHandle(), platform::kGwlStyle) &
+               platform::kWsVisible);
 }
 
 // The context menu's choice made by the test.
@@ -404,23 +420,26 @@ class CMenuChoosingViewer : public CMultimediaViewer {
   std::vector<sgctls::controls::MenuEntry> shown;
 
  protected:
-  uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries, platform::Point) override {
+  uint32_t ChooseMenuCommand(const std::vector<sgctls::controls::MenuEntry>& entries,
+                             platform::Point) override {
     shown = entries;
     return choice;
   }
 };
 
-TEST_F(MultimediaViewerTest, TheContextMenuCopiesTheEntrysLinkAndOffersSeekingOnlyForTheCurrentItem) {
+TEST_F(MultimediaViewerTest,
+       TheContextMenuCopiesTheEntrysLinkAndOffersSeekingOnlyForTheCurrentItem) {
   using namespace librarywriter;
   CMenuChoosingViewer viewer;
   ASSERT_TRUE(viewer.Create(m_owner.GetHandle(), platform::kWsVisible, 9));
   platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);
   const uint32_t values[4] = {1, 0, 0, 0};
-  m_data->Push({1, CMultimediaViewer::kVideo, 3, "",
-                ContentBlock(0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Opening"), u"", 0, 0, 20'000'000, values,
-                                                                   NumberTarget(0))})}}),
-                u""},
-               u"Film");
+  m_data->Push(
+      {1, CMultimediaViewer::kVideo, 3, "",
+       ContentBlock(0, {{0, ItemList({ExtendedTimedItem(Fenk(u"Opening"), u"", 0, 0, 20'000'000,
+                                                        values, NumberTarget(0))})}}),
+       u""},
+      u"Film");
   ure::CMultimediaLink link;
   link.SetMultimediaSymbol(u"mm");
   link.SetMultimediaIndex(0);
@@ -432,7 +451,8 @@ TEST_F(MultimediaViewerTest, TheContextMenuCopiesTheEntrysLinkAndOffersSeekingOn
   platform::ClientToScreen(tree.GetHandle(), screen);
 
   viewer.choice = CMultimediaViewer::kCopyMultimediaHyperlink;
-  platform::SendMessage(viewer.GetHandle(), platform::kWmContextMenu, static_cast<platform::WParam>(tree.GetHandle()),
+  platform::SendMessage(viewer.GetHandle(), platform::kWmContextMenu,
+                        static_cast<platform::WParam>(tree.GetHandle()),
                         sgctls::controls::LParamFromPoint(screen));
   ASSERT_EQ(viewer.shown.size(), 3u);
   EXPECT_EQ(viewer.shown[2].id, CMultimediaViewer::kSeekToCurrentPosition);
@@ -490,7 +510,8 @@ void PumpUntilPlayed() {
 std::string WrittenSamples(const std::filesystem::path& path) {
   const std::string bytes = ReadBytes(path.string());
   const size_t data = bytes.find("data");
-  return data == std::string::npos || bytes.size() - data < 8 ? std::string() : bytes.substr(data + 8);
+  return data == std::string::npos || bytes.size() - data < 8 ? std::string()
+                                                              : bytes.substr(data + 8);
 }
 
 // A segment of sound kept in the set plays its own stretch of the sound,
@@ -507,12 +528,13 @@ TEST(MultimediaViewerEmbeddedSound, ASegmentPlaysItsStretchOfTheSound) {
   CMultimediaViewer viewer(true);
   ASSERT_TRUE(viewer.Create(owner.GetHandle(), platform::kWsVisible, 9));
   // Two seconds of 8 kHz 16-bit mono: 16,000 bytes a second.
-  const std::string format("\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00\x00\x00", 18);
+  const std::string format(
+      "\x01\x00\x01\x00\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00\x00\x00", 18);
   std::string samples(32000, '\0');
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>(i * 7 % 251);
   const auto word = [](uint32_t value) {
-    return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
-                       static_cast<char>(value >> 24)};
+    return std::string{static_cast<char>(value), static_cast<char>(value >> 8),
+                       static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
   };
   const std::string segments = ContentBlock(
       0, {{0, ItemList({TimedItem(Fenk(u"First"), u"", 0, 10'000'000, NumberTarget(0)),
@@ -523,8 +545,9 @@ TEST(MultimediaViewerEmbeddedSound, ASegmentPlaysItsStretchOfTheSound) {
   auto* data = new CTitledData;
   const sgutil::TMngPointer<ure::IMultimediaManager> manager(
       new CFakeManager(sgutil::TMngPointer<ure::IMultimediaData>(data)));
-  data->Push({1, CMultimediaViewer::kAudio, 0, word(18) + format + word(32000) + samples, segments, u""},
-             u"Reading");
+  data->Push(
+      {1, CMultimediaViewer::kAudio, 0, word(18) + format + word(32000) + samples, segments, u""},
+      u"Reading");
   viewer.AddItem(manager, 0, {}, {});
   const struct {
     int32_t flat;
@@ -539,7 +562,8 @@ TEST(MultimediaViewerEmbeddedSound, ASegmentPlaysItsStretchOfTheSound) {
     // The device makes its file when the sound starts, and finishes it on
     // its own thread by renaming it: the part is looked for first, so that
     // a rename between the two looks is not missed.
-    const bool started = std::filesystem::exists(written.string() + ".partial") || std::filesystem::exists(written);
+    const bool started =
+        std::filesystem::exists(written.string() + ".partial") || std::filesystem::exists(written);
     EXPECT_EQ(started, row.length > 0);
     if (started) PumpUntilPlayed();
     const std::string played = WrittenSamples(written);
@@ -562,12 +586,15 @@ TEST(MultimediaViewerDisplay, ThePlaylistBandAndAPictureOnTheDisplay) {
   auto* data = new CTitledData;
   const sgutil::TMngPointer<ure::IMultimediaManager> manager(
       new CFakeManager(sgutil::TMngPointer<ure::IMultimediaData>(data)));
-  data->Push({0, CMultimediaViewer::kPicture, 2, tests::MakeJpeg(300, 200).bytes, "", u""}, u"Picture");
+  data->Push({0, CMultimediaViewer::kPicture, 2, tests::MakeJpeg(300, 200).bytes, "", u""},
+             u"Picture");
   data->Push({2, CMultimediaViewer::kVideo, 3, "", "",
-              u"file://" + Wide(CClips::Get().Long()) + u"?SegmentFormat=time&StartTime=0:00:01&Duration=0:00:02"},
+              u"file://" + Wide(CClips::Get().Long()) +
+                  u"?SegmentFormat=time&StartTime=0:00:01&Duration=0:00:02"},
              u"Clip");
   sgctls::controls::CControl frame;
-  frame.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 680, 430}, platform::kNoWindow, 0);
+  frame.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {40, 30, 680, 430},
+                      platform::kNoWindow, 0);
   CMultimediaViewer viewer(true);
   ASSERT_TRUE(viewer.Create(frame.GetHandle(), platform::kWsVisible, 9));
   platform::MoveWindow(viewer.GetHandle(), 0, 0, 640, 400, true);

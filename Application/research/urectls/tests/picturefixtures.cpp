@@ -27,7 +27,8 @@ class CPictureSessionEnvironment : public testing::Environment {
     sessions.SetDefaultSession(session);
   }
   void TearDown() override {
-    sgmms::ReleaseMultimediaServices(sgutil::CSessionManager::GetInstance().GetSession(u"urectls pictures"));
+    sgmms::ReleaseMultimediaServices(
+        sgutil::CSessionManager::GetInstance().GetSession(u"urectls pictures"));
   }
 };
 
@@ -49,8 +50,9 @@ const SFakeItem& CFakeMultimediaData::Item(uint32_t index) const {
 }
 
 void CFakeMultimediaData::GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType,
-                                        uint8_t& minorType, uint8_t& thirdType, std::u16string& firstText,
-                                        std::u16string& secondText, uint32_t& id) {
+                                        uint8_t& minorType, uint8_t& thirdType,
+                                        std::u16string& firstText, std::u16string& secondText,
+                                        uint32_t& id) {
   const SFakeItem& item = Item(index);
   storageKind = item.storageKind;
   majorType = item.majorType;
@@ -61,7 +63,8 @@ void CFakeMultimediaData::GetItemHeader(uint32_t index, uint32_t& storageKind, u
   id = index;
 }
 
-uint32_t CFakeMultimediaData::ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) {
+uint32_t CFakeMultimediaData::ReadItemData(uint32_t index, uint32_t offset, uint32_t count,
+                                           void* buffer) {
   const std::string& media = Item(index).media;
   if (offset > media.size()) return 0;
   const uint32_t n = std::min<uint32_t>(count, uint32_t(media.size()) - offset);
@@ -69,7 +72,8 @@ uint32_t CFakeMultimediaData::ReadItemData(uint32_t index, uint32_t offset, uint
   return n;
 }
 
-uint32_t CFakeMultimediaData::ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) {
+uint32_t CFakeMultimediaData::ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count,
+                                                 void* buffer) {
   const std::string& tagged = Item(index).tagged;
   if (offset > tagged.size()) return 0;
   const uint32_t n = std::min<uint32_t>(count, uint32_t(tagged.size()) - offset);
@@ -99,8 +103,8 @@ SJpeg MakeJpeg(int32_t width, int32_t height) {
     }
   }
   std::ofstream(folder.Native("in.ppm"), std::ios::binary) << ppm.str();
-  const std::string encode = "cjpeg -quality 90 -outfile '" + folder.Native("out.jpg").string() + "' '" +
-                             folder.Native("in.ppm").string() + "'";
+  const std::string encode = "cjpeg -quality 90 -outfile '" + folder.Native("out.jpg").string() +
+                             "' '" + folder.Native("in.ppm").string() + "'";
   const std::string decode = "djpeg -pnm -outfile '" + folder.Native("back.ppm").string() + "' '" +
                              folder.Native("out.jpg").string() + "'";
   SJpeg jpeg;
@@ -119,7 +123,9 @@ SJpeg MakeJpeg(int32_t width, int32_t height) {
   ++at;
   jpeg.decoded = {uint32_t(width), uint32_t(height), std::vector<uint32_t>(size_t(width) * height)};
   for (size_t i = 0; i < jpeg.decoded.pixels.size() && at + 3 * i + 2 < back.size(); ++i) {
-    const auto c = [&](size_t k) { return uint32_t(static_cast<unsigned char>(back[at + 3 * i + k])); };
+    const auto c = [&](size_t k) {
+      return uint32_t(static_cast<unsigned char>(back[at + 3 * i + k]));
+    };
     jpeg.decoded.pixels[i] = 0xFF000000 | c(0) << 16 | c(1) << 8 | c(2);
   }
   return jpeg;
@@ -127,7 +133,8 @@ SJpeg MakeJpeg(int32_t width, int32_t height) {
 
 std::string MapEntry(const std::u16string& text, const std::u16string& tip, uint8_t shape,
                      const std::vector<uint16_t>& coordinates, uint32_t targetItem) {
-  return librarywriter::MultipleLinkItem(text, tip, shape, coordinates, librarywriter::NumberTarget(targetItem));
+  return librarywriter::MultipleLinkItem(text, tip, shape, coordinates,
+                                         librarywriter::NumberTarget(targetItem));
 }
 
 std::string MapBlock(const std::vector<std::string>& entries) {

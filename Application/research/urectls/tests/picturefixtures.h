@@ -29,12 +29,16 @@ class CFakeMultimediaData : public ure::IMultimediaData {
 
   uint16_t GetLanguage() override { return 0; }
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
-                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText, uint32_t& id) override;
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override;
   std::u16string GetItemLocation(uint32_t index) override { return Item(index).location; }
   uint32_t GetItemDataSize(uint32_t index) override { return uint32_t(Item(index).media.size()); }
-  uint32_t GetItemTaggedDataSize(uint32_t index) override { return uint32_t(Item(index).tagged.size()); }
+  uint32_t GetItemTaggedDataSize(uint32_t index) override {
+    return uint32_t(Item(index).tagged.size());
+  }
   uint32_t ReadItemData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override;
-  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count, void* buffer) override;
+  uint32_t ReadItemTaggedData(uint32_t index, uint32_t offset, uint32_t count,
+                              void* buffer) override;
   uint32_t GetItemCount() override { return uint32_t(items.size()); }
   bool GetFirstItem(uint32_t& index) override;
   bool GetNextItem(uint32_t index, uint32_t& next) override;

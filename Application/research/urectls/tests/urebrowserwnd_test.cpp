@@ -26,12 +26,12 @@
 #include "printfixture/printfixture.h"
 #include "surfacecheck/surfacecheck.h"
 #include "ure/multimedia/imultimediamanager.h"
-#include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "urectls/imageadornment.h"
 #include "urectls/mediaadornments.h"
 #include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
+#include "ureformats/multimedia/multimediadictionary.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace urectls::urebrowserwndtest {
 namespace {
@@ -48,7 +48,8 @@ class CParagraphIndex : public stubs::CStubDocumentIndex {
   uint32_t GetParagraphCount() override { return uint32_t(m_starts.size() - 1); }
   void GetParagraph(CTextRange& paragraph, uint32_t index) override {
     if (index + 1 >= m_starts.size()) throw std::out_of_range("paragraph");
-    paragraph = CTextRange(int32_t(index), m_starts[index], m_starts[index + 1] - m_starts[index], int32_t(index) + 1);
+    paragraph = CTextRange(int32_t(index), m_starts[index], m_starts[index + 1] - m_starts[index],
+                           int32_t(index) + 1);
   }
   bool FindParagraphByNumber(int32_t number, CTextRange& paragraph) override {
     if (number < 1 || size_t(number) >= m_starts.size()) return false;
@@ -76,8 +77,8 @@ class CDescribedData : public tests::CFakeMultimediaData {
   void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
                      uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
                      uint32_t& id) override {
-    tests::CFakeMultimediaData::GetItemHeader(index, storageKind, majorType, minorType, thirdType, firstText,
-                                              secondText, id);
+    tests::CFakeMultimediaData::GetItemHeader(index, storageKind, majorType, minorType, thirdType,
+                                              firstText, secondText, id);
     const auto found = descriptions.find(index);
     if (found != descriptions.end()) secondText = found->second;
   }
@@ -150,8 +151,8 @@ class CLinkColors : public fenk::ITextLinkStyleInfo {
                               sggui::CColorPair(sggui::CColor(0x70, 0, 0x70), false)};
 };
 
-platform::Image Compose(const platform::Rect& hostRect, const platform::Image& host, const platform::Rect& tipRect,
-                        const platform::Image& tip) {
+platform::Image Compose(const platform::Rect& hostRect, const platform::Image& host,
+                        const platform::Rect& tipRect, const platform::Image& tip) {
   platform::Image screen = host;
   for (uint32_t y = 0; y < tip.height; ++y) {
     for (uint32_t x = 0; x < tip.width; ++x) {
@@ -171,8 +172,8 @@ class UREBrowserWnd : public ::testing::Test {
  protected:
   UREBrowserWnd() {
     tests::OpenFenkSession();
-    host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 600,
-                                    400, platform::kNoWindow, 0, 0, nullptr);
+    host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                    kLeft, kTop, 600, 400, platform::kNoWindow, 0, 0, nullptr);
     map.Reset(new fenk::CFontScriptMap());
     for (int32_t variant = 0; variant < 4; ++variant) {
       fenk::CFontInfo font;
@@ -182,10 +183,11 @@ class UREBrowserWnd : public ::testing::Test {
     printfixture::SStyleLengths lengths;
     lengths.size = 140;
     lengths.spaceAfter = 60;
-    styles.Reset(new printfixture::CStyleSource(std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, lengths, map)}));
+    styles.Reset(new printfixture::CStyleSource(
+        std::vector<fenk::CDocumentStyle>{printfixture::MakeStyle(27, lengths, map)}));
     browser = std::make_unique<CRecordingBrowserWnd>();
-    EXPECT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0, sggui::CRect(0, 0, 600, 400), host, 5,
-                                sggui::CRect(8, 6, 8, 6)));
+    EXPECT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0,
+                                sggui::CRect(0, 0, 600, 400), host, 5, sggui::CRect(8, 6, 8, 6)));
   }
   ~UREBrowserWnd() override {
     browser.reset();
@@ -211,21 +213,27 @@ class UREBrowserWnd : public ::testing::Test {
     ASSERT_EQ(starts.size(), 4u);
     const tests::SJpeg jpeg = tests::MakeJpeg(60, 60);
     manager->data->items = {
-        {1, 1, 2, jpeg.bytes,
-         tests::MapBlock({tests::MapEntry(Codes(u"Market"), u"", CImageAdornment::kRectangle, {0, 0, 20, 20}, 1),
-                          tests::MapEntry(Codes(u"Well"), u"", CImageAdornment::kCircle, {40, 40, 12}, 1)}),
+        {1,
+         1,
+         2,
+         jpeg.bytes,
+         tests::MapBlock(
+             {tests::MapEntry(Codes(u"Market"), u"", CImageAdornment::kRectangle, {0, 0, 20, 20},
+                              1),
+              tests::MapEntry(Codes(u"Well"), u"", CImageAdornment::kCircle, {40, 40, 12}, 1)}),
          {}},
         {0, 0, 0, "RIFF", {}, {}}};
     // Item and map texts are FENK text.
     manager->data->descriptions[1] = Codes(u"Temple bells");
     manager->index->entries = {AtParagraph(1, 1), AtParagraph(0, 2)};
-    browser->SetDocument(sgutil::TMngPointer<fenk::IDocument>(document),
-                         sgutil::TMngPointer<fenk::ITextLinkProvider>(new printfixture::CFakeLinkProvider({})),
-                         styles, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkColors()), {}, Decider(), {},
-                         manager, {}, sgutil::TMngPointer<ure::IDocumentIndex>(new CParagraphIndex(starts)),
-                         kDocumentId, 0, 0, 0, false, 1,
-                         sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()), true,
-                         false);
+    browser->SetDocument(
+        sgutil::TMngPointer<fenk::IDocument>(document),
+        sgutil::TMngPointer<fenk::ITextLinkProvider>(new printfixture::CFakeLinkProvider({})),
+        styles, sgutil::TMngPointer<fenk::ITextLinkStyleInfo>(new CLinkColors()), {}, Decider(), {},
+        manager, {}, sgutil::TMngPointer<ure::IDocumentIndex>(new CParagraphIndex(starts)),
+        kDocumentId, 0, 0, 0, false, 1,
+        sgutil::TMngPointer<fenk::ITextPresentation>(new fenk::CFENKPreviewTextPresentation()),
+        true, false);
     CMultimediaBrowserModelAdapter* model = browser->GetMultimediaModel();
     ASSERT_NE(model, nullptr);
     for (int32_t id = 0; id < model->GetGraphicCount(); ++id) {
@@ -254,12 +262,13 @@ class UREBrowserWnd : public ::testing::Test {
 };
 
 TEST_F(UREBrowserWnd, WithoutMultimediaTheModelPlacesNothingButShowsWhatIsAdded) {
-  browser->SetDocument(sgutil::TMngPointer<fenk::IDocument>(NewDocument()), printfixture::NoLinks(), styles, {},
-                       Decider(), {}, 0, 0, 0, false, 1, {});
+  browser->SetDocument(sgutil::TMngPointer<fenk::IDocument>(NewDocument()), printfixture::NoLinks(),
+                       styles, {}, Decider(), {}, 0, 0, 0, false, 1, {});
   CMultimediaBrowserModelAdapter* model = browser->GetMultimediaModel();
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->GetGraphicCount(), 0);
-  EXPECT_NE(browser->GetModel(), static_cast<fenk::IBrowserModel*>(model)) << "the document's own model";
+  EXPECT_NE(browser->GetModel(), static_cast<fenk::IBrowserModel*>(model))
+      << "the document's own model";
   fenk::CGraphicAdornmentEntry entry;
   entry.Adornment.Reset(new CAudioAdornment(true));
   browser->AddGraphicAdornment(entry);
@@ -279,16 +288,19 @@ TEST_F(UREBrowserWnd, OnlyAPictureWithAnImageMapTakesSelectionsAndItsScaleComesF
   uint32_t multiplierY = 7;
   uint32_t divisorX = 7;
   uint32_t divisorY = 7;
-  EXPECT_EQ(browser->GetGraphicAtPosition(audioId, multiplierX, multiplierY, divisorX, divisorY), nullptr);
+  EXPECT_EQ(browser->GetGraphicAtPosition(audioId, multiplierX, multiplierY, divisorX, divisorY),
+            nullptr);
   EXPECT_EQ(multiplierX + multiplierY + divisorX + divisorY, 0u);
-  ASSERT_NE(browser->GetGraphicAtPosition(pictureId, multiplierX, multiplierY, divisorX, divisorY), nullptr);
+  ASSERT_NE(browser->GetGraphicAtPosition(pictureId, multiplierX, multiplierY, divisorX, divisorY),
+            nullptr);
   const sggui::CRect bounds = browser->GetView()->GetGraphicBounds(pictureId);
   EXPECT_EQ(divisorX, uint32_t(bounds.width));
   EXPECT_EQ(divisorY, uint32_t(bounds.height));
   EXPECT_GT(multiplierX, 0u);
   EXPECT_TRUE(browser->OnGraphicSelected(pictureId, sggui::CPoint(bounds.x + 1, bounds.y + 1)));
   // An id past the graphics names no picture.
-  EXPECT_EQ(browser->GetGraphicAtPosition(99, multiplierX, multiplierY, divisorX, divisorY), nullptr);
+  EXPECT_EQ(browser->GetGraphicAtPosition(99, multiplierX, multiplierY, divisorX, divisorY),
+            nullptr);
 }
 
 TEST_F(UREBrowserWnd, MarkersPicturesAndHotSpotsGiveTheirCursorsAndTips) {
@@ -298,12 +310,12 @@ TEST_F(UREBrowserWnd, MarkersPicturesAndHotSpotsGiveTheirCursorsAndTips) {
   // The window of the fixture was made before the display was opened.
   browser.reset();
   platform::DestroyWindow(host);
-  host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible, kLeft, kTop, 600,
-                                  400, platform::kNoWindow, 0, 0, nullptr);
+  host = platform::CreateWindowEx(0, u"Static", u"", platform::kWsPopup | platform::kWsVisible,
+                                  kLeft, kTop, 600, 400, platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(host, platform::kNoWindow);
   browser = std::make_unique<CRecordingBrowserWnd>();
-  ASSERT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0, sggui::CRect(0, 0, 600, 400), host, 5,
-                              sggui::CRect(8, 6, 8, 6)));
+  ASSERT_TRUE(browser->Create(platform::kWsChild | platform::kWsVisible, 0,
+                              sggui::CRect(0, 0, 600, 400), host, 5, sggui::CRect(8, 6, 8, 6)));
   browser->GetToolTip()->SetInitialDelay(200);
   ShowWithMedia();
   const platform::WindowHandle canvas = browser->GetHookedWindow();
@@ -354,15 +366,14 @@ TEST_F(UREBrowserWnd, MarkersPicturesAndHotSpotsGiveTheirCursorsAndTips) {
   platform::GetWindowRect(tip->GetHandle(), tipRect);
   platform::SyncDisplay();
   const platform::Image hovered = platform::ReadDisplayedWindow(host);
-  testsupport::SaveSurface("research-browser-hot-spot-tooltip",
-                           Compose({kLeft, kTop, kLeft + 600, kTop + 400}, hovered, tipRect, shownTip));
+  testsupport::SaveSurface(
+      "research-browser-hot-spot-tooltip",
+      Compose({kLeft, kTop, kLeft + 600, kTop + 400}, hovered, tipRect, shownTip));
 
   // Leaving the picture hides the tip.
   ASSERT_TRUE(moveTo({picture.x + picture.width + 200, picture.y + picture.height + 150}));
   ASSERT_TRUE(testsupport::PumpUntil([&] { return !tip->IsTipVisible(); }));
-
 }
-
 
 }  // namespace
 }  // namespace urectls::urebrowserwndtest

@@ -7,14 +7,14 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "guiwindow/testdisplay.h"
-#include "platform/system/lasterror.h"
 #include "platform/media/mediapipeline.h"
-#include "platform/windows/messagequeue.h"
+#include "platform/system/lasterror.h"
 #include "platform/system/utf.h"
+#include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "surfacecheck/surfacecheck.h"
 #include "sgmms/ivideoplayer.h"
+#include "surfacecheck/surfacecheck.h"
 #include "testenvironment/temporaryfolder.h"
 #include "urectls/tests/fenksession.h"
 #include "urectls/tests/picturefixtures.h"
@@ -41,7 +41,8 @@ class CClip {
   CClip() {
     setenv("SG_WAVE_OUT", "null", 1);
     const std::string description =
-        "videotestsrc num-buffers=75 pattern=smpte ! video/x-raw,width=160,height=120,framerate=25/1 ! "
+        "videotestsrc num-buffers=75 pattern=smpte ! "
+        "video/x-raw,width=160,height=120,framerate=25/1 ! "
         "x264enc ! mp4mux ! filesink location=" +
         m_folder.Native("clip.mp4").string();
     if (!platform::RunMediaPipeline(description)) {
@@ -77,14 +78,20 @@ TEST(VideoViewerFormat, MinutesSecondsAndRatePrefix) {
   const struct {
     int64_t time;
     const char16_t* text;
-  } times[] = {{75 * 10'000'000LL, u"1:15"}, {5 * 10'000'000LL, u"0:05"}, {0, u"0:00"},
-               {-3, u"0:00"}, {3599 * 10'000'000LL + 9'999'999, u"59:59"}};
-  for (const auto& row : times) EXPECT_EQ(CVideoViewer::FormatMinutesSeconds(row.time), row.text) << row.time;
+  } times[] = {{75 * 10'000'000LL, u"1:15"},
+               {5 * 10'000'000LL, u"0:05"},
+               {0, u"0:00"},
+               {-3, u"0:00"},
+               {3599 * 10'000'000LL + 9'999'999, u"59:59"}};
+  for (const auto& row : times)
+    EXPECT_EQ(CVideoViewer::FormatMinutesSeconds(row.time), row.text) << row.time;
   const struct {
     double rate;
     const char16_t* prefix;
-  } rates[] = {{1.5, u"(1.50x) "}, {2.0, u"(2.00x) "}, {1.0, u""}, {0.75, u"(0.75x) "}, {1.05, u"(1.05x) "}};
-  for (const auto& row : rates) EXPECT_EQ(CVideoViewer::FormatRatePrefix(row.rate), row.prefix) << row.rate;
+  } rates[] = {
+      {1.5, u"(1.50x) "}, {2.0, u"(2.00x) "}, {1.0, u""}, {0.75, u"(0.75x) "}, {1.05, u"(1.05x) "}};
+  for (const auto& row : rates)
+    EXPECT_EQ(CVideoViewer::FormatRatePrefix(row.rate), row.prefix) << row.rate;
 }
 
 TEST_F(VideoViewerTest, WithoutAPlayerEveryQueryAnswersNothing) {
@@ -183,7 +190,8 @@ TEST(VideoViewerDisplay, AFrameOfTheClipOnTheDisplay) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open()) << display.GetName();
   sgctls::controls::CControl frame;
-  frame.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {60, 40, 380, 280}, platform::kNoWindow, 0);
+  frame.CreateControl(0, platform::kWsPopup | platform::kWsVisible, {60, 40, 380, 280},
+                      platform::kNoWindow, 0);
   CVideoViewer viewer;
   ASSERT_TRUE(viewer.Create(platform::kWsVisible, frame.GetHandle(), 7));
   platform::MoveWindow(viewer.GetHandle(), 0, 0, 320, 240, true);

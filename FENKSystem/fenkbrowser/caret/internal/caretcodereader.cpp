@@ -17,7 +17,8 @@ CCaretCodeReader::CCaretCodeReader(IBrowserDocument& document)
 char16_t CCaretCodeReader::CodeAt(uint32_t position) {
   if (!InRange(position)) return 0;
   const auto inBuffer = [&] {
-    return m_bufferCount > 0 && position >= m_bufferStart && (position - m_bufferStart) / 2 < m_bufferCount;
+    return m_bufferCount > 0 && position >= m_bufferStart &&
+           (position - m_bufferStart) / 2 < m_bufferCount;
   };
   if (!inBuffer()) {
     // Centred on the position, so that walks in either direction profit,

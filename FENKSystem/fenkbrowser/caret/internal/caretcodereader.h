@@ -29,7 +29,9 @@ class CCaretCodeReader {
   bool EndsCharacter(char16_t code) const;
   // Whether the code at the position ends a character (false outside the
   // range).
-  bool IsCharacterCodeAt(uint32_t position) { return InRange(position) && EndsCharacter(CodeAt(position)); }
+  bool IsCharacterCodeAt(uint32_t position) {
+    return InRange(position) && EndsCharacter(CodeAt(position));
+  }
   bool InRange(uint32_t position) const { return position >= m_start && position < m_end; }
 
  private:

@@ -32,8 +32,8 @@ using navigationrows::SRowKey;
       if (before(a, b) && before(b, a)) return ::testing::AssertionFailure() << "both ways";
       for (uint32_t c = 0; c < n; ++c) {
         if (before(a, b) && before(b, c) && !before(a, c)) {
-          return ::testing::AssertionFailure() << a << " < " << b << " < " << c << " but not "
-                                               << a << " < " << c;
+          return ::testing::AssertionFailure()
+                 << a << " < " << b << " < " << c << " but not " << a << " < " << c;
         }
       }
     }
@@ -101,7 +101,8 @@ TEST(NavigationRowOrder, KeysWithoutCollationOrderAsTheCodes) {
             navigationrows::CollationKey(u"\u0101", nullptr));
   EXPECT_LT(navigationrows::CollationKey(u"\u00FF", nullptr),
             navigationrows::CollationKey(u"\u0100", nullptr));
-  EXPECT_LT(navigationrows::CollationKey(u"a", nullptr), navigationrows::CollationKey(u"ab", nullptr));
+  EXPECT_LT(navigationrows::CollationKey(u"a", nullptr),
+            navigationrows::CollationKey(u"ab", nullptr));
 }
 
 }  // namespace

@@ -19,16 +19,20 @@ using searchrows::RowBefore;
 using searchrows::SortRows;
 using searchrows::SRowKey;
 
-::testing::AssertionResult IsStrictWeak(const std::vector<SRowKey>& keys, int32_t column, bool ascending) {
+::testing::AssertionResult IsStrictWeak(const std::vector<SRowKey>& keys, int32_t column,
+                                        bool ascending) {
   const auto n = static_cast<uint32_t>(keys.size());
-  const auto before = [&](uint32_t a, uint32_t b) { return RowBefore(keys, a, b, column, ascending); };
+  const auto before = [&](uint32_t a, uint32_t b) {
+    return RowBefore(keys, a, b, column, ascending);
+  };
   for (uint32_t a = 0; a < n; ++a) {
     if (before(a, a)) return ::testing::AssertionFailure() << a << " before itself";
     for (uint32_t b = 0; b < n; ++b) {
       if (before(a, b) && before(b, a)) return ::testing::AssertionFailure() << "both ways";
       for (uint32_t c = 0; c < n; ++c) {
         if (before(a, b) && before(b, c) && !before(a, c)) {
-          return ::testing::AssertionFailure() << a << " < " << b << " < " << c << " but not " << a << " < " << c;
+          return ::testing::AssertionFailure()
+                 << a << " < " << b << " < " << c << " but not " << a << " < " << c;
         }
       }
     }
@@ -50,7 +54,8 @@ TEST(SearchRowOrder, NumbersCountsAndTextsCloseNoCycle) {
     int32_t column;
     std::vector<uint32_t> ascending;
   };
-  for (const Row& row : {Row{0, {0, 1, 2}}, Row{1, {0, 2, 1}}, Row{2, {2, 1, 0}}, Row{3, {0, 1, 2}}}) {
+  for (const Row& row :
+       {Row{0, {0, 1, 2}}, Row{1, {0, 2, 1}}, Row{2, {2, 1, 0}}, Row{3, {0, 1, 2}}}) {
     SCOPED_TRACE(row.column);
     std::vector<uint32_t> order{1, 2, 0};
     SortRows(order, keys, row.column, true);
@@ -86,7 +91,8 @@ TEST(SearchRowOrder, RandomRowsSortToOneOrderAndDescendingIsItsReverse) {
       SortRows(first, keys, column, up);
       SortRows(second, keys, column, up);
       ASSERT_EQ(first, second);
-      for (size_t i = 1; i < first.size(); ++i) ASSERT_FALSE(RowBefore(keys, first[i], first[i - 1], column, up)) << i;
+      for (size_t i = 1; i < first.size(); ++i)
+        ASSERT_FALSE(RowBefore(keys, first[i], first[i - 1], column, up)) << i;
       if (up) {
         ascending = first;
       } else {

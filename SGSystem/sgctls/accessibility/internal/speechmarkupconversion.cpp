@@ -75,7 +75,8 @@ void ConvertSpeechMarkup(std::u16string& text) {
         // Nothing usable to say instead: the element's own words are said,
         // without its tags.
         const size_t tagEnd = text.find(u'>', tag);
-        const size_t contentStart = tagEnd == npos || tagEnd >= elementEnd ? elementEnd : tagEnd + 1;
+        const size_t contentStart =
+            tagEnd == npos || tagEnd >= elementEnd ? elementEnd : tagEnd + 1;
         const size_t contentEnd = end == npos || end < contentStart ? contentStart : end;
         const std::u16string content = text.substr(contentStart, contentEnd - contentStart);
         text.replace(tag, elementEnd - tag, content);

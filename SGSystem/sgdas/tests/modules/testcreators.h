@@ -6,8 +6,8 @@
 
 #include "sgdas/ifilestorage.h"
 #include "sgdas/istreambuffercreator.h"
-#include "sgutil/streams/istreambuffer.h"
 #include "sgutil/core/mngpointer.h"
+#include "sgutil/streams/istreambuffer.h"
 
 namespace sgdas::tests {
 

@@ -22,9 +22,10 @@ namespace sggui::win32::internal {
 // platform's own bars taken out of the style. Throws sgutil::CException of
 // the source file with the line given when either is refused.
 inline platform::WindowHandle CreateCanvasWindow(uint16_t& atom, std::u16string_view className,
-                                                 platform::WindowProcedure procedure, platform::WindowHandle parent,
-                                                 const CRect& bounds, uint32_t style, uint32_t exStyle,
-                                                 bool rightToLeft, const std::u16string& sourceFile,
+                                                 platform::WindowProcedure procedure,
+                                                 platform::WindowHandle parent, const CRect& bounds,
+                                                 uint32_t style, uint32_t exStyle, bool rightToLeft,
+                                                 const std::u16string& sourceFile,
                                                  int32_t registerLine, int32_t createLine) {
   constexpr uint32_t kClassStyle = 0x88;
   constexpr uint32_t kCanvasStyle = 0x56000000;
@@ -39,8 +40,9 @@ inline platform::WindowHandle CreateCanvasWindow(uint16_t& atom, std::u16string_
   }
   if (rightToLeft) exStyle |= platform::kWsExRtlReading;
   const platform::WindowHandle made = platform::CreateWindowEx(
-      exStyle, className, u"", (style & ~(platform::kWsVScroll | platform::kWsHScroll)) | kCanvasStyle, bounds.x,
-      bounds.y, bounds.width, bounds.height, parent, 0, 0, nullptr);
+      exStyle, className, u"",
+      (style & ~(platform::kWsVScroll | platform::kWsHScroll)) | kCanvasStyle, bounds.x, bounds.y,
+      bounds.width, bounds.height, parent, 0, 0, nullptr);
   if (made == platform::kNoWindow) throw sgutil::CException(sourceFile, createLine);
   return made;
 }
@@ -49,8 +51,8 @@ inline platform::WindowHandle CreateCanvasWindow(uint16_t& atom, std::u16string_
 // word handles the message; before it is there (while the window is made)
 // the arrow shows and the rest gets the default treatment.
 template <class Canvas>
-platform::LResult CanvasClassProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                       platform::LParam lParam) {
+platform::LResult CanvasClassProcedure(platform::WindowHandle window, uint32_t message,
+                                       platform::WParam wParam, platform::LParam lParam) {
   auto* canvas = reinterpret_cast<Canvas*>(platform::GetWindowLongPtr(window, 0));
   if (canvas != nullptr) return canvas->WindowProc(window, message, wParam, lParam);
   if (message == platform::kWmSetCursor) {
@@ -64,8 +66,9 @@ platform::LResult CanvasClassProcedure(platform::WindowHandle window, uint32_t m
 // of these, with its result; a destroyed window no longer names the object
 // (its first extra word is cleared).
 template <class Canvas>
-bool DispatchCanvasMessage(Canvas& canvas, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                           platform::LParam lParam, uint32_t dialogCode, platform::LResult& result) {
+bool DispatchCanvasMessage(Canvas& canvas, platform::WindowHandle window, uint32_t message,
+                           platform::WParam wParam, platform::LParam lParam, uint32_t dialogCode,
+                           platform::LResult& result) {
   const int32_t x = static_cast<int16_t>(lParam & 0xFFFF);
   const int32_t y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
   const auto code = static_cast<int32_t>(wParam & 0xFFFF);

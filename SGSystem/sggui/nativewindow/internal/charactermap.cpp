@@ -66,7 +66,8 @@ uint16_t CCharacterMap::GetGlyphIndex(uint16_t character) const {
     const uint16_t rangeOffset = m_words[rangeOffsets + segment];
     if (rangeOffset == 0) return static_cast<uint16_t>(character + delta);
     // The offset counts in bytes from its own entry.
-    const size_t position = rangeOffsets + segment + rangeOffset / 2 + size_t{uint16_t(character - start)};
+    const size_t position =
+        rangeOffsets + segment + rangeOffset / 2 + size_t{uint16_t(character - start)};
     if (position >= m_words.size()) return 0;
     const uint16_t glyph = m_words[position];
     return glyph == 0 ? 0 : static_cast<uint16_t>(glyph + delta);

@@ -36,8 +36,8 @@ void ScrollByWheel(Window& window, int32_t delta) {
   // However fast the wheel turns: a single message asks for at most so
   // many lines, each a layout step on the user-interface thread.
   const int64_t bounded = std::min<int64_t>(lines, kMostWheelLines);
-  const int64_t count =
-      std::clamp<int64_t>(std::abs(int64_t{delta}) * bounded / platform::kWheelDelta, 1, kMostWheelLines);
+  const int64_t count = std::clamp<int64_t>(
+      std::abs(int64_t{delta}) * bounded / platform::kWheelDelta, 1, kMostWheelLines);
   const int32_t code = delta <= 0 ? platform::kSbLineDown : platform::kSbLineUp;
   for (int64_t i = 0; i < count; ++i) bar->OnScroll(code);
 }

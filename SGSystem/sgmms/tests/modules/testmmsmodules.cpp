@@ -7,10 +7,11 @@
 //   "sgtestmmsnewer"    version 1.3: a video link creator for "ogv";
 //   "sgtestmmsforeign"  version 1.0, not compatible: the same for "mkv".
 
+#include "sgmms/tests/modules/testmmsmodules.h"
+
 #include <cstdint>
 
 #include "sgmms/iplayercreator.h"
-#include "sgmms/tests/modules/testmmsmodules.h"
 #include "sgutil/messages/moduleprotocol.h"
 
 namespace {
@@ -55,8 +56,8 @@ void EnumerateAudioStreams(sgmms::IEnumerateAudioStreamPlayerCreatorCallback* ca
 }
 
 void EnumerateImageLinks(sgmms::IEnumerateImageLinkPlayerCreatorCallback* callback) {
-  Offer<sgmms::IEnumerateImageLinkPlayerCreatorCallback, sgmms::IImageLinkPlayerCreator>(
-      callback, u"bmp");
+  Offer<sgmms::IEnumerateImageLinkPlayerCreatorCallback, sgmms::IImageLinkPlayerCreator>(callback,
+                                                                                         u"bmp");
 }
 
 void GetVersion10(int32_t* major, int32_t* minor) {
@@ -83,17 +84,19 @@ const sgutil::CBuiltInModuleRegistrar s_current(
                       {u"EnumerateImageLinkPlayerCreators", &EnumerateImageLinks},
                   });
 
-const sgutil::CBuiltInModuleRegistrar s_newer(
-    u"sgtestmmsnewer", {
-                           {u"GetMMSVersion", &GetVersion13},
-                           {u"EnumerateVideoLinkPlayerCreators", &EnumerateVideoLinks<kOgv>},
-                       });
+const sgutil::CBuiltInModuleRegistrar s_newer(u"sgtestmmsnewer",
+                                              {
+                                                  {u"GetMMSVersion", &GetVersion13},
+                                                  {u"EnumerateVideoLinkPlayerCreators",
+                                                   &EnumerateVideoLinks<kOgv>},
+                                              });
 
-const sgutil::CBuiltInModuleRegistrar s_foreign(
-    u"sgtestmmsforeign", {
-                             {u"GetMMSVersion", &GetVersion10},
-                             {u"IsSystemCompatible", &NeverCompatible},
-                             {u"EnumerateVideoLinkPlayerCreators", &EnumerateVideoLinks<kMkv>},
-                         });
+const sgutil::CBuiltInModuleRegistrar s_foreign(u"sgtestmmsforeign",
+                                                {
+                                                    {u"GetMMSVersion", &GetVersion10},
+                                                    {u"IsSystemCompatible", &NeverCompatible},
+                                                    {u"EnumerateVideoLinkPlayerCreators",
+                                                     &EnumerateVideoLinks<kMkv>},
+                                                });
 
 }  // namespace

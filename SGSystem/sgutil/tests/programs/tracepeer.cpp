@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/system/utf.h"
-#include "sgutil/threads/event.h"
 #include "sgutil/messages/mailslotchannel.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/threads/event.h"
 
 namespace {
 

@@ -190,8 +190,9 @@ template <class Owned>
 class GeneratorDestroyedDuringRequests : public testing::Test {};
 using GeneratorOwners =
     testing::Types<TOwnedByUniquePointer<CPlainGenerator>, TOwnedByMngPointer<CPlainGenerator>,
-                   TOwnedByUniquePointer<CSecondBaseGenerator>, TOwnedBySharedPointer<CPlainGenerator>,
-                   TOwnedAsMember<CPlainGenerator>, TOwnedInOptional<CSecondBaseGenerator>>;
+                   TOwnedByUniquePointer<CSecondBaseGenerator>,
+                   TOwnedBySharedPointer<CPlainGenerator>, TOwnedAsMember<CPlainGenerator>,
+                   TOwnedInOptional<CSecondBaseGenerator>>;
 TYPED_TEST_SUITE(GeneratorDestroyedDuringRequests, GeneratorOwners);
 
 TYPED_TEST(GeneratorDestroyedDuringRequests, IsNeverReachedOnceItsDestructionHasBegun) {

@@ -40,8 +40,7 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   uint32_t GetLibraryID(uint32_t) override { return 0; }
   void SelectLibrary(uint32_t) override {}
   uint32_t GetCurrentLibraryID() override { return 0; }
-  bool GetLibraryInformation(uint32_t, fenk::CFENKString&, fenk::CFENKString&,
-                             uint16_t&) override {
+  bool GetLibraryInformation(uint32_t, fenk::CFENKString&, fenk::CFENKString&, uint16_t&) override {
     return false;
   }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary(uint32_t) override { return {}; }
@@ -49,8 +48,7 @@ class CPlugInConfiguration : public ure::IResearchConfiguration {
   uint32_t GetReferenceWorkCollectionID(uint32_t) override { return 0; }
   void SelectReferenceWorkCollection(uint32_t) override {}
   uint32_t GetCurrentReferenceWorkCollectionID() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection(
-      uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection(uint32_t) override {
     return {};
   }
   uint32_t GetBibleCollectionCount() override { return 0; }

@@ -157,8 +157,7 @@ TEST_F(SearchThreads, HitRangesOnAWorkerWhileTheUserInterfaceReadsTheDocument) {
 // missed their position, by thread.
 template <class Next>
 std::vector<int> WrongSeeksOnThreads(const std::vector<ure::COccurrence>& all,
-                                     const std::shared_ptr<ure::CDocumentMarks>& marks,
-                                     Next next) {
+                                     const std::shared_ptr<ure::CDocumentMarks>& marks, Next next) {
   const librarywriter::CDecodableList list(
       librarywriter::DefaultOccurrenceDescriptors(),
       librarywriter::COccurrenceListEncoder(librarywriter::DefaultOccurrenceDescriptors())

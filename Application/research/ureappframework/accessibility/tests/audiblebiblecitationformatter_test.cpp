@@ -12,11 +12,11 @@
 
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/xml/fenkxmlutil.h"
-#include "ureappframework/accessibility/texttospeechpreprocessors.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/system/utf.h"
 #include "printfixture/printfixture.h"
 #include "ure/records/documentindexcitations.h"
+#include "ureappframework/accessibility/texttospeechpreprocessors.h"
 
 namespace ureappframework::accessibility {
 namespace {
@@ -76,18 +76,21 @@ TEST_F(AudibleBibleCitationFormatterTest, SpeaksListsWithMarksAndBookmarks) {
             "John 3 verse 16 to 20; 3 verse 18");
   // A range to the chapter's end is spoken as its start; what follows in
   // the chapter names its chapter again.
-  EXPECT_EQ(Ascii(formatter.FormatCollection(output, {{kJohn, 3, 16, 3, kNoVerse}, {kJohn, 3, 18}})),
-            "John 3 verse 16; 3 verse 18");
+  EXPECT_EQ(
+      Ascii(formatter.FormatCollection(output, {{kJohn, 3, 16, 3, kNoVerse}, {kJohn, 3, 18}})),
+      "John 3 verse 16; 3 verse 18");
   EXPECT_TRUE(formatter.FormatCollection(output, {}).empty());
 
-  formatter.FormatWithBookmarks(output, {ure::CDocumentIndexBibleCitation(kJohn, 3, 16, 0, 1234, 0),
-                                         ure::CDocumentIndexBibleCitation(kRomans, 5, 8, 0, 2000, 0)});
+  formatter.FormatWithBookmarks(output,
+                                {ure::CDocumentIndexBibleCitation(kJohn, 3, 16, 0, 1234, 0),
+                                 ure::CDocumentIndexBibleCitation(kRomans, 5, 8, 0, 2000, 0)});
   const fenk::CFENKString first = speechmarkup::BookmarkElement(1234, false);
   ASSERT_GE(output.size(), first.size());
   EXPECT_EQ(output.substr(0, first.size()), first);
   EXPECT_EQ(output[0], fenk::kMarkupOpen);
   fenk::CFENKXMLToUnicodeDataTransform transform;
-  EXPECT_EQ(platform::ToUtf8(fenk::FENKToUnicode(first, 0, 0, &transform)), "<tts:bookmark mark=\"1234\"/>");
+  EXPECT_EQ(platform::ToUtf8(fenk::FENKToUnicode(first, 0, 0, &transform)),
+            "<tts:bookmark mark=\"1234\"/>");
   const fenk::CFENKString second = speechmarkup::BookmarkElement(2000, false);
   const size_t at = output.find(second);
   ASSERT_NE(at, fenk::CFENKString::npos);

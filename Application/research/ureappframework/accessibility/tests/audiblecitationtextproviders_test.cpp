@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "compositefixtures/compositefixtures.h"
+#include "fenkbase/styles/styleimpl.h"
 #include "fenksystem/sessionunit.h"
 #include "printfixture/printfixture.h"
-#include "fenkbase/styles/styleimpl.h"
 #include "ure/records/documentindexcitations.h"
 #include "ure/ureexceptions.h"
-#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
-#include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureappframework/accessibility/audiblebiblecitationformatter.h"
+#include "ureapputil/caches/iresearchobjectsprovider.h"
+#include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 
 namespace ureappframework::accessibility {
 namespace {
@@ -74,8 +74,11 @@ class CBibleProvider : public ureapputil::IResearchObjectsProvider {
   Ptr<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
   uint32_t GetReferenceWorkCollectionId() override { return 0; }
   Ptr<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  Ptr<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override { return {}; }
-  Ptr<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&, const fenk::CFENKString&) override {
+  Ptr<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+    return {};
+  }
+  Ptr<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
+                                                     const fenk::CFENKString&) override {
     return {};
   }
   std::vector<Ptr<ure::IBiblePublication>> GetBibles() override { return {}; }
@@ -84,11 +87,16 @@ class CBibleProvider : public ureapputil::IResearchObjectsProvider {
   std::vector<Ptr<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
   std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
   std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  Ptr<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override { return {}; }
+  Ptr<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+    return {};
+  }
   Ptr<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
   Ptr<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  Ptr<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
-  Ptr<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(const ure::CDocumentReference&) override {
+  Ptr<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+    return {};
+  }
+  Ptr<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
+      const ure::CDocumentReference&) override {
     return {};
   }
 };
@@ -99,12 +107,18 @@ class AudibleCitationTextProvidersTest : public ::testing::Test {
     walk->books = {kGenesis};
     // Three verses of 20 bytes: a 4-byte verse number, then text with the
     // paragraph-format codes in it.
-    walk->documents[0] = Ptr<fenk::IDocument>(
-        new CMemoryDocument(u"#1\xFB65" u"aaaaaaa" u"#2\xFB66" u"bbbbbbb" u"#3cccccc\xFB65" u"c"));
+    walk->documents[0] =
+        Ptr<fenk::IDocument>(new CMemoryDocument(u"#1\xFB65"
+                                                 u"aaaaaaa"
+                                                 u"#2\xFB66"
+                                                 u"bbbbbbb"
+                                                 u"#3cccccc\xFB65"
+                                                 u"c"));
     walk->documentIds[0] = 501;
     library->documentIds = {501};
     for (uint8_t v = 1; v <= 3; ++v) {
-      walk->script.push_back({fenk::CBibleCitation(kGenesis, 1, v), {{{0, 20 * (v - 1), 20, 0, 4}}}});
+      walk->script.push_back(
+          {fenk::CBibleCitation(kGenesis, 1, v), {{{0, 20 * (v - 1), 20, 0, 4}}}});
       index->citations.emplace_back(kGenesis, 1, v, 0, 100, 0);
     }
     provider->bible = walk;

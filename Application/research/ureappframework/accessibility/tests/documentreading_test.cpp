@@ -34,7 +34,9 @@ std::string Bundle(const char16_t* key) { return Narrow(speakable::BundleText(ke
 
 class CItemsRecorder : public ISpeakableItemsListener {
  public:
-  void SpeakableItemReached(int32_t start, int32_t end) override { reached.emplace_back(start, end); }
+  void SpeakableItemReached(int32_t start, int32_t end) override {
+    reached.emplace_back(start, end);
+  }
   void MoveCursorTo(int32_t position) override { cursor = position; }
   std::vector<std::pair<int32_t, int32_t>> reached;
   int32_t cursor = -1;
@@ -61,16 +63,18 @@ class DocumentReadingTest : public ::testing::Test {
     m_system.Reload();
   }
 
-  std::unique_ptr<CIndexedDocumentSpeakableItemIterator> Indexed(CTextDocument& document, const Options& options,
-                                                                  int64_t start, int64_t end, int64_t reading,
-                                                                  int64_t emphasisStart = -1,
-                                                                  int64_t emphasisEnd = -1) {
+  std::unique_ptr<CIndexedDocumentSpeakableItemIterator> Indexed(
+      CTextDocument& document, const Options& options, int64_t start, int64_t end, int64_t reading,
+      int64_t emphasisStart = -1, int64_t emphasisEnd = -1) {
     return std::make_unique<CIndexedDocumentSpeakableItemIterator>(
-        &document, Index(), &m_links, CIndexedDocumentSpeakableItemIterator::ObjectsPointer(), start, end, reading, emphasisStart, emphasisEnd, &m_range, &m_text,
-        options, nullptr, &m_recorder);
+        &document, Index(), &m_links, CIndexedDocumentSpeakableItemIterator::ObjectsPointer(),
+        start, end, reading, emphasisStart, emphasisEnd, &m_range, &m_text, options, nullptr,
+        &m_recorder);
   }
 
-  sgutil::TMngPointer<ure::IDocumentIndex> Index() { return m_index.DynamicCast<ure::IDocumentIndex>(); }
+  sgutil::TMngPointer<ure::IDocumentIndex> Index() {
+    return m_index.DynamicCast<ure::IDocumentIndex>();
+  }
 
   fenksystem::CStandardFENKSystem m_system;
   sgutil::TMngPointer<readingfakes::CReadingIndex> m_index{new readingfakes::CReadingIndex};
@@ -94,8 +98,9 @@ TEST_F(DocumentReadingTest, AFootnoteSplitsItsSentenceAndTheDocumentEndIsSpokenO
   footnotes.footnotes = true;
   auto reading = Indexed(document, footnotes, 0, length, 0);
   EXPECT_EQ(ReadForward(*reading),
-            (std::vector<std::string>{"Ab cd", Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Xy.", "* ef. ",
-                                      "Gh ij.|", "Xy.|", Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
+            (std::vector<std::string>{"Ab cd", Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Xy.",
+                                      "* ef. ", "Gh ij.|", "Xy.|",
+                                      Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
   // The view followed: the footnote item covers its mark; the end item has
   // no range to show.
   EXPECT_NE(std::find(m_recorder.reached.begin(), m_recorder.reached.end(), std::make_pair(10, 12)),
@@ -104,8 +109,9 @@ TEST_F(DocumentReadingTest, AFootnoteSplitsItsSentenceAndTheDocumentEndIsSpokenO
 
   // All switches off: one item per sentence; the mark does not split it.
   auto plain = Indexed(document, Options(), 0, length, 0);
-  EXPECT_EQ(ReadForward(*plain), (std::vector<std::string>{"Ab cd* ef. ", "Gh ij.|", "Xy.|",
-                                                           Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
+  EXPECT_EQ(ReadForward(*plain),
+            (std::vector<std::string>{"Ab cd* ef. ", "Gh ij.|", "Xy.|",
+                                      Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
   // A range that stops inside the document has no end item.
   auto part = Indexed(document, Options(), 0, 22, 0);
   EXPECT_EQ(ReadForward(*part), (std::vector<std::string>{"Ab cd* ef. "}));
@@ -155,12 +161,14 @@ TEST_F(DocumentReadingTest, AQuestionIsReadFirstWithItsPreludeOrNotAtAll) {
   auto reading = Indexed(document, questions, 0, length, 0);
   std::string number = Bundle(u"ACCESSIBILITY_PARAGRAPH_NUMBER");
   number.replace(number.find("%d"), 2, "7");
-  EXPECT_EQ(ReadForward(*reading),
-            (std::vector<std::string>{number + " ", Bundle(u"ACCESSIBILITY_QUESTION_PRELUDE") + ", Qq rr",
-                                      " ab cd. ", "Ef.|", Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
+  EXPECT_EQ(
+      ReadForward(*reading),
+      (std::vector<std::string>{number + " ", Bundle(u"ACCESSIBILITY_QUESTION_PRELUDE") + ", Qq rr",
+                                " ab cd. ", "Ef.|", Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
   auto silent = Indexed(document, Options(), 0, length, 0);
-  EXPECT_EQ(ReadForward(*silent),
-            (std::vector<std::string>{" ab cd. ", "Ef.|", Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
+  EXPECT_EQ(
+      ReadForward(*silent),
+      (std::vector<std::string>{" ab cd. ", "Ef.|", Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
   // Numbers counted per page are not spoken.
   m_index->perPageNumbers = true;
   auto perPage = Indexed(document, questions, 0, length, 0);
@@ -184,37 +192,42 @@ TEST_F(DocumentReadingTest, ABibleBookSkipsPrintedVerseNumbersAndSpeaksTheChapte
   EXPECT_EQ(all.find(chapter), 0u) << all;
   EXPECT_EQ(all.find('2'), std::string::npos) << all;
   EXPECT_EQ(all.find('3', chapter.size()), std::string::npos) << all;
-  for (const char* words : {"Aa bb.", "Cc dd.", "Ee."}) EXPECT_NE(all.find(words), std::string::npos) << words;
+  for (const char* words : {"Aa bb.", "Cc dd.", "Ee."})
+    EXPECT_NE(all.find(words), std::string::npos) << words;
 }
 
 TEST_F(DocumentReadingTest, EqualLinksAreReadOnceAndInKindOrder) {
   CTextDocument document(Codes("Ab cd ef.|Zz.|"));
   // Two footnote links over "cd" around a scripture link over the same
   // codes: one item each, the citation first, whatever the provider's order.
-  m_links.links = {fenk::CTextLink(6, 10, 1, 0), fenk::CTextLink(6, 10, 0, 0), fenk::CTextLink(6, 10, 1, 0)};
+  m_links.links = {fenk::CTextLink(6, 10, 1, 0), fenk::CTextLink(6, 10, 0, 0),
+                   fenk::CTextLink(6, 10, 1, 0)};
   m_index->footnotes = {Element(6, 4, 20, 6)};
   Options options(false, true, false, true, false, true, true);
   auto reading = Indexed(document, options, 0, 20, 0);
-  EXPECT_EQ(ReadForward(*reading),
-            (std::vector<std::string>{"Ab ", Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", ",
-                                      Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Zz.", "cd ef.|"}));
-  CIndexedLinksSpeakableItemIterator links(&document, Index(), &m_links, {}, 0, 20, &m_range, &m_text,
-                                           &m_recorder);
+  EXPECT_EQ(
+      ReadForward(*reading),
+      (std::vector<std::string>{"Ab ", Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", ",
+                                Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Zz.", "cd ef.|"}));
+  CIndexedLinksSpeakableItemIterator links(&document, Index(), &m_links, {}, 0, 20, &m_range,
+                                           &m_text, &m_recorder);
   const std::string end = " . " + Bundle(u"ACCESSIBILITY_END_OF_LINK");
-  EXPECT_EQ(ReadForward(links), (std::vector<std::string>{Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", " + end,
-                                                          Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Zz." + end}));
+  EXPECT_EQ(ReadForward(links),
+            (std::vector<std::string>{Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", " + end,
+                                      Bundle(u"ACCESSIBILITY_FOOTNOTE_PRELUDE") + ", Zz." + end}));
   // Back from the last group reads the one before it, once.
   ASSERT_TRUE(links.HasPrevious());
   links.Previous();
-  EXPECT_EQ(Narrow(links.GetCurrentItem()), Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", " + end);
+  EXPECT_EQ(Narrow(links.GetCurrentItem()),
+            Bundle(u"ACCESSIBILITY_BIBLE_CITATION_PRELUDE") + ", " + end);
   EXPECT_FALSE(links.HasPrevious());
   // Given links keep every kind: a kind-7 link is a blank.
-  CIndexedLinksSpeakableItemIterator other(&document, Index(), {fenk::CTextLink(0, 4, 7, 0)}, {}, &m_range,
-                                           &m_text, &m_recorder);
+  CIndexedLinksSpeakableItemIterator other(&document, Index(), {fenk::CTextLink(0, 4, 7, 0)}, {},
+                                           &m_range, &m_text, &m_recorder);
   EXPECT_EQ(ReadForward(other), (std::vector<std::string>{" " + end}));
   // A paragraph without links has nothing to read.
-  CIndexedLinksSpeakableItemIterator none(&document, Index(), &m_links, {}, 20, 28, &m_range, &m_text,
-                                          &m_recorder);
+  CIndexedLinksSpeakableItemIterator none(&document, Index(), &m_links, {}, 20, 28, &m_range,
+                                          &m_text, &m_recorder);
   EXPECT_FALSE(none.HasNext());
 }
 
@@ -235,8 +248,9 @@ TEST_F(DocumentReadingTest, ReadingFromInsideALinkNeverGoesBackBeforeTheReadingP
 TEST_F(DocumentReadingTest, EmphasisOverTheWholeUnitWrapsItOnce) {
   CTextDocument document(Codes("Ab cd.|"));
   auto reading = Indexed(document, Options(), 0, 14, 0, 0, 14);
-  EXPECT_EQ(ReadForward(*reading), (std::vector<std::string>{"<tts:emph>Ab cd.|</tts:emph>",
-                                                             Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
+  EXPECT_EQ(ReadForward(*reading),
+            (std::vector<std::string>{"<tts:emph>Ab cd.|</tts:emph>",
+                                      Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
 }
 
 TEST_F(DocumentReadingTest, ReadingsEndWhereNoSentenceAdvances) {
@@ -283,8 +297,9 @@ TEST_F(DocumentReadingTest, ADocumentWithoutIndexIsReadOneSentenceAnItem) {
   const int64_t length = document.GetTextLength();
   CFENKDocumentSpeakableItemIterator reading(&document, 0, length, 0, &m_document, nullptr);
   // A paragraph of blanks is still an item, a silent one.
-  EXPECT_EQ(ReadForward(reading), (std::vector<std::string>{"Ab cd. ", "Ef.|", "   |",
-                                                            Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
+  EXPECT_EQ(ReadForward(reading),
+            (std::vector<std::string>{"Ab cd. ", "Ef.|", "   |",
+                                      Bundle(u"ACCESSIBILITY_END_OF_DOCUMENT")}));
   // At the document's start Previous gives the beginning item and keeps the
   // place: the next item follows the sentence that was current.
   CFENKDocumentSpeakableItemIterator back(&document, 0, length, 0, &m_document, nullptr);
@@ -305,11 +320,7 @@ TEST_F(DocumentReadingTest, TheCharacterBeforeThePositionIsNamedOrSpelled) {
     const char* spoken;
   } cases[] = {
       // Nothing lies before the text's first code.
-      {0, ""},
-      {1, ""},
-      {2, "<tts:spell>A</tts:spell>"},
-      {4, "space"},
-      {8, "footnote reference"},
+      {0, ""},  {1, ""}, {2, "<tts:spell>A</tts:spell>"}, {4, "space"}, {8, "footnote reference"},
       {10, ""},
   };
   for (const auto& c : cases) {
@@ -329,7 +340,8 @@ TEST_F(DocumentReadingTest, RandomTextsIndexesAndLinksAreWalkedToTheirEnd) {
   // span codes), records that fall in and outside the text, and ranges that
   // end at the text's end or before it.
   std::mt19937 random(113);
-  const std::vector<char16_t> codes = {0x081A, 0x0800, 0x0843, 0xFB61, 0xFB68, 0xFBE4, 393, 0xFBE5, 0xFB65, 0x0834};
+  const std::vector<char16_t> codes = {0x081A, 0x0800, 0x0843, 0xFB61, 0xFB68,
+                                       0xFBE4, 393,    0xFBE5, 0xFB65, 0x0834};
   for (int run = 0; run < 300; ++run) {
     SCOPED_TRACE(run);
     std::vector<uint8_t> input;
@@ -368,8 +380,10 @@ TEST(AccessibleDocumentInputTest, EveryAccessibleInputIsEqualAndAnswersItsParts)
   EXPECT_TRUE(input.Equals(&other));
   EXPECT_FALSE(input.Equals(nullptr));
   EXPECT_EQ(input.GetAdapter(typeid(CAccessibleDocumentInput)), &input);
-  EXPECT_EQ(input.GetAdapter(typeid(appframework::IEditorInput)), static_cast<appframework::IEditorInput*>(&input));
-  auto* parts = static_cast<IAccessibleDocumentInput*>(input.GetAdapter(typeid(IAccessibleDocumentInput)));
+  EXPECT_EQ(input.GetAdapter(typeid(appframework::IEditorInput)),
+            static_cast<appframework::IEditorInput*>(&input));
+  auto* parts =
+      static_cast<IAccessibleDocumentInput*>(input.GetAdapter(typeid(IAccessibleDocumentInput)));
   ASSERT_NE(parts, nullptr);
   EXPECT_EQ(parts->GetStartPosition(), 10);
   EXPECT_EQ(parts->GetEndPosition(), 20);

@@ -36,18 +36,31 @@ TEST(SpeakableItemIteratorsTest, WalksForwardAndBackOverPlainAndChainedIterators
     std::function<Pointer()> make;
     std::u16string walk;
   };
-  auto plain = [](std::u16string text) { return Pointer(new CPlainTextSpeakableItemIterator(std::move(text))); };
-  auto list = [](std::vector<std::u16string> items) { return Pointer(new CListItemIterator(std::move(items))); };
+  auto plain = [](std::u16string text) {
+    return Pointer(new CPlainTextSpeakableItemIterator(std::move(text)));
+  };
+  auto list = [](std::vector<std::u16string> items) {
+    return Pointer(new CListItemIterator(std::move(items)));
+  };
   const SCase cases[] = {
       {"plain text is one item, never a previous", [&] { return plain(u"Hi"); }, u"Hi |"},
       {"an empty plain text is still an item", [&] { return plain(u""); }, u" |"},
       {"prelude then document; no step back across the seam",
-       [&] { return Pointer(new CChainedTextToSpeechItemIterator(plain(u"Intro"), list({u"a", u"b", u"c"}))); },
+       [&] {
+         return Pointer(
+             new CChainedTextToSpeechItemIterator(plain(u"Intro"), list({u"a", u"b", u"c"})));
+       },
        u"Intro a b c | b a"},
       {"first exhausted from the start reads only the second",
-       [&] { return Pointer(new CChainedTextToSpeechItemIterator(list({}), list({u"a", u"b"}))); }, u"a b | a"},
+       [&] {
+         return Pointer(new CChainedTextToSpeechItemIterator(list({}), list({u"a", u"b"})));
+       },
+       u"a b | a"},
       {"empty second ends after the first",
-       [&] { return Pointer(new CChainedTextToSpeechItemIterator(list({u"x", u"y"}), list({}))); }, u"x y | x"},
+       [&] {
+         return Pointer(new CChainedTextToSpeechItemIterator(list({u"x", u"y"}), list({})));
+       },
+       u"x y | x"},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,7 +72,8 @@ TEST(SpeakableItemIteratorsTest, WalksForwardAndBackOverPlainAndChainedIterators
 TEST(SpeakableItemIteratorsTest, OnlyTheSecondIteratorOfAChainMovesTheCursor) {
   auto* document = new CListItemIterator({u"a", u"b"});
   const Pointer second(document);
-  CChainedTextToSpeechItemIterator chain(Pointer(new CPlainTextSpeakableItemIterator(u"Intro")), second);
+  CChainedTextToSpeechItemIterator chain(Pointer(new CPlainTextSpeakableItemIterator(u"Intro")),
+                                         second);
   // Before any Next the chain answers with the first iterator's text.
   EXPECT_EQ(chain.GetCurrentItem(), u"Intro");
   chain.Next();

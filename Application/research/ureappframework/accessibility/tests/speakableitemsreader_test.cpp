@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,8 +11,6 @@
 #include <vector>
 
 #include "appframework/actions/nullprogressmonitor.h"
-#include <cstdlib>
-
 #include "fenksystem/sessionunit.h"
 #include "platform/internal/speechmarkup.h"
 #include "platform/media/speech.h"
@@ -46,7 +45,9 @@ void PumpWaiting() {
   }
 }
 
-Pointer List(std::vector<std::u16string> items) { return Pointer(new CListItemIterator(std::move(items))); }
+Pointer List(std::vector<std::u16string> items) {
+  return Pointer(new CListItemIterator(std::move(items)));
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,19 +85,22 @@ class SpeakableItemsReaderTest : public ::testing::Test {
   int EndsHeard() const {
     const std::string calls = m_owner.Calls();
     int count = 0;
-    for (size_t at = calls.find("ended"); at != std::string::npos; at = calls.find("ended", at + 1)) ++count;
+    for (size_t at = calls.find("ended"); at != std::string::npos; at = calls.find("ended", at + 1))
+      ++count;
     return count;
   }
 
   std::shared_ptr<SFakeEngine> m_engine = std::make_shared<SFakeEngine>();
   CRecordingListener m_owner;
-  CSpeakableItemsReader m_reader{&m_owner, [engine = m_engine] { return std::make_unique<CFakeVoice>(engine); }};
+  CSpeakableItemsReader m_reader{
+      &m_owner, [engine = m_engine] { return std::make_unique<CFakeVoice>(engine); }};
   CTemporaryFolder m_folder;
 };
 
 TEST_F(SpeakableItemsReaderTest, ReadsAChainItemByItemAndTheOwnerHearsOneEnd) {
-  m_reader.Read(Pointer(new CChainedTextToSpeechItemIterator(
-      Pointer(new CPlainTextSpeakableItemIterator(u"Intro")), Pointer(new CPlainTextSpeakableItemIterator(u"Body")))));
+  m_reader.Read(Pointer(
+      new CChainedTextToSpeechItemIterator(Pointer(new CPlainTextSpeakableItemIterator(u"Intro")),
+                                           Pointer(new CPlainTextSpeakableItemIterator(u"Body")))));
   EXPECT_TRUE(m_reader.IsReading());
   EXPECT_EQ(Spoken(), (std::vector<std::u16string>{u"Intro"}));
   FinishNewest();
@@ -116,7 +120,8 @@ TEST_F(SpeakableItemsReaderTest, ReadsAChainItemByItemAndTheOwnerHearsOneEnd) {
   EXPECT_EQ(EndsHeard(), 1);
 }
 
-TEST_F(SpeakableItemsReaderTest, StopWhileSpeakingTellsTheOwnerOnceWhetherOrNotTheEngineDeliversTheEnd) {
+TEST_F(SpeakableItemsReaderTest,
+       StopWhileSpeakingTellsTheOwnerOnceWhetherOrNotTheEngineDeliversTheEnd) {
   struct SCase {
     const char* name;
     bool started;
@@ -267,12 +272,14 @@ TEST_F(SpeakableItemsReaderTest, SavingEndsWithTheOutputClosedOnCancelTimeoutAnd
   const std::filesystem::path path = m_folder.Native("reading.txt");
   const std::u16string name = platform::FromUtf8(path.string());
 
-  EXPECT_FALSE(m_reader.ReadAllToTextFile(name, List({u"a", u"b", u"c"}),
-                                          sgutil::TMngPointer<appframework::IProgressMonitor>(new CCancellingMonitor(1))));
+  EXPECT_FALSE(m_reader.ReadAllToTextFile(
+      name, List({u"a", u"b", u"c"}),
+      sgutil::TMngPointer<appframework::IProgressMonitor>(new CCancellingMonitor(1))));
   EXPECT_EQ(ReadFile(path), "a\r\n");
 
   const std::u16string lone{u'x', char16_t{0xDC00}, u'y'};
-  EXPECT_THROW(m_reader.ReadAllToTextFile(name, List({u"a", lone, u"c"}), {}), sgutil::CFormatException);
+  EXPECT_THROW(m_reader.ReadAllToTextFile(name, List({u"a", lone, u"c"}), {}),
+               sgutil::CFormatException);
   EXPECT_EQ(ReadFile(path), "a\r\n");
   EXPECT_FALSE(m_reader.IsReading());
 
@@ -300,7 +307,8 @@ TEST(SpeakableItemsReaderLifetimeTest, TheOwnerMayDestroyTheReaderInsideTheEndOf
     SCOPED_TRACE(stopped ? "stopped while speaking" : "ran out");
     auto engine = std::make_shared<SFakeEngine>();
     CRecordingListener owner;
-    auto* reader = new CSpeakableItemsReader(&owner, [engine] { return std::make_unique<CFakeVoice>(engine); });
+    auto* reader = new CSpeakableItemsReader(
+        &owner, [engine] { return std::make_unique<CFakeVoice>(engine); });
     owner.onCall = [&reader](const std::string& call) {
       if (call != "ended") return;
       delete reader;
@@ -364,10 +372,11 @@ TEST(SpeakableItemsReaderSynthesizerTest, ReadAllWritesAWaveOfTheItems) {
   CTemporaryFolder folder;
   CRecordingListener owner;
   CSpeakableItemsReader reader(&owner);
-  const std::vector<std::u16string> sentences = {u"The first sentence is short.", u"A second one follows it.",
-                                                 u"And here the reading ends."};
+  const std::vector<std::u16string> sentences = {
+      u"The first sentence is short.", u"A second one follows it.", u"And here the reading ends."};
   const std::filesystem::path path = folder.Native("reading.wav");
-  ASSERT_EQ(reader.SetOutputToWaveFile(platform::FromUtf8(path.string())), sgctls::accessibility::S_OK);
+  ASSERT_EQ(reader.SetOutputToWaveFile(platform::FromUtf8(path.string())),
+            sgctls::accessibility::S_OK);
   ASSERT_TRUE(reader.ReadAll(List(sentences), {}));
   EXPECT_EQ(owner.Calls().find("ended"), std::string::npos);
   const std::string wave = ReadFile(path);
@@ -382,8 +391,12 @@ TEST(SpeakableItemsReaderSynthesizerTest, ReadAllWritesAWaveOfTheItems) {
   {
     std::unique_ptr<platform::SpeechVoice> voice = platform::SpeechVoice::Create();
     if (voice == nullptr) GTEST_SKIP() << "the synthesizer has no voice";
-    ASSERT_EQ(voice->SetOutputToWaveFile(platform::FromUtf8(reference.string()), voice->GetOutputFormat()), 0u);
-    ASSERT_EQ(voice->Speak(sentences[0] + u" " + sentences[1] + u" " + sentences[2], platform::kSpeakIsNotXml), 0u);
+    ASSERT_EQ(voice->SetOutputToWaveFile(platform::FromUtf8(reference.string()),
+                                         voice->GetOutputFormat()),
+              0u);
+    ASSERT_EQ(voice->Speak(sentences[0] + u" " + sentences[1] + u" " + sentences[2],
+                           platform::kSpeakIsNotXml),
+              0u);
     voice->SetOutputToDevice();
   }
   const double expected = CheckedWaveSeconds(ReadFile(reference));
@@ -407,10 +420,12 @@ std::string Quoted(const std::filesystem::path& path) { return "'" + path.string
 // What the reader hands the synthesizer for a document range read with
 // emphasis, as the engine turns it into SSML, is accepted by the program:
 // it says the words (not the tags), in about the time of the plain words.
-TEST(SpeakableItemsReaderSynthesizerTest, TheSynthesizersProgramAcceptsOurMarkupOfARangeWithEmphasis) {
+TEST(SpeakableItemsReaderSynthesizerTest,
+     TheSynthesizersProgramAcceptsOurMarkupOfARangeWithEmphasis) {
   if (!HasSynthesizerProgram()) GTEST_SKIP() << "the synthesizer's program is missing";
   printfixture::CPrintSession session(fenksystem::kTestSessionName);
-  const std::u16string words = u"He sat. Now the reading goes on with a few words in the middle of it.";
+  const std::u16string words =
+      u"He sat. Now the reading goes on with a few words in the middle of it.";
   printfixture::CTextDocument document({words});
   CEnglishDocumentTextToSpeechPreprocessor preprocessor(true);
   // Emphasis over "reading goes on".
@@ -447,9 +462,10 @@ TEST(SpeakableItemsReaderSynthesizerTest, OurWaveFileHasTheFormatOfTheSynthesize
   CTemporaryFolder folder;
   CRecordingListener owner;
   CSpeakableItemsReader reader(&owner);
-  const std::vector<std::u16string> sentences = {u"The first sentence is short.", u"A second one follows it.",
-                                                 u"And here the reading ends."};
-  ASSERT_TRUE(reader.ReadAllToWaveFile(platform::FromUtf8(folder.Native("reader.wav").string()), List(sentences), {}));
+  const std::vector<std::u16string> sentences = {
+      u"The first sentence is short.", u"A second one follows it.", u"And here the reading ends."};
+  ASSERT_TRUE(reader.ReadAllToWaveFile(platform::FromUtf8(folder.Native("reader.wav").string()),
+                                       List(sentences), {}));
   std::ofstream(folder.Native("sentences.txt"))
       << platform::ToUtf8(sentences[0] + u" " + sentences[1] + u" " + sentences[2]);
   ASSERT_TRUE(RunSynthesizerProgram("-w " + Quoted(folder.Native("program.wav")) + " -f " +

@@ -21,7 +21,9 @@ namespace {
 
 class TextToSpeechPreprocessorsTest : public ::testing::Test {
  protected:
-  static fenk::CFENKString Codes(const std::u16string& text) { return fenk::UnicodeToFENK(text, 0, 0); }
+  static fenk::CFENKString Codes(const std::u16string& text) {
+    return fenk::UnicodeToFENK(text, 0, 0);
+  }
   static std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
 
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
@@ -40,8 +42,10 @@ TEST_F(TextToSpeechPreprocessorsTest, TextsBecomeMarkupWithBookmarksAndTheEnglis
   CFENKXMLTextToSpeechPreprocessor base;
   const SCase cases[] = {
       {"a bookmark before every word", &englishMarked, u"He sat. Now\u2014go",
-       "<tts:bookmark mark=\"0\"/>He <tts:bookmark mark=\"6\"/>sat . <tts:bookmark mark=\"16\"/>Now -- go"},
-      {"a text without blanks has one bookmark", &englishMarked, u"Word", "<tts:bookmark mark=\"0\"/>Word"},
+       "<tts:bookmark mark=\"0\"/>He <tts:bookmark mark=\"6\"/>sat . <tts:bookmark "
+       "mark=\"16\"/>Now -- go"},
+      {"a text without blanks has one bookmark", &englishMarked, u"Word",
+       "<tts:bookmark mark=\"0\"/>Word"},
       {"the rewrite is not anchored to a word", &english, u"Upsat. Go", "Upsat . Go"},
       {"other languages keep the dash", &neutral, u"Now\u2014go", "Now\u2014go"},
       {"the base speaks nothing", &base, u"Text", ""},
@@ -53,23 +57,28 @@ TEST_F(TextToSpeechPreprocessorsTest, TextsBecomeMarkupWithBookmarksAndTheEnglis
   // A tag span is stepped over whole: no bookmark inside it, the word
   // after it starts at the span's end, and the span keeps its content.
   const auto code = [](char16_t value) { return fenk::CFENKString(1, value); };
-  const fenk::CFENKString span = Codes(u"ab") + code(0xFBE4) + code(fenk::kMarkupOpen) + Codes(u"i") +
-                                 code(fenk::kMarkupClose) + code(0xFBE5) + Codes(u"cd ef");
-  EXPECT_EQ(Utf8(englishMarked.Preprocess(span)),
-            "<tts:bookmark mark=\"0\"/>ab<i><tts:bookmark mark=\"14\"/>cd <tts:bookmark mark=\"20\"/>ef");
+  const fenk::CFENKString span = Codes(u"ab") + code(0xFBE4) + code(fenk::kMarkupOpen) +
+                                 Codes(u"i") + code(fenk::kMarkupClose) + code(0xFBE5) +
+                                 Codes(u"cd ef");
+  EXPECT_EQ(
+      Utf8(englishMarked.Preprocess(span)),
+      "<tts:bookmark mark=\"0\"/>ab<i><tts:bookmark mark=\"14\"/>cd <tts:bookmark mark=\"20\"/>ef");
 }
 
 // The language's character data splits the ligature code 0x0891 into "ae";
 // the voice is given the letters.
 TEST_F(TextToSpeechPreprocessorsTest, LigaturesAreSpokenAsTheLettersTheyJoin) {
-  const fenk::CFENKString text = Codes(u"C") + fenk::CFENKString(1, char16_t{0x0891}) + Codes(u"sar");
+  const fenk::CFENKString text =
+      Codes(u"C") + fenk::CFENKString(1, char16_t{0x0891}) + Codes(u"sar");
   CEnglishTextToSpeechPreprocessor english(false);
   CLanguageNeutralTextToSpeechPreprocessor neutral(0);
   EXPECT_EQ(Utf8(english.Preprocess(text)), "Caesar");
   EXPECT_EQ(Utf8(neutral.Preprocess(text)), "Caesar");
-  const std::unique_ptr<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(text));
+  const std::unique_ptr<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(text));
   CEnglishIndexedTextToSpeechPreprocessor indexed(true, false);
-  EXPECT_EQ(Utf8(indexed.Preprocess(nullptr, *document, 0, 10)), "<tts:bookmark mark=\"0\"/>Caesar");
+  EXPECT_EQ(Utf8(indexed.Preprocess(nullptr, *document, 0, 10)),
+            "<tts:bookmark mark=\"0\"/>Caesar");
 }
 
 TEST_F(TextToSpeechPreprocessorsTest, DocumentRangesAreMarkedWithTheirDocumentPositions) {
@@ -93,17 +102,20 @@ TEST_F(TextToSpeechPreprocessorsTest, DocumentRangesAreMarkedWithTheirDocumentPo
 // classes delete what the fenk-xml reader rejects, at the place it names in
 // the text as it stands then (bookmarks in it); the others pass it on.
 TEST_F(TextToSpeechPreprocessorsTest, EnglishRangesDeleteMarkupTheReaderRejects) {
-  const fenk::CFENKString endTag = fenk::CFENKString(1, fenk::kMarkupOpen) + fenk::CFENKString(1, fenk::kSlash) +
-                                   Codes(u"b") + fenk::CFENKString(1, fenk::kMarkupClose);
+  const fenk::CFENKString endTag = fenk::CFENKString(1, fenk::kMarkupOpen) +
+                                   fenk::CFENKString(1, fenk::kSlash) + Codes(u"b") +
+                                   fenk::CFENKString(1, fenk::kMarkupClose);
   const fenk::CFENKString codes = Codes(u"One ") + endTag + Codes(u" two");
-  const std::unique_ptr<printfixture::CTextDocument> document(printfixture::CTextDocument::FromCodes(codes));
+  const std::unique_ptr<printfixture::CTextDocument> document(
+      printfixture::CTextDocument::FromCodes(codes));
   const uint32_t end = 2 * static_cast<uint32_t>(codes.size());
   CEnglishDocumentTextToSpeechPreprocessor english(false);
   CEnglishIndexedTextToSpeechPreprocessor indexed(true, true);
   CLanguageNeutralDocumentTextToSpeechPreprocessor neutral(0, false);
   EXPECT_EQ(Utf8(english.Preprocess(*document, 0, end)), "One  two");
-  EXPECT_EQ(Utf8(indexed.Preprocess(nullptr, *document, 0, end)),
-            "<tts:bookmark mark=\"0\"/>One <tts:bookmark mark=\"8\"/> <tts:bookmark mark=\"18\"/>two");
+  EXPECT_EQ(
+      Utf8(indexed.Preprocess(nullptr, *document, 0, end)),
+      "<tts:bookmark mark=\"0\"/>One <tts:bookmark mark=\"8\"/> <tts:bookmark mark=\"18\"/>two");
   EXPECT_EQ(Utf8(neutral.Preprocess(*document, 0, end)), "One </b> two");
 }
 
@@ -117,7 +129,8 @@ TEST_F(TextToSpeechPreprocessorsTest, HiddenAndMarkupSpansAreCleaned) {
   const SCase cases[] = {
       {"a hidden span goes with its content", u"a\uFB50xy\uFB51b", u"ab", u"a\uFB50xy\uFB51b"},
       {"unmatched hidden codes stay", u"a\uFB51b\uFB50c", u"a\uFB51b\uFB50c", u"a\uFB51b\uFB50c"},
-      {"a tag span keeps its content", u"a\uFBE4\u0189b\uFBE5c", u"a\uFBE4\u0189b\uFBE5c", u"a\u0189bc"},
+      {"a tag span keeps its content", u"a\uFBE4\u0189b\uFBE5c", u"a\uFBE4\u0189b\uFBE5c",
+       u"a\u0189bc"},
       {"another span goes whole", u"a\uFBE4\u0005b\uFBE5c", u"a\uFBE4\u0005b\uFBE5c", u"ac"},
       {"an unclosed span stays", u"a\uFBE4\u0005b", u"a\uFBE4\u0005b", u"a\uFBE4\u0005b"},
   };

@@ -3,8 +3,6 @@
 // delegates that reach the editor's handlers, the range caption and the
 // daily-text input.
 
-#include "ureappframework/actions/researchactionfactory.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,6 +14,7 @@
 #include "ure/references/publicationcitationinfo.h"
 #include "ureappframework/actions/documentrangecaption.h"
 #include "ureappframework/actions/researchactiondelegates.h"
+#include "ureappframework/actions/researchactionfactory.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 
@@ -66,7 +65,8 @@ TEST(ResearchActionFactories, EveryCommandHasItsIdAndTextAndOneActionFollowingTh
       {u"sg.ui.ureappframework.addFavoriteDirect", u"Add Favorite Direct"},
   };
   for (const SRow& row : spelled) {
-    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& e) { return row.id == std::u16string(e.id); });
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const auto& e) { return row.id == std::u16string(e.id); });
     ASSERT_NE(found, table.end());
     EXPECT_EQ(std::u16string(found->text), row.text);
   }
@@ -107,14 +107,17 @@ TEST(ResearchActionFactories, EveryCommandHasItsIdAndTextAndOneActionFollowingTh
   EXPECT_EQ(window.PageListenerCount(), 67u);
 
   // The synchronize action mirrors the active part's handler.
-  const sgutil::TMngPointer<appframework::IAction> synchronize = kSynchronizeFactory->Create(&window);
-  window.Page().ActivatePart(sgutil::TMngPointer<appframework::IWorkbenchPart>(new CCommandView(&window.Page())));
+  const sgutil::TMngPointer<appframework::IAction> synchronize =
+      kSynchronizeFactory->Create(&window);
+  window.Page().ActivatePart(
+      sgutil::TMngPointer<appframework::IWorkbenchPart>(new CCommandView(&window.Page())));
   EXPECT_FALSE(synchronize->IsEnabled()) << "no handler";
   const sgutil::TMngPointer<CCountingAction> handler(new CCountingAction());
   const sgutil::TMngPointer<appframework::IWorkbenchPart> editor(new CSiteEditor(&window.Page()));
   const sgutil::TMngPointer<appframework::IWorkbenchPart> view(new CCommandView(&window.Page()));
-  dynamic_cast<CSiteEditor*>(editor.Get())->Bars().SetGlobalActionHandler(u"Synchronize",
-                                                                         sgutil::TMngPointer<appframework::IAction>(handler));
+  dynamic_cast<CSiteEditor*>(editor.Get())
+      ->Bars()
+      .SetGlobalActionHandler(u"Synchronize", sgutil::TMngPointer<appframework::IAction>(handler));
   window.Page().ActivatePart(editor);
   EXPECT_TRUE(synchronize->IsEnabled());
   synchronize->Run();
@@ -137,7 +140,8 @@ TEST(ResearchActionDelegates, TheyForwardToTheEditorsHandlersAndWithoutOneDoNoth
   CForwardingActionDelegate* all[] = {&linkSource, &synchronizeLink, &synchronize, &print};
   CSiteEditor bare(&window.Page());
   for (CForwardingActionDelegate* delegate : all) {
-    SCOPED_TRACE(std::string(delegate->GetGlobalActionId().begin(), delegate->GetGlobalActionId().end()));
+    SCOPED_TRACE(
+        std::string(delegate->GetGlobalActionId().begin(), delegate->GetGlobalActionId().end()));
     appframework::CAction entry(u"entry");
     entry.SetEnabled(true);
     delegate->SetActiveEditor(&entry, &bare);
@@ -149,10 +153,11 @@ TEST(ResearchActionDelegates, TheyForwardToTheEditorsHandlersAndWithoutOneDoNoth
 
   CSiteEditor editor(&window.Page());
   std::map<std::u16string, sgutil::TMngPointer<CCountingAction>> handlers;
-  for (const char16_t* id : {u"sg.ui.ureappframework.openLinkSource", u"sg.ui.ureappframework.synchronizeLink",
-                             u"Synchronize", u"print"}) {
+  for (const char16_t* id : {u"sg.ui.ureappframework.openLinkSource",
+                             u"sg.ui.ureappframework.synchronizeLink", u"Synchronize", u"print"}) {
     handlers[id] = sgutil::TMngPointer<CCountingAction>(new CCountingAction());
-    editor.Bars().SetGlobalActionHandler(id, sgutil::TMngPointer<appframework::IAction>(handlers[id]));
+    editor.Bars().SetGlobalActionHandler(id,
+                                         sgutil::TMngPointer<appframework::IAction>(handlers[id]));
   }
   handlers[u"sg.ui.ureappframework.synchronizeLink"]->SetEnabled(false);
   for (CForwardingActionDelegate* delegate : all) {
@@ -172,15 +177,19 @@ TEST(ResearchActionDelegates, TheyForwardToTheEditorsHandlersAndWithoutOneDoNoth
 // Names the text references of the citation it is asked to format.
 class CNamingLibrarian : public queryfakes::CScriptedLibrarian {
  public:
-  CNamingLibrarian() : CScriptedLibrarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
+  CNamingLibrarian()
+      : CScriptedLibrarian(
+            [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
   using CScriptedLibrarian::FormatCitation;
-  std::u16string& FormatCitation(std::u16string& text, const ure::CPublicationCitationInfo& citation,
+  std::u16string& FormatCitation(std::u16string& text,
+                                 const ure::CPublicationCitationInfo& citation,
                                  ure::IPublicationCitationFormatter&, bool,
                                  ure::IPublicationCollectionObjectsProvider*) override {
     std::string named = "cited";
     for (const ure::CDocumentTextReference& reference : citation.GetTextReferences()) {
-      named += " " + std::to_string(reference.GetDocument()) + ":" + std::to_string(reference.GetTextStart()) +
-               "+" + std::to_string(reference.GetTextLength());
+      named += " " + std::to_string(reference.GetDocument()) + ":" +
+               std::to_string(reference.GetTextStart()) + "+" +
+               std::to_string(reference.GetTextLength());
     }
     text.assign(named.begin(), named.end());
     return text;
@@ -201,7 +210,8 @@ TEST(DocumentRangeCaption, ARangeGivenEndFirstNamesTheSameTextAsStartFirst) {
   EXPECT_EQ(forward, u"cited 9:10+30");
   EXPECT_EQ(FormatDocumentRangeCitation(library, 7, 40, 10, u"default"), forward);
   EXPECT_EQ(FormatDocumentRangeCitation(library, 7, 25, 25, u"default"), u"cited 9:25+0");
-  EXPECT_EQ(FormatDocumentRangeCitation(library, 8, 40, 10, u"default"), u"cited") << "an unknown document";
+  EXPECT_EQ(FormatDocumentRangeCitation(library, 8, 40, 10, u"default"), u"cited")
+      << "an unknown document";
   EXPECT_EQ(FormatDocumentRangeCitation(library, 0xFFFFFFFF, 40, 10, u"default"), u"default");
 }
 
@@ -241,12 +251,15 @@ TEST(DailyTextEditorInput, ADayIsNamedOnceAndIsNeverStored) {
   // descriptor has a list of its own.
   const auto descriptor = morning.GetImageDescriptor();
   ASSERT_NE(descriptor, nullptr);
-  const auto image = descriptor->CreateImage().DynamicCast<appframework::ext::win32::CMFCOwnedImageListImage>();
+  const auto image =
+      descriptor->CreateImage().DynamicCast<appframework::ext::win32::CMFCOwnedImageListImage>();
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetIndex(), 0);
   EXPECT_EQ(image->GetOwnImageList().GetImageCount(), 22);
   EXPECT_EQ(image->GetOwnImageList().GetImageSize().x, 16);
-  const auto again = morning.GetImageDescriptor()->CreateImage().DynamicCast<appframework::ext::win32::CMFCOwnedImageListImage>();
+  const auto again = morning.GetImageDescriptor()
+                         ->CreateImage()
+                         .DynamicCast<appframework::ext::win32::CMFCOwnedImageListImage>();
   ASSERT_NE(again, nullptr);
   EXPECT_NE(&again->GetOwnImageList(), &image->GetOwnImageList());
 }

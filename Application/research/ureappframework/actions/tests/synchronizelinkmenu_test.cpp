@@ -170,7 +170,8 @@ struct SLinkMenuFixture {
   CMenuItem item;
 };
 
-class SynchronizeLinkMenu : public appframework::workbenchtest::WorkbenchTest, public SLinkMenuFixture {
+class SynchronizeLinkMenu : public appframework::workbenchtest::WorkbenchTest,
+                            public SLinkMenuFixture {
  protected:
   void SetUp() override { ShowEditor(advisor); }
 };

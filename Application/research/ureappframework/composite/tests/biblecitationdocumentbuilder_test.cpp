@@ -2,6 +2,8 @@
 // books, verse pieces copied, left in their book or written as literal
 // text, the verse maximum, and the caption variant.
 
+#include "ureappframework/composite/biblecitationdocumentbuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenksystem/standardsystem.h"
 #include "sgutil/streams/memstream.h"
-#include "ureappframework/composite/biblecitationdocumentbuilder.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
 
 namespace biblecitationdocumentbuilder_test {
@@ -54,9 +55,11 @@ class BibleCitationBuilder : public ::testing::Test {
     // Genesis: verses of 20 bytes (a 4-byte verse number, then text),
     // then a 5000-byte run of text with the codes 0xFB65 and 0xFB66 in it.
     std::u16string text;
-    for (int v = 0; v < 10; ++v) text += u"#" + std::u16string(1, static_cast<char16_t>(u'0' + v)) + u"abcdefgh";
+    for (int v = 0; v < 10; ++v)
+      text += u"#" + std::u16string(1, static_cast<char16_t>(u'0' + v)) + u"abcdefgh";
     std::u16string longVerse = u"\xFB65" + std::u16string(2498, u'x') + u"\xFB66";
-    walk->documents[0] = sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(text + longVerse));
+    walk->documents[0] =
+        sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(text + longVerse));
     walk->documentIds[0] = 501;
     library->documentIds = {501};
 
@@ -82,7 +85,8 @@ class BibleCitationBuilder : public ::testing::Test {
     return codes;
   }
 
-  void Run(uint32_t options, bool strip, uint32_t maximum = CBibleCitationDocumentBuilder::kNoMaximum,
+  void Run(uint32_t options, bool strip,
+           uint32_t maximum = CBibleCitationDocumentBuilder::kNoMaximum,
            appframework::IProgressMonitor* monitor = nullptr) {
     CBibleCitationDocumentBuilder processor(walk, library, 0, builder.get(), options, strip,
                                             maximum, monitor);
@@ -115,7 +119,8 @@ TEST_F(BibleCitationBuilder, LongVerseStaysInItsBookAndNextCitationStartsAtItsHe
   const fenk::CBibleCitation first(kGenesis, 1, 11);
   const fenk::CBibleCitation second(kGenesis, 1, 2);
   walk->script = {{first, {{{0, 200, 5000, 0, 0}}}}, {second, {Verse(1)}}};
-  Run(CBibleCitationDocumentBuilder::kHeadingFirst | CBibleCitationDocumentBuilder::kSeparateCitations,
+  Run(CBibleCitationDocumentBuilder::kHeadingFirst |
+          CBibleCitationDocumentBuilder::kSeparateCitations,
       false);
   const auto& toc = builder->GetTableOfContents();
   const auto external = std::find_if(toc.segments.begin(), toc.segments.end(),
@@ -189,7 +194,9 @@ TEST_F(BibleCitationBuilder, CaptionGathersTheVersesAsText) {
                                           CBibleCitationDocumentBuilder::kHeadingFirst, false,
                                           CBibleCitationDocumentBuilder::kNoMaximum, &monitor);
   walk->ProcessScriptureText({two}, processor);
-  EXPECT_EQ(caption, u"\xFA9E" + Formatted(two) + u"\xFB61" u"abcdefghabcdefgh\xFB68");
+  EXPECT_EQ(caption, u"\xFA9E" + Formatted(two) +
+                         u"\xFB61"
+                         u"abcdefghabcdefgh\xFB68");
   EXPECT_EQ(monitor.begun, 1);
   EXPECT_EQ(monitor.worked, 1);
   EXPECT_EQ(monitor.done, 1);

@@ -63,7 +63,8 @@ class CompositeDisplay : public fenkctls::testing_support::SampleFontsTest {
   void BuildLibrary() {
     std::string longVerse = "And God said, Let the waters under the heaven be gathered together.";
     while (longVerse.size() < 2300) {
-      longVerse += " And the evening and the morning were the third day, and God saw that it was good.";
+      longVerse +=
+          " And the evening and the morning were the third day, and God saw that it was good.";
     }
     samplelibrary::CVerseList verses(
         {{1, "Genesis", 1, 1, "In the beginning God created the heaven and the earth."},
@@ -104,12 +105,14 @@ TEST_F(CompositeDisplay, ThreeCitationsShowWithTheLongVerseReadFromItsBook) {
   sgutil::TMngPointer<CCompositeDocumentStream> stream(
       new CCompositeDocumentStream(storage, 512, true, 0));
   CCompositeIndexedDocumentBuilder builder(stream);
-  const std::vector<fenk::CBibleCitation> citations{
-      fenk::CBibleCitation(43, 3, 16), fenk::CBibleCitation(1, 1, 0), fenk::CBibleCitation(19, 23, 1)};
+  const std::vector<fenk::CBibleCitation> citations{fenk::CBibleCitation(43, 3, 16),
+                                                    fenk::CBibleCitation(1, 1, 0),
+                                                    fenk::CBibleCitation(19, 23, 1)};
   {
     CBibleCitationDocumentBuilder processor(
         bible, m_library.DynamicCast<ure::ILibrary>(), 0, &builder,
-        CBibleCitationDocumentBuilder::kHeadingFirstOwnLine | CBibleCitationDocumentBuilder::kSeparateCitations,
+        CBibleCitationDocumentBuilder::kHeadingFirstOwnLine |
+            CBibleCitationDocumentBuilder::kSeparateCitations,
         false, CBibleCitationDocumentBuilder::kNoMaximum, nullptr);
     bible->ProcessScriptureText(citations, processor);
     std::vector<uint32_t> starts;
@@ -130,8 +133,8 @@ TEST_F(CompositeDisplay, ThreeCitationsShowWithTheLongVerseReadFromItsBook) {
   configuration->libraries = {1};
   sgutil::TMngPointer<fenk::IDocument> document;
   sgutil::TMngPointer<ure::IDocumentIndex> index;
-  ASSERT_TRUE(OpenCompositeIndexedDocument(configuration, stream, ure::CResearchDocumentProperties(),
-                                           document, index, nullptr));
+  ASSERT_TRUE(OpenCompositeIndexedDocument(
+      configuration, stream, ure::CResearchDocumentProperties(), document, index, nullptr));
   ASSERT_EQ(index->GetBibleCitationGroupCount(), 3u);
   // The long verse reads as its book has it.
   std::u16string shown(40, u'\0');
@@ -185,8 +188,9 @@ TEST_F(CompositeDisplay, ThreeCitationsShowWithTheLongVerseReadFromItsBook) {
     };
     EXPECT_GT(show(0, "composite-bible-citations-top"), 500u);
     // Scrolled into the verse read from its book.
-    EXPECT_GT(show(static_cast<int32_t>(externalStart + 3000), "composite-bible-citations-external"),
-              500u);
+    EXPECT_GT(
+        show(static_cast<int32_t>(externalStart + 3000), "composite-bible-citations-external"),
+        500u);
   }
   platform::DestroyWindow(parent);
 }

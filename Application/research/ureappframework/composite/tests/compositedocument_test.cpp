@@ -30,7 +30,8 @@ constexpr uint32_t kNone = 0xFFFFFFFF;
 sgutil::TMngPointer<CCompositeDocumentStream> NewCompositeStream(std::u16string text = {}) {
   sgutil::TMngPointer<sgutil::TIStream<char>> storage(new sgutil::TMemStream<char>());
   fenk::WriteEmptyFENKDocument(*storage, 90, 0);
-  sgutil::TMngPointer<CCompositeDocumentStream> stream(new CCompositeDocumentStream(storage, 512, true, 0));
+  sgutil::TMngPointer<CCompositeDocumentStream> stream(
+      new CCompositeDocumentStream(storage, 512, true, 0));
   if (!text.empty()) {
     stream->Seek(0, sgutil::kSeekFromBegin);
     stream->Insert(text.data(), static_cast<uint32_t>(text.size() * 2));
@@ -84,14 +85,15 @@ class CompositeLibrary : public ::testing::Test {
     configuration->collections[1] = library;
     configuration->currentLibrary = 1;
     configuration->libraries = {1};
-    document7 = sgutil::TMngPointer<CMemoryDocument>(new CMemoryDocument(
-        u"\xFA83" + PlainCodes(799, 0x0100), 0));
+    document7 = sgutil::TMngPointer<CMemoryDocument>(
+        new CMemoryDocument(u"\xFA83" + PlainCodes(799, 0x0100), 0));
     SIndexData data;
     data.documentId = 7;
     data.pages = {{1, 1000, 300}, {2, 1300, 200}};
     data.footnotes = {{1100, 1400, 20}, {1200, 1580, 10}};
     data.bibleGroups = {{1050, 20, fenk::CBibleCitation(1, 2, 3)}};
-    library->Add(0, 7, 0, document7, sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(data)));
+    library->Add(0, 7, 0, document7,
+                 sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(data)));
     document8 = sgutil::TMngPointer<CMemoryDocument>(new CMemoryDocument(PlainCodes(5000, 0x0400)));
     library->Add(0, 8, 1, document8);
   }
@@ -129,7 +131,8 @@ TEST_F(CompositeLibrary, TableOfContentsEqualsTheHandAssembledBytes) {
        {0, 7, 1000, 4, 4, 500, 502},
        {0, 8, 0, 506, kNone, 8000, 8000},
        {0, kNone, kNone, 8506, 506, 4, 4}},
-      {{8506, 4, 506, 1}}, {{kNone, kNone, 0}, {kNone, kNone, 0}, {kNone, kNone, 0}, {kNone, kNone, 0}});
+      {{8506, 4, 506, 1}},
+      {{kNone, kNone, 0}, {kNone, kNone, 0}, {kNone, kNone, 0}, {kNone, kNone, 0}});
   EXPECT_EQ(AreaBytes(*stream, kCompositeTocArea), expected);
   EXPECT_EQ(builder.GetTextEnd(), 8510u);
   // The stream holds the copied text only, then the terminator.
@@ -251,12 +254,15 @@ TEST_F(CompositeLibrary, ParagraphNumbersFollowTheirOwnSourcesFlag) {
   flagged.pages = {{1, 1000, 300}};
   flagged.paragraphs = {{0, 1600, 5}};
   flagged.paragraphNumberFlag = true;
-  auto numbered = sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(PlainCodes(800, 0x0600), 0));
-  library->Add(0, 5, 2, numbered, sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(flagged)));
+  auto numbered =
+      sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(PlainCodes(800, 0x0600), 0));
+  library->Add(0, 5, 2, numbered,
+               sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(flagged)));
   SIndexData plain;
   plain.documentId = 6;
   plain.paragraphs = {{0, 400, 9}};
-  auto later = sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(PlainCodes(200, 0x0700), 0));
+  auto later =
+      sgutil::TMngPointer<fenk::IDocument>(new CMemoryDocument(PlainCodes(200, 0x0700), 0));
   library->Add(0, 6, 3, later, sgutil::TMngPointer<ure::IDocumentIndex>(new CMemoryIndex(plain)));
 
   auto stream = NewCompositeStream();
@@ -473,7 +479,10 @@ TEST(CompositeBuilder, SegmentsAndRecords) {
   // The segment end of the last segment is the composite end.
   EXPECT_EQ(builder.GetSegmentEnd(3), 5020u);
 
-  builder.AppendBibleCitationText(0, fenk::CBibleCitation(1, 1, 255), u"\xFB61" u"AB\xFB61", true);
+  builder.AppendBibleCitationText(0, fenk::CBibleCitation(1, 1, 255),
+                                  u"\xFB61"
+                                  u"AB\xFB61",
+                                  true);
   const SCompositeBibleCitation& citation = builder.GetTableOfContents().bibleCitations.back();
   EXPECT_EQ(citation.compositeStart, 5022u);
   EXPECT_EQ(citation.compositeLength, 4u);
@@ -543,7 +552,8 @@ TEST(CompositeTableOfContents, DamagedBytesNeverReadOutside) {
   ASSERT_TRUE(ReadCompositeTableOfContents(valid));
   EXPECT_EQ(ReadCompositeTableOfContents(valid)->segments.size(), 2u);
   for (std::size_t n = 0; n < valid.size(); ++n) {
-    const std::optional<SCompositeTableOfContents> cut = ReadCompositeTableOfContents(valid.substr(0, n));
+    const std::optional<SCompositeTableOfContents> cut =
+        ReadCompositeTableOfContents(valid.substr(0, n));
     // A segment chunk cut short is no segment chunk.
     EXPECT_EQ(cut.has_value(), n >= 5 + 52) << n;
   }
@@ -565,8 +575,10 @@ TEST_F(CompositeLibrary, SegmentTableThatDoesNotFitTheStreamIsRefused) {
       compositefixtures::TocBytes({{0, kNone, kNone, 0, 0, 20, 20}}, {}, {}),  // beyond the text
       compositefixtures::TocBytes({{0, kNone, kNone, 2, 0, 4, 4}}, {}, {}),    // a gap
       compositefixtures::TocBytes({{0, 8, 0, 0, kNone, 10, 12}}, {}, {}),      // prefix on external
-      compositefixtures::TocBytes({{0, 8, 0, 0, kNone, 0x80000000, 0x80000000}}, {}, {}),  // too long
-      compositefixtures::TocBytes({{0, 8, 0x7FFFFF00, 0, kNone, 0x200, 0x200}}, {}, {}),   // source too far
+      compositefixtures::TocBytes({{0, 8, 0, 0, kNone, 0x80000000, 0x80000000}}, {},
+                                  {}),  // too long
+      compositefixtures::TocBytes({{0, 8, 0x7FFFFF00, 0, kNone, 0x200, 0x200}}, {},
+                                  {}),  // source too far
   };
   for (const std::string& bytes : tables) {
     sgutil::TMemStream<char> area;

@@ -9,8 +9,8 @@
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenksystem/sessionunit.h"
 #include "platform/system/longdate.h"
-#include "sgutil/core/exception.h"
 #include "printfixture/printfixture.h"
+#include "sgutil/core/exception.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/composite/compositedocument.h"
 #include "ureappframework/content/dailytextcontentprovider.h"
@@ -42,17 +42,17 @@ struct SStep {
 // Expected values from an independent calendar implementation.
 TEST(AddDaysToDate, StepsAcrossMonthsYearsAndLeapDays) {
   const SStep steps[] = {
-      {2100, 2, 28, 0, 1, 2100, 3, 1, 1},     {2000, 2, 28, 1, 1, 2000, 2, 29, 2},
-      {2011, 1, 3, 1, -7, 2010, 12, 27, 1},   {2010, 12, 28, 2, 7, 2011, 1, 4, 2},
-      {1900, 2, 28, 3, 1, 1900, 3, 1, 4},     {2200, 3, 1, 6, -1, 2200, 2, 28, 5},
-      {2024, 2, 29, 4, 7, 2024, 3, 7, 4},     {2023, 3, 5, 0, -7, 2023, 2, 26, 0},
-      {1999, 12, 31, 5, 1, 2000, 1, 1, 6},    {2000, 1, 1, 6, -1, 1999, 12, 31, 5},
-      {2096, 2, 22, 3, 7, 2096, 2, 29, 3},    {2100, 3, 6, 6, -7, 2100, 2, 27, 6},
-      {2011, 1, 31, 1, 28, 2011, 2, 28, 1},   {2012, 3, 1, 4, -28, 2012, 2, 2, 4},
+      {2100, 2, 28, 0, 1, 2100, 3, 1, 1},   {2000, 2, 28, 1, 1, 2000, 2, 29, 2},
+      {2011, 1, 3, 1, -7, 2010, 12, 27, 1}, {2010, 12, 28, 2, 7, 2011, 1, 4, 2},
+      {1900, 2, 28, 3, 1, 1900, 3, 1, 4},   {2200, 3, 1, 6, -1, 2200, 2, 28, 5},
+      {2024, 2, 29, 4, 7, 2024, 3, 7, 4},   {2023, 3, 5, 0, -7, 2023, 2, 26, 0},
+      {1999, 12, 31, 5, 1, 2000, 1, 1, 6},  {2000, 1, 1, 6, -1, 1999, 12, 31, 5},
+      {2096, 2, 22, 3, 7, 2096, 2, 29, 3},  {2100, 3, 6, 6, -7, 2100, 2, 27, 6},
+      {2011, 1, 31, 1, 28, 2011, 2, 28, 1}, {2012, 3, 1, 4, -28, 2012, 2, 2, 4},
   };
   for (const SStep& step : steps) {
-    SCOPED_TRACE(testing::Message() << step.year << "-" << step.month << "-" << step.day << " "
-                                    << step.days);
+    SCOPED_TRACE(testing::Message()
+                 << step.year << "-" << step.month << "-" << step.day << " " << step.days);
     std::tm date = Day(step.year, step.month, step.day, step.weekday);
     date.tm_hour = 13;
     date.tm_yday = 77;
@@ -77,9 +77,9 @@ TEST(AddDaysToDate, AgreesWithTheCalendarOverThreeCenturies) {
        day += days(1)) {
     const year_month_day from(day);
     for (const int step : {-7, -1, 1, 7}) {
-      std::tm date = Day(static_cast<int>(from.year()), static_cast<int>(unsigned(from.month())),
-                         static_cast<int>(unsigned(from.day())),
-                         static_cast<int>(weekday(day).c_encoding()));
+      std::tm date =
+          Day(static_cast<int>(from.year()), static_cast<int>(unsigned(from.month())),
+              static_cast<int>(unsigned(from.day())), static_cast<int>(weekday(day).c_encoding()));
       AddDaysToDate(step, date);
       const sys_days expected = day + days(step);
       const year_month_day to(expected);
@@ -127,12 +127,15 @@ TEST_F(DailyText, TheLongDateFollowsTheUsersLocaleOrTheLanguage) {
   // An English library under a German user: the library's language, but
   // the title's date stands among German words and is German.
   const std::u16string english = GetDateStringInLongFormat(0, monday);
-  EXPECT_NE(english.find(u"Monday"), std::u16string::npos) << std::string(english.begin(), english.end());
+  EXPECT_NE(english.find(u"Monday"), std::u16string::npos)
+      << std::string(english.begin(), english.end());
   EXPECT_EQ(FormatDailyTextTitle(0, monday), u"Text für Montag, 3. Januar 2011");
   // Arabic: every digit of the date in the Arabic-Indic block.
   const std::u16string arabic = GetDateStringInLongFormat(14, monday);
   ASSERT_FALSE(arabic.empty());
-  EXPECT_EQ(std::count_if(arabic.begin(), arabic.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }), 0);
+  EXPECT_EQ(std::count_if(arabic.begin(), arabic.end(),
+                          [](char16_t c) { return c >= u'0' && c <= u'9'; }),
+            0);
   EXPECT_NE(arabic.find(u"\x0662\x0660\x0661\x0661"), std::u16string::npos);
 }
 
@@ -144,9 +147,10 @@ TEST_F(DailyText, ThePageShowsTitleNavigationHeadingsAndSeparators) {
   const std::u16string second = Codes(u"Zweiter Text") + u"\xFB6A";
   const std::u16string third = Codes(u"Dritter Text") + u"\xFB68";
   const std::u16string hidden = Codes(u"Verborgen") + u"\xFB68";
-  objects->AddDocument(1, 100, first + second,
-                       {{0, static_cast<int32_t>(first.size() * 2)},
-                        {static_cast<int32_t>(first.size() * 2), static_cast<int32_t>(second.size() * 2)}});
+  objects->AddDocument(
+      1, 100, first + second,
+      {{0, static_cast<int32_t>(first.size() * 2)},
+       {static_cast<int32_t>(first.size() * 2), static_cast<int32_t>(second.size() * 2)}});
   objects->AddDocument(2, 200, third, {{0, static_cast<int32_t>(third.size() * 2)}});
   objects->AddDocument(3, 300, hidden, {{0, static_cast<int32_t>(hidden.size() * 2)}});
   objects->AddText(monday, 3, 0, 91);
@@ -174,15 +178,17 @@ TEST_F(DailyText, ThePageShowsTitleNavigationHeadingsAndSeparators) {
   EXPECT_EQ(plainTitle, titleLine);
 
   std::vector<fenk::CTextLink> links;
-  daily->GetTextLinkProvider()->GetLinksOverlappingRange(0, static_cast<uint32_t>(text.size() * 2), links);
+  daily->GetTextLinkProvider()->GetLinksOverlappingRange(0, static_cast<uint32_t>(text.size() * 2),
+                                                         links);
   ASSERT_EQ(links.size(), 5u);
-  const std::u16string navigation[5] = {u"\x02A5\x02A5" + Codes(u"Woche"), u"\x02A5" + Codes(u"Tag"),
-                                        Codes(u"Heute"), Codes(u"Tag") + u"\x02A8",
-                                        Codes(u"Woche") + u"\x02A8\x02A8"};
+  const std::u16string navigation[5] = {
+      u"\x02A5\x02A5" + Codes(u"Woche"), u"\x02A5" + Codes(u"Tag"), Codes(u"Heute"),
+      Codes(u"Tag") + u"\x02A8", Codes(u"Woche") + u"\x02A8\x02A8"};
   for (size_t i = 0; i < links.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(links[i].GetKind(), static_cast<int32_t>(100 + i));
-    std::u16string shown = text.substr(links[i].GetStart() / 2, (links[i].GetEnd() - links[i].GetStart()) / 2);
+    std::u16string shown =
+        text.substr(links[i].GetStart() / 2, (links[i].GetEnd() - links[i].GetStart()) / 2);
     if (i == 0) {
       // The first range holds the line's style code.
       ASSERT_FALSE(shown.empty());
@@ -191,14 +197,16 @@ TEST_F(DailyText, ThePageShowsTitleNavigationHeadingsAndSeparators) {
     }
     EXPECT_EQ(shown, navigation[i]);
     if (i > 0) {
-      EXPECT_EQ(text.substr(links[i - 1].GetEnd() / 2, (links[i].GetStart() - links[i - 1].GetEnd()) / 2),
-                Codes(u"  "));
+      EXPECT_EQ(
+          text.substr(links[i - 1].GetEnd() / 2, (links[i].GetStart() - links[i - 1].GetEnd()) / 2),
+          Codes(u"  "));
     }
   }
   // A followed link comes back flagged.
   daily->GetTextLinkProvider()->MarkLink(links[3]);
   std::vector<fenk::CTextLink> again;
-  daily->GetTextLinkProvider()->GetLinksOverlappingRange(links[3].GetStart(), links[3].GetEnd(), again);
+  daily->GetTextLinkProvider()->GetLinksOverlappingRange(links[3].GetStart(), links[3].GetEnd(),
+                                                         again);
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].GetFlag(), 1);
 
@@ -216,7 +224,8 @@ TEST_F(DailyText, ThePageShowsTitleNavigationHeadingsAndSeparators) {
   EXPECT_LT(b, c);
   // The text ending in 0xFB6A loses it and is followed by two breaks; the
   // one ending in 0xFB68 by none.
-  EXPECT_EQ(text.substr(b, second.size() + 1), second.substr(0, second.size() - 1) + u"\xFB68\xFB68");
+  EXPECT_EQ(text.substr(b, second.size() + 1),
+            second.substr(0, second.size() - 1) + u"\xFB68\xFB68");
   EXPECT_EQ(text.substr(c + third.size(), 1), u"\xFB6A");
 
   // Separators at both documents' headings: a line above document 200's.
@@ -301,8 +310,9 @@ TEST_F(DailyText, ATextWhoseIndexDoesNotReadIsLeftOut) {
     compositefixtures::SIndexData data;
     data.documentId = damagedTable ? 200 : 300;
     data.datedTexts = {{0, static_cast<int32_t>((damagedTable ? table : id).size() * 2)}};
-    objects->AddDocument(damagedTable ? 2 : 3, data.documentId, damagedTable ? table : id,
-                         sgutil::TMngPointer<ure::IDocumentIndex>(new CDamagedIndex(data, damagedTable)));
+    objects->AddDocument(
+        damagedTable ? 2 : 3, data.documentId, damagedTable ? table : id,
+        sgutil::TMngPointer<ure::IDocumentIndex>(new CDamagedIndex(data, damagedTable)));
   }
   objects->AddDocument(4, 400, last, {{0, static_cast<int32_t>(last.size() * 2)}});
   for (const int32_t document : {1, 2, 3, 4}) objects->AddText(day, document, 0, 4);

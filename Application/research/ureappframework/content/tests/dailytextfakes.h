@@ -18,7 +18,8 @@ namespace ureappframework::daily_fakes {
 
 class CDailyLibrary : public content_fakes::CLanguageLibrary {
  public:
-  CDailyLibrary(uint16_t language, sgutil::TMngPointer<compositefixtures::CMemoryCollection> collection)
+  CDailyLibrary(uint16_t language,
+                sgutil::TMngPointer<compositefixtures::CMemoryCollection> collection)
       : m_language(language),
         m_collection(std::move(collection)),
         librarian([](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }) {}
@@ -26,7 +27,8 @@ class CDailyLibrary : public content_fakes::CLanguageLibrary {
   uint16_t GetLanguage() override { return m_language; }
   ure::ILibrarian* GetLibrarian() override { return &librarian; }
   bool IsEntryAvailable(uint32_t entry) override { return entry == 0; }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     m_collection->GetPublication(publication, entry);
   }
   uint32_t GetThemeCount() override { return 0; }
@@ -55,8 +57,9 @@ class CDailyObjects : public content_fakes::CObjects {
     compositefixtures::SIndexData data;
     data.documentId = id;
     data.datedTexts = std::move(texts);
-    AddDocument(number, id, codes,
-                sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
+    AddDocument(
+        number, id, codes,
+        sgutil::TMngPointer<ure::IDocumentIndex>(new compositefixtures::CMemoryIndex(data)));
   }
   // The same with an index of the test's own.
   void AddDocument(uint32_t number, int32_t id, const std::u16string& codes,
@@ -70,9 +73,9 @@ class CDailyObjects : public content_fakes::CObjects {
   // A text of the day: the document's text starting at `start`, of the
   // classification.
   void AddText(const std::tm& day, int32_t document, int32_t start, uint32_t classification) {
-    daily->librarian.datedTexts[{static_cast<uint16_t>(day.tm_year + 1900),
-                                 static_cast<uint16_t>(day.tm_mon + 1),
-                                 static_cast<uint16_t>(day.tm_mday)}]
+    daily->librarian
+        .datedTexts[{static_cast<uint16_t>(day.tm_year + 1900),
+                     static_cast<uint16_t>(day.tm_mon + 1), static_cast<uint16_t>(day.tm_mday)}]
         .emplace_back(document, 0, start);
     daily->librarian.classifications[document] = classification;
   }

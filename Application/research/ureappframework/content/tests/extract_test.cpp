@@ -22,8 +22,8 @@
 #include "ure/ureexceptions.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/content/extractcontentprovider.h"
-#include "ureapputil/descriptions/captionsuppliers.h"
 #include "ureappframework/tests/contentproviderfakes.h"
+#include "ureapputil/descriptions/captionsuppliers.h"
 
 namespace ureappframework {
 namespace extract_test {
@@ -54,19 +54,21 @@ class CPropertiesPublication : public compositefixtures::CMemoryPublication {
   std::map<uint32_t, int32_t> ids;
   ure::CResearchDocumentProperties GetDocumentProperties(uint32_t document) override {
     const auto found = ids.find(document);
-    return ure::CResearchDocumentProperties(found == ids.end() ? -1 : found->second, -1, -1, -1, -1, -1, -1, -1,
-                                            -1, -1, 0xFF, 0);
+    return ure::CResearchDocumentProperties(found == ids.end() ? -1 : found->second, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, -1, 0xFF, 0);
   }
 };
 
 // The publications of collection 9 by entry; a missing entry is a
 // publication that cannot be had. Documents are also found by id, in any
 // language.
-class CPassageCollection : public stubs::TStubCollection<ure::IPublicationCollectionObjectsProvider> {
+class CPassageCollection
+    : public stubs::TStubCollection<ure::IPublicationCollectionObjectsProvider> {
  public:
   std::map<uint32_t, sgutil::TMngPointer<CPropertiesPublication>> publications;
   std::map<uint32_t, ure::CDocumentReference> byId;
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     const auto found = publications.find(entry);
     if (found == publications.end()) {
       throw ure::CPublicationNotAvailableException(u"gone", u"extract_test", __LINE__);
@@ -80,7 +82,9 @@ class CPassageCollection : public stubs::TStubCollection<ure::IPublicationCollec
     return true;
   }
   bool HasDocumentIndex(uint32_t, int32_t) override { return false; }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t, int32_t) override { return {}; }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(uint32_t, int32_t) override {
+    return {};
+  }
   sgutil::TMngPointer<fenk::IDocument> GetDocument(uint32_t, int32_t) override { return {}; }
 };
 
@@ -98,7 +102,8 @@ class CIdLibrary : public content_fakes::CLanguageLibrary {
   uint32_t GetThemeCount() override { return 0; }
   // Holds none of the Bible's books.
   bool FindDocument(uint16_t, uint32_t, ure::CDocumentReference&) override { return false; }
-  queryfakes::CScriptedLibrarian librarian{[](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
+  queryfakes::CScriptedLibrarian librarian{
+      [](const fenk::CFENKString&) { return queryfakes::SLibrarianAnswer{}; }};
 };
 
 class CExtractObjects : public content_fakes::CObjects {
@@ -118,7 +123,8 @@ class CExtractObjects : public content_fakes::CObjects {
     return id == 9 ? passages : sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider>();
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override {
-    if (bibleFails) throw ure::CPublicationNotAvailableException(u"no Bible", u"extract_test", __LINE__);
+    if (bibleFails)
+      throw ure::CPublicationNotAvailableException(u"no Bible", u"extract_test", __LINE__);
     return bible;
   }
 
@@ -149,16 +155,22 @@ class Extract : public ::testing::Test {
   Extract() : session(fenksystem::kTestSessionName) {
     // Document 0 of publication 0 in collection 9 (id 321): a heading of
     // style 39 at [0, 18), "Body one." at [18, 38), "Body two." at [38, 58).
-    AddDocument(0, u"\xFAA7Heading\xFB68" u"Body one.\xFB68" u"Body two.\xFB6A", 321, {{0, 18, 0}, {18, 20, 1}});
+    AddDocument(0,
+                u"\xFAA7Heading\xFB68"
+                u"Body one.\xFB68"
+                u"Body two.\xFB6A",
+                321, {{0, 18, 0}, {18, 20, 1}});
   }
 
   void AddDocument(uint32_t number, const std::u16string& codes, int32_t id,
-                   std::vector<std::tuple<int32_t, int32_t, int32_t>> paragraphs, bool withIndex = true) {
+                   std::vector<std::tuple<int32_t, int32_t, int32_t>> paragraphs,
+                   bool withIndex = true) {
     if (objects->passages->publications.count(0) == 0) {
       objects->passages->publications[0].Reset(new CPropertiesPublication);
     }
     CPropertiesPublication& publication = *objects->passages->publications[0];
-    const sgutil::TMngPointer<fenk::IDocument> document(new compositefixtures::CMemoryDocument(codes));
+    const sgutil::TMngPointer<fenk::IDocument> document(
+        new compositefixtures::CMemoryDocument(codes));
     publication.documents[number] = document;
     sgutil::TMngPointer<ure::IDocumentIndex> index;
     if (withIndex) {
@@ -169,11 +181,14 @@ class Extract : public ::testing::Test {
       publication.indexes[number] = index;
     }
     publication.ids[number] = id;
-    if (id >= 0) objects->passages->byId[static_cast<uint32_t>(id)] = ure::CDocumentReference(static_cast<int32_t>(number), 0, 9);
+    if (id >= 0)
+      objects->passages->byId[static_cast<uint32_t>(id)] =
+          ure::CDocumentReference(static_cast<int32_t>(number), 0, 9);
     objects->documents[static_cast<int32_t>(number)] = {document, index};
   }
 
-  static ItemPointer Passage(int32_t start, int32_t length, int32_t document = 0, uint8_t heading = 0) {
+  static ItemPointer Passage(int32_t start, int32_t length, int32_t document = 0,
+                             uint8_t heading = 0) {
     ItemPointer item(new Item);
     item->kind = 2;
     item->textReference = ure::CDocumentTextReference(document, 0, 9, start, length);
@@ -183,7 +198,8 @@ class Extract : public ::testing::Test {
   static ItemPointer Note(int32_t kind, int32_t documentId, int32_t start, int32_t length) {
     ItemPointer item(new Item);
     item->kind = kind;
-    item->reference.Reset(new ure::IDocumentIndex::CElementInfo(0, 0, documentId, 0, 0, start, length, 0, 0));
+    item->reference.Reset(
+        new ure::IDocumentIndex::CElementInfo(0, 0, documentId, 0, 0, start, length, 0, 0));
     return item;
   }
   static ItemPointer Placed(int32_t page, int32_t paragraph, bool labelled) {
@@ -199,11 +215,13 @@ class Extract : public ::testing::Test {
     fenk::CFENKString prefix;
     fenk::CFENKString suffix;
     GetCaptionAffixes(0, prefix, suffix);
-    ureapputil::CCaptionedDocumentDescriptionSupplier supplier(objects->descriptions, prefix, suffix);
+    ureapputil::CCaptionedDocumentDescriptionSupplier supplier(objects->descriptions, prefix,
+                                                               suffix);
     fenk::CFENKString caption;
     supplier.GetDescription(caption, 0, supplier.GetDescriptionFormat(0), start, length);
     const std::string named = "D0:" + std::to_string(start) + "," + std::to_string(length);
-    EXPECT_NE(Plain(caption).find(std::u16string(named.begin(), named.end())), std::u16string::npos);
+    EXPECT_NE(Plain(caption).find(std::u16string(named.begin(), named.end())),
+              std::u16string::npos);
     return Plain(caption);
   }
 
@@ -220,8 +238,9 @@ class Extract : public ::testing::Test {
 
 TEST_F(Extract, PassagesGetTheirCaptionsAndOneBreakEach) {
   const std::u16string text = Plain(Build({Passage(18, 20), Passage(38, 20)}));
-  EXPECT_EQ(text, Caption(18, 20) + kEnd + u"Body one." + kEnd +                  // ends its paragraph
-                      kEnd + Caption(38, 20) + kEnd + u"Body two." + kEnd + kLast);  // 0xFB6A dropped, a break added
+  EXPECT_EQ(text, Caption(18, 20) + kEnd + u"Body one." + kEnd +  // ends its paragraph
+                      kEnd + Caption(38, 20) + kEnd + u"Body two." + kEnd +
+                      kLast);  // 0xFB6A dropped, a break added
 }
 
 // How a passage ends: the end of the text is never copied, and one break
@@ -268,36 +287,45 @@ TEST_F(Extract, TheHeadingInFrontOfAPassage) {
       {0xFAA7, 0, false, false},  // without an index the passage starts at its start
   };
   for (const SCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int(c.headingStyle) << std::dec << "/" << c.number << "/"
-                                    << c.withIndex);
+    SCOPED_TRACE(testing::Message() << std::hex << int(c.headingStyle) << std::dec << "/"
+                                    << c.number << "/" << c.withIndex);
     objects.Reset(new CExtractObjects);
-    AddDocument(0, c.headingStyle + std::u16string(u"Heading\xFB68" u"Body one.\xFB68\xFB6A"), 321,
-                {{0, 18, c.number}, {18, 20, 0}}, c.withIndex);
+    AddDocument(0,
+                c.headingStyle + std::u16string(u"Heading\xFB68"
+                                                u"Body one.\xFB68\xFB6A"),
+                321, {{0, 18, c.number}, {18, 20, 0}}, c.withIndex);
     const std::u16string text = Plain(Build({Passage(18, 20, 0, 1)}));
-    EXPECT_EQ(text, Caption(18, 20) + kEnd + (c.included ? u"Heading\xFB68" : u"") + u"Body one." + kEnd + kLast);
+    EXPECT_EQ(text, Caption(18, 20) + kEnd + (c.included ? u"Heading\xFB68" : u"") + u"Body one." +
+                        kEnd + kLast);
   }
   // A passage that does not start its paragraph takes no heading.
   objects.Reset(new CExtractObjects);
-  AddDocument(0, u"\xFAA7Heading\xFB68" u"Body one.\xFB68\xFB6A", 321, {{0, 18, 0}, {18, 20, 0}});
-  EXPECT_EQ(Plain(Build({Passage(22, 16, 0, 1)})), Caption(22, 16) + kEnd + u"dy one." + kEnd + kLast);
+  AddDocument(0,
+              u"\xFAA7Heading\xFB68"
+              u"Body one.\xFB68\xFB6A",
+              321, {{0, 18, 0}, {18, 20, 0}});
+  EXPECT_EQ(Plain(Build({Passage(22, 16, 0, 1)})),
+            Caption(22, 16) + kEnd + u"dy one." + kEnd + kLast);
 }
 
 TEST_F(Extract, LabelsAndSeparatorLinesOfTheGroups) {
   CExtractEditorInput input(objects,
-                            {Placed(0, 0, true),     // where the extract starts: no group
-                             Placed(0, 3, true),     // paragraph 3
-                             Placed(12, 3, true),    // paragraph 3 on page 12
-                             Placed(12, 3, true),    // the same place: no group
-                             Placed(-1, 5, true),    // page -1 is written as it is
-                             Placed(2, 1, false)},   // a group without label
+                            {Placed(0, 0, true),    // where the extract starts: no group
+                             Placed(0, 3, true),    // paragraph 3
+                             Placed(12, 3, true),   // paragraph 3 on page 12
+                             Placed(12, 3, true),   // the same place: no group
+                             Placed(-1, 5, true),   // page -1 is written as it is
+                             Placed(2, 1, false)},  // a group without label
                             true);
   CExtractBrowserContentProvider provider(&input, nullptr);
   const std::u16string text = TextOf(*provider.GetDocument());
   // The labels in the bundle's patterns, numbers put in.
-  const auto label = [](const char16_t* key, const std::u16string& paragraph, const std::u16string& page) {
+  const auto label = [](const char16_t* key, const std::u16string& paragraph,
+                        const std::u16string& page) {
     std::u16string text = FrameworkBundleText(key);
     text.replace(text.find(u"%PARA"), 5, paragraph);
-    if (const size_t at = text.find(u"%PAGE"); at != std::u16string::npos) text.replace(at, 5, page);
+    if (const size_t at = text.find(u"%PAGE"); at != std::u16string::npos)
+      text.replace(at, 5, page);
     return fenk::WStringToFENK(text, 0, 1);
   };
   EXPECT_EQ(Plain(text), label(u"EXTRACT_PARAGRAPHLABEL", u"3", u"") + kEnd +
@@ -326,7 +354,8 @@ TEST_F(Extract, LabelsAndSeparatorLinesOfTheGroups) {
   EXPECT_FALSE(bare.HasGraphicAdornmentIn(0, 0xFFFFFFFF));
 
   // Grouping off: neither labels nor groups.
-  EXPECT_EQ(Plain(Build({Placed(0, 3, true), Placed(12, 3, true)}, false)), std::u16string(1, kLast));
+  EXPECT_EQ(Plain(Build({Placed(0, 3, true), Placed(12, 3, true)}, false)),
+            std::u16string(1, kLast));
 }
 
 TEST_F(Extract, QuestionsAndFootnotesAreFoundInTheLibraryThenInThePublicationLists) {
@@ -335,11 +364,12 @@ TEST_F(Extract, QuestionsAndFootnotesAreFoundInTheLibraryThenInThePublicationLis
   auto* library = static_cast<CIdLibrary*>(objects->library.Get());
   library->librarian.documents[321] = ure::CDocumentReference(0, 0, 9);
   AddDocument(1, u"Listed note.\xFB6A", 555, {});
-  const std::u16string text = Build({Note(3, 321, 18, 20), Note(4, 555, 0, 24), Note(4, 777, 0, 4),
-                                     Note(3, 321, 90, 4)});
+  const std::u16string text =
+      Build({Note(3, 321, 18, 20), Note(4, 555, 0, 24), Note(4, 777, 0, 4), Note(3, 321, 90, 4)});
   // A question, a footnote with its mark, and a place past the text: its
   // paragraph alone.
-  EXPECT_EQ(Plain(text), std::u16string(u"Body one.") + kEnd + u"\x084A\xFB61" + u"Listed note." + kLast);
+  EXPECT_EQ(Plain(text),
+            std::u16string(u"Body one.") + kEnd + u"\x084A\xFB61" + u"Listed note." + kLast);
   EXPECT_EQ(std::count(text.begin(), text.end(), u'\xFA9E'), 3) << "a paragraph of style 30 each";
   EXPECT_NE(text.find(u"\xFA9E\xFC41\x084A\xFB61Listed note."), std::u16string::npos);
   EXPECT_EQ(library->librarian.documents.count(555), 0u) << "555 came from the publication list";
@@ -349,7 +379,8 @@ TEST_F(Extract, QuestionsAndFootnotesAreFoundInTheLibraryThenInThePublicationLis
 class CVerseBible : public compositefixtures::CFakeBibleWalk {
  public:
   CVerseBible() {
-    documents[0].Reset(new compositefixtures::CMemoryDocument(u"In the beginning was the Word.\xFB68"));
+    documents[0].Reset(
+        new compositefixtures::CMemoryDocument(u"In the beginning was the Word.\xFB68"));
     documentIds[0] = 900;
     script = {{fenk::CBibleCitation(43, 1, 1, 1, 1), {{{0, 0, 60, 0, 0}}}}};
   }
@@ -373,7 +404,8 @@ TEST_F(Extract, ADefaultBibleThatCannotBeHadLeavesOutOnlyTheVerses) {
   citation->kind = 1;
   citation->citation.Reset(new fenk::CBibleCitation(43, 1, 1, 1, 1));
   objects->bibleFails = true;
-  EXPECT_EQ(Plain(Build({citation, Passage(18, 20)})), kEnd + Caption(18, 20) + kEnd + u"Body one." + kEnd + kLast);
+  EXPECT_EQ(Plain(Build({citation, Passage(18, 20)})),
+            kEnd + Caption(18, 20) + kEnd + u"Body one." + kEnd + kLast);
 }
 
 TEST_F(Extract, ItemsThatCannotBeHadAreLeftOut) {
@@ -381,10 +413,12 @@ TEST_F(Extract, ItemsThatCannotBeHadAreLeftOut) {
   ItemPointer gone = Passage(0, 10);
   gone->textReference = ure::CDocumentTextReference(0, 4, 9, 0, 10);  // publication 4 is missing
   ItemPointer elsewhere = Passage(0, 10);
-  elsewhere->textReference = ure::CDocumentTextReference(0, 0, 12, 0, 10);  // a collection nobody has
+  elsewhere->textReference =
+      ure::CDocumentTextReference(0, 0, 12, 0, 10);  // a collection nobody has
   ItemPointer unset(new Item);
   unset->kind = 2;  // an empty reference
-  const std::u16string text = Plain(Build({gone, elsewhere, unset, Note(3, 777, 0, 4), Passage(18, 20)}));
+  const std::u16string text =
+      Plain(Build({gone, elsewhere, unset, Note(3, 777, 0, 4), Passage(18, 20)}));
   EXPECT_EQ(text, kEnd + Caption(18, 20) + kEnd + u"Body one." + kEnd + kLast)
       << "only the last passage, after the break that parts it from earlier items";
 }
@@ -392,7 +426,8 @@ TEST_F(Extract, ItemsThatCannotBeHadAreLeftOut) {
 TEST_F(Extract, AnExtractWithoutItemsShowsItsTitle) {
   CExtractEditorInput input(objects, {}, true);
   CExtractBrowserContentProvider provider(&input, nullptr);
-  EXPECT_EQ(Plain(TextOf(*provider.GetDocument())), fenk::UnicodeToFENK(input.GetName(), 0, 1) + kLast);
+  EXPECT_EQ(Plain(TextOf(*provider.GetDocument())),
+            fenk::UnicodeToFENK(input.GetName(), 0, 1) + kLast);
   EXPECT_EQ(provider.GetTitle(), fenk::UnicodeToFENK(input.GetName(), 0, 1));
   EXPECT_EQ(provider.GetStartPosition(), -1);
   EXPECT_NE(provider.GetCaptionSupplier(), nullptr);

@@ -132,7 +132,8 @@ TEST(IconAdornment, AnUnknownIconDrawsNothingAndKeepsItsSpace) {
 TEST(ContextMenuExtensionMenuAdjuster, AddsTheAdditionsGroupAndRegistersTheMenuEachTime) {
   const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
   {
-    appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, u"e.site", u"Doc", u"p", {});
+    appframework::internal::CEditorSite site(nullptr, nullptr, nullptr, u"e.site", u"Doc", u"p",
+                                             {});
     CContextMenuExtensionMenuAdjuster adjuster(kMultipleTargetBibleCitationMenuId, &site);
     adjuster.AdjustMenu(menu);
     ASSERT_EQ(menu->GetItems().size(), 1u);
@@ -143,7 +144,9 @@ TEST(ContextMenuExtensionMenuAdjuster, AddsTheAdditionsGroupAndRegistersTheMenuE
     EXPECT_TRUE(adjuster.PrepareToShow(menu));
     EXPECT_EQ(site.GetContextMenuId(menu.Get()), kMultipleTargetBibleCitationMenuId);
     // Without a site the menu still shows, and its items go afterwards.
-    EXPECT_TRUE(CContextMenuExtensionMenuAdjuster(kMultipleTargetPublicationReferenceMenuId, nullptr).PrepareToShow(menu));
+    EXPECT_TRUE(
+        CContextMenuExtensionMenuAdjuster(kMultipleTargetPublicationReferenceMenuId, nullptr)
+            .PrepareToShow(menu));
     site.Dispose();
   }
 }
@@ -155,7 +158,8 @@ TEST(ContextMenuExtensionMenuAdjuster, AMenuGoneAfterShowingLeavesTheSiteSafeToC
   CContextMenuExtensionMenuAdjuster adjuster(kMultipleTargetBibleCitationMenuId, &site);
   for (int showing = 0; showing < 2; ++showing) {
     const sgutil::TMngPointer<appframework::CMenuManager> menu(new appframework::CMenuManager());
-    menu->Add(sgutil::TMngPointer<appframework::IAction>(new appframework::ext::CBasicAction(u"Target", {}, 0)));
+    menu->Add(sgutil::TMngPointer<appframework::IAction>(
+        new appframework::ext::CBasicAction(u"Target", {}, 0)));
     adjuster.AdjustMenu(menu);
     EXPECT_TRUE(adjuster.PrepareToShow(menu));
     EXPECT_EQ(site.GetContextMenuId(menu.Get()), kMultipleTargetBibleCitationMenuId);
@@ -176,7 +180,8 @@ class CCitationStore : public appframework::IPreferenceStore {
   int32_t GetInt(const std::u16string& name) override { return values.at(name); }
 
   void AddPropertyChangeListener(appframework::IPropertyChangeListener*) override {}
-  void FirePropertyChangeEvent(const std::u16string&, const std::u16string&, const std::u16string&) override {}
+  void FirePropertyChangeEvent(const std::u16string&, const std::u16string&,
+                               const std::u16string&) override {}
   bool GetDefaultBoolean(const std::u16string&) override { return false; }
   double GetDefaultDouble(const std::u16string&) override { return 0; }
   int32_t GetDefaultInt(const std::u16string&) override { return 0; }
@@ -213,18 +218,25 @@ TEST(CitationFormatFlags, PackTheCitationPreferences) {
     uint32_t flags;
   } rows[] = {
       {{}, 0xC8A},
-      {{{u"CitationPlacement", 0}, {u"CitationBibleBookNameForm", 0}, {u"CitationAllCapitals", 0},
-        {u"CitationShowParentheses", 1}, {u"CitationShowQuotationMarks", 0},
-        {u"CitationShowLineBetweenCitations", 0}, {u"CitationShowVerseNumbers", 1},
+      {{{u"CitationPlacement", 0},
+        {u"CitationBibleBookNameForm", 0},
+        {u"CitationAllCapitals", 0},
+        {u"CitationShowParentheses", 1},
+        {u"CitationShowQuotationMarks", 0},
+        {u"CitationShowLineBetweenCitations", 0},
+        {u"CitationShowVerseNumbers", 1},
         {u"CitationShowCitationsInBold", 1}},
        0xC8A},
       {{{u"CitationPlacement", 2}}, 0xC89},
       {{{u"CitationPlacement", 1}, {u"CitationBibleBookNameForm", 1}}, 0xCA4},
       {{{u"CitationPlacement", 7}, {u"CitationBibleBookNameForm", 5}}, 0xC80},
-      {{{u"CitationAllCapitals", 1}, {u"CitationShowQuotationMarks", 1},
-        {u"CitationShowLineBetweenCitations", 1}, {u"CitationShowPrefixWithBibleSymbol", 1}},
+      {{{u"CitationAllCapitals", 1},
+        {u"CitationShowQuotationMarks", 1},
+        {u"CitationShowLineBetweenCitations", 1},
+        {u"CitationShowPrefixWithBibleSymbol", 1}},
        0x1FCA},
-      {{{u"CitationShowParentheses", 0}, {u"CitationShowVerseNumbers", 0},
+      {{{u"CitationShowParentheses", 0},
+        {u"CitationShowVerseNumbers", 0},
         {u"CitationShowCitationsInBold", 0}},
        0x00A},
   };
@@ -261,7 +273,8 @@ class CThemeStyles : public fenk::CDocumentStyleInfoImpl {
       values.value22 = 30;
       values.value20 = value20;
       map[static_cast<size_t>(number)] = static_cast<int32_t>(styles.size());
-      styles.emplace_back(values, sggui::CColor(sggui::kStockBlack), sgutil::TMngPointer<fenk::CFontScriptMap>());
+      styles.emplace_back(values, sggui::CColor(sggui::kStockBlack),
+                          sgutil::TMngPointer<fenk::CFontScriptMap>());
     }
   }
 };
@@ -274,8 +287,8 @@ TEST(DocumentStyleInfoForNavigationText, TightensEveryStyleButTheTitle) {
     int32_t value28, value24, value22, expected20;
   };
   const std::vector<SRow> rows = {
-      {true, 36, 7, 144, 50, 30, 7},  {true, 2, 7, 0, 20, 0, 3},    {true, 2, -7, 0, 20, 0, -3},
-      {true, 1, 7, 10, 20, 30, 7},    {false, 36, 7, 10, 20, 30, 7}, {false, 2, 7, 10, 20, 30, 7},
+      {true, 36, 7, 144, 50, 30, 7}, {true, 2, 7, 0, 20, 0, 3},     {true, 2, -7, 0, 20, 0, -3},
+      {true, 1, 7, 10, 20, 30, 7},   {false, 36, 7, 10, 20, 30, 7}, {false, 2, 7, 10, 20, 30, 7},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.navigation << "/" << row.style << "/" << row.value20);

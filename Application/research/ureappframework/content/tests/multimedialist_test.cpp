@@ -75,7 +75,8 @@ TEST_F(MultimediaList, EachItemGetsItsLineAndOnlyAudioAndPictureLinesLink) {
                           {1, 1, 2, Codes(u"Map"), MapOf({Codes(u"North"), Codes(u"South")})},
                           {0, 2, 0, Codes(u"Film"), {}},
                           {0, 0, 0, Codes(u"Hymn"), {}}};
-  CMultimediaMultipleDocumentEditorInput input(objects, manager, {{0, -1}, {1, 1}, {2, -1}, {3, -1}}, u"");
+  CMultimediaMultipleDocumentEditorInput input(objects, manager,
+                                               {{0, -1}, {1, 1}, {2, -1}, {3, -1}}, u"");
   const sgutil::TMngPointer<IResearchBrowserContentProvider> made =
       CreateResearchBrowserContentProvider(&input);
   auto* provider = dynamic_cast<CMultimediaMultipleBrowserContentProvider*>(made.Get());
@@ -92,24 +93,28 @@ TEST_F(MultimediaList, EachItemGetsItsLineAndOnlyAudioAndPictureLinesLink) {
   EXPECT_EQ(lines[3], Codes(u"Hymn"));
 
   std::vector<fenk::CTextLink> links;
-  provider->GetTextLinkProvider()->GetLinksOverlappingRange(0, static_cast<uint32_t>(text.size() * 2), links);
+  provider->GetTextLinkProvider()->GetLinksOverlappingRange(
+      0, static_cast<uint32_t>(text.size() * 2), links);
   ASSERT_EQ(links.size(), 3u);
   const int32_t kinds[] = {100, 101, 100};
   const std::u16string linked[] = {lines[0], lines[1], lines[3]};
   for (size_t i = 0; i < links.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(links[i].GetKind(), kinds[i]);
-    EXPECT_EQ(text.substr(links[i].GetStart() / 2, (links[i].GetEnd() - links[i].GetStart()) / 2), linked[i]);
+    EXPECT_EQ(text.substr(links[i].GetStart() / 2, (links[i].GetEnd() - links[i].GetStart()) / 2),
+              linked[i]);
   }
   // A range that only touches a line's end finds no link there.
   std::vector<fenk::CTextLink> touching;
-  provider->GetTextLinkProvider()->GetLinksOverlappingRange(links[0].GetEnd(), links[0].GetEnd() + 2, touching);
+  provider->GetTextLinkProvider()->GetLinksOverlappingRange(links[0].GetEnd(),
+                                                            links[0].GetEnd() + 2, touching);
   EXPECT_TRUE(touching.empty());
 
   // The last line plays the last item, not the third; the picture line
   // opens the picture with its region.
   CRecordingOpenHandler handler;
-  CMultimediaMultipleLinkEventListener listener(objects, manager, input.GetItems(), provider->GetLinks(),
+  CMultimediaMultipleLinkEventListener listener(objects, manager, input.GetItems(),
+                                                provider->GetLinks(),
                                                 provider->GetTextLinkProvider(), nullptr, &handler);
   listener.LinkSelected(links[2]);
   listener.LinkSelected(links[1]);
@@ -117,7 +122,8 @@ TEST_F(MultimediaList, EachItemGetsItsLineAndOnlyAudioAndPictureLinesLink) {
   ASSERT_EQ(handler.opened.size(), 1u);
   EXPECT_EQ(handler.opened[0], std::make_pair(1, 1));
   std::vector<fenk::CTextLink> again;
-  provider->GetTextLinkProvider()->GetLinksOverlappingRange(links[2].GetStart(), links[2].GetEnd(), again);
+  provider->GetTextLinkProvider()->GetLinksOverlappingRange(links[2].GetStart(), links[2].GetEnd(),
+                                                            again);
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].GetFlag(), 1);
 }
@@ -128,8 +134,8 @@ TEST_F(MultimediaList, ItemsThatDoNotReadLeaveTheRestOfTheList) {
   manager->data->items = {{0, 0, 0, Codes(u"Song"), {}},
                           {1, 1, 2, Codes(u"Map"), MapOf({Codes(u"North"), Codes(u"South")})},
                           {1, 1, 2, Codes(u"Plan"), "\x01\x02\x03"}};
-  CMultimediaMultipleDocumentEditorInput input(objects, manager, {{0, -1}, {99999, -1}, {1, 7}, {2, 0}, {1, -1}},
-                                               u"");
+  CMultimediaMultipleDocumentEditorInput input(
+      objects, manager, {{0, -1}, {99999, -1}, {1, 7}, {2, 0}, {1, -1}}, u"");
   CMultimediaMultipleBrowserContentProvider provider(&input);
   const std::vector<std::u16string> lines = Lines(TextOf(*provider.GetDocument()));
   ASSERT_EQ(lines.size(), 4u);

@@ -15,8 +15,8 @@
 #include "ureappframework/browser/iresearchdocumentopenhandler.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediadictionary.h"
-#include "ureformats/multimedia/multimediaindex.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
+#include "ureformats/multimedia/multimediaindex.h"
 
 namespace ureappframework::multimedia_fakes {
 
@@ -33,9 +33,9 @@ class CListData : public ure::IMultimediaData {
   std::vector<SListItem> items;
 
   uint16_t GetLanguage() override { return 0; }
-  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType,
-                     uint8_t& minorType, uint8_t& thirdType, std::u16string& firstText,
-                     std::u16string& secondText, uint32_t& id) override {
+  void GetItemHeader(uint32_t index, uint32_t& storageKind, uint8_t& majorType, uint8_t& minorType,
+                     uint8_t& thirdType, std::u16string& firstText, std::u16string& secondText,
+                     uint32_t& id) override {
     const SListItem& item = Item(index);
     storageKind = item.storage;
     majorType = item.major;

@@ -68,7 +68,8 @@ class CThemelessLibrary : public content_fakes::CLanguageLibrary {
 class CBibleCollection : public compositefixtures::CMemoryCollection {
  public:
   std::map<uint32_t, sgutil::TMngPointer<ure::IPublication>> publications;
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     publication = publications.at(entry);
   }
 };
@@ -124,8 +125,8 @@ class MultipleBibleCitation : public ::testing::Test {
 
 TEST_F(MultipleBibleCitation, EachPassageIsCaptionedAndWrittenInItsBiblesLanguage) {
   CMultipleBibleCitationDocumentEditorInput input(
-      objects, {Passage(Verse(43, 1, 1), Verse(43, 1, 1), 0),
-                Passage(Verse(1, 1, 1), Verse(1, 1, 3), 1)});
+      objects,
+      {Passage(Verse(43, 1, 1), Verse(43, 1, 1), 0), Passage(Verse(1, 1, 1), Verse(1, 1, 3), 1)});
   const sgutil::TMngPointer<IResearchBrowserContentProvider> made =
       CreateResearchBrowserContentProvider(&input);
   auto* provider = dynamic_cast<CMultipleBibleCitationDocumentBrowserContentProvider*>(made.Get());
@@ -178,7 +179,8 @@ TEST_F(MultipleBibleCitation, EachPassageIsCaptionedAndWrittenInItsBiblesLanguag
   EXPECT_EQ(segmentText(6), u"Anfang schuf Gott.");
 
   EXPECT_EQ(provider->GetCaption(0, 10), provider->GetCaption(40, 2));
-  EXPECT_EQ(WithoutAttributes(provider->GetDefaultCaption()), Affix(u"Multiple Citation Document", 0));
+  EXPECT_EQ(WithoutAttributes(provider->GetDefaultCaption()),
+            Affix(u"Multiple Citation Document", 0));
   EXPECT_EQ(provider->GetTitle(), provider->GetDefaultCaption());
   EXPECT_EQ(provider->GetRangeCitation(0, 4), provider->GetDefaultCaption());
   EXPECT_EQ(provider->GetDocumentId(), -1);
@@ -191,14 +193,11 @@ TEST_F(MultipleBibleCitation, PassagesThatCannotBePlacedLeaveTheOthers) {
   // A psalm the Bible places on an empty range keeps its caption.
   english->places[19] = {0, 12, 12};
   CMultipleBibleCitationDocumentEditorInput input(
-      objects, {Passage(Verse(43, 1, 1), Verse(43, 1, 1), 0),
-                Passage(Verse(2, 1, 1), Verse(2, 1, 2), 0),
-                Passage(Verse(19, 23, 1), Verse(19, 23, 1), 0),
-                Passage(Verse(1, 1, 1), Verse(1, 1, 1), 5),
-                Passage(Verse(1, 1, 1), Verse(1, 1, 1), -1),
-                Passage(0x7FFFFFF0, 0x7FFFFFF0, 1),
-                Passage(Verse(1, 1, 3), Verse(1, 1, 1), 1),
-                Passage(Verse(1, 1, 1), Verse(1, 1, 3), 1)});
+      objects,
+      {Passage(Verse(43, 1, 1), Verse(43, 1, 1), 0), Passage(Verse(2, 1, 1), Verse(2, 1, 2), 0),
+       Passage(Verse(19, 23, 1), Verse(19, 23, 1), 0), Passage(Verse(1, 1, 1), Verse(1, 1, 1), 5),
+       Passage(Verse(1, 1, 1), Verse(1, 1, 1), -1), Passage(0x7FFFFFF0, 0x7FFFFFF0, 1),
+       Passage(Verse(1, 1, 3), Verse(1, 1, 1), 1), Passage(Verse(1, 1, 1), Verse(1, 1, 3), 1)});
   CMultipleBibleCitationDocumentBrowserContentProvider provider(&input);
   ASSERT_NE(provider.GetDocumentIndex(), nullptr);
   const std::u16string text = TextOf(*provider.GetDocument());

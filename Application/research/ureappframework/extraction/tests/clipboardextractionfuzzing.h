@@ -38,21 +38,32 @@ class CCheckingParser final : public fenk::IBibleCitationParser {
   CCheckingParser(const fenk::CFENKString& text, fenk::IBibleCitationParser* real, uint8_t seed)
       : m_text(text), m_real(real), m_seed(seed) {}
 
-  int Parse(const char16_t* begin, const char16_t* end, bool& failed, int& errorStart, int& errorEnd,
-            int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
+  int Parse(const char16_t* begin, const char16_t* end, bool& failed, int& errorStart,
+            int& errorEnd, int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
     Check(begin >= m_text.data() && begin < m_text.data() + m_text.size());
     Check(end == m_text.data() + m_text.size());
     ++parses;
-    if (m_real != nullptr) return m_real->Parse(begin, end, failed, errorStart, errorEnd, lastEnd, handler);
+    if (m_real != nullptr)
+      return m_real->Parse(begin, end, failed, errorStart, errorEnd, lastEnd, handler);
     m_seed = static_cast<uint8_t>(m_seed * 73 + 41);
     const int length = static_cast<int>(end - begin);
     failed = (m_seed & 1) != 0;
     switch ((m_seed >> 1) % 5) {
-      case 0: errorStart = 0; break;
-      case 1: errorStart = -static_cast<int>(m_seed); break;
-      case 2: errorStart = length; break;
-      case 3: errorStart = length + m_seed; break;
-      default: errorStart = length == 0 ? 0 : m_seed % length; break;
+      case 0:
+        errorStart = 0;
+        break;
+      case 1:
+        errorStart = -static_cast<int>(m_seed);
+        break;
+      case 2:
+        errorStart = length;
+        break;
+      case 3:
+        errorStart = length + m_seed;
+        break;
+      default:
+        errorStart = length == 0 ? 0 : m_seed % length;
+        break;
     }
     errorEnd = errorStart;
     lastEnd = 0;
@@ -60,9 +71,10 @@ class CCheckingParser final : public fenk::IBibleCitationParser {
     if (found && handler != nullptr) handler->AddCitation(false, 43, 3, 16, 3, 16);
     return found ? 0 : 1;
   }
-  int ParseString(const fenk::CFENKString& text, bool& failed, int& errorStart, int& errorEnd, int& lastEnd,
-                  fenk::IBibleCitationParserHandler* handler) override {
-    return Parse(text.data(), text.data() + text.size(), failed, errorStart, errorEnd, lastEnd, handler);
+  int ParseString(const fenk::CFENKString& text, bool& failed, int& errorStart, int& errorEnd,
+                  int& lastEnd, fenk::IBibleCitationParserHandler* handler) override {
+    return Parse(text.data(), text.data() + text.size(), failed, errorStart, errorEnd, lastEnd,
+                 handler);
   }
 
   std::size_t parses = 0;
@@ -73,7 +85,8 @@ class CCheckingParser final : public fenk::IBibleCitationParser {
   uint8_t m_seed;
 };
 
-inline int RunClipboardExtraction(fenk::IBibleCitationParser& elqParser, const uint8_t* data, std::size_t size) {
+inline int RunClipboardExtraction(fenk::IBibleCitationParser& elqParser, const uint8_t* data,
+                                  std::size_t size) {
   if (size < 2) return 0;
   const uint8_t selector = data[0];
   fenk::CFENKString text;
@@ -88,9 +101,9 @@ inline int RunClipboardExtraction(fenk::IBibleCitationParser& elqParser, const u
   }
   CCheckingParser parser(text, (selector & 1) == 0 ? &elqParser : nullptr, data[1]);
   fenk::CBibleCitationCollection citations;
-  ureappframework::CollectBibleCitations(text, parser, *fenk::CFENKSystemObjectsProvider::GetScriptsInfo(),
-                                         *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(kEnglish),
-                                         citations);
+  ureappframework::CollectBibleCitations(
+      text, parser, *fenk::CFENKSystemObjectsProvider::GetScriptsInfo(),
+      *fenk::CFENKSystemObjectsProvider::GetLanguageCharacterInfo(kEnglish), citations);
   Check(parser.parses <= text.size());
   return 0;
 }

@@ -31,8 +31,8 @@ class CFakeProvider final : public CExtractDialog::IExtractItemProvider {
   int calls = 0;
   std::vector<bool> asked;
 
-  bool Extract(platform::WindowHandle, bool bible, bool references, bool questions, bool footnotes, uint16_t& language,
-               std::vector<ItemPointer>& out) override {
+  bool Extract(platform::WindowHandle, bool bible, bool references, bool questions, bool footnotes,
+               uint16_t& language, std::vector<ItemPointer>& out) override {
     ++calls;
     asked = {bible, references, questions, footnotes};
     out.clear();
@@ -60,8 +60,9 @@ ItemPointer Item(int32_t kind, const std::u16string& text) {
 }
 
 CExtractDialog::STexts Texts() {
-  return {u"Herausziehen", u"< &Zurück", u"&Weiter >", u"Fertigstellen", u"Abbrechen",
-          {u"Bibelstellen", u"Quellenangaben", u"Fragen", u"Fußnoten"}};
+  return {u"Herausziehen", u"< &Zurück",
+          u"&Weiter >",    u"Fertigstellen",
+          u"Abbrechen",    {u"Bibelstellen", u"Quellenangaben", u"Fragen", u"Fußnoten"}};
 }
 
 void Click(platform::WindowHandle dialog, int32_t id) {
@@ -104,13 +105,16 @@ TEST_F(ExtractDialog, FinishKeepsTheCheckedItemsInTheirOrder) {
               << "\n";
     sgctls::CStlListCtrl& list = dialog.GetItemsList();
     const platform::WindowHandle finish = dialog.GetDlgItem(CExtractDialog::kIdFinish);
-    sgctls::controls::NmHdr changed{list.GetHandle(), CExtractDialog::kItemsListId, sgctls::controls::kLvnItemChanged};
+    sgctls::controls::NmHdr changed{list.GetHandle(), CExtractDialog::kItemsListId,
+                                    sgctls::controls::kLvnItemChanged};
     for (int32_t row = 0; row < 3; ++row) list.SetCheck(row, 0);
-    platform::SendMessage(window, platform::kWmNotify, changed.idFrom, reinterpret_cast<platform::LParam>(&changed));
+    platform::SendMessage(window, platform::kWmNotify, changed.idFrom,
+                          reinterpret_cast<platform::LParam>(&changed));
     finishEnabledUnchecked = platform::IsWindowEnabled(finish);
     list.SetCheck(0, 1);
     list.SetCheck(2, 1);
-    platform::SendMessage(window, platform::kWmNotify, changed.idFrom, reinterpret_cast<platform::LParam>(&changed));
+    platform::SendMessage(window, platform::kWmNotify, changed.idFrom,
+                          reinterpret_cast<platform::LParam>(&changed));
     EXPECT_TRUE(platform::IsWindowEnabled(finish));
     Click(window, CExtractDialog::kIdFinish);
   });
@@ -131,8 +135,9 @@ TEST_F(ExtractDialog, FinishOnTheFirstPageWithNothingFoundFinishesEmpty) {
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
   CExtractDialog dialog(provider, Texts(), CExtractDialog::SOptions(), true, true);
-  const testsupport::CWindowDriver driver(u"Herausziehen",
-                                          [&](platform::WindowHandle window) { Click(window, CExtractDialog::kIdFinish); });
+  const testsupport::CWindowDriver driver(u"Herausziehen", [&](platform::WindowHandle window) {
+    Click(window, CExtractDialog::kIdFinish);
+  });
   EXPECT_EQ(dialog.DoModalWizard(platform::kNoWindow), CExtractDialog::kIdFinish);
   EXPECT_TRUE(testsupport::CWindowDriver::Seen());
   EXPECT_EQ(provider.calls, 1);
@@ -146,8 +151,8 @@ TEST_F(ExtractDialog, AFailingProviderLeavesTheWizardUsable) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const platform::WindowHandle owner = platform::CreateWindowEx(0, u"Static", u"owner", 0, 0, 0, 100, 100,
-                                                                platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle owner = platform::CreateWindowEx(
+      0, u"Static", u"owner", 0, 0, 0, 100, 100, platform::kNoWindow, 0, 0, nullptr);
   provider.throws = true;
   CExtractDialog::SOptions options;
   options.questions = true;

@@ -1,5 +1,3 @@
-#include "ureappframework/extraction/extractfromclipboardaction.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ureappframework/extraction/tests/clipboardextractionfuzzing.h"
-#include "ureappframework/tests/contentproviderfakes.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkboimp/bible/elqbiblecitationformatter.h"
 #include "fenkboimp/bible/elqbiblecitationparser.h"
@@ -19,9 +15,12 @@
 #include "printfixture/printfixture.h"
 #include "queryfakes/queryfakes.h"
 #include "ureappframework/browser/researcheditorinputs.h"
+#include "ureappframework/extraction/biblecitationcollectionbuilder.h"
+#include "ureappframework/extraction/extractfromclipboardaction.h"
+#include "ureappframework/extraction/tests/clipboardextractionfuzzing.h"
+#include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/tests/workbencheditors.h"
 #include "workbenchfixture.h"
-#include "ureappframework/extraction/biblecitationcollectionbuilder.h"
 
 namespace ureappframework {
 namespace {
@@ -117,10 +116,12 @@ TEST_F(ExtractFromClipboard, ACommandMadeWithAPerspectiveShowsItBeforeTheExtract
   CCountingAction action(kEditorId, appframework::workbenchtest::kReadingPerspective, objects);
   PutOnClipboard(platform::kCfUnicodeText, UnicodeBlock(u"Joh 3:16"));
   ASSERT_NE(workbencheditors::ActivePage(), nullptr);
-  ASSERT_NE(workbencheditors::ActivePage()->GetPerspective()->GetId(), appframework::workbenchtest::kReadingPerspective);
+  ASSERT_NE(workbencheditors::ActivePage()->GetPerspective()->GetId(),
+            appframework::workbenchtest::kReadingPerspective);
   action.Run();
   ASSERT_NE(workbencheditors::ActivePage(), nullptr);
-  EXPECT_EQ(workbencheditors::ActivePage()->GetPerspective()->GetId(), appframework::workbenchtest::kReadingPerspective);
+  EXPECT_EQ(workbencheditors::ActivePage()->GetPerspective()->GetId(),
+            appframework::workbenchtest::kReadingPerspective);
   EXPECT_EQ(OpenedItems().size(), 1u);
 }
 
@@ -132,12 +133,14 @@ TEST_F(ExtractFromClipboard, TextCopiedByAnotherProgramIsExtracted) {
   ASSERT_TRUE(display.Open());
   // xclip serves every request (a read that gave up early costs nothing)
   // until this process takes the clipboard back, or for a minute at most.
-  const std::string command = "printf 'Read Joh 3:16 and Ro 5:8, then Ge 1:1.' | DISPLAY='" + display.GetName() +
+  const std::string command = "printf 'Read Joh 3:16 and Ro 5:8, then Ge 1:1.' | DISPLAY='" +
+                              display.GetName() +
                               "' timeout 60 xclip -quiet -selection clipboard -i >/dev/null 2>&1 &";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::u16string copied;
   testsupport::PumpUntil([&] {
-    return CExtractFromClipboardAction::GetClipboardText(copied) && copied.find(u"Ge 1:1") != std::u16string::npos;
+    return CExtractFromClipboardAction::GetClipboardText(copied) &&
+           copied.find(u"Ge 1:1") != std::u16string::npos;
   });
   ASSERT_EQ(copied, u"Read Joh 3:16 and Ro 5:8, then Ge 1:1.");
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects({45}));
@@ -166,9 +169,11 @@ TEST_F(ExtractFromClipboard, WhatGivesNoItemIsReportedAndOpensNothing) {
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(row.name);
-    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects({45}, row.bible));
+    const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(
+        new CBibleObjects({45}, row.bible));
     CCountingAction action(kEditorId, u"", objects);
-    PutOnClipboard(platform::kCfUnicodeText, row.text.empty() ? std::vector<uint8_t>{} : UnicodeBlock(row.text));
+    PutOnClipboard(platform::kCfUnicodeText,
+                   row.text.empty() ? std::vector<uint8_t>{} : UnicodeBlock(row.text));
     action.Run();
     EXPECT_EQ(action.reports, row.reports);
     EXPECT_TRUE(workbencheditors::OpenTestEditors().empty());
@@ -195,24 +200,27 @@ TEST_F(ExtractFromClipboard, NarrowTextIsReadWhenThereIsNoUnicodeText) {
 TEST_F(ExtractFromClipboard, AMatchOfNoCodesSkipsAWord) {
   const fenk::CFENKString marker = fenk::WStringToFENK(u"X", 0, 1);
   const fenk::CFENKString john = fenk::WStringToFENK(u"Joh", 0, 1);
-  const auto starts = [](const char16_t* begin, const char16_t* end, const fenk::CFENKString& with) {
-    return static_cast<size_t>(end - begin) >= with.size() && std::equal(with.begin(), with.end(), begin);
+  const auto starts = [](const char16_t* begin, const char16_t* end,
+                         const fenk::CFENKString& with) {
+    return static_cast<size_t>(end - begin) >= with.size() &&
+           std::equal(with.begin(), with.end(), begin);
   };
-  auto* scripted = new queryfakes::CScriptedCitationParser([&](const char16_t* begin, const char16_t* end) {
-    queryfakes::SParserAnswer answer;
-    if (starts(begin, end, marker)) {
-      answer.result = 0;
-      answer.failed = true;
-      answer.errorStart = 0;
-      answer.citations = {fenk::CBibleCitation(2, 2, 2)};
-    } else if (starts(begin, end, john)) {
-      answer.result = 0;
-      answer.failed = true;
-      answer.errorStart = static_cast<int>(john.size());
-      answer.citations = {fenk::CBibleCitation(43, 3, 16)};
-    }
-    return answer;
-  });
+  auto* scripted =
+      new queryfakes::CScriptedCitationParser([&](const char16_t* begin, const char16_t* end) {
+        queryfakes::SParserAnswer answer;
+        if (starts(begin, end, marker)) {
+          answer.result = 0;
+          answer.failed = true;
+          answer.errorStart = 0;
+          answer.citations = {fenk::CBibleCitation(2, 2, 2)};
+        } else if (starts(begin, end, john)) {
+          answer.result = 0;
+          answer.failed = true;
+          answer.errorStart = static_cast<int>(john.size());
+          answer.citations = {fenk::CBibleCitation(43, 3, 16)};
+        }
+        return answer;
+      });
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(new CBibleObjects({}));
   CCountingAction action(kEditorId, u"", objects);
   action.parser.Reset(scripted);
@@ -253,8 +261,8 @@ TEST_F(ExtractFromClipboard, GeneratedTextsEndAndStayInsideTheText) {
         input += words[random() % words.size()];
       }
     }
-    clipboardextractionfuzzing::RunClipboardExtraction(*parser, reinterpret_cast<const uint8_t*>(input.data()),
-                                                       input.size());
+    clipboardextractionfuzzing::RunClipboardExtraction(
+        *parser, reinterpret_cast<const uint8_t*>(input.data()), input.size());
   }
 }
 

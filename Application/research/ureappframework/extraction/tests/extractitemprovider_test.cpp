@@ -41,10 +41,12 @@ class CExtractIndex final : public stubs::CStubDocumentIndex {
   bool HasPages() override { return pages; }
   bool HasParagraphs() override { return pages; }
   bool HasParagraphNumbers() override { return numbered; }
-  void GetBibleCitationsAt(int32_t position, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitationsAt(int32_t position,
+                           std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     GetBibleCitations(position, position + 2, out);
   }
-  void GetBibleCitations(int32_t start, int32_t end, std::vector<ure::CDocumentIndexBibleCitation>& out) override {
+  void GetBibleCitations(int32_t start, int32_t end,
+                         std::vector<ure::CDocumentIndexBibleCitation>& out) override {
     if (throws) throw std::runtime_error("index broken");
     for (const auto& c : citations) {
       if (c.GetSecondValue() >= start && c.GetSecondValue() < end) out.push_back(c);
@@ -69,20 +71,25 @@ class CExtractIndex final : public stubs::CStubDocumentIndex {
   }
   bool FindParagraph(CTextRange& paragraph, int32_t position) override {
     if (!pages) throw std::logic_error("no paragraphs asked for");
-    paragraph = CTextRange(position / 100, position / 100 * 100, 100, numbered ? position / 100 + 1 : 0);
+    paragraph =
+        CTextRange(position / 100, position / 100 * 100, 100, numbered ? position / 100 + 1 : 0);
     return true;
   }
   uint32_t GetPageParagraphCount(const CTextRange&) override { return 10; }
-  bool FindParagraphPage(const CTextRange& paragraph, CTextRange& page, uint32_t& ordinal) override {
+  bool FindParagraphPage(const CTextRange& paragraph, CTextRange& page,
+                         uint32_t& ordinal) override {
     FindPage(paragraph.GetWord(1), page, false);
     ordinal = static_cast<uint32_t>(paragraph.GetWord(0) % 10);
     return true;
   }
 
-  static CElementInfo Element(int32_t position) { return CElementInfo(0, 0, 0, position, 4, 0, 0, 0, 0); }
+  static CElementInfo Element(int32_t position) {
+    return CElementInfo(0, 0, 0, position, 4, 0, 0, 0, 0);
+  }
 
  private:
-  static void Within(const std::vector<CElementInfo>& all, int32_t start, int32_t end, std::vector<CElementInfo>& out) {
+  static void Within(const std::vector<CElementInfo>& all, int32_t start, int32_t end,
+                     std::vector<CElementInfo>& out) {
     for (const auto& e : all) {
       if (e.GetWord(1) >= start && e.GetWord(1) < end) out.push_back(e);
     }
@@ -111,7 +118,9 @@ class CRecordingProgress final : public sgctls::IProgressListener {
 
 class CProviderObjects final : public content_fakes::CObjects {
  public:
-  CProviderObjects() : m_bible(new queryfakes::CBibleLacking({45})) { library.Reset(new content_fakes::CLanguageLibrary()); }
+  CProviderObjects() : m_bible(new queryfakes::CBibleLacking({45})) {
+    library.Reset(new content_fakes::CLanguageLibrary());
+  }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return m_bible; }
 
  private:
@@ -124,12 +133,15 @@ class ExtractItemProvider : public testing::Test {
   static std::string Describe(const std::vector<ItemPointer>& items) {
     std::string out;
     for (const ItemPointer& item : items) {
-      out += std::to_string(item->kind) + "@" + std::to_string(item->number) + " p" + std::to_string(item->page) +
-             "/" + std::to_string(item->paragraph) + (item->labelled != 0 ? "L" : "") + " ";
+      out += std::to_string(item->kind) + "@" + std::to_string(item->number) + " p" +
+             std::to_string(item->page) + "/" + std::to_string(item->paragraph) +
+             (item->labelled != 0 ? "L" : "") + " ";
     }
     return out;
   }
-  static std::u16string Plain(const std::u16string& text) { return fenk::WStringToFENK(text, 0, 1); }
+  static std::u16string Plain(const std::u16string& text) {
+    return fenk::WStringToFENK(text, 0, 1);
+  }
 
   printfixture::CPrintSession session{fenksystem::kTestSessionName};
   CProviderObjects objects;
@@ -210,7 +222,8 @@ TEST_F(ExtractItemProvider, CancellingOrAFailingIndexEndsTheProgress) {
     std::vector<ItemPointer> items;
     uint16_t language = 0;
     CExtractItemProvider provider(objects, document, index, 0, 3000, progress);
-    EXPECT_THROW(provider.Extract(platform::kNoWindow, true, false, false, true, language, items), std::runtime_error);
+    EXPECT_THROW(provider.Extract(platform::kNoWindow, true, false, false, true, language, items),
+                 std::runtime_error);
   }
 }
 

@@ -40,40 +40,56 @@ class CIdIndex : public favoritefixtures::CParagraphIndex {
 class CActionObjects : public ureapputil::IResearchObjectsProvider {
  public:
   explicit CActionObjects(favoritefixtures::CFavoriteLibrary* library) : library(library) {}
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   uint32_t GetLibraryId() override { return kLibraryId; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return {}; }
-  uint32_t GetReferenceWorkCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                     const fenk::CFENKString&) override {
+  uint32_t GetReferenceWorkCollectionId() override { return 0; }
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
-  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override { return {}; }
-  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference& reference) override {
+  std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
+    return {};
+  }
+  std::vector<ure::CPublicationReference> GetReferenceWorkReferences() override { return {}; }
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return {}; }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference& reference) override {
     if (reference.GetDocument() != favoritefixtures::kFavoriteDocumentNumber) return {};
     return sgutil::TMngPointer<ure::IDocumentIndex>(new CIdIndex(u"", documentId));
   }
   sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
     return library->Document();
   }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override { return {}; }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
       const ure::CDocumentReference&) override {
     return {};
@@ -83,24 +99,30 @@ class CActionObjects : public ureapputil::IResearchObjectsProvider {
 };
 
 // The fixture document of the library, as a document-reference input.
-inline sgutil::TMngPointer<appframework::IEditorInput> FixtureInput(const ResearchObjectsPointer& objects) {
+inline sgutil::TMngPointer<appframework::IEditorInput> FixtureInput(
+    const ResearchObjectsPointer& objects) {
   const ure::CDocumentTextReference reference(favoritefixtures::kFavoriteDocumentNumber,
-                                              favoritefixtures::kFavoritePublication, kLibraryId, 0, 0);
-  return sgutil::TMngPointer<appframework::IEditorInput>(new CResearchDocumentReferenceEditorInput(objects, reference));
+                                              favoritefixtures::kFavoritePublication, kLibraryId, 0,
+                                              0);
+  return sgutil::TMngPointer<appframework::IEditorInput>(
+      new CResearchDocumentReferenceEditorInput(objects, reference));
 }
 
 // An editor with action bars, showing the input; adapts to itself as an
 // editor part.
 class CResearchTestEditor : public appframework::commandfakes::CCommandEditor {
  public:
-  CResearchTestEditor(appframework::IWorkbenchPage* page, sgutil::TMngPointer<appframework::IEditorInput> input)
-      : CCommandEditor(page, u"research", appframework::commandfakes::NewEditorBars()), m_input(std::move(input)) {}
+  CResearchTestEditor(appframework::IWorkbenchPage* page,
+                      sgutil::TMngPointer<appframework::IEditorInput> input)
+      : CCommandEditor(page, u"research", appframework::commandfakes::NewEditorBars()),
+        m_input(std::move(input)) {}
   sgutil::TMngPointer<appframework::IEditorInput> GetEditorInput() override { return m_input; }
   sgutil::TMngPointer<appframework::IEditorSite> GetEditorSite() override {
     return GetSite().DynamicCast<appframework::IEditorSite>();
   }
   void* GetAdapter(const std::type_info& type) override {
-    if (type == typeid(appframework::IEditorPart)) return static_cast<appframework::IEditorPart*>(this);
+    if (type == typeid(appframework::IEditorPart))
+      return static_cast<appframework::IEditorPart*>(this);
     return nullptr;
   }
 

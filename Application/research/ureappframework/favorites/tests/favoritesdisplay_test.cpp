@@ -265,9 +265,10 @@ TEST_F(FavoritesDisplay, AFavoriteOfJohn316OpensWithTheVerseSelected) {
   for (int32_t style = 0; style < 62; ++style)
     styles.push_back(printfixture::MakeStyle(style, {}, map));
   workbencheditors::CTestWorkbench workbench;
-  workbencheditors::RegisterTestEditor(u"doc", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    return workbencheditors::Body(new CDocumentEditor(input, map, styles));
-  });
+  workbencheditors::RegisterTestEditor(
+      u"doc", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+        return workbencheditors::Body(new CDocumentEditor(input, map, styles));
+      });
   std::vector<std::u16string> bar;
   SetFavoritesInfoBar([&](const std::u16string& text) { bar.push_back(text); });
   const sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> objects(

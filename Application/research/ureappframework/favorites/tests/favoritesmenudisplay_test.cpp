@@ -45,11 +45,12 @@ struct SOpenPopup {
 SOpenPopup* g_open = nullptr;
 
 // The first time the open pop-up waits: its picture, then Escape.
-bool ShootAndLeave(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam, platform::LParam,
-                   platform::LResult*) {
+bool ShootAndLeave(uint32_t, platform::WindowHandle window, uint32_t message, platform::WParam,
+                   platform::LParam, platform::LResult*) {
   if (message != controls::kWmEnterIdle || g_open == nullptr || g_open->idles++ > 0) return false;
   const platform::WindowHandle popup = platform::WindowFromPoint(g_open->inside);
-  if (popup != platform::kNoWindow) g_open->shot = testsupport::ReadDisplayedWindowWhenPainted(popup);
+  if (popup != platform::kNoWindow)
+    g_open->shot = testsupport::ReadDisplayedWindowWhenPainted(popup);
   platform::PostMessage(window, platform::kWmKeyDown, controls::kVkEscape, 0);
   return false;
 }
@@ -69,7 +70,8 @@ TEST(FavoritesMenuDisplay, TheFavoritesPopupShowsTheFolder) {
   manager.SetChanged(true);
 
   appframework::ext::win32::CWin32Shell frame;
-  ASSERT_TRUE(frame.Create(u"Favoriten", platform::kWsPopup, {200, 150, 600, 450}, platform::kNoWindow));
+  ASSERT_TRUE(
+      frame.Create(u"Favoriten", platform::kWsPopup, {200, 150, 600, 450}, platform::kNoWindow));
   const platform::MenuHandle bar = platform::CreateMenu();
   const platform::MenuHandle popup = platform::CreatePopupMenu();
   platform::AppendMenu(popup, 0, 30009, u"&Zu Favoriten hinzufügen...");
@@ -83,12 +85,14 @@ TEST(FavoritesMenuDisplay, TheFavoritesPopupShowsTheFolder) {
   platform::ShowWindow(frame.GetHandle(), platform::kSwShow);
 
   auto* library = new favoritefixtures::CFavoriteLibrary("Psalm");
-  const sgutil::TMngPointer<favoritestest::CActionObjects> objects(new favoritestest::CActionObjects(library));
+  const sgutil::TMngPointer<favoritestest::CActionObjects> objects(
+      new favoritestest::CActionObjects(library));
   {
-    CFavoritesMenuMediator mediator(&favoritestest::FavoritesWindow(), u"editor", SFavoritesCommandIds{}, objects);
+    CFavoritesMenuMediator mediator(&favoritestest::FavoritesWindow(), u"editor",
+                                    SFavoritesCommandIds{}, objects);
     mediator.SetMenuBar(bar);
-    const sgutil::TMngPointer<appframework::CMenuManager> menu =
-        mediator.GetFavoritesMenu(sgutil::TMngPointer<appframework::IAction>(new CExploreFavoritesAction()));
+    const sgutil::TMngPointer<appframework::CMenuManager> menu = mediator.GetFavoritesMenu(
+        sgutil::TMngPointer<appframework::IAction>(new CExploreFavoritesAction()));
     menu->FireMenuAboutToShow();
     ASSERT_EQ(platform::GetMenuItemCount(popup), 6);
 
@@ -126,23 +130,26 @@ TEST(FavoritesMenuDisplay, AFavoriteDroppedByAnotherProgramOpens) {
   fenksystem::CConversionFENKSystem system;
   testenvironment::CTemporaryFolder folder;
   auto* library = new favoritefixtures::CFavoriteLibrary("Psalm one\nAmen");
-  const sgutil::TMngPointer<favoritestest::CActionObjects> objects(new favoritestest::CActionObjects(library));
+  const sgutil::TMngPointer<favoritestest::CActionObjects> objects(
+      new favoritestest::CActionObjects(library));
   ureapputil::CFavoriteFile favorite;
-  favorite.Create(folder.Windows("Psalm 1.sgfav"), *library, 0, favoritefixtures::kFavoriteDocumentId, 2, 4, {});
+  favorite.Create(folder.Windows("Psalm 1.sgfav"), *library, 0,
+                  favoritefixtures::kFavoriteDocumentId, 2, 4, {});
   std::vector<sgutil::TMngPointer<appframework::IEditorInput>> opened;
   workbencheditors::CTestWorkbench workbench;
-  workbencheditors::RegisterTestEditor(u"editor", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-    opened.push_back(input);
-    return workbencheditors::Body(new workbencheditors::CPlainBody);
-  });
+  workbencheditors::RegisterTestEditor(
+      u"editor", [&](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+        opened.push_back(input);
+        return workbencheditors::Body(new workbencheditors::CPlainBody);
+      });
   const platform::WindowHandle frame = platform::CreateWindowEx(
-      0, u"Static", u"Favoriten", platform::kWsPopup | platform::kWsVisible, 300, 300, 260, 120, platform::kNoWindow,
-      0, 0, nullptr);
+      0, u"Static", u"Favoriten", platform::kWsPopup | platform::kWsVisible, 300, 300, 260, 120,
+      platform::kNoWindow, 0, 0, nullptr);
   ASSERT_NE(frame, platform::kNoWindow);
   // The frame names what opened, for the picture.
   controls::CStaticText caption;
-  ASSERT_TRUE(caption.CreateControl(0, platform::kWsChild | platform::kWsVisible, {8, 8, 252, 32}, frame, 1,
-                                    u"Favoriten hierher ziehen"));
+  ASSERT_TRUE(caption.CreateControl(0, platform::kWsChild | platform::kWsVisible, {8, 8, 252, 32},
+                                    frame, 1, u"Favoriten hierher ziehen"));
   {
     CResearchFavoritesOleDropTarget target(frame, objects, u"editor");
     ASSERT_TRUE(target.IsRegistered());
@@ -169,10 +176,12 @@ TEST(FavoritesMenuDisplay, AFavoriteDroppedByAnotherProgramOpens) {
     auto* reference = dynamic_cast<IResearchDocumentReferenceEditorInput*>(opened[0].Get());
     ASSERT_NE(reference, nullptr);
     // The favorite's document, at the place the favorite keeps.
-    EXPECT_EQ(reference->GetDocumentReference().GetDocument(), static_cast<int32_t>(favoritefixtures::kFavoriteDocumentNumber));
+    EXPECT_EQ(reference->GetDocumentReference().GetDocument(),
+              static_cast<int32_t>(favoritefixtures::kFavoriteDocumentNumber));
     EXPECT_EQ(reference->GetDocumentReference().GetTextStart(), 2);
-    const std::string place = "Geöffnet: Dokument " + std::to_string(reference->GetDocumentReference().GetDocument()) +
-                              ", Stelle " + std::to_string(reference->GetDocumentReference().GetTextStart());
+    const std::string place =
+        "Geöffnet: Dokument " + std::to_string(reference->GetDocumentReference().GetDocument()) +
+        ", Stelle " + std::to_string(reference->GetDocumentReference().GetTextStart());
     platform::SetWindowText(caption.GetHandle(), platform::FromUtf8(place));
     const platform::Image shot = testsupport::ReadDisplayedWindowWhenPainted(frame);
     EXPECT_GT(shot.width, 0u);

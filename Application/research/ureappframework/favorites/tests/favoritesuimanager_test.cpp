@@ -13,6 +13,7 @@
 
 #include "favoritefixtures/favoritefixtures.h"
 #include "fenkbase/styles/styleimpl.h"
+#include "fenksystem/conversionsystem.h"
 #include "platform/windows/screen.h"
 #include "testenvironment/temporaryfolder.h"
 #include "ure/collections/ibiblecollection.h"
@@ -22,7 +23,6 @@
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureappframework/browser/researchannotationmodel.h"
 #include "ureappframework/browser/researcheditorinputs.h"
-#include "fenksystem/conversionsystem.h"
 #include "ureappframework/tests/workbencheditors.h"
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
@@ -134,10 +134,11 @@ class FavoritesUIManagerTest : public ::testing::Test {
  protected:
   FavoritesUIManagerTest() {
     SetFavoritesInfoBar([this](const std::u16string& text) { m_bar.push_back(text); });
-    workbencheditors::RegisterTestEditor(kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
-      m_cursorAtOpen = platform::GetCursor();
-      return workbencheditors::Body(new CModelEditor(input));
-    });
+    workbencheditors::RegisterTestEditor(
+        kEditorId, [this](const sgutil::TMngPointer<appframework::IEditorInput>& input) {
+          m_cursorAtOpen = platform::GetCursor();
+          return workbencheditors::Body(new CModelEditor(input));
+        });
   }
   ~FavoritesUIManagerTest() override {
     SetFavoritesInfoBar({});
@@ -212,9 +213,10 @@ TEST_F(FavoritesUIManagerTest, AnEditorBehindTheActiveOneShowsTheFavoriteWhenBro
   ASSERT_TRUE(Open("first.sgfav"));
   // Another document's editor comes in front.
   const ure::CDocumentTextReference other(7, 0, 9, 0, 0);
-  ASSERT_NE(workbencheditors::OpenTestEditor(sgutil::TMngPointer<appframework::IEditorInput>(
-                                                  new CAnnotatedResearchDocumentReferenceEditorInput(m_objects, other)),
-                                              kEditorId),
+  ASSERT_NE(workbencheditors::OpenTestEditor(
+                sgutil::TMngPointer<appframework::IEditorInput>(
+                    new CAnnotatedResearchDocumentReferenceEditorInput(m_objects, other)),
+                kEditorId),
             nullptr);
   ASSERT_EQ(workbencheditors::OpenTestEditors().size(), 2u);
 
@@ -303,7 +305,8 @@ TEST_F(FavoritesUIManagerTest, PrintingAFavoriteRunsThePrintHandlerOnItsEditor) 
   });
   EXPECT_TRUE(print());
   ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0], static_cast<appframework::IAdaptable*>(workbencheditors::OpenTestEditors().at(0)));
+  EXPECT_EQ(printed[0],
+            static_cast<appframework::IAdaptable*>(workbencheditors::OpenTestEditors().at(0)));
   EXPECT_TRUE(m_bar.empty());
 
   // A handler that declines or throws, and none at all.

@@ -3,6 +3,8 @@
 // in which order, what each choice opens, the dialog when nothing is
 // known, and choices dropped when the browser changed under the menu.
 
+#include "ureappframework/lookup/lookupcontextmenu.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,7 +20,6 @@
 #include "lookupmenufuzzing.h"
 #include "printfixture/printfixture.h"
 #include "ure/search/idocumentindex.h"
-#include "ureappframework/lookup/lookupcontextmenu.h"
 
 namespace ureappframework::lookup_context_menu_test {
 namespace {
@@ -46,7 +47,9 @@ std::u16string Entry(const std::string& symbol, const std::string& title = {}) {
 }
 
 // The dialog's request for the text as the handler records it.
-std::string Dialog(const std::string& text) { return "dialog " + CRecordingHandler::Narrow(Text(text)); }
+std::string Dialog(const std::string& text) {
+  return "dialog " + CRecordingHandler::Narrow(Text(text));
+}
 
 std::vector<std::string> Opened(const std::string& request) {
   return request.empty() ? std::vector<std::string>{} : std::vector<std::string>{request};
@@ -64,9 +67,10 @@ class LookupContextMenuTest : public ::testing::Test {
 
   // The menu over the text, with the first and second managers when set.
   void Show(const std::string& text, bool withIndex = true) {
-    ShowLookupContextMenu(Text(text), nullptr, withIndex ? m_index : sgutil::TMngPointer<ure::IDocumentIndex>(),
-                          m_objects->works, m_objects, m_second, m_first, nullptr, platform::kNoWindow, &m_shell,
-                          &m_handler, m_isCurrent);
+    ShowLookupContextMenu(Text(text), nullptr,
+                          withIndex ? m_index : sgutil::TMngPointer<ure::IDocumentIndex>(),
+                          m_objects->works, m_objects, m_second, m_first, nullptr,
+                          platform::kNoWindow, &m_shell, &m_handler, m_isCurrent);
   }
 
   printfixture::CPrintSession m_session;
@@ -95,8 +99,8 @@ TEST_F(LookupContextMenuTest, NothingKnownOpensTheDialogAtOnce) {
 TEST_F(LookupContextMenuTest, TopicsThenSeparatorAndTheLookupEntryEachOpeningItsOwnTarget) {
   // Picked in running text, the topic is found in capitals too; "&" is
   // doubled, so that the menu shows it and no accelerator.
-  const std::vector<std::u16string> expected = {Entry("NAVE", "LIGHT"), Entry("NAVE", "SALT & LIGHT"), u"-",
-                                                u"&Topic List...\tCtrl+U"};
+  const std::vector<std::u16string> expected = {
+      Entry("NAVE", "LIGHT"), Entry("NAVE", "SALT & LIGHT"), u"-", u"&Topic List...\tCtrl+U"};
   EXPECT_NE(expected[1].find(u"&&"), std::u16string::npos);
   const std::vector<std::pair<int32_t, std::string>> rows = {
       {0, "document 1 0 2 0"}, {1, "document 2 0 2 0"}, {2, ""}, {3, Dialog("light")}, {-1, ""}};
@@ -119,7 +123,8 @@ TEST_F(LookupContextMenuTest, ACitationOffersTheVerseEntriesThatCiteIt) {
   m_objects->works->verseWork->books[43] = {{3, 17}, {3, 16}};
   m_objects->works->verseWork->volumes = {{Text("VRS"), 0}};
   fenk::CFENKString verse;
-  fenk::CBibleCitation(43, 3, 16).Format(verse, *fenk::CreateELQBibleCitationFormatter(0, 0, false, false));
+  fenk::CBibleCitation(43, 3, 16).Format(
+      verse, *fenk::CreateELQBibleCitationFormatter(0, 0, false, false));
   fenk::CFENKString label = Text("VRS");
   label += kSpace;
   label += verse;
@@ -152,11 +157,21 @@ TEST_F(LookupContextMenuTest, SoundsThenPicturesOfBothManagersAfterTheTopics) {
     manager->data->items = {{Text("Light"), 0, 0}, {Text("Lamp"), 1, 0}, {Text("Dawn"), 1, 0}};
     manager->dictionary->words = {{Text("LIGHT"), {{0, 0}, {1, 5}, {2, 6}}}};
   }
-  const std::vector<std::u16string> expected = {
-      Entry("NAVE", "LIGHT"), Entry("NAVE", "SALT & LIGHT"), Entry("Light"), Entry("Light"), Entry("Lamp"),
-      Entry("Dawn"),          Entry("Lamp"),                 Entry("Dawn"),  u"-",          u"&Topic List...\tCtrl+U"};
-  const std::vector<std::pair<int32_t, std::string>> rows = {
-      {2, "audio mm 0"}, {3, "audio mm2 0"}, {4, ""}, {7, "picture Pictures mm2 2 6"}, {9, Dialog("LIGHT")}};
+  const std::vector<std::u16string> expected = {Entry("NAVE", "LIGHT"),
+                                                Entry("NAVE", "SALT & LIGHT"),
+                                                Entry("Light"),
+                                                Entry("Light"),
+                                                Entry("Lamp"),
+                                                Entry("Dawn"),
+                                                Entry("Lamp"),
+                                                Entry("Dawn"),
+                                                u"-",
+                                                u"&Topic List...\tCtrl+U"};
+  const std::vector<std::pair<int32_t, std::string>> rows = {{2, "audio mm 0"},
+                                                             {3, "audio mm2 0"},
+                                                             {4, ""},
+                                                             {7, "picture Pictures mm2 2 6"},
+                                                             {9, Dialog("LIGHT")}};
   for (const auto& [choice, opened] : rows) {
     SCOPED_TRACE(choice);
     m_handler.requests.clear();

@@ -20,8 +20,8 @@
 #include "guiwindow/windowdriver.h"
 #include "lookupmenufakes.h"
 #include "platform/graphics/font.h"
-#include "platform/system/utf.h"
 #include "platform/graphics/fonts.h"
+#include "platform/system/utf.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
 #include "printfixture/printfixture.h"
@@ -67,7 +67,10 @@ class LookupDlg : public testing::Test {
     // Work 0 has topics beginning with "ab" but not "AB" itself; work 1 has
     // "AB"; work 2 has neither.
     objects->works->works = {
-        Work({{Text("AARON"), {1}}, {Text("ABBA"), {4}}, {Text("ABEL"), {2, 7}}, {Text("ZION"), {3}}}),
+        Work({{Text("AARON"), {1}},
+              {Text("ABBA"), {4}},
+              {Text("ABEL"), {2, 7}},
+              {Text("ZION"), {3}}}),
         Work({{Text("AB"), {5}}, {Text("ABRAHAM"), {6}}}),
         Work({{Text("LIGHT"), {8}}}),
     };
@@ -78,9 +81,8 @@ class LookupDlg : public testing::Test {
   void AddMultimedia() {
     sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
     manager->data->items = {{Text("bell"), 0, 0}, {Text("sea"), 1, 0}, {Text("deep"), 1, 0}};
-    manager->dictionary->words = {{Text("AB"), {{2, 0}}},
-                                  {Text("ABBOT"), {{0, 0}}},
-                                  {Text("ABYSS"), {{1, 0}, {2, 5}}}};
+    manager->dictionary->words = {
+        {Text("AB"), {{2, 0}}}, {Text("ABBOT"), {{0, 0}}}, {Text("ABYSS"), {{1, 0}, {2, 5}}}};
     manager->title = Text("Bilder");
     ureapputil::CMultimediaManagerInfo info;
     info.included = true;
@@ -122,13 +124,16 @@ TEST_F(LookupDlg, TypingSelectsTheFirstTopicSoBeginningAndMarksTheWorksHoldingIt
     platform::SetFocus(field->GetHandle());
     field->TypeText(u"q");
     selectedUnknown = SelectedRows(dialog.GetList());
-    for (int32_t source = 0; source < 3; ++source) markedUnknown.push_back(dialog.IsSourceMarked(source));
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    for (int32_t source = 0; source < 3; ++source)
+      markedUnknown.push_back(dialog.IsSourceMarked(source));
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
   EXPECT_FALSE(okEnabledEmpty) << "the find field starts empty";
-  EXPECT_EQ(selectedFirst, std::vector<int32_t>{1}) << "ABBA, the first topic beginning with \"ab\"";
+  EXPECT_EQ(selectedFirst, std::vector<int32_t>{1})
+      << "ABBA, the first topic beginning with \"ab\"";
   EXPECT_EQ(marked, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(textAfterSwitch, u"ab");
   EXPECT_EQ(selectedAfterSwitch, std::vector<int32_t>{0});
@@ -151,7 +156,8 @@ TEST_F(LookupDlg, OkWithTwoTopicsGivesOneTargetWithBothInRowOrder) {
     list.SetItemState(-1, 0, selected);
     list.SetItemState(2, selected, selected);
     list.SetItemState(1, selected, selected);
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdOk), 0);
   });
   ASSERT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
   EXPECT_EQ(initial, u"ab") << "trimmed";
@@ -175,13 +181,16 @@ TEST_F(LookupDlg, OkWithoutTextOrRowKeepsTheDialogOpen) {
   bool endedEmpty = true, endedUnknown = true;
   const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
     dialog.GetList().SetItemState(1, controls::kLvisSelected, controls::kLvisSelected);
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdOk), 0);
     endedEmpty = dialog.IsEnded();
     platform::SetFocus(dialog.GetFindField()->GetHandle());
     dialog.GetFindField()->TypeText(u"xyz");
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdOk), 0);
     endedUnknown = dialog.IsEnded();
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   EXPECT_FALSE(endedEmpty);
@@ -207,7 +216,8 @@ TEST_F(LookupDlg, EachWorkIsShownUnderItsTitleInItsCollection) {
       EXPECT_EQ(bar.GetAccessibleName(group + 1, name), 0);
       groups.push_back(name);
     }
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
@@ -229,7 +239,8 @@ TEST_F(LookupDlg, TheMultimediaSetFollowsASeparatorAndIsSearchedLikeTheWorks) {
   std::vector<std::u16string> rows;
   const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
     sgctls::CPublicationGroupsCtrl& bar = dialog.GetSourcesBar();
-    for (int32_t group = 0; group < bar.GetItemCount(); ++group) separators.push_back(dialog.IsSourceSeparator(group));
+    for (int32_t group = 0; group < bar.GetItemCount(); ++group)
+      separators.push_back(dialog.IsSourceSeparator(group));
     bar.Select(4);
     for (int32_t row = 0; row < dialog.GetList().GetItemCount(); ++row) {
       char16_t buffer[64] = {};
@@ -248,7 +259,8 @@ TEST_F(LookupDlg, TheMultimediaSetFollowsASeparatorAndIsSearchedLikeTheWorks) {
     selected = SelectedRows(dialog.GetList());
     field->SetText(u"AB");
     for (int32_t source = 0; source < 5; ++source) marked.push_back(dialog.IsSourceMarked(source));
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
@@ -277,7 +289,8 @@ TEST_F(LookupDlg, OkWithTwoTitlesGivesTheirItemsForTheSet) {
     list.SetItemState(-1, 0, chosen);
     list.SetItemState(2, chosen, chosen);
     list.SetItemState(1, chosen, chosen);
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdOk), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdOk), 0);
   });
   ASSERT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdOk);
   EXPECT_TRUE(alone) << "no separator without works";
@@ -305,7 +318,8 @@ TEST_F(LookupDlg, F7AndASourceChangePutTheFocusWhereTheUserWorks) {
   CKeyedLookupDlg dialog(objects, u"Stichwortliste", u"", u"", Text("ab"), false);
   bool takenInList = false, takenInField = true;
   platform::WindowHandle afterF7 = platform::kNoWindow, fromBar = platform::kNoWindow,
-                         fromList = platform::kNoWindow, field = platform::kNoWindow, list = platform::kNoWindow;
+                         fromList = platform::kNoWindow, field = platform::kNoWindow,
+                         list = platform::kNoWindow;
   const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
     field = dialog.GetFindField()->GetHandle();
     list = dialog.GetList().GetHandle();
@@ -320,7 +334,8 @@ TEST_F(LookupDlg, F7AndASourceChangePutTheFocusWhereTheUserWorks) {
     platform::SetFocus(list);
     dialog.GetSourcesBar().Select(2);
     fromList = platform::GetFocus();
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
@@ -349,7 +364,8 @@ TEST_F(LookupDlg, RightToLeftMirrorsTheLayout) {
       platform::SetFocus(dialog.GetFindField()->GetHandle());
       dialog.GetFindField()->TypeText(u"ab");
       selected = SelectedRows(dialog.GetList());
-      platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+      platform::SendMessage(window, platform::kWmCommand,
+                            static_cast<platform::WParam>(controls::kIdCancel), 0);
     });
     EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
     ASSERT_TRUE(testsupport::CWindowDriver::Seen());
@@ -378,14 +394,16 @@ TEST_F(LookupDlg, TheSourcesBarWritesInTheDesktopsInterfaceFace) {
   const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
     bar = dialog.GetSourcesBar().GetFont();
     list = dialog.GetList().GetFont();
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
   ASSERT_NE(bar, nullptr);
   EXPECT_NE(bar.get(), list.get()) << "a font of its own";
   EXPECT_EQ(bar->GetRequest().faceName, bar->GetFaceName()) << "asked for by the face it got";
-  EXPECT_EQ(bar->GetFaceName(), platform::GetActualFontFace(desktop.substr(0, 31), platform::kDefaultCharSet));
+  EXPECT_EQ(bar->GetFaceName(),
+            platform::GetActualFontFace(desktop.substr(0, 31), platform::kDefaultCharSet));
 }
 
 // Topics are found and matched by the collation of the work's language,
@@ -403,8 +421,9 @@ TEST_F(LookupDlg, ATopicIsFoundByTheCollationOfItsWork) {
     int32_t row;
   };
   const SRow rows[] = {
-      {u"\u00C9DEN", true, 2}, {u"\u00E9den", true, 2}, {u"\u00E9de", false, 2}, {u"aegypt", true, 1},
-      {u"zion", true, 3},      {u"EDEN", false, -1},     {u"edenic", false, -1},   {u"", false, -1},
+      {u"\u00C9DEN", true, 2}, {u"\u00E9den", true, 2}, {u"\u00E9de", false, 2},
+      {u"aegypt", true, 1},    {u"zion", true, 3},      {u"EDEN", false, -1},
+      {u"edenic", false, -1},  {u"", false, -1},
   };
   for (const SRow& row : rows) {
     SCOPED_TRACE(platform::ToUtf8(row.typed));
@@ -423,7 +442,8 @@ TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
     sgutil::TMngPointer<lookupmenufakes::CNamedManager> manager(new lookupmenufakes::CNamedManager);
     manager->dictionary->words = {{word, {{0, 0}}}};
     ure::CMultimediaLookupDescriptor descriptor;
-    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
+    descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(
+        new ure::CMultimediaLookupSource(manager));
     return std::make_unique<CLookupDlg::CMultimediaListSupplier>(descriptor);
   };
   const std::u16string caseBlind = u"\xFBE4\xFA34" + Text("Abyss") + u"\xFBE5";
@@ -432,13 +452,15 @@ TEST_F(LookupDlg, ATitleIsTheTextByItsKeys) {
     std::string typed;
     bool entry;
   };
-  for (const SRow& row : {SRow{caseBlind, "ABYSS", true}, SRow{caseBlind, "abyss", true}, SRow{caseBlind, "abys", false},
-                          SRow{caseBlind, "", false}, SRow{Text("Apple"), "Apple", true},
-                          SRow{Text("Apple"), "apple", false}}) {
+  for (const SRow& row :
+       {SRow{caseBlind, "ABYSS", true}, SRow{caseBlind, "abyss", true},
+        SRow{caseBlind, "abys", false}, SRow{caseBlind, "", false},
+        SRow{Text("Apple"), "Apple", true}, SRow{Text("Apple"), "apple", false}}) {
     SCOPED_TRACE(row.typed);
     EXPECT_EQ(supplierOver(row.word)->IsEntry(Text(row.typed)), row.entry);
   }
-  EXPECT_EQ(supplierOver(caseBlind)->GetTarget(0).title, Text("Abyss")) << "shown without its markup";
+  EXPECT_EQ(supplierOver(caseBlind)->GetTarget(0).title, Text("Abyss"))
+      << "shown without its markup";
 }
 
 // A set whose data names a language the system does not have (a damaged
@@ -450,7 +472,8 @@ TEST_F(LookupDlg, ASetInAnUnknownLanguageAnswersWithoutThrowing) {
   manager->data->language = 0x7FF0;
   manager->dictionary->words = {{Text("AB"), {{0, 0}}}, {Text("ABBOT"), {{0, 0}}}};
   ure::CMultimediaLookupDescriptor descriptor;
-  descriptor.source = sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
+  descriptor.source =
+      sgutil::TMngPointer<ure::IMultimediaLookupSource>(new ure::CMultimediaLookupSource(manager));
   CLookupDlg::CMultimediaListSupplier supplier(descriptor);
   char16_t buffer[64] = {};
   controls::LvItem item;
@@ -473,7 +496,8 @@ TEST_F(LookupDlg, WithoutSourcesNothingIsShown) {
   objects->works->works.clear();
   // A set without titles offers nothing either.
   AddMultimedia();
-  dynamic_cast<lookupmenufakes::CNamedManager&>(*objects->managers.front().manager).dictionary->words.clear();
+  dynamic_cast<lookupmenufakes::CNamedManager&>(*objects->managers.front().manager)
+      .dictionary->words.clear();
   CLookupDlg dialog(objects, u"Stichwortliste", u"", u"", Text("ab"), false);
   EXPECT_EQ(dialog.DoModal(platform::kNoWindow), controls::kIdCancel);
   EXPECT_EQ(dialog.GetHandle(), platform::kNoWindow);
@@ -488,16 +512,18 @@ TEST_F(LookupDlg, TheDialogIsModalToItsOwner) {
   testsupport::CTestDisplay display;
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   ASSERT_TRUE(display.Open());
-  const platform::WindowHandle owner = platform::CreateWindowEx(0, u"Static", u"", platform::kWsVisible, 0, 0, 200,
-                                                                100, platform::kNoWindow, 0, 0, nullptr);
+  const platform::WindowHandle owner = platform::CreateWindowEx(
+      0, u"Static", u"", platform::kWsVisible, 0, 0, 200, 100, platform::kNoWindow, 0, 0, nullptr);
   bool ownerEnabled = true;
   const testsupport::CWindowDriver driver(u"Stichwortliste", [&](platform::WindowHandle window) {
     ownerEnabled = platform::IsWindowEnabled(owner);
-    platform::SendMessage(window, platform::kWmCommand, static_cast<platform::WParam>(controls::kIdCancel), 0);
+    platform::SendMessage(window, platform::kWmCommand,
+                          static_cast<platform::WParam>(controls::kIdCancel), 0);
   });
   CLookupDialog seam;
   SLookupSelection selection;
-  EXPECT_FALSE(seam.Show(owner, objects, u"Stichwortliste", u"OK", u"Abbrechen", u"ab", false, selection));
+  EXPECT_FALSE(
+      seam.Show(owner, objects, u"Stichwortliste", u"OK", u"Abbrechen", u"ab", false, selection));
   ASSERT_TRUE(testsupport::CWindowDriver::Seen());
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(platform::IsWindowEnabled(owner));

@@ -41,10 +41,15 @@ class CTitledWork final : public uretest::CStubEveryKind {
     title = found == listedTitles.end() ? fenk::CFENKString() : found->second;
   }
   uint32_t GetDocumentCount() override { return static_cast<uint32_t>(titles.size()); }
-  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override { title = titles.at(document); }
+  void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+    title = titles.at(document);
+  }
   uint32_t GetKeywordCount() override { return static_cast<uint32_t>(topics.size()); }
-  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override { text = topics.at(keyword).text; }
-  bool FindCleanedKeyword(const fenk::CFENKString& text, const ure::IEntryCleaner&, uint32_t& keyword) override {
+  void GetKeyword(uint32_t keyword, fenk::CFENKString& text) override {
+    text = topics.at(keyword).text;
+  }
+  bool FindCleanedKeyword(const fenk::CFENKString& text, const ure::IEntryCleaner&,
+                          uint32_t& keyword) override {
     if (failing) throw sgutil::CException(u"keyword file", 1);
     for (keyword = 0; keyword < topics.size(); ++keyword) {
       if (topics[keyword].text == text) return true;
@@ -64,7 +69,9 @@ class CVerseWork final : public versefakes::CFakeBible {
  public:
   uint32_t GetKeywordCount() override { return 1; }
   void GetKeyword(uint32_t, fenk::CFENKString& text) override { text = u"-"; }
-  bool FindCleanedKeyword(const fenk::CFENKString&, const ure::IEntryCleaner&, uint32_t&) override { return false; }
+  bool FindCleanedKeyword(const fenk::CFENKString&, const ure::IEntryCleaner&, uint32_t&) override {
+    return false;
+  }
   bool FindKeyword(const fenk::CFENKString&, uint32_t&) override { return false; }
   bool GetKeywordEntries(uint32_t, std::vector<uint32_t>& entries) override {
     entries.clear();
@@ -79,16 +86,20 @@ class CWorks final : public stubs::TStubCollection<ure::IReferenceWorkCollection
   std::vector<sgutil::TMngPointer<CTitledWork>> works;
   sgutil::TMngPointer<CVerseWork> verseWork;
 
-  uint32_t GetEntryCount() override { return static_cast<uint32_t>(works.size() + (verseWork != nullptr ? 1 : 0)); }
+  uint32_t GetEntryCount() override {
+    return static_cast<uint32_t>(works.size() + (verseWork != nullptr ? 1 : 0));
+  }
   bool IsEntryAvailable(uint32_t entry) override { return entry < GetEntryCount(); }
-  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication, uint32_t entry) override {
+  void GetPublication(sgutil::TMngPointer<ure::IPublication>& publication,
+                      uint32_t entry) override {
     sgutil::TMngPointer<ure::IReferenceWorkPublication> work;
     GetReferenceWorkPublication(work, entry);
     publication = work;
   }
   void GetReferenceWorkPublication(sgutil::TMngPointer<ure::IReferenceWorkPublication>& publication,
                                    uint32_t entry) override {
-    if (entry >= GetEntryCount()) throw ure::CPublicationNotAvailableException(u"lookupmenufakes", __LINE__);
+    if (entry >= GetEntryCount())
+      throw ure::CPublicationNotAvailableException(u"lookupmenufakes", __LINE__);
     if (entry < works.size()) {
       publication = works[entry];
     } else {
@@ -144,7 +155,9 @@ class CNamedItems final : public ure::IMultimediaData {
     next = index + 1;
     return next < items.size();
   }
-  int32_t FindItemById(uint32_t id) override { return id < items.size() ? static_cast<int32_t>(id) : -1; }
+  int32_t FindItemById(uint32_t id) override {
+    return id < items.size() ? static_cast<int32_t>(id) : -1;
+  }
 };
 
 // A manager of a publication (kind 2) restricted to `publication`, or of
@@ -159,7 +172,8 @@ class CNamedManager final : public ure::IMultimediaManager {
   fenk::CFENKString title;
 
   int32_t GetKind() override { return kind; }
-  void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publicationSymbol, int32_t& year) override {
+  void GetRestrictions(fenk::CFENKString& library, fenk::CFENKString& publicationSymbol,
+                       int32_t& year) override {
     library.clear();
     publicationSymbol = publication;
     year = 0;
@@ -186,7 +200,9 @@ class CMenuLibrary final : public stubs::CStubLibrary {
   ure::ICardCatalog* GetCardCatalog() override { return nullptr; }
   uint32_t GetEntryCount() override { return static_cast<uint32_t>(entries.size()); }
   bool IsEntryAvailable(uint32_t entry) override { return entries.at(entry).second; }
-  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override { symbol = entries.at(entry).first; }
+  void GetEntrySymbol(fenk::CFENKString& symbol, uint32_t entry) override {
+    symbol = entries.at(entry).first;
+  }
   int32_t GetEntryYear(uint32_t) override { return 0; }
 };
 
@@ -197,26 +213,35 @@ class CMenuObjects final : public ureapputil::IResearchObjectsProvider {
   sgutil::TMngPointer<CMenuLibrary> library{new CMenuLibrary};
   sgutil::TMngPointer<CWorks> works{new CWorks};
 
-  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override { return {}; }
+  sgutil::TMngPointer<ure::IResearchConfiguration> GetResearchConfiguration() override {
+    return {};
+  }
   std::u16string GetResearchConfigurationId() override { return {}; }
   sgutil::TMngPointer<ure::ILibrary> GetLibrary() override { return library; }
   uint32_t GetLibraryId() override { return 0; }
   sgutil::TMngPointer<ure::IBibleCollection> GetBibleCollection() override { return {}; }
   uint32_t GetBibleCollectionId() override { return 0; }
-  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override { return works; }
+  sgutil::TMngPointer<ure::IReferenceWorkCollection> GetReferenceWorkCollection() override {
+    return works;
+  }
   uint32_t GetReferenceWorkCollectionId() override { return 2; }
-  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override { return {}; }
-  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&, int32_t) override {
+  sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaManagerCollection() override {
     return {};
   }
-  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(const fenk::CFENKString&,
-                                                                     const fenk::CFENKString&) override {
+  sgutil::TMngPointer<ure::IMultimediaManager> GetMultimediaManager(const fenk::CFENKString&,
+                                                                    int32_t) override {
+    return {};
+  }
+  sgutil::TMngPointer<ure::IMultimediaManager> FindMultimediaManager(
+      const fenk::CFENKString&, const fenk::CFENKString&) override {
     return {};
   }
   sgutil::TMngPointer<ure::IBiblePublication> GetPreferredBible() override { return {}; }
   std::vector<sgutil::TMngPointer<ure::IBiblePublication>> GetBibles() override { return {}; }
   std::vector<ure::CPublicationReference> GetBibleReferences() override { return {}; }
-  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override { return {}; }
+  sgutil::TMngPointer<ure::IReferenceWorkPublication> GetPreferredReferenceWork() override {
+    return {};
+  }
   std::vector<sgutil::TMngPointer<ure::IReferenceWorkPublication>> GetReferenceWorks() override {
     return {works->works.begin(), works->works.end()};
   }
@@ -227,13 +252,22 @@ class CMenuObjects final : public ureapputil::IResearchObjectsProvider {
   }
   // None unless a test gives some.
   std::vector<ureapputil::CMultimediaManagerInfo> managers;
-  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override { return managers; }
-  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(uint32_t) override {
+  std::vector<ureapputil::CMultimediaManagerInfo> GetMultimediaManagers() override {
+    return managers;
+  }
+  sgutil::TMngPointer<ure::IPublicationCollectionObjectsProvider> GetCollectionObjectsProvider(
+      uint32_t) override {
     return {};
   }
-  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override { return {}; }
-  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(const ure::CDocumentReference&) override {
+  sgutil::TMngPointer<ure::IDocumentIndex> GetDocumentIndex(
+      const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocument> GetDocument(const ure::CDocumentReference&) override {
+    return {};
+  }
+  sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetThemeStyle(
+      const ure::CDocumentReference&) override {
     return {};
   }
   sgutil::TMngPointer<ureapputil::IDocumentDescriptionSupplier> GetDocumentDescriptionSupplier(
@@ -247,8 +281,8 @@ class CMenuObjects final : public ureapputil::IResearchObjectsProvider {
 class CRecordingShell final : public appframework::ext::win32::CWin32Shell {
  public:
   sgutil::TMngPointer<appframework::IAction> TrackContextMenu(
-      const sgutil::TMngPointer<appframework::CMenuManager>& manager, platform::WindowHandle, platform::Point at,
-      uint32_t) override {
+      const sgutil::TMngPointer<appframework::CMenuManager>& manager, platform::WindowHandle,
+      platform::Point at, uint32_t) override {
     ++shown;
     point = at;
     entries.clear();
@@ -282,24 +316,27 @@ class CRecordingHandler final : public ureappframework::IResearchDocumentOpenHan
   std::vector<std::string> requests;
 
   bool IsAccessibleMode() override { return false; }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference, int32_t, int32_t,
-                             bool) override {
+  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference,
+                             int32_t, int32_t, bool) override {
     Record(reference);
   }
-  void OpenDocumentReference(const ObjectsPointer&, const ure::CDocumentTextReference& reference) override {
+  void OpenDocumentReference(const ObjectsPointer&,
+                             const ure::CDocumentTextReference& reference) override {
     Record(reference);
   }
-  void OpenMultimedia(const ObjectsPointer&, const std::u16string& text, const std::u16string& managerName,
-                      int32_t item, int32_t secondItem) override {
-    requests.push_back("picture " + Narrow(text) + " " + Narrow(managerName) + " " + std::to_string(item) + " " +
-                       std::to_string(secondItem));
+  void OpenMultimedia(const ObjectsPointer&, const std::u16string& text,
+                      const std::u16string& managerName, int32_t item,
+                      int32_t secondItem) override {
+    requests.push_back("picture " + Narrow(text) + " " + Narrow(managerName) + " " +
+                       std::to_string(item) + " " + std::to_string(secondItem));
   }
   void OpenImageMapLink(const ObjectsPointer&, const ureapputil::CMultimediaMapLinkInfo&,
                         const ManagerPointer&) override {
     requests.push_back("map");
   }
   void PlayAudioItem(const ManagerPointer& manager, int32_t item) override {
-    const fenk::CFENKString symbol = manager != nullptr ? manager->GetSymbol() : fenk::CFENKString();
+    const fenk::CFENKString symbol =
+        manager != nullptr ? manager->GetSymbol() : fenk::CFENKString();
     requests.push_back("audio " + Narrow(symbol) + " " + std::to_string(item));
   }
   void OpenMultipleTargets(const ObjectsPointer&, const std::u16string& text) override {
@@ -330,7 +367,8 @@ class CRecordingHandler final : public ureappframework::IResearchDocumentOpenHan
   void Record(const ure::CDocumentTextReference& reference) {
     requests.push_back("document " + std::to_string(reference.GetDocument()) + " " +
                        std::to_string(reference.GetPublication()) + " " +
-                       std::to_string(reference.GetCollection()) + " " + std::to_string(reference.GetTextStart()));
+                       std::to_string(reference.GetCollection()) + " " +
+                       std::to_string(reference.GetTextStart()));
   }
 };
 

@@ -71,7 +71,8 @@ inline int Run(const uint8_t* data, std::size_t size) {
     work->symbol = fenkunit::LatinCodes("W" + std::to_string(w));
     work->failing = input.Next() % 8 == 0;
     const int titles = input.Next() % 4;
-    for (int t = 0; t < titles; ++t) work->titles.push_back(fenkunit::LatinCodes(Word(input, true)));
+    for (int t = 0; t < titles; ++t)
+      work->titles.push_back(fenkunit::LatinCodes(Word(input, true)));
     const int topics = input.Next() % 3;
     for (int t = 0; t < topics; ++t) {
       lookupfakes::STopic topic{fenkunit::LatinCodes(Word(input, true)), {}};
@@ -91,7 +92,8 @@ inline int Run(const uint8_t* data, std::size_t size) {
     manager->data->failing = input.Next() % 10 == 0;
     const int items = input.Next() % 4;
     for (int i = 0; i < items; ++i) {
-      manager->data->items.push_back({fenkunit::LatinCodes(Word(input, false)), static_cast<uint8_t>(input.Next() % 3),
+      manager->data->items.push_back({fenkunit::LatinCodes(Word(input, false)),
+                                      static_cast<uint8_t>(input.Next() % 3),
                                       static_cast<uint8_t>(input.Next() % 4 == 0)});
     }
     const int words = input.Next() % 3;
@@ -105,7 +107,8 @@ inline int Run(const uint8_t* data, std::size_t size) {
   objects->library->entries = {{fenkunit::LatinCodes("p"), input.Next() % 2 == 0}};
   const std::string text = Word(input, input.Next() % 2 == 0);
   const bool withIndex = input.Next() % 4 != 0;
-  const sgutil::TMngPointer<ure::IDocumentIndex> index(withIndex ? new stubs::CStubDocumentIndex : nullptr);
+  const sgutil::TMngPointer<ure::IDocumentIndex> index(withIndex ? new stubs::CStubDocumentIndex
+                                                                 : nullptr);
 
   lookupmenufakes::CRecordingShell shell;
   lookupmenufakes::CRecordingHandler handler;
@@ -113,11 +116,12 @@ inline int Run(const uint8_t* data, std::size_t size) {
   bool current = true;
   const bool changes = input.Next() % 4 == 0;
   shell.whileOpen = [&] { current = !changes; };
-  ureappframework::ShowLookupContextMenu(fenkunit::LatinCodes(text), nullptr, index, objects->works, objects,
-                                         managers[1], managers[0], nullptr, platform::kNoWindow, &shell, &handler,
-                                         [&] { return current; });
+  ureappframework::ShowLookupContextMenu(
+      fenkunit::LatinCodes(text), nullptr, index, objects->works, objects, managers[1], managers[0],
+      nullptr, platform::kNoWindow, &shell, &handler, [&] { return current; });
 
-  const std::string shownText = lookupmenufakes::CRecordingHandler::Narrow(fenkunit::LatinCodes(text));
+  const std::string shownText =
+      lookupmenufakes::CRecordingHandler::Narrow(fenkunit::LatinCodes(text));
   if (shell.shown == 0) {
     Check(handler.requests.size() == 1 && handler.requests[0] == "dialog " + shownText);
     return 0;
@@ -125,7 +129,8 @@ inline int Run(const uint8_t* data, std::size_t size) {
   Check(shell.shown == 1);
   const size_t n = shell.entries.size();
   Check(n >= 3 && shell.entries[n - 2] == u"-");
-  for (size_t i = 0; i + 2 < n; ++i) Check(!shell.entries[i].empty() && AmpersandsDoubled(shell.entries[i]));
+  for (size_t i = 0; i + 2 < n; ++i)
+    Check(!shell.entries[i].empty() && AmpersandsDoubled(shell.entries[i]));
   if (changes || shell.choice < 0 || static_cast<size_t>(shell.choice) >= n ||
       static_cast<size_t>(shell.choice) == n - 2) {
     Check(handler.requests.empty());
@@ -139,7 +144,8 @@ inline int Run(const uint8_t* data, std::size_t size) {
   if (!handler.requests.empty() && handler.requests[0].rfind("document ", 0) == 0) {
     unsigned document = 0;
     unsigned publication = 0;
-    Check(std::sscanf(handler.requests[0].c_str(), "document %u %u 2 0", &document, &publication) == 2);
+    Check(std::sscanf(handler.requests[0].c_str(), "document %u %u 2 0", &document, &publication) ==
+          2);
     Check(publication < objects->works->works.size() &&
           document < objects->works->works[publication]->titles.size());
   }

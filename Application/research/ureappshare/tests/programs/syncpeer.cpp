@@ -93,7 +93,8 @@ int main() {
       ureappshare::buildertest::SBuilderFixture fixture;
       fixture.library.librarian.mapping = {{16, {1234, 7, -1, true}}};
       fixture.sender = window;
-      const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event = fixture.Select(1550, 1550);
+      const sgutil::TMngPointer<ureapputil::CSynchronizationEvent> event =
+          fixture.Select(1550, 1550);
       const bool published = event.Get() != nullptr && synchronizer->Synchronize(event);
       std::cout << (published ? "1 " + std::to_string(fixture.markStart) + " " +
                                     std::to_string(fixture.markEnd)
@@ -128,8 +129,10 @@ int main() {
       std::string mutex, block;
       words >> mutex >> block;
       uint32_t error = 0;
-      std::unique_ptr<platform::Mutex> lock = platform::Mutex::OpenNamed(ureappshare::internal::MutexScopeName(Wide(mutex)), error);
-      std::unique_ptr<platform::SharedMemory> view = platform::SharedMemory::Open(Wide(block), error);
+      std::unique_ptr<platform::Mutex> lock =
+          platform::Mutex::OpenNamed(ureappshare::internal::MutexScopeName(Wide(mutex)), error);
+      std::unique_ptr<platform::SharedMemory> view =
+          platform::SharedMemory::Open(Wide(block), error);
       if (!lock || !view || lock->Lock(platform::kInfinite) == platform::WaitResult::kFailed) {
         std::cout << "failed" << std::endl;
         continue;
