@@ -20,6 +20,7 @@
 #include "appframework/workbench/iworkbenchwindow.h"
 #include "appframework/workbench/navigationhistory.h"
 #include "appframework/workbench/workbenchpage.h"
+#include "fenkappframework/systemfonttext.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "platform/files/filesystem.h"
 #include "platform/system/utf.h"
@@ -713,7 +714,21 @@ void CResearchHTMLBrowserEditor::PreferenceChange(
 }
 
 void CResearchHTMLBrowserEditor::UpdateStatusLine() {
-  if (!IsUrlMode()) return;
+  // The address shown, or the item's title: never the place of the editor
+  // that had the status line before.
+  std::u16string text;
+  if (IsUrlMode()) {
+    text = m_view.GetLocation();
+  } else if (const std::optional<SItem> item = ReadItem()) {
+    // The title is in the data's codes: the status line gets it as text in
+    // the data's language.
+    try {
+      text = fenkappframework::ToStatusFontText(
+          fenk::CFENKString(item->title.begin(), item->title.end()), m_data->GetLanguage(), 1);
+    } catch (const sgutil::CException&) {
+      // Codes no conversion knows: the status line is emptied all the same.
+    }
+  }
   const sgutil::TMngPointer<appframework::IEditorSite> site = GetEditorSite();
   const sgutil::TMngPointer<appframework::IActionBars2> bars =
       site != nullptr ? site->GetActionBars() : sgutil::TMngPointer<appframework::IActionBars2>();
@@ -721,7 +736,7 @@ void CResearchHTMLBrowserEditor::UpdateStatusLine() {
       bars != nullptr ? bars->GetStatusLineManager()
                       : sgutil::TMngPointer<appframework::IStatusLineManager>();
   if (statusLine == nullptr) return;
-  statusLine->SetMessage(m_view.GetLocation());
+  statusLine->SetMessage(text);
   statusLine->Update(false);
 }
 

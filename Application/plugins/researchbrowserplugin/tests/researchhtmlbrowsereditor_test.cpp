@@ -425,6 +425,22 @@ TEST_F(HTMLBrowserEditor, TheItemsSynchronizationIdIsPublished) {
   EXPECT_TRUE(validator.events.empty());
 }
 
+// The status line names the item shown, not the place the document editor
+// before it had put there.
+TEST_F(HTMLBrowserEditor, TheStatusLineNamesTheItemShown) {
+  htmlfakes::SItem item = htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}));
+  // A data file holds the title in its codes.
+  const fenk::CFENKString title = editorfakes::Fenk(u"The Sample Library");
+  item.title.assign(title.begin(), title.end());
+  objects->data->items = {item};
+  Host().bars->statusLine->SetMessage(u"King James Version Genesis 1:1");
+  Open(ItemInput(0, -1));
+  EXPECT_EQ(EditorText(Host().bars->Message()), "The Sample Library");
+  Host().bars->statusLine->SetMessage(u"King James Version Genesis 1:1");
+  editor->SetFocus();
+  EXPECT_EQ(EditorText(Host().bars->Message()), "The Sample Library");
+}
+
 TEST_F(HTMLBrowserEditor, ASmallParentGivesNoWindowANegativeSize) {
   objects->data->items = {htmlfakes::Item(3, 0, 0, Reference("a.pdf"), Map({}))};
   for (const bool toolBar : {false, true}) {
