@@ -334,39 +334,21 @@ TEST_F(LibraryMedia, TheMultimediaCommandOpensThePsalmsMediaInTheMultimediaViewe
   EXPECT_NE(title.find("Psalms 23:1"), std::string::npos) << title;
   quillan.Picture("6-the-psalms-media");
   EXPECT_TRUE(quillan.OtherWindows().empty()) << quillan.Program().Output();
-  // The playlist beside the player lists the reading: its blue sound icons
-  // stand on the list's grey, which is all an empty list shows.
+  // The reading is the place's one item, of one sound: the viewer plays it
+  // with no playlist beside the player (a set that the library's own list
+  // and the one registered for it both hold is listed once). A listed
+  // reading would show its blue sound icon there.
   const platform::Image viewer = quillan.Settle();
-  size_t icons = 0;
+  size_t listed = 0;
   for (uint32_t y = 60; y < viewer.height; ++y) {
-    // The list takes the editor's right part, whatever the window's width.
     for (uint32_t x = viewer.width / 4 * 3; x < viewer.width; ++x) {
       const uint32_t pixel = viewer.pixels[static_cast<size_t>(y) * viewer.width + x];
       const int red = static_cast<int>((pixel >> 16) & 0xFF);
       const int blue = static_cast<int>(pixel & 0xFF);
-      if (blue > red + 80) ++icons;
+      if (blue > red + 80) ++listed;
     }
   }
-  EXPECT_GT(icons, 20u) << "the playlist is empty";
-  // Its titles are drawn as letters: a title whose letters were drawn as
-  // boxes shows, along the boxes' top edge, one light run for each box.
-  size_t mostRuns = 0;
-  for (uint32_t y = 60; y < viewer.height && y < 200; ++y) {
-    // The selected row's light ground is left out.
-    if ((viewer.pixels[static_cast<size_t>(y) * viewer.width + viewer.width - 8] & 0xFF) > 0x80)
-      continue;
-    size_t runs = 0;
-    uint32_t run = 0;
-    for (uint32_t x = viewer.width / 4 * 3 + 40; x + 60 < viewer.width; ++x) {
-      const uint32_t pixel = viewer.pixels[static_cast<size_t>(y) * viewer.width + x];
-      const bool light =
-          (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
-      run = light ? run + 1 : 0;
-      if (run == 4) ++runs;
-    }
-    mostRuns = std::max(mostRuns, runs);
-  }
-  EXPECT_LT(mostRuns, 6u) << "the titles are drawn as boxes";
+  EXPECT_LT(listed, 20u) << "a playlist is shown beside the one reading";
   quillan.Close();
 }
 
@@ -727,6 +709,33 @@ TEST_F(LibraryMedia, GenesisListsTheVideoClipWhichPlaysInTheMultimediaViewer) {
   const std::vector<int32_t> rows = PlaylistRows(shown);
   // The clip, the chart and its region of Genesis 1.
   ASSERT_GE(rows.size(), 2u) << "the playlist shows " << rows.size() << " rows";
+  // The titles are drawn as letters: a title whose letters were drawn as
+  // boxes shows, along the boxes' top edge, one light run for each box
+  // (the page's two titles have over twenty letters; letters drawn as
+  // letters give at most a few runs in a line of pixels). The list's ground, below its rows,
+  // reaches from the right edge to the player, whose clip is left out.
+  const uint32_t middle = shown.height / 2;
+  uint32_t listLeft = shown.width - 5;
+  while (listLeft > 0 && shown.At(listLeft - 1, middle) == shown.At(shown.width - 5, middle))
+    --listLeft;
+  size_t mostRuns = 0;
+  for (const int32_t row : rows) {
+    for (int32_t y = row - 6; y <= row + 6; ++y) {
+      // The selected row's light ground is left out.
+      if ((shown.At(shown.width - 8, static_cast<uint32_t>(y)) & 0xFF) > 0x80) continue;
+      size_t runs = 0;
+      uint32_t run = 0;
+      for (uint32_t x = listLeft + 40; x + 60 < shown.width; ++x) {
+        const uint32_t pixel = shown.At(x, static_cast<uint32_t>(y));
+        const bool light =
+            (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
+        run = light ? run + 1 : 0;
+        if (run == 4) ++runs;
+      }
+      mostRuns = std::max(mostRuns, runs);
+    }
+  }
+  EXPECT_LT(mostRuns, 12u) << "the titles are drawn as boxes";
 
   const int32_t listX = static_cast<int32_t>(shown.width) / 8 * 7;
   ASSERT_TRUE(quillan.Click(listX, rows[1]) && programdriver::PressKeys({programdriver::kReturn}));

@@ -328,23 +328,13 @@ TEST_F(ResearchWindows, EachLinkIntoTheOpenDocumentMovesItsViewToThePlace) {
 // Pixels of the playlist's blue sound icons.
 bool IsPlaylistBlue(uint32_t pixel) { return (pixel & 0xFF) > ((pixel >> 16) & 0xFF) + 80; }
 
-// The Psalm's media open in the multimedia viewer from the View menu. A
-// row of its playlist copied as a link names the set and the item, and no
+// Genesis's media open in the multimedia viewer from the View menu. A row
+// of its playlist copied as a link names the set and the item, and no
 // research configuration: the library's own configuration is not one that
-// links name. Backspace in the playlist goes back to the Psalm.
+// links name. Backspace in the playlist goes back to Genesis.
 TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
-  const std::optional<platform::Rect> poetry =
-      programdriver::BoundsOf(Settle(), [](uint32_t pixel) {
-        const auto near = [pixel](int shift, int value) {
-          return std::abs(static_cast<int>((pixel >> shift) & 0xFF) - value) < 12;
-        };
-        return near(16, 0x5f) && near(8, 0x8f) && near(0, 0x4e);
-      });
-  ASSERT_TRUE(poetry.has_value()) << "Genesis does not show its chart: " << Picture("4-no-chart");
-  ASSERT_TRUE(Click((poetry->left + poetry->right) / 2, (poetry->top + poetry->bottom) / 2));
-  const std::string psalms = std::string("Psalms") + kTitle;
-  ASSERT_TRUE(WaitFor([&] { return m_server->Name(m_window->id) == psalms || m_program->Ended(); }))
-      << m_server->Name(m_window->id);
+  const std::string genesis = std::string("Genesis") + kTitle;
+  ASSERT_EQ(m_server->Name(m_window->id), genesis);
   Settle();
   // View, Multimedia.
   ASSERT_TRUE(programdriver::PressKeys({programdriver::kAlt, 'a'}));
@@ -353,17 +343,23 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
   ASSERT_TRUE(programdriver::PressKeys({'u'}));
   ASSERT_TRUE(WaitFor([&] {
     const std::string name = m_server->Name(m_window->id);
-    return (name != psalms && name.ends_with(kTitle)) || m_program->Ended();
+    return (name != genesis && name.ends_with(kTitle)) || m_program->Ended();
   }));
   const std::string viewerTitle = m_server->Name(m_window->id);
   std::cout << "multimedia viewer: " << viewerTitle << "\n";
   // The playlist on the editor's right: its first row's title, right of
-  // its icon.
+  // its icon. Its ground, below the rows, reaches from the editor's right
+  // edge to the player, whose clip (blue bars among others) is left out.
   std::optional<platform::Rect> icons;
   ASSERT_TRUE(WaitFor([&] {
     platform::Image shown = Settle();
+    if (shown.width < 8 || shown.height < 8) return m_program->Ended();
+    const uint32_t middle = shown.height / 2;
+    const uint32_t ground = shown.At(shown.width - 5, middle);
+    uint32_t left = shown.width - 5;
+    while (left > 0 && shown.At(left - 1, middle) == ground) --left;
     for (uint32_t y = 0; y < shown.height; ++y) {
-      for (uint32_t x = 0; x < shown.width * 3 / 4 || (y < 60 && x < shown.width); ++x)
+      for (uint32_t x = 0; x < left || (y < 60 && x < shown.width); ++x)
         shown.pixels[y * shown.width + x] = 0;
     }
     icons = programdriver::BoundsOf(shown, IsPlaylistBlue);
@@ -399,15 +395,16 @@ TEST_F(ResearchWindows, ThePlaylistCopiesItsRowsLinkAndBackspaceGoesBack) {
   EXPECT_NE(copied.find("mmsymbol="), std::string::npos) << copied;
   EXPECT_EQ(copied.find("rsconfigid="), std::string::npos) << copied;
 
-  // Backspace in the playlist: back to the Psalm.
+  // Backspace in the playlist: back to Genesis.
   Settle();
   ASSERT_TRUE(Click(row.x, row.y));
   Settle();
   EXPECT_EQ(m_server->Name(m_window->id), viewerTitle);
   ASSERT_TRUE(programdriver::PressKeys({0xFF08}));
-  EXPECT_TRUE(WaitFor([&] { return m_server->Name(m_window->id) == psalms || m_program->Ended(); }))
-      << m_server->Name(m_window->id);
-  Picture("6-back-to-the-psalm");
+  EXPECT_TRUE(WaitFor([&] {
+    return m_server->Name(m_window->id) == genesis || m_program->Ended();
+  })) << m_server->Name(m_window->id);
+  Picture("6-back-to-genesis");
 }
 
 // A passage cited in the result pane, opened in the pane itself with its

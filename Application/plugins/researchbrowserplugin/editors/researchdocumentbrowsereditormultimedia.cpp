@@ -148,7 +148,15 @@ std::vector<ureappframework::CMultipleMultimediaEditorInput::SEntry> Gather(
         GroupMatches(references, place,
                      std::u16string(collectionSymbol.begin(), collectionSymbol.end()),
                      std::u16string(managerSymbol.begin(), managerSymbol.end()));
-    result.insert(result.end(), groups.begin(), groups.end());
+    // A manager that two collections hold (the library's own list and the
+    // one registered for it name the same sets) is listed once, under the
+    // first collection that holds it.
+    for (const auto& group : groups) {
+      const bool listed = std::any_of(result.begin(), result.end(), [&](const auto& each) {
+        return each.manager == group.manager && each.item == group.item;
+      });
+      if (!listed) result.push_back(group);
+    }
     return true;
   });
   return result;

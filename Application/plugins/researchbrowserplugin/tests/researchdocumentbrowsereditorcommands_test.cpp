@@ -32,6 +32,8 @@
 #include "librarywriter/contentblockwriter.h"
 #include "librarywriter/picturewriter.h"
 #include "platform/files/filesystem.h"
+#include "platform/graphics/printer.h"
+#include "platform/processes/thread.h"
 #include "platform/windows/menu.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
@@ -550,7 +552,10 @@ class CMediaCollection : public ure::IMultimediaManagerCollection {
 class CMediaConfiguration : public compositefixtures::CFakeResearchConfiguration {
  public:
   sgutil::TMngPointer<CMediaCollection> media{new CMediaCollection};
-  uint32_t GetMultimediaCollectionCount() override { return 1; }
+  // Every collection is the one above: the library's own list and the one
+  // registered for it can hold the same sets.
+  uint32_t collections = 1;
+  uint32_t GetMultimediaCollectionCount() override { return collections; }
   sgutil::TMngPointer<ure::IMultimediaManagerCollection> GetMultimediaCollection(
       uint32_t) override {
     return media;
@@ -595,9 +600,13 @@ TEST_F(EditorCommandTable, MultimediaReferencesAreLookedUpUnderTheBookAndTheDocu
     int32_t book;
     std::vector<int32_t> items;
   };
-  for (const Case& each :
-       {Case{1, {2, 1}}, Case{66, {3, 1}}, Case{0, {1}}, Case{67, {1}}, Case{-1, {1}}}) {
+  for (const auto& [collections, each] :
+       {std::pair{1u, Case{1, {2, 1}}}, std::pair{1u, Case{66, {3, 1}}},
+        std::pair{1u, Case{0, {1}}}, std::pair{1u, Case{67, {1}}}, std::pair{1u, Case{-1, {1}}},
+        // A set two collections hold is listed once.
+        std::pair{2u, Case{1, {2, 1}}}}) {
     SCOPED_TRACE(each.book);
+    configuration->collections = collections;
     multimedia::SPlace place;
     place.book = each.book;
     place.documentId = 7;
