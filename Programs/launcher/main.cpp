@@ -7,6 +7,7 @@
 
 #include "launcher/handover.h"
 #include "launcher/launcher.h"
+#include "platform/processes/process.h"
 #include "platform/system/utf.h"
 #include "sgutil/files/filesystem.h"
 
@@ -19,6 +20,7 @@ const uint32_t g_handoverMessage = InitIpcDdeExecuteMessage();
 
 int main(int argc, char** argv) {
   (void)g_handoverMessage;
+  platform::KeepRunningWhenOutputCloses();
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(platform::FromUtf8(argv[i]));
   return RunLauncher(arguments, sgutil::GetModulePath());

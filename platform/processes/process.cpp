@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <thread>
@@ -66,9 +67,19 @@ uint32_t Spawn(const std::vector<std::u16string>& arguments, const std::u16strin
   }
   // A program that outlives us must not hold our files and connections open.
   if (closeDescriptors) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // A broken pipe ends the programs we start as it ends any, whether or not
+  // we ourselves ignore it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   const int result =
-      isCommand ? posix_spawnp(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ)
-                : posix_spawn(&pid, texts[0].c_str(), &actions, nullptr, argv.data(), environ);
+      isCommand ? posix_spawnp(&pid, texts[0].c_str(), &actions, &attributes, argv.data(), environ)
+                : posix_spawn(&pid, texts[0].c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return result == 0 ? kErrorSuccess : SpawnFailure(result);
 }
@@ -106,6 +117,8 @@ uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exit
 }
 
 bool IsAdministrator() { return geteuid() == 0; }
+
+void KeepRunningWhenOutputCloses() { std::signal(SIGPIPE, SIG_IGN); }
 
 void KeepMemoryForLargeBuffers() {
   constexpr std::size_t kMiB = std::size_t{1} << 20;

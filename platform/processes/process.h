@@ -33,6 +33,12 @@ uint32_t RunProcess(const std::vector<std::u16string>& arguments, uint32_t& exit
 // that paints; call it first thing in main, before other threads start.
 void KeepMemoryForLargeBuffers();
 
+// Has a write to a closed pipe or socket fail with an error, where it
+// would end the process: a program started by a desktop launcher or a
+// shell pipeline that ended before it keeps running when its output is
+// gone. The programs it starts get the default again.
+void KeepRunningWhenOutputCloses();
+
 // Whether the process runs with the rights of the system's administrator
 // (the effective user is root).
 bool IsAdministrator();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "platform/system/errors.h"
@@ -64,6 +66,22 @@ TEST(Process, StartedProgramInheritsOnlyTheStandardStreams) {
             kErrorSuccess);
   EXPECT_EQ(folder.Get("out"), "closed\nerr\n");
   close(inherited);
+}
+
+// A process whose output is gone keeps running, and writes to it fail; the
+// programs it starts still end on a broken pipe, as shell pipelines expect.
+TEST(Process, AClosedOutputEndsNeitherUsNorLeavesItsSignalIgnoredInProgramsWeStart) {
+  KeepRunningWhenOutputCloses();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  EXPECT_EQ(write(ends[1], "x", 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  close(ends[1]);
+  uint32_t exitCode = 0;
+  EXPECT_EQ(RunProcess({u"sh", u"-c", u"kill -PIPE $$; exit 0"}, exitCode), kErrorSuccess);
+  EXPECT_EQ(exitCode, 128u + SIGPIPE);
+  std::signal(SIGPIPE, SIG_DFL);
 }
 
 }  // namespace

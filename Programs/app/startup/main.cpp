@@ -31,6 +31,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   // Windows and controls paint through large buffers made again and again.
   platform::KeepMemoryForLargeBuffers();
+  platform::KeepRunningWhenOutputCloses();
   platform::PreloadFontConfiguration();
   platform::OpenDisplayFromEnvironment();
   int major = 0;

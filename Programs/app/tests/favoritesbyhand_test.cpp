@@ -105,6 +105,19 @@ size_t EditorDifference(const platform::Image& a, const platform::Image& b) {
   return differing;
 }
 
+// How many pixels of a picture are nearly black: the strokes of its text.
+size_t DarkPixels(const platform::Image& image) {
+  size_t dark = 0;
+  for (uint32_t y = 0; y < image.height; ++y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const uint32_t pixel = image.At(x, y);
+      dark +=
+          ((pixel >> 16) & 0xFF) < 0x40 && ((pixel >> 8) & 0xFF) < 0x40 && (pixel & 0xFF) < 0x40;
+    }
+  }
+  return dark;
+}
+
 class FavoritesByHand : public testing::Test {
  protected:
   void SetUp() override {
@@ -194,7 +207,14 @@ class FavoritesByHand : public testing::Test {
       std::cout << "no print dialog came\n";
       return false;
     }
-    Picture(step + "-print-dialog", Settle(dialog->id));
+    // The dialog is answered once its labels are drawn, not at its first
+    // still picture of empty fields.
+    platform::Image drawn;
+    WaitFor([&] {
+      drawn = Settle(dialog->id);
+      return DarkPixels(drawn) > 500 || ended();
+    });
+    Picture(step + "-print-dialog", drawn);
     if (!m_server->Focus(dialog->id) || !programdriver::PressKeys({programdriver::kReturn}))
       return false;
     return WaitFor([&] {
@@ -236,11 +256,10 @@ TEST_F(FavoritesByHand, AFavoriteHandedOverToPrintIsPrintedByTheRunningProgram) 
 }
 
 // The same with no Quillan running: the launcher starts one to print,
-// which shows its print dialog, prints and ends by itself. Disabled: on
-// the bare test display the program the launcher starts did not show a
-// window the test found within the limit, while the same start by hand
-// ("quillan /p FILE") shows its window and print dialog; to be looked into.
-TEST_F(FavoritesByHand, DISABLED_AFavoriteToPrintWithNoProgramRunningStartsOneThatPrintsAndEnds) {
+// which shows its print dialog, prints and ends by itself. The launcher's
+// output, which the program inherits, is closed as soon as the launcher
+// has ended, as a desktop's may be: the program runs on.
+TEST_F(FavoritesByHand, AFavoriteToPrintWithNoProgramRunningStartsOneThatPrintsAndEnds) {
   EXPECT_EQ(Tessary({"/p", m_user->Folder().Native("light.sgfav").string()}), 0);
   std::optional<STopLevel> window;
   ASSERT_TRUE(WaitFor([&] {
@@ -267,10 +286,7 @@ TEST_F(FavoritesByHand, DISABLED_AFavoriteToPrintWithNoProgramRunningStartsOneTh
 // Favoriten, "Zu Favoriten hinzufügen..." and the dialog's default button,
 // keeps the caret's place: the file holds it, and opened again from the
 // desktop the favorite shows the end of Genesis, not its top.
-// Disabled until its drive through the Favorites menu by keys is shown to
-// reach the dialog: driven by hand, the saved file holds the caret's place
-// and reopens there on today's program.
-TEST_F(FavoritesByHand, DISABLED_AFavoriteWithoutASelectionKeepsTheCaretsPlace) {
+TEST_F(FavoritesByHand, AFavoriteWithoutASelectionKeepsTheCaretsPlace) {
   Start();
   if (HasFatalFailure()) return;
   const platform::Image top = Settle(m_window->id);
