@@ -33,7 +33,9 @@
 #include "fenkboimp/languages/ilanguagesinfo.h"
 #include "infobarplugin/infobar.h"
 #include "platform/files/mountwatch.h"
+#include "platform/graphics/font.h"
 #include "platform/system/utf.h"
+#include "platform/windows/display.h"
 #include "platform/windows/messagebox.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
@@ -59,6 +61,22 @@
 #include "urectls/iconresources.h"
 
 namespace {
+
+// Gives the menu bar the controls' font at the desktop's resolution (its
+// X resource Xft.dpi), as the research area's bars have theirs: larger on a
+// screen set to more pixels per inch. True when its font changed.
+bool FollowDesktopResolution(sgctls::controls::CMenuBar& bar) {
+  constexpr int32_t kStandardPixelsPerInch = 96;
+  const int32_t pixelsPerInch = static_cast<int32_t>(platform::GetDisplayPixelsPerInch());
+  platform::LogFont request = sgctls::controls::GetDefaultControlFont()->GetRequest();
+  request.height = request.height * pixelsPerInch / kStandardPixelsPerInch;
+  if (bar.GetFont() != nullptr && bar.GetFont()->GetRequest().height == request.height)
+    return false;
+  std::shared_ptr<const platform::Font> font =
+      pixelsPerInch == kStandardPixelsPerInch ? nullptr : platform::Font::Create(request, 96);
+  bar.SetFont(std::move(font), true);
+  return true;
+}
 
 constexpr platform::WParam kEscapeKey = 0x1B;
 constexpr uint16_t kIdsNextKey1 = 32092;
@@ -341,6 +359,8 @@ CApplicationWorkbenchWindowAdvisor::CreateWindowContents(
       m_menuBar = std::make_unique<sgctls::controls::CMenuBar>();
       if (!m_menuBar->Create(shell->GetHandle(), appframework::internal::win32::kMenuBarId))
         m_menuBar.reset();
+      else
+        FollowDesktopResolution(*m_menuBar);
       appframework::internal::win32::RecalcFrameLayout(shell->GetHandle());
     }
     if (const auto configurer = GetWindowConfigurer(); configurer.Get() != nullptr) {
@@ -775,7 +795,7 @@ void CApplicationWorkbenchWindowAdvisor::FollowEditor(appframework::IWorkbenchPa
 }
 
 bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(
-    uint32_t context, platform::WindowHandle /*window*/, uint32_t message, platform::WParam wParam,
+    uint32_t context, platform::WindowHandle window, uint32_t message, platform::WParam wParam,
     platform::LParam lParam, platform::LResult* result) {
   const auto found = Advisors().find(context);
   if (found == Advisors().end()) return false;
@@ -788,6 +808,8 @@ bool CApplicationWorkbenchWindowAdvisor::WindowMessageHook(
   }
   if (message == platform::kWmSettingChange) {
     CApplicationDisplaySettings::GetInstance().CheckDefaultPrinter();
+    if (advisor->m_menuBar != nullptr && FollowDesktopResolution(*advisor->m_menuBar))
+      appframework::internal::win32::RecalcFrameLayout(window);
     return true;
   }
   if (message == platform::kWmCommand) return advisor->HandleCommand(wParam, lParam, result);

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -114,6 +116,86 @@ TEST(QuillanLiveChanges, AFontConfigurationThatAppearsReachesTheResearchAreasTex
   std::cout << testsupport::SaveSurface("live_fonts_before", before) << "\n"
             << testsupport::SaveSurface("live_fonts_after", quillan.Settle()) << "\n";
   EXPECT_TRUE(changed);
+  quillan.Close();
+}
+
+// The desktop's resolution as a user's settings give it: the X resource
+// Xft.dpi on the display's root window, taken away again at the end.
+class CDesktopResolution {
+ public:
+  explicit CDesktopResolution(const std::string& display)
+      : m_connection(xcb_connect(display.c_str(), nullptr)) {}
+  ~CDesktopResolution() {
+    xcb_delete_property(m_connection, Root(), XCB_ATOM_RESOURCE_MANAGER);
+    Sync();
+    xcb_disconnect(m_connection);
+  }
+  bool Set(int pixelsPerInch) {
+    if (xcb_connection_has_error(m_connection) != 0) return false;
+    const std::string text = "Xft.dpi:\t" + std::to_string(pixelsPerInch) + "\n";
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, Root(), XCB_ATOM_RESOURCE_MANAGER,
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(text.size()), text.data());
+    Sync();
+    return true;
+  }
+
+ private:
+  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+  void Sync() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+  }
+  xcb_connection_t* m_connection;
+};
+
+// The height of the menu bar's first label ("Bibliothek"): the rows of
+// dark ink from the window's top, from the first that has some to the
+// first after it that has none.
+int32_t MenuLabelHeight(const platform::Image& window) {
+  const auto inked = [&](uint32_t y) {
+    for (uint32_t x = 0; x < std::min(window.width, 100u); ++x) {
+      const uint32_t pixel = window.pixels[y * window.width + x];
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 60) return true;
+    }
+    return false;
+  };
+  uint32_t y = 0;
+  while (y < window.height && y < 40 && !inked(y)) ++y;
+  const uint32_t top = y;
+  while (y < window.height && inked(y)) ++y;
+  return static_cast<int32_t>(y - top);
+}
+
+// Started on a desktop set to 144 pixels per inch, the menu bar writes in
+// a font half as large again as at 96; set back to 96 while Quillan runs,
+// the bar follows within the settings' next look.
+TEST(QuillanLiveChanges, TheMenuBarFollowsTheDesktopsResolution) {
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  CProgramUser user(display.GetName(), "live-resolution");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+      << report;
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  CDesktopResolution resolution(display.GetName());
+  ASSERT_TRUE(resolution.Set(144));
+  CRunningQuillan quillan(display, user);
+  ASSERT_TRUE(quillan.Show());
+  const platform::Image large = quillan.Settle();
+  std::cout << testsupport::SaveSurface("live_resolution_144", large) << "\n";
+  ASSERT_TRUE(resolution.Set(96));
+  platform::Image standard;
+  WaitFor([&] {
+    standard = quillan.Server().Pixels(quillan.Window().id);
+    return MenuLabelHeight(standard) < MenuLabelHeight(large) || quillan.Program().Ended();
+  });
+  standard = quillan.Settle();
+  std::cout << testsupport::SaveSurface("live_resolution_96", standard) << "\n";
+  // "Bibliothek" from the top of its letters to their foot: half as high
+  // again at 144 as at 96.
+  EXPECT_GE(MenuLabelHeight(large) * 4, MenuLabelHeight(standard) * 5)
+      << MenuLabelHeight(large) << " against " << MenuLabelHeight(standard);
+  EXPECT_GT(MenuLabelHeight(standard), 5);
   quillan.Close();
 }
 
