@@ -1,6 +1,8 @@
 #include "fenkapputil/bibleindexsearch.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "fenkapputil/bibleindexword.h"
 #include "fenkapputil/bibleversetable.h"
@@ -13,24 +15,49 @@ namespace fenkapputil {
 
 namespace {
 
+constexpr std::string_view kAsciiApostrophe = "'";
+constexpr std::string_view kRightQuotationMark = "\u2019";
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 // The query's words folded as the index keeps its words; quote marks as
-// they are.
+// they are. A text prints its apostrophes either as "'" or as U+2019, and
+// the index keeps each as printed, while the one typed depends on the
+// keyboard: a word the index lacks with the one typed is looked up with the
+// other.
 class CFoldedQueryTokenizer : public sgapputil::IQueryTokenizer {
  public:
-  CFoldedQueryTokenizer(const std::u16string& query, uint16_t language)
-      : m_tokens(query), m_language(language) {}
+  CFoldedQueryTokenizer(const std::u16string& query, uint16_t language,
+                        const sgapputil::CInvertedFileSearch& search)
+      : m_tokens(query), m_language(language), m_search(search) {}
 
   bool NextToken(sgapputil::CQueryToken& token) override {
     if (!m_tokens.NextToken(token)) return false;
     if (token.kind == sgapputil::CQueryToken::kWord && !token.text.empty()) {
       token.text = BibleIndexWord(sgutil::Utf8ToUtf16(token.text), m_language);
+      for (const auto& [from, to] : {std::pair{kAsciiApostrophe, kRightQuotationMark},
+                                     std::pair{kRightQuotationMark, kAsciiApostrophe}}) {
+        if (token.text.find(from) == std::string::npos || Holds(token.text)) continue;
+        std::string other = Replaced(token.text, from, to);
+        if (Holds(other)) token.text = std::move(other);
+      }
     }
     return true;
   }
 
  private:
+  bool Holds(const std::string& word) const {
+    std::vector<uint32_t> verses;
+    return m_search.GetWordVerses(word, verses);
+  }
+
   CQueryTokenizer m_tokens;
   uint16_t m_language;
+  const sgapputil::CInvertedFileSearch& m_search;
 };
 
 }  // namespace
@@ -55,7 +82,7 @@ CBibleIndexSearch::~CBibleIndexSearch() = default;
 bool CBibleIndexSearch::Search(const std::u16string& query, bool expand, int maximum,
                                std::vector<uint32_t>& result,
                                sgapputil::CInvertedFileSearch::NodePointer& expression) const {
-  CFoldedQueryTokenizer tokenizer(query, m_language);
+  CFoldedQueryTokenizer tokenizer(query, m_language, *m_search);
   if (!m_search->Parse(tokenizer, expand, -1, expression)) return false;
   std::vector<uint32_t> matches;
   if (!m_search->Evaluate(expression, matches)) return false;

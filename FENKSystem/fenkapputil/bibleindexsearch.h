@@ -4,7 +4,9 @@
 // the verses found come in the order of the rank file, numbered by the verse
 // table. The index is of one language: a typed word is looked up folded in
 // that language as the index's writer folds its words (BibleIndexWord), so
-// that "Caesar", "Cæsar" and "CÆSAR" find the same verses.
+// that "Caesar", "Cæsar" and "CÆSAR" find the same verses. A word holding an
+// apostrophe is looked up whole, as the index keeps it, with "'" or U+2019,
+// whichever the index holds.
 //
 // The constructor maps both files and throws the mapped file's plain
 // std::exception when one is missing or unreadable, and

@@ -207,5 +207,29 @@ TEST_F(FoldedBibleIndexSearchTest, ALigatureAndItsLettersTypedEitherWayFindTheSa
   }
 }
 
+// A text prints its apostrophes as "'" or as U+2019 and the index keeps
+// them as printed; either typed finds the word.
+TEST_F(FoldedBibleIndexSearchTest, AnApostropheTypedEitherWayFindsTheWordAsPrinted) {
+  const CBibleIndexSearch search(
+      WriteIndex({u"unto C\u00e6sar's", u"the Lord\u2019s house", u"C\u00e6sar said"}), kEnglish,
+      m_table);
+  const struct {
+    std::u16string query;
+    std::vector<uint32_t> verses;
+  } cases[] = {
+      {u"C\u00e6sar's", {0}},      {u"CAESAR\u2019S", {0}},
+      {u"lord\u2019s", {1}},       {u"Lord's", {1}},
+      {u"\"lord's house\"", {1}},  {u"caesar", {2}},
+      {u"caesar\u2019s said", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.verses));
+    std::vector<uint32_t> verses;
+    sgapputil::CInvertedFileSearch::NodePointer expression;
+    EXPECT_EQ(search.Search(c.query, false, -1, verses, expression), !c.verses.empty());
+    EXPECT_EQ(verses, c.verses);
+  }
+}
+
 }  // namespace
 }  // namespace fenkapputil

@@ -31,6 +31,7 @@
 #include "fenkbrowser/model/browsermodel.h"
 #include "fenkbrowser/view/ibrowserview.h"
 #include "infobarplugin/infobar.h"
+#include "platform/files/filesystem.h"
 #include "platform/files/locations.h"
 #include "platform/media/beep.h"
 #include "platform/system/utf.h"
@@ -188,7 +189,10 @@ void CResearchAreaView::SoundNothingFound() { platform::Beep(); }
 std::u16string CResearchAreaView::GetBibleIndexFolder(const std::u16string& languageSymbol) {
   std::u16string program;
   if (platform::ProgramPath(program) != 0 || program.empty()) return {};
-  const std::filesystem::path folder = std::filesystem::path(program).parent_path();
+  // The program's path comes in the system's form, whose separators the
+  // standard library does not split at; the folder is read natively.
+  const std::filesystem::path folder =
+      std::filesystem::path(platform::ToNativePath(program)).parent_path();
   std::u16string name = u"BIBLEINDEX_";
   for (const char16_t c : languageSymbol) {
     name += c < 0x80 ? static_cast<char16_t>(std::toupper(static_cast<unsigned char>(c))) : c;

@@ -654,6 +654,14 @@ TEST_F(SearchRunTest, WithoutWrittenCitationsTheBibleTextIndexGivesTheVerses) {
   EXPECT_EQ(view.beeps, 2);
 }
 
+// The text index is looked for in the program's own folder, not in the
+// current one.
+TEST_F(SearchRunTest, TheBibleTextIndexFolderIsBesideTheProgram) {
+  CSearchView& view = Start();
+  EXPECT_EQ(std::filesystem::path(view.BibleIndexFolderBesideTheProgram(u"eng")),
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "BIBLEINDEX_ENG");
+}
+
 // The research objects with a Bible among the reference works whose
 // Genesis cites 3:16 at position 10; the library has no Bible category of
 // its own.

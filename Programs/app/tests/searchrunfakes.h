@@ -234,6 +234,10 @@ class CSearchView : public CResearchAreaView {
   // The folder that stands for the program's: empty for none.
   std::u16string bibleIndexes;
   std::optional<SEditorSelection> editorSelection;
+  // The program's own answer, beside this test program.
+  std::u16string BibleIndexFolderBesideTheProgram(const std::u16string& symbol) {
+    return CResearchAreaView::GetBibleIndexFolder(symbol);
+  }
 
  protected:
   void SoundNothingFound() override { ++beeps; }

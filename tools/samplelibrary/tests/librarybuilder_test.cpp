@@ -15,12 +15,17 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "bibleindexwriter/bibleindexwriter.h"
+#include "bibleindexwriter/smallbible.h"
+#include "fenkapputil/bibleindexsearch.h"
+#include "fenkapputil/bibleversetable.h"
 #include "fenkbase/conversion/unicodeconversion.h"
 #include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
@@ -931,6 +936,65 @@ TEST_F(SampleUnitLibraryTest, TheBibleTextIndexKeepsItsWordsFoldedAsTheLibrarysI
           m_system.Session(), fenk::CFENKString(codes.data(), codes.size()), 0, 0)));
     }
     EXPECT_EQ(words, indexed);
+  }
+}
+
+// A word typed as printed with an apostrophe ("Cæsar's") finds the verses
+// that print it in the Bible text index, which keeps it as one word, and in
+// the library's index, which parts it into a phrase. The bare word finds
+// the verses printing it alone in the text index, and also those with the
+// apostrophe's ending in the library's index.
+TEST_F(SampleUnitLibraryTest, AWordTypedWithItsApostropheFindsTheVersesThatPrintIt) {
+  const std::vector<SVerse> verses = {
+      {40, "Matthew", 22, 17, "Is it lawful to give tribute unto C\u00e6sar, or not?"},
+      {41, "Mark", 12, 17, "Render to C\u00e6sar the things that are C\u00e6sar's."},
+      {42, "Luke", 2, 1, "There went out a decree from Caesar Augustus."},
+      {43, "John", 19, 12, "If thou let this man go, thou art not C\u00e6sar's friend."},
+      {44, "Acts", 27, 1, "A centurion of Augustus' band."}};
+  CVerseList source(verses);
+  const auto library = Open(Build({{"KJV", "King James Version", &source, 0}}));
+
+  // The text index as the builder writes it, verse i of one chapter
+  // standing for book i of the library.
+  bibleindexwriter::Postings postings;
+  for (uint32_t verse = 0; verse < verses.size(); ++verse) {
+    uint32_t place = 0;
+    for (const std::string& word : BibleIndexWords(verses[verse].text, 0))
+      postings[word][verse].push_back(place++);
+  }
+  const bibleindexwriter::CSmallBible bible({{static_cast<uint32_t>(verses.size())}}, 0, {});
+  const fenkapputil::CBibleVerseTable table(bible);
+  const testenvironment::CTemporaryFolder temporary;
+  const std::filesystem::path folder = temporary.Native("BIBLEINDEX_ENG");
+  std::filesystem::create_directory(folder);
+  bibleindexwriter::WriteFile((folder / "postings").string(),
+                              bibleindexwriter::WritePostings(postings));
+  bibleindexwriter::WriteFile((folder / "rank").string(),
+                              bibleindexwriter::WriteRank({0, 1, 2, 3, 4}));
+  const fenkapputil::CBibleIndexSearch textIndex(folder.u16string(), 0, table);
+
+  const struct {
+    std::u16string query;
+    std::set<uint32_t> inTextIndex;
+    std::set<uint32_t> inLibrary;
+  } cases[] = {
+      {u"C\u00e6sar's", {1, 3}, {1, 3}},  {u"Caesar's", {1, 3}, {1, 3}},
+      {u"CAESAR\u2019S", {1, 3}, {1, 3}}, {u"Caesar", {0, 1, 2}, {0, 1, 2, 3}},
+      {u"Augustus'", {4}, {2, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::ToUtf8(c.query));
+    std::vector<uint32_t> found;
+    sgapputil::CInvertedFileSearch::NodePointer expression;
+    textIndex.Search(c.query, false, -1, found, expression);
+    EXPECT_EQ(std::set<uint32_t>(found.begin(), found.end()), c.inTextIndex);
+    std::set<uint32_t> books;
+    for (const auto& row :
+         SearchDocuments(*library->GetLibrarian(),
+                         fenk::ConvertWStringToFENK(m_system.Session(), c.query, 0, 0), 3)) {
+      books.insert(static_cast<uint32_t>(std::get<1>(row)));
+    }
+    EXPECT_EQ(books, c.inLibrary);
   }
 }
 
