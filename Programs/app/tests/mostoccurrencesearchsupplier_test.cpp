@@ -148,7 +148,10 @@ class CPublication : public uretest::CStubPublication {
   // damaged document's properties cannot be read.
   uint32_t documents = UINT32_MAX;
   uint32_t damaged = UINT32_MAX;
+  // The publication's text file cannot be opened (its folder moved away).
+  bool away = false;
   void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+    if (away) throw ure::CPublicationNotAvailableException(u"away", u"test", 1);
     if (document >= documents) throw ure::CDocumentInvalidIndexException(u"test", 1);
     title = u"doc " + std::u16string(1, static_cast<char16_t>(u'0' + document % 10));
   }
@@ -475,6 +478,82 @@ TEST(MostOccurrenceSearchSupplierTest, RowsThatCannotBeReadAnswerAsUnavailable) 
   EXPECT_EQ(sound.title, u"doc 3");
   EXPECT_EQ(sound.citation, u"cited");
   EXPECT_EQ(sound.category, u"Books");
+}
+
+TEST(MostOccurrenceSearchSupplierTest, RowsOfAPublicationThatCouldNotBeOpenedComeBackWithIt) {
+  Fixture f(4);
+  // Publications 1 and 2 cannot be opened (the library was moved away),
+  // 3 is not part of the installation; publication 0 reads.
+  f.library->missing = {1, 2};
+  f.library->notIncluded = {3};
+  f.library->publications[0]->documents = 5;
+  f.library->librarian.ranked = {{1, 4, 9}, {0, 2, 8}, {2, 3, 7}, {3, 0, 6}, {0, 7, 5}};
+  ASSERT_TRUE(f.Search());
+  const std::u16string unavailable = f.supplier.GetUnavailableTitle();
+  struct Case {
+    int32_t row;
+    const char16_t* title;
+    bool provisional;
+  };
+  // The publication not installed and the document past the publication's
+  // last stay unavailable; the others come back.
+  const Case away[] = {{0, unavailable.c_str(), true},
+                       {1, u"doc 2", false},
+                       {2, unavailable.c_str(), true},
+                       {3, unavailable.c_str(), false},
+                       {4, unavailable.c_str(), false}};
+  const Case back[] = {{0, u"doc 4", false},
+                       {1, u"doc 2", false},
+                       {2, u"doc 3", false},
+                       {3, unavailable.c_str(), false},
+                       {4, unavailable.c_str(), false}};
+  for (int32_t row = 0; row < 5; ++row) EXPECT_FALSE(f.supplier.IsItemProvisional(row));
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : away) {
+      SCOPED_TRACE(testing::Message() << "away, round " << round << ", row " << c.row);
+      EXPECT_EQ(f.Row(c.row).title, c.title);
+      EXPECT_EQ(f.supplier.IsItemProvisional(c.row), c.provisional);
+    }
+  }
+  // Nothing unavailable is kept: the library is asked for publications 1, 2
+  // and 3 at each request, for 0 once.
+  EXPECT_EQ(f.library->loads, 4 + 3);
+
+  f.library->missing.clear();
+  for (const Case& c : back) {
+    SCOPED_TRACE(testing::Message() << "back, row " << c.row);
+    const SRow row = f.Row(c.row);
+    EXPECT_EQ(row.title, c.title);
+    EXPECT_EQ(f.supplier.IsItemProvisional(c.row), c.provisional);
+    if (c.row == 0) {
+      EXPECT_EQ(row.citation, u"cited");
+      EXPECT_EQ(row.category, u"Books");
+      EXPECT_EQ(std::tie(row.month, row.day, row.year), std::make_tuple(13, 32, 1901));
+    }
+  }
+  // Both are cached now, beside publication 0.
+  std::set<int32_t> cached;
+  for (const auto& entry : f.supplier.GetCache()) {
+    if (entry.number != -1) cached.insert(entry.number);
+  }
+  EXPECT_EQ(cached, (std::set<int32_t>{0, 1, 2}));
+
+  // A publication whose file goes while it is cached answers as
+  // unavailable for the time and comes back too.
+  f.library->publications[1]->away = true;
+  EXPECT_EQ(f.Row(0).title, unavailable);
+  EXPECT_TRUE(f.supplier.IsItemProvisional(0));
+  f.library->publications[1]->away = false;
+  EXPECT_EQ(f.Row(0).title, u"doc 4");
+  EXPECT_FALSE(f.supplier.IsItemProvisional(0));
+  // Out of range, and forgotten with the search.
+  EXPECT_FALSE(f.supplier.IsItemProvisional(-1));
+  EXPECT_FALSE(f.supplier.IsItemProvisional(5));
+  f.library->publications[1]->away = true;
+  f.Row(0);
+  ASSERT_TRUE(f.supplier.IsItemProvisional(0));
+  f.supplier.Reset();
+  EXPECT_FALSE(f.supplier.IsItemProvisional(0));
 }
 
 TEST(MostOccurrenceSearchSupplierTest, TheCacheKeepsTheMostRequestedPublications) {
