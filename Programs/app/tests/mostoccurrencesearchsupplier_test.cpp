@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -660,6 +661,48 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
     return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
   }
 
+  // Writes a library the sample tools build, with "liebe" five times in
+  // one book, twice in another and once in a third; its files by name.
+  static std::map<std::string, std::string> PutLibrary(
+      const testenvironment::CResearchDataAccess& research) {
+    samplelibrary::CVerseList bible(
+        {{1, "Genesis", 1, 1, "In the beginning liebe was."},
+         {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
+         {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
+    samplelibrary::SLibraryContext context;
+    context.session = Session();
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
+    context.toCodes = [](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
+    };
+    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
+      research.Put("RESEARCH", name, bytes);
+      files[name] = bytes;
+    }
+    return files;
+  }
+  // The session's current library, through a configuration kept open.
+  static void OpenLibrary(sgutil::TMngPointer<ure::IResearchConfiguration>& configuration,
+                          sgutil::TMngPointer<ure::ILibrary>& library) {
+    configuration.Reset(new ure::CResearchConfiguration(Session(), true, false));
+    ASSERT_TRUE(configuration->Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+    library = configuration->GetLibrary(configuration->GetCurrentLibraryID());
+  }
+  // The query "liebe", parsed by the library's librarian.
+  static sgutil::TMngPointer<ure::IQueryCondition> Query(ure::ILibrary& library,
+                                                         ure::ISearchStrategy& strategy) {
+    CFakeCancel cancel;
+    ure::CDefaultParserAssistant assistant;
+    sgutil::TMngPointer<ure::IQueryCondition> query;
+    EXPECT_TRUE(library.GetLibrarian()->GetConditionClauseParser(strategy).Parse(
+        fenk::ConvertWStringToFENK(Session(), u"liebe", 0, 0), cancel, query, assistant));
+    return query;
+  }
+
   fenkunit::CFENKUnit m_unit;
   fenk::CFENKSystemSession m_holder;
 };
@@ -670,38 +713,18 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
 TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHits) {
   const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
-  samplelibrary::CVerseList bible(
-      {{1, "Genesis", 1, 1, "In the beginning liebe was."},
-       {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
-       {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
-  samplelibrary::SLibraryContext context;
-  context.session = Session();
-  context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-  context.toCodes = [](const std::u16string& text, uint16_t language) {
-    return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-  };
-  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-  for (const auto& [name, bytes] :
-       samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
-    research->Put("RESEARCH", name, bytes);
-  }
+  PutLibrary(*research);
   {
-    sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
-        new ure::CResearchConfiguration(Session(), true, false));
-    ASSERT_TRUE(configuration->Open(
-        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
-    const sgutil::TMngPointer<ure::ILibrary> library =
-        configuration->GetLibrary(configuration->GetCurrentLibraryID());
+    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+    sgutil::TMngPointer<ure::ILibrary> library;
+    OpenLibrary(configuration, library);
     ASSERT_NE(library, nullptr);
     ure::CBooleanStrategy strategy;
     CFakeCancel cancel;
-    ure::CDefaultParserAssistant assistant;
-    sgutil::TMngPointer<ure::IQueryCondition> query;
-    ASSERT_TRUE(library->GetLibrarian()->GetConditionClauseParser(strategy).Parse(
-        fenk::ConvertWStringToFENK(Session(), u"liebe", 0, 0), cancel, query, assistant));
     CView view;
     CMostOccurrenceSearchSupplier supplier;
-    ASSERT_TRUE(supplier.Search(&strategy, 3, library, query, &view, &cancel, {}));
+    ASSERT_TRUE(
+        supplier.Search(&strategy, 3, library, Query(*library, strategy), &view, &cancel, {}));
     ASSERT_EQ(supplier.GetItemCount(), 3);
     std::vector<std::tuple<int32_t, int32_t, int32_t>> rows;
     for (int32_t row = 0; row < 3; ++row) {
@@ -735,6 +758,54 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
     int32_t length = -1;
     EXPECT_FALSE(
         supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), 5, start, length));
+  }
+  research.reset();
+  if (codecs) sgcodec::ReleaseCodecServices(Session());
+}
+
+// The library's publication file gone after the search and back later, as
+// when the library's folder is moved away and back: its rows read as
+// unavailable and provisional meanwhile, and their titles again after.
+TEST_F(MostOccurrenceSearchSupplierLibrary, RowsOfAPublicationFileThatWentComeBackWithIt) {
+  const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
+  auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  const std::map<std::string, std::string> files = PutLibrary(*research);
+  const auto publication = std::find_if(
+      files.begin(), files.end(), [](const auto& file) { return file.first.ends_with(".PUB"); });
+  ASSERT_NE(publication, files.end());
+  {
+    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+    sgutil::TMngPointer<ure::ILibrary> library;
+    OpenLibrary(configuration, library);
+    ASSERT_NE(library, nullptr);
+    ure::CBooleanStrategy strategy;
+    CFakeCancel cancel;
+    CView view;
+    CMostOccurrenceSearchSupplier supplier;
+    ASSERT_TRUE(
+        supplier.Search(&strategy, 3, library, Query(*library, strategy), &view, &cancel, {}));
+    ASSERT_EQ(supplier.GetItemCount(), 3);
+    const auto title = [&](int32_t row) {
+      int32_t publicationNumber = -1, document = -1, hits = -1, month = 0, day = 0, year = 0;
+      fenk::CFENKString category, citation, symbol, text;
+      supplier.GetItem(row, publicationNumber, document, hits, month, day, year, category, citation,
+                       symbol, text);
+      return text;
+    };
+    research->Remove("RESEARCH", publication->first);
+    for (int32_t row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(title(row), supplier.GetUnavailableTitle());
+      EXPECT_TRUE(supplier.IsItemProvisional(row));
+    }
+    research->Put("RESEARCH", publication->first, publication->second);
+    for (int32_t row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      const fenk::CFENKString back = title(row);
+      EXPECT_FALSE(back.empty());
+      EXPECT_NE(back, supplier.GetUnavailableTitle());
+      EXPECT_FALSE(supplier.IsItemProvisional(row));
+    }
   }
   research.reset();
   if (codecs) sgcodec::ReleaseCodecServices(Session());
