@@ -254,8 +254,12 @@ bool CMostOccurrenceCtrl::GetItem(int32_t position, int32_t& integer1, int32_t& 
 bool CMostOccurrenceCtrl::ReadRow(int32_t position, SRow& row) {
   int32_t unused = 0;
   fenk::CFENKString text3;
-  return GetItem(position, unused, unused, row.integer3, unused, unused, row.integer6, row.text1,
-                 row.text4, row.text2, text3);
+  if (!GetItem(position, unused, unused, row.integer3, unused, unused, row.integer6, row.text1,
+               row.text4, row.text2, text3)) {
+    return false;
+  }
+  row.provisional = m_supplier->IsItemProvisional(ItemAt(position));
+  return true;
 }
 
 bool CMostOccurrenceCtrl::GetSelectedDocument(ure::CDocumentReference& reference) {
@@ -323,6 +327,19 @@ void CMostOccurrenceCtrl::CacheHint(int32_t first, int32_t last) {
 void CMostOccurrenceCtrl::GetDispInfo(LvItem& item) {
   const int32_t position = item.item;
   if (position < 0 || position >= GetItemCount()) return;
+  // A row that stood in for data the supplier could not have (a library
+  // moved away) is read again when the list draws it, which it does once
+  // per row and paint, starting with the first column: the row comes back
+  // once the data does, without a new search, and a library still away
+  // costs one more read per row drawn.
+  if ((item.mask & sgctls::controls::kLvifText) != 0 && item.subItem == 0) {
+    const SRow* cached = CachedRow(position);
+    if (cached != nullptr && cached->provisional) {
+      SRow again;
+      ReadRow(position, again);
+      m_cache[static_cast<size_t>(position - m_cacheStart)] = std::move(again);
+    }
+  }
   if ((item.mask & sgctls::controls::kLvifText) != 0) {
     if (CachedRow(position) == nullptr) {
       const int32_t top = m_list.GetTopIndex();
@@ -511,6 +528,7 @@ bool CMostOccurrenceCtrl::BuildKeys() {
                    static_cast<uint32_t>(integers[4])};
       keys.d[b] = static_cast<uint32_t>(integers[2]);
       keys.order[b] = item;
+      if (m_supplier->IsItemProvisional(item)) keys.provisional = true;
       if (cancelled) break;
     }
   }
@@ -570,7 +588,10 @@ void CMostOccurrenceCtrl::OnHeaderClick(int32_t column) {
   if (column < 0 || column > 3 || m_supplier == nullptr || m_list.GetItemCount() == 0) return;
   const int32_t mark = SelectionMark();
   const int32_t markedItem = mark >= 0 ? ItemAt(mark) : -1;
-  if (m_keys.order.empty() || static_cast<int32_t>(m_keys.order.size()) != GetItemCount()) {
+  // Keys read from provisional items are read again, so that rows that came
+  // back sort by their own texts and years.
+  if (m_keys.order.empty() || static_cast<int32_t>(m_keys.order.size()) != GetItemCount() ||
+      m_keys.provisional) {
     if (!BuildKeys()) return;
   }
   const platform::CursorHandle previous =

@@ -5,9 +5,12 @@
 // occurrence count). The rows are read on demand from an
 // IMostOccurrenceSupplier; the window caches the visible page, sorts by any
 // column on a header click (the keys are read once per contents, under a
-// progress dialog), finds rows by typing, remembers the documents opened
-// from it and tells its parent when a row is activated (kActivatedCode)
-// or selected (kSelectedCode), with the hits of that document.
+// progress dialog; again at the next click when an item the supplier
+// called provisional stood among them), reads a cached row the supplier
+// called provisional again each time the list draws it, finds rows by
+// typing, remembers the documents opened from it and tells its parent
+// when a row is activated (kActivatedCode) or selected (kSelectedCode),
+// with the hits of that document.
 //
 // Lifecycle: construct -> Create -> SetSupplier -> SetContents (any
 // number of times, ClearContents between) -> destroyed. The supplier is
@@ -180,6 +183,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
     fenk::CFENKString text4;
     int32_t integer6 = 0;
     int32_t integer3 = 0;
+    // The supplier's answer stood in for data it could not have then.
+    bool provisional = false;
   };
   struct SKeys {
     std::vector<int32_t> order;
@@ -192,6 +197,8 @@ class CMostOccurrenceCtrl : public sgctls::controls::CControl,
     // Integers 6, 4 and 5, compared in this order.
     std::vector<std::array<uint32_t, 3>> c;
     std::vector<uint32_t> d;
+    // Some item's keys were read from a provisional answer.
+    bool provisional = false;
   };
 
   void OnHeaderClick(int32_t column);

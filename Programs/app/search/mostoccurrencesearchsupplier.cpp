@@ -84,6 +84,7 @@ void CMostOccurrenceSearchSupplier::Reset() {
   m_symbol.clear();
   m_firstYear = 0;
   m_totalHits = 0;
+  m_provisional.clear();
   m_cache.fill(CPublicationEntry());
 }
 
@@ -124,6 +125,7 @@ bool CMostOccurrenceSearchSupplier::Search(ure::ISearchStrategy* strategy, int32
     Reset();
     return false;
   }
+  m_provisional.assign(static_cast<size_t>(GetItemCount()), false);
   if (view != nullptr) view->SetSupplier(this);
 
   ure::CSearchSettings total = m_settings;
@@ -180,7 +182,8 @@ void CMostOccurrenceSearchSupplier::LoadPublicationInfo(
   if (!categories.empty()) m_category = categories.front();
 }
 
-bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number) {
+bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number, bool& retryable) {
+  retryable = false;
   if (number == m_publicationNumber) return true;
   // The candidate to replace: the first empty entry, else the entry whose
   // publication the list asked for least.
@@ -212,13 +215,19 @@ bool CMostOccurrenceSearchSupplier::MakeCurrent(int32_t number) {
   try {
     m_library->GetPublication(publication, static_cast<uint32_t>(number));
   } catch (const ure::CPublicationNotAvailableException&) {
+    // Its file could not be opened: the library may have been moved away
+    // and may come back. Nothing is kept, so the next request asks again.
+    retryable = true;
     return false;
   } catch (const ure::CPublicationNotFoundException&) {
     // An entry the installation does not include, or a volume set that
     // misses a member: the library cannot deliver it either.
     return false;
   }
-  if (publication.Get() == nullptr) return false;
+  if (publication.Get() == nullptr) {
+    retryable = true;
+    return false;
+  }
   LoadPublicationInfo(number, publication);
   CPublicationEntry& replaced = m_cache[candidate];
   if (replaced.number == -1 ||
@@ -283,6 +292,11 @@ void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, 
                                              fenk::CFENKString& citation, fenk::CFENKString& symbol,
                                              fenk::CFENKString& title) {
   GetItemLocation(row, publication, document, hits);
+  const auto provisional = [&](bool value) {
+    if (static_cast<size_t>(row) < m_provisional.size())
+      m_provisional[static_cast<size_t>(row)] = value;
+  };
+  provisional(false);
   // The index may name a publication the library no longer lists: it is
   // not counted, and answers as unavailable.
   if (!IsKnownPublication(publication)) {
@@ -290,7 +304,9 @@ void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, 
     return;
   }
   ++m_requests[static_cast<size_t>(publication)];
-  if (!MakeCurrent(publication)) {
+  bool retryable = false;
+  if (!MakeCurrent(publication, retryable)) {
+    provisional(retryable);
     DescribeUnavailable(publication, month, day, year, citation, symbol, title);
     return;
   }
@@ -299,6 +315,12 @@ void CMostOccurrenceSearchSupplier::FillItem(int32_t row, int32_t& publication, 
   try {
     m_publication->GetDocumentTitle(static_cast<uint32_t>(document), title);
     properties = m_publication->GetDocumentProperties(static_cast<uint32_t>(document));
+  } catch (const ure::CPublicationNotAvailableException&) {
+    // A file of the publication that cannot be opened now may be there
+    // again later.
+    provisional(true);
+    DescribeUnavailable(publication, month, day, year, citation, symbol, title);
+    return;
   } catch (const sgutil::CException&) {
     // The index may name a document the publication does not have (an
     // index older than the publication) or cannot read: the row answers
@@ -404,6 +426,11 @@ bool CMostOccurrenceSearchSupplier::GetHitRange(int32_t publication, int32_t doc
   start = Field(*m_documentHits, 2);
   length = Field(*m_documentHits, 3);
   return true;
+}
+
+bool CMostOccurrenceSearchSupplier::IsItemProvisional(int32_t row) {
+  return row >= 0 && static_cast<size_t>(row) < m_provisional.size() &&
+         m_provisional[static_cast<size_t>(row)];
 }
 
 bool CMostOccurrenceSearchSupplier::GetHit(int32_t publication, int32_t document, int32_t hit,

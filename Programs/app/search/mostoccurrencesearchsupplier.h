@@ -18,7 +18,10 @@
 // and must outlive the search (until Reset or the next Search). A
 // publication the library cannot deliver, or a document of it that cannot
 // be read, gives an unavailable row; other exceptions of the library pass.
-// User-interface thread only.
+// An unavailable row is not remembered as such: the next request for it
+// asks the library again, and IsItemProvisional tells the list which rows
+// answered so because the library could not open their publication then
+// (a library moved away may come back). User-interface thread only.
 
 #include <array>
 #include <cstdint>
@@ -105,6 +108,11 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   }
   bool GetHit(int32_t publication, int32_t document, int32_t hit, int32_t& start,
               int32_t& length) override;
+  // True when the row's last GetItem answered as unavailable because its
+  // publication could not be opened then; false for a row never read, a
+  // publication the library does not list or include, and a document the
+  // publication itself cannot read.
+  bool IsItemProvisional(int32_t row) override;
 
   // State the tests read.
   const std::array<CPublicationEntry, kCacheSize>& GetCache() const { return m_cache; }
@@ -130,8 +138,10 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
                            fenk::CFENKString& title);
   bool IsKnownPublication(int32_t number) const;
   // Whether the current publication is that of the number, after the cache
-  // or the library delivered it; false when it is unavailable.
-  bool MakeCurrent(int32_t number);
+  // or the library delivered it; false when it is unavailable, with
+  // `retryable` set when the library could not open it (rather than not
+  // having it at all).
+  bool MakeCurrent(int32_t number, bool& retryable);
 
   TextConversion m_toStoredText;
   ure::ISearchStrategy* m_strategy = nullptr;
@@ -149,6 +159,9 @@ class CMostOccurrenceSearchSupplier : public ureapputil::IMostOccurrenceSupplier
   int32_t m_hitDocument = -1;
   sgutil::TMngPointer<ure::IResultSet> m_documentHits;
   std::vector<int32_t> m_requests;
+  // Per row of the search: its last answer stood in for a publication that
+  // could not be opened.
+  std::vector<bool> m_provisional;
   std::array<CPublicationEntry, kCacheSize> m_cache;
   ure::ISearchCancelledCallback* m_cancel = nullptr;
 };

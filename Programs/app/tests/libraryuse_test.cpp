@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -425,6 +426,47 @@ TEST_F(LibraryUse, AHitOpenedFromTheCategorizedResultsIsMarked) {
   const std::string marked = Picture("3-hit-marked");
   EXPECT_EQ(m_server->Name(m_window->id), Title("Genesis")) << marked;
   EXPECT_GT(MarkedInEditor(shown), 50u) << "the hit is not marked; " << marked;
+}
+
+// The library's folder moved away while the program runs: the ranked
+// rows of a search read "Publikation nicht verfügbar". Moved back, the
+// rows read their own titles again once the list is next drawn, without a
+// new search: here when the user clicks into the document, which draws the
+// list's selection without the focus, and back into the list.
+TEST_F(LibraryUse, RankedRowsOfALibraryMovedAwayReadTheirTitlesAgainOnceItIsBack) {
+  // The first row of the ranked list, its picture and its texts.
+  const auto firstRow = [](const platform::Image& image) {
+    std::vector<uint32_t> row;
+    for (uint32_t y = kFirstResultRow.y - 7; y < kFirstResultRow.y + 8; ++y) {
+      for (uint32_t x = 5; x < kEditorLeft + 150 && x < image.width; ++x)
+        row.push_back(image.At(x, y) & 0xFFFFFF);
+    }
+    return row;
+  };
+  ASSERT_TRUE(Search("night"));
+  const std::string present = Picture("4-present");
+  const std::vector<uint32_t> titled = firstRow(Settle());
+
+  const std::filesystem::path library = m_user->Folder().Native("data") / "quillan" / "library";
+  const std::filesystem::path away = library.parent_path() / "library-away";
+  std::filesystem::rename(library, away);
+  // Another search first: the search bar must change for the next one.
+  ASSERT_TRUE(Search("darkness"));
+  ASSERT_TRUE(Search("night"));
+  const std::string unavailable = Picture("4-away");
+  EXPECT_NE(firstRow(Settle()), titled) << "the row reads as before: " << unavailable;
+
+  std::filesystem::rename(away, library);
+  ASSERT_TRUE(Click(kEditorLeft + 300, 500));
+  ASSERT_TRUE(Click(kFirstResultRow.x, kFirstResultRow.y));
+  std::vector<uint32_t> shown;
+  EXPECT_TRUE(WaitFor([&] {
+    shown = firstRow(m_server->Pixels(m_window->id));
+    return shown == titled || m_program->Ended();
+  }));
+  const std::string back = Picture("4-back");
+  EXPECT_EQ(shown, titled) << "the row does not read as with the library present (" << present
+                           << "): " << back;
 }
 
 // The topic's citation link, right-clicked while a second instance runs:

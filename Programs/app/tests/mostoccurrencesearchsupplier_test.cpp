@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -148,7 +149,10 @@ class CPublication : public uretest::CStubPublication {
   // damaged document's properties cannot be read.
   uint32_t documents = UINT32_MAX;
   uint32_t damaged = UINT32_MAX;
+  // The publication's text file cannot be opened (its folder moved away).
+  bool away = false;
   void GetDocumentTitle(uint32_t document, fenk::CFENKString& title) override {
+    if (away) throw ure::CPublicationNotAvailableException(u"away", u"test", 1);
     if (document >= documents) throw ure::CDocumentInvalidIndexException(u"test", 1);
     title = u"doc " + std::u16string(1, static_cast<char16_t>(u'0' + document % 10));
   }
@@ -477,6 +481,82 @@ TEST(MostOccurrenceSearchSupplierTest, RowsThatCannotBeReadAnswerAsUnavailable) 
   EXPECT_EQ(sound.category, u"Books");
 }
 
+TEST(MostOccurrenceSearchSupplierTest, RowsOfAPublicationThatCouldNotBeOpenedComeBackWithIt) {
+  Fixture f(4);
+  // Publications 1 and 2 cannot be opened (the library was moved away),
+  // 3 is not part of the installation; publication 0 reads.
+  f.library->missing = {1, 2};
+  f.library->notIncluded = {3};
+  f.library->publications[0]->documents = 5;
+  f.library->librarian.ranked = {{1, 4, 9}, {0, 2, 8}, {2, 3, 7}, {3, 0, 6}, {0, 7, 5}};
+  ASSERT_TRUE(f.Search());
+  const std::u16string unavailable = f.supplier.GetUnavailableTitle();
+  struct Case {
+    int32_t row;
+    const char16_t* title;
+    bool provisional;
+  };
+  // The publication not installed and the document past the publication's
+  // last stay unavailable; the others come back.
+  const Case away[] = {{0, unavailable.c_str(), true},
+                       {1, u"doc 2", false},
+                       {2, unavailable.c_str(), true},
+                       {3, unavailable.c_str(), false},
+                       {4, unavailable.c_str(), false}};
+  const Case back[] = {{0, u"doc 4", false},
+                       {1, u"doc 2", false},
+                       {2, u"doc 3", false},
+                       {3, unavailable.c_str(), false},
+                       {4, unavailable.c_str(), false}};
+  for (int32_t row = 0; row < 5; ++row) EXPECT_FALSE(f.supplier.IsItemProvisional(row));
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : away) {
+      SCOPED_TRACE(testing::Message() << "away, round " << round << ", row " << c.row);
+      EXPECT_EQ(f.Row(c.row).title, c.title);
+      EXPECT_EQ(f.supplier.IsItemProvisional(c.row), c.provisional);
+    }
+  }
+  // Nothing unavailable is kept: the library is asked for publications 1, 2
+  // and 3 at each request, for 0 once.
+  EXPECT_EQ(f.library->loads, 4 + 3);
+
+  f.library->missing.clear();
+  for (const Case& c : back) {
+    SCOPED_TRACE(testing::Message() << "back, row " << c.row);
+    const SRow row = f.Row(c.row);
+    EXPECT_EQ(row.title, c.title);
+    EXPECT_EQ(f.supplier.IsItemProvisional(c.row), c.provisional);
+    if (c.row == 0) {
+      EXPECT_EQ(row.citation, u"cited");
+      EXPECT_EQ(row.category, u"Books");
+      EXPECT_EQ(std::tie(row.month, row.day, row.year), std::make_tuple(13, 32, 1901));
+    }
+  }
+  // Both are cached now, beside publication 0.
+  std::set<int32_t> cached;
+  for (const auto& entry : f.supplier.GetCache()) {
+    if (entry.number != -1) cached.insert(entry.number);
+  }
+  EXPECT_EQ(cached, (std::set<int32_t>{0, 1, 2}));
+
+  // A publication whose file goes while it is cached answers as
+  // unavailable for the time and comes back too.
+  f.library->publications[1]->away = true;
+  EXPECT_EQ(f.Row(0).title, unavailable);
+  EXPECT_TRUE(f.supplier.IsItemProvisional(0));
+  f.library->publications[1]->away = false;
+  EXPECT_EQ(f.Row(0).title, u"doc 4");
+  EXPECT_FALSE(f.supplier.IsItemProvisional(0));
+  // Out of range, and forgotten with the search.
+  EXPECT_FALSE(f.supplier.IsItemProvisional(-1));
+  EXPECT_FALSE(f.supplier.IsItemProvisional(5));
+  f.library->publications[1]->away = true;
+  f.Row(0);
+  ASSERT_TRUE(f.supplier.IsItemProvisional(0));
+  f.supplier.Reset();
+  EXPECT_FALSE(f.supplier.IsItemProvisional(0));
+}
+
 TEST(MostOccurrenceSearchSupplierTest, TheCacheKeepsTheMostRequestedPublications) {
   for (const bool sevenLeast : {true, false}) {
     SCOPED_TRACE(sevenLeast);
@@ -581,6 +661,48 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
     return sgutil::CSessionManager::GetInstance().GetSession(kSessionName);
   }
 
+  // Writes a library the sample tools build, with "liebe" five times in
+  // one book, twice in another and once in a third; its files by name.
+  static std::map<std::string, std::string> PutLibrary(
+      const testenvironment::CResearchDataAccess& research) {
+    samplelibrary::CVerseList bible(
+        {{1, "Genesis", 1, 1, "In the beginning liebe was."},
+         {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
+         {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
+    samplelibrary::SLibraryContext context;
+    context.session = Session();
+    context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
+    context.toCodes = [](const std::u16string& text, uint16_t language) {
+      return fenk::ConvertWStringToFENK(Session(), text, language, 0);
+    };
+    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] :
+         samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
+      research.Put("RESEARCH", name, bytes);
+      files[name] = bytes;
+    }
+    return files;
+  }
+  // The session's current library, through a configuration kept open.
+  static void OpenLibrary(sgutil::TMngPointer<ure::IResearchConfiguration>& configuration,
+                          sgutil::TMngPointer<ure::ILibrary>& library) {
+    configuration.Reset(new ure::CResearchConfiguration(Session(), true, false));
+    ASSERT_TRUE(configuration->Open(
+        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
+    library = configuration->GetLibrary(configuration->GetCurrentLibraryID());
+  }
+  // The query "liebe", parsed by the library's librarian.
+  static sgutil::TMngPointer<ure::IQueryCondition> Query(ure::ILibrary& library,
+                                                         ure::ISearchStrategy& strategy) {
+    CFakeCancel cancel;
+    ure::CDefaultParserAssistant assistant;
+    sgutil::TMngPointer<ure::IQueryCondition> query;
+    EXPECT_TRUE(library.GetLibrarian()->GetConditionClauseParser(strategy).Parse(
+        fenk::ConvertWStringToFENK(Session(), u"liebe", 0, 0), cancel, query, assistant));
+    return query;
+  }
+
   fenkunit::CFENKUnit m_unit;
   fenk::CFENKSystemSession m_holder;
 };
@@ -591,38 +713,18 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
 TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHits) {
   const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
-  samplelibrary::CVerseList bible(
-      {{1, "Genesis", 1, 1, "In the beginning liebe was."},
-       {43, "John", 3, 16, "For liebe liebe so loved, liebe and liebe liebe."},
-       {50, "Philippians", 4, 8, "Whatsoever liebe things are liebe."}});
-  samplelibrary::SLibraryContext context;
-  context.session = Session();
-  context.collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(0);
-  context.toCodes = [](const std::u16string& text, uint16_t language) {
-    return fenk::ConvertWStringToFENK(Session(), text, language, 0);
-  };
-  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
-  for (const auto& [name, bytes] :
-       samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {
-    research->Put("RESEARCH", name, bytes);
-  }
+  PutLibrary(*research);
   {
-    sgutil::TMngPointer<ure::IResearchConfiguration> configuration(
-        new ure::CResearchConfiguration(Session(), true, false));
-    ASSERT_TRUE(configuration->Open(
-        sgutil::TMngPointer<ure::ICollectionIDProvider>(new ure::CCollectionIDProvider())));
-    const sgutil::TMngPointer<ure::ILibrary> library =
-        configuration->GetLibrary(configuration->GetCurrentLibraryID());
+    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+    sgutil::TMngPointer<ure::ILibrary> library;
+    OpenLibrary(configuration, library);
     ASSERT_NE(library, nullptr);
     ure::CBooleanStrategy strategy;
     CFakeCancel cancel;
-    ure::CDefaultParserAssistant assistant;
-    sgutil::TMngPointer<ure::IQueryCondition> query;
-    ASSERT_TRUE(library->GetLibrarian()->GetConditionClauseParser(strategy).Parse(
-        fenk::ConvertWStringToFENK(Session(), u"liebe", 0, 0), cancel, query, assistant));
     CView view;
     CMostOccurrenceSearchSupplier supplier;
-    ASSERT_TRUE(supplier.Search(&strategy, 3, library, query, &view, &cancel, {}));
+    ASSERT_TRUE(
+        supplier.Search(&strategy, 3, library, Query(*library, strategy), &view, &cancel, {}));
     ASSERT_EQ(supplier.GetItemCount(), 3);
     std::vector<std::tuple<int32_t, int32_t, int32_t>> rows;
     for (int32_t row = 0; row < 3; ++row) {
@@ -656,6 +758,54 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
     int32_t length = -1;
     EXPECT_FALSE(
         supplier.GetHitRange(std::get<0>(rows[0]), std::get<1>(rows[0]), 5, start, length));
+  }
+  research.reset();
+  if (codecs) sgcodec::ReleaseCodecServices(Session());
+}
+
+// The library's publication file gone after the search and back later, as
+// when the library's folder is moved away and back: its rows read as
+// unavailable and provisional meanwhile, and their titles again after.
+TEST_F(MostOccurrenceSearchSupplierLibrary, RowsOfAPublicationFileThatWentComeBackWithIt) {
+  const bool codecs = sgcodec::InitializeCodecServices(u"", Session());
+  auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
+  const std::map<std::string, std::string> files = PutLibrary(*research);
+  const auto publication = std::find_if(
+      files.begin(), files.end(), [](const auto& file) { return file.first.ends_with(".PUB"); });
+  ASSERT_NE(publication, files.end());
+  {
+    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+    sgutil::TMngPointer<ure::ILibrary> library;
+    OpenLibrary(configuration, library);
+    ASSERT_NE(library, nullptr);
+    ure::CBooleanStrategy strategy;
+    CFakeCancel cancel;
+    CView view;
+    CMostOccurrenceSearchSupplier supplier;
+    ASSERT_TRUE(
+        supplier.Search(&strategy, 3, library, Query(*library, strategy), &view, &cancel, {}));
+    ASSERT_EQ(supplier.GetItemCount(), 3);
+    const auto title = [&](int32_t row) {
+      int32_t publicationNumber = -1, document = -1, hits = -1, month = 0, day = 0, year = 0;
+      fenk::CFENKString category, citation, symbol, text;
+      supplier.GetItem(row, publicationNumber, document, hits, month, day, year, category, citation,
+                       symbol, text);
+      return text;
+    };
+    research->Remove("RESEARCH", publication->first);
+    for (int32_t row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(title(row), supplier.GetUnavailableTitle());
+      EXPECT_TRUE(supplier.IsItemProvisional(row));
+    }
+    research->Put("RESEARCH", publication->first, publication->second);
+    for (int32_t row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      const fenk::CFENKString back = title(row);
+      EXPECT_FALSE(back.empty());
+      EXPECT_NE(back, supplier.GetUnavailableTitle());
+      EXPECT_FALSE(supplier.IsItemProvisional(row));
+    }
   }
   research.reset();
   if (codecs) sgcodec::ReleaseCodecServices(Session());

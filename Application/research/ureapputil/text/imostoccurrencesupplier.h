@@ -31,6 +31,12 @@ class IMostOccurrenceSupplier {
   // give it.
   virtual bool GetHit(int32_t publication, int32_t documentNumber, int32_t hit, int32_t& start,
                       int32_t& end) = 0;
+  // Whether the item's last answer from GetItem stood in for data that
+  // could not be had then but may be later (its publication could not be
+  // opened): a view that keeps items asks for such an item again when it
+  // next shows it, rather than keeping the stand-in. False for an item
+  // never read.
+  virtual bool IsItemProvisional(int32_t /*item*/) { return false; }
 };
 
 class IMostOccurrenceView {

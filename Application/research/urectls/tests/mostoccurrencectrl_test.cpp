@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,9 @@ struct SItem {
 };
 
 // Items of a search result; the document of each item has `count` hits at
-// 100 * document + 10 * hit, except those listed as failing.
+// 100 * document + 10 * hit, except those listed as failing. An item listed
+// as away answers a stand-in (as a publication that cannot be opened does)
+// and is provisional until it is read while not away.
 class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
  public:
   explicit CFakeSupplier(std::vector<SItem> items) : items(std::move(items)) {}
@@ -55,6 +59,19 @@ class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
                fenk::CFENKString& text4) override {
     const SItem& i = At(item);
     ++reads;
+    ++readsOf[item];
+    if (away.contains(item)) {
+      provisional.insert(item);
+      integer1 = integer2 = integer4 = integer5 = 0;
+      integer3 = i.count;
+      integer6 = 9999;
+      text1 = F(u"");
+      text2 = F(u"?");
+      text3 = F(u"");
+      text4 = F(u"unavailable");
+      return;
+    }
+    provisional.erase(item);
     integer1 = integer2 = 0;
     integer3 = i.count;
     integer4 = i.integer4;
@@ -80,6 +97,7 @@ class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
     end = start + 4;
     return true;
   }
+  bool IsItemProvisional(int32_t item) override { return provisional.contains(item); }
   // Fails the test for an item the supplier does not have (any more).
   const SItem& At(int32_t item) {
     EXPECT_GE(item, 0);
@@ -90,6 +108,9 @@ class CFakeSupplier : public ureapputil::IMostOccurrenceSupplier {
 
   std::vector<SItem> items;
   std::vector<std::pair<int32_t, int32_t>> failing;
+  std::set<int32_t> away;
+  std::set<int32_t> provisional;
+  std::map<int32_t, int> readsOf;
   int reads = 0;
   int clears = 0;
 };
@@ -503,6 +524,62 @@ TEST(MostOccurrenceCtrl, ReturnAndADoubleClickActivateTheMarkedRowWithTheHitsTha
   EXPECT_EQ(document, 15);
   EXPECT_FALSE(f.ctrl.SelectAdjacentItem(true, publication, document));
   EXPECT_EQ(f.ctrl.GetCurrentDocument(), ure::CDocumentReference(15, 0));
+}
+
+TEST(MostOccurrenceCtrl, ARowThatStoodInIsReadAgainAtEachPaintUntilItComesBack) {
+  Fixture f(SixItems(), true);
+  // Item 1 (apple, "m") cannot be had when the contents are set.
+  f.supplier.away = {1};
+  f.ctrl.SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  const auto paint = [&f] {
+    f.ctrl.GetListCtrl().Invalidate();
+    platform::UpdateWindow(f.List());
+  };
+  paint();
+  EXPECT_EQ(f.Cell(1, 1), u"unavailable");
+  // Each paint reads the stand-in row once more, and only that row.
+  std::map<int32_t, int> before = f.supplier.readsOf;
+  paint();
+  EXPECT_EQ(f.supplier.readsOf[1], before[1] + 1);
+  EXPECT_EQ(f.supplier.readsOf[0], before[0]);
+  EXPECT_EQ(f.supplier.readsOf[2], before[2]);
+
+  // Back: the next paint shows the row's own texts, and later paints keep
+  // them without reading the row again.
+  f.supplier.away.clear();
+  paint();
+  EXPECT_EQ(f.Cell(1, 0), u"apple");
+  EXPECT_EQ(f.Cell(1, 1), u"m");
+  EXPECT_EQ(f.Cell(1, 2), u"2");
+  before = f.supplier.readsOf;
+  paint();
+  paint();
+  EXPECT_EQ(f.supplier.readsOf, before);
+}
+
+TEST(MostOccurrenceCtrl, KeysReadFromAStandInAreReadAgainAtTheNextHeaderClick) {
+  Fixture f(SixItems());
+  f.supplier.away = {1};  // apple, "m"
+  f.ctrl.SetContents(sgutil::TMngPointer<ure::ILibrary>(new CLibrary), {});
+  f.ClickHeader(1);
+  EXPECT_EQ(f.ctrl.dialogs, 1);
+  // Ascending by column 1: the stand-in's text sorts among the others.
+  EXPECT_EQ(f.Cell(4, 1), u"unavailable");
+  // Still away: the next click reads the keys again and sorts the same.
+  f.ClickHeader(1);
+  f.ClickHeader(1);
+  EXPECT_EQ(f.ctrl.dialogs, 3);
+  EXPECT_TRUE(f.ctrl.IsAscending());
+  f.supplier.away.clear();
+  f.ClickHeader(1);  // descending, by the row's own text
+  EXPECT_EQ(f.ctrl.dialogs, 4);
+  EXPECT_FALSE(f.ctrl.IsAscending());
+  std::vector<std::u16string> texts;
+  for (int32_t row = 0; row < 6; ++row) texts.push_back(f.Cell(row, 1));
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"x", u"r", u"q", u"n", u"m", u"a"}));
+  // Keys read from the rows' own data are kept.
+  f.ClickHeader(1);
+  EXPECT_EQ(f.ctrl.dialogs, 4);
 }
 
 TEST(MostOccurrenceCtrl, ContentsChangedWhileTheKeysAreBuiltAreNotRead) {
