@@ -16,7 +16,8 @@ bool IsDroppedMark(char16_t unit) {
 }
 
 // An apostrophe that may be a quote mark: one at a word's start may open a
-// phrase, one at its end may close it, one standing alone may do either.
+// phrase, one at its end may close it, one standing alone may do either; a
+// double quote does either.
 struct SApostrophe {
   size_t at;
   bool opens;
@@ -26,11 +27,13 @@ struct SApostrophe {
 // The apostrophes of the query that mark phrases. The Bible text index keeps
 // an apostrophe as a letter of its word ("Cæsar's", "'Tis", "Augustus'"), so
 // one inside a word is a letter, and one at a word's edge is a quote mark
-// only when it pairs with another (as in 'in the beginning'); else it is a
-// letter too. One standing alone stays a quote mark.
+// only when it pairs with another quote mark (as in 'in the beginning', or
+// closing a phrase that '"' opened); else it is a letter too. One standing
+// alone stays a quote mark.
 std::vector<bool> QuoteApostrophes(const std::u16string& query) {
   std::vector<SApostrophe> edges;
   for (size_t p = 0; p < query.size();) {
+    if (query[p] == u'"') edges.push_back({p, true, true});
     if (IsSpace(query[p]) || query[p] == u'"') {
       ++p;
       continue;
@@ -63,6 +66,10 @@ std::vector<bool> QuoteApostrophes(const std::u16string& query) {
   }
   for (const SApostrophe& edge : edges) {
     if (edge.opens && edge.closes) quotes[edge.at] = true;
+  }
+  // The double quotes are quote marks whatever pairs with them.
+  for (size_t p = 0; p < query.size(); ++p) {
+    if (query[p] == u'"') quotes[p] = false;
   }
   return quotes;
 }

@@ -36,7 +36,8 @@ void KeepMemoryForLargeBuffers();
 // Has a write to a closed pipe or socket fail with an error, where it
 // would end the process: a program started by a desktop launcher or a
 // shell pipeline that ended before it keeps running when its output is
-// gone. The programs it starts get the default again.
+// gone. The programs StartProcess and RunProcess start get the default
+// again.
 void KeepRunningWhenOutputCloses();
 
 // Whether the process runs with the rights of the system's administrator

@@ -541,9 +541,12 @@ bool CMostOccurrenceCtrl::BuildKeys() {
   if (dialog != nullptr) dialog->End();
   dialog.reset();
   if (cancelled || changed()) {
-    // An order kept from before may have been made for another count of
-    // items (they changed without new contents): the rows stand in the
-    // supplier's order until the keys are built in full.
+    // A cancelled build changes nothing while the order kept from before
+    // still fits the items (keys read again for rows that stood in). One
+    // made for another count of items (they changed without new contents)
+    // gives way: the rows stand in the supplier's order until the keys are
+    // built in full.
+    if (!changed() && m_keys.order.size() == n) return false;
     m_keys = {};
     m_cache.clear();
     m_cacheStart = -1;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "bibleindexwriter/bibleindexwriter.h"
 #include "bibleindexwriter/smallbible.h"
@@ -155,6 +158,24 @@ class FoldedBibleIndexSearchTest : public ::testing::Test {
   testenvironment::CTemporaryFolder m_folder;
 };
 
+// A query and the verses it finds, in the index's order (none: it finds
+// nothing).
+struct SQueryCase {
+  std::u16string query;
+  std::vector<uint32_t> verses;
+};
+
+template <size_t N>
+void ExpectVerses(const CBibleIndexSearch& search, const SQueryCase (&cases)[N]) {
+  for (const SQueryCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.verses));
+    std::vector<uint32_t> verses;
+    sgapputil::CInvertedFileSearch::NodePointer expression;
+    EXPECT_EQ(search.Search(c.query, false, -1, verses, expression), !c.verses.empty());
+    EXPECT_EQ(verses, c.verses);
+  }
+}
+
 TEST_F(FoldedBibleIndexSearchTest, AWordIsFoldedAsTheLibrarysIndexFoldsIt) {
   const struct {
     std::u16string word;
@@ -182,10 +203,7 @@ TEST_F(FoldedBibleIndexSearchTest, ALigatureAndItsLettersTypedEitherWayFindTheSa
                   u"C\u00c6SAR AUGUSTUS", u"down to C\u00e6sarea", u"the man\u0153uvre of the ship",
                   u"in the beginning"}),
       kEnglish, m_table);
-  const struct {
-    std::u16string query;
-    std::vector<uint32_t> verses;
-  } cases[] = {
+  const SQueryCase cases[] = {
       {u"Caesar", {0, 1, 2}},
       {u"C\u00e6sar", {0, 1, 2}},
       {u"C\u00c6SAR", {0, 1, 2}},
@@ -198,13 +216,7 @@ TEST_F(FoldedBibleIndexSearchTest, ALigatureAndItsLettersTypedEitherWayFindTheSa
       {u"\"Caesar Augustus\"", {1, 2}},
       {u"C\u00e6sar beginning", {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.verses));
-    std::vector<uint32_t> verses;
-    sgapputil::CInvertedFileSearch::NodePointer expression;
-    EXPECT_EQ(search.Search(c.query, false, -1, verses, expression), !c.verses.empty());
-    EXPECT_EQ(verses, c.verses);
-  }
+  ExpectVerses(search, cases);
 }
 
 // A text prints its apostrophes as "'" or as U+2019 and the index keeps
@@ -213,22 +225,13 @@ TEST_F(FoldedBibleIndexSearchTest, AnApostropheTypedEitherWayFindsTheWordAsPrint
   const CBibleIndexSearch search(
       WriteIndex({u"unto C\u00e6sar's", u"the Lord\u2019s house", u"C\u00e6sar said"}), kEnglish,
       m_table);
-  const struct {
-    std::u16string query;
-    std::vector<uint32_t> verses;
-  } cases[] = {
+  const SQueryCase cases[] = {
       {u"C\u00e6sar's", {0}},      {u"CAESAR\u2019S", {0}},
       {u"lord\u2019s", {1}},       {u"Lord's", {1}},
       {u"\"lord's house\"", {1}},  {u"caesar", {2}},
       {u"caesar\u2019s said", {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.verses));
-    std::vector<uint32_t> verses;
-    sgapputil::CInvertedFileSearch::NodePointer expression;
-    EXPECT_EQ(search.Search(c.query, false, -1, verses, expression), !c.verses.empty());
-    EXPECT_EQ(verses, c.verses);
-  }
+  ExpectVerses(search, cases);
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ TEST(QueryTokenizerTest, CutsWordsAndQuotes) {
   const Row rows[] = {
       {u"", {}},
       {u" \t\n ", {}},
-      {u"Genesis 1\"in the' beginning\"",
-       {"genesis", "1", "[\"]", "in", "the'", "beginning", "[\"]"}},
+      {u"Genesis 1\"in the' beginning", {"genesis", "1", "[\"]", "in", "the", "[']", "beginning"}},
       {u"it\u00B4s", {"its"}},
       {u"LIGHT light", {"light", "light"}},
       {u"a\u00B7b\u2027c\u2032d", {"abcd"}},
@@ -69,6 +68,7 @@ TEST(QueryTokenizerTest, AnApostropheIsALetterUnlessItQuotes) {
       {u"Moses' and Jesus' feet", {"moses'", "and", "jesus'", "feet"}},
       {u"\"'tis so\"", {"[\"]", "'tis", "so", "[\"]"}},
       {u"\"Caesar's\"", {"[\"]", "caesar's", "[\"]"}},
+      {u"\"Augustus' band", {"[\"]", "augustus", "[']", "band"}},
       {u"it\u00B4s", {"its"}},
   };
   for (const Row& row : rows) {

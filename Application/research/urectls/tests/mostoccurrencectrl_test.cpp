@@ -570,16 +570,26 @@ TEST(MostOccurrenceCtrl, KeysReadFromAStandInAreReadAgainAtTheNextHeaderClick) {
   f.ClickHeader(1);
   EXPECT_EQ(f.ctrl.dialogs, 3);
   EXPECT_TRUE(f.ctrl.IsAscending());
+  // A read again that is cancelled changes nothing: the rows keep their
+  // order and the arrow its column and way.
+  const std::vector<std::u16string> sorted = f.Column0();
+  f.ctrl.onCheck = [](int steps) { return steps == 3 * 6 + 2; };
+  f.ClickHeader(1);
+  EXPECT_EQ(f.ctrl.dialogs, 4);
+  EXPECT_EQ(f.Column0(), sorted);
+  EXPECT_EQ(f.ctrl.GetSortColumn(), 1);
+  EXPECT_TRUE(f.ctrl.IsAscending());
+  f.ctrl.onCheck = {};
   f.supplier.away.clear();
   f.ClickHeader(1);  // descending, by the row's own text
-  EXPECT_EQ(f.ctrl.dialogs, 4);
+  EXPECT_EQ(f.ctrl.dialogs, 5);
   EXPECT_FALSE(f.ctrl.IsAscending());
   std::vector<std::u16string> texts;
   for (int32_t row = 0; row < 6; ++row) texts.push_back(f.Cell(row, 1));
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"x", u"r", u"q", u"n", u"m", u"a"}));
   // Keys read from the rows' own data are kept.
   f.ClickHeader(1);
-  EXPECT_EQ(f.ctrl.dialogs, 4);
+  EXPECT_EQ(f.ctrl.dialogs, 5);
 }
 
 TEST(MostOccurrenceCtrl, ContentsChangedWhileTheKeysAreBuiltAreNotRead) {
