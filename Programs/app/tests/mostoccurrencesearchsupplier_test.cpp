@@ -703,6 +703,25 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
     return query;
   }
 
+  // The session's current library searched for "liebe" at document scope,
+  // with what the supplier's rows are read through, kept together.
+  struct SSearch {
+    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
+    sgutil::TMngPointer<ure::ILibrary> library;
+    ure::CBooleanStrategy strategy;
+    CFakeCancel cancel;
+    CView view;
+    CMostOccurrenceSearchSupplier supplier;
+  };
+  static void Search(SSearch& search) {
+    OpenLibrary(search.configuration, search.library);
+    ASSERT_NE(search.library, nullptr);
+    ASSERT_TRUE(search.supplier.Search(&search.strategy, 3, search.library,
+                                       Query(*search.library, search.strategy), &search.view,
+                                       &search.cancel, {}));
+    ASSERT_EQ(search.supplier.GetItemCount(), 3);
+  }
+
   fenkunit::CFENKUnit m_unit;
   fenk::CFENKSystemSession m_holder;
 };
@@ -715,17 +734,9 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RanksTheDocumentsOfALibraryByTheirHi
   auto research = std::make_unique<testenvironment::CResearchDataAccess>(Session());
   PutLibrary(*research);
   {
-    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
-    sgutil::TMngPointer<ure::ILibrary> library;
-    OpenLibrary(configuration, library);
-    ASSERT_NE(library, nullptr);
-    ure::CBooleanStrategy strategy;
-    CFakeCancel cancel;
-    CView view;
-    CMostOccurrenceSearchSupplier supplier;
-    ASSERT_TRUE(
-        supplier.Search(&strategy, 3, library, Query(*library, strategy), &view, &cancel, {}));
-    ASSERT_EQ(supplier.GetItemCount(), 3);
+    SSearch search;
+    ASSERT_NO_FATAL_FAILURE(Search(search));
+    CMostOccurrenceSearchSupplier& supplier = search.supplier;
     std::vector<std::tuple<int32_t, int32_t, int32_t>> rows;
     for (int32_t row = 0; row < 3; ++row) {
       int32_t publication = -1, document = -1, hits = -1, month = 0, day = 0, year = 0;
@@ -774,17 +785,9 @@ TEST_F(MostOccurrenceSearchSupplierLibrary, RowsOfAPublicationFileThatWentComeBa
       files.begin(), files.end(), [](const auto& file) { return file.first.ends_with(".PUB"); });
   ASSERT_NE(publication, files.end());
   {
-    sgutil::TMngPointer<ure::IResearchConfiguration> configuration;
-    sgutil::TMngPointer<ure::ILibrary> library;
-    OpenLibrary(configuration, library);
-    ASSERT_NE(library, nullptr);
-    ure::CBooleanStrategy strategy;
-    CFakeCancel cancel;
-    CView view;
-    CMostOccurrenceSearchSupplier supplier;
-    ASSERT_TRUE(
-        supplier.Search(&strategy, 3, library, Query(*library, strategy), &view, &cancel, {}));
-    ASSERT_EQ(supplier.GetItemCount(), 3);
+    SSearch search;
+    ASSERT_NO_FATAL_FAILURE(Search(search));
+    CMostOccurrenceSearchSupplier& supplier = search.supplier;
     const auto title = [&](int32_t row) {
       int32_t publicationNumber = -1, document = -1, hits = -1, month = 0, day = 0, year = 0;
       fenk::CFENKString category, citation, symbol, text;
