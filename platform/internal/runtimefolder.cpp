@@ -36,15 +36,26 @@ uint32_t EnsureFolder(const std::string& folder, bool create) {
 }  // namespace
 
 uint32_t RuntimeFolder(bool create, std::string& folder) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    // The runtime folder itself belongs to the session manager; only our
-    // own folder below it is made here.
+  return RuntimeFolderOf(std::getenv("XDG_RUNTIME_DIR"), "/run/user", create, folder);
+}
+
+uint32_t RuntimeFolderOf(const char* runtime, const std::string& sessionFolders, bool create,
+                         std::string& folder) {
+  // The runtime folder itself belongs to the session manager; only our own
+  // folder below it is made here.
+  if (runtime != nullptr && runtime[0] == '/') {
     folder = std::string(runtime) + "/quillan";
-  } else {
-    return UserFolder(create, folder);
+    return EnsureFolder(folder, create);
   }
-  return EnsureFolder(folder, create);
+  // A shell without the variable (one opened by su, a script started from
+  // elsewhere) is still this user's: where the user's session has its
+  // folder, the programs started from there meet those of the desktop.
+  const std::string session = sessionFolders + "/" + std::to_string(geteuid());
+  if (CheckFolder(session) == kErrorSuccess) {
+    folder = session + "/quillan";
+    return EnsureFolder(folder, create);
+  }
+  return UserFolder(create, folder);
 }
 
 uint32_t UserFolder(bool create, std::string& folder) {

@@ -10,12 +10,18 @@
 namespace platform::internal {
 
 // "$XDG_RUNTIME_DIR/quillan" when the variable names an absolute folder,
-// otherwise "/tmp/quillan-<uid>". With create, a missing folder is made with
+// otherwise "/run/user/<uid>/quillan" where the user's session folder is
+// there, and "/tmp/quillan-<uid>" where it is not. With create, a missing folder is made with
 // mode 0700. The folder is refused (kErrorAccessDenied) when it is not a
 // folder, belongs to another user or others may write into it, so that no
 // other user can plant a lock or a socket there. Returns a Windows error
 // number, 0 on success; the variable is read on every call.
 uint32_t RuntimeFolder(bool create, std::string& folder);
+
+// RuntimeFolder for the given value of XDG_RUNTIME_DIR (null when unset) and
+// folder of the users' session folders ("/run/user").
+uint32_t RuntimeFolderOf(const char* runtime, const std::string& sessionFolders, bool create,
+                         std::string& folder);
 
 // "/tmp/quillan-<uid>" whatever XDG_RUNTIME_DIR says: where the user's
 // processes of every session meet (the objects the system names "Global\").

@@ -351,6 +351,31 @@ TEST(RuntimeFolder, NamesBecomeDistinctFileNames) {
   EXPECT_EQ(fileA.substr(0, 47), std::string(47, 'a'));
 }
 
+// Without XDG_RUNTIME_DIR (a shell opened by su, say), programs meet in the
+// user's session folder where there is one of theirs, so that they find the
+// desktop's; a session folder that others may write into is passed over.
+TEST(RuntimeFolder, WithoutTheVariableTheUsersSessionFolderIsTakenWhereItIs) {
+  testenvironment::CTemporaryFolder sessions;
+  const std::filesystem::path session = sessions.Root() / std::to_string(geteuid());
+  std::string userFolder;
+  ASSERT_EQ(platform::internal::UserFolder(true, userFolder), 0u);
+  const std::string root = sessions.Root().string();
+  std::string folder;
+  EXPECT_EQ(platform::internal::RuntimeFolderOf(nullptr, root, true, folder), 0u);
+  EXPECT_EQ(folder, userFolder) << "no session folder";
+  ASSERT_EQ(mkdir(session.c_str(), 0700), 0);
+  for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative"}) {
+    SCOPED_TRACE(runtime == nullptr ? "unset" : runtime);
+    EXPECT_EQ(platform::internal::RuntimeFolderOf(runtime, root, true, folder), 0u);
+    EXPECT_EQ(folder, (session / "quillan").string());
+  }
+  EXPECT_EQ(platform::internal::RuntimeFolderOf(root.c_str(), root, true, folder), 0u);
+  EXPECT_EQ(folder, root + "/quillan") << "the variable comes first";
+  ASSERT_EQ(chmod(session.c_str(), 0777), 0);
+  EXPECT_EQ(platform::internal::RuntimeFolderOf(nullptr, root, true, folder), 0u);
+  EXPECT_EQ(folder, userFolder) << "a session folder others may write into";
+}
+
 TEST(RuntimeFolder, RefusesAFolderOthersMayWriteInto) {
   std::string folder;
   ASSERT_EQ(platform::internal::RuntimeFolder(true, folder), 0u);
