@@ -45,6 +45,13 @@ class CFoldedQueryTokenizer : public sgapputil::IQueryTokenizer {
         std::string other = Replaced(token.text, from, to);
         if (Holds(other)) token.text = std::move(other);
       }
+      // The index keeps a possessive as one word ("cæsar's" beside
+      // "cæsar"): a word typed without an apostrophe finds it as well.
+      if (token.text.find(kAsciiApostrophe) == std::string::npos &&
+          token.text.find(kRightQuotationMark) == std::string::npos) {
+        token.alternatives = {token.text + std::string(kAsciiApostrophe) + "s",
+                              token.text + std::string(kRightQuotationMark) + "s"};
+      }
     }
     return true;
   }

@@ -84,7 +84,8 @@ CQueryTokenizer::CQueryTokenizer(const std::u16string& query) {
     while (p < query.size() && IsSpace(query[p])) ++p;
     if (p == query.size()) break;
     if (isQuote(p)) {
-      m_tokens.push_back({sgutil::Utf16ToUtf8(query.substr(p, 1)), sgapputil::CQueryToken::kQuote});
+      m_tokens.push_back(
+          {sgutil::Utf16ToUtf8(query.substr(p, 1)), sgapputil::CQueryToken::kQuote, {}});
       ++p;
       continue;
     }
@@ -96,7 +97,7 @@ CQueryTokenizer::CQueryTokenizer(const std::u16string& query) {
     }
     // A word of marks alone still makes a (empty) token, as its run was not
     // empty; it finds nothing.
-    m_tokens.push_back({sgutil::Utf16ToUtf8(word), sgapputil::CQueryToken::kWord});
+    m_tokens.push_back({sgutil::Utf16ToUtf8(word), sgapputil::CQueryToken::kWord, {}});
   }
 }
 

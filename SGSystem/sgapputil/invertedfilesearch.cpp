@@ -500,6 +500,7 @@ class CInvertedFileSearch::CParser {
       } else {
         term = MakeWord(token.text);
       }
+      term = WithAlternatives(std::move(term), token.alternatives);
       return true;
     }
     std::vector<NodePointer> words;
@@ -508,7 +509,7 @@ class CInvertedFileSearch::CParser {
         term = MakeNode<CBoolExpAdjacent>(std::move(words));
         return true;
       }
-      words.push_back(MakeWord(token.text));
+      words.push_back(WithAlternatives(MakeWord(token.text), token.alternatives));
     }
     return false;
   }
@@ -575,6 +576,17 @@ class CInvertedFileSearch::CParser {
   }
 
  private:
+  // The term, or the term and those of the other words that the
+  // vocabulary holds, any of them.
+  NodePointer WithAlternatives(NodePointer term,
+                               const std::vector<std::string>& alternatives) const {
+    std::vector<NodePointer> any{std::move(term)};
+    for (const std::string& word : alternatives) {
+      if (m_search.m_impl->Find(word)) any.push_back(MakeWord(word));
+    }
+    return any.size() == 1 ? any.front() : MakeNode<CBoolExpOr>(std::move(any));
+  }
+
   NodePointer MakeWord(std::string word) const {
     for (char& byte : word) {
       if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sgapputil {
 
@@ -12,6 +13,9 @@ struct CQueryToken {
 
   std::string text;  // UTF-8
   int32_t kind = kWord;
+  // Other words (UTF-8) that a word stands for as well, as a possessive
+  // form stands for its word: each that the vocabulary holds is found too.
+  std::vector<std::string> alternatives;
 };
 
 class IQueryTokenizer {

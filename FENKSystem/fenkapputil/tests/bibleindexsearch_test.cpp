@@ -220,15 +220,23 @@ TEST_F(FoldedBibleIndexSearchTest, ALigatureAndItsLettersTypedEitherWayFindTheSa
 }
 
 // A text prints its apostrophes as "'" or as U+2019 and the index keeps
-// them as printed; either typed finds the word.
+// them as printed; either typed finds the word. The index keeps a
+// possessive as one word: the word typed alone finds it too, in a phrase
+// as well, while the possessive typed finds only itself.
 TEST_F(FoldedBibleIndexSearchTest, AnApostropheTypedEitherWayFindsTheWordAsPrinted) {
   const CBibleIndexSearch search(
       WriteIndex({u"unto C\u00e6sar's", u"the Lord\u2019s house", u"C\u00e6sar said"}), kEnglish,
       m_table);
   const SQueryCase cases[] = {
-      {u"C\u00e6sar's", {0}},      {u"CAESAR\u2019S", {0}},
-      {u"lord\u2019s", {1}},       {u"Lord's", {1}},
-      {u"\"lord's house\"", {1}},  {u"caesar", {2}},
+      {u"C\u00e6sar's", {0}},
+      {u"CAESAR\u2019S", {0}},
+      {u"lord\u2019s", {1}},
+      {u"Lord's", {1}},
+      {u"\"lord's house\"", {1}},
+      {u"caesar", {0, 2}},
+      {u"Lord", {1}},
+      {u"\"the lord house\"", {1}},
+      {u"unto caesar", {0}},
       {u"caesar\u2019s said", {}},
   };
   ExpectVerses(search, cases);
