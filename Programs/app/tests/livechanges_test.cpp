@@ -206,8 +206,10 @@ class CPrintScheduler {
  public:
   static constexpr char kScheduler[] = "/usr/sbin/cupsd";
   static constexpr char kAdministration[] = "/usr/sbin/lpadmin";
+  static constexpr char kStatus[] = "/usr/bin/lpstat";
   static bool IsInstalled() {
-    return ::access(kScheduler, X_OK) == 0 && ::access(kAdministration, X_OK) == 0;
+    return ::access(kScheduler, X_OK) == 0 && ::access(kAdministration, X_OK) == 0 &&
+           ::access(kStatus, X_OK) == 0;
   }
 
   CPrintScheduler() {
@@ -419,14 +421,16 @@ TEST(QuillanLiveChanges, TheRightButtonOnALinkOpensTheEditorsMenuWithOneSynchron
 
 // The research area's view shows the hits of a search, so that it prints
 // once there is a printer to print on; the printer comes while the
-// program runs, from a scheduler of the test's own.
+// program runs, from a scheduler of the test's own, and the view's page is
+// printed on it.
 TEST(QuillanLiveChanges,
-     ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommands) {
+     ADefaultPrinterAddedWhileTheProgramRunsEnablesTheResearchAreasPrintCommandsWhichPrintOnIt) {
   testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
   if (!display.IsNamed()) GTEST_SKIP() << "no test display";
   if (!CPrintScheduler::IsInstalled()) {
     GTEST_SKIP() << "no print scheduler (" << CPrintScheduler::kScheduler << ", "
-                 << CPrintScheduler::kAdministration << ") to add a printer to";
+                 << CPrintScheduler::kAdministration << ", " << CPrintScheduler::kStatus
+                 << ") to add a printer to";
   }
   CProgramUser user(display.GetName(), "live-printer");
   std::string report;
@@ -478,6 +482,29 @@ TEST(QuillanLiveChanges,
   std::cout << testsupport::SaveSurface("live_printer_added", after) << "\n";
   EXPECT_GT(BlackPixels(after), BlackPixels(before) * 5 / 4)
       << BlackPixels(before) << " black pixels before, " << BlackPixels(after) << " after";
+
+  // The print button prints the view's page on that printer at once: the
+  // scheduler gets a job, which it completes.
+  const STopLevel window = quillan.Window();
+  const size_t windows = quillan.Server().WindowsOf(quillan.Program().Pid()).size();
+  ASSERT_TRUE(quillan.Server().Focus(window.id) &&
+              programdriver::ClickAt(window.x + kPrintButton.x, window.y + kPrintButton.y));
+  std::string jobs;
+  EXPECT_TRUE(WaitFor([&] {
+                jobs.clear();
+                user.RunTool(CPrintScheduler::kStatus, {"-W", "completed", "-o", "Desk"}, &jobs);
+                return jobs.find("Desk-1") != std::string::npos || quillan.Program().Ended();
+              }) &&
+              jobs.find("Desk-1") != std::string::npos)
+      << "the scheduler has no completed job: " << jobs << scheduler.Log();
+  std::cout << "completed: " << jobs;
+  // The progress window stays a few seconds, its owner disabled; then the
+  // window is the user's again and closes.
+  EXPECT_TRUE(WaitFor([&] {
+    return quillan.Server().WindowsOf(quillan.Program().Pid()).size() == windows ||
+           quillan.Program().Ended();
+  })) << "the progress window stayed";
+  std::cout << testsupport::SaveSurface("live_printer_printed", quillan.Settle()) << "\n";
   quillan.Close();
 }
 
