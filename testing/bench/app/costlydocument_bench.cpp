@@ -18,7 +18,9 @@
 // the viewer shows its page or the message that it cannot be shown (seen
 // between two answers, so up to one answer late). Counters: answer_ms_max
 // and answer_ms_median over the answers while the document was worked on
-// (answers: how many), drawn (1 for a page, 0 for the message),
+// (answers: how many), answer_ms_first the longest first answer after the
+// choice (it waits for what the window does with the document before it
+// hands it to the drawing thread), drawn (1 for a page, 0 for the message),
 // program_mb (the program's resident memory at most, above what it held
 // before the choice), helper_mb (the drawing helpers' peak resident
 // memory) and memory_mb, their sum; memory is read from /proc every
@@ -408,6 +410,9 @@ class CSession {
   // and it is not blank.
   bool Open(size_t document, SRun* run) {
     if (!FindWindow()) return false;
+    // The page between runs may be shown already.
+    if (run == nullptr && m_window->name.find(kDocuments[document].command) != std::string::npos)
+      return true;
     const platform::Image before = Viewer();
     const auto [rowX, rowY] = m_rows[kHelpEntries + document];
     if (!OpenHelp() || !WaitForMenu(true)) return false;
@@ -455,10 +460,11 @@ class CSession {
   std::string m_error;
 };
 
-void Report(benchmark::State& state, std::vector<double> answers, uint64_t programGrowth,
-            uint64_t helperPeak, bool drawn) {
+void Report(benchmark::State& state, std::vector<double> answers, double first,
+            uint64_t programGrowth, uint64_t helperPeak, bool drawn) {
   std::sort(answers.begin(), answers.end());
   constexpr double kMegabyte = 1 << 20;
+  state.counters["answer_ms_first"] = first;
   state.counters["answer_ms_max"] = answers.empty() ? 0 : answers.back();
   state.counters["answer_ms_median"] = answers.empty() ? 0 : answers[answers.size() / 2];
   state.counters["answers"] = static_cast<double>(answers.size());
@@ -475,6 +481,7 @@ void Answer(benchmark::State& state, size_t document) {
     return;
   }
   std::vector<double> answers;
+  double first = 0;
   uint64_t programGrowth = 0;
   uint64_t helperPeak = 0;
   bool drawn = false;
@@ -485,12 +492,13 @@ void Answer(benchmark::State& state, size_t document) {
       return;
     }
     state.SetIterationTime(run.seconds);
+    if (!run.answers.empty()) first = std::max(first, run.answers.front());
     answers.insert(answers.end(), run.answers.begin(), run.answers.end());
     programGrowth = std::max(programGrowth, run.programGrowth);
     helperPeak = std::max(helperPeak, run.helperPeak);
     drawn = run.drawn;
   }
-  Report(state, std::move(answers), programGrowth, helperPeak, drawn);
+  Report(state, std::move(answers), first, programGrowth, helperPeak, drawn);
 }
 
 // The answers with nothing drawn, beside: the time of a run is an answer's
@@ -502,6 +510,7 @@ void Idle(benchmark::State& state) {
     return;
   }
   std::vector<double> answers;
+  double first = 0;
   for (auto _ : state) {
     CSession::SRun run;
     if (!session.Idle(run)) {
@@ -511,9 +520,10 @@ void Idle(benchmark::State& state) {
     double total = 0;
     for (const double answer : run.answers) total += answer;
     state.SetIterationTime(total / 1000 / static_cast<double>(run.answers.size()));
+    first = std::max(first, run.answers.front());
     answers.insert(answers.end(), run.answers.begin(), run.answers.end());
   }
-  Report(state, std::move(answers), 0, 0, true);
+  Report(state, std::move(answers), first, 0, 0, true);
 }
 
 void Runs(benchmark::internal::Benchmark* bench) {
