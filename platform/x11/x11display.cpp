@@ -326,6 +326,11 @@ class X11Display final : public internal::DisplayBackend {
       std::lock_guard<std::recursive_mutex> guard(m_lock);
       xcb_flush(m_connection);
     }
+    // A picture larger than the socket takes waits for the server to read
+    // it, and meanwhile xcb reads what the server sends into its queue: a
+    // key or click read so would wait, unseen by the loop, for the next
+    // thing to come on the socket.
+    Stash();
   }
 
   bool GetPointer(Point& screen) override {
