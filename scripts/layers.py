@@ -40,13 +40,6 @@ PRODUCT_ROOTS = ["platform", "SGSystem", "FENKSystem", "URESystem", "Application
 # an entry that nothing uses any more is reported so that the list shrinks
 # with the tree.
 KNOWN = {
-    # The byte-order, stream-position and read-everything helpers are what
-    # every file reader above uses to parse untrusted bytes through one
-    # checked cursor; they are the utility library's in all but their folder.
-    "sgutil/internal/littleendian.h": "byte-order reads of the file readers",
-    "sgutil/internal/streamposition.h": "stream offsets of the file readers",
-    "sgutil/internal/readfully.h": "whole reads of the file readers",
-    "sgutil::internal::": "the names of the three headers above",
     # The state notifier waits on the utility library's call gate, the one
     # way a thread there hands a call to the user-interface thread.
     "sgutil/internal/callgate.h": "the state notifier's hand-over to the user-interface thread",

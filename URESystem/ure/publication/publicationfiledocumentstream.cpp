@@ -123,7 +123,7 @@ uint32_t TPublicationFileDocumentStream<Interface>::Read(void* destination, uint
   count = std::min(count, m_textLength - m_position);
   if (count == 0) return 0;
   if (!internal::SeekTo(m_fileStream, uint64_t{m_textStart} + m_position)) return 0;
-  const uint32_t read = sgutil::internal::ReadFully(m_fileStream, destination, count);
+  const uint32_t read = sgutil::ReadFully(m_fileStream, destination, count);
   m_position += read;
   return read;
 }
@@ -252,7 +252,7 @@ const std::string& TPublicationFileDocumentStream<Interface>::Area(uint32_t area
                                 internal::GetLanguageSymbol(m_file->GetLanguage()), true, 0);
     std::string bytes(table.GetLength(), '\0');
     table.SeekToBegin();
-    sgutil::internal::ReadFully(table, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    sgutil::ReadFully(table, bytes.data(), static_cast<uint32_t>(bytes.size()));
     m_propertiesArea = std::move(bytes);
     m_propertiesAreaMade = true;
   }

@@ -1,6 +1,6 @@
 #include "ureformats/internal/chunkdirectory.h"
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/publication/publicationfileexceptions.h"
@@ -22,8 +22,7 @@ bool ReadChunkDirectory(sgutil::TIRStream<char>& stream, uint32_t count, std::sp
     if (!ReadExactly(stream, bytes, kEntrySize)) return false;
     if (bytes[0] >= slots.size()) continue;
     // The length comes before the offset.
-    slots[bytes[0]] = {true, sgutil::internal::LoadU32(bytes + 1),
-                       sgutil::internal::LoadU32(bytes + 5)};
+    slots[bytes[0]] = {true, sgutil::LoadU32(bytes + 1), sgutil::LoadU32(bytes + 5)};
   }
   return true;
 }

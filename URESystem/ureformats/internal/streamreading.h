@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/internal/readfully.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/readfully.h"
 
 namespace ure::internal {
 
 // True when exactly count bytes arrived, also from a stream that delivers
 // them in pieces.
 inline bool ReadExactly(sgutil::TIRStream<char>& stream, void* destination, uint32_t count) {
-  return sgutil::internal::ReadFully(stream, destination, count) == count;
+  return sgutil::ReadFully(stream, destination, count) == count;
 }
 
 // Little-endian integers of 1, 2 and 4 bytes; false when the stream ended

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/text/hashbytes.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/library/libraryinformationexceptions.h"
@@ -32,7 +32,7 @@ class CHashedWordTable::CChainReader {
       : m_image(image), m_position(position) {}
 
   uint32_t U8() { return *Take(1); }
-  uint32_t U16() { return sgutil::internal::LoadU16(Take(2)); }
+  uint32_t U16() { return sgutil::LoadU16(Take(2)); }
   const uint8_t* Take(uint32_t count) {
     if (m_position > m_image.size() || count > m_image.size() - m_position) {
       HashedWordsThrowMalformed(u"A word table chain runs past the table's end at byte " +
@@ -51,7 +51,7 @@ class CHashedWordTable::CChainReader {
     valueCount = U8();
     if (length != word.size() * 2) return false;
     for (size_t k = 0; k < word.size(); ++k) {
-      if (sgutil::internal::LoadU16(stored + 2 * k) != word[k]) return false;
+      if (sgutil::LoadU16(stored + 2 * k) != word[k]) return false;
     }
     return true;
   }
@@ -116,7 +116,7 @@ bool CHashedWordTable::FindChain(const fenk::CFENKString& word, uint32_t& positi
     bytes[2 * k + 1] = static_cast<uint8_t>(word[k] >> 8);
   }
   const uint32_t bucket = sgutil::HashBytes(bytes.data(), bytes.size()) % m_bucketCount;
-  const uint32_t offset = sgutil::internal::LoadU32(&m_image[kHeaderSize + bucket * 4]);
+  const uint32_t offset = sgutil::LoadU32(&m_image[kHeaderSize + bucket * 4]);
   if (offset == kEmptyBucket) return false;
   if (offset > m_image.size() - m_dataArea) {
     HashedWordsThrowMalformed(
@@ -143,8 +143,7 @@ std::vector<uint32_t> CHashedWordTable::FindAll(const fenk::CFENKString& word, u
     found.reserve(values);
     for (uint32_t k = 0; k < values; ++k) {
       const uint8_t* value = stored + k * kValueSize;
-      if (Accepts(value[0], filterA, filterB))
-        found.push_back(sgutil::internal::LoadU16(value + 1));
+      if (Accepts(value[0], filterA, filterB)) found.push_back(sgutil::LoadU16(value + 1));
     }
     break;
   }

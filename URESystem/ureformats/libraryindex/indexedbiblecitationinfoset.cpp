@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/occurrencesection.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
@@ -73,7 +73,7 @@ CIndexedBibleCitationInfoSet::STable CIndexedBibleCitationInfoSet::Table(uint32_
 }
 
 uint32_t CIndexedBibleCitationInfoSet::Entry(const STable& table, uint32_t k) const {
-  return sgutil::internal::LoadU32(&m_tree[table.entries + 4 * size_t{k}]);
+  return sgutil::LoadU32(&m_tree[table.entries + 4 * size_t{k}]);
 }
 
 uint32_t CIndexedBibleCitationInfoSet::Find(const STable& table, uint32_t n,

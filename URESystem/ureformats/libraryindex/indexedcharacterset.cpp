@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/text/hashbytes.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
@@ -46,7 +46,7 @@ void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& len
   // field by field, since every record's tag lies in its first five bits.
   const uint64_t firstByte = at / 8;
   if (firstByte + 8 <= m_bytes.size()) {
-    const uint64_t window = sgutil::internal::LoadU64(&m_bytes[firstByte]) >> (at % 8);
+    const uint64_t window = sgutil::LoadU64(&m_bytes[firstByte]) >> (at % 8);
     const auto bitsOf = [&](uint32_t from, uint32_t width) {
       return static_cast<uint32_t>((window >> from) & ((uint64_t{1} << width) - 1));
     };
@@ -135,8 +135,8 @@ CIndexedCharacterSet::CIndexedCharacterSet(const sgutil::TMngPointer<sgutil::ISt
     CharacterSetThrowMalformed(u"The character set's header is cut short.");
   m_xWidth = header[1];
   m_yWidth = header[2];
-  m_bucketCount = sgutil::internal::LoadU32(&header[5]);
-  m_entryBytes = sgutil::internal::LoadU32(&header[9]);
+  m_bucketCount = sgutil::LoadU32(&header[5]);
+  m_entryBytes = sgutil::LoadU32(&header[9]);
   if (m_xWidth > 32 || m_yWidth > 32) {
     CharacterSetThrowMalformed(u"The character set's pair values are wider than 32 bits.");
   }
@@ -171,7 +171,7 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
                                  u" lies outside the entries.");
     }
     const uint8_t* bytes = &m_head[kCharacterSetHeaderSize + entry];
-    const uint32_t word = sgutil::internal::LoadU32(bytes);
+    const uint32_t word = sgutil::LoadU32(bytes);
     const uint32_t keyLength = word & 0x7F;
     if (uint64_t{2} * keyLength > entriesEnd - entry - kEntrySize) {
       CharacterSetThrowMalformed(u"The key of a character set entry at " +
@@ -179,7 +179,7 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
     }
     if (keyLength == text.size() && std::equal(units.begin(), units.end(), bytes + kEntrySize)) {
       length = word >> 8;
-      start = sgutil::internal::LoadU32(bytes + 4);
+      start = sgutil::LoadU32(bytes + 4);
       return true;
     }
     if ((word & 0x80) != 0) return false;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -201,7 +201,7 @@ bool CIndexedDocumentIDInfo::FindDocument(uint32_t identifier, uint32_t& publica
     GetGroupBounds(mid, start, end);
     if (end - start < 4)
       IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(mid) + u" is empty.");
-    if (sgutil::internal::LoadU32(&m_identifiers[start]) > identifier) {
+    if (sgutil::LoadU32(&m_identifiers[start]) > identifier) {
       high = mid;
     } else {
       low = mid + 1;

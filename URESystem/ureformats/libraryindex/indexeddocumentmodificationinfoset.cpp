@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/modificationsection.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -25,7 +25,7 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
           u"version.",
           &DocumentModificationsThrowMalformed)) {
   if (m_section.empty()) return;
-  m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
+  m_publicationCount = sgutil::LoadU16(&m_section[1]);
   const uint64_t recordsAt = internal::kModificationHeaderSize + uint64_t{m_publicationCount} * 4;
   if (recordsAt > m_section.size()) {
     DocumentModificationsThrowMalformed(u"The section's end table of " +
@@ -45,8 +45,7 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
 }
 
 uint32_t CIndexedDocumentModificationInfoSet::End(uint32_t publication) const {
-  return sgutil::internal::LoadU32(
-      &m_section[internal::kModificationHeaderSize + size_t{publication} * 4]);
+  return sgutil::LoadU32(&m_section[internal::kModificationHeaderSize + size_t{publication} * 4]);
 }
 
 uint32_t CIndexedDocumentModificationInfoSet::EndBefore(uint32_t publication) const {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/modificationsection.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -25,7 +25,7 @@ CIndexedPublicationModificationInfoSet::CIndexedPublicationModificationInfoSet(
           u"different version.",
           &PublicationModificationsThrowMalformed)) {
   if (m_section.empty()) return;
-  m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
+  m_publicationCount = sgutil::LoadU16(&m_section[1]);
   if (internal::kModificationHeaderSize + uint64_t{m_publicationCount} * internal::kIdentifierSize >
       m_section.size()) {
     PublicationModificationsThrowMalformed(u"The section holds fewer than its " +

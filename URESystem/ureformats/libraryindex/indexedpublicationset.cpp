@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -36,7 +36,7 @@ CIndexedPublicationSet::CIndexedPublicationSet(sgutil::IStreamBuffer& file, uint
     }
     fenk::CFENKString& text = m_strings.emplace_back(count, u'\0');
     for (size_t k = 0; k < count; ++k) {
-      text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&section[at + 2 * k]));
+      text[k] = static_cast<char16_t>(sgutil::LoadU16(&section[at + 2 * k]));
     }
     at += count * 2;
   }

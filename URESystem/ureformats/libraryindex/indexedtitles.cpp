@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/sectioncodec.h"
 #include "ureformats/internal/streamreading.h"
@@ -33,8 +33,8 @@ class CByteCursor {
     return taken;
   }
   uint32_t U8() { return *Take(1); }
-  uint32_t U16() { return sgutil::internal::LoadU16(Take(2)); }
-  uint32_t U32() { return sgutil::internal::LoadU32(Take(4)); }
+  uint32_t U16() { return sgutil::LoadU16(Take(2)); }
+  uint32_t U32() { return sgutil::LoadU32(Take(4)); }
   size_t GetPosition() const { return m_position; }
 
  private:
@@ -145,7 +145,7 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
     }
     text.resize(written / 2);
     for (uint32_t k = 0; k < written / 2; ++k) {
-      text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_output[2 * size_t{k}]));
+      text[k] = static_cast<char16_t>(sgutil::LoadU16(&m_output[2 * size_t{k}]));
     }
     return true;
   }

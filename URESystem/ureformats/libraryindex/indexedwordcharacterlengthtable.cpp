@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -31,8 +31,8 @@ CIndexedWordCharacterLengthTable::CIndexedWordCharacterLengthTable(sgutil::IStre
   }
   if (m_section.size() < kWordLengthsHeaderSize)
     WordLengthsThrowMalformed(u"The length table's header is cut short.");
-  m_wordCount = sgutil::internal::LoadU32(&m_section[1]);
-  m_exceptionCount = sgutil::internal::LoadU32(&m_section[5]);
+  m_wordCount = sgutil::LoadU32(&m_section[1]);
+  m_exceptionCount = sgutil::LoadU32(&m_section[5]);
   m_valueWidth = m_section[9];
   m_exceptionWidth = m_section[10];
   m_keyWidth = m_section[11];

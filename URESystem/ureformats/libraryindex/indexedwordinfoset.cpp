@@ -6,7 +6,7 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/text/istringcompare.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
 #include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/occurrencesection.h"
@@ -90,15 +90,15 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   }
   if (length1 < kWordInfoHeaderSize)
     WordInfoThrowMalformed(u"The word list's header is cut short.");
-  Load(0, kWordInfoHeaderSize + sgutil::internal::LoadU16(m_section.get() + 1) +
-              sgutil::internal::LoadU16(m_section.get() + 3) +
-              uint64_t{sgutil::internal::LoadU32(m_section.get() + 5)} +
-              sgutil::internal::LoadU32(m_section.get() + 9));
+  Load(0, kWordInfoHeaderSize + sgutil::LoadU16(m_section.get() + 1) +
+              sgutil::LoadU16(m_section.get() + 3) +
+              uint64_t{sgutil::LoadU32(m_section.get() + 5)} +
+              sgutil::LoadU32(m_section.get() + 9));
   const uint8_t* header = m_section.get();
-  const uint64_t l1 = sgutil::internal::LoadU16(header + 1);
-  const uint64_t l2 = sgutil::internal::LoadU16(header + 3);
-  const uint64_t l3 = sgutil::internal::LoadU32(header + 5);
-  const uint64_t l4 = sgutil::internal::LoadU32(header + 9);
+  const uint64_t l1 = sgutil::LoadU16(header + 1);
+  const uint64_t l2 = sgutil::LoadU16(header + 3);
+  const uint64_t l3 = sgutil::LoadU32(header + 5);
+  const uint64_t l4 = sgutil::LoadU32(header + 9);
   m_groupWidth = header[15];
   m_groupSize = header[16];
   if (m_groupSize == 0) WordInfoThrowMalformed(u"The word list has groups of 0 words.");
@@ -248,7 +248,7 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
                            internal::Decimal(position) + u" does not decode to that length.");
   }
   for (uint32_t k = 0; k < count; ++k) {
-    text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_textBytes[2 * size_t{k}]));
+    text[k] = static_cast<char16_t>(sgutil::LoadU16(&m_textBytes[2 * size_t{k}]));
   }
   return end;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
 #include "ureformats/internal/modificationsection.h"
 #include "ureformats/internal/streamreading.h"
@@ -55,9 +55,9 @@ CLibraryIndexFile::CLibraryIndexFile(sgutil::IStreamBuffer& buffer) {
   // read without a buffer, and a library's first query opens it.
   unsigned char head[9];
   if (!internal::ReadExactly(stream, head, sizeof head)) ThrowDirectoryCut();
-  m_language = sgutil::internal::LoadU16(head);
-  m_secondValue = sgutil::internal::LoadU16(head + 2);
-  m_thirdValue = sgutil::internal::LoadU32(head + 4);
+  m_language = sgutil::LoadU16(head);
+  m_secondValue = sgutil::LoadU16(head + 2);
+  m_thirdValue = sgutil::LoadU32(head + 4);
   const uint8_t count = head[8];
   unsigned char entries[255 * kIndexFileEntrySize];
   if (!internal::ReadExactly(stream, entries, count * kIndexFileEntrySize)) ThrowDirectoryCut();
@@ -66,8 +66,7 @@ CLibraryIndexFile::CLibraryIndexFile(sgutil::IStreamBuffer& buffer) {
     const uint8_t id = bytes[0];
     if (id > kMaxSectionId) continue;
     // A later entry of the same id replaces the earlier one.
-    m_sections[id] = {id, true, sgutil::internal::LoadU32(bytes + 1),
-                      sgutil::internal::LoadU32(bytes + 5)};
+    m_sections[id] = {id, true, sgutil::LoadU32(bytes + 1), sgutil::LoadU32(bytes + 5)};
   }
 
   // Every section handed out must lie inside the file, so that its decoder

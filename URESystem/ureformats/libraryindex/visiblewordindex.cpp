@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/streamreading.h"
 
@@ -28,8 +28,8 @@ CVisibleWordIndex::CVisibleWordIndex(sgutil::IStreamBuffer& file, uint32_t posit
     ThrowMalformed(u"The format of the encoded visible word index data is invalid.");
   }
   if (m_section.size() < kHeaderSize) ThrowMalformed(u"The visible word index is cut short.");
-  m_count = sgutil::internal::LoadU32(&m_section[1]);
-  m_groupSize = sgutil::internal::LoadU32(&m_section[5]);
+  m_count = sgutil::LoadU32(&m_section[1]);
+  m_groupSize = sgutil::LoadU32(&m_section[5]);
   m_widthWidth = m_section[9];
   m_baseWidth = m_section[10];
   m_offsetWidth = m_section[11];

@@ -32,7 +32,7 @@ CRecordDecoder::CRecordDecoder(sgutil::TIRStream<char>& stream, uint32_t positio
   if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, prefix, kPrefixSize)) {
     ThrowMalformed(position, u"is cut short");
   }
-  const uint32_t bodyLength = sgutil::internal::LoadU16(prefix + 2);
+  const uint32_t bodyLength = sgutil::LoadU16(prefix + 2);
   if (bodyLength > internal::Remaining(stream)) ThrowMalformed(position, u"is cut short");
   std::vector<uint8_t> body(bodyLength);
   if (!internal::ReadExactly(stream, body.data(), bodyLength)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/internal/streamreading.h"
 #include "ureformats/publication/publicationfileexceptions.h"
@@ -358,7 +358,7 @@ void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
   if (written > capacity || used < bits) Fail(tooLong);
   out.resize(written / 2);
   for (uint32_t i = 0; i < written / 2; ++i) {
-    out[i] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_output[2 * size_t{i}]));
+    out[i] = static_cast<char16_t>(sgutil::LoadU16(&m_output[2 * size_t{i}]));
   }
 }
 

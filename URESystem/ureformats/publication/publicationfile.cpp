@@ -14,9 +14,9 @@
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/internal/littleendian.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/filestream.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/text/unicodecodepageconvert.h"
 #include "sgutil/threads/mutexlock.h"
@@ -102,8 +102,8 @@ CPublicationFile::CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuff
       !internal::ReadExactly(m_stream, bytes, kHeaderSize)) {
     Fail(u"Invalid header for a Publication file.", __LINE__);
   }
-  m_language = sgutil::internal::LoadU16(bytes);
-  m_documentCount = sgutil::internal::LoadU32(bytes + 2);
+  m_language = sgutil::LoadU16(bytes);
+  m_documentCount = sgutil::LoadU32(bytes + 2);
   m_flags = bytes[6];
   if (!internal::ReadChunkDirectory(m_stream, bytes[7], m_chunks)) {
     Fail(u"The publication's chunk directory is cut short.", __LINE__);
@@ -385,7 +385,7 @@ std::u16string CPublicationFile::GetDocumentPath(uint32_t document) {
       const uint32_t level = info[at] & 0x7F;
       if ((info[at] & 0x80) != 0) {
         if (info.size() - at < 4) throw CPublicationFileFormatException(kSource, __LINE__);
-        covered += sgutil::internal::LoadU32(&info[at]) >> 8;
+        covered += sgutil::LoadU32(&info[at]) >> 8;
         if (document < covered) depth = level;
         at += 4;
       } else {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/streamreading.h"
 
 namespace ure {
@@ -63,7 +63,7 @@ fenk::CFENKString& CPublicationSymbolTable::GetSymbol(uint32_t index,
     Fail(u"Symbol " + internal::Decimal(index) + u" is cut short by its stream.");
   }
   for (uint32_t i = 0; i + 1 < size; i += 2) {
-    const char16_t code = static_cast<char16_t>(sgutil::internal::LoadU16(&bytes[i]));
+    const char16_t code = static_cast<char16_t>(sgutil::LoadU16(&bytes[i]));
     if (code == 0) break;
     out.push_back(code);
   }

@@ -1,6 +1,6 @@
 #include "ureformats/publication/urefileheader.h"
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/streamreading.h"
 
 namespace ure {
@@ -24,14 +24,14 @@ CUREFileHeader::CUREFileHeader(sgutil::TIRStream<char>& stream, uint32_t start) 
   if (!internal::SeekTo(stream, start)) ThrowNoHeader();
   // A stream that ends before the length it reported holds no header either.
   if (!internal::ReadExactly(stream, m_bytes, kSize)) ThrowNoHeader();
-  if (sgutil::internal::LoadU32(m_bytes) != kMagic) {
+  if (sgutil::LoadU32(m_bytes) != kMagic) {
     throw CUREInvalidHeaderFormatException(
         u"The stream does not contain a valid URE file signature.", kFileHeaderSource, __LINE__);
   }
 }
 
-uint32_t CUREFileHeader::GetFileType() const { return sgutil::internal::LoadU16(m_bytes + 4); }
+uint32_t CUREFileHeader::GetFileType() const { return sgutil::LoadU16(m_bytes + 4); }
 
-uint32_t CUREFileHeader::GetVersion() const { return sgutil::internal::LoadU16(m_bytes + 6); }
+uint32_t CUREFileHeader::GetVersion() const { return sgutil::LoadU16(m_bytes + 6); }
 
 }  // namespace ure
