@@ -40,9 +40,6 @@ PRODUCT_ROOTS = ["platform", "SGSystem", "FENKSystem", "URESystem", "Application
 # an entry that nothing uses any more is reported so that the list shrinks
 # with the tree.
 KNOWN = {
-    # The state notifier waits on the utility library's call gate, the one
-    # way a thread there hands a call to the user-interface thread.
-    "sgutil/internal/callgate.h": "the state notifier's hand-over to the user-interface thread",
     # The research engine reads the sections of the library files with the
     # format library's own section readers, which it shares with nobody else.
     "ureformats/internal/streamreading.h": "section reads of the library objects",
