@@ -40,12 +40,6 @@ PRODUCT_ROOTS = ["platform", "SGSystem", "FENKSystem", "URESystem", "Application
 # an entry that nothing uses any more is reported so that the list shrinks
 # with the tree.
 KNOWN = {
-    # The research engine reads the sections of the library files with the
-    # format library's own section readers, which it shares with nobody else.
-    "ureformats/internal/streamreading.h": "section reads of the library objects",
-    "ureformats/internal/bitfieldreader.h": "bit fields of the document indexes",
-    "ureformats/internal/chunkdirectory.h": "chunk directories of the library files",
-    "ureformats/internal/languagesymbol.h": "language symbols of the publication streams",
     # The document browser's canvas answers the scroll canvas messages of
     # the window layer it derives from.
     "sggui/nativewindow/internal/canvasmessages.h": "the scroll canvas's messages",

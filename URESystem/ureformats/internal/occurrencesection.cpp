@@ -10,11 +10,11 @@
 #include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/windowstreambuffer.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/heldbytes.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/occurrences/recorddecoder.h"
+#include "ureformats/publication/chunkdirectory.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 

@@ -5,8 +5,8 @@
 
 #include "sgutil/streams/littleendian.h"
 #include "sgutil/text/hashbytes.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/library/libraryinformationexceptions.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -35,9 +35,9 @@ class CHashedWordTable::CChainReader {
   uint32_t U16() { return sgutil::LoadU16(Take(2)); }
   const uint8_t* Take(uint32_t count) {
     if (m_position > m_image.size() || count > m_image.size() - m_position) {
-      HashedWordsThrowMalformed(u"A word table chain runs past the table's end at byte " +
-                                    internal::Decimal(m_image.size()) + u".",
-                                __LINE__);
+      HashedWordsThrowMalformed(
+          u"A word table chain runs past the table's end at byte " + Decimal(m_image.size()) + u".",
+          __LINE__);
     }
     const uint8_t* bytes = m_image.data() + m_position;
     m_position += count;
@@ -76,20 +76,18 @@ void CHashedWordTable::Load(sgutil::TIRStream<char>& stream, uint32_t position, 
   uint32_t total = 0;
   uint32_t format = 0;
   uint32_t buckets = 0;
-  if (length < kHeaderSize || !internal::SeekTo(stream, position) ||
-      !internal::ReadU32(stream, total) || !internal::ReadU32(stream, format) ||
-      !internal::ReadU32(stream, buckets)) {
+  if (length < kHeaderSize || !SeekTo(stream, position) || !ReadU32(stream, total) ||
+      !ReadU32(stream, format) || !ReadU32(stream, buckets)) {
     HashedWordsThrowMalformed(u"A word table's header does not fit its chunk.", __LINE__);
   }
   if (total > length || buckets == 0 || kHeaderSize + uint64_t{buckets} * 4 > total) {
-    HashedWordsThrowMalformed(u"A word table of " + internal::Decimal(total) + u" bytes and " +
-                                  internal::Decimal(buckets) +
-                                  u" buckets does not fit its chunk of " +
-                                  internal::Decimal(length) + u" bytes.",
+    HashedWordsThrowMalformed(u"A word table of " + Decimal(total) + u" bytes and " +
+                                  Decimal(buckets) + u" buckets does not fit its chunk of " +
+                                  Decimal(length) + u" bytes.",
                               __LINE__);
   }
   std::vector<uint8_t> image(total);
-  if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, image.data(), total)) {
+  if (!SeekTo(stream, position) || !ReadExactly(stream, image.data(), total)) {
     HashedWordsThrowMalformed(u"A word table is cut short.", __LINE__);
   }
   m_image = std::move(image);
@@ -119,8 +117,8 @@ bool CHashedWordTable::FindChain(const fenk::CFENKString& word, uint32_t& positi
   const uint32_t offset = sgutil::LoadU32(&m_image[kHeaderSize + bucket * 4]);
   if (offset == kEmptyBucket) return false;
   if (offset > m_image.size() - m_dataArea) {
-    HashedWordsThrowMalformed(
-        u"Bucket " + internal::Decimal(bucket) + u"'s chain lies past the table.", __LINE__);
+    HashedWordsThrowMalformed(u"Bucket " + Decimal(bucket) + u"'s chain lies past the table.",
+                              __LINE__);
   }
   position = m_dataArea + offset;
   return true;

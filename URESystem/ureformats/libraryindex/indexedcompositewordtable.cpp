@@ -4,7 +4,7 @@
 
 #include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -30,7 +30,7 @@ CIndexedCompositeWordTable::CIndexedCompositeWordTable(sgutil::IStreamBuffer& fi
     CompositeWordsThrowMalformed(u"The composite word table is cut short.");
   m_wordCount = sgutil::LoadU32(&m_section[1]);
   if (m_wordCount > uint64_t{m_section.size()} * 8 - kFirstFlag) {
-    CompositeWordsThrowMalformed(u"The composite word table of " + internal::Decimal(m_wordCount) +
+    CompositeWordsThrowMalformed(u"The composite word table of " + Decimal(m_wordCount) +
                                  u" words does not fit the section.");
   }
 }

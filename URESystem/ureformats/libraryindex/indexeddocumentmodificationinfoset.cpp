@@ -4,7 +4,7 @@
 
 #include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/modificationsection.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -29,7 +29,7 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
   const uint64_t recordsAt = internal::kModificationHeaderSize + uint64_t{m_publicationCount} * 4;
   if (recordsAt > m_section.size()) {
     DocumentModificationsThrowMalformed(u"The section's end table of " +
-                                        internal::Decimal(m_publicationCount) +
+                                        Decimal(m_publicationCount) +
                                         u" publications is cut short.");
   }
   // Every record a lookup can reach must be there.
@@ -37,9 +37,9 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
   for (uint32_t publication = 0; publication < m_publicationCount; ++publication) {
     const uint32_t end = End(publication);
     if (EndBefore(publication) < end && end > records) {
-      DocumentModificationsThrowMalformed(u"Publication " + internal::Decimal(publication) +
-                                          u" ends at document record " + internal::Decimal(end) +
-                                          u" of " + internal::Decimal(records) + u".");
+      DocumentModificationsThrowMalformed(u"Publication " + Decimal(publication) +
+                                          u" ends at document record " + Decimal(end) + u" of " +
+                                          Decimal(records) + u".");
     }
   }
 }

@@ -4,7 +4,7 @@
 
 #include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/modificationsection.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -29,7 +29,7 @@ CIndexedPublicationModificationInfoSet::CIndexedPublicationModificationInfoSet(
   if (internal::kModificationHeaderSize + uint64_t{m_publicationCount} * internal::kIdentifierSize >
       m_section.size()) {
     PublicationModificationsThrowMalformed(u"The section holds fewer than its " +
-                                           internal::Decimal(m_publicationCount) +
+                                           Decimal(m_publicationCount) +
                                            u" publication identifiers.");
   }
 }

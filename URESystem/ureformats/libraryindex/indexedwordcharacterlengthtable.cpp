@@ -4,7 +4,7 @@
 
 #include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -42,9 +42,8 @@ CIndexedWordCharacterLengthTable::CIndexedWordCharacterLengthTable(sgutil::IStre
   const uint64_t bits = uint64_t{m_section.size() - kWordLengthsHeaderSize} * 8;
   const uint64_t main = uint64_t{m_wordCount} * m_valueWidth;
   if (main > bits || uint64_t{m_exceptionCount} * (m_keyWidth + m_exceptionWidth) > bits - main) {
-    WordLengthsThrowMalformed(u"The length table of " + internal::Decimal(m_wordCount) +
-                              u" words and " + internal::Decimal(m_exceptionCount) +
-                              u" exceptions does not fit the section.");
+    WordLengthsThrowMalformed(u"The length table of " + Decimal(m_wordCount) + u" words and " +
+                              Decimal(m_exceptionCount) + u" exceptions does not fit the section.");
   }
 }
 

@@ -1,7 +1,7 @@
 #include "ureformats/publication/urefileheader.h"
 
 #include "sgutil/streams/littleendian.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -21,9 +21,9 @@ constexpr uint32_t kMagic = 0x53455255;
 
 CUREFileHeader::CUREFileHeader(sgutil::TIRStream<char>& stream, uint32_t start) {
   if (uint64_t{stream.GetLength()} < uint64_t{start} + kSize) ThrowNoHeader();
-  if (!internal::SeekTo(stream, start)) ThrowNoHeader();
+  if (!SeekTo(stream, start)) ThrowNoHeader();
   // A stream that ends before the length it reported holds no header either.
-  if (!internal::ReadExactly(stream, m_bytes, kSize)) ThrowNoHeader();
+  if (!ReadExactly(stream, m_bytes, kSize)) ThrowNoHeader();
   if (sgutil::LoadU32(m_bytes) != kMagic) {
     throw CUREInvalidHeaderFormatException(
         u"The stream does not contain a valid URE file signature.", kFileHeaderSource, __LINE__);

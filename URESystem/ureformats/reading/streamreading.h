@@ -10,7 +10,7 @@
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/readfully.h"
 
-namespace ure::internal {
+namespace ure {
 
 // True when exactly count bytes arrived, also from a stream that delivers
 // them in pieces.
@@ -41,4 +41,4 @@ inline uint32_t Remaining(const sgutil::TIRStream<char>& stream) {
 // A number in decimal, for the offsets and values that error messages show.
 std::u16string Decimal(uint64_t value);
 
-}  // namespace ure::internal
+}  // namespace ure

@@ -1,9 +1,9 @@
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 #include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/streamposition.h"
 
-namespace ure::internal {
+namespace ure {
 
 bool ReadU8(sgutil::TIRStream<char>& stream, uint8_t& value) {
   return ReadExactly(stream, &value, 1);
@@ -44,4 +44,4 @@ std::u16string Decimal(uint64_t value) {
   return digits;
 }
 
-}  // namespace ure::internal
+}  // namespace ure
