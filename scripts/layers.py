@@ -40,9 +40,6 @@ PRODUCT_ROOTS = ["platform", "SGSystem", "FENKSystem", "URESystem", "Application
 # an entry that nothing uses any more is reported so that the list shrinks
 # with the tree.
 KNOWN = {
-    # The document browser's canvas answers the scroll canvas messages of
-    # the window layer it derives from.
-    "sggui/nativewindow/internal/canvasmessages.h": "the scroll canvas's messages",
     # The application and the research plug-ins drive the workbench's page,
     # sites, navigation history and preferences service, which the
     # workbench has no public interface for yet.
