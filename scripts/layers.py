@@ -44,8 +44,6 @@ KNOWN = {
     # sites, navigation history and preferences service, which the
     # workbench has no public interface for yet.
     "appframework::internal::": "the workbench page, sites, history and preferences service",
-    # The search's shared pool is the research engine's allocator.
-    "ure::internal::": "the research engine's shared pool",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 INTERNAL_NAME = re.compile(r"\b([a-z][a-z0-9]*)::internal::")
