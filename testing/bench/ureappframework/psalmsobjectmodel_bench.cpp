@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
