@@ -40,31 +40,10 @@ PRODUCT_ROOTS = ["platform", "SGSystem", "FENKSystem", "URESystem", "Application
 # an entry that nothing uses any more is reported so that the list shrinks
 # with the tree.
 KNOWN = {
-    # The byte-order, stream-position and read-everything helpers are what
-    # every file reader above uses to parse untrusted bytes through one
-    # checked cursor; they are the utility library's in all but their folder.
-    "sgutil/internal/littleendian.h": "byte-order reads of the file readers",
-    "sgutil/internal/streamposition.h": "stream offsets of the file readers",
-    "sgutil/internal/readfully.h": "whole reads of the file readers",
-    "sgutil::internal::": "the names of the three headers above",
-    # The state notifier waits on the utility library's call gate, the one
-    # way a thread there hands a call to the user-interface thread.
-    "sgutil/internal/callgate.h": "the state notifier's hand-over to the user-interface thread",
-    # The research engine reads the sections of the library files with the
-    # format library's own section readers, which it shares with nobody else.
-    "ureformats/internal/streamreading.h": "section reads of the library objects",
-    "ureformats/internal/bitfieldreader.h": "bit fields of the document indexes",
-    "ureformats/internal/chunkdirectory.h": "chunk directories of the library files",
-    "ureformats/internal/languagesymbol.h": "language symbols of the publication streams",
-    # The document browser's canvas answers the scroll canvas messages of
-    # the window layer it derives from.
-    "sggui/nativewindow/internal/canvasmessages.h": "the scroll canvas's messages",
     # The application and the research plug-ins drive the workbench's page,
     # sites, navigation history and preferences service, which the
     # workbench has no public interface for yet.
     "appframework::internal::": "the workbench page, sites, history and preferences service",
-    # The search's shared pool is the research engine's allocator.
-    "ure::internal::": "the research engine's shared pool",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 INTERNAL_NAME = re.compile(r"\b([a-z][a-z0-9]*)::internal::")

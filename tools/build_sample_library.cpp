@@ -107,7 +107,7 @@
 #include "sgutil/sessions/session.h"
 #include "ure/config/iresearchconfiguration.h"
 #include "ure/config/uresystem.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "wholefile/wholefile.h"
 
 namespace {
@@ -292,7 +292,7 @@ void Build(const std::filesystem::path& sourceFolder, const std::filesystem::pat
     return fenk::ConvertWStringToFENK(handle, text, language, 0);
   };
   context.language = kEnglish;
-  context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
+  context.languageSymbol = ure::GetLanguageSymbol(kEnglish);
   uint32_t total = 0;
   // Books read of each translation, by its symbol.
   std::map<std::string, uint32_t> books;

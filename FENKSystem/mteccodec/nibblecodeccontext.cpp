@@ -2,15 +2,15 @@
 
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/codecheader.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace mteccodec {
 
 CNIBBLECODECContext::CNIBBLECODECContext(sgutil::TIRStream<char>& stream, uint32_t position) {
   uint16_t number = 0;
   if (position < stream.GetLength()) {
-    sgutil::internal::SeekToPosition(stream, position);
+    sgutil::SeekToPosition(stream, position);
     stream >> number;
   }
   if (number != sgcodec::kNibbleCodec) {

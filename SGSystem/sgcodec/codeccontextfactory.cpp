@@ -20,7 +20,7 @@ sgutil::TMngPointer<ICODECContext> CCODECContextFactory::CreateContext(
   // A stream that delivers fewer than two bytes leaves the missing ones 0.
   uint8_t bytes[2] = {0, 0};
   try {
-    sgutil::internal::SeekToPosition(stream, position);
+    sgutil::SeekToPosition(stream, position);
     stream.Read(bytes, sizeof bytes);
   } catch (const std::exception&) {
     throw CCODECInvalidContextException(u"The context stream is invalid.", kContextFactorySource,

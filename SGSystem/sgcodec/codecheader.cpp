@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "sgcodec/codecexceptions.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgcodec {
 
@@ -26,7 +26,7 @@ uint32_t ReadCodecHeader(sgutil::TIRStream<char>& stream, uint32_t position,
                          uint32_t& compressedBits, uint32_t& decompressedBytes) {
   // A position past the end holds no header, like one at the very end.
   if (position > stream.GetLength()) ThrowInvalidHeader(123);
-  sgutil::internal::SeekToPosition(stream, position);
+  sgutil::SeekToPosition(stream, position);
   uint8_t bytes[8] = {};
   const uint32_t read = stream.Read(bytes, sizeof bytes);
   if (read == 0) ThrowInvalidHeader(123);

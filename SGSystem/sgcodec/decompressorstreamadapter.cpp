@@ -6,9 +6,9 @@
 
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/codecheader.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/streamexceptions.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgcodec {
 
@@ -85,7 +85,7 @@ void CCODECDecompressorStreamAdapter::LoadInputWindow(uint32_t bit) {
   // whatever was decoded before.
   const uint64_t wanted = (uint64_t{m_endBit} - windowStart + 7) / 8;
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(wanted, m_input.size()));
-  sgutil::internal::SeekToPosition(m_source, int64_t{m_itemStart} + windowStart / 8);
+  sgutil::SeekToPosition(m_source, int64_t{m_itemStart} + windowStart / 8);
   if (m_source.Read(m_input.data(), count) < count) ThrowInvalidStream(735);
   std::fill(m_input.begin() + count, m_input.end(), uint8_t{0});
   m_windowStart = windowStart;

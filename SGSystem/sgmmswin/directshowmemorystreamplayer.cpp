@@ -5,7 +5,7 @@
 #include "sgmmswin/internal/messagepump.h"
 #include "sgmmswin/internal/playerlock.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/threads/mutexlock.h"
 
 namespace sgmmswin {
@@ -42,7 +42,7 @@ size_t CDirectShowMemoryStreamPlayer::Read(uint8_t* buffer, size_t count) {
   // The stream's own errors (a range past its end, a failing file) end the
   // media here: the pipeline sees the end of the data.
   try {
-    sgutil::internal::SeekToPosition(*m_stream, static_cast<int64_t>(m_position));
+    sgutil::SeekToPosition(*m_stream, static_cast<int64_t>(m_position));
     const uint32_t read = m_stream->Read(buffer, static_cast<uint32_t>(wanted));
     m_position += read;
     return read;

@@ -11,8 +11,8 @@
 #include "sggui/nativewindow/win32graphics.h"
 #include "sgmmswin/internal/videowindow.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/filestream.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgmmswin {
 
@@ -91,7 +91,7 @@ bool CImagePlayer::Open(sgutil::TIRStream<char>* stream, uint32_t offset, uint32
     const uint32_t streamLength = stream->GetLength();
     const uint32_t available = offset <= streamLength ? streamLength - offset : 0;
     bytes.assign(std::min(length, available), 0);
-    sgutil::internal::SeekToPosition(*stream, offset);
+    sgutil::SeekToPosition(*stream, offset);
     stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
   } catch (const sgutil::CException&) {
     return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgmmutil {
 
@@ -23,7 +23,7 @@ uint16_t CStreamBitSource::ReadBits(uint8_t* buffer, uint16_t bitCount) {
   const uint32_t shift = static_cast<uint32_t>(m_bitPosition % 8);
   const uint32_t spanned = static_cast<uint32_t>((shift + delivered + 7) / 8);
   std::array<uint8_t, 8193> stored{};
-  sgutil::internal::SeekToPosition(m_stream, static_cast<int64_t>(m_bitPosition / 8));
+  sgutil::SeekToPosition(m_stream, static_cast<int64_t>(m_bitPosition / 8));
   const uint32_t read = m_stream.Read(stored.data(), spanned);
   for (uint32_t i = 0; i < (delivered + 7) / 8; ++i) {
     const uint32_t high = i < read ? stored[i] : 0;

@@ -3,7 +3,7 @@
 // not hold. Every find returns false with a count of 0 and an empty list.
 
 #include "uresearch/iexpression.h"
-#include "uresearch/internal/sharedpool.h"
+#include "uresearch/sharedpool.h"
 
 namespace ure {
 

@@ -12,7 +12,7 @@
 #include "uresearch/iexpression.h"
 #include "uresearch/internal/operands.h"
 #include "uresearch/internal/orderheap.h"
-#include "uresearch/internal/sharedpool.h"
+#include "uresearch/sharedpool.h"
 
 namespace ure {
 

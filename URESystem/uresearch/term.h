@@ -21,7 +21,7 @@
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "uresearch/iexpression.h"
 #include "uresearch/internal/cancelprobe.h"
-#include "uresearch/internal/sharedpool.h"
+#include "uresearch/sharedpool.h"
 
 namespace fenk {
 class ILanguageCharacterInfo;

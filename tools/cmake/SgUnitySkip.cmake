@@ -26,6 +26,7 @@ set(SG_UNITY_SKIP
   FENKSystem/fenkboimp/languages/languagesinfo.cpp
   FENKSystem/fenkboimp/languages/ordinalsinfo.cpp
   FENKSystem/fenkboimp/languages/suggestedlinebreakinfo.cpp
+  URESystem/ureformats/libraryindex/indexedbiblecitationinfoset.cpp
 )
 
 # Sources that scripts/test found clashing in a batch of this tree, and

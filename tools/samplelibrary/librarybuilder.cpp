@@ -36,8 +36,8 @@
 #include "samplelibrary/titlesindexbuilder.h"
 #include "sgutil/core/exception.h"
 #include "sgutil/text/unicodecodepageconvert.h"
-#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/occurrences/occurrence.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "wholefile/wholefile.h"
 
 namespace samplelibrary {
@@ -642,9 +642,9 @@ std::map<std::string, std::string> LibraryFiles(const std::vector<STranslation>&
                          context.toCodes(platform::FromUtf8(translation.title), language),
                          context.toCodes(symbol, language)});
     }
-    const std::u16string languageSymbol =
-        language == context.language ? context.languageSymbol
-                                     : std::u16string(ure::internal::GetLanguageSymbol(language));
+    const std::u16string languageSymbol = language == context.language
+                                              ? context.languageSymbol
+                                              : std::u16string(ure::GetLanguageSymbol(language));
     for (std::u16string& paragraph : librarywriter::BiblesListParagraphs(languageSymbol, entries)) {
       bibles.push_back(std::move(paragraph));
     }

@@ -10,7 +10,7 @@
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -129,7 +129,7 @@ void CDocument::SetProperties(const IDocumentProperties& properties) {
 uint32_t CDocument::GetTextLength() { return m_stream->GetLength(); }
 
 uint32_t CDocument::ReadText(char16_t* buffer, uint32_t count, uint32_t position) {
-  sgutil::internal::SeekToPosition(*m_stream, position);
+  sgutil::SeekToPosition(*m_stream, position);
   // Never more than the text holds, so that count × 2 cannot wrap.
   const uint32_t bytes = static_cast<uint32_t>(
       std::min<uint64_t>(uint64_t{count} * 2, m_stream->GetLength() - position));
@@ -144,7 +144,7 @@ uint32_t CDocument::ReadText(char16_t* buffer, uint32_t count, uint32_t position
 }
 
 uint32_t CDocument::ReadBytes(void* buffer, uint32_t count, uint32_t position) {
-  sgutil::internal::SeekToPosition(*m_stream, position);
+  sgutil::SeekToPosition(*m_stream, position);
   return m_stream->Read(buffer, count);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fenkbase/internal/codebytes.h"
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -27,12 +27,12 @@ namespace {
 // holds no whole table.
 void ReadAt(sgutil::TIStream<char>& stream, uint64_t position, void* bytes, uint32_t count) {
   if (position + count > stream.GetLength()) ThrowTooSmall();
-  sgutil::internal::SeekToPosition(stream, static_cast<int64_t>(position));
+  sgutil::SeekToPosition(stream, static_cast<int64_t>(position));
   if (stream.Read(bytes, count) != count) ThrowTooSmall();
 }
 
 void SeekTo(sgutil::TIStream<char>& stream, uint64_t position) {
-  sgutil::internal::SeekToPosition(stream, static_cast<int64_t>(position));
+  sgutil::SeekToPosition(stream, static_cast<int64_t>(position));
 }
 
 }  // namespace
@@ -47,8 +47,8 @@ CDocumentAreaDataTable::CDocumentAreaDataTable(sgutil::TIStream<char>& stream, u
     : m_stream(stream), m_base(position) {
   unsigned char counts[4];
   ReadAt(m_stream, m_base, counts, 4);
-  m_valueCount = sgutil::internal::LoadU16(counts + 2);
-  m_stringLengths.resize(sgutil::internal::LoadU16(counts));
+  m_valueCount = sgutil::LoadU16(counts + 2);
+  m_stringLengths.resize(sgutil::LoadU16(counts));
   ReadDirectory();
 }
 
@@ -59,7 +59,7 @@ void CDocumentAreaDataTable::ReadDirectory() {
   }
   uint64_t total = 0;
   for (std::size_t i = 0; i < m_stringLengths.size(); ++i) {
-    m_stringLengths[i] = sgutil::internal::LoadU16(&directory[4 * i + 2]);
+    m_stringLengths[i] = sgutil::LoadU16(&directory[4 * i + 2]);
     total += m_stringLengths[i];
   }
   // The strings must lie inside the stream too.
@@ -79,7 +79,7 @@ bool CDocumentAreaDataTable::GetValue(uint32_t index, uint16_t& value) {
   if (index >= m_valueCount) ThrowInvalidIndex(u"Value index ", index);
   unsigned char bytes[2];
   ReadAt(m_stream, ValuesOffset() + 2 * uint64_t{index}, bytes, 2);
-  value = sgutil::internal::LoadU16(bytes);
+  value = sgutil::LoadU16(bytes);
   return value != kAbsentValue;
 }
 

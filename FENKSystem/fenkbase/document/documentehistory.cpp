@@ -4,7 +4,7 @@
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/internal/latincodes.h"
 #include "fenkbase/internal/writeback.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/uuid.h"
 
 namespace fenk {
@@ -163,13 +163,13 @@ void CDocumentEHistory::Commit() {
   uint32_t size = m_table->GetTableSize();
   if (size % 2 != 0) {
     if (m_copy->GetLength() != size + 1) {
-      sgutil::internal::SeekToPosition(*m_copy, size);
+      sgutil::SeekToPosition(*m_copy, size);
       m_copy->Insert("", 1);
     }
     ++size;
   }
   if (m_copy->GetLength() > size) {
-    sgutil::internal::SeekToPosition(*m_copy, size);
+    sgutil::SeekToPosition(*m_copy, size);
     m_copy->Delete(m_copy->GetLength() - size);
   }
   m_areas.ReplaceArea(*m_copy, kEditHistoryArea);

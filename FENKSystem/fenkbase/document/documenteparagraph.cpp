@@ -5,7 +5,7 @@
 #include "fenkbase/document/idocumentareamanager.h"
 #include "fenkbase/internal/areabytes.h"
 #include "fenkbase/internal/bytecursor.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace fenk {
 
@@ -68,7 +68,7 @@ void CDocumentEParagraph::Load(IDocumentAreaManager& areas) {
     if (start > std::numeric_limits<uint32_t>::max()) ParagraphThrowInvalid();
     m_recordOffsets.push_back(static_cast<uint32_t>(offset));
     m_starts.push_back(static_cast<uint32_t>(start));
-    start += 2 * uint64_t{sgutil::internal::LoadU16(&m_bytes[offset + kLengthField])};
+    start += 2 * uint64_t{sgutil::LoadU16(&m_bytes[offset + kLengthField])};
     offset += size;
   }
   if (start > std::numeric_limits<uint32_t>::max()) ParagraphThrowInvalid();
@@ -115,11 +115,11 @@ uint32_t CDocumentEParagraph::GetParagraphStart(uint32_t index) {
 }
 
 uint16_t CDocumentEParagraph::GetParagraphLength(uint32_t index) {
-  return sgutil::internal::LoadU16(Record(index) + kLengthField);
+  return sgutil::LoadU16(Record(index) + kLengthField);
 }
 
 uint16_t CDocumentEParagraph::GetLineCount(uint32_t index) {
-  return sgutil::internal::LoadU16(Record(index) + kLineCountField);
+  return sgutil::LoadU16(Record(index) + kLineCountField);
 }
 
 uint16_t CDocumentEParagraph::GetFirstLineArrayValue(uint32_t index, uint32_t line) {
@@ -132,15 +132,15 @@ uint16_t CDocumentEParagraph::GetSecondLineArrayValue(uint32_t index, uint32_t l
 
 uint16_t CDocumentEParagraph::LineArrayValue(uint32_t index, uint32_t line, bool second) const {
   const unsigned char* record = Record(index);
-  if (line >= sgutil::internal::LoadU16(record + kLineCountField)) {
+  if (line >= sgutil::LoadU16(record + kLineCountField)) {
     SG_THROW(CDocumentEParagraphInvalidLineException);
   }
   // A line count above the arrays' length would reach into the next
   // record: the table is corrupt.
-  const uint16_t arrayLength = sgutil::internal::LoadU16(record + kLineArrayLengthField);
+  const uint16_t arrayLength = sgutil::LoadU16(record + kLineArrayLengthField);
   if (line >= arrayLength) ParagraphThrowInvalid();
   const uint32_t slot = second ? line + arrayLength : line;
-  return sgutil::internal::LoadU16(record + kLineArraysField + 2 * slot);
+  return sgutil::LoadU16(record + kLineArraysField + 2 * slot);
 }
 
 }  // namespace fenk

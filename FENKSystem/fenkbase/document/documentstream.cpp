@@ -7,9 +7,9 @@
 
 #include "fenkbase/internal/writeback.h"
 #include "fenkbase/styles/documentstyleparser.h"
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/memstream.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -32,7 +32,7 @@ std::u16string AreaNumberText(uint32_t area) {
 }
 
 void SeekTo(sgutil::TISBase<char>& stream, uint64_t position) {
-  sgutil::internal::SeekToPosition(stream, static_cast<int64_t>(position));
+  sgutil::SeekToPosition(stream, static_cast<int64_t>(position));
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void TDocumentStream<Interface>::Open(bool readHeader, int64_t endPosition) {
                u"Number = " +
                    AreaNumberText(area));
     }
-    if (sgutil::internal::LoadU16(command) != kFirstAreaCommand + area) {
+    if (sgutil::LoadU16(command) != kFirstAreaCommand + area) {
       SG_THROW(CDocumentStreamCorruptException,
                u"The document area command is missing or incorrect.  Area Number = " +
                    AreaNumberText(area));
@@ -115,7 +115,7 @@ void TDocumentStream<Interface>::Open(bool readHeader, int64_t endPosition) {
     offsets[area] = position + kAreaCommandSize;
     // Twice a 32-bit count: 64 bits hold it; the next command's check
     // catches an area that passes the storage's end.
-    lengths[area] = 2 * uint64_t{sgutil::internal::LoadU32(command + 2)};
+    lengths[area] = 2 * uint64_t{sgutil::LoadU32(command + 2)};
     position = offsets[area] + lengths[area];
   }
 
@@ -294,7 +294,7 @@ uint16_t TDocumentStream<Interface>::GetLanguage() {
   if (m_areas[kLanguageArea].GetLength() < 2) return 0;
   unsigned char bytes[2];
   if (ReadArea(bytes, 2, 0, kLanguageArea) != 2) SG_THROW(sgutil::CUnexpectedEndOfDataException);
-  return sgutil::internal::LoadU16(bytes);
+  return sgutil::LoadU16(bytes);
 }
 
 template <class Interface>

@@ -9,7 +9,7 @@
 #include "fenkbase/internal/latincodes.h"
 #include "fenkbase/internal/latinnumbers.h"
 #include "fenkbase/internal/writeback.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/memstream.h"
 
 namespace fenk {
@@ -148,9 +148,7 @@ int32_t LineNumber(std::u16string_view text, std::size_t start, std::size_t equa
   return internal::ParseLatinDecimal(text.substr(start, equals - start));
 }
 
-void AppendU16(std::string& bytes, uint32_t value) {
-  sgutil::internal::AppendLittleEndian(bytes, value, 2);
-}
+void AppendU16(std::string& bytes, uint32_t value) { sgutil::AppendLittleEndian(bytes, value, 2); }
 
 // The binary form of the entries 0 to count - 1.
 std::string EncodeEntries(const std::map<int32_t, CFENKString>& entries, uint32_t count) {
@@ -191,7 +189,7 @@ std::string EncodeEntries(const std::map<int32_t, CFENKString>& entries, uint32_
              u"The string data does not fit its area: its entries must end within 65536 bytes.");
   }
   std::string bytes;
-  sgutil::internal::AppendLittleEndian(bytes, dataStart + data.size(), 4);
+  sgutil::AppendLittleEndian(bytes, dataStart + data.size(), 4);
   AppendU16(bytes, count);
   bytes.append(directory);
   bytes.append(data);
@@ -257,7 +255,7 @@ void CDocumentStringData::Load() {
     if (m_areas.ReadArea(header, kDirectoryOffset, 0, kStringDataArea) != kDirectoryOffset) {
       StringDataThrowInvalid();
     }
-    const uint16_t count = sgutil::internal::LoadU16(header + kStringDataCountOffset);
+    const uint16_t count = sgutil::LoadU16(header + kStringDataCountOffset);
     std::vector<unsigned char> directory(4 * std::size_t{count});
     if (!directory.empty()) {
       const auto size = static_cast<uint32_t>(directory.size());
@@ -267,8 +265,7 @@ void CDocumentStringData::Load() {
     }
     m_directory.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-      m_directory[i] = {sgutil::internal::LoadU16(&directory[4 * i]),
-                        sgutil::internal::LoadU16(&directory[4 * i + 2])};
+      m_directory[i] = {sgutil::LoadU16(&directory[4 * i]), sgutil::LoadU16(&directory[4 * i + 2])};
     }
   }
   m_entryCount = static_cast<uint32_t>(m_directory.size());
@@ -361,7 +358,7 @@ void CDocumentStringData::ReadEntry(uint32_t index, char16_t* buffer, uint32_t b
     StringDataThrowInvalid();
   }
   for (uint32_t i = 0; i < entry.length; ++i) {
-    buffer[i] = static_cast<char16_t>(sgutil::internal::LoadU16(bytes + 2 * i));
+    buffer[i] = static_cast<char16_t>(sgutil::LoadU16(bytes + 2 * i));
   }
 }
 

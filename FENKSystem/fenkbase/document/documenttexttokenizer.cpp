@@ -6,8 +6,8 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguagecharacterinfo.h"
 #include "fenkboimp/scripts/iscriptsinfo.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/streamexceptions.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -110,7 +110,7 @@ CDocumentTextTokenizerBase::CDocumentTextTokenizerBase(sgutil::TIRStream<char>& 
 void CDocumentTextTokenizerBase::Load(uint32_t position) {
   m_bufferStart = position - std::min(position, kBufferBytes / 2);
   m_buffer.resize(std::min(kBufferBytes, m_end - m_bufferStart));
-  sgutil::internal::SeekToPosition(m_stream, m_bufferStart);
+  sgutil::SeekToPosition(m_stream, m_bufferStart);
   m_buffer.resize(m_stream.Read(m_buffer.data(), static_cast<uint32_t>(m_buffer.size())));
 }
 

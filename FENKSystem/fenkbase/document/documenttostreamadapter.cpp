@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fenkbase/document/document.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -13,10 +13,10 @@ CDocumentToStreamAdapterNonExportedVersion::CDocumentToStreamAdapterNonExportedV
 
 uint32_t CDocumentToStreamAdapterNonExportedVersion::Seek(int32_t offset, int32_t origin) {
   const uint32_t length = GetLength();
-  if (!sgutil::internal::IsSeekInside(m_position, length, offset, origin)) {
-    sgutil::internal::ThrowSeekOutOfBounds(origin);
+  if (!sgutil::IsSeekInside(m_position, length, offset, origin)) {
+    sgutil::ThrowSeekOutOfBounds(origin);
   }
-  m_position = sgutil::internal::SeekTarget(m_position, length, offset, origin);
+  m_position = sgutil::SeekTarget(m_position, length, offset, origin);
   return m_position;
 }
 
@@ -30,7 +30,7 @@ uint32_t CDocumentToStreamAdapterNonExportedVersion::Read(void* destination, uin
   // A document that answered more than was asked must not move the
   // position past what the caller received.
   const uint32_t read = std::min(m_document.ReadBytes(destination, count, m_position), count);
-  m_position = sgutil::internal::CheckedEnd(m_position, read);
+  m_position = sgutil::CheckedEnd(m_position, read);
   return read;
 }
 

@@ -1,7 +1,7 @@
 #include "fenkbase/document/fenkheader.h"
 
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -36,20 +36,20 @@ CFENKHeader::CFENKHeader(sgutil::TIRStream<char>& stream, uint32_t position) {
     SG_THROW(CFENKInvalidHeaderFormatException,
              u"An attempt to attach a stream that does not contain a FENK header has occurred.");
   }
-  sgutil::internal::SeekToPosition(stream, position);
+  sgutil::SeekToPosition(stream, position);
   if (stream.Read(m_bytes.data(), kSize) != kSize) {
     SG_THROW(CFENKInvalidHeaderFormatException,
              u"An attempt to attach a stream that does not contain a FENK header has occurred.");
   }
-  if (sgutil::internal::LoadU32(&m_bytes[kSignatureOffset]) != kSignature) {
+  if (sgutil::LoadU32(&m_bytes[kSignatureOffset]) != kSignature) {
     SG_THROW(CFENKInvalidHeaderFormatException,
              u"An attempt to attach a stream that does not contain a FENK signature has occurred.");
   }
 }
 
 uint64_t CFENKHeader::GetDocumentLength() const {
-  return uint64_t{sgutil::internal::LoadU32(&m_bytes[kLengthKilobytesOffset])} * 1024 +
-         sgutil::internal::LoadU16(&m_bytes[kLengthRemainderOffset]);
+  return uint64_t{sgutil::LoadU32(&m_bytes[kLengthKilobytesOffset])} * 1024 +
+         sgutil::LoadU16(&m_bytes[kLengthRemainderOffset]);
 }
 
 void CFENKHeader::SetDocumentLength(uint64_t end) {
@@ -67,15 +67,15 @@ void CFENKHeader::SetLevel(int32_t level) {
 }
 
 void CFENKHeader::Write(sgutil::TIWStream<char>& stream, uint32_t position) const {
-  sgutil::internal::SeekToPosition(stream, position);
+  sgutil::SeekToPosition(stream, position);
   stream.Write(m_bytes.data(), kSize);
 }
 
 bool CFENKHeader::IsFENKDocument(sgutil::TIRStream<char>& stream, uint32_t position) {
   if (!HasRoomForHeader(stream, position)) return false;
-  sgutil::internal::SeekToPosition(stream, int64_t{position} + kSignatureOffset);
+  sgutil::SeekToPosition(stream, int64_t{position} + kSignatureOffset);
   unsigned char signature[4];
-  return stream.Read(signature, 4) == 4 && sgutil::internal::LoadU32(signature) == kSignature;
+  return stream.Read(signature, 4) == 4 && sgutil::LoadU32(signature) == kSignature;
 }
 
 }  // namespace fenk

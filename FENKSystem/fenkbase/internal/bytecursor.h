@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace fenk::internal {
 
@@ -40,13 +40,13 @@ class CByteCursor {
   }
   std::optional<uint16_t> ReadU16() {
     if (GetRemaining() < 2) return std::nullopt;
-    const uint16_t value = sgutil::internal::LoadU16(&m_bytes[m_position]);
+    const uint16_t value = sgutil::LoadU16(&m_bytes[m_position]);
     m_position += 2;
     return value;
   }
   std::optional<uint32_t> ReadU32() {
     if (GetRemaining() < 4) return std::nullopt;
-    const uint32_t value = sgutil::internal::LoadU32(&m_bytes[m_position]);
+    const uint32_t value = sgutil::LoadU32(&m_bytes[m_position]);
     m_position += 4;
     return value;
   }

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <span>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace fenk::internal {
 
 inline constexpr uint32_t kStyleRecordSize = 110;
 
 inline uint16_t StyleRecordU16(std::span<const unsigned char> record, uint32_t offset) {
-  return sgutil::internal::LoadU16(record.data() + offset);
+  return sgutil::LoadU16(record.data() + offset);
 }
 
 inline int16_t StyleRecordI16(std::span<const unsigned char> record, uint32_t offset) {

@@ -5,8 +5,8 @@
 
 #include "fenkbase/internal/bytecursor.h"
 #include "fenkbase/internal/stylerecord.h"
-#include "sgutil/internal/readfully.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/readfully.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenk {
 
@@ -36,8 +36,8 @@ std::vector<unsigned char> ReadBytesAt(sgutil::TIRStream<char>& storage, uint32_
                                        uint32_t length) {
   std::vector<unsigned char> bytes(length);
   if (length == 0) return bytes;
-  sgutil::internal::SeekToPosition(storage, offset);
-  if (sgutil::internal::ReadFully(storage, bytes.data(), length) != length) {
+  sgutil::SeekToPosition(storage, offset);
+  if (sgutil::ReadFully(storage, bytes.data(), length) != length) {
     SG_THROW(sgutil::CUnexpectedEndOfDataException);
   }
   return bytes;

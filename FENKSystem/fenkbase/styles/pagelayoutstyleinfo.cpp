@@ -12,7 +12,7 @@
 #include "fenkbase/internal/markedchange.h"
 #include "fenkbase/internal/stylerecord.h"
 #include "fenkbase/internal/writeback.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/text/stringutil.h"
 
@@ -141,7 +141,7 @@ CDocumentStyleData ReadStyleRecord(std::span<const unsigned char> record) {
 }
 
 void AppendU16(std::string& out, uint32_t value) {
-  sgutil::internal::AppendLittleEndian(out, value & 0xFFFF, 2);
+  sgutil::AppendLittleEndian(out, value & 0xFFFF, 2);
 }
 
 // The record of a style stored under `number`, which it carries as its

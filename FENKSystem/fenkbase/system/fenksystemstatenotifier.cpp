@@ -5,7 +5,6 @@
 
 #include "platform/system/utf.h"
 #include "sgutil/files/filechangenotifier.h"
-#include "sgutil/internal/callgate.h"
 #include "sgutil/messages/asynchronousmessagegeneratoradapter.h"
 #include "sgutil/messages/trace.h"
 #include "sgutil/streams/filestreambuffer.h"

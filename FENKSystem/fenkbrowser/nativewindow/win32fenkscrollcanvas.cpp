@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sggui/inputevent.h"
-#include "sggui/nativewindow/internal/canvasmessages.h"
+#include "sggui/nativewindow/canvasmessages.h"
 #include "sgutil/core/exception.h"
 
 namespace fenk::win32 {
@@ -28,7 +28,7 @@ CWin32FENKScrollCanvas::~CWin32FENKScrollCanvas() {
 void CWin32FENKScrollCanvas::Create(platform::WindowHandle parent, const sggui::CRect& bounds,
                                     bool verticalBar, bool horizontalBar, uint32_t style,
                                     uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
-  const platform::WindowHandle made = sggui::win32::internal::CreateCanvasWindow(
+  const platform::WindowHandle made = sggui::win32::CreateCanvasWindow(
       ClassAtom(), kFENKCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle,
       rightToLeft, u"win32fenkscrollcanvas", 161, 200);
   // As when attached: a right-to-left canvas keeps its bar on the left.
@@ -82,7 +82,7 @@ void CWin32FENKScrollCanvas::OnWheel(int32_t delta) {
   // A page setting turns one message into one page, however far the wheel
   // went; lines are bounded as for every canvas.
   if (platform::GetWheelScrollLines() != platform::kWheelPageScroll) {
-    sggui::win32::internal::ScrollByWheel(*this, delta);
+    sggui::win32::ScrollByWheel(*this, delta);
     return;
   }
   ScrollBar* bar = nullptr;
@@ -122,8 +122,8 @@ void CWin32FENKScrollCanvas::OnContextMenuRequest(platform::LParam lParam) {
 platform::LResult CWin32FENKScrollCanvas::ClassProcedure(platform::WindowHandle window,
                                                          uint32_t message, platform::WParam wParam,
                                                          platform::LParam lParam) {
-  return sggui::win32::internal::CanvasClassProcedure<CWin32FENKScrollCanvas>(window, message,
-                                                                              wParam, lParam);
+  return sggui::win32::CanvasClassProcedure<CWin32FENKScrollCanvas>(window, message, wParam,
+                                                                    lParam);
 }
 
 bool CWin32FENKScrollCanvas::MapKey(uint32_t message, platform::WParam wParam,
@@ -203,8 +203,8 @@ platform::LResult CWin32FENKScrollCanvas::WindowProc(platform::WindowHandle wind
       break;
   }
   platform::LResult result = 0;
-  if (sggui::win32::internal::DispatchCanvasMessage(*this, window, message, wParam, lParam,
-                                                    m_dialogCode, result)) {
+  if (sggui::win32::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode,
+                                          result)) {
     return result;
   }
   return DefaultWindowProc(message, wParam, lParam);

@@ -31,7 +31,7 @@
 #include "ure/search/idatafilter.h"
 #include "ure/ureexceptions.h"
 #include "ureapputil/tests/occurrencefakes.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "uresearch/booleanstrategy.h"
@@ -675,7 +675,7 @@ class MostOccurrenceSearchSupplierLibrary : public testing::Test {
     context.toCodes = [](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     std::map<std::string, std::string> files;
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &bible}}, context, {})) {

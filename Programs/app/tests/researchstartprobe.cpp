@@ -23,7 +23,7 @@
 #include "testenvironment/researchdataaccess.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     context.toCodes = [session](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(session, text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] : samplelibrary::LibraryFiles(
              {{"KJV", "King James Version", &kjv}, {"WEB", "World English Bible", &web}},
              context)) {

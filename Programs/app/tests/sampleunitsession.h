@@ -24,7 +24,7 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/multimedia/imultimediamanagercollection.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace apptest {
@@ -81,7 +81,7 @@ inline sgutil::TMngPointer<ureapputil::IResearchObjectsProvider> OpenVerseLibrar
   context.toCodes = [](const std::u16string& text, uint16_t language) {
     return fenk::ConvertWStringToFENK(CSampleUnitSession::Get(), text, language, 0);
   };
-  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+  context.languageSymbol = ure::GetLanguageSymbol(0);
   std::vector<samplelibrary::STranslation> translations{{"KJV", "King James Version", &verses}};
   if (help != nullptr) translations.push_back({"sglibhelp", "Help", help});
   for (const auto& [name, bytes] : samplelibrary::LibraryFiles(translations, context, {})) {

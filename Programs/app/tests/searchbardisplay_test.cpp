@@ -51,7 +51,7 @@
 #include "ureappshare/searchcancelledcallback.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
 #include "ureapputil/query/researchqueryparseutility.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/booleanstrategy.h"
 #include "usersandbox.h"
@@ -154,7 +154,7 @@ TEST_F(SearchBarDisplay, FaithAndLoveTypedAndEnterRunTheSearch) {
   context.toCodes = [](const std::u16string& text, uint16_t language) {
     return fenk::ConvertWStringToFENK(Session(), text, language, 0);
   };
-  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+  context.languageSymbol = ure::GetLanguageSymbol(0);
   for (const auto& [name, bytes] :
        samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context, {})) {
     research->Put("RESEARCH", name, bytes);

@@ -44,7 +44,7 @@
 #include "ure/library/ilibrarian.h"
 #include "ure/search/iconditionclauseparser.h"
 #include "ure/search/iwordset.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "wordlistfakes.h"
 

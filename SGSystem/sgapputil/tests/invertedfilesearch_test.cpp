@@ -17,7 +17,7 @@
 #include "sgapputil/iquerytokenizer.h"
 #include "sgapputil/tests/postingsfuzzing.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgapputil {
 namespace {
@@ -178,7 +178,7 @@ TEST(InvertedFileSearchTest, DamagedPostingsOfOneWordFindNothing) {
   const std::string front = file.substr(0, file.size() - 5);
   const auto u32 = [](uint32_t value) {
     std::string bytes;
-    sgutil::internal::AppendLittleEndian(bytes, value, 4);
+    sgutil::AppendLittleEndian(bytes, value, 4);
     return bytes;
   };
   const std::string twelve(12, '\0');

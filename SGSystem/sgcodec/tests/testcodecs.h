@@ -8,10 +8,10 @@
 #include "sgcodec/icodeccompressor.h"
 #include "sgcodec/icodeccontext.h"
 #include "sgcodec/icodecdecompressor.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/stream.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgcodec::tests {
 
@@ -43,7 +43,7 @@ class CNumberContextCreator : public ICODECContextCreator {
  public:
   sgutil::TMngPointer<ICODECContext> CreateContext(sgutil::TIRStream<char>& stream,
                                                    uint32_t position) override {
-    sgutil::internal::SeekToPosition(stream, position);
+    sgutil::SeekToPosition(stream, position);
     uint16_t number = 0;
     stream >> number;
     return sgutil::TMngPointer<ICODECContext>(new CNumberContext(number));

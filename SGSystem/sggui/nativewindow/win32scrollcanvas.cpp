@@ -5,8 +5,8 @@
 #include <string>
 
 #include "sggui/inputevent.h"
-#include "sggui/nativewindow/internal/canvasmessages.h"
-#include "sggui/nativewindow/internal/wheelscroll.h"
+#include "sggui/nativewindow/canvasmessages.h"
+#include "sggui/nativewindow/wheelscroll.h"
 
 namespace sggui::win32 {
 
@@ -33,9 +33,9 @@ CWin32ScrollCanvas::~CWin32ScrollCanvas() {
 void CWin32ScrollCanvas::Create(platform::WindowHandle parent, const CRect& bounds,
                                 bool verticalBar, bool horizontalBar, uint32_t style,
                                 uint32_t exStyle, uint32_t dialogCode, bool rightToLeft) {
-  const platform::WindowHandle made = internal::CreateCanvasWindow(
-      ClassAtom(), kCanvasWindowClassName, ClassProcedure, parent, bounds, style, exStyle,
-      rightToLeft, u"win32scrollcanvas", 162, 200);
+  const platform::WindowHandle made =
+      CreateCanvasWindow(ClassAtom(), kCanvasWindowClassName, ClassProcedure, parent, bounds, style,
+                         exStyle, rightToLeft, u"win32scrollcanvas", 162, 200);
   m_hWnd = made;
   EnableVerticalScrollBar(verticalBar);
   EnableHorizontalScrollBar(horizontalBar);
@@ -56,7 +56,7 @@ CWin32ScrollCanvas* CWin32ScrollCanvas::FromWindow(platform::WindowHandle window
 platform::LResult CWin32ScrollCanvas::ClassProcedure(platform::WindowHandle window,
                                                      uint32_t message, platform::WParam wParam,
                                                      platform::LParam lParam) {
-  return internal::CanvasClassProcedure<CWin32ScrollCanvas>(window, message, wParam, lParam);
+  return CanvasClassProcedure<CWin32ScrollCanvas>(window, message, wParam, lParam);
 }
 
 platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, uint32_t message,
@@ -87,14 +87,13 @@ platform::LResult CWin32ScrollCanvas::WindowProc(platform::WindowHandle window, 
       break;
   }
   platform::LResult result = 0;
-  if (internal::DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode,
-                                      result)) {
+  if (DispatchCanvasMessage(*this, window, message, wParam, lParam, m_dialogCode, result)) {
     return result;
   }
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
-void CWin32ScrollCanvas::OnWheel(int32_t delta) { internal::ScrollByWheel(*this, delta); }
+void CWin32ScrollCanvas::OnWheel(int32_t delta) { ScrollByWheel(*this, delta); }
 
 void CWin32ScrollCanvas::OnContextMenu(platform::LParam lParam) {
   IContextMenuListener* listener = GetContextMenuListener();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
@@ -120,12 +120,12 @@ void CCompressedDoubleArray::WriteBlock(TIWStream<char>& output) const {
   block.reserve(total);
   for (uint64_t value :
        {total, uint64_t{1}, uint64_t{m_valueCount}, cellCount, uint64_t(m_codeCount)}) {
-    internal::AppendLittleEndian(block, value, 4);
+    AppendLittleEndian(block, value, 4);
   }
-  for (int16_t code : m_codeMap) internal::AppendLittleEndian(block, uint16_t(code), 2);
+  for (int16_t code : m_codeMap) AppendLittleEndian(block, uint16_t(code), 2);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    internal::AppendLittleEndian(block, static_cast<uint32_t>(m_base[cell]), 3);
-    internal::AppendLittleEndian(block, static_cast<uint16_t>(m_check[cell]), 2);
+    AppendLittleEndian(block, static_cast<uint32_t>(m_base[cell]), 3);
+    AppendLittleEndian(block, static_cast<uint16_t>(m_check[cell]), 2);
   }
   output.Write(block.data(), static_cast<uint32_t>(block.size()));
 }

@@ -1,6 +1,6 @@
 #include "sgutil/doublearray/doublearrayfenk.h"
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
@@ -19,8 +19,8 @@ uint32_t SkipFENKMarks(const IDoubleArray::IData& key, uint32_t position) {
 std::string MakeEightByteKey(uint32_t first, uint16_t second, uint8_t third, uint8_t fourth) {
   std::string key;
   key.reserve(8);
-  internal::AppendLittleEndian(key, first, 4);
-  internal::AppendLittleEndian(key, second, 2);
+  AppendLittleEndian(key, first, 4);
+  AppendLittleEndian(key, second, 2);
   key.push_back(static_cast<char>(third));
   key.push_back(static_cast<char>(fourth));
   return key;

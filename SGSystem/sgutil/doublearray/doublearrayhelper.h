@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
@@ -17,8 +17,8 @@ class TDoubleArrayHelper : public Base {
   using Base::Base;
 
   static constexpr uint32_t kStoredCellSize = 8;
-  static int32_t StoredBase(const uint8_t* cell) { return internal::LoadI32(cell); }
-  static int32_t StoredCheck(const uint8_t* cell) { return internal::LoadI32(cell + 4); }
+  static int32_t StoredBase(const uint8_t* cell) { return LoadI32(cell); }
+  static int32_t StoredCheck(const uint8_t* cell) { return LoadI32(cell + 4); }
   static bool AcceptsCheck(int32_t check, uint32_t parent, int32_t) {
     return check >= 0 && static_cast<uint32_t>(check) == parent;
   }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
@@ -33,7 +33,7 @@ uint32_t CMemoryDoubleArray::GetCellOfValue(uint32_t value) const {
                                   u" is not below the trie's value count " +
                                   MemoryArrayNumber(GetValueCount()) + u".");
   }
-  const uint32_t cell = internal::LoadU32(m_valueCells + std::size_t{4} * value);
+  const uint32_t cell = LoadU32(m_valueCells + std::size_t{4} * value);
   if (cell >= GetCellCount()) {
     SG_THROW(CFormatException, u"Bad double-array trie: value " + MemoryArrayNumber(value) +
                                    u" names cell " + MemoryArrayNumber(cell) + u" of " +

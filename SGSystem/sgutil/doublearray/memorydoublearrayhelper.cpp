@@ -4,7 +4,7 @@
 
 #include "sgutil/core/exception.h"
 #include "sgutil/internal/doublearraywalk.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
@@ -31,10 +31,10 @@ TMemoryDoubleArrayHelper<Base>::TMemoryDoubleArrayHelper(const void* block, uint
   if (available < kHeaderSize) {
     ThrowBadTrie(u"its header needs 532 bytes, " + ArrayHelperNumber(available) + u" are there");
   }
-  m_formatWord = internal::LoadU32(m_block + 4);
-  m_valueCount = internal::LoadU32(m_block + 8);
-  m_cellCount = internal::LoadU32(m_block + 12);
-  const auto codeCount = static_cast<int32_t>(internal::LoadU32(m_block + 16));
+  m_formatWord = LoadU32(m_block + 4);
+  m_valueCount = LoadU32(m_block + 8);
+  m_cellCount = LoadU32(m_block + 12);
+  const auto codeCount = static_cast<int32_t>(LoadU32(m_block + 16));
   const uint64_t cellBytes = uint64_t{m_cellCount} * Base::kStoredCellSize;
   if (cellBytes > available - kHeaderSize) {
     ThrowBadTrie(ArrayHelperNumber(m_cellCount) + u" cells need " +
@@ -45,7 +45,7 @@ TMemoryDoubleArrayHelper<Base>::TMemoryDoubleArrayHelper(const void* block, uint
     ThrowBadTrie(u"its code count " + ArrayHelperNumber(codeCount) + u" is not 0 to 256");
   }
   for (int b = 0; b < 256; ++b) {
-    const auto code = static_cast<int16_t>(internal::LoadU16(m_block + 20 + 2 * b));
+    const auto code = static_cast<int16_t>(LoadU16(m_block + 20 + 2 * b));
     if (code != -1 && (code < 1 || code > codeCount)) {
       ThrowBadTrie(u"byte " + ArrayHelperNumber(b) + u" has code " + ArrayHelperNumber(code) +
                    u", not -1 or 1 to " + ArrayHelperNumber(codeCount));

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/streamexceptions.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -28,7 +28,7 @@ class TBasicStringStreamBuffer : public IStreamBuffer {
 
   uint32_t Seek(int32_t offset, int32_t origin) override {
     ValidateSeek(offset, origin);
-    m_position = internal::SeekTarget(GetPosition(), GetLength(), offset, origin);
+    m_position = SeekTarget(GetPosition(), GetLength(), offset, origin);
     return m_position;
   }
 
@@ -49,14 +49,14 @@ class TBasicStringStreamBuffer : public IStreamBuffer {
 
   void WriteBytes(const void* source, uint32_t count) override {
     const uint32_t position = GetPosition();
-    const uint32_t end = internal::CheckedEnd(position, count);
+    const uint32_t end = CheckedEnd(position, count);
     if (count > 0) m_string->replace(position, count, static_cast<const T*>(source), count);
     m_position = end;
   }
 
   void InsertBytes(const void* source, uint32_t count) override {
     const uint32_t position = GetPosition();
-    internal::CheckedEnd(GetLength(), count);
+    CheckedEnd(GetLength(), count);
     if (count > 0) m_string->insert(position, static_cast<const T*>(source), count);
     m_position = position + count;
   }
@@ -66,7 +66,7 @@ class TBasicStringStreamBuffer : public IStreamBuffer {
   uint32_t CopyBytes(IRStreamBuffer& source, uint32_t sourcePosition, uint32_t count) override {
     if (count == 0) return 0;
     const uint32_t position = GetPosition();
-    internal::SeekToPosition(source, sourcePosition);
+    SeekToPosition(source, sourcePosition);
     // The copy never takes more room than the source can deliver, whatever
     // count the caller took from its data.
     const uint32_t sourceLength = source.GetLength();

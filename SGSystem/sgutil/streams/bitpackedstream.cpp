@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -30,12 +30,12 @@ CBitPackedStream::~CBitPackedStream() {
 
 void CBitPackedStream::SeekSource() {
   const uint64_t byte = (uint64_t{m_bitOffset} + m_position) / 8;
-  if (m_source->GetPosition() != byte) internal::SeekToPosition(*m_source, int64_t(byte));
+  if (m_source->GetPosition() != byte) SeekToPosition(*m_source, int64_t(byte));
 }
 
 uint32_t CBitPackedStream::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::SeekTarget(m_position, m_bitLength, offset, origin);
+  m_position = SeekTarget(m_position, m_bitLength, offset, origin);
   SeekSource();
   return m_position;
 }
@@ -49,8 +49,7 @@ uint32_t CBitPackedStream::Read(uint32_t& destination, uint32_t bitCount) {
   uint8_t window[8] = {};
   SeekSource();
   m_source->ReadBytes(window, 6);
-  destination =
-      static_cast<uint32_t>(internal::LoadU64(window) >> shift) & internal::LowBitMask(bits);
+  destination = static_cast<uint32_t>(LoadU64(window) >> shift) & internal::LowBitMask(bits);
   m_position += count;
   return count;
 }

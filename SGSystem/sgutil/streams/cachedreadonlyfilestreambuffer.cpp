@@ -6,9 +6,9 @@
 #include "platform/system/errors.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/files/path.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
 #include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/stringutil.h"
 
 namespace sgutil {
@@ -126,7 +126,7 @@ void CCachedReadOnlyFileStreamBuffer::Close() {
 uint32_t CCachedReadOnlyFileStreamBuffer::Seek(int32_t offset, int32_t origin) {
   CheckOpen();
   ValidateSeek(offset, origin);
-  m_position = internal::SeekTarget(m_position, m_fileSize, offset, origin);
+  m_position = SeekTarget(m_position, m_fileSize, offset, origin);
   SelectView();
   return m_position;
 }

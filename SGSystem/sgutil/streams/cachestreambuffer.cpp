@@ -8,7 +8,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -70,7 +70,7 @@ CCacheStreamBuffer::~CCacheStreamBuffer() {
 
 uint32_t CCacheStreamBuffer::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::SeekTarget(m_position, m_length, offset, origin);
+  m_position = SeekTarget(m_position, m_length, offset, origin);
   return m_position;
 }
 
@@ -101,7 +101,7 @@ void CCacheStreamBuffer::WriteBytes(const void* source, uint32_t count) {
 }
 
 void CCacheStreamBuffer::StoreBytes(const void* source, uint32_t count) {
-  internal::CheckedEnd(m_position, count);
+  CheckedEnd(m_position, count);
   const char* in = static_cast<const char*>(source);
   const uint32_t inPlace = std::min(count, m_length - m_position);
   Overwrite(in, inPlace);
@@ -110,7 +110,7 @@ void CCacheStreamBuffer::StoreBytes(const void* source, uint32_t count) {
 
 void CCacheStreamBuffer::InsertBytes(const void* source, uint32_t count) {
   if (count == 0) return;
-  internal::CheckedEnd(m_length, count);
+  CheckedEnd(m_length, count);
   m_modified = true;
   const char* in = static_cast<const char*>(source);
   if (m_position == m_length) {
@@ -157,7 +157,7 @@ uint32_t CCacheStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePo
   if (&source == static_cast<IRStreamBuffer*>(this)) {
     // From this very cache: the bytes are taken as they were before the
     // write, whatever the ranges' overlap.
-    internal::SeekToPosition(*this, sourcePosition);
+    SeekToPosition(*this, sourcePosition);
     const uint32_t wanted = std::min(count, m_length - m_position);
     auto bytes = std::make_unique_for_overwrite<char[]>(wanted);
     const uint32_t read = ReadBytes(bytes.get(), wanted);
@@ -165,11 +165,11 @@ uint32_t CCacheStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePo
     WriteBytes(bytes.get(), read);
     return read;
   }
-  internal::SeekToPosition(source, sourcePosition);
+  SeekToPosition(source, sourcePosition);
   const uint32_t sourceLength = source.GetLength();
   const uint32_t available = sourceLength - std::min(source.GetPosition(), sourceLength);
   const uint32_t wanted = std::min(count, available);
-  internal::CheckedEnd(position, wanted);
+  CheckedEnd(position, wanted);
   m_modified = true;
   // Piece by piece through the scratch block: memory stays bounded, and a
   // source that reads from this cache cannot change a page being filled.
@@ -300,7 +300,7 @@ void CCacheStreamBuffer::Flush() {
       ++nextUnread;
     }
     CPage& page = GetPage(i);
-    internal::SeekToPosition(*m_source, written);
+    SeekToPosition(*m_source, written);
     m_source->WriteBytes(page.data, size);
     // The page now equals the source's bytes at their new place.
     m_blocks[i].state = CBlockState::kInSource;
@@ -362,7 +362,7 @@ void CCacheStreamBuffer::ReadFully(Readable& from, uint32_t position, char* dest
   if (from.GetLength() < uint64_t{position} + count) {
     throw CUnexpectedEndOfDataException(kSourceFile, __LINE__);
   }
-  internal::SeekToPosition(from, position);
+  SeekToPosition(from, position);
   uint32_t done = 0;
   while (done < count) {
     uint32_t read = 0;
@@ -421,8 +421,8 @@ void CCacheStreamBuffer::Evict(uint32_t index) {
   if (page.dirty) {
     const bool reuse = !m_freeSlots.empty();
     const uint32_t slot = reuse ? m_freeSlots.front() : m_swapLength;
-    if (!reuse) internal::CheckedEnd(m_swapLength, m_blockSize);
-    internal::SeekToPosition(m_swap, slot);
+    if (!reuse) CheckedEnd(m_swapLength, m_blockSize);
+    SeekToPosition(m_swap, slot);
     // Whole blocks keep the swap file's length at the end of its last slot.
     m_swap.Write(page.data, m_blockSize);
     if (reuse) {

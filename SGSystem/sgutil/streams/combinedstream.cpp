@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/streamexceptions.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -47,7 +47,7 @@ uint32_t CCombinedStream::Seek(int32_t offset, int32_t origin) {
     default:
       break;
   }
-  m_position = internal::SeekTarget(m_position, m_directory.GetLength(), offset, origin);
+  m_position = SeekTarget(m_position, m_directory.GetLength(), offset, origin);
   return m_position;
 }
 
@@ -66,8 +66,7 @@ uint32_t CCombinedStream::Read(void* destination, uint32_t count) {
     const uint32_t wanted = std::min(m_directory.GetPartLength(part) - offsetInPart, remaining);
     if (wanted == 0) continue;
     TIStream<char>& stream = *m_parts[part].stream;
-    internal::SeekToPosition(stream,
-                             int64_t{m_directory.GetPartOffset(part)} + int64_t{offsetInPart});
+    SeekToPosition(stream, int64_t{m_directory.GetPartOffset(part)} + int64_t{offsetInPart});
     // Never more than asked: a stream that claims more is not believed.
     const uint32_t read = std::min(stream.Read(out, wanted), wanted);
     out += read;

@@ -1,7 +1,7 @@
 #include "sgutil/streams/combinedstreamdirectory.h"
 
 #include "sgutil/core/vectorat.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -36,7 +36,7 @@ uint32_t CCombinedStreamDirectory::GetPartOffset(uint32_t part) const {
 }
 
 void CCombinedStreamDirectory::AddPart(uint32_t startOffset, uint32_t length) {
-  const uint32_t total = internal::CheckedEnd(m_totalLength, length);
+  const uint32_t total = CheckedEnd(m_totalLength, length);
   m_offsets.push_back(startOffset);
   m_lengths.push_back(length);
   m_totalLength = total;

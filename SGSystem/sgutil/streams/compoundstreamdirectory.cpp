@@ -4,10 +4,10 @@
 #include <cassert>
 #include <cstring>
 
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/readfully.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/readfully.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/hashbytes.h"
 
 namespace sgutil {
@@ -60,10 +60,10 @@ class CEntryCursor {
   void Read(void* destination, uint32_t count) {
     if (count > Remaining()) ThrowDirectoryInvalid();
     if (!m_synced) {
-      internal::SeekToPosition(m_stream, m_position);
+      SeekToPosition(m_stream, m_position);
       m_synced = true;
     }
-    if (internal::ReadFully(m_stream, destination, count) != count) ThrowDirectoryInvalid();
+    if (ReadFully(m_stream, destination, count) != count) ThrowDirectoryInvalid();
     m_position += count;
   }
 
@@ -76,7 +76,7 @@ class CEntryCursor {
   uint32_t ReadU32() {
     unsigned char bytes[4];
     Read(bytes, 4);
-    return internal::LoadU32(bytes);
+    return LoadU32(bytes);
   }
 
   // Reads count bytes and tells whether they equal expected; always moves
@@ -116,30 +116,28 @@ CCompoundStreamDirectory::CCompoundStreamDirectory(TIStream<char>* stream) : m_s
   if (length <= 4) ThrowNotCompound();
 
   unsigned char header[kHeaderSize];
-  if (internal::ReadFully(*m_stream, header, 4) != 4 || internal::LoadU32(header) != kMagic) {
+  if (ReadFully(*m_stream, header, 4) != 4 || LoadU32(header) != kMagic) {
     ThrowNotCompound();
   }
-  if (internal::ReadFully(*m_stream, header + 4, 1) != 1 || header[4] != kVersion)
-    ThrowVersionInvalid();
+  if (ReadFully(*m_stream, header + 4, 1) != 1 || header[4] != kVersion) ThrowVersionInvalid();
   // A header cut inside the counts is damaged; the counts must not be
   // guessed.
-  if (internal::ReadFully(*m_stream, header + 5, 8) != 8) ThrowDirectoryInvalid();
-  const uint32_t entryCount = internal::LoadU32(header + 5);
-  const uint32_t bucketCount = internal::LoadU32(header + 9);
+  if (ReadFully(*m_stream, header + 5, 8) != 8) ThrowDirectoryInvalid();
+  const uint32_t entryCount = LoadU32(header + 5);
+  const uint32_t bucketCount = LoadU32(header + 9);
 
   // The table must fit the file before it is allocated.
   if (bucketCount > (length - kHeaderSize) / 4) ThrowDirectoryInvalid();
   const uint32_t tableSize = bucketCount * 4;
   auto buckets = std::make_unique_for_overwrite<uint32_t[]>(bucketCount);
-  if (internal::ReadFully(*m_stream, buckets.get(), tableSize) != tableSize)
-    ThrowDirectoryInvalid();
+  if (ReadFully(*m_stream, buckets.get(), tableSize) != tableSize) ThrowDirectoryInvalid();
   const uint32_t entriesStart = kHeaderSize + tableSize;
   const uint32_t entriesSize = length - entriesStart;
 
   // Each bucket's first entry must start where a whole entry can still
   // follow, and every entry takes at least kMinEntrySize bytes.
   for (uint32_t i = 0; i < bucketCount; ++i) {
-    const uint32_t offset = internal::LoadU32(&buckets[i]);
+    const uint32_t offset = LoadU32(&buckets[i]);
     if (offset != kEmptyBucket &&
         (entriesSize < kMinEntrySize || offset > entriesSize - kMinEntrySize)) {
       ThrowDirectoryInvalid();

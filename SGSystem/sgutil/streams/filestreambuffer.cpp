@@ -6,8 +6,8 @@
 
 #include "platform/system/errors.h"
 #include "sgutil/files/path.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/stringutil.h"
 
 namespace sgutil {
@@ -258,7 +258,7 @@ uint32_t CFileStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePos
   CheckWritable();
   if (count == 0) return 0;
   const uint32_t position = GetPosition();
-  internal::SeekToPosition(source, sourcePosition);
+  SeekToPosition(source, sourcePosition);
   // Read whole before writing, so that a copy within this file sees the
   // bytes as they were; never more than the source holds, whatever count
   // the caller took from its data.

@@ -13,9 +13,9 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/core/platforminfo.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
 #include "sgutil/streams/filestreambuffer.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/stringutil.h"
 #include "sgutil/threads/sharedmemory.h"
 
@@ -222,7 +222,7 @@ uint32_t CGlobalFileStreamBuffer::ReadBytes(void* destination, uint32_t count) {
 
 void CGlobalFileStreamBuffer::WriteBytes(const void* source, uint32_t count) {
   const uint32_t length = Prepare();
-  const uint32_t end = internal::CheckedEnd(m_position, count);
+  const uint32_t end = CheckedEnd(m_position, count);
   if (end > length) Resize(end);
   CopyIn(m_position, static_cast<const char*>(source), count);
   m_position = end;
@@ -231,7 +231,7 @@ void CGlobalFileStreamBuffer::WriteBytes(const void* source, uint32_t count) {
 void CGlobalFileStreamBuffer::InsertBytes(const void* source, uint32_t count) {
   const uint32_t length = Prepare();
   if (count == 0) return;
-  Resize(internal::CheckedEnd(length, count));
+  Resize(CheckedEnd(length, count));
   Move(m_position, m_position + count, length - m_position);
   CopyIn(m_position, static_cast<const char*>(source), count);
   m_position += count;
@@ -244,7 +244,7 @@ uint32_t CGlobalFileStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sou
   const uint32_t position = m_position;
   // Read whole before writing: the source may be this buffer, or another
   // instance over the same bytes.
-  internal::SeekToPosition(source, sourcePosition);
+  SeekToPosition(source, sourcePosition);
   const uint32_t sourceLength = source.GetLength();
   const uint32_t available = sourceLength - std::min(source.GetPosition(), sourceLength);
   const uint32_t wanted = std::min(count, available);
@@ -323,7 +323,7 @@ void CGlobalFileStreamBuffer::MapChunk(uint32_t index) {
     CFileStreamBuffer file(m_path, kFileStreamRead);
     const uint32_t fileLength = file.GetLength();
     if (start < fileLength) {
-      internal::SeekToPosition(file, start);
+      SeekToPosition(file, start);
       file.ReadBytes(chunk.Get(), std::min({ChunkSize(), length - start, fileLength - start}));
     }
   }

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <limits>
 
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istreambuffer.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -54,8 +54,8 @@ class TISBase {
     }
     // 2^31 bytes forward is no 32-bit offset; reach the target absolutely.
     const int64_t target = int64_t{GetPosition()} - int64_t{count};
-    if (target > int64_t{GetLength()}) internal::ThrowSeekOutOfBounds(kSeekFromCurrent);
-    internal::SeekToPosition(*this, target);
+    if (target > int64_t{GetLength()}) ThrowSeekOutOfBounds(kSeekFromCurrent);
+    SeekToPosition(*this, target);
     return *this;
   }
 };
@@ -116,7 +116,7 @@ class TIStream : public virtual TIRStream<T>, public virtual TIWStream<T> {
     // or past the end and before the first byte.
     T operator*() const {
       if (m_position >= m_stream->GetLength()) internal::ThrowStreamIteratorDereference();
-      internal::SeekToPosition(*m_stream, m_position);
+      SeekToPosition(*m_stream, m_position);
       T value{};
       if (m_stream->Read(&value, sizeof(T)) != sizeof(T)) {
         internal::ThrowStreamIteratorDereference();
@@ -129,13 +129,13 @@ class TIStream : public virtual TIRStream<T>, public virtual TIWStream<T> {
     iterator& operator+=(difference_type n) {
       // Targets that far out are outside any stream; keeps the sum in range.
       constexpr difference_type kFar = difference_type{1} << 34;
-      if (n > kFar || n < -kFar) internal::ThrowSeekOutOfBounds(kSeekFromCurrent);
-      m_position = internal::SeekToPosition(*m_stream, Signed() + n);
+      if (n > kFar || n < -kFar) ThrowSeekOutOfBounds(kSeekFromCurrent);
+      m_position = SeekToPosition(*m_stream, Signed() + n);
       return *this;
     }
     iterator& operator-=(difference_type n) {
       if (n == std::numeric_limits<difference_type>::min()) {
-        internal::ThrowSeekOutOfBounds(kSeekFromCurrent);
+        ThrowSeekOutOfBounds(kSeekFromCurrent);
       }
       return *this += -n;
     }
@@ -162,11 +162,11 @@ class TIStream : public virtual TIRStream<T>, public virtual TIWStream<T> {
     iterator& operator--() {
       if (m_position == kBeforeBegin) return *this;
       if (m_position == 0) {
-        internal::SeekToPosition(*m_stream, 0);
+        SeekToPosition(*m_stream, 0);
         m_position = kBeforeBegin;
         return *this;
       }
-      m_position = internal::SeekToPosition(*m_stream, int64_t{m_position} - 1);
+      m_position = SeekToPosition(*m_stream, int64_t{m_position} - 1);
       return *this;
     }
     iterator operator--(int) {

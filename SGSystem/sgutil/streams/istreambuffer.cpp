@@ -1,10 +1,8 @@
 #include "sgutil/streams/istreambuffer.h"
 
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
-
-namespace internal {
 
 void ThrowSeekOutOfBounds(int32_t origin) {
   // Every buffer's seek check reports the same location, whichever buffer
@@ -19,6 +17,8 @@ void ThrowSeekOutOfBounds(int32_t origin) {
   }
 }
 
+namespace internal {
+
 void ThrowLengthOverflow() {
   SG_THROW(CMemException, u"A stream cannot grow beyond 4294967295 bytes.");
 }
@@ -28,8 +28,8 @@ void ThrowLengthOverflow() {
 void ISBufferBase::ValidateSeek(int32_t offset, int32_t origin) const {
   // The position is asked only when the seek starts there.
   const uint32_t position = origin == kSeekFromCurrent ? GetPosition() : 0;
-  if (!internal::IsSeekInside(position, GetLength(), offset, origin)) {
-    internal::ThrowSeekOutOfBounds(origin);
+  if (!IsSeekInside(position, GetLength(), offset, origin)) {
+    ThrowSeekOutOfBounds(origin);
   }
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -34,7 +34,7 @@ CMemBitPackedStream::~CMemBitPackedStream() = default;
 
 uint32_t CMemBitPackedStream::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::SeekTarget(m_position, m_bitLength, offset, origin);
+  m_position = SeekTarget(m_position, m_bitLength, offset, origin);
   return m_position;
 }
 
@@ -47,7 +47,7 @@ uint32_t CMemBitPackedStream::ReadValue(uint32_t bitCount, uint32_t width, uint3
   uint64_t window = 0;
   if (bits > 0) {
     if (m_end - p >= 8) {
-      window = internal::LoadU64(p);
+      window = LoadU64(p);
     } else {
       // Near the end of the range only the bytes that hold the value are
       // read: the data may end right after them.

@@ -9,8 +9,8 @@
 
 #include "platform/system/errors.h"
 #include "platform/system/systeminfo.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/messages/trace.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -99,7 +99,7 @@ void CMemStreamBuffer::AttachTo(void* data, uint32_t capacity) {
 
 uint32_t CMemStreamBuffer::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::SeekTarget(m_position, m_length, offset, origin);
+  m_position = SeekTarget(m_position, m_length, offset, origin);
   return m_position;
 }
 
@@ -115,7 +115,7 @@ uint32_t CMemStreamBuffer::ReadBytes(void* destination, uint32_t count) {
 }
 
 void CMemStreamBuffer::WriteBytes(const void* source, uint32_t count) {
-  const uint32_t end = internal::CheckedEnd(m_position, count);
+  const uint32_t end = CheckedEnd(m_position, count);
   Grow(end, end, kLineWriteAttached);
   if (count > 0) CopyMemory(m_data + m_position, source, count);
   m_position = end;
@@ -123,7 +123,7 @@ void CMemStreamBuffer::WriteBytes(const void* source, uint32_t count) {
 }
 
 void CMemStreamBuffer::InsertBytes(const void* source, uint32_t count) {
-  const uint32_t newLength = internal::CheckedEnd(m_length, count);
+  const uint32_t newLength = CheckedEnd(m_length, count);
   Grow(newLength, newLength, kLineInsertAttached);
   if (count == 0) return;
   if (m_length > m_position) {
@@ -141,7 +141,7 @@ uint32_t CMemStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePosi
     // Read whole before writing, so that overlapping ranges copy the bytes
     // as they were.
     const uint32_t position = m_position;
-    internal::SeekToPosition(*this, sourcePosition);
+    SeekToPosition(*this, sourcePosition);
     const uint32_t wanted = std::min(count, m_length - m_position);
     auto bytes = std::make_unique_for_overwrite<char[]>(wanted);
     const uint32_t read = ReadBytes(bytes.get(), wanted);
@@ -149,12 +149,12 @@ uint32_t CMemStreamBuffer::CopyBytes(IRStreamBuffer& source, uint32_t sourcePosi
     WriteBytes(bytes.get(), read);
     return read;
   }
-  internal::SeekToPosition(source, sourcePosition);
+  SeekToPosition(source, sourcePosition);
   const uint32_t sourceLength = source.GetLength();
   count = std::min(count, sourceLength - std::min(sourcePosition, sourceLength));
-  const uint32_t end = internal::CheckedEnd(m_position, count);
+  const uint32_t end = CheckedEnd(m_position, count);
   // The growth is measured from the length, not from the position.
-  Grow(end, internal::CheckedEnd(m_length, count), kLineCopyAttached);
+  Grow(end, CheckedEnd(m_length, count), kLineCopyAttached);
   if (count == 0) return 0;
   if (source.ReadBytes(m_data + m_position, count) != count) {
     throw CUnexpectedEndOfDataException(kMemStreamSourceFile, kLineCopyShortRead);

@@ -3,14 +3,11 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
 namespace {
-
-using internal::LoadU16;
-using internal::LoadU32;
 
 constexpr uint32_t kRecordTableHeaderSize = 28;
 

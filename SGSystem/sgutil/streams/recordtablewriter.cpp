@@ -7,13 +7,11 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace sgutil {
 
 namespace {
-
-using internal::AppendLittleEndian;
 
 constexpr uint64_t kMaxFieldData = 65535;
 

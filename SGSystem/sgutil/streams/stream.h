@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/istreambuffer.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -43,7 +43,7 @@ class TStream : public TIStream<T> {
   // copy within this stream sees the bytes as they were before the write.
   uint32_t Copy(TIRStream<T>& source, uint32_t sourcePosition, uint32_t count) override {
     const uint32_t position = GetPosition();
-    internal::SeekToPosition(source, sourcePosition);
+    SeekToPosition(source, sourcePosition);
     // The copy never takes more room than the source can deliver, whatever
     // count the caller took from its data.
     const uint32_t sourceLength = source.GetLength();
@@ -51,7 +51,7 @@ class TStream : public TIStream<T> {
     const uint32_t wanted = std::min(count, available);
     auto bytes = std::make_unique_for_overwrite<char[]>(wanted);
     const uint32_t read = source.Read(bytes.get(), wanted);
-    internal::SeekToPosition(*this, position);
+    SeekToPosition(*this, position);
     Write(bytes.get(), read);
     return read;
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -32,7 +32,7 @@ void ReadWindow(TIRStream<char>& stream, uint32_t count, std::u16string& window)
 
 bool FindCharInStream(TIRStream<char>& stream, char16_t c, uint32_t start, uint32_t count,
                       uint32_t& position) {
-  internal::SeekToPosition(stream, start);
+  SeekToPosition(stream, start);
   unsigned char piece[kCharPieceBytes];
   // A read that ends inside a unit leaves its first byte here for the next
   // piece, so that units stay aligned whatever sizes the reads deliver.
@@ -62,7 +62,7 @@ bool FindCharInStream(TIRStream<char>& stream, char16_t c, uint32_t start, uint3
 
 bool FindStringInStream(TIRStream<char>& stream, std::u16string_view text, uint32_t start,
                         uint32_t limit, uint32_t& position) {
-  const uint32_t at = internal::SeekToPosition(stream, start);
+  const uint32_t at = SeekToPosition(stream, start);
   const uint32_t length = stream.GetLength();
   const uint32_t unitsLeft = length > at ? (length - at) / 2 : 0;
   limit = std::min(limit, unitsLeft);

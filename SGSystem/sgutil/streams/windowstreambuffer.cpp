@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace sgutil {
 
@@ -19,7 +19,7 @@ CWindowStreamBuffer::~CWindowStreamBuffer() = default;
 
 uint32_t CWindowStreamBuffer::Seek(int32_t offset, int32_t origin) {
   ValidateSeek(offset, origin);
-  m_position = internal::SeekTarget(m_position, m_length, offset, origin);
+  m_position = SeekTarget(m_position, m_length, offset, origin);
   return m_position;
 }
 
@@ -30,7 +30,7 @@ uint32_t CWindowStreamBuffer::ReadBytes(void* destination, uint32_t count) {
   // that reaches past the end of the largest source.
   const int64_t start = int64_t{m_offset} + m_position;
   if (start >= int64_t{m_source->GetLength()}) return 0;
-  internal::SeekToPosition(*m_source, start);
+  SeekToPosition(*m_source, start);
   const uint32_t read = m_source->ReadBytes(destination, n);
   m_position += read;
   return read;

@@ -164,14 +164,14 @@ TEST(DoubleArray, StoredSizesAreThoseOfTheBlocks) {
   EXPECT_EQ(tries.m_plainReader->GetStoredSize(), tries.m_plainBlock->size);
   EXPECT_EQ(tries.m_plain.GetStoredSize(), tries.m_plainBlock->size);
   const std::string block(tries.m_compressedBlock->data.get(), tries.m_compressedBlock->size);
-  EXPECT_EQ(sgutil::internal::LoadU32(block.data()), block.size());
-  EXPECT_EQ(sgutil::internal::LoadU32(block.data() + 4), 1u);
-  EXPECT_EQ(sgutil::internal::LoadU32(block.data() + 8), 4u);
+  EXPECT_EQ(sgutil::LoadU32(block.data()), block.size());
+  EXPECT_EQ(sgutil::LoadU32(block.data() + 4), 1u);
+  EXPECT_EQ(sgutil::LoadU32(block.data() + 8), 4u);
   EXPECT_EQ((block.size() - 532) % 5, 0u);
-  EXPECT_EQ(sgutil::internal::LoadU32(block.data() + 12), (block.size() - 532) / 5);
-  EXPECT_EQ(sgutil::internal::LoadU32(block.data() + 16), 3u);  // a, b, c
-  EXPECT_EQ(sgutil::internal::LoadU16(block.data() + 20 + 2 * 'a'), 1u);
-  EXPECT_EQ(sgutil::internal::LoadU16(block.data() + 20 + 2 * 'z'), 0xFFFFu);
+  EXPECT_EQ(sgutil::LoadU32(block.data() + 12), (block.size() - 532) / 5);
+  EXPECT_EQ(sgutil::LoadU32(block.data() + 16), 3u);  // a, b, c
+  EXPECT_EQ(sgutil::LoadU16(block.data() + 20 + 2 * 'a'), 1u);
+  EXPECT_EQ(sgutil::LoadU16(block.data() + 20 + 2 * 'z'), 0xFFFFu);
 }
 
 TEST(DoubleArray, EqualKeysShareTheFirstValue) {
@@ -275,8 +275,8 @@ TEST(DoubleArray, RefusesTruncatedBlocks) {
 
 std::string CompressedCell(int32_t base, int16_t check) {
   std::string cell;
-  sgutil::internal::AppendLittleEndian(cell, static_cast<uint32_t>(base), 3);
-  sgutil::internal::AppendLittleEndian(cell, static_cast<uint16_t>(check), 2);
+  sgutil::AppendLittleEndian(cell, static_cast<uint32_t>(base), 3);
+  sgutil::AppendLittleEndian(cell, static_cast<uint16_t>(check), 2);
   return cell;
 }
 
@@ -286,10 +286,10 @@ std::string CompressedBlock(const std::vector<std::string>& cells, uint32_t code
   std::string block;
   for (uint32_t value :
        {uint32_t(532 + 5 * cells.size()), 1u, 1u, uint32_t(cells.size()), codeCount}) {
-    sgutil::internal::AppendLittleEndian(block, value, 4);
+    sgutil::AppendLittleEndian(block, value, 4);
   }
   for (int b = 0; b < 256; ++b) {
-    sgutil::internal::AppendLittleEndian(block, uint16_t(b == 'a' ? codeOfA : -1), 2);
+    sgutil::AppendLittleEndian(block, uint16_t(b == 'a' ? codeOfA : -1), 2);
   }
   for (const std::string& cell : cells) block += cell;
   return block;
@@ -308,13 +308,11 @@ TEST(DoubleArray, RefusesCellsThatDoNotFormATree) {
   // A plain block whose terminal's parents lead round in a circle.
   std::string plain;
   for (uint32_t value : {532u + 8 * 3 + 4, 1u, 1u, 3u, 1u}) {
-    sgutil::internal::AppendLittleEndian(plain, value, 4);
+    sgutil::AppendLittleEndian(plain, value, 4);
   }
-  for (int b = 0; b < 256; ++b)
-    sgutil::internal::AppendLittleEndian(plain, uint16_t(b == 'a' ? 1 : -1), 2);
-  for (int32_t word : {1, -1, 0, 1, -2, 1})
-    sgutil::internal::AppendLittleEndian(plain, uint32_t(word), 4);
-  sgutil::internal::AppendLittleEndian(plain, 2u, 4);
+  for (int b = 0; b < 256; ++b) sgutil::AppendLittleEndian(plain, uint16_t(b == 'a' ? 1 : -1), 2);
+  for (int32_t word : {1, -1, 0, 1, -2, 1}) sgutil::AppendLittleEndian(plain, uint32_t(word), 4);
+  sgutil::AppendLittleEndian(plain, 2u, 4);
   const CExactBytes circle(plain);
   const CMemoryDoubleArray plainTrie(circle.data.get(), circle.size);
   EXPECT_THROW(plainTrie.GetKey(0), CFormatException);

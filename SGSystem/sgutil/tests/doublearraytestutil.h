@@ -13,8 +13,8 @@
 #include "sgutil/doublearray/abstractdoublearraybuilder.h"
 #include "sgutil/doublearray/compresseddoublearray.h"
 #include "sgutil/doublearray/doublearrayhelper.h"
-#include "sgutil/internal/littleendian.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
 
 namespace sgutil::tests {
@@ -28,12 +28,12 @@ class CPlainTestBuilder : public TDoubleArrayHelper<CAbstractDoubleArrayBuilder>
     const uint32_t cells = static_cast<uint32_t>(m_base.size());
     for (uint32_t value : {532 + 8 * cells + 4 * m_valueCount, 1u, m_valueCount, cells,
                            static_cast<uint32_t>(m_codeCount)}) {
-      sgutil::internal::AppendLittleEndian(block, value, 4);
+      sgutil::AppendLittleEndian(block, value, 4);
     }
-    for (int16_t code : m_codeMap) sgutil::internal::AppendLittleEndian(block, uint16_t(code), 2);
+    for (int16_t code : m_codeMap) sgutil::AppendLittleEndian(block, uint16_t(code), 2);
     for (uint32_t cell = 0; cell < cells; ++cell) {
-      sgutil::internal::AppendLittleEndian(block, uint32_t(m_base[cell]), 4);
-      sgutil::internal::AppendLittleEndian(block, uint32_t(m_check[cell]), 4);
+      sgutil::AppendLittleEndian(block, uint32_t(m_base[cell]), 4);
+      sgutil::AppendLittleEndian(block, uint32_t(m_check[cell]), 4);
     }
     // An equal key has no terminal of its own: it gets its first one's.
     std::vector<uint32_t> cellOfValue(m_valueCount, 0);
@@ -43,7 +43,7 @@ class CPlainTestBuilder : public TDoubleArrayHelper<CAbstractDoubleArrayBuilder>
     for (uint32_t value = 1; value < m_valueCount; ++value) {
       if (cellOfValue[value] == 0) cellOfValue[value] = cellOfValue[value - 1];
     }
-    for (uint32_t cell : cellOfValue) sgutil::internal::AppendLittleEndian(block, cell, 4);
+    for (uint32_t cell : cellOfValue) sgutil::AppendLittleEndian(block, cell, 4);
     output.Write(block.data(), static_cast<uint32_t>(block.size()));
   }
 

@@ -1,4 +1,4 @@
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace sgutil::internal;
+using namespace sgutil;
 
 // Every load at every byte address of a buffer gives the value its bytes
 // spell lowest first, and writing that value back gives the same bytes.

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/basicstringstreambuffer.h"
 #include "sgutil/streams/istream.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/streamexceptions.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/tests/streambuffercontract.h"
 
 namespace sgutil::tests {
@@ -116,7 +116,7 @@ class CHugeBuffer : public IStreamBuffer {
     return n;
   }
   void WriteBytes(const void*, uint32_t count) override {
-    m_position = internal::CheckedEnd(m_position, count);
+    m_position = CheckedEnd(m_position, count);
     m_length = std::max(m_length, m_position);
   }
   void InsertBytes(const void*, uint32_t) override {}
@@ -203,10 +203,10 @@ TEST(BasicStringStreamBufferTest, WriteFromTheStringItselfIsSafe) {
 }
 
 TEST(StreamPositionTest, LengthsThatWouldPass32BitsThrowInsteadOfWrapping) {
-  EXPECT_EQ(internal::CheckedEnd(0xFFFFFFF0u, 0x0F), 0xFFFFFFFFu);
-  EXPECT_EQ(internal::CheckedEnd(0, 0xFFFFFFFFu), 0xFFFFFFFFu);
-  EXPECT_THROW(internal::CheckedEnd(0xFFFFFFF0u, 0x10), CMemException);
-  EXPECT_THROW(internal::CheckedEnd(1, 0xFFFFFFFFu), CMemException);
+  EXPECT_EQ(CheckedEnd(0xFFFFFFF0u, 0x0F), 0xFFFFFFFFu);
+  EXPECT_EQ(CheckedEnd(0, 0xFFFFFFFFu), 0xFFFFFFFFu);
+  EXPECT_THROW(CheckedEnd(0xFFFFFFF0u, 0x10), CMemException);
+  EXPECT_THROW(CheckedEnd(1, 0xFFFFFFFFu), CMemException);
 }
 
 // ---------------------------------------------------------------------------

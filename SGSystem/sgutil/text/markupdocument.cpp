@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/utfconvert.h"
 
 namespace sgutil {
@@ -107,7 +107,7 @@ class CByteReader {
     if (unread == 0) return;
     // A source that shrank meanwhile may already lie before those bytes.
     const uint32_t position = m_source.GetPosition();
-    if (position >= unread) internal::SeekToPosition(m_source, int64_t{position} - unread);
+    if (position >= unread) SeekToPosition(m_source, int64_t{position} - unread);
   }
 
  private:

@@ -5,7 +5,6 @@
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
 #include "ureformats/libraryindex/indexedcharacterset.h"
 #include "ureformats/libraryindex/indexedcompositewordtable.h"
@@ -25,6 +24,7 @@
 #include "ureformats/libraryindex/libraryindexproperties.h"
 #include "ureformats/libraryindex/visiblewordindex.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -111,7 +111,7 @@ const CLibraryIndexProperties& CLibraryIndex::GetIndexProperties() {
     // from whatever follows the header.
     if (Has(0)) {
       sgutil::TStream<char> stream(m_file.Get());
-      internal::SeekTo(stream, Section(0).position);
+      SeekTo(stream, Section(0).position);
       ReadLibraryIndexProperties(stream, *properties);
     }
     m_properties = std::move(properties);
@@ -202,7 +202,7 @@ CVisibleWordIndex& CLibraryIndex::GetVisibleWordIndex() { return Kept(m_visibleW
 bool CLibraryIndex::GetModificationInfo(fenk::CModificationInfo& info) {
   if (!Has(19)) return false;
   sgutil::TStream<char> stream(m_file.Get());
-  internal::SeekTo(stream, Section(19).position);
+  SeekTo(stream, Section(19).position);
   info = ReadIndexModificationInfo(stream);
   return true;
 }

@@ -7,7 +7,7 @@
 #include "sgdas/redirector.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/sessions/sessionmanager.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 
 namespace ure {
 
@@ -24,7 +24,7 @@ sgutil::TMngPointer<fenk::IDocumentStyleInfo> GetDefaultResearchStyle() {
   const std::lock_guard<std::mutex> lock(mutex);
   if (style == nullptr) {
     constexpr uint32_t kOpenForReading = 929;
-    sgutil::TMngPointer<sgutil::TIStream<char>> file(new internal::COwningStream(
+    sgutil::TMngPointer<sgutil::TIStream<char>> file(new COwningStream(
         sgdas::GetRedirector(sgutil::CSessionManager::GetInstance().GetDefaultSession())
             ->CreateStreamBuffer(u"DEFAULT", u"STYLE\\URE.STYLE", kOpenForReading)));
     using CStyleDocument = fenk::TDocumentStream<fenk::IDocumentStream>;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace ure {
 
@@ -23,7 +23,7 @@ class CFieldReader {
   bool Number(Unsigned& value) {
     unsigned char bytes[sizeof(Unsigned)];
     if (m_stream.Read(bytes, sizeof bytes) != sizeof bytes) return false;
-    value = sgutil::internal::LoadLittleEndian<Unsigned>(bytes);
+    value = sgutil::LoadLittleEndian<Unsigned>(bytes);
     return true;
   }
 

@@ -12,8 +12,8 @@
 #include "sgdas/sgdas.h"
 #include "sgutil/files/filesystem.h"
 #include "sgutil/files/path.h"
-#include "sgutil/internal/littleendian.h"
 #include "sgutil/streams/filestream.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/streamtokenizer.h"
@@ -70,7 +70,7 @@ std::string ConfigurationText(sgutil::CSession* session, sgutil::TIStream<char>&
   bytes.resize(stream.Read(bytes.data(), length));
   constexpr uint32_t kSignatureAt = 122;
   if (bytes.size() < fenk::CFENKHeader::kSize ||
-      sgutil::internal::LoadU32(bytes.data() + kSignatureAt) != fenk::CFENKHeader::kSignature) {
+      sgutil::LoadU32(bytes.data() + kSignatureAt) != fenk::CFENKHeader::kSignature) {
     return bytes;
   }
   fenk::TDocumentStream<fenk::IDocumentStream> document(stream, fenk::CFENKHeader::kSize, true, 0);
@@ -78,7 +78,7 @@ std::string ConfigurationText(sgutil::CSession* session, sgutil::TIStream<char>&
   codeBytes.resize(document.Read(codeBytes.data(), document.GetLength()));
   fenk::CFENKString codes(codeBytes.size() / 2, u'\0');
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    codes[i] = static_cast<char16_t>(sgutil::internal::LoadU16(codeBytes.data() + 2 * i));
+    codes[i] = static_cast<char16_t>(sgutil::LoadU16(codeBytes.data() + 2 * i));
   }
   return fenk::ConvertFENKToCodePage(session, codes, kNoLanguage, -1);
 }

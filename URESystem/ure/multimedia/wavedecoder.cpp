@@ -8,7 +8,7 @@
 #include "sgmmutil/atecaudiocodec.h"
 #include "sgmmutil/pcmbuffersink.h"
 #include "sgmmutil/streambitsource.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/memstream.h"
 #include "ureformats/multimedia/multimediadata.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
@@ -91,7 +91,7 @@ CWAVDecoder::CWAVDecoder(IMultimediaData* data, uint32_t index) : m_index(index)
 uint32_t CWAVDecoder::ContentWord(uint32_t offset) {
   unsigned char bytes[4];
   if (m_data->ReadItemData(m_index, offset, 4, bytes) != 4) Corrupt(__LINE__);
-  return sgutil::internal::LoadLittleEndian<uint32_t>(bytes);
+  return sgutil::LoadLittleEndian<uint32_t>(bytes);
 }
 
 template <class Step>

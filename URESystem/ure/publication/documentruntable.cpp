@@ -6,10 +6,10 @@
 
 #include "sgutil/streams/membitpackedstream.h"
 #include "ure/publication/publicationexceptions.h"
-#include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/publication/publicationfileexceptions.h"
+#include "ureformats/reading/bitfieldreader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -35,7 +35,7 @@ CDocumentRunTable::CDocumentRunTable(const uint8_t* bytes, uint32_t length, EKin
   if (length > UINT32_MAX / 8)
     Fail(kind, std::u16string(u"The ") + name + u" table is too long.", __LINE__);
   sgutil::CMemBitPackedStream stream(bytes, length * 8, 0);
-  internal::CBitFieldReader reader(stream, kRunTableSource);
+  CBitFieldReader reader(stream, kRunTableSource);
   try {
     if (reader.Read(8) != kVersion) {
       Fail(kind, std::u16string(u"Incorrect ") + name + u" table version", __LINE__);
@@ -48,9 +48,8 @@ CDocumentRunTable::CDocumentRunTable(const uint8_t* bytes, uint32_t length, EKin
     // Every announced entry must lie in the table before any is decoded.
     if (entryBits * count > reader.GetLimit() - reader.GetPosition()) {
       Fail(kind,
-           std::u16string(u"The ") + name + u" table's " + internal::Decimal(count) +
-               u" entries of " + internal::Decimal(entryBits) + u" bits run past its " +
-               internal::Decimal(length) + u" bytes.",
+           std::u16string(u"The ") + name + u" table's " + Decimal(count) + u" entries of " +
+               Decimal(entryBits) + u" bits run past its " + Decimal(length) + u" bytes.",
            __LINE__);
     }
     m_runs.reserve(count);

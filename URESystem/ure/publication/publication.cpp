@@ -25,12 +25,12 @@
 #include "ure/publication/publicationreferenceformatinfo.h"
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
 #include "ureformats/libraryindex/indexeddocumentidinfo.h"
 #include "ureformats/libraryindex/indexeddocumentinfo.h"
 #include "ureformats/libraryindex/indexedtitles.h"
 #include "ureformats/publication/publicationfile.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -60,9 +60,9 @@ sgutil::TMngPointer<uint8_t> ReadBytes(sgutil::IStreamBuffer& buffer, uint32_t p
   sgutil::TStream<char> stream(&buffer);
   // The reader checked that segments and chunks lie inside the file; a file
   // that shrank since is damaged.
-  if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, bytes.Get(), length)) {
-    throw CPublicationFileFormatException(u"The " + internal::Decimal(length) + u" bytes at " +
-                                              internal::Decimal(position) +
+  if (!SeekTo(stream, position) || !ReadExactly(stream, bytes.Get(), length)) {
+    throw CPublicationFileFormatException(u"The " + Decimal(length) + u" bytes at " +
+                                              Decimal(position) +
                                               u" lie past the end of the publication file.",
                                           kPublicationSource, __LINE__);
   }
@@ -424,7 +424,7 @@ sgutil::TMngPointer<fenk::IDocumentStream> CPublication::OpenDocumentStream(uint
         DefaultRedirector().CreateStreamBuffer(
             m_location, sgutil::CPath::Combine(m_folder, file.GetDocumentPath(document)),
             kOpenForReading);
-    const sgutil::TMngPointer<sgutil::TIStream<char>> storage(new internal::COwningStream(buffer));
+    const sgutil::TMngPointer<sgutil::TIStream<char>> storage(new COwningStream(buffer));
     stream.Reset(new fenk::TDocumentStream<fenk::IDocumentStream>(storage, fenk::CFENKHeader::kSize,
                                                                   true, 0));
     return stream;

@@ -15,11 +15,11 @@
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/memstream.h"
 #include "sgutil/streams/streamexceptions.h"
-#include "ureformats/internal/chunkdirectory.h"
-#include "ureformats/internal/languagesymbol.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/publication/chunkdirectory.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/pubfileehistory.h"
 #include "ureformats/publication/publicationfile.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -61,13 +61,12 @@ sgcodec::CCODECDecompressorStreamAdapter* TPublicationFileDocumentStream<Interfa
     // damaged codes cannot reach into the next document.
     std::vector<uint8_t> bytes(m_textLength);
     sgutil::TStream<char> source(m_buffer.Get());
-    if (!internal::SeekTo(source, m_textStart) ||
-        !internal::ReadExactly(source, bytes.data(), m_textLength)) {
+    if (!SeekTo(source, m_textStart) || !ReadExactly(source, bytes.data(), m_textLength)) {
       throw CPublicationFileFormatException(
-          u"The text of document " + internal::Decimal(m_document) + u" is cut short.",
-          kDocumentStreamSource, __LINE__);
+          u"The text of document " + Decimal(m_document) + u" is cut short.", kDocumentStreamSource,
+          __LINE__);
     }
-    auto segment = std::make_unique<internal::CChunkStream>(std::move(bytes));
+    auto segment = std::make_unique<CChunkStream>(std::move(bytes));
     auto decompressor =
         sgcodec::GetDecompressorFactory(sgutil::CSessionManager::GetInstance().GetDefaultSession())
             ->CreateDecompressor(m_file->GetCodecContext());
@@ -122,8 +121,8 @@ uint32_t TPublicationFileDocumentStream<Interface>::Read(void* destination, uint
   // Never past the segment: the bytes after it belong to other documents.
   count = std::min(count, m_textLength - m_position);
   if (count == 0) return 0;
-  if (!internal::SeekTo(m_fileStream, uint64_t{m_textStart} + m_position)) return 0;
-  const uint32_t read = sgutil::internal::ReadFully(m_fileStream, destination, count);
+  if (!SeekTo(m_fileStream, uint64_t{m_textStart} + m_position)) return 0;
+  const uint32_t read = sgutil::ReadFully(m_fileStream, destination, count);
   m_position += read;
   return read;
 }
@@ -249,10 +248,10 @@ const std::string& TPublicationFileDocumentStream<Interface>::Area(uint32_t area
   if (!m_propertiesAreaMade) {
     sgutil::TMemStream<char> table;
     fenk::WriteEditHistoryTable(table, m_file->GetMarkedTitle(m_document), {}, {}, {}, {}, {},
-                                internal::GetLanguageSymbol(m_file->GetLanguage()), true, 0);
+                                GetLanguageSymbol(m_file->GetLanguage()), true, 0);
     std::string bytes(table.GetLength(), '\0');
     table.SeekToBegin();
-    sgutil::internal::ReadFully(table, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    sgutil::ReadFully(table, bytes.data(), static_cast<uint32_t>(bytes.size()));
     m_propertiesArea = std::move(bytes);
     m_propertiesAreaMade = true;
   }

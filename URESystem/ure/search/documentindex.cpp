@@ -8,8 +8,8 @@
 #include "sgutil/streams/membitpackedstream.h"
 #include "ure/search/internal/segmentchecks.h"
 #include "ure/ureexceptions.h"
-#include "ureformats/internal/bitfieldreader.h"
 #include "ureformats/publication/publicationsymboltable.h"
+#include "ureformats/reading/bitfieldreader.h"
 
 namespace ure {
 
@@ -44,7 +44,7 @@ int32_t Narrow(int64_t value) { return static_cast<int32_t>(value); }
 // after the block.
 std::array<uint32_t, 12> ReadStoredProperties(sgutil::IRBitPackedStream& stream) {
   return internal::CheckedSegmentRead([&] {
-    ure::internal::CBitFieldReader reader(stream, kSource);
+    ure::CBitFieldReader reader(stream, kSource);
     const uint32_t blockBits = reader.Read(8);
     const uint64_t start = reader.GetPosition();
     std::array<uint32_t, 12> stored{};
@@ -121,7 +121,7 @@ void CDocumentIndex::ReadDirectory() {
   // Every entry must lie in the segment: one that runs past it means the
   // segment was cut short.
   internal::CheckedSegmentRead([&] {
-    ure::internal::CBitFieldReader reader(*m_stream, kSource);
+    ure::CBitFieldReader reader(*m_stream, kSource);
     m_tagWidth = reader.Read(3);
     for (;;) {
       const uint32_t tag = reader.Read(m_tagWidth);

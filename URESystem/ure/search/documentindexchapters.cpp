@@ -9,8 +9,8 @@
 #include "ure/search/documentindex.h"
 #include "ure/search/internal/segmentchecks.h"
 #include "ure/ureexceptions.h"
-#include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/bitfieldreader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -41,7 +41,7 @@ void CDocumentIndex::LoadFieldTable(uint32_t tag, SFieldTable& table,
   const SArea& area = m_areas[tag];
   if (area.present) {
     internal::CheckedSegmentRead([&] {
-      ure::internal::CBitFieldReader reader(*m_stream, kChaptersSource);
+      ure::CBitFieldReader reader(*m_stream, kChaptersSource);
       reader.SetLimit(area.position + area.length);
       reader.Seek(area.position);
       const uint32_t count = reader.ReadBTEC1();
@@ -53,9 +53,9 @@ void CDocumentIndex::LoadFieldTable(uint32_t tag, SFieldTable& table,
       }
       // Every record lies in the area, so that record reads need no checks.
       if (recordBits * count > reader.GetLimit() - reader.GetPosition()) {
-        reader.Fail(u"The area's " + ure::internal::Decimal(count) + u" records of " +
-                    ure::internal::Decimal(recordBits) + u" bits do not fit its " +
-                    ure::internal::Decimal(area.length) + u" bits.");
+        reader.Fail(u"The area's " + ure::Decimal(count) + u" records of " +
+                    ure::Decimal(recordBits) + u" bits do not fit its " +
+                    ure::Decimal(area.length) + u" bits.");
       }
       table.count = count;
       table.records = reader.GetPosition();

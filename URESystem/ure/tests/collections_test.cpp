@@ -57,8 +57,8 @@
 #include "ure/publication/publication.h"
 #include "ure/publication/volumeset.h"
 #include "ure/ureexceptions.h"
-#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/library/libraryproperties.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "volumesettestfile.h"
 
@@ -80,9 +80,7 @@ fenk::CFENKString L(const std::string& ascii) { return fenkunit::LatinCodes(asci
 std::u16string P(K keyword, const std::string& value = "") {
   return ListParagraph(keyword, L(value));
 }
-std::u16string Language() {
-  return ListParagraph(K::kLanguage, internal::GetLanguageSymbol(kLanguage));
-}
+std::u16string Language() { return ListParagraph(K::kLanguage, GetLanguageSymbol(kLanguage)); }
 
 std::vector<std::u16string> Join(std::initializer_list<std::vector<std::u16string>> parts) {
   std::vector<std::u16string> all;
@@ -154,8 +152,8 @@ class CollectionsTest : public testing::Test {
     internal::UnloadParseKeys();
     // The language of the lists is installed; the others are not.
     m_system.Standard().Unit().WriteLanguageFile(
-        fenk::ConvertFENKToWString(Session(), internal::GetLanguageSymbol(kLanguage), 0xFFFF, 0),
-        u"ALPHABET", "");
+        fenk::ConvertFENKToWString(Session(), GetLanguageSymbol(kLanguage), 0xFFFF, 0), u"ALPHABET",
+        "");
     m_codecServices = sgcodec::InitializeCodecServices(u"", Session());
   }
   ~CollectionsTest() override {
@@ -384,7 +382,7 @@ TEST_F(CollectionsTest, LibrariesListsTakeALanguageAnywhereAndKeepTheFieldsBefor
   };
   CRecordingLists lists;
   load({Language(), P(K::kPath, "A"), P(K::kBaseFileName, "Main"), P(K::kTitle, "First"),
-        ListParagraph(K::kLanguage, internal::GetLanguageSymbol(1)), P(K::kSymbol, "ONE"),
+        ListParagraph(K::kLanguage, GetLanguageSymbol(1)), P(K::kSymbol, "ONE"),
         // Path, Language, Title, Symbol: the file name of the entry before.
         P(K::kPath, ""), Language(), P(K::kTitle, "Second"), P(K::kSymbol, "TWO")},
        lists);
@@ -412,7 +410,7 @@ TEST_F(CollectionsTest, LibrariesListsTakeALanguageAnywhereAndKeepTheFieldsBefor
 
 // ---- Collections ----------------------------------------------------------------------
 
-std::u16string Symbol() { return internal::GetLanguageSymbol(kLanguage); }
+std::u16string Symbol() { return GetLanguageSymbol(kLanguage); }
 
 std::string Document(const sgutil::TMngPointer<IPublication>& publication, uint32_t document) {
   const auto text = publication->GetDocument(document);
@@ -879,7 +877,7 @@ TEST_F(ResearchConfigurationTest, ALibrarysChoicesPutTheFirstInItsLanguageInFron
   // Entry 0 in another language, entries 1 and 2 in the library's.
   PutList(
       "Bibles.list",
-      Join({librarywriter::BiblesListParagraphs(internal::GetLanguageSymbol(1),
+      Join({librarywriter::BiblesListParagraphs(GetLanguageSymbol(1),
                                                 {{u"Bibles", u"A", L("A"), L("AA")}}),
             librarywriter::BiblesListParagraphs(Symbol(), {{u"Bibles", u"B", L("B"), L("BB")},
                                                            {u"Bibles", u"C", L("C"), L("CC")}})}));

@@ -72,12 +72,12 @@
 #include "ure/views/ilibrarytheme.h"
 #include "ure/views/ilibraryview.h"
 #include "ure/views/libraryitemcollections.h"
-#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/library/libraryinformation.h"
 #include "ureformats/libraryindex/indexeddocumentclassificationinfo.h"
 #include "ureformats/libraryindex/indexedtitles.h"
 #include "ureformats/libraryindex/libraryindexfile.h"
 #include "ureformats/libraryindex/libraryindexproperties.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "volumesettestfile.h"
 
@@ -1261,9 +1261,7 @@ class PublicationListTest : public LibraryTest {
   static std::u16string Research(uint32_t entry, const std::u16string& value = u"") {
     return fenkunit::StandardResearchParseKeys().at(entry) + u'\xFB61' + value;
   }
-  static std::u16string Language() {
-    return Line("Language", internal::GetLanguageSymbol(kLanguage));
-  }
+  static std::u16string Language() { return Line("Language", GetLanguageSymbol(kLanguage)); }
   // Loads the list from the library folder.
   void Load(const std::vector<std::u16string>& paragraphs) {
     Put("Other.list", fenkunit::KeywordFile(paragraphs));
@@ -1291,7 +1289,7 @@ TEST_F(PublicationListTest, EntriesAndVolumeSetsAreHandedOverWhenFinished) {
         Research(1, L("Beta")),
         Research(2, L("B")),
         Research(3, L("BE")),
-        Line("Language", internal::GetLanguageSymbol(1)),
+        Line("Language", GetLanguageSymbol(1)),
         Research(9),
         Line("Path", L("S")),
         Line("File name", L("SET")),

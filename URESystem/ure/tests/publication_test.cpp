@@ -38,7 +38,7 @@
 #include "ure/search/documentindex.h"
 #include "ure/ureexceptions.h"
 #include "ure/views/librarytheme.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/publicationfile.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
@@ -133,7 +133,7 @@ TEST_F(Publication, SmallDocumentsAreHeldInMemoryAndLargeOnesStreamedWithTheirTi
   // Area 9 carries the title from the titles index and the language.
   fenk::CDocument document(stream);
   EXPECT_EQ(document.GetProperties()->GetTitle(), u"Two");
-  EXPECT_EQ(stream->GetEditHistory().GetLanguageSymbol(), internal::GetLanguageSymbol(kLanguage));
+  EXPECT_EQ(stream->GetEditHistory().GetLanguageSymbol(), GetLanguageSymbol(kLanguage));
   EXPECT_EQ(stream->GetLanguage(), kLanguage);
   EXPECT_EQ(stream->GetLevel(), 90);
   EXPECT_TRUE(stream->Reduce());

@@ -34,8 +34,8 @@
 #include "ure/references/documenttextreference.h"
 #include "ure/references/publicationcitationinfo.h"
 #include "ure/search/idocumentindex.h"
-#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/library/libraryinformation.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace uretest::references {
@@ -300,8 +300,7 @@ class CReferenceLibrary {
     ure::internal::UnloadParseKeys();
     fenk::internal::ForgetClueFiles();
     m_system.Standard().Unit().WriteLanguageFile(
-        fenk::ConvertFENKToWString(Session(), ure::internal::GetLanguageSymbol(kLanguage), 0xFFFF,
-                                   0),
+        fenk::ConvertFENKToWString(Session(), ure::GetLanguageSymbol(kLanguage), 0xFFFF, 0),
         u"PUB_CLUE.S", ClueFile());
     for (const SEntry& entry : Entries()) {
       if (!entry.file.empty()) {

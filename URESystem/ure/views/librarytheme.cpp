@@ -7,7 +7,7 @@
 #include "ure/library/researchresources.h"
 #include "ure/publication/ipublication.h"
 #include "ure/records/researchdocumentproperties.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 
 namespace ure {
 
@@ -41,7 +41,7 @@ CLibraryTheme::~CLibraryTheme() = default;
 sgutil::TMngPointer<fenk::IDocumentStyleInfo> CLibraryTheme::OpenStyle(
     const std::u16string& path) const {
   const std::u16string key = sgutil::CPath::IsRelative(path) ? u"RESEARCH" : u"FILE_SYSTEM";
-  sgutil::TMngPointer<sgutil::TIStream<char>> file(new internal::COwningStream(
+  sgutil::TMngPointer<sgutil::TIStream<char>> file(new COwningStream(
       sgdas::GetRedirector(m_session)->CreateStreamBuffer(key, path, kOpenStyle)));
   using CStyleDocument = fenk::TDocumentStream<fenk::IDocumentStream>;
   const sgutil::TMngPointer<CStyleDocument> document(

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "sgutil/streams/stream.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 

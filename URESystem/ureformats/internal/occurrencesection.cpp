@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/streams/windowstreambuffer.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/heldbytes.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/occurrences/recorddecoder.h"
+#include "ureformats/publication/chunkdirectory.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 
@@ -65,7 +65,7 @@ COccurrenceSection::COccurrenceSection(sgutil::IStreamBuffer& file, uint32_t pos
   uint64_t sizes[4];
   uint64_t total = kHeadSize;
   for (uint32_t k = 0; k < 4; ++k) {
-    sizes[k] = sgutil::internal::LoadU16(&head[1 + 2 * k]);
+    sizes[k] = sgutil::LoadU16(&head[1 + 2 * k]);
     total += sizes[k];
   }
   if (total > length) {

@@ -5,8 +5,8 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/bteccodecs.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 

@@ -5,7 +5,7 @@
 #include "sgcodec/codecexceptions.h"
 #include "sgcodec/sgcodec.h"
 #include "sgutil/sessions/sessionmanager.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 
 namespace ure::internal {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "sgutil/text/stringutil.h"
-#include "ureformats/internal/chunkdirectory.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/publication/chunkdirectory.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -45,43 +45,42 @@ bool IsLibraryInformationFile(sgutil::TIRStream<char>& stream, uint32_t start) {
 template <class Visit>
 bool WalkChunks(sgutil::TIRStream<char>& stream, uint32_t start, Visit visit) {
   uint8_t count = 0;
-  if (!internal::SeekTo(stream, uint64_t{start} + CUREFileHeader::GetHeaderSize()) ||
-      !internal::ReadU8(stream, count)) {
+  if (!SeekTo(stream, uint64_t{start} + CUREFileHeader::GetHeaderSize()) ||
+      !ReadU8(stream, count)) {
     return false;
   }
   for (uint32_t chunk = 0; chunk < count; ++chunk) {
     uint8_t id = 0;
     uint32_t length = 0;
-    if (!internal::ReadU8(stream, id) || !internal::ReadU32(stream, length)) return false;
+    if (!ReadU8(stream, id) || !ReadU32(stream, length)) return false;
     const uint32_t payload = stream.GetPosition();
-    if (length > internal::Remaining(stream)) return false;
+    if (length > Remaining(stream)) return false;
     if (!visit(id, payload, length)) return true;
-    internal::SeekTo(stream, uint64_t{payload} + length);
+    SeekTo(stream, uint64_t{payload} + length);
   }
   return true;
 }
 
 // A chunk's payload as a stream of its own, so that its parts cannot read
 // past it.
-internal::CChunkStream ChunkStream(sgutil::TIRStream<char>& stream, uint32_t payload,
-                                   uint32_t length) {
+CChunkStream ChunkStream(sgutil::TIRStream<char>& stream, uint32_t payload, uint32_t length) {
   std::vector<uint8_t> bytes(length);
-  if (!internal::SeekTo(stream, payload) || !internal::ReadExactly(stream, bytes.data(), length)) {
+  if (!SeekTo(stream, payload) || !ReadExactly(stream, bytes.data(), length)) {
     ThrowCut(u"chunk", __LINE__);
   }
-  return internal::CChunkStream(std::move(bytes));
+  return CChunkStream(std::move(bytes));
 }
 
 uint16_t ReadU16(sgutil::TIRStream<char>& stream, const char16_t* part) {
   uint16_t value = 0;
-  if (!internal::ReadU16(stream, value)) ThrowCut(part, __LINE__);
+  if (!ure::ReadU16(stream, value)) ThrowCut(part, __LINE__);
   return value;
 }
 
 // A byte length, then the bytes.
 std::string ReadCountedBytes(sgutil::TIRStream<char>& stream, const char16_t* part) {
   std::string bytes(ReadU16(stream, part), '\0');
-  if (!internal::ReadExactly(stream, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+  if (!ReadExactly(stream, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
     ThrowCut(part, __LINE__);
   }
   return bytes;
@@ -113,7 +112,7 @@ CLibraryInformation::CLibraryInformation(sgutil::TIRStream<char>& stream, uint32
   const bool whole = WalkChunks(stream, start, [&](uint8_t id, uint32_t payload, uint32_t length) {
     switch (id) {
       case kProperties: {
-        internal::CChunkStream chunk = ChunkStream(stream, payload, length);
+        CChunkStream chunk = ChunkStream(stream, payload, length);
         ReadLibraryProperties(chunk, m_properties);
         break;
       }
@@ -130,7 +129,7 @@ CLibraryInformation::CLibraryInformation(sgutil::TIRStream<char>& stream, uint32
         m_tableB.Load(stream, payload, length);
         break;
       case kSynchronization: {
-        internal::CChunkStream chunk = ChunkStream(stream, payload, length);
+        CChunkStream chunk = ChunkStream(stream, payload, length);
         m_synchronization = std::make_unique<CLibrarySynchronizationInfo>(chunk, length);
         break;
       }
@@ -167,21 +166,20 @@ bool CLibraryInformation::FindChunk(uint32_t id, sgutil::TIRStream<char>& stream
 
 void CLibraryInformation::ReadEntries(sgutil::TIRStream<char>& file, uint32_t payload,
                                       uint32_t length) {
-  internal::CChunkStream stream = ChunkStream(file, payload, length);
+  CChunkStream stream = ChunkStream(file, payload, length);
   const uint16_t named = ReadU16(stream, u"entry table");
   const uint16_t further = ReadU16(stream, u"entry table");
   const uint32_t total = uint32_t{named} + further;
   std::vector<uint32_t> offsets(total);
   for (uint32_t& offset : offsets) {
-    if (!internal::ReadU32(stream, offset)) ThrowCut(u"entry table", __LINE__);
+    if (!ReadU32(stream, offset)) ThrowCut(u"entry table", __LINE__);
   }
   const uint32_t records = stream.GetPosition();
   std::vector<SEntry> entries;
   entries.reserve(total);
   for (uint32_t entry = 0; entry < total; ++entry) {
-    if (!internal::SeekTo(stream, uint64_t{records} + offsets[entry])) {
-      ThrowMalformed(u"Entry " + internal::Decimal(entry) + u" lies past the entries' chunk.",
-                     __LINE__);
+    if (!SeekTo(stream, uint64_t{records} + offsets[entry])) {
+      ThrowMalformed(u"Entry " + Decimal(entry) + u" lies past the entries' chunk.", __LINE__);
     }
     SEntry& read = entries.emplace_back();
     if (entry < named) {
@@ -199,7 +197,7 @@ void CLibraryInformation::ReadEntries(sgutil::TIRStream<char>& file, uint32_t pa
 
 void CLibraryInformation::ReadGroups(sgutil::TIRStream<char>& file, uint32_t payload,
                                      uint32_t length) {
-  internal::CChunkStream stream = ChunkStream(file, payload, length);
+  CChunkStream stream = ChunkStream(file, payload, length);
   const uint16_t count = ReadU16(stream, u"group table");
   for (uint32_t group = 0; group < count; ++group) {
     SGroup& read = m_groups.emplace_back();

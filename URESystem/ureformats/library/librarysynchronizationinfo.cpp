@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/library/libraryinformationexceptions.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -24,7 +24,7 @@ CLibrarySynchronizationInfo::CLibrarySynchronizationInfo(sgutil::TIRStream<char>
                                                          uint32_t length) {
   if (length > kMaxChunkBytes) ThrowMalformed(u"The synchronization information is too long.");
   m_bytes.resize(length);
-  if (!internal::ReadExactly(stream, m_bytes.data(), length)) {
+  if (!ReadExactly(stream, m_bytes.data(), length)) {
     ThrowMalformed(u"The synchronization information is cut short.");
   }
   internal::CSectionBits bits(m_bytes, &ThrowMalformed);
@@ -45,7 +45,7 @@ CLibrarySynchronizationInfo::CLibrarySynchronizationInfo(sgutil::TIRStream<char>
   for (const uint32_t width :
        {m_unitWidth, m_keyWidth, m_valueWidth, m_sourceFlagWidth, m_targetFlagWidth}) {
     if (width > 32) {
-      ThrowMalformed(u"A synchronization field of " + internal::Decimal(width) +
+      ThrowMalformed(u"A synchronization field of " + Decimal(width) +
                      u" bits is wider than 32 bits.");
     }
   }
@@ -100,7 +100,7 @@ bool CLibrarySynchronizationInfo::Find(bool bySource, uint32_t key,
   // The unit of a chain node, which must lie inside its chain area.
   const auto unit = [&](uint64_t number) {
     if (number >= units) {
-      ThrowMalformed(u"A synchronization chain runs past its area of " + internal::Decimal(units) +
+      ThrowMalformed(u"A synchronization chain runs past its area of " + Decimal(units) +
                      u" units.");
     }
     return Read(chains + number * m_unitWidth, m_unitWidth);

@@ -1,7 +1,7 @@
 #include "ureformats/library/volumesetfile.h"
 
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -23,22 +23,21 @@ CVolumeSetFile::CVolumeSetFile(const sgutil::TMngPointer<sgutil::IStreamBuffer>&
   if (header.GetFileType() != kVolumeSetType)
     Fail(u"The file was not a Volume set file.", __LINE__);
   if (header.GetVersion() != kVolumeSetVersion) Fail(u"Invalid Volume set file version.", __LINE__);
-  if (!internal::SeekTo(m_stream, CUREFileHeader::GetHeaderSize()) ||
-      !internal::ReadU8(m_stream, m_chunkCount)) {
+  if (!SeekTo(m_stream, CUREFileHeader::GetHeaderSize()) || !ReadU8(m_stream, m_chunkCount)) {
     Fail(u"Invalid header for a Volume Set file.", __LINE__);
   }
-  if (!internal::ReadChunkDirectory(m_stream, m_chunkCount, m_chunks)) {
+  if (!ReadChunkDirectory(m_stream, m_chunkCount, m_chunks)) {
     Fail(u"The volume set's chunk directory is cut short.", __LINE__);
   }
-  const internal::SChunk& titles = m_chunks[1];
+  const SChunk& titles = m_chunks[1];
   if (titles.IsUsable()) {
     std::vector<uint8_t> bytes;
-    if (!internal::ReadChunk(m_stream, titles, bytes)) {
-      Fail(u"The titles index of " + internal::Decimal(titles.length) + u" bytes at " +
-               internal::Decimal(titles.GetPosition()) + u" does not lie inside the file.",
+    if (!ReadChunk(m_stream, titles, bytes)) {
+      Fail(u"The titles index of " + Decimal(titles.length) + u" bytes at " +
+               Decimal(titles.GetPosition()) + u" does not lie inside the file.",
            __LINE__);
     }
-    m_titlesIndex = internal::OpenTitlesIndex(std::move(bytes));
+    m_titlesIndex = OpenTitlesIndex(std::move(bytes));
   }
 }
 
@@ -46,15 +45,15 @@ CVolumeSetFile::~CVolumeSetFile() = default;
 
 const CTitleInfoRecord& CVolumeSetFile::GetTitleInfo() {
   if (m_titleInfoLoaded) return m_titleInfo;
-  const internal::SChunk& chunk = m_chunks[0];
+  const SChunk& chunk = m_chunks[0];
   if (chunk.IsUsable()) {
     std::vector<uint8_t> bytes;
-    if (!internal::ReadChunk(m_stream, chunk, bytes)) {
-      Fail(u"The catalogue record of " + internal::Decimal(chunk.length) + u" bytes at " +
-               internal::Decimal(chunk.GetPosition()) + u" does not lie inside the file.",
+    if (!ReadChunk(m_stream, chunk, bytes)) {
+      Fail(u"The catalogue record of " + Decimal(chunk.length) + u" bytes at " +
+               Decimal(chunk.GetPosition()) + u" does not lie inside the file.",
            __LINE__);
     }
-    internal::CChunkStream stream(std::move(bytes));
+    CChunkStream stream(std::move(bytes));
     ReadTitleInfoRecord(stream, m_titleInfo);
   }
   m_titleInfoLoaded = true;

@@ -19,7 +19,7 @@
 #include "sgutil/core/mngpointer.h"
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"
 #include "ureformats/publication/titleinforecord.h"
 
@@ -70,7 +70,7 @@ class CVolumeSetFile {
   bool m_titleInfoLoaded = false;
   uint8_t m_chunkCount = 0;
   std::unique_ptr<CPublicationDocumentTitlesIndex> m_titlesIndex;
-  std::array<internal::SChunk, kChunkSlots> m_chunks{};
+  std::array<SChunk, kChunkSlots> m_chunks{};
 };
 
 }  // namespace ure

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/text/hashbytes.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/library/libraryinformationexceptions.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -32,12 +32,12 @@ class CHashedWordTable::CChainReader {
       : m_image(image), m_position(position) {}
 
   uint32_t U8() { return *Take(1); }
-  uint32_t U16() { return sgutil::internal::LoadU16(Take(2)); }
+  uint32_t U16() { return sgutil::LoadU16(Take(2)); }
   const uint8_t* Take(uint32_t count) {
     if (m_position > m_image.size() || count > m_image.size() - m_position) {
-      HashedWordsThrowMalformed(u"A word table chain runs past the table's end at byte " +
-                                    internal::Decimal(m_image.size()) + u".",
-                                __LINE__);
+      HashedWordsThrowMalformed(
+          u"A word table chain runs past the table's end at byte " + Decimal(m_image.size()) + u".",
+          __LINE__);
     }
     const uint8_t* bytes = m_image.data() + m_position;
     m_position += count;
@@ -51,7 +51,7 @@ class CHashedWordTable::CChainReader {
     valueCount = U8();
     if (length != word.size() * 2) return false;
     for (size_t k = 0; k < word.size(); ++k) {
-      if (sgutil::internal::LoadU16(stored + 2 * k) != word[k]) return false;
+      if (sgutil::LoadU16(stored + 2 * k) != word[k]) return false;
     }
     return true;
   }
@@ -76,20 +76,18 @@ void CHashedWordTable::Load(sgutil::TIRStream<char>& stream, uint32_t position, 
   uint32_t total = 0;
   uint32_t format = 0;
   uint32_t buckets = 0;
-  if (length < kHeaderSize || !internal::SeekTo(stream, position) ||
-      !internal::ReadU32(stream, total) || !internal::ReadU32(stream, format) ||
-      !internal::ReadU32(stream, buckets)) {
+  if (length < kHeaderSize || !SeekTo(stream, position) || !ReadU32(stream, total) ||
+      !ReadU32(stream, format) || !ReadU32(stream, buckets)) {
     HashedWordsThrowMalformed(u"A word table's header does not fit its chunk.", __LINE__);
   }
   if (total > length || buckets == 0 || kHeaderSize + uint64_t{buckets} * 4 > total) {
-    HashedWordsThrowMalformed(u"A word table of " + internal::Decimal(total) + u" bytes and " +
-                                  internal::Decimal(buckets) +
-                                  u" buckets does not fit its chunk of " +
-                                  internal::Decimal(length) + u" bytes.",
+    HashedWordsThrowMalformed(u"A word table of " + Decimal(total) + u" bytes and " +
+                                  Decimal(buckets) + u" buckets does not fit its chunk of " +
+                                  Decimal(length) + u" bytes.",
                               __LINE__);
   }
   std::vector<uint8_t> image(total);
-  if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, image.data(), total)) {
+  if (!SeekTo(stream, position) || !ReadExactly(stream, image.data(), total)) {
     HashedWordsThrowMalformed(u"A word table is cut short.", __LINE__);
   }
   m_image = std::move(image);
@@ -116,11 +114,11 @@ bool CHashedWordTable::FindChain(const fenk::CFENKString& word, uint32_t& positi
     bytes[2 * k + 1] = static_cast<uint8_t>(word[k] >> 8);
   }
   const uint32_t bucket = sgutil::HashBytes(bytes.data(), bytes.size()) % m_bucketCount;
-  const uint32_t offset = sgutil::internal::LoadU32(&m_image[kHeaderSize + bucket * 4]);
+  const uint32_t offset = sgutil::LoadU32(&m_image[kHeaderSize + bucket * 4]);
   if (offset == kEmptyBucket) return false;
   if (offset > m_image.size() - m_dataArea) {
-    HashedWordsThrowMalformed(
-        u"Bucket " + internal::Decimal(bucket) + u"'s chain lies past the table.", __LINE__);
+    HashedWordsThrowMalformed(u"Bucket " + Decimal(bucket) + u"'s chain lies past the table.",
+                              __LINE__);
   }
   position = m_dataArea + offset;
   return true;
@@ -143,8 +141,7 @@ std::vector<uint32_t> CHashedWordTable::FindAll(const fenk::CFENKString& word, u
     found.reserve(values);
     for (uint32_t k = 0; k < values; ++k) {
       const uint8_t* value = stored + k * kValueSize;
-      if (Accepts(value[0], filterA, filterB))
-        found.push_back(sgutil::internal::LoadU16(value + 1));
+      if (Accepts(value[0], filterA, filterB)) found.push_back(sgutil::LoadU16(value + 1));
     }
     break;
   }

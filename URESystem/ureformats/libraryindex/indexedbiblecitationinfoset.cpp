@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/occurrencesection.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -61,19 +61,18 @@ void CIndexedBibleCitationInfoSet::LoadTree() {
 
 CIndexedBibleCitationInfoSet::STable CIndexedBibleCitationInfoSet::Table(uint32_t offset) const {
   if (offset > m_treeSize || m_treeSize - offset < 2) {
-    ThrowMalformed(u"A citation table at " + internal::Decimal(offset) +
-                   u" lies outside the section.");
+    ThrowMalformed(u"A citation table at " + Decimal(offset) + u" lies outside the section.");
   }
   STable table{m_tree[offset], m_tree[offset + 1], offset + 2};
   if (uint64_t{4} * table.count > m_treeSize - table.entries) {
-    ThrowMalformed(u"A citation table of " + internal::Decimal(table.count) + u" entries at " +
-                   internal::Decimal(offset) + u" runs past the section's end.");
+    ThrowMalformed(u"A citation table of " + Decimal(table.count) + u" entries at " +
+                   Decimal(offset) + u" runs past the section's end.");
   }
   return table;
 }
 
 uint32_t CIndexedBibleCitationInfoSet::Entry(const STable& table, uint32_t k) const {
-  return sgutil::internal::LoadU32(&m_tree[table.entries + 4 * size_t{k}]);
+  return sgutil::LoadU32(&m_tree[table.entries + 4 * size_t{k}]);
 }
 
 uint32_t CIndexedBibleCitationInfoSet::Find(const STable& table, uint32_t n,
@@ -141,9 +140,9 @@ bool CIndexedBibleCitationInfoSet::GetListRange(uint32_t book, uint32_t chapter,
   }
   const uint64_t end = next == 0 ? m_lists->GetBitLength() : next;
   if (first > end || end > m_lists->GetBitLength()) {
-    ThrowMalformed(u"The citation list from bit " + internal::Decimal(first) + u" to bit " +
-                   internal::Decimal(end) + u" does not lie inside its section of " +
-                   internal::Decimal(m_lists->GetBitLength()) + u" bits.");
+    ThrowMalformed(u"The citation list from bit " + Decimal(first) + u" to bit " + Decimal(end) +
+                   u" does not lie inside its section of " + Decimal(m_lists->GetBitLength()) +
+                   u" bits.");
   }
   m_cached = true;
   m_cachedBook = book;

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/text/hashbytes.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -46,7 +46,7 @@ void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& len
   // field by field, since every record's tag lies in its first five bits.
   const uint64_t firstByte = at / 8;
   if (firstByte + 8 <= m_bytes.size()) {
-    const uint64_t window = sgutil::internal::LoadU64(&m_bytes[firstByte]) >> (at % 8);
+    const uint64_t window = sgutil::LoadU64(&m_bytes[firstByte]) >> (at % 8);
     const auto bitsOf = [&](uint32_t from, uint32_t width) {
       return static_cast<uint32_t>((window >> from) & ((uint64_t{1} << width) - 1));
     };
@@ -60,9 +60,8 @@ void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& len
     }
     if (recordLength != 0) {
       if (recordLength > left) {
-        CharacterSetThrowMalformed(
-            u"A character pair record at bit " + internal::Decimal(m_position) +
-            u" runs past its list's end at bit " + internal::Decimal(m_length) + u".");
+        CharacterSetThrowMalformed(u"A character pair record at bit " + Decimal(m_position) +
+                                   u" runs past its list's end at bit " + Decimal(m_length) + u".");
       }
       length = recordLength;
       if (recordLength == 5) {
@@ -82,9 +81,8 @@ void CIndexedCharacterInfo::DecodeRecord(uint32_t& x, uint32_t& y, uint32_t& len
   // The record's bits must lie inside the list.
   const auto field = [&](uint32_t from, uint32_t width) {
     if (from + width > left) {
-      CharacterSetThrowMalformed(
-          u"A character pair record at bit " + internal::Decimal(m_position) +
-          u" runs past its list's end at bit " + internal::Decimal(m_length) + u".");
+      CharacterSetThrowMalformed(u"A character pair record at bit " + Decimal(m_position) +
+                                 u" runs past its list's end at bit " + Decimal(m_length) + u".");
     }
     return bits.ReadAt(at + from, width);
   };
@@ -135,8 +133,8 @@ CIndexedCharacterSet::CIndexedCharacterSet(const sgutil::TMngPointer<sgutil::ISt
     CharacterSetThrowMalformed(u"The character set's header is cut short.");
   m_xWidth = header[1];
   m_yWidth = header[2];
-  m_bucketCount = sgutil::internal::LoadU32(&header[5]);
-  m_entryBytes = sgutil::internal::LoadU32(&header[9]);
+  m_bucketCount = sgutil::LoadU32(&header[5]);
+  m_entryBytes = sgutil::LoadU32(&header[9]);
   if (m_xWidth > 32 || m_yWidth > 32) {
     CharacterSetThrowMalformed(u"The character set's pair values are wider than 32 bits.");
   }
@@ -167,19 +165,19 @@ bool CIndexedCharacterSet::FindEntry(const fenk::CFENKString& text, uint32_t& st
   // Each entry takes at least 8 bytes, so the walk ends at the entries' end.
   for (;;) {
     if (entry < entriesStart || entry > entriesEnd || kEntrySize > entriesEnd - entry) {
-      CharacterSetThrowMalformed(u"A character set entry at " + internal::Decimal(entry) +
+      CharacterSetThrowMalformed(u"A character set entry at " + Decimal(entry) +
                                  u" lies outside the entries.");
     }
     const uint8_t* bytes = &m_head[kCharacterSetHeaderSize + entry];
-    const uint32_t word = sgutil::internal::LoadU32(bytes);
+    const uint32_t word = sgutil::LoadU32(bytes);
     const uint32_t keyLength = word & 0x7F;
     if (uint64_t{2} * keyLength > entriesEnd - entry - kEntrySize) {
-      CharacterSetThrowMalformed(u"The key of a character set entry at " +
-                                 internal::Decimal(entry) + u" runs past the entries.");
+      CharacterSetThrowMalformed(u"The key of a character set entry at " + Decimal(entry) +
+                                 u" runs past the entries.");
     }
     if (keyLength == text.size() && std::equal(units.begin(), units.end(), bytes + kEntrySize)) {
       length = word >> 8;
-      start = sgutil::internal::LoadU32(bytes + 4);
+      start = sgutil::LoadU32(bytes + 4);
       return true;
     }
     if ((word & 0x80) != 0) return false;
@@ -197,9 +195,8 @@ sgutil::TMngPointer<IIndexedCharacterInfo> CIndexedCharacterSet::GetCharacterInf
   }
   const uint64_t listsBits = (uint64_t{m_length} - m_head.size()) * 8;
   if (start > listsBits || length > listsBits - start) {
-    CharacterSetThrowMalformed(u"A character list of " + internal::Decimal(length) +
-                               u" bits at bit " + internal::Decimal(start) +
-                               u" runs past the section's end.");
+    CharacterSetThrowMalformed(u"A character list of " + Decimal(length) + u" bits at bit " +
+                               Decimal(start) + u" runs past the section's end.");
   }
   const uint64_t firstByte = m_head.size() + start / 8;
   const uint64_t bytes = (start % 8 + uint64_t{length} + 7) / 8;

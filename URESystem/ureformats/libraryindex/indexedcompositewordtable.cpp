@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -28,9 +28,9 @@ CIndexedCompositeWordTable::CIndexedCompositeWordTable(sgutil::IStreamBuffer& fi
   }
   if (m_section.size() < kFirstFlag / 8)
     CompositeWordsThrowMalformed(u"The composite word table is cut short.");
-  m_wordCount = sgutil::internal::LoadU32(&m_section[1]);
+  m_wordCount = sgutil::LoadU32(&m_section[1]);
   if (m_wordCount > uint64_t{m_section.size()} * 8 - kFirstFlag) {
-    CompositeWordsThrowMalformed(u"The composite word table of " + internal::Decimal(m_wordCount) +
+    CompositeWordsThrowMalformed(u"The composite word table of " + Decimal(m_wordCount) +
                                  u" words does not fit the section.");
   }
 }

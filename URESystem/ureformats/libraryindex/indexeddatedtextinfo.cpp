@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/libraryindex/daynumber.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -23,7 +23,7 @@ uint64_t TakeTable(internal::CSectionBits& bits, uint64_t count, uint32_t width,
   // Entries of 0 bits take none, but a table of more entries than the
   // section has bits is damage all the same.
   if (count * width > bits.Remaining() || count > bits.GetLength()) {
-    DatedTextThrowMalformed(std::u16string(u"The ") + name + u" of " + internal::Decimal(count) +
+    DatedTextThrowMalformed(std::u16string(u"The ") + name + u" of " + Decimal(count) +
                             u" entries does not fit the section.");
   }
   const uint64_t position = bits.GetPosition();
@@ -79,9 +79,8 @@ CIndexedDatedTextInfo::CIndexedDatedTextInfo(sgutil::IStreamBuffer& file, uint32
   for (SReference& reference : m_references) {
     const uint32_t entry = bits.Read(entryWidth);
     if (entry >= publicationCount) {
-      DatedTextThrowMalformed(u"A reference names publication list entry " +
-                              internal::Decimal(entry) + u" of " +
-                              internal::Decimal(publicationCount) + u".");
+      DatedTextThrowMalformed(u"A reference names publication list entry " + Decimal(entry) +
+                              u" of " + Decimal(publicationCount) + u".");
     }
     reference.publicationEntry = static_cast<uint16_t>(entry);
     reference.document = bits.Read(documentWidth);
@@ -148,8 +147,8 @@ bool CIndexedDatedTextInfo::GetTexts(uint16_t year, uint16_t month, uint16_t day
   const uint32_t end = DayEntry(d);
   if (first >= end) return false;
   if (end > m_textCount) {
-    DatedTextThrowMalformed(u"The day table counts " + internal::Decimal(end) +
-                            u" text entries of " + internal::Decimal(m_textCount) + u".");
+    DatedTextThrowMalformed(u"The day table counts " + Decimal(end) + u" text entries of " +
+                            Decimal(m_textCount) + u".");
   }
   const internal::CSectionBits bits(m_section, &DatedTextThrowMalformed);
   const uint32_t entryWidth = m_referenceIndexWidth + m_positionWidth;
@@ -158,9 +157,8 @@ bool CIndexedDatedTextInfo::GetTexts(uint16_t year, uint16_t month, uint16_t day
     const uint32_t reference = bits.ReadAt(at, m_referenceIndexWidth);
     const uint32_t textPosition = bits.ReadAt(at + m_referenceIndexWidth, m_positionWidth);
     if (reference >= m_references.size()) {
-      DatedTextThrowMalformed(u"Text entry " + internal::Decimal(k) + u" names reference " +
-                              internal::Decimal(reference) + u" of " +
-                              internal::Decimal(m_references.size()) + u".");
+      DatedTextThrowMalformed(u"Text entry " + Decimal(k) + u" names reference " +
+                              Decimal(reference) + u" of " + Decimal(m_references.size()) + u".");
     }
     const SReference& r = m_references[reference];
     texts.emplace_back(static_cast<int32_t>(r.document),

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -69,9 +69,9 @@ class CDocumentClassDecoder {
       }
     }
     if (at > end || record.length > end - at) {
-      ClassificationThrowMalformed(u"A record at bit " + internal::Decimal(at) +
-                                   u" runs past the end of its publication at bit " +
-                                   internal::Decimal(end) + u".");
+      ClassificationThrowMalformed(u"A record at bit " + Decimal(at) +
+                                   u" runs past the end of its publication at bit " + Decimal(end) +
+                                   u".");
     }
     return record;
   }
@@ -111,7 +111,7 @@ CIndexedDocumentClassificationInfo::CIndexedDocumentClassificationInfo(sgutil::I
   m_classWidth = bits.Read(8);
   for (const uint32_t width : {m_firstWidth, m_countWidth, m_classWidth}) {
     if (width > 32) {
-      ClassificationThrowMalformed(u"A long record field of " + internal::Decimal(width) +
+      ClassificationThrowMalformed(u"A long record field of " + Decimal(width) +
                                    u" bits is wider than 32 bits.");
     }
   }
@@ -119,7 +119,7 @@ CIndexedDocumentClassificationInfo::CIndexedDocumentClassificationInfo(sgutil::I
   m_publicationCount = bits.ReadBTEC1();
   // Publications are listed by 16-bit numbers.
   if (m_publicationCount > 0xFFFF) {
-    ClassificationThrowMalformed(u"The section counts " + internal::Decimal(m_publicationCount) +
+    ClassificationThrowMalformed(u"The section counts " + Decimal(m_publicationCount) +
                                  u" publications, more than 65535.");
   }
   m_publicationTable = bits.GetPosition();
@@ -142,7 +142,7 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
   const uint64_t start = entry(publication);
   located.end = publication + 1 < m_publicationCount ? entry(publication + 1) : bits.GetLength();
   if (start > located.end || located.end > bits.GetLength()) {
-    ClassificationThrowMalformed(u"Publication " + internal::Decimal(publication) +
+    ClassificationThrowMalformed(u"Publication " + Decimal(publication) +
                                  u"'s record lies outside the section.");
   }
   if (start == located.end) return located;
@@ -154,8 +154,8 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
   located.syncCount = bits.ReadBTEC1();
   located.syncTable = bits.GetPosition();
   if (uint64_t{located.syncCount} * located.syncWidth > located.end - located.syncTable) {
-    ClassificationThrowMalformed(u"The sync table of publication " +
-                                 internal::Decimal(publication) + u" runs past its record.");
+    ClassificationThrowMalformed(u"The sync table of publication " + Decimal(publication) +
+                                 u" runs past its record.");
   }
   located.records = located.syncTable + uint64_t{located.syncCount} * located.syncWidth;
   // The last sync entry is the end of the records.
@@ -165,7 +165,7 @@ CIndexedDocumentClassificationInfo::LocatePublication(uint32_t publication) cons
       bits.ReadAt(located.syncTable + uint64_t{located.syncCount - 1} * located.syncWidth,
                   located.syncWidth);
   if (recordsEnd > located.end) {
-    ClassificationThrowMalformed(u"The records of publication " + internal::Decimal(publication) +
+    ClassificationThrowMalformed(u"The records of publication " + Decimal(publication) +
                                  u" run past its record.");
   }
   located.end = recordsEnd;
@@ -186,7 +186,7 @@ void CIndexedDocumentClassificationInfo::WalkPublication(uint32_t publication, V
     const uint64_t first = k % kSyncInterval == 0 ? record.first : next;
     next = first + record.count;
     if (next - 1 > kMaxDocument) {
-      ClassificationThrowMalformed(u"A run of publication " + internal::Decimal(publication) +
+      ClassificationThrowMalformed(u"A run of publication " + Decimal(publication) +
                                    u" goes past the largest document number.");
     }
     visit(static_cast<uint32_t>(first), static_cast<uint32_t>(next - 1), record.documentClass);
@@ -217,7 +217,7 @@ uint32_t CIndexedDocumentClassificationInfo::GetClass(uint32_t publication, uint
   uint64_t at = low == 0 ? located.records : sync(low - 1);
   const uint64_t scanEnd = sync(low);
   if (at > located.end || scanEnd > located.end) {
-    ClassificationThrowMalformed(u"A sync entry of publication " + internal::Decimal(publication) +
+    ClassificationThrowMalformed(u"A sync entry of publication " + Decimal(publication) +
                                  u" points past its records.");
   }
   // The scan starts at a sync record, whose first document is absolute.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -125,8 +125,8 @@ class CIndexedDocumentIDInfo::CGroupCursor {
   }
 
   [[noreturn]] void Fail(const char16_t* what) const {
-    IndexedDocumentIdsThrowMalformed(std::u16string(what) + u", at byte " +
-                                     internal::Decimal(m_position) + u" of the record area.");
+    IndexedDocumentIdsThrowMalformed(std::u16string(what) + u", at byte " + Decimal(m_position) +
+                                     u" of the record area.");
   }
 
   const std::vector<uint8_t>& m_bytes;
@@ -182,7 +182,7 @@ void CIndexedDocumentIDInfo::GetGroupBounds(uint32_t group, uint32_t& start, uin
       bits.ReadAt(m_groupTable + (uint64_t{group} + 1) * m_groupWidth, m_groupWidth);
   const uint64_t area = m_identifiers.size() - m_recordArea;
   if (first > last || last > area) {
-    IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(group) +
+    IndexedDocumentIdsThrowMalformed(u"Group " + Decimal(group) +
                                      u" lies outside the record area.");
   }
   start = static_cast<uint32_t>(m_recordArea + first);
@@ -199,9 +199,8 @@ bool CIndexedDocumentIDInfo::FindDocument(uint32_t identifier, uint32_t& publica
     uint32_t start = 0;
     uint32_t end = 0;
     GetGroupBounds(mid, start, end);
-    if (end - start < 4)
-      IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(mid) + u" is empty.");
-    if (sgutil::internal::LoadU32(&m_identifiers[start]) > identifier) {
+    if (end - start < 4) IndexedDocumentIdsThrowMalformed(u"Group " + Decimal(mid) + u" is empty.");
+    if (sgutil::LoadU32(&m_identifiers[start]) > identifier) {
       high = mid;
     } else {
       low = mid + 1;
@@ -244,17 +243,16 @@ bool CIndexedDocumentIDInfo::FindDocumentID(uint32_t publication, uint32_t docum
     --index;
   }
   if (index >= listLength) {
-    IndexedDocumentIdsThrowMalformed(
-        u"Document " + internal::Decimal(document) + u" of publication " +
-        internal::Decimal(publication) + u" names entry " + internal::Decimal(index) +
-        u" of a group list of " + internal::Decimal(listLength) + u".");
+    IndexedDocumentIdsThrowMalformed(u"Document " + Decimal(document) + u" of publication " +
+                                     Decimal(publication) + u" names entry " + Decimal(index) +
+                                     u" of a group list of " + Decimal(listLength) + u".");
   }
   const uint32_t group =
       bits.ReadAt(groupList + uint64_t{index} * m_groupNumberWidth, m_groupNumberWidth);
   if (m_identifiers.empty()) return false;
   if (group >= m_groupCount) {
-    IndexedDocumentIdsThrowMalformed(u"Group " + internal::Decimal(group) + u" is not among the " +
-                                     internal::Decimal(m_groupCount) + u" groups.");
+    IndexedDocumentIdsThrowMalformed(u"Group " + Decimal(group) + u" is not among the " +
+                                     Decimal(m_groupCount) + u" groups.");
   }
   uint32_t start = 0;
   uint32_t end = 0;
@@ -287,8 +285,7 @@ bool CIndexedDocumentIDInfo::HoldsPublication(uint32_t publication, uint32_t& do
   const uint64_t entries = bits.GetPosition() + uint64_t{listLength} * m_groupNumberWidth;
   // Every entry must lie inside the section, whatever the count claims.
   if (entries > bits.GetLength() || uint64_t{count} * width > bits.GetLength() - entries) {
-    IndexedDocumentIdsThrowMalformed(u"The record of publication " +
-                                     internal::Decimal(publication) +
+    IndexedDocumentIdsThrowMalformed(u"The record of publication " + Decimal(publication) +
                                      u" runs past the end of the section.");
   }
   // The record tells how many documents the publication has, whether or

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -37,22 +37,20 @@ CIndexedDocumentInfo::CIndexedDocumentInfo(sgutil::IStreamBuffer& file, uint32_t
         u"Document information decoder has encountered data of a different version.");
   }
   if (m_section.size() < kHeaderBytes) DocumentInfoThrowMalformed(u"The section is cut short.");
-  m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
+  m_publicationCount = sgutil::LoadU16(&m_section[1]);
   if (uint64_t{m_publicationCount} * 4 > m_section.size() - kHeaderBytes) {
-    DocumentInfoThrowMalformed(u"The section holds fewer than the " +
-                               internal::Decimal(m_publicationCount) +
+    DocumentInfoThrowMalformed(u"The section holds fewer than the " + Decimal(m_publicationCount) +
                                u" entries of its end table.");
   }
   m_recordStart = kHeaderBytes + m_publicationCount * 4;
   const uint64_t bits = uint64_t{m_section.size() - m_recordStart} * 8;
   m_ends.resize(m_publicationCount);
   for (uint32_t p = 0; p < m_publicationCount; ++p) {
-    m_ends[p] = sgutil::internal::LoadU32(&m_section[kHeaderBytes + p * 4]);
+    m_ends[p] = sgutil::LoadU32(&m_section[kHeaderBytes + p * 4]);
     if (m_ends[p] > bits) {
-      DocumentInfoThrowMalformed(u"Publication " + internal::Decimal(p) +
-                                 u"'s record ends at bit " + internal::Decimal(m_ends[p]) +
-                                 u", past the section's end at bit " + internal::Decimal(bits) +
-                                 u".");
+      DocumentInfoThrowMalformed(u"Publication " + Decimal(p) + u"'s record ends at bit " +
+                                 Decimal(m_ends[p]) + u", past the section's end at bit " +
+                                 Decimal(bits) + u".");
     }
   }
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/modificationsection.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -25,11 +25,11 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
           u"version.",
           &DocumentModificationsThrowMalformed)) {
   if (m_section.empty()) return;
-  m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
+  m_publicationCount = sgutil::LoadU16(&m_section[1]);
   const uint64_t recordsAt = internal::kModificationHeaderSize + uint64_t{m_publicationCount} * 4;
   if (recordsAt > m_section.size()) {
     DocumentModificationsThrowMalformed(u"The section's end table of " +
-                                        internal::Decimal(m_publicationCount) +
+                                        Decimal(m_publicationCount) +
                                         u" publications is cut short.");
   }
   // Every record a lookup can reach must be there.
@@ -37,16 +37,15 @@ CIndexedDocumentModificationInfoSet::CIndexedDocumentModificationInfoSet(
   for (uint32_t publication = 0; publication < m_publicationCount; ++publication) {
     const uint32_t end = End(publication);
     if (EndBefore(publication) < end && end > records) {
-      DocumentModificationsThrowMalformed(u"Publication " + internal::Decimal(publication) +
-                                          u" ends at document record " + internal::Decimal(end) +
-                                          u" of " + internal::Decimal(records) + u".");
+      DocumentModificationsThrowMalformed(u"Publication " + Decimal(publication) +
+                                          u" ends at document record " + Decimal(end) + u" of " +
+                                          Decimal(records) + u".");
     }
   }
 }
 
 uint32_t CIndexedDocumentModificationInfoSet::End(uint32_t publication) const {
-  return sgutil::internal::LoadU32(
-      &m_section[internal::kModificationHeaderSize + size_t{publication} * 4]);
+  return sgutil::LoadU32(&m_section[internal::kModificationHeaderSize + size_t{publication} * 4]);
 }
 
 uint32_t CIndexedDocumentModificationInfoSet::EndBefore(uint32_t publication) const {

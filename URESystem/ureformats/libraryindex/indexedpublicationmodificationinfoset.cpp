@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/modificationsection.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -25,11 +25,11 @@ CIndexedPublicationModificationInfoSet::CIndexedPublicationModificationInfoSet(
           u"different version.",
           &PublicationModificationsThrowMalformed)) {
   if (m_section.empty()) return;
-  m_publicationCount = sgutil::internal::LoadU16(&m_section[1]);
+  m_publicationCount = sgutil::LoadU16(&m_section[1]);
   if (internal::kModificationHeaderSize + uint64_t{m_publicationCount} * internal::kIdentifierSize >
       m_section.size()) {
     PublicationModificationsThrowMalformed(u"The section holds fewer than its " +
-                                           internal::Decimal(m_publicationCount) +
+                                           Decimal(m_publicationCount) +
                                            u" publication identifiers.");
   }
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -31,12 +31,12 @@ CIndexedPublicationSet::CIndexedPublicationSet(sgutil::IStreamBuffer& file, uint
   while (at < section.size()) {
     const size_t count = section[at++];
     if (count * 2 > section.size() - at) {
-      PublicationSetThrowMalformed(u"String " + internal::Decimal(m_strings.size()) +
+      PublicationSetThrowMalformed(u"String " + Decimal(m_strings.size()) +
                                    u" runs past the section's end.");
     }
     fenk::CFENKString& text = m_strings.emplace_back(count, u'\0');
     for (size_t k = 0; k < count; ++k) {
-      text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&section[at + 2 * k]));
+      text[k] = static_cast<char16_t>(sgutil::LoadU16(&section[at + 2 * k]));
     }
     at += count * 2;
   }
@@ -44,9 +44,8 @@ CIndexedPublicationSet::CIndexedPublicationSet(sgutil::IStreamBuffer& file, uint
 
 fenk::CFENKString CIndexedPublicationSet::GetString(uint32_t k) const {
   if (k >= m_strings.size()) {
-    PublicationSetThrowMalformed(u"The publication set holds " +
-                                 internal::Decimal(m_strings.size()) + u" strings, none numbered " +
-                                 internal::Decimal(k) + u".");
+    PublicationSetThrowMalformed(u"The publication set holds " + Decimal(m_strings.size()) +
+                                 u" strings, none numbered " + Decimal(k) + u".");
   }
   return m_strings[k];
 }

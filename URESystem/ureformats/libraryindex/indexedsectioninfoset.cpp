@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -73,9 +73,8 @@ class CSectionClassDecoder {
         record.count = m_bits.ReadAt(field, m_countWidth);
         record.length = static_cast<uint32_t>(field + m_countWidth - at);
         if (record.valueWidth > 32) {
-          SectionInfoThrowMalformed(u"A record at bit " + internal::Decimal(at) +
-                                    u" has values of " + internal::Decimal(record.valueWidth) +
-                                    u" bits.");
+          SectionInfoThrowMalformed(u"A record at bit " + Decimal(at) + u" has values of " +
+                                    Decimal(record.valueWidth) + u" bits.");
         }
         return record;
       }
@@ -108,7 +107,7 @@ CIndexedSectionInfoSet::CIndexedSectionInfoSet(sgutil::IStreamBuffer& file, uint
   m_countWidth = bits.Read(8);
   for (const uint32_t width : {m_flagWidth, m_classWidth, m_valueWidthWidth, m_countWidth}) {
     if (width > 32) {
-      SectionInfoThrowMalformed(u"A long record field of " + internal::Decimal(width) +
+      SectionInfoThrowMalformed(u"A long record field of " + Decimal(width) +
                                 u" bits is wider than 32 bits.");
     }
   }
@@ -139,8 +138,8 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
       (group == 0 ? 0 : bits.ReadAt(groupTable + uint64_t{group - 1} * groupWidth, groupWidth));
   const uint64_t end = records + bits.ReadAt(groupTable + uint64_t{group} * groupWidth, groupWidth);
   if (start > end || end > bits.GetLength()) {
-    SectionInfoThrowMalformed(u"Group " + internal::Decimal(group) + u" of publication " +
-                              internal::Decimal(publication) + u" lies outside the section.");
+    SectionInfoThrowMalformed(u"Group " + Decimal(group) + u" of publication " +
+                              Decimal(publication) + u" lies outside the section.");
   }
 
   const CSectionClassDecoder decoder(bits, m_flagWidth, m_classWidth, m_valueWidthWidth,
@@ -151,9 +150,8 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
   const auto decode = [&]() {
     const SRecord record = decoder.DecodeSectionClassRecord(at);
     if (record.length > end - at) {
-      SectionInfoThrowMalformed(u"A record at bit " + internal::Decimal(at) +
-                                u" runs past the end of its group at bit " +
-                                internal::Decimal(end) + u".");
+      SectionInfoThrowMalformed(u"A record at bit " + Decimal(at) +
+                                u" runs past the end of its group at bit " + Decimal(end) + u".");
     }
     at += record.length;
     return record;
@@ -162,7 +160,7 @@ bool CIndexedSectionInfoSet::GetSectionClass(uint32_t publication, uint32_t docu
   const auto valueBits = [&](const SRecord& record) {
     const uint64_t count = uint64_t{record.count} * record.valueWidth;
     if (count > end - at) {
-      SectionInfoThrowMalformed(u"The values of a record at bit " + internal::Decimal(at) +
+      SectionInfoThrowMalformed(u"The values of a record at bit " + Decimal(at) +
                                 u" run past the end of its group.");
     }
     return count;

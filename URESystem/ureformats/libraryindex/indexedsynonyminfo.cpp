@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -62,7 +62,7 @@ CIndexedSynonymInfo::CIndexedSynonymInfo(sgutil::IStreamBuffer& file, uint32_t p
         table.groupSize == 0 ? 0
                              : (uint64_t{table.wordCount} + table.groupSize - 1) / table.groupSize;
     if (groups * table.groupWidth > bits.Remaining()) {
-      SynonymsThrowMalformed(u"A synonym table's group table of " + internal::Decimal(groups) +
+      SynonymsThrowMalformed(u"A synonym table's group table of " + Decimal(groups) +
                              u" groups runs past the section's end.");
     }
     table.groupData = table.groupTable + groups * table.groupWidth;
@@ -116,7 +116,7 @@ void CIndexedSynonymInfo::AppendTable(const STable& table, uint32_t word,
   const uint32_t deltaWidth = bits.Read(table.deltaWidthWidth);
   // Deltas of 0 bits take none: bound the count by the section all the same.
   if (count - 1 > bits.GetLength() || uint64_t{count - 1} * deltaWidth > bits.Remaining()) {
-    SynonymsThrowMalformed(u"A synonym list of " + internal::Decimal(count) +
+    SynonymsThrowMalformed(u"A synonym list of " + Decimal(count) +
                            u" words runs past the section's end.");
   }
   for (uint32_t k = 1; k < count; ++k) append(first + bits.Read(deltaWidth));

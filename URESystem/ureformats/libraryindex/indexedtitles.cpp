@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/sectioncodec.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -33,8 +33,8 @@ class CByteCursor {
     return taken;
   }
   uint32_t U8() { return *Take(1); }
-  uint32_t U16() { return sgutil::internal::LoadU16(Take(2)); }
-  uint32_t U32() { return sgutil::internal::LoadU32(Take(4)); }
+  uint32_t U16() { return sgutil::LoadU16(Take(2)); }
+  uint32_t U32() { return sgutil::LoadU32(Take(4)); }
   size_t GetPosition() const { return m_position; }
 
  private:
@@ -62,8 +62,8 @@ CIndexedTitles::CIndexedTitles(sgutil::IStreamBuffer& file, uint32_t position, u
   m_lengthWidthWidth = bytes.U8();
   if (m_titlesPerGroup == 0) TitlesThrowMalformed(u"The titles section has 0 titles per group.");
   if (m_lengthWidthWidth > 32) {
-    TitlesThrowMalformed(u"The titles section's length widths are " +
-                         internal::Decimal(m_lengthWidthWidth) + u" bits wide.");
+    TitlesThrowMalformed(u"The titles section's length widths are " + Decimal(m_lengthWidthWidth) +
+                         u" bits wide.");
   }
   m_ends.resize(entries);
   for (uint32_t& end : m_ends) end = bytes.U32();
@@ -71,7 +71,7 @@ CIndexedTitles::CIndexedTitles(sgutil::IStreamBuffer& file, uint32_t position, u
   const uint64_t bits = uint64_t{m_section.size() - m_bitPart} * 8;
   for (const uint32_t end : m_ends) {
     if (end > bits) {
-      TitlesThrowMalformed(u"An entry of the titles section ends at bit " + internal::Decimal(end) +
+      TitlesThrowMalformed(u"An entry of the titles section ends at bit " + Decimal(end) +
                            u", past the section's end.");
     }
   }
@@ -106,8 +106,7 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
   bits.Seek(m_textArea + groupStart);
   const uint32_t lengthWidth = bits.Read(m_lengthWidthWidth) + 5;
   if (lengthWidth > 32) {
-    TitlesThrowMalformed(u"A group of titles has lengths of " + internal::Decimal(lengthWidth) +
-                         u" bits.");
+    TitlesThrowMalformed(u"A group of titles has lengths of " + Decimal(lengthWidth) + u" bits.");
   }
   while (bits.GetPosition() < m_textArea + groupEnd) {
     const uint32_t size = bits.Read(lengthWidth);
@@ -139,13 +138,13 @@ bool CIndexedTitles::GetTitle(uint32_t entry, uint32_t title, fenk::CFENKString&
     // A decoder stops at the capacity: a title that did not fit has bits
     // left.
     if (written > capacity || used < size) {
-      TitlesThrowMalformed(u"A title of entry " + internal::Decimal(entry) +
-                           u" is longer than the longest title of " +
-                           internal::Decimal(m_maxTitle) + u" codes.");
+      TitlesThrowMalformed(u"A title of entry " + Decimal(entry) +
+                           u" is longer than the longest title of " + Decimal(m_maxTitle) +
+                           u" codes.");
     }
     text.resize(written / 2);
     for (uint32_t k = 0; k < written / 2; ++k) {
-      text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_output[2 * size_t{k}]));
+      text[k] = static_cast<char16_t>(sgutil::LoadU16(&m_output[2 * size_t{k}]));
     }
     return true;
   }

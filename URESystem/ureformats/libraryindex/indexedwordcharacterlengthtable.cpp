@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -31,8 +31,8 @@ CIndexedWordCharacterLengthTable::CIndexedWordCharacterLengthTable(sgutil::IStre
   }
   if (m_section.size() < kWordLengthsHeaderSize)
     WordLengthsThrowMalformed(u"The length table's header is cut short.");
-  m_wordCount = sgutil::internal::LoadU32(&m_section[1]);
-  m_exceptionCount = sgutil::internal::LoadU32(&m_section[5]);
+  m_wordCount = sgutil::LoadU32(&m_section[1]);
+  m_exceptionCount = sgutil::LoadU32(&m_section[5]);
   m_valueWidth = m_section[9];
   m_exceptionWidth = m_section[10];
   m_keyWidth = m_section[11];
@@ -42,9 +42,8 @@ CIndexedWordCharacterLengthTable::CIndexedWordCharacterLengthTable(sgutil::IStre
   const uint64_t bits = uint64_t{m_section.size() - kWordLengthsHeaderSize} * 8;
   const uint64_t main = uint64_t{m_wordCount} * m_valueWidth;
   if (main > bits || uint64_t{m_exceptionCount} * (m_keyWidth + m_exceptionWidth) > bits - main) {
-    WordLengthsThrowMalformed(u"The length table of " + internal::Decimal(m_wordCount) +
-                              u" words and " + internal::Decimal(m_exceptionCount) +
-                              u" exceptions does not fit the section.");
+    WordLengthsThrowMalformed(u"The length table of " + Decimal(m_wordCount) + u" words and " +
+                              Decimal(m_exceptionCount) + u" exceptions does not fit the section.");
   }
 }
 

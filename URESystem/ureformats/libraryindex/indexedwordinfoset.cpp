@@ -6,15 +6,15 @@
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/text/istringcompare.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/internal/occurrencesection.h"
 #include "ureformats/internal/sectionbits.h"
 #include "ureformats/internal/sectioncodec.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/occurrencedecoder.h"
+#include "ureformats/publication/chunkdirectory.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -90,21 +90,21 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   }
   if (length1 < kWordInfoHeaderSize)
     WordInfoThrowMalformed(u"The word list's header is cut short.");
-  Load(0, kWordInfoHeaderSize + sgutil::internal::LoadU16(m_section.get() + 1) +
-              sgutil::internal::LoadU16(m_section.get() + 3) +
-              uint64_t{sgutil::internal::LoadU32(m_section.get() + 5)} +
-              sgutil::internal::LoadU32(m_section.get() + 9));
+  Load(0, kWordInfoHeaderSize + sgutil::LoadU16(m_section.get() + 1) +
+              sgutil::LoadU16(m_section.get() + 3) +
+              uint64_t{sgutil::LoadU32(m_section.get() + 5)} +
+              sgutil::LoadU32(m_section.get() + 9));
   const uint8_t* header = m_section.get();
-  const uint64_t l1 = sgutil::internal::LoadU16(header + 1);
-  const uint64_t l2 = sgutil::internal::LoadU16(header + 3);
-  const uint64_t l3 = sgutil::internal::LoadU32(header + 5);
-  const uint64_t l4 = sgutil::internal::LoadU32(header + 9);
+  const uint64_t l1 = sgutil::LoadU16(header + 1);
+  const uint64_t l2 = sgutil::LoadU16(header + 3);
+  const uint64_t l3 = sgutil::LoadU32(header + 5);
+  const uint64_t l4 = sgutil::LoadU32(header + 9);
   m_groupWidth = header[15];
   m_groupSize = header[16];
   if (m_groupSize == 0) WordInfoThrowMalformed(u"The word list has groups of 0 words.");
   if (m_groupWidth > 32) {
-    WordInfoThrowMalformed(u"The word list's group table entries are " +
-                           internal::Decimal(m_groupWidth) + u" bits wide.");
+    WordInfoThrowMalformed(u"The word list's group table entries are " + Decimal(m_groupWidth) +
+                           u" bits wide.");
   }
   if (l1 + l2 + l3 + l4 > length1 - kWordInfoHeaderSize) {
     WordInfoThrowMalformed(
@@ -114,17 +114,16 @@ CIndexedWordInfoSet::CIndexedWordInfoSet(const sgutil::TMngPointer<sgutil::IStre
   const uint64_t groups = (uint64_t{m_wordCount} + m_groupSize - 1) / m_groupSize;
   m_groupCount = static_cast<uint32_t>(groups);
   if (groups * m_groupWidth > m_sectionBits - m_groupTable) {
-    WordInfoThrowMalformed(u"The word list's group table of " + internal::Decimal(groups) +
+    WordInfoThrowMalformed(u"The word list's group table of " + Decimal(groups) +
                            u" groups runs past the section's end.");
   }
 
   const auto descriptor = [&](uint64_t at, uint64_t size, uint32_t fields) {
-    internal::CChunkStream stream(std::vector<uint8_t>(header + at, header + at + size));
+    CChunkStream stream(std::vector<uint8_t>(header + at, header + at + size));
     auto loaded = std::make_unique<CRecordDecoder>(stream, 0);
     if (loaded->GetFieldCount() < fields) {
-      WordInfoThrowMalformed(u"A word record descriptor has " +
-                             internal::Decimal(loaded->GetFieldCount()) + u" fields where " +
-                             internal::Decimal(fields) + u" are needed.");
+      WordInfoThrowMalformed(u"A word record descriptor has " + Decimal(loaded->GetFieldCount()) +
+                             u" fields where " + Decimal(fields) + u" are needed.");
     }
     return loaded;
   };
@@ -156,9 +155,8 @@ CIndexedWordInfoSet::~CIndexedWordInfoSet() = default;
 
 void CIndexedWordInfoSet::CheckIndex(uint32_t word) const {
   if (word >= m_wordCount) {
-    SG_THROW(sgutil::CLogicException, u"Word " + internal::Decimal(word) +
-                                          u" is not below the word count " +
-                                          internal::Decimal(m_wordCount) + u".");
+    SG_THROW(sgutil::CLogicException, u"Word " + Decimal(word) + u" is not below the word count " +
+                                          Decimal(m_wordCount) + u".");
   }
 }
 
@@ -175,10 +173,10 @@ void CIndexedWordInfoSet::Load(uint64_t first, uint64_t end) {
     const uint32_t from = block * kBlockBytes;
     const auto to = static_cast<uint32_t>(std::min(uint64_t{run + 1} * kBlockBytes, length));
     sgutil::TStream<char> stream(m_file.Get());
-    if (!internal::SeekTo(stream, uint64_t{m_position1} + from) ||
-        !internal::ReadExactly(stream, m_section.get() + from, to - from)) {
-      WordInfoThrowMalformed(u"The word list's bytes " + internal::Decimal(from) + u" to " +
-                             internal::Decimal(to) + u" could not be read.");
+    if (!SeekTo(stream, uint64_t{m_position1} + from) ||
+        !ReadExactly(stream, m_section.get() + from, to - from)) {
+      WordInfoThrowMalformed(u"The word list's bytes " + Decimal(from) + u" to " + Decimal(to) +
+                             u" could not be read.");
     }
     for (uint32_t k = block; k <= run; ++k) m_loaded[k] = true;
     block = run;
@@ -195,7 +193,7 @@ uint32_t CIndexedWordInfoSet::GroupStart(uint32_t group) {
 
 uint32_t CIndexedWordInfoSet::ReadRecord(const CRecordDecoder& descriptor, uint64_t position) {
   if (position > m_sectionBits) {
-    WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
+    WordInfoThrowMalformed(u"A word record at bit " + Decimal(position) +
                            u" lies past the section's end.");
   }
   // A record lies within the window from its first byte, and the decoder
@@ -206,7 +204,7 @@ uint32_t CIndexedWordInfoSet::ReadRecord(const CRecordDecoder& descriptor, uint6
   const auto bit = static_cast<uint32_t>(position);
   const uint32_t kind = descriptor.DecodeTag(m_section.get(), bit, tagLength, fieldsWidth);
   if (tagLength + fieldsWidth > m_sectionBits - position) {
-    WordInfoThrowMalformed(u"A word record at bit " + internal::Decimal(position) +
+    WordInfoThrowMalformed(u"A word record at bit " + Decimal(position) +
                            u" runs past the section's end.");
   }
   descriptor.DecodeFields(kind, m_values.data(), m_section.get(), bit + tagLength);
@@ -244,11 +242,11 @@ uint64_t CIndexedWordInfoSet::ReadText(uint64_t position, char16_t* text, uint32
   // decodes to another length, or whose codes run past the section, is
   // damaged.
   if (written != capacity || end > m_sectionBits) {
-    WordInfoThrowMalformed(u"A word text of " + internal::Decimal(count) + u" code units at bit " +
-                           internal::Decimal(position) + u" does not decode to that length.");
+    WordInfoThrowMalformed(u"A word text of " + Decimal(count) + u" code units at bit " +
+                           Decimal(position) + u" does not decode to that length.");
   }
   for (uint32_t k = 0; k < count; ++k) {
-    text[k] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_textBytes[2 * size_t{k}]));
+    text[k] = static_cast<char16_t>(sgutil::LoadU16(&m_textBytes[2 * size_t{k}]));
   }
   return end;
 }
@@ -262,7 +260,7 @@ void CIndexedWordInfoSet::DecodeGroupHead(uint32_t group, SWord& out) {
   out.listBase = m_values[3];
   out.listFactor = m_values[4];
   if (out.textLength > kMaxWordLength) {
-    WordInfoThrowMalformed(u"A word of " + internal::Decimal(out.textLength) +
+    WordInfoThrowMalformed(u"A word of " + Decimal(out.textLength) +
                            u" code units is longer than a word can be.");
   }
   out.end = ReadText(position, out.text.data(), out.textLength);
@@ -279,14 +277,14 @@ void CIndexedWordInfoSet::DecodeFollowing(SWord& out) {
   out.listStart += out.listFactor * out.count + out.listBase + m_values[3];
   out.count = m_values[2];
   if (prefix > out.textLength + 1) {
-    WordInfoThrowMalformed(u"A word keeps " + internal::Decimal(prefix) +
+    WordInfoThrowMalformed(u"A word keeps " + Decimal(prefix) +
                            u" code units less one of a "
                            u"previous word of " +
-                           internal::Decimal(out.textLength) + u".");
+                           Decimal(out.textLength) + u".");
   }
   const uint32_t kept = prefix == 0 ? 0 : out.textLength + 1 - prefix;
   if (added > kMaxWordLength - kept) {
-    WordInfoThrowMalformed(u"A word of " + internal::Decimal(uint64_t{kept} + added) +
+    WordInfoThrowMalformed(u"A word of " + Decimal(uint64_t{kept} + added) +
                            u" code units is longer than a word can be.");
   }
   out.end = ReadText(position, out.text.data() + kept, added);
@@ -331,10 +329,10 @@ void CIndexedWordInfoSet::GetOccurrenceListRange(uint32_t word, uint64_t& start,
     end = m_values[2];
   }
   if (start > end || end > sectionBits) {
-    WordInfoThrowMalformed(u"The occurrence list of word " + internal::Decimal(word) +
-                           u" from bit " + internal::Decimal(start) + u" to bit " +
-                           internal::Decimal(end) + u" does not lie inside its section of " +
-                           internal::Decimal(sectionBits) + u" bits.");
+    WordInfoThrowMalformed(u"The occurrence list of word " + Decimal(word) + u" from bit " +
+                           Decimal(start) + u" to bit " + Decimal(end) +
+                           u" does not lie inside its section of " + Decimal(sectionBits) +
+                           u" bits.");
   }
   length = end - start;
 }
@@ -350,8 +348,8 @@ fenk::IStringCompare& CIndexedWordInfoSet::Collation() {
   if (m_collation == nullptr) {
     m_collation = fenk::CFENKSystemObjectsProvider::GetStringCompare(m_language);
     if (m_collation == nullptr) {
-      SG_THROW(sgutil::CResourceException, u"The FENK system has no collation of language " +
-                                               internal::Decimal(m_language) + u".");
+      SG_THROW(sgutil::CResourceException,
+               u"The FENK system has no collation of language " + Decimal(m_language) + u".");
     }
   }
   return *m_collation;

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/stream.h"
 #include "ureformats/internal/modificationsection.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -31,9 +31,9 @@ bool IsUnusedSection(uint32_t id) { return id >= 6 && id <= 8; }
 [[noreturn]] void ThrowSectionOutside(uint32_t id, uint32_t offset, uint32_t length,
                                       uint32_t fileLength) {
   throw CInvalidLibraryIndexFileFormatException(
-      u"Library index section " + internal::Decimal(id) + u" (offset " + internal::Decimal(offset) +
-          u", length " + internal::Decimal(length) + u") does not lie inside the file of " +
-          internal::Decimal(fileLength) + u" bytes.",
+      u"Library index section " + Decimal(id) + u" (offset " + Decimal(offset) + u", length " +
+          Decimal(length) + u") does not lie inside the file of " + Decimal(fileLength) +
+          u" bytes.",
       kSource, __LINE__);
 }
 
@@ -54,20 +54,19 @@ CLibraryIndexFile::CLibraryIndexFile(sgutil::IStreamBuffer& buffer) {
   // The directory's head, then its entries, each in one read: the file is
   // read without a buffer, and a library's first query opens it.
   unsigned char head[9];
-  if (!internal::ReadExactly(stream, head, sizeof head)) ThrowDirectoryCut();
-  m_language = sgutil::internal::LoadU16(head);
-  m_secondValue = sgutil::internal::LoadU16(head + 2);
-  m_thirdValue = sgutil::internal::LoadU32(head + 4);
+  if (!ReadExactly(stream, head, sizeof head)) ThrowDirectoryCut();
+  m_language = sgutil::LoadU16(head);
+  m_secondValue = sgutil::LoadU16(head + 2);
+  m_thirdValue = sgutil::LoadU32(head + 4);
   const uint8_t count = head[8];
   unsigned char entries[255 * kIndexFileEntrySize];
-  if (!internal::ReadExactly(stream, entries, count * kIndexFileEntrySize)) ThrowDirectoryCut();
+  if (!ReadExactly(stream, entries, count * kIndexFileEntrySize)) ThrowDirectoryCut();
   for (uint32_t entry = 0; entry < count; ++entry) {
     const unsigned char* bytes = entries + entry * kIndexFileEntrySize;
     const uint8_t id = bytes[0];
     if (id > kMaxSectionId) continue;
     // A later entry of the same id replaces the earlier one.
-    m_sections[id] = {id, true, sgutil::internal::LoadU32(bytes + 1),
-                      sgutil::internal::LoadU32(bytes + 5)};
+    m_sections[id] = {id, true, sgutil::LoadU32(bytes + 1), sgutil::LoadU32(bytes + 5)};
   }
 
   // Every section handed out must lie inside the file, so that its decoder
@@ -94,7 +93,7 @@ bool CLibraryIndexFile::FindSection(uint32_t id, uint32_t& offset, uint32_t& len
 fenk::CModificationInfo ReadIndexModificationInfo(sgutil::TIRStream<char>& stream) {
   uint8_t version = 0;
   uint8_t identifier[internal::kIdentifierSize];
-  if (!internal::ReadU8(stream, version)) {
+  if (!ReadU8(stream, version)) {
     throw CModificationDataFormatException(u"The modification information is cut short.",
                                            u"libraryindex", __LINE__);
   }
@@ -102,7 +101,7 @@ fenk::CModificationInfo ReadIndexModificationInfo(sgutil::TIRStream<char>& strea
     throw CModificationDataFormatException(u"The modification information is a different version.",
                                            u"libraryindex", __LINE__);
   }
-  if (!internal::ReadExactly(stream, identifier, sizeof identifier)) {
+  if (!ReadExactly(stream, identifier, sizeof identifier)) {
     throw CModificationDataFormatException(u"The modification information is cut short.",
                                            u"libraryindex", __LINE__);
   }

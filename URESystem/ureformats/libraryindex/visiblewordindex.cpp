@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/internal/sectionbits.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -28,8 +28,8 @@ CVisibleWordIndex::CVisibleWordIndex(sgutil::IStreamBuffer& file, uint32_t posit
     ThrowMalformed(u"The format of the encoded visible word index data is invalid.");
   }
   if (m_section.size() < kHeaderSize) ThrowMalformed(u"The visible word index is cut short.");
-  m_count = sgutil::internal::LoadU32(&m_section[1]);
-  m_groupSize = sgutil::internal::LoadU32(&m_section[5]);
+  m_count = sgutil::LoadU32(&m_section[1]);
+  m_groupSize = sgutil::LoadU32(&m_section[5]);
   m_widthWidth = m_section[9];
   m_baseWidth = m_section[10];
   m_offsetWidth = m_section[11];
@@ -40,7 +40,7 @@ CVisibleWordIndex::CVisibleWordIndex(sgutil::IStreamBuffer& file, uint32_t posit
   m_groupCount = static_cast<uint32_t>((uint64_t{m_count} + m_groupSize - 1) / m_groupSize);
   m_itemArea = uint64_t{m_groupCount} * (m_widthWidth + m_baseWidth + m_offsetWidth);
   if (m_itemArea > uint64_t{m_section.size() - kHeaderSize} * 8) {
-    ThrowMalformed(u"The visible word index's " + internal::Decimal(m_groupCount) +
+    ThrowMalformed(u"The visible word index's " + Decimal(m_groupCount) +
                    u" groups do not fit the section.");
   }
 }
@@ -62,8 +62,8 @@ const CVisibleWordIndex::SGroup& CVisibleWordIndex::Group(uint32_t group) {
   m_group.index = -1;
   m_group.width = bits.ReadAt(record, m_widthWidth);
   if (m_group.width > 32) {
-    ThrowMalformed(u"Group " + internal::Decimal(group) + u" has items of " +
-                   internal::Decimal(m_group.width) + u" bits.");
+    ThrowMalformed(u"Group " + Decimal(group) + u" has items of " + Decimal(m_group.width) +
+                   u" bits.");
   }
   m_group.base = GroupBase(group);
   m_group.items = m_itemArea + bits.ReadAt(record + m_widthWidth + m_baseWidth, m_offsetWidth);
@@ -80,9 +80,8 @@ uint32_t CVisibleWordIndex::Item(const SGroup& group, uint32_t k) const {
 
 uint64_t CVisibleWordIndex::GetPosition(uint32_t word) {
   if (word >= m_count) {
-    SG_THROW(sgutil::CLogicException, u"Visible word " + internal::Decimal(word) +
-                                          u" is not below the count " + internal::Decimal(m_count) +
-                                          u".");
+    SG_THROW(sgutil::CLogicException, u"Visible word " + Decimal(word) +
+                                          u" is not below the count " + Decimal(m_count) + u".");
   }
   const SGroup& group = Group(word / m_groupSize);
   const uint32_t k = word % m_groupSize;

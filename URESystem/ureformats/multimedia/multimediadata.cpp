@@ -99,7 +99,7 @@ void CMultimediaData::ReadFile() {
     // Other chunks and versions are passed over; a body read past its
     // length is corrupt.
     if (m_stream.GetPosition() > end) reader.Corrupt();
-    sgutil::internal::SeekToPosition(m_stream, end);
+    sgutil::SeekToPosition(m_stream, end);
   }
   // Both tables are indexed by the item: an item needs an entry in each.
   m_itemCount = static_cast<uint32_t>(std::min(m_recordOffsets.size(), m_contentOffsets.size()));
@@ -125,7 +125,7 @@ CMultimediaData::CRecord CMultimediaData::ReadRecord(uint32_t index) {
                                                                         u"multimediadata");
   const int64_t position = int64_t{m_recordAreaStart} + m_recordOffsets[index];
   if (position >= int64_t{m_stream.GetLength()}) reader.Corrupt();
-  sgutil::internal::SeekToPosition(m_stream, position);
+  sgutil::SeekToPosition(m_stream, position);
   CRecord record;
   record.id = reader.Number<uint32_t>();
   record.majorType = reader.Number<uint8_t>();
@@ -159,7 +159,7 @@ CMultimediaData::CEntry CMultimediaData::ReadEntry(uint32_t index) {
   uint64_t before = 0;
   if (tagged) {
     if (length < 4) reader.Corrupt();
-    sgutil::internal::SeekToPosition(m_stream, entry.contentStart);
+    sgutil::SeekToPosition(m_stream, entry.contentStart);
     entry.taggedSize = reader.Number<uint32_t>();
     entry.taggedStart = entry.contentStart + 4;
     before += uint64_t{entry.taggedSize} + 4;
@@ -178,7 +178,7 @@ uint32_t CMultimediaData::ReadSpan(int64_t start, uint32_t size, uint32_t offset
   if (offset >= size) return 0;
   const int64_t position = start + offset;
   if (position >= int64_t{m_stream.GetLength()}) return 0;
-  sgutil::internal::SeekToPosition(m_stream, position);
+  sgutil::SeekToPosition(m_stream, position);
   return m_stream.Read(buffer, std::min(count, size - offset));
 }
 

@@ -9,8 +9,8 @@
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languageexceptions.h"
 #include "fenkboimp/text/istringcompare.h"
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/streamposition.h"
 #include "sgutil/text/hashbytes.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
 #include "ureformats/multimedia/multimediafile.h"
@@ -106,7 +106,7 @@ bool CMultimediaDictionary::SeekToBucket(uint32_t bucket) {
   if (bucket >= m_buckets.size() || m_buckets[bucket] == kEmptyBucket) return false;
   const int64_t position = m_entryAreaStart + m_buckets[bucket];
   if (position >= int64_t{m_stream.GetLength()}) return false;
-  sgutil::internal::SeekToPosition(m_stream, position);
+  sgutil::SeekToPosition(m_stream, position);
   return true;
 }
 
@@ -114,7 +114,7 @@ bool CMultimediaDictionary::ReadBytes(uint32_t count, std::string* bytes) {
   const uint32_t position = m_stream.GetPosition();
   if (count > m_stream.GetLength() - position) return false;
   if (bytes == nullptr) {
-    sgutil::internal::SeekToPosition(m_stream, int64_t{position} + count);
+    sgutil::SeekToPosition(m_stream, int64_t{position} + count);
     return true;
   }
   bytes->resize(count);
@@ -139,7 +139,7 @@ uint32_t CMultimediaDictionary::Lookup(const std::u16string& word,
   // Each entry moves forward, and the end of the stream ends the chain.
   while (ReadBytes(5, &header)) {
     const auto flags = static_cast<uint8_t>(header[0]);
-    const uint32_t length = sgutil::internal::LoadLittleEndian<uint32_t>(
+    const uint32_t length = sgutil::LoadLittleEndian<uint32_t>(
         reinterpret_cast<const unsigned char*>(header.data()) + 1);
     const bool same = length == wanted.size();
     if (!ReadBytes(length, same ? &stored : nullptr)) return 0;
@@ -151,8 +151,8 @@ uint32_t CMultimediaDictionary::Lookup(const std::u16string& word,
       if (!ReadBytes(pairs * 8, &bytes)) return 0;
       const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
       for (uint32_t i = 0; i < pairs; ++i) {
-        results.emplace_back(sgutil::internal::LoadLittleEndian<uint32_t>(raw + 8 * i),
-                             sgutil::internal::LoadLittleEndian<uint32_t>(raw + 8 * i + 4));
+        results.emplace_back(sgutil::LoadLittleEndian<uint32_t>(raw + 8 * i),
+                             sgutil::LoadLittleEndian<uint32_t>(raw + 8 * i + 4));
       }
       return pairs;
     }
@@ -173,7 +173,7 @@ bool CMultimediaDictionary::ReadSortedWord(uint32_t position, std::u16string& wo
   std::string count;
   for (uint32_t passed = m_sorted[position] & 0xFFFF;; --passed) {
     if (!ReadBytes(5, &header)) return false;
-    const uint32_t length = sgutil::internal::LoadLittleEndian<uint32_t>(
+    const uint32_t length = sgutil::LoadLittleEndian<uint32_t>(
         reinterpret_cast<const unsigned char*>(header.data()) + 1);
     if (passed == 0) {
       std::string bytes;

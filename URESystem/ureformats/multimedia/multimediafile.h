@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/internal/littleendian.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/publication/urefileheader.h"
 
 namespace ure::multimediafile {
@@ -44,7 +44,7 @@ class TReader {
   Unsigned Number() {
     unsigned char bytes[sizeof(Unsigned)];
     if (m_stream.Read(bytes, sizeof bytes) != sizeof bytes) Corrupt();
-    return sgutil::internal::LoadLittleEndian<Unsigned>(bytes);
+    return sgutil::LoadLittleEndian<Unsigned>(bytes);
   }
 
   uint32_t Remaining() const {
@@ -56,7 +56,7 @@ class TReader {
   // Moves count bytes forward; a count past the end is corrupt.
   void Skip(uint32_t count) {
     if (count > Remaining()) Corrupt();
-    sgutil::internal::SeekToPosition(m_stream, int64_t{m_stream.GetPosition()} + count);
+    sgutil::SeekToPosition(m_stream, int64_t{m_stream.GetPosition()} + count);
   }
 
   // A 16-bit byte count and the bytes as 16-bit codes; an odd last byte is

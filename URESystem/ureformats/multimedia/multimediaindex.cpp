@@ -1,6 +1,6 @@
 #include "ureformats/multimedia/multimediaindex.h"
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/multimedia/multimediaexceptions.h"
 #include "ureformats/multimedia/multimediafile.h"
 
@@ -48,8 +48,7 @@ void CMultimediaIndex::ReadFile() {
     reader.Number<uint32_t>();
     if (m_recordCount++ == 0) m_firstRecord = start;
     if (uint64_t{count} * kEntrySize > reader.Remaining()) break;
-    sgutil::internal::SeekToPosition(m_stream,
-                                     int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize);
+    sgutil::SeekToPosition(m_stream, int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize);
   }
 }
 
@@ -57,7 +56,7 @@ bool CMultimediaIndex::ReadCount(uint32_t& count) {
   unsigned char bytes[4];
   const uint32_t width = m_countWidth < 2 ? 1 : 4;
   if (m_stream.Read(bytes, width) != width) return false;
-  count = width == 1 ? bytes[0] : sgutil::internal::LoadU32(bytes);
+  count = width == 1 ? bytes[0] : sgutil::LoadU32(bytes);
   return true;
 }
 
@@ -67,16 +66,16 @@ uint32_t CMultimediaIndex::FindRecord(uint32_t id) {
   if (offset == kMultimediaIndexEmptyBucket) return 0;
   const int64_t start = int64_t{m_recordStart} + offset;
   if (start > m_stream.GetLength()) return 0;
-  sgutil::internal::SeekToPosition(m_stream, start);
+  sgutil::SeekToPosition(m_stream, start);
   uint32_t count = 0;
   // Every step reads forward, so a chain ends at a 0 count or the end.
   while (ReadCount(count) && count != 0) {
     unsigned char bytes[4];
     if (m_stream.Read(bytes, 4) != 4) return 0;
-    if (sgutil::internal::LoadU32(bytes) == id) return count;
+    if (sgutil::LoadU32(bytes) == id) return count;
     const int64_t next = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;
     if (next > m_stream.GetLength()) return 0;
-    sgutil::internal::SeekToPosition(m_stream, next);
+    sgutil::SeekToPosition(m_stream, next);
   }
   return 0;
 }
@@ -92,12 +91,12 @@ uint32_t CMultimediaIndex::GetEntries(uint32_t id, std::vector<CMultimediaIndexE
     CMultimediaIndexEntry entry;
     entry.kind = bytes[0];
     entry.marker = bytes[1];
-    entry.number = sgutil::internal::LoadU16(bytes + 2);
+    entry.number = sgutil::LoadU16(bytes + 2);
     entry.subNumber = bytes[4];
     entry.highPlacement = bytes[5] >> 4;
     entry.lowPlacement = bytes[5] & 0x0F;
-    entry.value = sgutil::internal::LoadU32(bytes + 6);
-    entry.itemIndex = sgutil::internal::LoadU32(bytes + 10);
+    entry.value = sgutil::LoadU32(bytes + 6);
+    entry.itemIndex = sgutil::LoadU32(bytes + 10);
     entries.push_back(entry);
   }
   return added;
@@ -124,13 +123,13 @@ bool CMultimediaIndex::WalkFrom(int64_t position, uint32_t& id) {
   // A walk that ends stands nowhere: its last id is looked up again.
   m_walkEnd = -1;
   if (position > m_stream.GetLength()) return false;
-  sgutil::internal::SeekToPosition(m_stream, position);
+  sgutil::SeekToPosition(m_stream, position);
   uint32_t count = 0;
   while (ReadCount(count)) {
     if (count == 0) continue;
     unsigned char bytes[4];
     if (m_stream.Read(bytes, 4) != 4) return false;
-    id = sgutil::internal::LoadU32(bytes);
+    id = sgutil::LoadU32(bytes);
     m_walkId = id;
     m_walkEnd = int64_t{m_stream.GetPosition()} + int64_t{count} * kEntrySize;
     return true;

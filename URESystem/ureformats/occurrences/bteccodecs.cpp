@@ -6,7 +6,7 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/ibitpackedstream.h"
 #include "sgutil/streams/istreambuffer.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -148,11 +148,10 @@ Value ReadValue(sgutil::IRBitPackedStream& stream, uint32_t lookahead, const cha
   decompressor.Decompress(output, sizeof output, buffer, 0, read, used);
   if (used > read) {
     stream.Seek(static_cast<int32_t>(start), sgutil::kSeekFromBegin);
-    throw sgutil::CFormatException(std::u16string(u"A ") + name + u" code at bit " +
-                                       internal::Decimal(start) +
-                                       u" runs past the end of its bit stream of " +
-                                       internal::Decimal(stream.GetLength()) + u" bits.",
-                                   u"bteccodecs", __LINE__);
+    throw sgutil::CFormatException(
+        std::u16string(u"A ") + name + u" code at bit " + Decimal(start) +
+            u" runs past the end of its bit stream of " + Decimal(stream.GetLength()) + u" bits.",
+        u"bteccodecs", __LINE__);
   }
   // Back over the bits read ahead; read - used is at most the lookahead.
   if (used < read) stream.Seek(-static_cast<int32_t>(read - used), sgutil::kSeekFromCurrent);

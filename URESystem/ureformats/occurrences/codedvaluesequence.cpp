@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/bitfieldreader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -18,7 +18,7 @@ uint32_t ZigZag(uint32_t x) { return (x & 1) != 0 ? 0u - (x >> 1) : x >> 1; }
 
 CCodedValueSequence::CCodedValueSequence(sgutil::IRBitPackedStream& stream, uint32_t end)
     : m_stream(&stream), m_end(end) {
-  internal::CBitFieldReader reader(stream, kCodedValueSequenceSource);
+  CBitFieldReader reader(stream, kCodedValueSequenceSource);
   reader.SetLimit(end);
   m_count = reader.ReadBTEC1();
   m_hasIndex = reader.Read(1) != 0;
@@ -36,7 +36,7 @@ CCodedValueSequence::CCodedValueSequence(sgutil::IRBitPackedStream& stream, uint
 CCodedValueSequence::SStart CCodedValueSequence::FindStart(uint32_t index) const {
   SStart start{0, 0, m_data};
   if (!m_hasIndex || m_checkpointCount == 0) return start;
-  internal::CBitFieldReader reader(*m_stream, kCodedValueSequenceSource);
+  CBitFieldReader reader(*m_stream, kCodedValueSequenceSource);
   reader.SetLimit(m_end);
   const uint32_t checkpointBits = m_itemWidth + m_valueWidth + m_offsetWidth;
   // The last checkpoint at or before the item: the checkpoints are in
@@ -56,8 +56,8 @@ CCodedValueSequence::SStart CCodedValueSequence::FindStart(uint32_t index) const
     start.value = reader.Read(m_valueWidth);
     const uint64_t position = uint64_t{m_data} + reader.Read(m_offsetWidth);
     if (position > m_end) {
-      reader.Fail(u"A checkpoint points at bit " + internal::Decimal(position) +
-                  u", past the end of its sequence at bit " + internal::Decimal(m_end) + u".");
+      reader.Fail(u"A checkpoint points at bit " + Decimal(position) +
+                  u", past the end of its sequence at bit " + Decimal(m_end) + u".");
     }
     start.position = static_cast<uint32_t>(position);
     if (items == index) break;
@@ -82,11 +82,11 @@ void CCodedValueSequence::GetRange(uint32_t first, uint32_t count,
 
 template <class Emit>
 void CCodedValueSequence::Decode(uint32_t first, uint32_t count, const Emit& emit) const {
-  internal::CBitFieldReader reader(*m_stream, kCodedValueSequenceSource);
+  CBitFieldReader reader(*m_stream, kCodedValueSequenceSource);
   const uint64_t end = uint64_t{first} + count;
   if (end > m_count) {
-    reader.Fail(u"Item " + internal::Decimal(end - 1) + u" lies beyond the sequence's " +
-                internal::Decimal(m_count) + u" items.");
+    reader.Fail(u"Item " + Decimal(end - 1) + u" lies beyond the sequence's " + Decimal(m_count) +
+                u" items.");
   }
   reader.SetLimit(m_end);
   const SStart start = FindStart(first);

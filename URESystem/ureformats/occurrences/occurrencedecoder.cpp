@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "sgutil/threads/fixedblockpool.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -30,10 +30,9 @@ constexpr uint32_t kOccurrenceFields = 6;
 void CheckDescriptor(const CRecordDecoder& descriptor, uint32_t fields, const char16_t* family,
                      bool mayBeEmpty) {
   if (descriptor.GetFieldCount() < fields) {
-    OccurrenceDecoderThrowMalformed(
-        std::u16string(u"The descriptor of the ") + family + u" records has " +
-        internal::Decimal(descriptor.GetFieldCount()) + u" fields where " +
-        internal::Decimal(fields) + u" are needed.");
+    OccurrenceDecoderThrowMalformed(std::u16string(u"The descriptor of the ") + family +
+                                    u" records has " + Decimal(descriptor.GetFieldCount()) +
+                                    u" fields where " + Decimal(fields) + u" are needed.");
   }
   // A record of no bits could be repeated without end; the counts that the
   // decoder bounds by the bits of their area assume at least one bit each.
@@ -148,9 +147,9 @@ void COccurrenceDecoder::CheckFormat(uint8_t version) {
   CheckDescriptor(m_documentDescriptor, kDocumentFields, u"document", false);
   CheckDescriptor(m_occurrenceDescriptor, kOccurrenceFields, u"occurrence", false);
   if (m_startBit > m_reader.GetBitLength()) {
-    OccurrenceDecoderThrowMalformed(u"The list starts at bit " + internal::Decimal(m_startBit) +
-                                    u" of a stream of " +
-                                    internal::Decimal(m_reader.GetBitLength()) + u" bits.");
+    OccurrenceDecoderThrowMalformed(u"The list starts at bit " + Decimal(m_startBit) +
+                                    u" of a stream of " + Decimal(m_reader.GetBitLength()) +
+                                    u" bits.");
   }
 }
 
@@ -178,9 +177,8 @@ void COccurrenceDecoder::BuildTable() {
   const uint32_t listTotal = v[1];
   // Every publication record takes at least one bit.
   if (count > end - position) {
-    OccurrenceDecoderThrowMalformed(u"The list claims " + internal::Decimal(count) +
-                                    u" publications in " + internal::Decimal(end - position) +
-                                    u" bits.");
+    OccurrenceDecoderThrowMalformed(u"The list claims " + Decimal(count) + u" publications in " +
+                                    Decimal(end - position) + u" bits.");
   }
 
   // Large publications' blocks follow the last publication record; their
@@ -199,8 +197,7 @@ void COccurrenceDecoder::BuildTable() {
     key += v[0];
     SPublication publication{key, v[4], v[3], 0, 0, 0, 0};
     if (publication.occurrenceCount == 0) {
-      OccurrenceDecoderThrowMalformed(u"Publication " + internal::Decimal(index) +
-                                      u" has no occurrences.");
+      OccurrenceDecoderThrowMalformed(u"Publication " + Decimal(index) + u" has no occurrences.");
     }
     if (publication.occurrenceCount > kInlineLimit) {
       blocks.push_back({index, v[1], v[2]});
@@ -213,15 +210,15 @@ void COccurrenceDecoder::BuildTable() {
         position += m_reader.ReadFirst<kDocumentFields>(m_documentDescriptor, position, end, v);
         const uint32_t documentOccurrences = v[2];
         if (documentOccurrences == 0 || documentOccurrences > kInlineLimit) {
-          OccurrenceDecoderThrowMalformed(u"A document of publication " + internal::Decimal(index) +
-                                          u" has " + internal::Decimal(documentOccurrences) +
+          OccurrenceDecoderThrowMalformed(u"A document of publication " + Decimal(index) +
+                                          u" has " + Decimal(documentOccurrences) +
                                           u" inline occurrences.");
         }
         for (uint32_t skipped = 0; skipped < documentOccurrences; ++skipped) {
           position += m_reader.Skip(m_occurrenceDescriptor, position, end);
         }
         if (publication.documentCount == kNone) {
-          OccurrenceDecoderThrowMalformed(u"Publication " + internal::Decimal(index) +
+          OccurrenceDecoderThrowMalformed(u"Publication " + Decimal(index) +
                                           u" has too many documents.");
         }
         ++publication.documentCount;
@@ -236,10 +233,10 @@ void COccurrenceDecoder::BuildTable() {
   for (const SBlock& block : blocks) {
     SPublication& publication = publications[block.publication];
     if (block.length > end - position || block.outOfLineOffset > block.length) {
-      OccurrenceDecoderThrowMalformed(
-          u"The block of publication " + internal::Decimal(block.publication) + u" (" +
-          internal::Decimal(block.length) + u" bits, out-of-line area at " +
-          internal::Decimal(block.outOfLineOffset) + u") does not fit the list.");
+      OccurrenceDecoderThrowMalformed(u"The block of publication " + Decimal(block.publication) +
+                                      u" (" + Decimal(block.length) +
+                                      u" bits, out-of-line area at " +
+                                      Decimal(block.outOfLineOffset) + u") does not fit the list.");
     }
     publication.documentsStart = position;
     publication.documentsEnd = position + block.outOfLineOffset;
@@ -252,9 +249,9 @@ void COccurrenceDecoder::BuildTable() {
     const SPublication& publication = publications[index];
     const uint64_t bits = publication.documentsEnd - publication.documentsStart;
     if (publication.documentCount == 0 || publication.documentCount > bits) {
-      OccurrenceDecoderThrowMalformed(u"Publication " + internal::Decimal(index) + u" claims " +
-                                      internal::Decimal(publication.documentCount) +
-                                      u" documents in " + internal::Decimal(bits) + u" bits.");
+      OccurrenceDecoderThrowMalformed(u"Publication " + Decimal(index) + u" claims " +
+                                      Decimal(publication.documentCount) + u" documents in " +
+                                      Decimal(bits) + u" bits.");
     }
   }
 
@@ -360,17 +357,15 @@ void COccurrenceDecoder::ReadDocumentRecord() {
   m_noMarkAfter = false;
   m_documentMarks = nullptr;
   if (m_documentOccurrences == 0) {
-    OccurrenceDecoderThrowMalformed(u"A document of publication " +
-                                    internal::Decimal(m_current.publication) +
+    OccurrenceDecoderThrowMalformed(u"A document of publication " + Decimal(m_current.publication) +
                                     u" has no occurrences.");
   }
   if (m_documentOccurrences > kInlineLimit) {
     const uint32_t runLength = v[1];
     if (runLength > publication.outOfLineEnd - m_outOfLine) {
       OccurrenceDecoderThrowMalformed(u"The out-of-line occurrences of document " +
-                                      internal::Decimal(m_current.document) + u" of publication " +
-                                      internal::Decimal(m_current.publication) +
-                                      u" run past their block.");
+                                      Decimal(m_current.document) + u" of publication " +
+                                      Decimal(m_current.publication) + u" run past their block.");
     }
     m_firstOccurrence = m_outOfLine;
     m_outOfLine += runLength;

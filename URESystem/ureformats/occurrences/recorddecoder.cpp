@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -21,7 +21,7 @@ constexpr uint32_t kMaxBaseWidth = 4;
 
 [[noreturn]] void ThrowMalformed(uint32_t position, const std::u16string& what) {
   throw CRecordDescriptorFormatException(
-      u"The record descriptor at byte " + internal::Decimal(position) + u" " + what + u".",
+      u"The record descriptor at byte " + Decimal(position) + u" " + what + u".",
       kRecordDecoderSource, __LINE__);
 }
 
@@ -29,13 +29,13 @@ constexpr uint32_t kMaxBaseWidth = 4;
 
 CRecordDecoder::CRecordDecoder(sgutil::TIRStream<char>& stream, uint32_t position) {
   unsigned char prefix[kPrefixSize];
-  if (!internal::SeekTo(stream, position) || !internal::ReadExactly(stream, prefix, kPrefixSize)) {
+  if (!SeekTo(stream, position) || !ReadExactly(stream, prefix, kPrefixSize)) {
     ThrowMalformed(position, u"is cut short");
   }
-  const uint32_t bodyLength = sgutil::internal::LoadU16(prefix + 2);
-  if (bodyLength > internal::Remaining(stream)) ThrowMalformed(position, u"is cut short");
+  const uint32_t bodyLength = sgutil::LoadU16(prefix + 2);
+  if (bodyLength > Remaining(stream)) ThrowMalformed(position, u"is cut short");
   std::vector<uint8_t> body(bodyLength);
-  if (!internal::ReadExactly(stream, body.data(), bodyLength)) {
+  if (!ReadExactly(stream, body.data(), bodyLength)) {
     ThrowMalformed(position, u"is cut short");
   }
   Build(body, position);
@@ -45,7 +45,7 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
   const auto fail = [position](const std::u16string& what) { ThrowMalformed(position, what); };
 
   if (body.size() < kBodyHeaderSize) {
-    fail(u"has a body of " + internal::Decimal(body.size()) + u" bytes");
+    fail(u"has a body of " + Decimal(body.size()) + u" bytes");
   }
   const uint32_t fieldCount = body[0];
   const uint32_t kindCount = body[1];
@@ -53,15 +53,15 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
   const uint32_t baseWidth = body[3];
   if (kindCount == 0) fail(u"has no record kinds");
   if (baseWidth == 0 || baseWidth > kMaxBaseWidth) {
-    fail(u"has bases of " + internal::Decimal(baseWidth) + u" bytes");
+    fail(u"has bases of " + Decimal(baseWidth) + u" bytes");
   }
   const size_t groupsAt = kBodyHeaderSize;
   const size_t widthsAt = groupsAt + size_t{2} * groupCount;
   const size_t basesAt = widthsAt + size_t{kindCount} * fieldCount;
   const size_t needed = basesAt + size_t{fieldCount} * baseWidth;
   if (body.size() < needed) {
-    fail(u"has a body of " + internal::Decimal(body.size()) + u" bytes where its tables take " +
-         internal::Decimal(needed));
+    fail(u"has a body of " + Decimal(body.size()) + u" bytes where its tables take " +
+         Decimal(needed));
   }
 
   // Canonical tag assignment: the free prefixes of the current tag length,
@@ -79,11 +79,11 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
     const uint32_t increment = body[groupsAt + 2 * group];
     const uint32_t count = body[groupsAt + 2 * group + 1];
     if (increment > kMaxTagLength - tagLength) {
-      fail(u"has tags longer than " + internal::Decimal(kMaxTagLength) + u" bits");
+      fail(u"has tags longer than " + Decimal(kMaxTagLength) + u" bits");
     }
     const uint32_t remaining = kindCount - assigned;
     if ((uint64_t{free.size()} << increment) > remaining || count > remaining) {
-      fail(u"has tag groups that do not fit its " + internal::Decimal(kindCount) + u" kinds");
+      fail(u"has tag groups that do not fit its " + Decimal(kindCount) + u" kinds");
     }
     std::vector<uint32_t> extended;
     extended.reserve(free.size() << increment);
@@ -115,7 +115,7 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
     for (uint32_t field = 0; field < fieldCount; ++field) {
       const uint32_t width = m_widths[size_t{kind} * fieldCount + field];
       if (width > kMaxFieldWidth) {
-        fail(u"has a field of " + internal::Decimal(width) + u" bits");
+        fail(u"has a field of " + Decimal(width) + u" bits");
       }
       // Offsets past the longest record are never used: it fails below.
       m_offsets[size_t{kind} * (fieldCount + 1) + field] =
@@ -124,7 +124,7 @@ void CRecordDecoder::Build(const std::vector<uint8_t>& body, uint32_t position) 
       fieldsWidth += width;
     }
     if (tagLength + fieldsWidth > kMaxRecordLength) {
-      fail(u"has records of " + internal::Decimal(tagLength + fieldsWidth) + u" bits");
+      fail(u"has records of " + Decimal(tagLength + fieldsWidth) + u" bits");
     }
     m_offsets[size_t{kind} * (fieldCount + 1) + fieldCount] = static_cast<uint8_t>(fieldsWidth);
     m_kinds[kind] = {tagLengths[kind], static_cast<uint16_t>(fieldsWidth)};

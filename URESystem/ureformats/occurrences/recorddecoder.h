@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/littleendian.h"
 
 namespace ure {
 
@@ -133,7 +133,7 @@ class CRecordDecoder {
 
   template <class Unsigned>
   static Unsigned Load(const uint8_t* bytes) {
-    return sgutil::internal::LoadLittleEndian<Unsigned>(bytes);
+    return sgutil::LoadLittleEndian<Unsigned>(bytes);
   }
 
   // Checks the body of the descriptor at the byte position and builds the

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -12,7 +12,7 @@ constexpr const char16_t* kTaggedRecordsSource = u"taggedrecordreader";
 
 [[noreturn]] void ThrowCut(uint32_t position) {
   throw CTaggedRecordFormatException(
-      u"The tagged property records end early, at byte " + internal::Decimal(position) + u".",
+      u"The tagged property records end early, at byte " + Decimal(position) + u".",
       kTaggedRecordsSource, __LINE__);
 }
 
@@ -20,19 +20,19 @@ constexpr const char16_t* kTaggedRecordsSource = u"taggedrecordreader";
 
 uint8_t CTaggedPayloadReader::ReadU8() {
   uint8_t value = 0;
-  if (!internal::ReadU8(m_stream, value)) ThrowCut(m_stream.GetPosition());
+  if (!ure::ReadU8(m_stream, value)) ThrowCut(m_stream.GetPosition());
   return value;
 }
 
 uint16_t CTaggedPayloadReader::ReadU16() {
   uint16_t value = 0;
-  if (!internal::ReadU16(m_stream, value)) ThrowCut(m_stream.GetPosition());
+  if (!ure::ReadU16(m_stream, value)) ThrowCut(m_stream.GetPosition());
   return value;
 }
 
 uint32_t CTaggedPayloadReader::ReadU32() {
   uint32_t value = 0;
-  if (!internal::ReadU32(m_stream, value)) ThrowCut(m_stream.GetPosition());
+  if (!ure::ReadU32(m_stream, value)) ThrowCut(m_stream.GetPosition());
   return value;
 }
 
@@ -46,7 +46,7 @@ void ReadTaggedRecords(
     const uint8_t tag = reader.ReadU8();
     const uint32_t length = lengthBytes == 1 ? reader.ReadU8() : reader.ReadU16();
     if (apply(tag, reader)) continue;
-    if (!internal::Skip(stream, length)) ThrowCut(stream.GetPosition());
+    if (!Skip(stream, length)) ThrowCut(stream.GetPosition());
   }
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "sgutil/streams/membitpackedstream.h"
-#include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/bitfieldreader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -27,7 +27,7 @@ CDocumentIDRangeMap::CDocumentIDRangeMap(sgutil::IRBitPackedStream& stream, uint
     m_total = total;
     return;
   }
-  internal::CBitFieldReader reader(stream, kDocumentIdsSource);
+  CBitFieldReader reader(stream, kDocumentIdsSource);
   const uint32_t covered = reader.ReadBTEC1();
   const uint32_t rangeCount = reader.ReadBTEC1();
   const uint32_t width = reader.Read(3);
@@ -55,9 +55,8 @@ CDocumentIDRangeMap::CDocumentIDRangeMap(sgutil::IRBitPackedStream& stream, uint
     reader.Seek(ends + uint64_t{i} * endWidth);
     const uint64_t recordEnd = uint64_t{recordBase} + reader.Read(endWidth);
     if (recordEnd < recordStart || recordEnd > stream.GetLength()) {
-      reader.Fail(u"Range record " + internal::Decimal(i) + u" ends at bit " +
-                  internal::Decimal(recordEnd) + u", before its start at bit " +
-                  internal::Decimal(recordStart) + u" or past the stream.");
+      reader.Fail(u"Range record " + Decimal(i) + u" ends at bit " + Decimal(recordEnd) +
+                  u", before its start at bit " + Decimal(recordStart) + u" or past the stream.");
     }
     reader.Seek(recordStart);
     reader.SetLimit(recordEnd);
@@ -69,9 +68,8 @@ CDocumentIDRangeMap::CDocumentIDRangeMap(sgutil::IRBitPackedStream& stream, uint
     range.elements = reader.GetPosition();
     const uint64_t source = uint64_t{m_sourceBase} + range.sourceStart;
     if (length > 0xFFFFFFFF || source < nextSource || range.elementWidth > 32) {
-      reader.Fail(u"Range " + internal::Decimal(i) + u" of " + internal::Decimal(length) +
-                  u" values from " + internal::Decimal(source) +
-                  u" overlaps the range before it or is too wide.");
+      reader.Fail(u"Range " + Decimal(i) + u" of " + Decimal(length) + u" values from " +
+                  Decimal(source) + u" overlaps the range before it or is too wide.");
     }
     range.length = static_cast<uint32_t>(length);
     if (range.elementWidth != 0) reader.Skip(length * range.elementWidth);
@@ -109,7 +107,7 @@ bool CDocumentIDRangeMap::Translate(uint32_t value, uint32_t& target) const {
     target = base + offset;
     return true;
   }
-  internal::CBitFieldReader reader(*m_stream, kDocumentIdsSource);
+  CBitFieldReader reader(*m_stream, kDocumentIdsSource);
   reader.Seek(range->elements + uint64_t{offset} * range->elementWidth);
   const uint32_t element = reader.Read(range->elementWidth);
   if (element == 0) return false;
@@ -142,12 +140,12 @@ void CDocumentIDInfo::LoadChunk() {
   const uint64_t start = uint64_t{CUREFileHeader::GetHeaderSize()} + m_offset;
   const uint64_t fileLength = m_stream.GetLength();
   if (m_length - 1 >= (1u << 29) || start > fileLength || m_length > fileLength - start ||
-      !internal::SeekTo(m_stream, start)) {
+      !SeekTo(m_stream, start)) {
     throw CPublicationFileFormatException(u"Invalid documentID info for a Publication file.",
                                           kDocumentIdsSource, __LINE__);
   }
   std::vector<uint8_t> bytes(m_length);
-  if (!internal::ReadExactly(m_stream, bytes.data(), m_length)) {
+  if (!ReadExactly(m_stream, bytes.data(), m_length)) {
     throw CPublicationFileFormatException(u"Invalid documentID info for a Publication file.",
                                           kDocumentIdsSource, __LINE__);
   }
@@ -157,7 +155,7 @@ void CDocumentIDInfo::LoadChunk() {
   }
   auto bits =
       std::make_unique<sgutil::CMemBitPackedStream>(bytes.data() + 1, (m_length - 1) * 8, 0);
-  internal::CBitFieldReader reader(*bits, kDocumentIdsSource);
+  CBitFieldReader reader(*bits, kDocumentIdsSource);
   const uint32_t numberBase = reader.ReadBTEC1();
   const uint32_t idBase = reader.ReadBTEC1();
   bool identity = false;

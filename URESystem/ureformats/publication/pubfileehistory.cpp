@@ -1,6 +1,6 @@
 #include "ureformats/publication/pubfileehistory.h"
 
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/publicationfile.h"
 
 namespace ure {
@@ -22,8 +22,7 @@ fenk::CFENKString CPubFileEHistory::GetTitle() {
 }
 
 fenk::CFENKString CPubFileEHistory::GetLanguageSymbol() {
-  if (m_languageSymbol.empty())
-    m_languageSymbol = internal::GetLanguageSymbol(m_file.GetLanguage());
+  if (m_languageSymbol.empty()) m_languageSymbol = ure::GetLanguageSymbol(m_file.GetLanguage());
   return m_languageSymbol;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "sgutil/internal/littleendian.h"
-#include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/streamreading.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/publication/publicationfileexceptions.h"
+#include "ureformats/reading/bitfieldreader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -49,7 +49,7 @@ void RemoveMarks(fenk::CFENKString& title) {
 CPublicationDocumentTitlesIndex::CPublicationDocumentTitlesIndex(
     std::unique_ptr<sgutil::IRBitPackedStream> stream)
     : m_stream(std::move(stream)) {
-  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
+  CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.Seek(0);
   if (reader.Read(8) != 1) {
     throw CPublicationFileFormatException(u"Invalid CPublicationDocumentTitlesIndex tag version.",
@@ -75,7 +75,7 @@ void CPublicationDocumentTitlesIndex::Fail(const std::u16string& what) const {
 }
 
 void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
-  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
+  CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.SetLimit(end);
   const auto readSequenceNumbers = [&reader](uint32_t* numbers, uint32_t count) {
     const uint32_t width = reader.Read(kTitlesIndexWidthBits);
@@ -151,8 +151,8 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
       for (uint32_t p = 0; p < programs; ++p) m_programEnds.push_back(reader.Read(endWidth));
       const uint32_t areaBits = programs == 0 ? 0 : m_programEnds.back();
       if (areaBits > end - reader.GetPosition()) {
-        Fail(u"The program area of " + internal::Decimal(areaBits) + u" bits at bit " +
-             internal::Decimal(reader.GetPosition()) + u" runs past its block.");
+        Fail(u"The program area of " + Decimal(areaBits) + u" bits at bit " +
+             Decimal(reader.GetPosition()) + u" runs past its block.");
       }
       m_programs.assign((uint64_t{areaBits} + 7) / 8, 0);
       if (!m_programs.empty()) m_stream->ReadBits(m_programs.data(), areaBits);
@@ -168,7 +168,7 @@ void CPublicationDocumentTitlesIndex::ReadBlock(uint32_t tag, uint32_t end) {
 }
 
 void CPublicationDocumentTitlesIndex::ReadSequences(uint32_t end) {
-  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
+  CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.SetLimit(end);
   const uint32_t count = reader.ReadBTEC2();
   std::vector<uint32_t> lengths(count);
@@ -179,9 +179,8 @@ void CPublicationDocumentTitlesIndex::ReadSequences(uint32_t end) {
   for (const uint32_t length : lengths) {
     const uint64_t sequenceEnd = start + length;
     if (sequenceEnd > end) {
-      Fail(u"A sequence of " + internal::Decimal(length) + u" bits at bit " +
-           internal::Decimal(start) + u" runs past its block at bit " + internal::Decimal(end) +
-           u".");
+      Fail(u"A sequence of " + Decimal(length) + u" bits at bit " + Decimal(start) +
+           u" runs past its block at bit " + Decimal(end) + u".");
     }
     reader.Seek(start);
     m_sequences.push_back(
@@ -194,8 +193,8 @@ const CCodedValueSequence& CPublicationDocumentTitlesIndex::Sequence(uint32_t nu
   if (number >= m_sequences.size()) {
     Fail(number == kNoSequence
              ? std::u16string(u"The titles index lacks a block that the query needs.")
-             : u"Sequence " + internal::Decimal(number) + u" is not among the index's " +
-                   internal::Decimal(m_sequences.size()) + u" sequences.");
+             : u"Sequence " + Decimal(number) + u" is not among the index's " +
+                   Decimal(m_sequences.size()) + u" sequences.");
   }
   return *m_sequences[number];
 }
@@ -208,8 +207,8 @@ std::pair<uint32_t, uint32_t> CPublicationDocumentTitlesIndex::ListRange(uint32_
   const uint32_t from = item == 0 ? 0 : boundSequence.Get(item - 1);
   const uint32_t to = boundSequence.Get(item);
   if (to < from || to - from > kMaxListLength) {
-    Fail(u"The list of item " + internal::Decimal(item) + u" runs from " + internal::Decimal(from) +
-         u" to " + internal::Decimal(to) + u".");
+    Fail(u"The list of item " + Decimal(item) + u" runs from " + Decimal(from) + u" to " +
+         Decimal(to) + u".");
   }
   return {from, to};
 }
@@ -288,8 +287,8 @@ uint32_t CPublicationDocumentTitlesIndex::GetKindRecordCount() {
 void CPublicationDocumentTitlesIndex::GetKindRecord(uint32_t index, uint32_t& kind,
                                                     uint32_t& subKind) {
   if (index >= m_kindRecords.size()) {
-    Fail(u"Kind record " + internal::Decimal(index) + u" is not among the index's " +
-         internal::Decimal(m_kindRecords.size()) + u" records.");
+    Fail(u"Kind record " + Decimal(index) + u" is not among the index's " +
+         Decimal(m_kindRecords.size()) + u" records.");
   }
   kind = m_kindRecords[index].kind;
   subKind = m_kindRecords[index].subKind;
@@ -303,10 +302,10 @@ void CPublicationDocumentTitlesIndex::SetDecompressor(
 void CPublicationDocumentTitlesIndex::GetText(uint32_t text, fenk::CFENKString& out) {
   if (!m_hasTexts) Fail(u"The titles index has no text table.");
   if (text >= m_textCount) {
-    Fail(u"Text " + internal::Decimal(text) + u" is not among the index's " +
-         internal::Decimal(m_textCount) + u" texts.");
+    Fail(u"Text " + Decimal(text) + u" is not among the index's " + Decimal(m_textCount) +
+         u" texts.");
   }
-  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
+  CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   uint32_t from = 0;
   if (text != 0) {
     reader.Seek(m_offsets + uint64_t{text - 1} * m_offsetWidth);
@@ -316,21 +315,20 @@ void CPublicationDocumentTitlesIndex::GetText(uint32_t text, fenk::CFENKString& 
   }
   const uint32_t to = reader.Read(m_offsetWidth);
   if (to < from || to > m_areaLength) {
-    Fail(u"Text " + internal::Decimal(text) + u" spans bits " + internal::Decimal(from) + u" to " +
-         internal::Decimal(to) + u" of a text area of " + internal::Decimal(m_areaLength) +
-         u" bits.");
+    Fail(u"Text " + Decimal(text) + u" spans bits " + Decimal(from) + u" to " + Decimal(to) +
+         u" of a text area of " + Decimal(m_areaLength) + u" bits.");
   }
   ReadTextBits(from, to, out);
 }
 
 void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
                                                    fenk::CFENKString& out) {
-  internal::CBitFieldReader reader(*m_stream, kTitlesIndexSource);
+  CBitFieldReader reader(*m_stream, kTitlesIndexSource);
   reader.Seek(uint64_t{m_area} + from);
   const uint32_t bits = to - from;
-  const std::u16string tooLong = u"A text of " + internal::Decimal(bits) + u" bits at bit " +
-                                 internal::Decimal(from) + u" is longer than the largest size of " +
-                                 internal::Decimal(m_maxTextSize) + u" codes.";
+  const std::u16string tooLong = u"A text of " + Decimal(bits) + u" bits at bit " + Decimal(from) +
+                                 u" is longer than the largest size of " + Decimal(m_maxTextSize) +
+                                 u" codes.";
   out.clear();
   if (!m_compressed) {
     // Only whole codes count: the bits of a last partial code are padding.
@@ -358,7 +356,7 @@ void CPublicationDocumentTitlesIndex::ReadTextBits(uint32_t from, uint32_t to,
   if (written > capacity || used < bits) Fail(tooLong);
   out.resize(written / 2);
   for (uint32_t i = 0; i < written / 2; ++i) {
-    out[i] = static_cast<char16_t>(sgutil::internal::LoadU16(&m_output[2 * size_t{i}]));
+    out[i] = static_cast<char16_t>(sgutil::LoadU16(&m_output[2 * size_t{i}]));
   }
 }
 
@@ -388,15 +386,14 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
   GetList(document, m_listSequences[0], m_listSequences[1], texts);
   const uint32_t program = Sequence(m_documentSequences[0]).Get(document);
   if (program >= m_programEnds.size()) {
-    Fail(u"Program " + internal::Decimal(program) + u" of document " + internal::Decimal(document) +
-         u" is not among the index's " + internal::Decimal(m_programEnds.size()) + u" programs.");
+    Fail(u"Program " + Decimal(program) + u" of document " + Decimal(document) +
+         u" is not among the index's " + Decimal(m_programEnds.size()) + u" programs.");
   }
   const size_t begin = program == 0 ? 0 : m_programEnds[program - 1] / 8;
   const size_t end = m_programEnds[program] / 8;
   if (begin > end || end > m_programs.size()) {
-    Fail(u"Program " + internal::Decimal(program) + u" spans bytes " + internal::Decimal(begin) +
-         u" to " + internal::Decimal(end) + u" of a program area of " +
-         internal::Decimal(m_programs.size()) + u" bytes.");
+    Fail(u"Program " + Decimal(program) + u" spans bytes " + Decimal(begin) + u" to " +
+         Decimal(end) + u" of a program area of " + Decimal(m_programs.size()) + u" bytes.");
   }
 
   fenk::CFENKString title;
@@ -404,8 +401,7 @@ void CPublicationDocumentTitlesIndex::ComposeTitle(uint32_t document, bool marki
   fenk::CFENKString text;
   size_t pc = begin;
   const auto fail = [&](const char16_t* what) {
-    Fail(u"Program " + internal::Decimal(program) + u" " + what + u" at byte " +
-         internal::Decimal(pc - begin) + u".");
+    Fail(u"Program " + Decimal(program) + u" " + what + u" at byte " + Decimal(pc - begin) + u".");
   };
   const auto byte = [&]() -> uint32_t {
     if (pc >= end) fail(u"ends inside an instruction");

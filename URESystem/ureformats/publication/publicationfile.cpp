@@ -14,18 +14,18 @@
 #include "sgcodec/decompressorstreamadapter.h"
 #include "sgcodec/sgcodec.h"
 #include "sgutil/files/filesystem.h"
-#include "sgutil/internal/littleendian.h"
 #include "sgutil/sessions/sessionmanager.h"
 #include "sgutil/streams/filestream.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/text/unicodecodepageconvert.h"
 #include "sgutil/threads/mutexlock.h"
-#include "ureformats/internal/bitfieldreader.h"
-#include "ureformats/internal/languagesymbol.h"
 #include "ureformats/internal/modificationsection.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/bteccodecs.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/bitfieldreader.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -81,7 +81,7 @@ void LoadOnce(std::atomic<bool>& loaded, sgutil::CMutex& mutex, const Load& load
 std::string ReadAll(sgutil::TIRStream<char>& stream) {
   std::string bytes(stream.GetLength(), '\0');
   stream.SeekToBegin();
-  if (!internal::ReadExactly(stream, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
+  if (!ReadExactly(stream, bytes.data(), static_cast<uint32_t>(bytes.size()))) {
     Fail(u"A stream delivered fewer bytes than its length.", __LINE__);
   }
   return bytes;
@@ -98,14 +98,14 @@ CPublicationFile::CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuff
   if (header.GetVersion() != kPublicationVersion)
     Fail(u"Invalid Publication file version.", __LINE__);
   uint8_t bytes[kHeaderSize];
-  if (!internal::SeekTo(m_stream, CUREFileHeader::GetHeaderSize()) ||
-      !internal::ReadExactly(m_stream, bytes, kHeaderSize)) {
+  if (!SeekTo(m_stream, CUREFileHeader::GetHeaderSize()) ||
+      !ReadExactly(m_stream, bytes, kHeaderSize)) {
     Fail(u"Invalid header for a Publication file.", __LINE__);
   }
-  m_language = sgutil::internal::LoadU16(bytes);
-  m_documentCount = sgutil::internal::LoadU32(bytes + 2);
+  m_language = sgutil::LoadU16(bytes);
+  m_documentCount = sgutil::LoadU32(bytes + 2);
   m_flags = bytes[6];
-  if (!internal::ReadChunkDirectory(m_stream, bytes[7], m_chunks)) {
+  if (!ReadChunkDirectory(m_stream, bytes[7], m_chunks)) {
     Fail(u"The publication's chunk directory is cut short.", __LINE__);
   }
   // Every chunk that a reader may be handed lies inside the file; an empty
@@ -113,34 +113,33 @@ CPublicationFile::CPublicationFile(const sgutil::TMngPointer<sgutil::IStreamBuff
   // and checked on its first lookup, so that a damaged one costs only the ID
   // lookups, not the documents.
   for (uint32_t id = 0; id < kChunkSlots; ++id) {
-    const internal::SChunk& chunk = m_chunks[id];
+    const SChunk& chunk = m_chunks[id];
     if (id != kDocumentIDs && chunk.IsUsable() &&
         chunk.GetPosition() + chunk.length > m_stream.GetLength()) {
-      Fail(u"Chunk " + internal::Decimal(id) + u" of " + internal::Decimal(chunk.length) +
-               u" bytes at " + internal::Decimal(chunk.GetPosition()) +
-               u" does not lie inside the file of " + internal::Decimal(m_stream.GetLength()) +
-               u" bytes.",
+      Fail(u"Chunk " + Decimal(id) + u" of " + Decimal(chunk.length) + u" bytes at " +
+               Decimal(chunk.GetPosition()) + u" does not lie inside the file of " +
+               Decimal(m_stream.GetLength()) + u" bytes.",
            __LINE__);
     }
   }
-  const internal::SChunk& table = m_chunks[kDocumentTable];
+  const SChunk& table = m_chunks[kDocumentTable];
   if (table.IsUsable()) {
     uint8_t version = 0;
-    if (!internal::SeekTo(m_stream, table.GetPosition()) || !internal::ReadU8(m_stream, version)) {
+    if (!SeekTo(m_stream, table.GetPosition()) || !ReadU8(m_stream, version)) {
       Fail(u"The document table cannot be read.", __LINE__);
     }
     if (version != kDocumentTableVersion) {
       Fail(u"Invalid document area position chunk version.", __LINE__);
     }
     if (1 + (uint64_t{m_documentCount} + 1) * 4 > table.length) {
-      Fail(u"The document table of " + internal::Decimal(table.length) +
-               u" bytes is too short for the offsets of " + internal::Decimal(m_documentCount) +
+      Fail(u"The document table of " + Decimal(table.length) +
+               u" bytes is too short for the offsets of " + Decimal(m_documentCount) +
                u" documents.",
            __LINE__);
     }
     m_recordOffsets = table.GetPosition() + 1;
   }
-  const internal::SChunk& ids = m_chunks[kDocumentIDs];
+  const SChunk& ids = m_chunks[kDocumentIDs];
   m_documentIDs = std::make_unique<CDocumentIDInfo>(m_stream, ids.offset, ids.length);
 }
 
@@ -148,14 +147,14 @@ CPublicationFile::~CPublicationFile() = default;
 
 std::vector<uint8_t> CPublicationFile::ReadChunkBytes(uint32_t id) {
   std::vector<uint8_t> bytes;
-  if (!internal::ReadChunk(m_stream, m_chunks[id], bytes)) {
-    Fail(u"Chunk " + internal::Decimal(id) + u" is cut short by the end of the file.", __LINE__);
+  if (!ReadChunk(m_stream, m_chunks[id], bytes)) {
+    Fail(u"Chunk " + Decimal(id) + u" is cut short by the end of the file.", __LINE__);
   }
   return bytes;
 }
 
 bool CPublicationFile::GetChunk(uint32_t id, uint32_t& position, uint32_t& length) const {
-  const internal::SChunk& chunk = m_chunks[id];
+  const SChunk& chunk = m_chunks[id];
   if (!chunk.IsUsable()) return false;
   position = static_cast<uint32_t>(chunk.GetPosition());
   length = chunk.length;
@@ -178,7 +177,7 @@ const CTitleInfoRecord& CPublicationFile::GetTitleInfo() {
   LoadOnce(m_titleInfoLoaded, m_titleInfoMutex, [this] {
     if (!m_chunks[kTitleInfo].IsUsable()) return;
     CTitleInfoRecord record;
-    internal::CChunkStream stream(ReadChunkBytes(kTitleInfo));
+    CChunkStream stream(ReadChunkBytes(kTitleInfo));
     ReadTitleInfoRecord(stream, record);
     m_titleInfo = std::move(record);
   });
@@ -188,7 +187,7 @@ const CTitleInfoRecord& CPublicationFile::GetTitleInfo() {
 const CPublicationLocationInfo& CPublicationFile::GetLocationInfo() {
   LoadOnce(m_locationInfoLoaded, m_locationInfoMutex, [this] {
     if (!m_chunks[kLocationInfo].IsUsable()) return;
-    internal::CChunkStream stream(ReadChunkBytes(kLocationInfo));
+    CChunkStream stream(ReadChunkBytes(kLocationInfo));
     CPublicationLocationInfo info;
     ReadPublicationLocationInfo(stream, info);
     m_locationInfo = info;
@@ -202,7 +201,7 @@ CPublicationDocumentTitlesIndex& CPublicationFile::GetTitlesIndex() {
         u"Document title information was accessed when it does not exist.", kSource, __LINE__);
   }
   LoadOnce(m_titlesIndexBuilt, m_titlesIndexMutex, [this] {
-    auto index = internal::OpenTitlesIndex(ReadChunkBytes(kTitlesIndex));
+    auto index = OpenTitlesIndex(ReadChunkBytes(kTitlesIndex));
     if (index->IsCompressed()) {
       index->SetDecompressor(
           sgcodec::GetDecompressorFactory(DefaultSession())->CreateDecompressor(GetCodecContext()));
@@ -220,7 +219,7 @@ sgutil::TMngPointer<sgcodec::ICODECContext> CPublicationFile::GetCodecContext() 
   LoadOnce(m_codecContextMade, m_codecContextMutex, [this] {
     std::vector<uint8_t> bytes;
     if (m_chunks[kCodecContext].IsUsable()) bytes = ReadChunkBytes(kCodecContext);
-    internal::CChunkStream stream(std::move(bytes));
+    CChunkStream stream(std::move(bytes));
     m_codecContext = sgcodec::GetContextFactory(DefaultSession())->CreateContext(stream, 0);
   });
   return m_codecContext;
@@ -241,12 +240,11 @@ void CPublicationFile::ReadDocumentRecord(uint32_t document) {
 }
 
 void CPublicationFile::DecodeDocumentRecord(uint32_t document) {
-  const internal::SChunk& table = m_chunks[kDocumentTable];
+  const SChunk& table = m_chunks[kDocumentTable];
   uint32_t start = 0;
   uint32_t end = 0;
-  if (m_recordOffsets == 0 ||
-      !internal::SeekTo(m_stream, m_recordOffsets + uint64_t{document} * 4) ||
-      !internal::ReadU32(m_stream, start) || !internal::ReadU32(m_stream, end) || end < start) {
+  if (m_recordOffsets == 0 || !SeekTo(m_stream, m_recordOffsets + uint64_t{document} * 4) ||
+      !ReadU32(m_stream, start) || !ReadU32(m_stream, end) || end < start) {
     Fail(u"The record offsets are cut short or out of order.", __LINE__);
   }
   const uint64_t records = m_recordOffsets + (uint64_t{m_documentCount} + 1) * 4;
@@ -256,13 +254,12 @@ void CPublicationFile::DecodeDocumentRecord(uint32_t document) {
     Fail(u"The record runs past its document table.", __LINE__);
   }
   const uint32_t first = std::min(kFirstRead, length);
-  if (!internal::SeekTo(m_stream, position) ||
-      !internal::ReadExactly(m_stream, m_record.bytes.data(), first)) {
+  if (!SeekTo(m_stream, position) || !ReadExactly(m_stream, m_record.bytes.data(), first)) {
     Fail(u"The record is cut short.", __LINE__);
   }
   // The header lies in the bytes read, and only those are decoded.
   sgutil::CMemBitPackedStream bits(m_record.bytes.data(), first * 8, 0);
-  internal::CBitFieldReader header(bits, kSource);
+  CBitFieldReader header(bits, kSource);
   m_record.segmentCount = header.ReadBTEC1();
   if (m_record.segmentCount > m_record.segments.size()) Fail(u"Too many segments.", __LINE__);
   m_record.second = header.ReadBTEC1();
@@ -275,8 +272,7 @@ void CPublicationFile::DecodeDocumentRecord(uint32_t document) {
   if (m_record.nameLength > kMaxRecordHead - headerBytes) Fail(u"The name is too long.", __LINE__);
   const uint32_t head = headerBytes + m_record.nameLength;
   if (head > length) Fail(u"The name runs past the record.", __LINE__);
-  if (head > first &&
-      !internal::ReadExactly(m_stream, m_record.bytes.data() + first, head - first)) {
+  if (head > first && !ReadExactly(m_stream, m_record.bytes.data() + first, head - first)) {
     Fail(u"The record's name is cut short.", __LINE__);
   }
   m_record.nameAt = headerBytes;
@@ -385,7 +381,7 @@ std::u16string CPublicationFile::GetDocumentPath(uint32_t document) {
       const uint32_t level = info[at] & 0x7F;
       if ((info[at] & 0x80) != 0) {
         if (info.size() - at < 4) throw CPublicationFileFormatException(kSource, __LINE__);
-        covered += sgutil::internal::LoadU32(&info[at]) >> 8;
+        covered += sgutil::LoadU32(&info[at]) >> 8;
         if (document < covered) depth = level;
         at += 4;
       } else {
@@ -423,12 +419,11 @@ bool CPublicationFile::GetDocumentID(uint32_t document, uint32_t& id) {
   // A skipped byte, then a code of at most 37 bits.
   uint8_t bytes[8] = {};
   const uint32_t count = std::min<uint32_t>(segment.length, sizeof bytes);
-  if (!internal::SeekTo(m_stream, segment.position) ||
-      !internal::ReadExactly(m_stream, bytes, count)) {
+  if (!SeekTo(m_stream, segment.position) || !ReadExactly(m_stream, bytes, count)) {
     Fail(u"The document's information segment is cut short.", __LINE__);
   }
   sgutil::CMemBitPackedStream bits(bytes, count * 8, 0);
-  internal::CBitFieldReader reader(bits, kSource);
+  CBitFieldReader reader(bits, kSource);
   reader.Read(8);
   const uint32_t stored = reader.ReadBTEC1();
   if (stored == 0) return false;
@@ -470,7 +465,7 @@ fenk::CModificationInfo CPublicationFile::GetDocumentModificationInfo(uint32_t d
   if (m_cachedModificationDocument == document) return m_cachedModification;
   if (document >= m_documentCount) throw CDocumentInvalidIndexException(kSource, __LINE__);
   if (!m_documentModifications) {
-    const internal::SChunk& chunk = m_chunks[kDocumentModifications];
+    const SChunk& chunk = m_chunks[kDocumentModifications];
     m_documentModifications = std::make_unique<CIndexedDocumentModificationInfoSet>(
         *m_buffer, static_cast<uint32_t>(chunk.GetPosition()), chunk.present ? chunk.length : 0);
   }
@@ -531,16 +526,15 @@ uint32_t CPublicationFile::GetDocumentTitles(uint32_t document,
 }
 
 void CPublicationFile::ReadPrefaceDirectory() {
-  const internal::SChunk& chunk = m_chunks[kPrefaceArchive];
+  const SChunk& chunk = m_chunks[kPrefaceArchive];
   const uint64_t end = chunk.GetPosition() + chunk.length;
   const auto cut = [] { Fail(u"The preface archive's directory is cut short.", __LINE__); };
   uint8_t version = 0;
-  if (!internal::SeekTo(m_stream, chunk.GetPosition()) || !internal::ReadU8(m_stream, version))
-    cut();
+  if (!SeekTo(m_stream, chunk.GetPosition()) || !ReadU8(m_stream, version)) cut();
   if (version != kPrefaceArchiveVersion) Fail(u"Invalid preface archive version.", __LINE__);
   uint16_t marker = 0;
   uint32_t count = 0;
-  if (!internal::ReadU16(m_stream, marker) || !internal::ReadU32(m_stream, count)) cut();
+  if (!ReadU16(m_stream, marker) || !ReadU32(m_stream, count)) cut();
   if (count != m_documentCount) {
     Fail(u"Archived preface count does not match document count.", __LINE__);
   }
@@ -548,13 +542,12 @@ void CPublicationFile::ReadPrefaceDirectory() {
   directory.compressed = marker == kCompressedPrefaces;
   if (directory.compressed) {
     uint32_t contextLength = 0;
-    if (!internal::ReadU32(m_stream, contextLength) ||
-        contextLength > end - m_stream.GetPosition()) {
+    if (!ReadU32(m_stream, contextLength) || contextLength > end - m_stream.GetPosition()) {
       cut();
     }
     std::vector<uint8_t> context(contextLength);
-    if (!internal::ReadExactly(m_stream, context.data(), contextLength)) cut();
-    internal::CChunkStream contextStream(std::move(context));
+    if (!ReadExactly(m_stream, context.data(), contextLength)) cut();
+    CChunkStream contextStream(std::move(context));
     directory.context =
         sgcodec::GetContextFactory(DefaultSession())->CreateContext(contextStream, 0);
     directory.decompressor =
@@ -563,7 +556,7 @@ void CPublicationFile::ReadPrefaceDirectory() {
   if (uint64_t{count} * 4 > end - m_stream.GetPosition()) cut();
   directory.ends.resize(count);
   for (uint32_t& preface : directory.ends) {
-    if (!internal::ReadU32(m_stream, preface)) cut();
+    if (!ReadU32(m_stream, preface)) cut();
   }
   directory.data = m_stream.GetPosition();
   directory.end = end;
@@ -571,8 +564,8 @@ void CPublicationFile::ReadPrefaceDirectory() {
   uint32_t previous = 0;
   for (const uint32_t preface : directory.ends) {
     if (preface < previous || preface > end - directory.data) {
-      Fail(u"A preface ends at " + internal::Decimal(preface) + u", outside the archive's " +
-               internal::Decimal(end - directory.data) + u" bytes of prefaces.",
+      Fail(u"A preface ends at " + Decimal(preface) + u", outside the archive's " +
+               Decimal(end - directory.data) + u" bytes of prefaces.",
            __LINE__);
     }
     previous = preface;
@@ -588,10 +581,10 @@ void CPublicationFile::ReadPreface(uint32_t document,
   if (document >= m_prefaces.ends.size()) return;
   const uint32_t start = document == 0 ? 0 : m_prefaces.ends[document - 1];
   const uint32_t length = m_prefaces.ends[document] - start;
-  internal::SeekTo(m_stream, m_prefaces.data + start);
+  SeekTo(m_stream, m_prefaces.data + start);
 
   // The preface's bytes are read from the file as they lie, or decoded.
-  std::unique_ptr<internal::CChunkStream> decoded;
+  std::unique_ptr<CChunkStream> decoded;
   sgutil::TIRStream<char>* source = &m_stream;
   uint64_t end = m_prefaces.data + start + length;
   if (m_prefaces.compressed) {
@@ -604,8 +597,8 @@ void CPublicationFile::ReadPreface(uint32_t document,
     uint32_t outputExtra = 0;
     m_prefaces.decompressor->GetBufferRequirements(granule, inputExtra, outputGranule, outputExtra);
     codes.resize(codeLength + inputExtra / 8 + 8);
-    if (length < 4 || !internal::ReadU32(m_stream, decodedLength) ||
-        !internal::ReadExactly(m_stream, codes.data(), codeLength)) {
+    if (length < 4 || !ReadU32(m_stream, decodedLength) ||
+        !ReadExactly(m_stream, codes.data(), codeLength)) {
       Fail(u"Invalid encoded data size. Reached end of stream.", __LINE__);
     }
     if (decodedLength > kMaxPrefaceSize || codeLength >= (1u << 29)) {
@@ -619,22 +612,21 @@ void CPublicationFile::ReadPreface(uint32_t document,
       Fail(u"Decoded archive length does not match .PUB file original archive length.", __LINE__);
     }
     bytes.resize(decodedLength);
-    decoded = std::make_unique<internal::CChunkStream>(std::move(bytes));
+    decoded = std::make_unique<CChunkStream>(std::move(bytes));
     source = decoded.get();
     end = decodedLength;
   }
 
   const auto cut = [&] {
-    Fail(u"The preface of document " + internal::Decimal(document) + u" is cut short.", __LINE__);
+    Fail(u"The preface of document " + Decimal(document) + u" is cut short.", __LINE__);
   };
   uint16_t level = 0;
-  if (end - source->GetPosition() < 2 || !internal::ReadU16(*source, level)) cut();
+  if (end - source->GetPosition() < 2 || !ReadU16(*source, level)) cut();
   stream.SetLevel(level);
   for (;;) {
     uint16_t area = 0;
     uint32_t bytes = 0;
-    if (end - source->GetPosition() < 6 || !internal::ReadU16(*source, area) ||
-        !internal::ReadU32(*source, bytes)) {
+    if (end - source->GetPosition() < 6 || !ReadU16(*source, area) || !ReadU32(*source, bytes)) {
       cut();
     }
     const uint32_t position = source->GetPosition();
@@ -643,29 +635,28 @@ void CPublicationFile::ReadPreface(uint32_t document,
       stream.ReplaceArea(*source, position, bytes, area);
     } catch (const sgutil::CLogicException&) {
       // An area that no document has, or a length that none takes.
-      Fail(u"The preface of document " + internal::Decimal(document) + u" gives area " +
-               internal::Decimal(area) + u" " + internal::Decimal(bytes) +
-               u" bytes, which it cannot take.",
+      Fail(u"The preface of document " + Decimal(document) + u" gives area " + Decimal(area) +
+               u" " + Decimal(bytes) + u" bytes, which it cannot take.",
            __LINE__);
     }
     if (position + uint64_t{bytes} >= end) break;
-    internal::SeekTo(*source, position + uint64_t{bytes});
+    SeekTo(*source, position + uint64_t{bytes});
   }
 }
 
 std::string CPublicationFile::ReadText(uint32_t document) {
   const SSegment& segment = m_record.segments[FindSegment(document, 0)];
   std::vector<uint8_t> stored(segment.length);
-  if (!internal::SeekTo(m_stream, segment.position) ||
-      !internal::ReadExactly(m_stream, stored.data(), segment.length)) {
-    Fail(u"The text of document " + internal::Decimal(document) + u" is cut short.", __LINE__);
+  if (!SeekTo(m_stream, segment.position) ||
+      !ReadExactly(m_stream, stored.data(), segment.length)) {
+    Fail(u"The text of document " + Decimal(document) + u" is cut short.", __LINE__);
   }
   if (!IsSegmentCompressed(0)) return std::string(stored.begin(), stored.end());
   // The coded item may not reach past its segment: it is decoded from the
   // segment's bytes alone.
   const auto decompressor =
       sgcodec::GetDecompressorFactory(DefaultSession())->CreateDecompressor(GetCodecContext());
-  internal::CChunkStream item(std::move(stored));
+  CChunkStream item(std::move(stored));
   sgcodec::CCODECDecompressorStreamAdapter adapter(*decompressor, item, 0);
   std::string text(adapter.GetLength(), '\0');
   uint32_t done = 0;
@@ -688,7 +679,7 @@ void CPublicationFile::WriteEditHistory(uint32_t document,
   }
   sgutil::TMemStream<char> table;
   fenk::WriteEditHistoryTable(table, title, description, {}, {}, {}, {},
-                              internal::GetLanguageSymbol(m_language), false, 0);
+                              GetLanguageSymbol(m_language), false, 0);
   stream.ReplaceArea(table, fenk::kEditHistoryArea);
 }
 

@@ -34,9 +34,9 @@
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/stream.h"
 #include "sgutil/threads/mutex.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/libraryindex/ientrycleaner.h"
 #include "ureformats/libraryindex/indexeddocumentmodificationinfoset.h"
+#include "ureformats/publication/chunkdirectory.h"
 #include "ureformats/publication/documentidinfo.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"
 #include "ureformats/publication/publicationfileexceptions.h"
@@ -246,7 +246,7 @@ class CPublicationFile {
   uint16_t m_language = 0;
   uint32_t m_documentCount = 0;
   uint8_t m_flags = 0;
-  std::array<internal::SChunk, kChunkSlots> m_chunks{};
+  std::array<SChunk, kChunkSlots> m_chunks{};
   // The file position of the document table's record offsets; 0 without
   // a table.
   uint64_t m_recordOffsets = 0;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "sgutil/internal/littleendian.h"
-#include "ureformats/internal/streamreading.h"
+#include "sgutil/streams/littleendian.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -18,19 +18,17 @@ CPublicationSymbolTable::CPublicationSymbolTable(
     : m_stream(stream), m_end(uint64_t{start} + length) {
   if (length == 0) return;
   uint8_t version = 0;
-  if (m_end > m_stream->GetLength() || !internal::SeekTo(*m_stream, start) ||
-      !internal::ReadU8(*m_stream, version)) {
-    Fail(u"The symbol table of " + internal::Decimal(length) + u" bytes at " +
-         internal::Decimal(start) + u" does not lie inside its stream.");
+  if (m_end > m_stream->GetLength() || !SeekTo(*m_stream, start) || !ReadU8(*m_stream, version)) {
+    Fail(u"The symbol table of " + Decimal(length) + u" bytes at " + Decimal(start) +
+         u" does not lie inside its stream.");
   }
   if (version != 1) {
     throw CSymbolTableFormatException(u"Incorrect publication symbol table version",
                                       kSymbolTableSource, __LINE__);
   }
   uint16_t count = 0;
-  if (!internal::ReadU16(*m_stream, count) ||
-      m_stream->GetPosition() + uint64_t{count} * 4 > m_end) {
-    Fail(u"The symbol table's offsets do not fit its " + internal::Decimal(length) + u" bytes.");
+  if (!ReadU16(*m_stream, count) || m_stream->GetPosition() + uint64_t{count} * 4 > m_end) {
+    Fail(u"The symbol table's offsets do not fit its " + Decimal(length) + u" bytes.");
   }
   m_count = count;
   m_offsets = m_stream->GetPosition();
@@ -49,21 +47,21 @@ fenk::CFENKString& CPublicationSymbolTable::GetSymbol(uint32_t index,
   if (index >= m_count) return out;
   uint32_t from = 0;
   uint32_t to = 0;
-  const bool read = index == 0 ? internal::SeekTo(*m_stream, m_offsets)
-                               : internal::SeekTo(*m_stream, m_offsets + 4 * (index - 1)) &&
-                                     internal::ReadU32(*m_stream, from);
-  if (!read || !internal::ReadU32(*m_stream, to) || to < from || m_symbols + uint64_t{to} > m_end) {
-    Fail(u"Symbol " + internal::Decimal(index) + u" spans bytes " + internal::Decimal(from) +
-         u" to " + internal::Decimal(to) + u", outside its table.");
+  const bool read =
+      index == 0 ? SeekTo(*m_stream, m_offsets)
+                 : SeekTo(*m_stream, m_offsets + 4 * (index - 1)) && ReadU32(*m_stream, from);
+  if (!read || !ReadU32(*m_stream, to) || to < from || m_symbols + uint64_t{to} > m_end) {
+    Fail(u"Symbol " + Decimal(index) + u" spans bytes " + Decimal(from) + u" to " + Decimal(to) +
+         u", outside its table.");
   }
   const uint32_t size = to - from;
   std::vector<uint8_t> bytes(size);
-  if (!internal::SeekTo(*m_stream, m_symbols + uint64_t{from}) ||
-      !internal::ReadExactly(*m_stream, bytes.data(), size)) {
-    Fail(u"Symbol " + internal::Decimal(index) + u" is cut short by its stream.");
+  if (!SeekTo(*m_stream, m_symbols + uint64_t{from}) ||
+      !ReadExactly(*m_stream, bytes.data(), size)) {
+    Fail(u"Symbol " + Decimal(index) + u" is cut short by its stream.");
   }
   for (uint32_t i = 0; i + 1 < size; i += 2) {
-    const char16_t code = static_cast<char16_t>(sgutil::internal::LoadU16(&bytes[i]));
+    const char16_t code = static_cast<char16_t>(sgutil::LoadU16(&bytes[i]));
     if (code == 0) break;
     out.push_back(code);
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "sgutil/core/exception.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure {
 
@@ -52,7 +52,7 @@ uint32_t AttributeWidth(uint32_t tag) {
 }
 
 [[noreturn]] void ThrowNoLast(uint32_t tag) {
-  throw sgutil::CFormatException(u"Tag " + internal::Decimal(tag) +
+  throw sgutil::CFormatException(u"Tag " + Decimal(tag) +
                                      u" of the title information record refers to the last "
                                      u"element of an empty list.",
                                  kTitleInfoSource, __LINE__);
@@ -60,7 +60,7 @@ uint32_t AttributeWidth(uint32_t tag) {
 
 [[noreturn]] void ThrowNoList(uint32_t tag) {
   throw sgutil::CLogicException(
-      u"No list of the title information record is filled by tag " + internal::Decimal(tag) + u".",
+      u"No list of the title information record is filled by tag " + Decimal(tag) + u".",
       kTitleInfoSource, __LINE__);
 }
 
@@ -164,7 +164,7 @@ class CTitleInfoRecordReader {
       // The end of the stream reads as tag 0, which closes what is open and
       // then the record.
       uint8_t tag = 0;
-      internal::ReadU8(m_stream, tag);
+      ReadU8(m_stream, tag);
       if (tag == 0) {
         if (m_groupOpen) {
           CloseGroup();
@@ -185,7 +185,7 @@ class CTitleInfoRecordReader {
  private:
   uint32_t ReadUnsigned(uint32_t bytes) {
     uint8_t b[4] = {};
-    if (!internal::ReadExactly(m_stream, b, bytes)) ThrowCut(u"inside a value");
+    if (!ReadExactly(m_stream, b, bytes)) ThrowCut(u"inside a value");
     return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
   }
 
@@ -193,7 +193,7 @@ class CTitleInfoRecordReader {
   std::string ReadCounted() {
     const uint32_t count = ReadUnsigned(2);
     std::string bytes(count, '\0');
-    if (!internal::ReadExactly(m_stream, bytes.data(), count)) ThrowCut(u"inside a counted value");
+    if (!ReadExactly(m_stream, bytes.data(), count)) ThrowCut(u"inside a counted value");
     return bytes;
   }
 
@@ -315,7 +315,7 @@ class CTitleInfoRecordReader {
 uint16_t ReadTitleInfoRecord(sgutil::TIRStream<char>& stream, CTitleInfoRecord& record) {
   record.Reset();
   uint16_t leading = 0;
-  if (!internal::ReadU16(stream, leading)) ThrowCut(u"before its first tag");
+  if (!ReadU16(stream, leading)) ThrowCut(u"before its first tag");
   CTitleInfoRecordReader(stream, record).Read();
   return leading;
 }

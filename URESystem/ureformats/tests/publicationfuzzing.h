@@ -18,10 +18,10 @@
 #include "sgutil/core/exception.h"
 #include "sgutil/streams/membitpackedstream.h"
 #include "sgutil/streams/memstream.h"
-#include "ureformats/internal/chunkdirectory.h"
 #include "ureformats/library/volumesetfile.h"
 #include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/occurrences/codedvaluesequence.h"
+#include "ureformats/publication/chunkdirectory.h"
 #include "ureformats/publication/publicationfile.h"
 #include "ureformats/publication/publicationsymboltable.h"
 #include "ureformats/publication/titleinforecord.h"
@@ -102,7 +102,7 @@ inline void QueryTitlesIndex(CPublicationDocumentTitlesIndex& index, uint32_t n)
 inline void FuzzTitlesIndex(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return;
   try {
-    auto index = internal::OpenTitlesIndex(std::vector<uint8_t>(data, data + size));
+    auto index = OpenTitlesIndex(std::vector<uint8_t>(data, data + size));
     QueryTitlesIndex(*index, 24);
   } catch (const sgutil::CFormatException&) {
     // A damaged index.
@@ -111,7 +111,7 @@ inline void FuzzTitlesIndex(const uint8_t* data, size_t size) {
 
 inline void FuzzTitleInfoRecord(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return;
-  internal::CChunkStream stream(std::vector<uint8_t>(data, data + size));
+  CChunkStream stream(std::vector<uint8_t>(data, data + size));
   CTitleInfoRecord record;
   try {
     ReadTitleInfoRecord(stream, record);

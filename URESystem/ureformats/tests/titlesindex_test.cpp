@@ -16,7 +16,7 @@
 #include "sgcodec/codeccontextfactory.h"
 #include "sgcodec/codecdecompressorfactory.h"
 #include "sgcodec/sgcodec.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 
@@ -36,7 +36,7 @@ constexpr char16_t kOne = 0xFA34;
 constexpr char16_t kZero = 0xFA3D;
 
 std::unique_ptr<CPublicationDocumentTitlesIndex> Open(const std::string& bytes) {
-  return internal::OpenTitlesIndex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return OpenTitlesIndex(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::string Units(std::u16string_view units) {

@@ -14,7 +14,7 @@
 #include "librarywriter/streams.h"
 #include "librarywriter/testentrycleaner.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "ureformats/libraryindex/indexedbiblecitationinfoset.h"
 #include "ureformats/libraryindex/indexedcharacterset.h"
 #include "ureformats/libraryindex/indexedcompositewordtable.h"
@@ -41,8 +41,8 @@ inline void WalkList(IOccurrenceInfo& list, uint32_t moves) {
 // while the function runs.
 inline void FuzzWordList(const uint8_t* data, size_t size) {
   if (size < 8 || size > 1 << 18) return;
-  const uint32_t count = sgutil::internal::LoadU32(data);
-  const uint32_t length1 = sgutil::internal::LoadU32(data + 4);
+  const uint32_t count = sgutil::LoadU32(data);
+  const uint32_t length1 = sgutil::LoadU32(data + 4);
   const size_t rest = size - 8;
   if (length1 > rest) return;
   const auto length2 = static_cast<uint32_t>(rest - length1);

@@ -52,7 +52,7 @@
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureappframework/ureappframeworkpreferencekeys.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace {
@@ -120,7 +120,7 @@ class CJohnSetup {
     context.toCodes = [](const std::u16string& codes, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), codes, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
       m_research->Put("RESEARCH", name, bytes);

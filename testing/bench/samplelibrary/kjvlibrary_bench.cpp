@@ -73,7 +73,7 @@
 #include "testing/bench/fixediterations.h"
 #include "ure/collections/library.h"
 #include "ure/library/ilibrarian.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "uresearch/booleanstrategy.h"
 
 namespace {
@@ -351,7 +351,7 @@ class CKjv {
       return fenk::ConvertWStringToFENK(handle, text, language, 0);
     };
     context.language = kEnglish;
-    context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
+    context.languageSymbol = ure::GetLanguageSymbol(kEnglish);
     const auto files =
         samplelibrary::LibraryFiles({{"KJV", "King James Version", &reader, kEnglish}}, context);
     const auto made = std::chrono::steady_clock::now();
@@ -554,7 +554,7 @@ class CWholeLibrary {
       return fenk::ConvertWStringToFENK(handle, text, language, 0);
     };
     context.language = kEnglish;
-    context.languageSymbol = ure::internal::GetLanguageSymbol(kEnglish);
+    context.languageSymbol = ure::GetLanguageSymbol(kEnglish);
     const std::filesystem::path library = m_kjv.LibraryFolder().parent_path() / "whole";
     samplelibrary::InstallLibrary(library,
                                   samplelibrary::LibraryFiles(translations, context, works));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fenkbase/conversion/unicodeconversion.h"
+#include "fenkbase/document/document.h"
 #include "fenkbase/system/fenksystem.h"
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkbase/system/fenksystemsession.h"
@@ -33,7 +34,7 @@
 #include "ure/collections/library.h"
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class CPsalmsSetup {
     context.toCodes = [](const std::u16string& codes, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), codes, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
       m_research->Put("RESEARCH", name, bytes);

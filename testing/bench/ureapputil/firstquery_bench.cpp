@@ -44,7 +44,7 @@
 #include "ureapputil/views/librarycategoryview.h"
 #include "ureapputil/views/librarypublicationsview.h"
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "uresearch/booleanstrategy.h"
 
 namespace {
@@ -102,7 +102,7 @@ class CKjvResearchFolder {
     context.toCodes = [session](const std::u16string& codes, uint16_t language) {
       return fenk::ConvertWStringToFENK(session, codes, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &reader}}, context)) {
       m_research->Put("RESEARCH", name, bytes);

@@ -27,7 +27,7 @@
 #include "ure/publication/ipublication.h"
 #include "ure/search/idocumentindex.h"
 #include "ureapputil/verses/versecitationindex.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class CVerseLibrary {
     context.toCodes = [session](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(session, text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv},
                                       {"WEB", "World English Bible", &web},

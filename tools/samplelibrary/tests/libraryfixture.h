@@ -30,7 +30,7 @@
 #include "ure/collections/library.h"
 #include "ure/config/collectionidprovider.h"
 #include "ure/config/researchconfiguration.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace samplelibrary::librarytest {
@@ -103,7 +103,7 @@ class TLibraryTest : public testing::Test {
     context.toCodes = [this](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(m_system.Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     context.progress = [this](const std::string& translation, const std::string& book,
                               uint32_t count) {
       m_progress.push_back(translation + " " + book + " " + std::to_string(count));

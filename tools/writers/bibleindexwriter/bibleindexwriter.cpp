@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/tests/doublearraytestutil.h"
 #include "wholefile/wholefile.h"
 
@@ -12,9 +12,7 @@ namespace bibleindexwriter {
 
 namespace {
 
-void AppendU32(std::string& out, uint32_t value) {
-  sgutil::internal::AppendLittleEndian(out, value, 4);
-}
+void AppendU32(std::string& out, uint32_t value) { sgutil::AppendLittleEndian(out, value, 4); }
 
 }  // namespace
 

@@ -11,8 +11,8 @@
 #include "fenkunit/foldercreator.h"
 #include "sgdas/sgdas.h"
 #include "sgutil/core/exception.h"
-#include "sgutil/internal/streamposition.h"
 #include "sgutil/streams/memstreambuffer.h"
+#include "sgutil/streams/streamposition.h"
 
 namespace fenkunit {
 
@@ -32,7 +32,7 @@ class CHeldBytesStreamBuffer : public sgutil::IStreamBuffer {
 
   uint32_t Seek(int32_t offset, int32_t origin) override {
     ValidateSeek(offset, origin);
-    m_position = sgutil::internal::SeekTarget(m_position, m_length, offset, origin);
+    m_position = sgutil::SeekTarget(m_position, m_length, offset, origin);
     return m_position;
   }
   uint32_t GetLength() const override { return m_length; }

@@ -10,12 +10,12 @@
 #include "sgutil/streams/istreambuffer.h"
 #include "sgutil/streams/memstreambuffer.h"
 #include "sgutil/streams/stream.h"
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 
 namespace librarywriter {
 
 // A stream that owns the buffer it forwards to.
-using COwningStream = ure::internal::COwningStream;
+using COwningStream = ure::COwningStream;
 
 // A memory buffer holding a copy of the bytes, positioned at 0.
 sgutil::TMngPointer<sgutil::IStreamBuffer> BufferOver(const std::string& bytes);

@@ -40,7 +40,7 @@
 #include "ure/references/documenttextreference.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace researchaccplugin {
@@ -121,7 +121,7 @@ class AccessiblePartJohn : public plugintest::PluginTest {
     context.toCodes = [](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &kjv}}, context)) {
       research->Put("RESEARCH", name, bytes);

@@ -50,7 +50,7 @@
 #include "ureappframework/content/extractcontentprovider.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/tests/workbencheditors.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace researchbrowserplugin::contentdisplay_test {

@@ -11,7 +11,7 @@
 #include "samplelibrary/versesource.h"
 #include "sgutil/sessions/session.h"
 #include "testenvironment/researchdataaccess.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 
 namespace researchbrowserplugin::plugintest {
 
@@ -23,7 +23,7 @@ inline void PutKingJamesLibrary(testenvironment::CResearchDataAccess& research,
   context.toCodes = [session](const std::u16string& text, uint16_t language) {
     return fenk::ConvertWStringToFENK(session, text, language, 0);
   };
-  context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+  context.languageSymbol = ure::GetLanguageSymbol(0);
   for (const auto& [name, bytes] :
        samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
     research.Put("RESEARCH", name, bytes);

@@ -50,7 +50,7 @@
 #include "ureappframework/browserwindows/researchdocumentbrowser.h"
 #include "ureappframework/tests/contentproviderfakes.h"
 #include "ureappframework/tests/workbencheditors.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace researchbrowserplugin::readingdisplay_test {

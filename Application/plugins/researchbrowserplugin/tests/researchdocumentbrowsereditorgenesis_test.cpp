@@ -45,7 +45,7 @@
 #include "ure/references/documenttextreference.h"
 #include "ureappframework/browser/researcheditorinputs.h"
 #include "ureapputil/caches/cachedresearchobjectsprovider.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace researchbrowserplugin {

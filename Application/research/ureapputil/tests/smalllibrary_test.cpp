@@ -52,7 +52,7 @@
 #include "ureapputil/views/libraryviewoccurrencesupplier.h"
 #include "ureapputil/views/libraryviewsupplier.h"
 #include "ureapputil/views/viewdatafilter.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 #include "uresearch/booleanstrategy.h"
 
@@ -109,7 +109,7 @@ class SmallLibraryTest : public ::testing::Test {
     context.toCodes = [this](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     const auto files = samplelibrary::LibraryFiles(translations, context, works);
     for (const auto& [name, bytes] : files) m_research->Put("RESEARCH", name, bytes);
     m_library = sgutil::TMngPointer<ure::CLibrary>(new ure::CLibrary(

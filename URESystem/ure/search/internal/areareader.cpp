@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ure/ureexceptions.h"
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
 namespace ure::internal {
 

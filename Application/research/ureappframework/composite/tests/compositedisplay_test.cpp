@@ -32,7 +32,7 @@
 #include "ureappframework/composite/biblecitationdocumentbuilder.h"
 #include "ureappframework/composite/compositedocumentindex.h"
 #include "ureappframework/composite/compositeindexeddocumentbuilder.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace compositedisplay_test {
@@ -78,7 +78,7 @@ class CompositeDisplay : public fenkctls::testing_support::SampleFontsTest {
     context.toCodes = [](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     const auto files =
         samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context);
     for (const auto& [name, bytes] : files) m_research->Put("RESEARCH", name, bytes);

@@ -42,7 +42,7 @@
 #include "ureapputil/caches/iresearchobjectsprovider.h"
 #include "ureapputil/descriptions/idocumentdescriptionsupplier.h"
 #include "ureapputil/favorites/favoritefile.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ureappframework::favorites {
@@ -203,7 +203,7 @@ class FavoritesDisplay : public fenkctls::testing_support::SampleFontsTest {
     context.toCodes = [](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context)) {
       m_research->Put("RESEARCH", name, bytes);

@@ -30,7 +30,7 @@
 #include "ure/config/researchconfiguration.h"
 #include "ure/publication/ipublication.h"
 #include "ureappframework/tests/contentproviderfakes.h"
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 #include "ureformats/publication/parsekeys.h"
 
 namespace ureappframework::topiclibrary {
@@ -130,7 +130,7 @@ class CTopicLibrary {
     context.toCodes = [](const std::u16string& text, uint16_t language) {
       return fenk::ConvertWStringToFENK(Session(), text, language, 0);
     };
-    context.languageSymbol = ure::internal::GetLanguageSymbol(0);
+    context.languageSymbol = ure::GetLanguageSymbol(0);
     for (const auto& [name, bytes] :
          samplelibrary::LibraryFiles({{"KJV", "King James Version", &verses}}, context,
                                      {{"NAVE", "Nave's Topical Bible", &topics}})) {

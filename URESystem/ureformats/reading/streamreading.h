@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <string>
 
-#include "sgutil/internal/readfully.h"
 #include "sgutil/streams/istream.h"
+#include "sgutil/streams/readfully.h"
 
-namespace ure::internal {
+namespace ure {
 
 // True when exactly count bytes arrived, also from a stream that delivers
 // them in pieces.
 inline bool ReadExactly(sgutil::TIRStream<char>& stream, void* destination, uint32_t count) {
-  return sgutil::internal::ReadFully(stream, destination, count) == count;
+  return sgutil::ReadFully(stream, destination, count) == count;
 }
 
 // Little-endian integers of 1, 2 and 4 bytes; false when the stream ended
@@ -41,4 +41,4 @@ inline uint32_t Remaining(const sgutil::TIRStream<char>& stream) {
 // A number in decimal, for the offsets and values that error messages show.
 std::u16string Decimal(uint64_t value);
 
-}  // namespace ure::internal
+}  // namespace ure

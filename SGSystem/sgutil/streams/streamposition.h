@@ -1,27 +1,29 @@
 #pragma once
-// Position arithmetic shared by the stream buffers, the streams and the
-// stream iterator. Positions are unsigned 32-bit but seek offsets signed
-// 32-bit; these helpers compute targets in 64 bits so that nothing wraps.
+// Position arithmetic shared by the stream buffers, the streams, the stream
+// iterator and the file readers that seek in them. Positions are unsigned 32-bit but seek offsets
+// signed 32-bit; these helpers compute targets in 64 bits so that nothing wraps.
 
 #include <cstdint>
 #include <limits>
 
 #include "sgutil/streams/istreambuffer.h"
 
-namespace sgutil::internal {
+namespace sgutil {
 
 // Throws CStreamSeekOutOfBoundsException with the location that the shared
 // seek check gives for that origin.
 [[noreturn]] void ThrowSeekOutOfBounds(int32_t origin);
 
+namespace internal {
 // Throws CMemException: data would grow past the largest length that a 32-bit
 // position reaches.
 [[noreturn]] void ThrowLengthOverflow();
+}  // namespace internal
 
 // The end of count bytes from start, which buffers use as their new length or
-// position. Throws (ThrowLengthOverflow) instead of wrapping.
+// position. Throws CMemException instead of wrapping.
 inline uint32_t CheckedEnd(uint32_t start, uint32_t count) {
-  if (count > std::numeric_limits<uint32_t>::max() - start) ThrowLengthOverflow();
+  if (count > std::numeric_limits<uint32_t>::max() - start) internal::ThrowLengthOverflow();
   return start + count;
 }
 
@@ -74,4 +76,4 @@ uint32_t SeekToPosition(Seekable& seekable, int64_t target) {
   return seekable.Seek(static_cast<int32_t>(target - int64_t{length}), kSeekFromEnd);
 }
 
-}  // namespace sgutil::internal
+}  // namespace sgutil

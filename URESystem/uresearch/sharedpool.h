@@ -11,7 +11,7 @@
 
 #include "sgutil/threads/fixedblockpool.h"
 
-namespace ure::internal {
+namespace ure {
 
 template <class T>
 class TSharedPool {
@@ -48,13 +48,13 @@ class TSharedPool {
   }
 };
 
-}  // namespace ure::internal
+}  // namespace ure
 
 // Gives a class the pool's operator new and delete.
-#define URE_SHARED_POOL_ALLOCATION(Class)                       \
-  static void* operator new(std::size_t size) {                 \
-    return ::ure::internal::TSharedPool<Class>::Allocate(size); \
-  }                                                             \
-  static void operator delete(void* block, std::size_t size) {  \
-    ::ure::internal::TSharedPool<Class>::Free(block, size);     \
+#define URE_SHARED_POOL_ALLOCATION(Class)                      \
+  static void* operator new(std::size_t size) {                \
+    return ::ure::TSharedPool<Class>::Allocate(size);          \
+  }                                                            \
+  static void operator delete(void* block, std::size_t size) { \
+    ::ure::TSharedPool<Class>::Free(block, size);              \
   }

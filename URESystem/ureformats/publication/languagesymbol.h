@@ -10,8 +10,8 @@
 
 #include "fenkbase/strings/fenkstring.h"
 
-namespace ure::internal {
+namespace ure {
 
 fenk::CFENKString GetLanguageSymbol(uint16_t language);
 
-}  // namespace ure::internal
+}  // namespace ure

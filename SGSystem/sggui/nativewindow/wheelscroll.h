@@ -9,7 +9,7 @@
 
 #include "platform/windows/screen.h"
 
-namespace sggui::win32::internal {
+namespace sggui::win32 {
 
 // More lines than any window shows are no longer lines: the count is bounded.
 inline constexpr int64_t kMostWheelLines = 100;
@@ -42,4 +42,4 @@ void ScrollByWheel(Window& window, int32_t delta) {
   for (int64_t i = 0; i < count; ++i) bar->OnScroll(code);
 }
 
-}  // namespace sggui::win32::internal
+}  // namespace sggui::win32

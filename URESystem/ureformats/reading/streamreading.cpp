@@ -1,9 +1,9 @@
-#include "ureformats/internal/streamreading.h"
+#include "ureformats/reading/streamreading.h"
 
-#include "sgutil/internal/littleendian.h"
-#include "sgutil/internal/streamposition.h"
+#include "sgutil/streams/littleendian.h"
+#include "sgutil/streams/streamposition.h"
 
-namespace ure::internal {
+namespace ure {
 
 bool ReadU8(sgutil::TIRStream<char>& stream, uint8_t& value) {
   return ReadExactly(stream, &value, 1);
@@ -12,26 +12,26 @@ bool ReadU8(sgutil::TIRStream<char>& stream, uint8_t& value) {
 bool ReadU16(sgutil::TIRStream<char>& stream, uint16_t& value) {
   unsigned char bytes[2];
   if (!ReadExactly(stream, bytes, sizeof bytes)) return false;
-  value = sgutil::internal::LoadU16(bytes);
+  value = sgutil::LoadU16(bytes);
   return true;
 }
 
 bool ReadU32(sgutil::TIRStream<char>& stream, uint32_t& value) {
   unsigned char bytes[4];
   if (!ReadExactly(stream, bytes, sizeof bytes)) return false;
-  value = sgutil::internal::LoadU32(bytes);
+  value = sgutil::LoadU32(bytes);
   return true;
 }
 
 bool Skip(sgutil::TIRStream<char>& stream, uint32_t count) {
   if (count > Remaining(stream)) return false;
-  sgutil::internal::SeekToPosition(stream, int64_t{stream.GetPosition()} + count);
+  sgutil::SeekToPosition(stream, int64_t{stream.GetPosition()} + count);
   return true;
 }
 
 bool SeekTo(sgutil::TIRStream<char>& stream, uint64_t position) {
   if (position > stream.GetLength()) return false;
-  sgutil::internal::SeekToPosition(stream, static_cast<int64_t>(position));
+  sgutil::SeekToPosition(stream, static_cast<int64_t>(position));
   return true;
 }
 
@@ -44,4 +44,4 @@ std::u16string Decimal(uint64_t value) {
   return digits;
 }
 
-}  // namespace ure::internal
+}  // namespace ure

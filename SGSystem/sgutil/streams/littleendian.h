@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace sgutil::internal {
+namespace sgutil {
 
 // One unaligned load, with the bytes turned round on big-endian machines: a
 // byte loop is not always merged into a single load, and the readers of the
@@ -45,4 +45,4 @@ inline void AppendLittleEndian(String& out, uint64_t value, int size) {
   }
 }
 
-}  // namespace sgutil::internal
+}  // namespace sgutil

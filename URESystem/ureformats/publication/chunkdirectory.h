@@ -16,7 +16,7 @@
 #include "sgutil/streams/stream.h"
 #include "ureformats/publication/publicationdocumenttitlesindex.h"
 
-namespace ure::internal {
+namespace ure {
 
 struct SChunk {
   bool present = false;
@@ -63,4 +63,4 @@ class COwningStream : public sgutil::TStream<char> {
   sgutil::TMngPointer<sgutil::IStreamBuffer> m_buffer;
 };
 
-}  // namespace ure::internal
+}  // namespace ure

@@ -13,7 +13,7 @@
 
 #include "sgutil/streams/ibitpackedstream.h"
 
-namespace ure::internal {
+namespace ure {
 
 class CBitFieldReader {
  public:
@@ -43,4 +43,4 @@ class CBitFieldReader {
   uint32_t m_limit;
 };
 
-}  // namespace ure::internal
+}  // namespace ure

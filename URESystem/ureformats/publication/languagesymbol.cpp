@@ -1,10 +1,10 @@
-#include "ureformats/internal/languagesymbol.h"
+#include "ureformats/publication/languagesymbol.h"
 
 #include "fenkbase/system/fenksystemobjectsprovider.h"
 #include "fenkboimp/languages/ilanguage.h"
 #include "fenkboimp/languages/ilanguagesinfo.h"
 
-namespace ure::internal {
+namespace ure {
 
 fenk::CFENKString GetLanguageSymbol(uint16_t language) {
   const sgutil::TMngPointer<fenk::ILanguage> found =
@@ -15,4 +15,4 @@ fenk::CFENKString GetLanguageSymbol(uint16_t language) {
   return found->GetFENKSymbol();
 }
 
-}  // namespace ure::internal
+}  // namespace ure

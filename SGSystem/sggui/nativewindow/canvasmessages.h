@@ -10,11 +10,11 @@
 #include "platform/windows/message.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
-#include "sggui/nativewindow/internal/wheelscroll.h"
+#include "sggui/nativewindow/wheelscroll.h"
 #include "sggui/rect.h"
 #include "sgutil/core/exception.h"
 
-namespace sggui::win32::internal {
+namespace sggui::win32 {
 
 // Registers the canvas class on first use (its atom kept in atom; double
 // clicks, the parent's context, the object in the first extra word) and
@@ -148,4 +148,4 @@ bool DispatchCanvasMessage(Canvas& canvas, platform::WindowHandle window, uint32
   }
 }
 
-}  // namespace sggui::win32::internal
+}  // namespace sggui::win32

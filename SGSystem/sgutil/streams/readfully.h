@@ -5,7 +5,7 @@
 
 #include "sgutil/streams/istream.h"
 
-namespace sgutil::internal {
+namespace sgutil {
 
 // Reads count bytes at the stream's position, also from a stream that
 // delivers them in pieces; returns how many arrived, fewer only where the
@@ -21,4 +21,4 @@ inline uint32_t ReadFully(TIRStream<char>& stream, void* destination, uint32_t c
   return done;
 }
 
-}  // namespace sgutil::internal
+}  // namespace sgutil

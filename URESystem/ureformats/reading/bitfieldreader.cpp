@@ -1,11 +1,11 @@
-#include "ureformats/internal/bitfieldreader.h"
+#include "ureformats/reading/bitfieldreader.h"
 
 #include "sgutil/streams/istreambuffer.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/occurrences/bteccodecs.h"
 #include "ureformats/publication/publicationfileexceptions.h"
+#include "ureformats/reading/streamreading.h"
 
-namespace ure::internal {
+namespace ure {
 
 CBitFieldReader::CBitFieldReader(sgutil::IRBitPackedStream& stream, const char16_t* source)
     : m_stream(stream), m_source(source), m_limit(stream.GetLength()) {}
@@ -69,4 +69,4 @@ uint32_t CBitFieldReader::ReadBTEC1() { return ReadCode<uint32_t>(&ReadBTEC1Valu
 
 uint16_t CBitFieldReader::ReadBTEC2() { return ReadCode<uint16_t>(&ReadBTEC2Value, u"BTEC2"); }
 
-}  // namespace ure::internal
+}  // namespace ure

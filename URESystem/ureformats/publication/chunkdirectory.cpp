@@ -1,16 +1,16 @@
-#include "ureformats/internal/chunkdirectory.h"
+#include "ureformats/publication/chunkdirectory.h"
 
-#include "sgutil/internal/littleendian.h"
+#include "sgutil/streams/littleendian.h"
 #include "sgutil/streams/membitpackedstream.h"
-#include "ureformats/internal/streamreading.h"
 #include "ureformats/publication/publicationfileexceptions.h"
 #include "ureformats/publication/urefileheader.h"
+#include "ureformats/reading/streamreading.h"
 
-namespace ure::internal {
+namespace ure {
 
 namespace {
 
-constexpr uint32_t kEntrySize = 9;
+constexpr uint32_t kDirectoryEntrySize = 9;
 
 }  // namespace
 
@@ -18,12 +18,11 @@ uint64_t SChunk::GetPosition() const { return uint64_t{CUREFileHeader::GetHeader
 
 bool ReadChunkDirectory(sgutil::TIRStream<char>& stream, uint32_t count, std::span<SChunk> slots) {
   for (uint32_t entry = 0; entry < count; ++entry) {
-    unsigned char bytes[kEntrySize];
-    if (!ReadExactly(stream, bytes, kEntrySize)) return false;
+    unsigned char bytes[kDirectoryEntrySize];
+    if (!ReadExactly(stream, bytes, kDirectoryEntrySize)) return false;
     if (bytes[0] >= slots.size()) continue;
     // The length comes before the offset.
-    slots[bytes[0]] = {true, sgutil::internal::LoadU32(bytes + 1),
-                       sgutil::internal::LoadU32(bytes + 5)};
+    slots[bytes[0]] = {true, sgutil::LoadU32(bytes + 1), sgutil::LoadU32(bytes + 5)};
   }
   return true;
 }
@@ -59,4 +58,4 @@ CChunkStream::CChunkStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes
   SeekToBegin();
 }
 
-}  // namespace ure::internal
+}  // namespace ure
