@@ -46,7 +46,9 @@ KNOWN = {
     "appframework::internal::": "the workbench page, sites, history and preferences service",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-INTERNAL_NAME = re.compile(r"\b([a-z][a-z0-9]*)::internal::")
+# A qualified name through a library's internal namespace, nested ones too
+# (sggui::win32::internal::): the library is the chain's first name.
+INTERNAL_NAME = re.compile(r"\b([a-z][a-z0-9]*)(?:::[a-z][a-z0-9]*)*::internal::")
 
 
 def library_of(path: pathlib.Path, root: pathlib.Path):
