@@ -493,14 +493,12 @@ class CInvertedFileSearch::CParser {
     if (token.kind != CQueryToken::kQuote) {
       std::vector<NodePointer> ways;
       if (segment && IsSegmentable(token.text)) ways = Segment(token.text);
-      if (ways.size() == 1) {
-        term = ways.front();
-      } else if (ways.size() > 1) {
-        term = MakeNode<CBoolExpOr>(std::move(ways));
-      } else {
-        term = MakeWord(token.text);
+      if (ways.empty()) ways.push_back(MakeWord(token.text));
+      // The other words the token stands for, those the vocabulary holds.
+      for (const std::string& word : token.alternatives) {
+        if (m_search.m_impl->Find(word)) ways.push_back(MakeWord(word));
       }
-      term = WithAlternatives(std::move(term), token.alternatives);
+      term = ways.size() == 1 ? ways.front() : MakeNode<CBoolExpOr>(std::move(ways));
       return true;
     }
     std::vector<NodePointer> words;
@@ -509,7 +507,7 @@ class CInvertedFileSearch::CParser {
         term = MakeNode<CBoolExpAdjacent>(std::move(words));
         return true;
       }
-      words.push_back(WithAlternatives(MakeWord(token.text), token.alternatives));
+      words.push_back(MakeWord(token.text));
     }
     return false;
   }
@@ -576,17 +574,6 @@ class CInvertedFileSearch::CParser {
   }
 
  private:
-  // The term, or the term and those of the other words that the
-  // vocabulary holds, any of them.
-  NodePointer WithAlternatives(NodePointer term,
-                               const std::vector<std::string>& alternatives) const {
-    std::vector<NodePointer> any{std::move(term)};
-    for (const std::string& word : alternatives) {
-      if (m_search.m_impl->Find(word)) any.push_back(MakeWord(word));
-    }
-    return any.size() == 1 ? any.front() : MakeNode<CBoolExpOr>(std::move(any));
-  }
-
   NodePointer MakeWord(std::string word) const {
     for (char& byte : word) {
       if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');

@@ -13,8 +13,9 @@ struct CQueryToken {
 
   std::string text;  // UTF-8
   int32_t kind = kWord;
-  // Other words (UTF-8) that a word stands for as well, as a possessive
-  // form stands for its word: each that the vocabulary holds is found too.
+  // Other words (UTF-8) that a word outside quote marks stands for as
+  // well, as a possessive form stands for its word: each that the
+  // vocabulary holds is found too. A phrase's words stand for themselves.
   std::vector<std::string> alternatives;
 };
 

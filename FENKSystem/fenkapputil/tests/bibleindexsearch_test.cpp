@@ -221,8 +221,8 @@ TEST_F(FoldedBibleIndexSearchTest, ALigatureAndItsLettersTypedEitherWayFindTheSa
 
 // A text prints its apostrophes as "'" or as U+2019 and the index keeps
 // them as printed; either typed finds the word. The index keeps a
-// possessive as one word: the word typed alone finds it too, in a phrase
-// as well, while the possessive typed finds only itself.
+// possessive as one word: the word typed alone finds it too, while the
+// possessive typed finds only itself, and a phrase holds its words as typed.
 TEST_F(FoldedBibleIndexSearchTest, AnApostropheTypedEitherWayFindsTheWordAsPrinted) {
   const CBibleIndexSearch search(
       WriteIndex({u"unto C\u00e6sar's", u"the Lord\u2019s house", u"C\u00e6sar said"}), kEnglish,
@@ -235,7 +235,7 @@ TEST_F(FoldedBibleIndexSearchTest, AnApostropheTypedEitherWayFindsTheWordAsPrint
       {u"\"lord's house\"", {1}},
       {u"caesar", {0, 2}},
       {u"Lord", {1}},
-      {u"\"the lord house\"", {1}},
+      {u"\"the lord house\"", {}},
       {u"unto caesar", {0}},
       {u"caesar\u2019s said", {}},
   };

@@ -942,8 +942,8 @@ TEST_F(SampleUnitLibraryTest, TheBibleTextIndexKeepsItsWordsFoldedAsTheLibrarysI
 // A word typed as printed with an apostrophe ("Cæsar's") finds the verses
 // that print it in the Bible text index, which keeps it as one word, and in
 // the library's index, which parts it into a phrase. The bare word finds
-// the verses printing it alone in the text index, and also those with the
-// apostrophe's ending in the library's index.
+// the verses printing it alone or with "'s" in both; a form with another
+// ending ("Augustus'") only as printed in the text index.
 TEST_F(SampleUnitLibraryTest, AWordTypedWithItsApostropheFindsTheVersesThatPrintIt) {
   const std::vector<SVerse> verses = {
       {40, "Matthew", 22, 17, "Is it lawful to give tribute unto C\u00e6sar, or not?"},
@@ -979,7 +979,7 @@ TEST_F(SampleUnitLibraryTest, AWordTypedWithItsApostropheFindsTheVersesThatPrint
     std::set<uint32_t> inLibrary;
   } cases[] = {
       {u"C\u00e6sar's", {1, 3}, {1, 3}},  {u"Caesar's", {1, 3}, {1, 3}},
-      {u"CAESAR\u2019S", {1, 3}, {1, 3}}, {u"Caesar", {0, 1, 2}, {0, 1, 2, 3}},
+      {u"CAESAR\u2019S", {1, 3}, {1, 3}}, {u"Caesar", {0, 1, 2, 3}, {0, 1, 2, 3}},
       {u"Augustus'", {4}, {2, 4}},
   };
   for (const auto& c : cases) {
