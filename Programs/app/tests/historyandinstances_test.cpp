@@ -148,10 +148,28 @@ class HistoryAndInstances : public testing::Test {
   // The block the user's instances share, seen from here under their names.
   ureappshare::CSynchronizer::SOptions BlockNames() const {
     ureappshare::CSynchronizer::SOptions names;
+    if (m_ownNames) return names;
     names.blockName += platform::FromUtf8("-" + m_user->Scope());
     names.mutexName += platform::FromUtf8("-" + m_user->Scope());
     return names;
   }
+
+  // Whether a block of the names is there: instances of this user run.
+  static bool BlockExists(const ureappshare::CSynchronizer::SOptions& names) {
+    const int fd = shm_open(platform::SharedMemoryObjectName(names.blockName).c_str(), O_RDONLY, 0);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+
+  // The instances that start from here use the synchronizer's own names,
+  // as those a user starts do, rather than the test's scope.
+  void UseTheUsersOwnNames() {
+    m_ownNames = true;
+    m_user->SetVariable("SG_SYNCHRONIZER_SCOPE", "");
+  }
+
+  void SynchronizeKeyMovesTheOtherInstance();
 
   // Starts an instance and waits for its workbench window to show.
   // With `errors`, its error output is read with its report.
@@ -384,6 +402,7 @@ class HistoryAndInstances : public testing::Test {
 
   testsupport::CTestDisplay m_display{testsupport::Desktop::kWithWindowManager};
   std::unique_ptr<CProgramUser> m_user;
+  bool m_ownNames = false;
   std::unique_ptr<COutsideView> m_server;
   SInstance m_first;
   SInstance m_second;
@@ -563,7 +582,7 @@ TEST_F(HistoryAndInstances, AHitOpenedFromEitherListIsMarkedInTheMiddleOfTheEdit
 // Two instances: in the first, a click on a verse and Strg+Alt+S (Edit →
 // Synchronisieren) publish the place, and the second shows it marked; the
 // first shows no box (another instance listens).
-TEST_F(HistoryAndInstances, TheSynchronizeKeyMovesTheOtherInstance) {
+void HistoryAndInstances::SynchronizeKeyMovesTheOtherInstance() {
   ureappshare::CSynchronizer block(BlockNames());
   if (!block.IsAvailable()) GTEST_SKIP() << "no shared block can be made here";
   ASSERT_NO_FATAL_FAILURE(Start(m_second));
@@ -602,6 +621,20 @@ TEST_F(HistoryAndInstances, TheSynchronizeKeyMovesTheOtherInstance) {
   const std::string followed = Picture("sync-key-followed", m_second);
   EXPECT_TRUE(marked.has_value()) << "the second instance shows no marked place; " << followed;
   EXPECT_EQ(m_server->Name(m_second.window->id), Title("Genesis")) << followed;
+}
+
+TEST_F(HistoryAndInstances, TheSynchronizeKeyMovesTheOtherInstance) {
+  SynchronizeKeyMovesTheOtherInstance();
+}
+
+// Two instances started as a user starts them, under the synchronizer's
+// own names, follow each other as well. Where instances of this user run
+// already (a developer's Quillan), their block is left alone.
+TEST_F(HistoryAndInstances, TwoInstancesUnderTheUsersOwnNamesFollowEachOther) {
+  UseTheUsersOwnNames();
+  if (BlockExists(BlockNames()))
+    GTEST_SKIP() << "a Quillan of this user runs: its block is left alone";
+  SynchronizeKeyMovesTheOtherInstance();
 }
 
 // One instance alone: Strg+Alt+S says that no program listens, in the
