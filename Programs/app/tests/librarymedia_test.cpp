@@ -28,11 +28,9 @@
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
-#include "platform/system/registry.h"
 #include "programdriver/programdriver.h"
 #include "programdriver/runningprogram.h"
 #include "samplelibrary/samplemedia.h"
-#include "sgutil/registry/registry.h"
 #include "surfacecheck/surfacecheck.h"
 
 namespace library_media_test {
@@ -481,27 +479,8 @@ class LibraryMediaUserActions : public LibraryMedia {
                               folder.Native("note.txt").string() + "'\n");
     ::chmod(folder.Native("note.sh").c_str(), 0755);
     // The session's personal data folder, as the user's settings name it.
-    const char* previous = std::getenv(platform::kRegistryUserDirVariable);
-    const std::string restore = previous != nullptr ? previous : "";
-    ::setenv(platform::kRegistryUserDirVariable, folder.Native("user").c_str(), 1);
-    bool written = false;
-    try {
-      sgutil::CRegistry key(
-          sgutil::kRegistryUser,
-          u"SOFTWARE\\Sorrelgate\\FENK\\System\\2.4\\Configurations\\Sample\\DAS Keys\\PERSONAL",
-          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
-      key.SetStringValue(u"Creator", u"FENKFileCreator (Single)");
-      key.SetStringValue(u"Value", folder.Windows("personal"));
-      written = true;
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what();
-    }
-    if (previous != nullptr) {
-      ::setenv(platform::kRegistryUserDirVariable, restore.c_str(), 1);
-    } else {
-      ::unsetenv(platform::kRegistryUserDirVariable);
-    }
-    ASSERT_TRUE(written);
+    const std::string error = m_user->NamePersonalFolder();
+    ASSERT_TRUE(error.empty()) << error;
   }
 };
 

@@ -53,9 +53,7 @@
 
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/image.h"
-#include "platform/system/registry.h"
 #include "programdriver/programdriver.h"
-#include "sgutil/registry/registry.h"
 #include "testing/bench/fixediterations.h"
 
 namespace costlydocument_bench {
@@ -269,26 +267,7 @@ class CSession {
                  folder.Native(path).string() + "\n";
     }
     folder.Put("personal/USER_ACTIONS", actions);
-    // The settings are the user's: this process writes them through the
-    // user's registry folder for the moment.
-    const char* previous = std::getenv(platform::kRegistryUserDirVariable);
-    const std::string restore = previous != nullptr ? previous : "";
-    ::setenv(platform::kRegistryUserDirVariable, folder.Native("user").c_str(), 1);
-    try {
-      sgutil::CRegistry key(
-          sgutil::kRegistryUser,
-          u"SOFTWARE\\Sorrelgate\\FENK\\System\\2.4\\Configurations\\Sample\\DAS Keys\\PERSONAL",
-          sgutil::kRegistryWrite | sgutil::kRegistryCreate);
-      key.SetStringValue(u"Creator", u"FENKFileCreator (Single)");
-      key.SetStringValue(u"Value", folder.Windows("personal"));
-    } catch (const std::exception& error) {
-      m_error = std::string("the personal folder was not named: ") + error.what();
-    }
-    if (previous != nullptr) {
-      ::setenv(platform::kRegistryUserDirVariable, restore.c_str(), 1);
-    } else {
-      ::unsetenv(platform::kRegistryUserDirVariable);
-    }
+    m_error = m_user->NamePersonalFolder();
     return m_error.empty();
   }
 

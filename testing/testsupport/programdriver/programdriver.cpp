@@ -13,6 +13,7 @@
 #include "platform/system/registry.h"
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
+#include "sgutil/registry/registry.h"
 
 namespace programdriver {
 
@@ -62,6 +63,31 @@ CProgramUser::~CProgramUser() {
     if (name.size() > suffix.size() && name.ends_with(suffix)) blocks.push_back(entry->path());
   }
   for (const std::filesystem::path& block : blocks) std::filesystem::remove(block, error);
+}
+
+std::string CProgramUser::NamePersonalFolder() const {
+  // The settings are the user's: this process writes them through the
+  // user's registry folder for the moment.
+  const char* previous = std::getenv(platform::kRegistryUserDirVariable);
+  const std::string restore = previous != nullptr ? previous : "";
+  ::setenv(platform::kRegistryUserDirVariable, m_folder.Native("user").c_str(), 1);
+  std::string error;
+  try {
+    sgutil::CRegistry key(
+        sgutil::kRegistryUser,
+        u"SOFTWARE\\Sorrelgate\\FENK\\System\\2.4\\Configurations\\Sample\\DAS Keys\\PERSONAL",
+        sgutil::kRegistryWrite | sgutil::kRegistryCreate);
+    key.SetStringValue(u"Creator", u"FENKFileCreator (Single)");
+    key.SetStringValue(u"Value", m_folder.Windows("personal"));
+  } catch (const std::exception& failure) {
+    error = std::string("the personal folder was not named: ") + failure.what();
+  }
+  if (previous != nullptr) {
+    ::setenv(platform::kRegistryUserDirVariable, restore.c_str(), 1);
+  } else {
+    ::unsetenv(platform::kRegistryUserDirVariable);
+  }
+  return error;
 }
 
 void CProgramUser::SetVariable(const std::string& name, const std::string& value) {

@@ -58,6 +58,10 @@ class CProgramUser {
   const testenvironment::CTemporaryFolder& Folder() const { return m_folder; }
   // The synchronization scope its programs share (SG_SYNCHRONIZER_SCOPE).
   const std::string& Scope() const { return m_scope; }
+  // Names the folder's "personal" as the sample session's personal data
+  // folder in the user's settings, where the user's own commands are read;
+  // the error, empty once it is named.
+  std::string NamePersonalFolder() const;
   // "NAME=value" for every variable the programs get.
   const std::vector<std::string>& Environment() const { return m_environment; }
   // Adds or replaces a variable of the programs' environment.
