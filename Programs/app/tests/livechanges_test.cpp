@@ -11,17 +11,16 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "guiwindow/desktopresolution.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
@@ -38,6 +37,7 @@ using programdriver::CProgram;
 using programdriver::CProgramUser;
 using programdriver::STopLevel;
 using programdriver::WaitFor;
+using testsupport::CDesktopResolution;
 
 constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kBible[] =
@@ -118,34 +118,6 @@ TEST(QuillanLiveChanges, AFontConfigurationThatAppearsReachesTheResearchAreasTex
   EXPECT_TRUE(changed);
   quillan.Close();
 }
-
-// The desktop's resolution as a user's settings give it: the X resource
-// Xft.dpi on the display's root window, taken away again at the end.
-class CDesktopResolution {
- public:
-  explicit CDesktopResolution(const std::string& display)
-      : m_connection(xcb_connect(display.c_str(), nullptr)) {}
-  ~CDesktopResolution() {
-    xcb_delete_property(m_connection, Root(), XCB_ATOM_RESOURCE_MANAGER);
-    Sync();
-    xcb_disconnect(m_connection);
-  }
-  bool Set(int pixelsPerInch) {
-    if (xcb_connection_has_error(m_connection) != 0) return false;
-    const std::string text = "Xft.dpi:\t" + std::to_string(pixelsPerInch) + "\n";
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, Root(), XCB_ATOM_RESOURCE_MANAGER,
-                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(text.size()), text.data());
-    Sync();
-    return true;
-  }
-
- private:
-  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-  void Sync() {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-  }
-  xcb_connection_t* m_connection;
-};
 
 // The height of the menu bar's first label ("Bibliothek"): the rows of
 // dark ink from the window's top, from the first that has some to the
