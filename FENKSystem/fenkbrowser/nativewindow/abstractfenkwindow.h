@@ -15,11 +15,6 @@
 
 namespace fenk::win32 {
 
-// The conversion of a value on a window's device, through graphics made
-// over the window and given back before the answer returns.
-enum class Conversion { kPixelsToPointsX, kPixelsToPointsY, kPointsToPixelsX, kPointsToPixelsY };
-double ConvertOnWindow(platform::WindowHandle window, Conversion conversion, double value);
-
 template <class Interface>
 class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
  public:
@@ -27,19 +22,12 @@ class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
   void RemoveFENKKeyListener(IFENKKeyListener* listener) override {
     m_fenkKeyListeners.Remove(listener);
   }
-  // Each throws sgutil::CLogicException "Invalid HWND." without a window.
-  double PixelsToPointsX(int32_t pixels) override {
-    return Convert(Conversion::kPixelsToPointsX, pixels);
-  }
-  double PixelsToPointsY(int32_t pixels) override {
-    return Convert(Conversion::kPixelsToPointsY, pixels);
-  }
-  int32_t PointsToPixelsX(double points) override {
-    return static_cast<int32_t>(Convert(Conversion::kPointsToPixelsX, points));
-  }
-  int32_t PointsToPixelsY(double points) override {
-    return static_cast<int32_t>(Convert(Conversion::kPointsToPixelsY, points));
-  }
+  // As the window's graphics convert, at the desktop's resolution now. Each
+  // throws sgutil::CLogicException "Invalid HWND." without a window.
+  double PixelsToPointsX(int32_t pixels) override { return Graphics()->PixelsToPointsX(pixels); }
+  double PixelsToPointsY(int32_t pixels) override { return Graphics()->PixelsToPointsY(pixels); }
+  int32_t PointsToPixelsX(double points) override { return Graphics()->PointsToPixelsX(points); }
+  int32_t PointsToPixelsY(double points) override { return Graphics()->PointsToPixelsY(points); }
 
  protected:
   // Tells every FENK key listener. One added meanwhile hears the next key;
@@ -59,9 +47,10 @@ class TAbstractFENKWindow : public sggui::win32::TAbstractWindow<Interface> {
   bool HasFENKKeyListeners() const { return !m_fenkKeyListeners.IsEmpty(); }
 
  private:
-  double Convert(Conversion conversion, double value) {
+  // Held for one conversion only: they hold the window's context.
+  sgutil::TMngPointer<sggui::IGraphics> Graphics() {
     this->CheckHWND();
-    return ConvertOnWindow(this->GetHWND(), conversion, value);
+    return this->CreateGraphics();
   }
 
   sgutil::TCollection<IFENKKeyListener> m_fenkKeyListeners;

@@ -554,10 +554,14 @@ void CResearchAreaView::LayoutChildren() {
   const int32_t width = m_clientWidth;
   const int32_t gap = m_spacing.x;
   const int32_t bottomMargin = m_spacing.width;
-  Place(m_searchBar.GetHandle(), 0, 0, width - m_separatorWidth, kSearchBarHeight, false);
+  const int32_t searchBarHeight = m_searchBar.GetIdealHeight();
+  // The separator beside the bar is as high as the bar: drawn again.
+  if (searchBarHeight != m_searchBarHeight && m_composite != nullptr) m_composite->Invalidate();
+  m_searchBarHeight = searchBarHeight;
+  Place(m_searchBar.GetHandle(), 0, 0, width - m_separatorWidth, searchBarHeight, false);
   const int32_t groupsHeight = GetGroupsHeight();
-  Place(m_groups.GetHandle(), 0, kSearchBarHeight + gap, width, groupsHeight, false);
-  const int32_t reBarTop = kSearchBarHeight + gap + groupsHeight + gap;
+  Place(m_groups.GetHandle(), 0, searchBarHeight + gap, width, groupsHeight, false);
+  const int32_t reBarTop = searchBarHeight + gap + groupsHeight + gap;
   Place(m_reBar.GetHandle(), 0, reBarTop, width, kReBarHeight, false);
   // Too small a view gets empty panes rather than negative ones.
   const int32_t top = reBarTop + kReBarHeight + gap;
@@ -579,7 +583,7 @@ void CResearchAreaView::Paint(sggui::IGraphics& graphics) {
       sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnFace)));
   graphics.SetForeground(
       sggui::CColor::FromPlatformColor(platform::GetSysColor(platform::kColorBtnShadow)));
-  graphics.DrawLine(m_clientWidth - 1, 0, m_clientWidth - 1, kSearchBarHeight - 1);
+  graphics.DrawLine(m_clientWidth - 1, 0, m_clientWidth - 1, m_searchBar.GetIdealHeight() - 1);
   m_separatorWidth = 1;
 }
 

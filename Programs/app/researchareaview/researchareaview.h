@@ -136,8 +136,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   static constexpr int32_t kReBarId = 59396;
   // Result groups.
   static constexpr int32_t kAllPublications = 4;
-  // Heights of the fixed rows.
-  static constexpr int32_t kSearchBarHeight = 30;
+  // The tool bars' row is as high at any resolution; the search bar's
+  // follows its font (GetIdealHeight).
   static constexpr int32_t kReBarHeight = 28;
 
   // From a get-message hook of the thread installed by Attach, offers the
@@ -355,6 +355,8 @@ class CResearchAreaView : public appframework::ext::win32::CMFCAbstractViewPart,
   int32_t m_clientWidth = 0;
   int32_t m_clientHeight = 0;
   bool m_sized = false;
+  // The search bar's height at the last layout.
+  int32_t m_searchBarHeight = 0;
   CSearchBarCtrl m_searchBar;
   CPublicationGroupsCtrl m_groups;
   CMostOccurrencesNavigationToolBar m_mostOccurrenceToolBar;

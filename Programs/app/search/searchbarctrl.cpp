@@ -20,6 +20,7 @@
 #include "fenkbase/system/fenksystem.h"
 #include "fenkboimp/text/istringcompare.h"
 #include "fenkbrowser/layout/lineformatter.h"
+#include "platform/graphics/devicecontext.h"
 #include "platform/system/utf.h"
 #include "platform/windows/clipboard.h"
 #include "platform/windows/messagequeue.h"
@@ -53,6 +54,13 @@ constexpr uint16_t kButtonTipId = 32171;
 // The opening of the combo's accessible description.
 constexpr uint16_t kDescriptionId = 32023;
 constexpr uint32_t kWsExLayoutRtl = 0x00400000;
+// The field is as high as its font's lines with room for its edges (two
+// pixels above and below) and the caret, never lower than at the standard
+// resolution, where the interface font's 15-pixel lines fill it; the bar
+// leaves a margin above and below it.
+constexpr int32_t kLeastFieldHeight = 22;
+constexpr int32_t kFieldRoom = 7;
+constexpr int32_t kBarMargin = 4;
 
 // The menu's entries as the resource holds them, or written out when it
 // is missing.
@@ -517,16 +525,23 @@ void CSearchBarCtrl::Layout() {
   const int32_t buttonX = client.right - m_rightMargin - buttonWidth;
   platform::MoveWindow(m_button.GetHandle(), buttonX, (height - buttonHeight) / 2, buttonWidth,
                        buttonHeight, true);
-  platform::Rect combo{};
-  platform::GetClientRect(m_combo.GetHandle(), combo);
-  int32_t comboHeight = combo.bottom - combo.top;
-  if (comboHeight <= 1) comboHeight = std::min<int32_t>(height, 22);
+  const int32_t comboHeight = std::min(height, FieldHeight());
   m_combo.MoveWindowKeepSelection(client.left, (height - comboHeight) / 2,
                                   std::max(0, buttonX - m_leftMargin - client.left), comboHeight,
                                   true);
 }
 
 void CSearchBarCtrl::OnSize(int32_t, int32_t) { Layout(); }
+
+int32_t CSearchBarCtrl::FieldHeight() const {
+  platform::DeviceContext measure(1, 1);
+  measure.SelectFont(m_combo.GetFont());
+  platform::TextMetric metrics;
+  if (!measure.GetTextMetrics(metrics)) return kLeastFieldHeight;
+  return std::max(kLeastFieldHeight, metrics.height + kFieldRoom);
+}
+
+int32_t CSearchBarCtrl::GetIdealHeight() const { return FieldHeight() + 2 * kBarMargin; }
 
 void CSearchBarCtrl::ApplySettings() {
   if (GetHandle() == platform::kNoWindow) return;

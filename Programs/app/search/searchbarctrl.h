@@ -159,6 +159,10 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   // The combo shows its text in the font, and the bar is laid out again
   // and painted before this returns; a null font is ignored.
   void SetUIFont(std::shared_ptr<const platform::Font> font);
+  // The height at which the bar shows its field whole, as high as the
+  // field's font needs (30 for the interface font at 96 pixels per inch).
+  // Its owner lays it out again after the font changed.
+  int32_t GetIdealHeight() const;
   sgctls::CSGIconButton& GetButton();
   sgctls::controls::CToolTipCtrl& GetToolTip() { return m_toolTip; }
   platform::WindowHandle GetLabel() const { return m_label; }
@@ -180,6 +184,8 @@ class CSearchBarCtrl : public sgctls::controls::CControl {
   friend class CSearchButton;
 
   void Layout();
+  // The field's height in its font.
+  int32_t FieldHeight() const;
   // The layout again, with the bar painted at once.
   void Relayout();
   void NotifySearch(const fenk::CFENKString& query);

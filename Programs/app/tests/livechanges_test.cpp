@@ -1,6 +1,8 @@
 // What changes while Quillan runs reaches it, on the test display: a font
 // configuration of the user's that appears makes the research area's
-// texts in the new face; a default printer added at the print scheduler
+// texts in the new face; the desktop's resolution (Xft.dpi) sizes the menu
+// bar, the document's text and the search field, at start and when it
+// changes; a default printer added at the print scheduler
 // enables the research area's print commands; accessibility switched on
 // in the options starts the screen reader and brings its menu, switched
 // off stops it; the right button opens the document editor's context
@@ -11,17 +13,18 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "guiwindow/desktopresolution.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
@@ -38,6 +41,7 @@ using programdriver::CProgram;
 using programdriver::CProgramUser;
 using programdriver::STopLevel;
 using programdriver::WaitFor;
+using testsupport::CDesktopResolution;
 
 constexpr char kTitle[] = "Sorrelgate Library";
 constexpr char kBible[] =
@@ -119,34 +123,6 @@ TEST(QuillanLiveChanges, AFontConfigurationThatAppearsReachesTheResearchAreasTex
   quillan.Close();
 }
 
-// The desktop's resolution as a user's settings give it: the X resource
-// Xft.dpi on the display's root window, taken away again at the end.
-class CDesktopResolution {
- public:
-  explicit CDesktopResolution(const std::string& display)
-      : m_connection(xcb_connect(display.c_str(), nullptr)) {}
-  ~CDesktopResolution() {
-    xcb_delete_property(m_connection, Root(), XCB_ATOM_RESOURCE_MANAGER);
-    Sync();
-    xcb_disconnect(m_connection);
-  }
-  bool Set(int pixelsPerInch) {
-    if (xcb_connection_has_error(m_connection) != 0) return false;
-    const std::string text = "Xft.dpi:\t" + std::to_string(pixelsPerInch) + "\n";
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, Root(), XCB_ATOM_RESOURCE_MANAGER,
-                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(text.size()), text.data());
-    Sync();
-    return true;
-  }
-
- private:
-  xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
-  void Sync() {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-  }
-  xcb_connection_t* m_connection;
-};
-
 // The height of the menu bar's first label ("Bibliothek"): the rows of
 // dark ink from the window's top, from the first that has some to the
 // first after it that has none.
@@ -196,6 +172,214 @@ TEST(QuillanLiveChanges, TheMenuBarFollowsTheDesktopsResolution) {
   EXPECT_GE(MenuLabelHeight(large) * 4, MenuLabelHeight(standard) * 5)
       << MenuLabelHeight(large) << " against " << MenuLabelHeight(standard);
   EXPECT_GT(MenuLabelHeight(standard), 5);
+  quillan.Close();
+}
+
+// What a user reads at a resolution: the letters of the document's first
+// line and of a word typed into the search field, measured from a picture
+// of the window.
+struct SReading {
+  // Ink rows [top, bottom) of the document's first line.
+  int32_t lineTop = 0;
+  int32_t lineBottom = 0;
+  // The search field's white inside, and the rows of its word's ink.
+  int32_t fieldTop = 0;
+  int32_t fieldBottom = 0;
+  int32_t wordTop = 0;
+  int32_t wordBottom = 0;
+  int32_t LineHeight() const { return lineBottom - lineTop; }
+  int32_t WordHeight() const { return wordBottom - wordTop; }
+};
+
+std::ostream& operator<<(std::ostream& out, const SReading& reading) {
+  return out << "line " << reading.lineTop << "-" << reading.lineBottom << ", field "
+             << reading.fieldTop << "-" << reading.fieldBottom << ", word " << reading.wordTop
+             << "-" << reading.wordBottom;
+}
+
+// Text's near-black, not the teal of a verse number nor a control's grey.
+bool IsInk(uint32_t pixel) {
+  return std::max({(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF}) < 110;
+}
+bool IsWhite(uint32_t pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
+// The rows [top, bottom) of the first band of ink at or below `where.top`
+// in the columns of `where`; an empty band when there is none.
+std::pair<int32_t, int32_t> FirstInk(const platform::Image& picture, const platform::Rect& where) {
+  const auto inked = [&](int32_t y) {
+    for (int32_t x = std::max(where.left, 0);
+         x < std::min<int32_t>(where.right, static_cast<int32_t>(picture.width)); ++x) {
+      if (IsInk(picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))) return true;
+    }
+    return false;
+  };
+  const int32_t bottom = std::min<int32_t>(where.bottom, static_cast<int32_t>(picture.height));
+  int32_t y = std::max(where.top, 0);
+  while (y < bottom && !inked(y)) ++y;
+  const int32_t top = y;
+  while (y < bottom && inked(y)) ++y;
+  return {top, y};
+}
+
+// The rows [top, bottom) from the first row with ink in `where` to the
+// last (a letter's accent stands apart from it); empty when there is none.
+std::pair<int32_t, int32_t> InkExtent(const platform::Image& picture, const platform::Rect& where) {
+  const std::pair<int32_t, int32_t> first = FirstInk(picture, where);
+  std::pair<int32_t, int32_t> extent = first;
+  for (auto next = first; next.second > next.first;
+       next = FirstInk(picture, {where.left, next.second, where.right, where.bottom})) {
+    extent.second = next.second;
+  }
+  return extent;
+}
+
+// The rightmost column with ink in `where` (its left edge when none).
+int32_t LastInkedColumn(const platform::Image& picture, const platform::Rect& where) {
+  for (int32_t x = std::min<int32_t>(where.right, static_cast<int32_t>(picture.width)) - 1;
+       x > where.left; --x) {
+    for (int32_t y = std::max(where.top, 0);
+         y < std::min<int32_t>(where.bottom, static_cast<int32_t>(picture.height)); ++y) {
+      if (IsInk(picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))) return x;
+    }
+  }
+  return where.left;
+}
+
+// The first run of at least ten white rows in a column, from the top down
+// to `below`: [top, bottom), empty when there is none.
+std::pair<int32_t, int32_t> WhiteRun(const platform::Image& picture, int32_t x, int32_t below) {
+  int32_t top = 0;
+  for (int32_t y = 0; y < std::min<int32_t>(below, picture.height); ++y) {
+    if (!IsWhite(picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)))) {
+      top = y + 1;
+    } else if (y + 1 - top >= 10 &&
+               (y + 1 == static_cast<int32_t>(picture.height) ||
+                !IsWhite(picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y + 1))))) {
+      return {top, y + 1};
+    }
+  }
+  return {0, 0};
+}
+
+// The research area fills the window's left third: its search field is the
+// first white box in it from the top, the word's letters at its left end.
+// The document's page is the white right of it, below the tool bar.
+SReading Read(const platform::Image& window) {
+  SReading reading;
+  const auto [fieldTop, fieldBottom] = WhiteRun(window, static_cast<int32_t>(window.width) / 8,
+                                                static_cast<int32_t>(window.height) / 4);
+  reading.fieldTop = fieldTop;
+  reading.fieldBottom = fieldBottom;
+  // The field has the focus: its caret, a line as high as the field, stands
+  // right of the word.
+  const int32_t caret =
+      LastInkedColumn(window, {2, fieldTop, static_cast<int32_t>(window.width) / 8, fieldBottom});
+  std::tie(reading.wordTop, reading.wordBottom) =
+      InkExtent(window, {2, fieldTop, caret, fieldBottom});
+  const int32_t pageColumn = static_cast<int32_t>(window.width) - 60;
+  const int32_t pageTop = WhiteRun(window, pageColumn, static_cast<int32_t>(window.height)).first;
+  int32_t pageLeft = static_cast<int32_t>(window.width) / 3;
+  while (pageLeft < pageColumn &&
+         !IsWhite(window.At(static_cast<uint32_t>(pageLeft), static_cast<uint32_t>(pageTop + 2))))
+    ++pageLeft;
+  std::tie(reading.lineTop, reading.lineBottom) =
+      FirstInk(window, {pageLeft + 2, pageTop, pageColumn, static_cast<int32_t>(window.height)});
+  return reading;
+}
+
+// Started on a desktop of 96 pixels per inch, set to 144 while Quillan
+// runs, back to 96, then started again at 144: the document's text and the
+// search field's follow each time, half as large again at 144, and the
+// field grows with its text so that none of it is cut off.
+TEST(QuillanLiveChanges, TheDocumentAndTheSearchFieldFollowTheDesktopsResolution) {
+  testsupport::CTestDisplay display{testsupport::Desktop::kWithWindowManager};
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  CProgramUser user(display.GetName(), "live-document-resolution");
+  std::string report;
+  ASSERT_TRUE(user.MakeSampleLibrary(SG_WRITE_SAMPLE_UNIT, SG_BUILD_SAMPLE_LIBRARY,
+                                     {{"KJV.txt", kBible}, {"Nave.txt", kTopics}}, &report))
+      << report;
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  CDesktopResolution resolution(display.GetName());
+  // A word typed into the search field.
+  const auto typeWord = [](CRunningQuillan& quillan) {
+    const platform::Image before = quillan.Settle();
+    const SReading empty = Read(before);
+    const int32_t middle = (empty.fieldTop + empty.fieldBottom) / 2;
+    ASSERT_TRUE(programdriver::ClickAt(quillan.Window().x + static_cast<int32_t>(before.width) / 8,
+                                       quillan.Window().y + middle))
+        << empty;
+    // "Ägypten": an accent above the capitals and letters below the line.
+    ASSERT_TRUE(programdriver::TypeText("\xC3\x84gypten"));
+    ASSERT_TRUE(WaitFor([&] {
+      return Read(quillan.Server().Pixels(quillan.Window().id)).WordHeight() > 0 ||
+             quillan.Program().Ended();
+    })) << testsupport::SaveSurface("live_dpi_no_word", quillan.Settle());
+  };
+  // Waits for the window to show a reading of another size than `from`.
+  const auto changedFrom = [](CRunningQuillan& quillan, const SReading& from) {
+    WaitFor([&] {
+      const SReading now = Read(quillan.Server().Pixels(quillan.Window().id));
+      return now.LineHeight() != from.LineHeight() || now.WordHeight() != from.WordHeight() ||
+             quillan.Program().Ended();
+    });
+    return quillan.Settle();
+  };
+  const auto expectHalfAsLargeAgain = [](const SReading& large, const SReading& standard) {
+    EXPECT_GT(standard.LineHeight(), 5) << standard;
+    EXPECT_GT(standard.WordHeight(), 5) << standard;
+    for (const auto& [big, small] : {std::pair{large.LineHeight(), standard.LineHeight()},
+                                     std::pair{large.WordHeight(), standard.WordHeight()}}) {
+      EXPECT_GE(big * 10, small * 13) << large << " against " << standard;
+      EXPECT_LE(big * 10, small * 17) << large << " against " << standard;
+    }
+  };
+  // The word stands inside the field, with white rows above its accent and
+  // below its descenders: nothing of it is cut off.
+  const auto expectWholeWord = [](const SReading& reading) {
+    EXPECT_GE(reading.wordTop, reading.fieldTop + 2) << reading;
+    EXPECT_LE(reading.wordBottom, reading.fieldBottom - 2) << reading;
+  };
+
+  platform::Image standard;
+  platform::Image live;
+  platform::Image back;
+  {
+    CRunningQuillan quillan(display, user);
+    ASSERT_TRUE(quillan.Show());
+    typeWord(quillan);
+    if (HasFatalFailure()) return;
+    standard = quillan.Settle();
+    std::cout << testsupport::SaveSurface("live_dpi_96", standard) << ": " << Read(standard)
+              << "\n";
+    ASSERT_TRUE(resolution.Set(144));
+    live = changedFrom(quillan, Read(standard));
+    std::cout << testsupport::SaveSurface("live_dpi_144_live", live) << ": " << Read(live) << "\n";
+    ASSERT_TRUE(resolution.Set(96));
+    back = changedFrom(quillan, Read(live));
+    std::cout << testsupport::SaveSurface("live_dpi_96_again", back) << ": " << Read(back) << "\n";
+    quillan.Close();
+  }
+  expectHalfAsLargeAgain(Read(live), Read(standard));
+  for (const SReading& each : {Read(standard), Read(live), Read(back)}) expectWholeWord(each);
+  // Back at 96 the window is as it was, to the pixel.
+  EXPECT_EQ(ChangedPixels(standard, back,
+                          {0, 0, static_cast<int32_t>(standard.width),
+                           static_cast<int32_t>(standard.height)}),
+            0u);
+
+  ASSERT_TRUE(resolution.Set(144));
+  CRunningQuillan quillan(display, user);
+  ASSERT_TRUE(quillan.Show());
+  typeWord(quillan);
+  if (HasFatalFailure()) return;
+  const platform::Image started = quillan.Settle();
+  std::cout << testsupport::SaveSurface("live_dpi_144_start", started) << ": " << Read(started)
+            << "\n";
+  expectHalfAsLargeAgain(Read(started), Read(standard));
+  expectWholeWord(Read(started));
+  EXPECT_EQ(Read(started).LineHeight(), Read(live).LineHeight());
+  EXPECT_EQ(Read(started).WordHeight(), Read(live).WordHeight());
   quillan.Close();
 }
 

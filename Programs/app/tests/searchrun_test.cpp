@@ -44,6 +44,8 @@
 #include "fenkunit/systemfiles.h"
 #include "libraryviewfakes.h"
 #include "occurrencefakes.h"
+#include "platform/graphics/devicecontext.h"
+#include "platform/graphics/font.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/window.h"
@@ -1130,6 +1132,50 @@ TEST_F(SearchRunTest, TheBarIsPaintedAtOnceInANewFont) {
     ASSERT_TRUE(platform::GetUpdateRect(bar.GetHandle(), pending));
     changes[i]();
     EXPECT_FALSE(platform::GetUpdateRect(bar.GetHandle(), pending));
+  }
+}
+
+// The bar is as high as its font needs: 30 pixels, its field 22, in the
+// interface font at 96 pixels per inch. The desktop's settings bringing a
+// font half as large again (9 points at 144) make both higher by as much
+// as the font's lines, the groups below move down, and the standard font
+// brings the standard heights back.
+TEST_F(SearchRunTest, TheBarAndItsFieldAreAsHighAsTheInterfaceFontNeeds) {
+  CSearchView& view = Start();
+  view.Size(sggui::CSize(300, 500));
+  CSearchBarCtrl& bar = view.GetSearchBar();
+  const auto rectOf = [](platform::WindowHandle window) {
+    platform::Rect rect{};
+    platform::GetWindowRect(window, rect);
+    return rect;
+  };
+  const auto lineHeight = [](const std::shared_ptr<const platform::Font>& font) {
+    platform::DeviceContext measure(1, 1);
+    measure.SelectFont(font);
+    platform::TextMetric metrics;
+    measure.GetTextMetrics(metrics);
+    return metrics.height;
+  };
+  const std::shared_ptr<const platform::Font> standard =
+      CApplicationDisplaySettings::CreateUIFont();
+  ASSERT_NE(standard, nullptr);
+  platform::LogFont request = standard->GetRequest();
+  request.height = request.height * 3 / 2;
+  const std::shared_ptr<const platform::Font> large = platform::Font::Create(request, 144);
+  ASSERT_NE(large, nullptr);
+  const int32_t growth = lineHeight(large) - lineHeight(standard);
+  ASSERT_GT(growth, 4);
+  for (const bool larger : {false, true, false}) {
+    SCOPED_TRACE(larger);
+    view.uiFont = larger ? large : nullptr;
+    platform::SendMessage(m_composite.GetHWND(), platform::kWmSettingChange, 0, 0);
+    const platform::Rect barRect = rectOf(bar.GetHandle());
+    const platform::Rect field = rectOf(bar.GetCombo().GetHandle());
+    EXPECT_EQ(barRect.bottom - barRect.top, 30 + (larger ? growth : 0));
+    EXPECT_EQ(bar.GetIdealHeight(), barRect.bottom - barRect.top);
+    EXPECT_EQ(field.bottom - field.top, 22 + (larger ? growth : 0));
+    EXPECT_EQ(field.top - barRect.top, 4);
+    EXPECT_EQ(rectOf(view.GetGroupsCtrl().GetHandle()).top, barRect.bottom + 4);
   }
 }
 

@@ -234,6 +234,9 @@ class CSearchView : public CResearchAreaView {
   // The folder that stands for the program's: empty for none.
   std::u16string bibleIndexes;
   std::optional<SEditorSelection> editorSelection;
+  // The interface font the desktop gives, when set: the application's
+  // otherwise.
+  std::shared_ptr<const platform::Font> uiFont;
   // The program's own answer, beside this test program.
   std::u16string BibleIndexFolderBesideTheProgram(const std::u16string& symbol) {
     return CResearchAreaView::GetBibleIndexFolder(symbol);
@@ -252,6 +255,9 @@ class CSearchView : public CResearchAreaView {
   }
   int32_t GetSpaceCharacterPreference() override { return 0; }
   int32_t GetSearchTypePreference() override { return searchType; }
+  std::shared_ptr<const platform::Font> CreateUIFont() override {
+    return uiFont != nullptr ? uiFont : CResearchAreaView::CreateUIFont();
+  }
   std::unique_ptr<ureapputil::ILocationSupplier> MakeLocationSupplier(ure::ILibrary&) override {
     return std::make_unique<ureapputil::CDummyLocationSupplier>();
   }

@@ -3,7 +3,9 @@
 // interface that derives from it) on a platform window: listeners, the two
 // optional scroll bars, caret, cursor, double-buffered painting and the
 // mouse's entering and leaving. A derived window's message procedure calls
-// the On… handlers; the template does not route messages itself.
+// the On… handlers; the template does not route messages itself. Its
+// graphics, those it paints with and those it makes, convert points at the
+// desktop's resolution as it is at that moment.
 //
 // Windows that the template creates (Create) or attaches (Attach) are
 // subclassed, and so is their parent, whose notifications for the window
@@ -24,6 +26,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/devicecontext.h"
+#include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
 #include "platform/windows/screen.h"
 #include "platform/windows/systemmetrics.h"
@@ -481,8 +484,11 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     }
   }
   bool IsRightToLeftReading() const override { return m_rightToLeft; }
+  // At the desktop's resolution, as the window paints.
   sgutil::TMngPointer<IGraphics> CreateGraphics() override {
-    return sgutil::TMngPointer<IGraphics>(new CWin32Graphics(m_hWnd));
+    auto* graphics = new CWin32Graphics(m_hWnd);
+    graphics->SetResolution(platform::GetDisplayPixelsPerInch());
+    return sgutil::TMngPointer<IGraphics>(graphics);
   }
 
   // --- Firing ---
@@ -777,14 +783,20 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     platform::DeviceContext* context = platform::BeginPaint(m_hWnd, paint);
     if (context == nullptr) return;
     {
+      // What the listeners lay out in points they draw at the desktop's
+      // resolution (a document's text larger on a screen set to more pixels
+      // per inch). The window's context itself reports 96, as the controls
+      // and dialogs laid out in pixels expect.
       CWin32Graphics graphics(context);
+      const uint32_t resolution = platform::GetDisplayPixelsPerInch();
+      graphics.SetResolution(resolution);
       if (m_verticalShown && m_horizontalShown) {
         graphics.SetBrush(CBrush(GetSystemColor(2), 0));
         graphics.FillRectangle(m_corner);
       }
       const CInsets frame = GetFrameInsets();
       graphics.SetOrigin(-frame.left, -frame.top);
-      PaintListeners(graphics, checkMirror);
+      PaintListeners(graphics, resolution, checkMirror);
       if (m_caret.Get() != nullptr && m_caretShown) m_caret->Paint(graphics);
     }
     platform::EndPaint(m_hWnd, paint);
@@ -962,7 +974,7 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     if (m_hWnd != platform::kNoWindow) platform::PostMessage(m_hWnd, platform::kWmSize, 0, 0);
   }
 
-  void PaintListeners(CWin32Graphics& graphics, bool checkMirror) {
+  void PaintListeners(CWin32Graphics& graphics, uint32_t resolution, bool checkMirror) {
     // Nothing to paint: the window keeps what it shows (no buffer is copied
     // over it).
     if (m_paintListeners.IsEmpty()) return;
@@ -979,10 +991,12 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
     const bool mirrored =
         (platform::GetWindowLongPtr(m_hWnd, platform::kGwlExStyle) & platform::kWsExLayoutRtl) != 0;
     // A painter that disposed of the buffer's graphics leaves it unusable.
-    const bool fits = m_backBuffer.Get() != nullptr &&
-                      GetGraphicsHDC(m_backBuffer->GetGraphics()) != nullptr &&
-                      m_backBuffer->GetWidth() == size.cx && m_backBuffer->GetHeight() == size.cy &&
-                      (!checkMirror || m_backBufferMirrored == mirrored);
+    // A buffer made before the desktop's resolution changed would draw at
+    // the old one.
+    const bool fits =
+        m_backBuffer.Get() != nullptr && GetGraphicsHDC(m_backBuffer->GetGraphics()) != nullptr &&
+        m_backBuffer->GetWidth() == size.cx && m_backBuffer->GetHeight() == size.cy &&
+        m_backBufferResolution == resolution && (!checkMirror || m_backBufferMirrored == mirrored);
     if (!fits) {
       m_backBuffer.Reset();
       try {
@@ -993,6 +1007,7 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
         return;
       }
       m_backBufferMirrored = mirrored;
+      m_backBufferResolution = resolution;
     }
     IGraphics& buffer = m_backBuffer->GetGraphics();
     // The buffer lays out as the window's context does, so that its pixels
@@ -1059,6 +1074,7 @@ class TAbstractWindow : public Interface, public IWin32PlatformWindow {
   bool m_caretShown = false;
   sgutil::TMngPointer<IImage> m_backBuffer;
   bool m_backBufferMirrored = false;
+  uint32_t m_backBufferResolution = 0;
   IContextMenuListener* m_contextMenuListener = nullptr;
   platform::CursorHandle m_cursorHandle = s_classData().defaultCursor;
   ScrollBar m_verticalBar;

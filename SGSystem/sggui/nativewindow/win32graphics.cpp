@@ -19,7 +19,11 @@ constexpr double kTwipsPerInch = 1440.0;
 constexpr int32_t kExtent = 32767;
 
 // A context that reports no resolution counts as the screen's.
-double Resolution(int reported) { return reported > 0 ? reported : 96.0; }
+uint32_t Resolution(int64_t reported) {
+  return reported > 0 && reported <= std::numeric_limits<int32_t>::max()
+             ? static_cast<uint32_t>(reported)
+             : 96;
+}
 
 // Rounded half away from zero, held to the int range (a huge or infinite
 // value would not fit).
@@ -124,12 +128,17 @@ CWin32Graphics::CWin32Graphics(platform::DeviceContext* context)
   m_foreground = CColor::FromPlatformColor(m_context->GetTextColor());
   m_background = CColor::FromPlatformColor(m_context->GetBkColor());
   m_opaque = m_context->GetBkMode() != platform::kTransparent ? 1 : 0;
-  ReadResolutions();
+  m_contextResolutionX = Resolution(m_context->GetDeviceCaps(platform::kLogPixelsX));
+  m_contextResolutionY = Resolution(m_context->GetDeviceCaps(platform::kLogPixelsY));
+  m_resolutionX = m_contextResolutionX;
+  m_resolutionY = m_contextResolutionY;
 }
 
-void CWin32Graphics::ReadResolutions() {
-  m_resolutionX = Resolution(m_reference->GetDeviceCaps(platform::kLogPixelsX));
-  m_resolutionY = Resolution(m_reference->GetDeviceCaps(platform::kLogPixelsY));
+void CWin32Graphics::SetResolution(uint32_t pixelsPerInch) {
+  m_contextResolutionX = m_contextResolutionY = Resolution(pixelsPerInch);
+  if (m_reference != m_context) return;
+  m_resolutionX = m_contextResolutionX;
+  m_resolutionY = m_contextResolutionY;
 }
 
 void CWin32Graphics::Dispose() {
@@ -265,9 +274,8 @@ void CWin32Graphics::InvertRectangle(const CRect& rect) {
 }
 
 sgutil::TMngPointer<IImage> CWin32Graphics::CreateImage(const CSize& size) {
-  const platform::DeviceContext screen = platform::GetScreenDeviceContext();
   return sgutil::TMngPointer<IImage>(
-      new CWin32Image(m_context != nullptr ? *m_context : screen, size));
+      new CWin32Image(size, m_contextResolutionX, m_contextResolutionY));
 }
 
 void CWin32Graphics::DrawImage(const CRect& target, const IImage& image, const CPoint& source,
@@ -293,10 +301,11 @@ bool CWin32Graphics::ScrollArea(int32_t dx, int32_t dy, const CRect& scroll, con
 }
 
 void CWin32Graphics::SetReferenceGraphics(const IGraphics& reference) {
-  platform::DeviceContext* context = GetGraphicsHDC(reference);
-  if (context == nullptr) return;
-  m_reference = context;
-  ReadResolutions();
+  const CWin32Graphics& graphics = Win32Of(reference, 856);
+  if (graphics.m_context == nullptr) return;
+  m_reference = graphics.m_context;
+  m_resolutionX = graphics.m_contextResolutionX;
+  m_resolutionY = graphics.m_contextResolutionY;
 }
 
 double CWin32Graphics::PixelsToPointsX(int32_t pixels) const {
@@ -359,18 +368,17 @@ void CWin32Graphics::SetMirrored(bool mirrored) {
   if (m_context != nullptr) m_context->SetLayout(mirrored ? platform::kLayoutRtl : 0);
 }
 
-CWin32Image::CWin32Image(const platform::DeviceContext& compatible, const CSize& size)
+CWin32Image::CWin32Image(const CSize& size, uint32_t pixelsPerInchX, uint32_t pixelsPerInchY)
     : m_width(size.cx), m_height(size.cy) {
   try {
-    m_context =
-        std::make_unique<platform::DeviceContext>(size.cx, size.cy, compatible.pixelsPerInchX);
+    m_context = std::make_unique<platform::DeviceContext>(size.cx, size.cy, pixelsPerInchX);
   } catch (const std::bad_alloc&) {
     m_context.reset();
   }
   if (!m_context || m_context->surface.pixels.empty()) {
     SG_THROW(sgutil::CResourceException, u"The image's bitmap could not be created.");
   }
-  m_context->pixelsPerInchY = compatible.pixelsPerInchY;
+  m_context->pixelsPerInchY = pixelsPerInchY;
   m_graphics = sgutil::TMngPointer<IGraphics>(new CWin32Graphics(m_context.get()));
 }
 

@@ -67,8 +67,9 @@ class CWin32Graphics : public IGraphics {
   // Rows shaded from the brush colour towards black in 64 steps.
   void FillGradient(const CRect& rect) override;
   void InvertRectangle(const CRect& rect) override;
-  // Throws sgutil::CResourceException when the picture cannot be made (a
-  // size that is not positive or too large for memory).
+  // A picture at the drawing context's resolution. Throws
+  // sgutil::CResourceException when the picture cannot be made (a size that
+  // is not positive or too large for memory).
   sgutil::TMngPointer<IImage> CreateImage(const CSize& size) override;
   // Mode 0 copy, 1 and, 2 or, 3 xor, 4 source and inverted destination;
   // other modes copy. Throws CGraphicsMismatchedImageClassException for an
@@ -76,8 +77,15 @@ class CWin32Graphics : public IGraphics {
   void DrawImage(const CRect& target, const IImage& image, const CPoint& source,
                  int32_t mode) override;
   bool ScrollArea(int32_t dx, int32_t dy, const CRect& scroll, const CRect& clip) override;
-  // Throws sgutil::CException for graphics of another implementation.
+  // Conversions and fonts then follow the reference's resolution, as its
+  // graphics take it. Throws sgutil::CException for graphics of another
+  // implementation.
   void SetReferenceGraphics(const IGraphics& reference) override;
+  // Takes the drawing context to have this resolution (pixels per inch,
+  // both axes; 0 counts as 96) in place of the one it reports: a window's
+  // graphics lay out at the desktop's. Images made from now on have it;
+  // a reference context set before keeps its own.
+  void SetResolution(uint32_t pixelsPerInch);
   double PixelsToPointsX(int32_t pixels) const override;
   double PixelsToPointsY(int32_t pixels) const override;
   int32_t PointsToPixelsX(double points) const override;
@@ -100,8 +108,6 @@ class CWin32Graphics : public IGraphics {
   void SetMirrored(bool mirrored) override;
 
  private:
-  void ReadResolutions();
-
   platform::DeviceContext* m_context;
   platform::DeviceContext* m_reference;
   platform::WindowHandle m_window = platform::kNoWindow;
@@ -114,15 +120,19 @@ class CWin32Graphics : public IGraphics {
   double m_scaleY = 1.0;
   int32_t m_originX = 0;
   int32_t m_originY = 0;
+  // The drawing context's resolution, and the one conversions use (the
+  // reference's).
+  uint32_t m_contextResolutionX = 96;
+  uint32_t m_contextResolutionY = 96;
   double m_resolutionX = 96;
   double m_resolutionY = 96;
 };
 
 class CWin32Image : public IImage {
  public:
-  // A white picture compatible with the context (its resolution); throws
+  // A white picture at that resolution (pixels per inch); throws
   // sgutil::CResourceException when it cannot be made.
-  CWin32Image(const platform::DeviceContext& compatible, const CSize& size);
+  CWin32Image(const CSize& size, uint32_t pixelsPerInchX, uint32_t pixelsPerInchY);
   ~CWin32Image() override;
   CWin32Image(const CWin32Image&) = delete;
   CWin32Image& operator=(const CWin32Image&) = delete;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "guiwindow/desktopresolution.h"
 #include "guiwindow/testdisplay.h"
 #include "platform/windows/display.h"
 #include "platform/windows/messagequeue.h"
@@ -183,6 +184,58 @@ TEST(Display, ACanvasInAnXWindowScrollsByTheWheelAndShowsItsPixels) {
     })) << testing::PrintToString(document.events);
     EXPECT_EQ(document.events.front(), "Track");
     EXPECT_EQ(canvas.GetVerticalScrollBar().GetPosition(), 3);
+  }
+  platform::DestroyWindow(parent);
+}
+
+// Paints a black square an inch wide and high on white, an inch as its
+// graphics convert it.
+class InchSquare : public IPaintListener {
+ public:
+  void Paint(IGraphics& graphics) override {
+    graphics.FillSolidRectangle(CRect(0, 0, kWidth, kHeight), CColor(0xFF, 0xFF, 0xFF));
+    graphics.FillSolidRectangle(
+        CRect(0, 0, graphics.PointsToPixelsX(723), graphics.PointsToPixelsY(723)), CColor(0, 0, 0));
+  }
+};
+
+// The square's side as the server shows it: the black pixels of the
+// window's first column.
+int32_t ShownInch(platform::WindowHandle window) {
+  const platform::Image shown = testsupport::ReadDisplayedWindowWhenPainted(window);
+  int32_t side = 0;
+  while (static_cast<uint32_t>(side) < shown.height &&
+         (shown.At(0, static_cast<uint32_t>(side)) & 0xFFFFFF) == 0)
+    ++side;
+  return side;
+}
+
+// What a canvas lays out in points it draws at the desktop's resolution,
+// through its back buffer, and follows the resolution when it changes;
+// its graphics for measuring convert alike.
+TEST(Display, ACanvasDrawsAtTheDesktopsResolution) {
+  testsupport::CTestDisplay display;
+  if (!display.IsNamed()) GTEST_SKIP() << "no test display";
+  ASSERT_TRUE(display.Open()) << display.GetName();
+  testsupport::CDesktopResolution resolution(display.GetName());
+  const platform::WindowHandle parent =
+      platform::CreateWindowEx(0, u"Static", u"inch", platform::kWsVisible, kLeft, kTop, kWidth,
+                               kHeight, platform::kNoWindow, 0, 0, nullptr);
+  ASSERT_NE(parent, platform::kNoWindow);
+  {
+    CWin32ScrollCanvas canvas;
+    canvas.Create(parent, CRect(0, 0, kWidth, kHeight), false, false, 0, 0, 0, false);
+    ASSERT_TRUE(canvas.IsDoubleBuffered());
+    InchSquare square;
+    canvas.AddPaintListener(&square);
+    for (const int pixelsPerInch : {96, 144, 120, 96}) {
+      SCOPED_TRACE(pixelsPerInch);
+      ASSERT_TRUE(resolution.Set(pixelsPerInch));
+      canvas.Invalidate();
+      EXPECT_EQ(ShownInch(parent), pixelsPerInch);
+      EXPECT_EQ(canvas.CreateGraphics()->PointsToPixelsY(723), pixelsPerInch);
+    }
+    canvas.RemovePaintListener(&square);
   }
   platform::DestroyWindow(parent);
 }

@@ -90,6 +90,42 @@ TEST(Win32Graphics, ConvertsBetweenPixelsPointsAndTwips) {
   EXPECT_THROW(measuring.SetReferenceGraphics(testsupport::CNullGraphics()), sgutil::CException);
 }
 
+// A window's graphics take the desktop's resolution in place of their
+// context's 96: conversions, the images they make and the graphics that
+// take them as reference follow it; a printer set as reference keeps its
+// own.
+TEST(Win32Graphics, AResolutionSetStandsForTheContextsAndReachesImagesAndReferences) {
+  platform::DeviceContext window(20, 20);
+  CWin32Graphics graphics(&window);
+  graphics.SetResolution(144);
+  EXPECT_EQ(graphics.PointsToPixelsY(723), 144);
+  EXPECT_DOUBLE_EQ(graphics.PixelsToPointsX(144), 723);
+  EXPECT_EQ(window.GetDeviceCaps(platform::kLogPixelsY), 96) << "the context stays as it is";
+  const sgutil::TMngPointer<IImage> image = graphics.CreateImage({4, 4});
+  EXPECT_EQ(image->GetGraphics().PointsToPixelsX(723), 144);
+  EXPECT_EQ(GetGraphicsHDC(image->GetGraphics())->pixelsPerInchY, 144u);
+
+  platform::DeviceContext other(4, 4);
+  CWin32Graphics measuring(&other);
+  measuring.SetReferenceGraphics(graphics);
+  EXPECT_EQ(measuring.PointsToPixelsY(723), 144);
+
+  platform::DeviceContext printer;
+  printer.pixelsPerInchX = 600;
+  printer.pixelsPerInchY = 300;
+  const CWin32Graphics onPrinter(&printer);
+  graphics.SetReferenceGraphics(onPrinter);
+  EXPECT_EQ(graphics.PointsToPixelsX(723), 600);
+  graphics.SetResolution(120);
+  EXPECT_EQ(graphics.PointsToPixelsY(723), 300) << "the reference's resolution counts";
+  EXPECT_EQ(GetGraphicsHDC(graphics.CreateImage({2, 2})->GetGraphics())->pixelsPerInchX, 120u);
+
+  // No resolution counts as 96.
+  CWin32Graphics none(&other);
+  none.SetResolution(0);
+  EXPECT_EQ(none.PointsToPixelsX(723), 96);
+}
+
 TEST(Win32Graphics, ScaleMapsAnisotropicallyWithExtentsOf32767) {
   platform::DeviceContext context(10, 10);
   CWin32Graphics graphics(&context);
